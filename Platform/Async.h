@@ -1,0 +1,84 @@
+#pragma once
+
+// Bridges between coroutines on the Qt event loop and blocking work.
+//
+// `runInPool(job)`: runs a blocking job on Qt's thread pool and resumes the awaiting coroutine on its own thread
+// with the job's result, or rethrows the job's own exception (never QUnhandledException). The job must not
+// co_await: pool threads have no event loop.
+//
+// `blockOn(task)`: runs the event loop of the calling thread until a coroutine finishes, then returns its value
+// or rethrows its exception. Used by the command-line modes (which pump the main loop until a result is set)
+// and by tests.
+
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace Platform {
+
+namespace detail {
+template <typename T>
+struct Outcome {
+    std::shared_ptr<std::optional<T>> value = std::make_shared<std::optional<T>>();
+    std::exception_ptr error;
+};
+template <>
+struct Outcome<void> {
+    std::exception_ptr error;
+};
+} // namespace detail
+
+template <typename Job, typename Result = std::invoke_result_t<Job>>
+QCoro::Task<Result> runInPool(Job job) {
+    auto future = QtConcurrent::run([job = std::move(job)]() mutable {
+        detail::Outcome<Result> outcome;
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                job();
+            } else {
+                outcome.value->emplace(job());
+            }
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    });
+    detail::Outcome<Result> outcome = co_await future;
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<Result>) co_return std::move(**outcome.value);
+}
+
+namespace detail {
+template <typename T>
+QCoro::Task<void> settle(QCoro::Task<T> task, Outcome<T>* outcome, QEventLoop* loop) {
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+        } else {
+            outcome->value->emplace(co_await std::move(task));
+        }
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    loop->quit();
+}
+} // namespace detail
+
+template <typename T>
+T blockOn(QCoro::Task<T> task) {
+    QEventLoop loop;
+    detail::Outcome<T> outcome;
+    auto settling = detail::settle(std::move(task), &outcome, &loop);
+    if (!settling.isReady()) loop.exec();
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<T>) return std::move(**outcome.value);
+}
+
+} // namespace Platform

@@ -1,0 +1,60 @@
+#pragma once
+
+// The three ways the system writes files:
+//  - `writeAtomically`: documents that must never be seen half-written (a temporary file beside the target,
+//    fsync, rename, fsync of the folder).
+//  - `createExclusive`: files that must never replace an existing one (a take's movies); fails if anything,
+//    including a symbolic link, already has the name.
+//  - `replaceWithoutFollowing`: the capture's small files, replaced in one plain write, never through a link.
+// All of them block; call them off the main thread when the file can be large.
+
+#include "Platform/Error.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+class FileError : public ErrorOf<FileError> {
+public:
+    FileError(std::string operation, std::filesystem::path path, int errorNumber);
+
+    const std::filesystem::path& path() const { return path_; }
+    int errorNumber() const { return errorNumber_; }
+
+private:
+    std::filesystem::path path_;
+    int errorNumber_;
+};
+
+// A file descriptor closed on destruction.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    ~UniqueFd();
+
+    int get() const { return fd_; }
+    int release();
+    explicit operator bool() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+void writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+UniqueFd createExclusive(const std::filesystem::path& path);
+void createExclusive(const std::filesystem::path& path, std::string_view bytes);
+void replaceWithoutFollowing(const std::filesystem::path& path, std::string_view bytes);
+
+// Writes all bytes to an open descriptor, retrying short writes and EINTR; throws FileError.
+void writeAll(int fd, std::string_view bytes, const std::filesystem::path& pathForErrors);
+// Reads a whole file; throws FileError.
+std::string readFile(const std::filesystem::path& path);
+
+} // namespace Platform

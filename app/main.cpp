@@ -1,0 +1,3 @@
+#include "app/EntryPoint.h"
+
+int main(int argc, char** argv) { return App::EntryPoint::run(argc, argv); }

@@ -1,0 +1,16 @@
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Concurrent)
+find_package(QCoro6 REQUIRED COMPONENTS Core)
+find_package(nlohmann_json REQUIRED)
+find_package(fmt REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+# System libraries are reached only from Platform/; their headers are SYSTEM so their warnings stay theirs.
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample libavfilter)
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET
+  xcb xcb-shm xcb-randr xcb-damage xcb-composite xcb-xfixes xcb-ewmh xcb-xinput xcb-keysyms xcb-xtest)
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
+pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
+pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
+
+add_library(pallimor_warnings INTERFACE)
+target_compile_options(pallimor_warnings INTERFACE -Wall -Wextra)

@@ -1,0 +1,29 @@
+# pallimor_module(<name> [DEPS <targets>...])
+# A module is every .cpp/.h under its folder (sub-folders included) compiled into one static library, so adding a
+# file never needs a CMake edit. Includes are rooted at the repository: "CaptureEngine/RecordingCoordinator.h".
+function(pallimor_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  add_library(${name} STATIC ${sources} "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE pallimor_warnings)
+endfunction()
+
+# pallimor_test(<Module>): one GoogleTest executable per module from tests/<Module>/*.cpp. Suites whose name ends in
+# "Env" need the services of scripts/test-env (a display, sound, a keyring) and carry the ctest label "env".
+function(pallimor_test module)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(target ${module}Tests)
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${module} TestSupport pallimor_warnings)
+  gtest_discover_tests(${target}
+    TEST_FILTER "-*Env.*" TEST_LIST ${target}_PLAIN
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
+  gtest_discover_tests(${target}
+    TEST_FILTER "*Env.*" TEST_LIST ${target}_ENV
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS env TIMEOUT 300)
+endfunction()
