@@ -1,0 +1,41 @@
+#include "CaptureEngine/PauseClock.h"
+
+#include "Platform/HostClock.h"
+
+namespace CaptureEngine {
+
+using Platform::MediaTime;
+
+void PauseClock::pause(MediaTime hostTime) {
+    std::lock_guard guard(lock_);
+    if (paused_) return;
+    paused_ = true;
+    pauseStart_ = hostTime;
+}
+
+void PauseClock::resume(MediaTime hostTime) {
+    std::lock_guard guard(lock_);
+    if (!paused_ || !pauseStart_.isValid()) return;
+    accumulatedOffset_ += hostTime - pauseStart_;
+    paused_ = false;
+    pauseStart_ = MediaTime::invalid();
+}
+
+std::optional<MediaTime> PauseClock::recordingTime(MediaTime hostTime) const {
+    std::lock_guard guard(lock_);
+    if (paused_) return std::nullopt;
+    return hostTime - accumulatedOffset_;
+}
+
+MediaTime PauseClock::totalPaused() const {
+    std::lock_guard guard(lock_);
+    if (paused_ && pauseStart_.isValid()) return accumulatedOffset_ + (Platform::HostClock::now() - pauseStart_);
+    return accumulatedOffset_;
+}
+
+bool PauseClock::isPaused() const {
+    std::lock_guard guard(lock_);
+    return paused_;
+}
+
+} // namespace CaptureEngine

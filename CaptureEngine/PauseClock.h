@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Platform/MediaTime.h"
+
+#include <mutex>
+#include <optional>
+
+namespace CaptureEngine {
+
+// The take's account of paused time, shared by the coordinator (which pauses and resumes it), both movie writers
+// and the telemetry recorder. Each maps a host-clock time onto the recording's time line by subtracting the
+// pauses so far. Every operation holds the lock for its whole (short) body; safe from any thread.
+class PauseClock {
+public:
+    void pause(Platform::MediaTime hostTime);
+    // A pause whose start is invalid stays running: resuming it would add an undefined length.
+    void resume(Platform::MediaTime hostTime);
+    // Nothing while paused.
+    std::optional<Platform::MediaTime> recordingTime(Platform::MediaTime hostTime) const;
+    // Ended pauses plus, while paused, the running one up to now (the host clock is read inside the lock).
+    Platform::MediaTime totalPaused() const;
+    bool isPaused() const;
+
+private:
+    mutable std::mutex lock_;
+    bool paused_ = false;                        // guarded by lock_
+    Platform::MediaTime pauseStart_;             // guarded by lock_; invalid unless a pause runs
+    Platform::MediaTime accumulatedOffset_ = Platform::MediaTime::zero(); // guarded by lock_
+};
+
+} // namespace CaptureEngine

@@ -1,0 +1,27 @@
+#include "CaptureEngine/PauseClock.h"
+
+#include <gtest/gtest.h>
+
+using CaptureEngine::PauseClock;
+using Platform::MediaTime;
+
+TEST(PauseClock, SubtractsEndedPausesAndDropsTimesDuringAPause) {
+    PauseClock clock;
+    EXPECT_EQ(clock.recordingTime(MediaTime(10, 1)), MediaTime(10, 1));
+    clock.pause(MediaTime(10, 1));
+    clock.pause(MediaTime(11, 1)); // a second pause while paused changes nothing
+    EXPECT_FALSE(clock.recordingTime(MediaTime(12, 1)).has_value());
+    clock.resume(MediaTime(14, 1));
+    EXPECT_EQ(clock.recordingTime(MediaTime(15, 1)), MediaTime(11, 1));
+    EXPECT_EQ(clock.totalPaused(), MediaTime(4, 1));
+    clock.resume(MediaTime(20, 1)); // not paused: nothing happens
+    EXPECT_EQ(clock.totalPaused(), MediaTime(4, 1));
+}
+
+TEST(PauseClock, PauseWithInvalidStartStaysRunning) {
+    PauseClock clock;
+    clock.pause(MediaTime::invalid());
+    clock.resume(MediaTime(5, 1));
+    EXPECT_TRUE(clock.isPaused());
+    EXPECT_EQ(clock.totalPaused(), MediaTime::zero());
+}
