@@ -1,7 +1,7 @@
 #include "Platform/MediaAssetProbe.h"
 #include "Platform/MediaFrameGrabber.h"
 
-#include "tests/support/FfmpegTool.h"
+#include "tests/support/MediaFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <QColor>

@@ -1,6 +1,7 @@
 #pragma once
 
-// Media fixtures made by the ffmpeg tool. Header-only so any test executable can use it.
+// Media fixtures made with the ffmpeg tool for any test: arbitrary commands, the packets ffprobe lists, the
+// top-level boxes of an MP4 file and cut-off copies of it. Header-only so any test executable can use it.
 
 #include <QProcess>
 #include <QString>
