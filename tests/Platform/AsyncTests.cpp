@@ -9,6 +9,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <string>
 
 using Platform::blockOn;
 using Platform::runInPool;
@@ -28,21 +29,29 @@ struct Threads {
 
 QCoro::Task<Threads> threadsOfAPoolJob() {
     Threads threads;
-    threads.value = co_await runInPool([&threads] {
+    auto job = [&threads] {
         threads.job = QThread::currentThread();
         return 42;
-    });
+    };
+    threads.value = co_await runInPool(std::move(job));
     threads.resumed = QThread::currentThread();
     co_return threads;
 }
 
 template <typename Exception>
 QCoro::Task<int> failingPoolJob() {
-    co_return co_await runInPool([]() -> int { throw Exception(); });
+    auto job = []() -> int { throw Exception(); };
+    co_return co_await runInPool(std::move(job));
 }
 
 QCoro::Task<void> failingVoidPoolJob() {
-    co_await runInPool([] { throw std::invalid_argument("bad"); });
+    auto job = [] { throw std::invalid_argument("bad"); };
+    co_await runInPool(std::move(job));
+}
+
+QCoro::Task<size_t> poolJobOwningText(std::string text) {
+    auto job = [text] { return text.size(); };
+    co_return co_await runInPool(std::move(job));
 }
 
 QCoro::Task<int> readyTask() { co_return 7; }
@@ -55,6 +64,7 @@ TEST(Async, PoolJobRunsOffTheMainThreadAndResumesOnIt) {
     EXPECT_NE(threads.job, nullptr);
     EXPECT_NE(threads.job, QCoreApplication::instance()->thread());
     EXPECT_EQ(threads.resumed, QCoreApplication::instance()->thread());
+    EXPECT_EQ(blockOn(poolJobOwningText(std::string(100, 'x'))), 100u);
 }
 
 TEST(Async, PoolJobRethrowsTheJobsOwnException) {
