@@ -5,7 +5,6 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
-#include <regex>
 
 using namespace Platform;
 
@@ -84,9 +83,13 @@ TEST(TextFormat, FileByteCountTable) {
 }
 
 TEST(TextFormat, UuidStringsAreUpperCaseAndParsedStrictly) {
-    const std::regex upperUuid("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}");
     const std::string fresh = newUuidString();
-    EXPECT_TRUE(std::regex_match(fresh, upperUuid)) << fresh;
+    ASSERT_EQ(fresh.size(), 36u);
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        const bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+        const char c = fresh[i];
+        EXPECT_TRUE(hyphen ? c == '-' : (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) << fresh;
+    }
     EXPECT_NE(fresh, newUuidString());
 
     const QUuid known = QUuid::fromString(QStringLiteral("{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}"));
