@@ -1,5 +1,7 @@
 #include "app/RecordOptions.h"
 
+#include "Platform/TextFormat.h"
+
 #include <cctype>
 #include <clocale>
 #include <cmath>
@@ -114,6 +116,16 @@ RecordOptions RecordOptions::parsing(const std::vector<std::string>& arguments) 
     if (!sawDuration) throw ParseError::missing("--duration");
     if (!sawOutput) throw ParseError::missing("--output");
     return options;
+}
+
+std::string RecordOptions::description() const {
+    std::string text = "duration=" + Platform::doubleDescription(duration) + "s output=" + output.string();
+    if (mic) text += micDeviceID ? " mic=" + *micDeviceID : " mic";
+    if (systemAudio) text += " system-audio";
+    if (facecam) text += " facecam";
+    if (!telemetry) text += " no-telemetry";
+    if (display) text += " display=" + std::to_string(*display);
+    return text;
 }
 
 const char* RecordOptions::usageText() {

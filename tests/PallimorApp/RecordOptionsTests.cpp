@@ -66,3 +66,13 @@ TEST(RecordOptions, UsageIsTwoLinesWithoutATrailingNewline) {
     EXPECT_NE(usage.find("\n       pallimor recover --dir <directory>"), std::string::npos);
     EXPECT_NE(usage.back(), '\n');
 }
+
+TEST(RecordOptions, DescribesItselfOnOneLine) {
+    auto options = RecordOptions::parsing({"--duration", "10", "--output", "/tmp/a.mp4"});
+    EXPECT_EQ(options.description(), "duration=10.0s output=/tmp/a.mp4");
+    options = RecordOptions::parsing({"--duration", "2.5", "--output", "/tmp/a.mp4", "--mic", "--system-audio",
+                                      "--facecam", "--no-telemetry", "--display", "3", "--pause-after", "1"});
+    EXPECT_EQ(options.description(), "duration=2.5s output=/tmp/a.mp4 mic system-audio facecam no-telemetry display=3");
+    options.micDeviceID = "USB-1";
+    EXPECT_NE(options.description().find(" mic=USB-1 system-audio"), std::string::npos);
+}
