@@ -1,9 +1,8 @@
 #include "CaptureEngine/RecoveryPrompt.h"
 
 #include "Platform/Async.h"
-#include "Platform/Error.h"
-#include "Platform/MediaAssetProbe.h"
 #include "Platform/MediaFrameGrabber.h"
+#include "Platform/MediaProbe.h"
 
 #include <system_error>
 
@@ -38,11 +37,7 @@ std::vector<RecoveryItem> itemsBlocking(const std::vector<Recording>& recordings
 std::optional<QImage> defaultPoster(const fs::path& screenVideo) {
     // One second in, where a take shows what it records rather than the moment the capture started; any
     // frame up to two seconds later will do.
-    try {
-        return Platform::uprightVideoFrame(screenVideo, Platform::FrameRequest{1.0, 0.0, 2.0});
-    } catch (const Platform::Error&) {
-        return std::nullopt;
-    }
+    return Platform::uprightVideoFrame(screenVideo, Platform::FrameRequest{1.0, 0.0, 2.0});
 }
 
 std::optional<int64_t> fileSize(const fs::path& file) {
@@ -57,14 +52,10 @@ QCoro::Task<std::optional<RecoveryItem::PixelSize>> pixelSize(fs::path movie) {
 }
 
 std::optional<RecoveryItem::PixelSize> pixelSizeBlocking(const fs::path& movie) {
-    try {
-        Platform::MediaAssetInfo info = Platform::probeMediaAsset(movie, Platform::MediaTiming::none);
-        const Platform::MediaTrackInfo* video = info.firstVideoTrack();
-        if (!video || (video->storedWidth == 0 && video->storedHeight == 0)) return std::nullopt;
-        return RecoveryItem::PixelSize{double(video->storedWidth), double(video->storedHeight)};
-    } catch (const Platform::Error&) {
-        return std::nullopt;
-    }
+    auto info = Platform::probeMediaAsset(movie, Platform::MediaTiming::none);
+    const Platform::MediaTrackInfo* video = info ? info->firstVideoTrack() : nullptr;
+    if (!video || (video->storedWidth == 0 && video->storedHeight == 0)) return std::nullopt;
+    return RecoveryItem::PixelSize{double(video->storedWidth), double(video->storedHeight)};
 }
 
 } // namespace RecoveryPromptBuilder

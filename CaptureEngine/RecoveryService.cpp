@@ -2,7 +2,7 @@
 
 #include "Platform/Async.h"
 #include "Platform/Json.h"
-#include "Platform/MediaAssetProbe.h"
+#include "Platform/MediaProbe.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -122,8 +122,9 @@ RecoveryService::Marker RecoveryService::Marker::decode(const std::string& bytes
 }
 
 RecoveryService::MovieReading RecoveryService::probeMovie(const fs::path& movie) {
-    Platform::MediaAssetInfo info = Platform::probeMediaAsset(movie, Platform::MediaTiming::fromPackets);
-    return MovieReading{info.videoTrackCount(), info.duration};
+    auto info = Platform::probeMediaAsset(movie, Platform::MediaTiming::fromPackets);
+    if (!info) return MovieReading{};
+    return MovieReading{info->videoTrackCount(), info->duration};
 }
 
 RecoveryService::RecoveryService(fs::path directory, MovieProbe probe)

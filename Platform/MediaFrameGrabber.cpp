@@ -1,27 +1,31 @@
 #include "Platform/MediaFrameGrabber.h"
 
-#include "Platform/MediaInputFile.h"
+#include "Platform/DisplayMatrix.h"
+#include "Platform/InputFormatContext.h"
+#include "Platform/LibavOwners.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libswscale/swscale.h>
 }
 
 #include <QTransform>
 
 #include <cmath>
-#include <memory>
+#include <stdexcept>
 
 namespace Platform {
 namespace {
 
-struct ScalerFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
-using Scaler = std::unique_ptr<SwsContext, ScalerFreer>;
-
 // Frame times are whole ticks of the track's time base; in seconds they pick up rounding that must not push a
 // frame at a window's edge out of it.
 constexpr double timeSlack = 1e-6;
+
+// Every failure below ends the attempt the same way: no picture.
+struct NoPicture : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 const AVStream& firstVideoStream(const AVFormatContext& context) {
     for (unsigned i = 0; i < context.nb_streams; ++i) {
@@ -29,7 +33,19 @@ const AVStream& firstVideoStream(const AVFormatContext& context) {
         if (stream.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(stream.disposition & AV_DISPOSITION_ATTACHED_PIC))
             return stream;
     }
-    throw MediaAssetError("the movie has no video track");
+    throw NoPicture("no video track");
+}
+
+CodecContextPtr openDecoder(const AVStream& stream) {
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!codec) throw NoPicture("no decoder");
+    CodecContextPtr context(avcodec_alloc_context3(codec));
+    if (!context) throw std::bad_alloc();
+    context->pkt_timebase = stream.time_base;
+    if (avcodec_parameters_to_context(context.get(), stream.codecpar) < 0 ||
+        avcodec_open2(context.get(), codec, nullptr) < 0)
+        throw NoPicture("the decoder does not open");
+    return context;
 }
 
 // Keeps the decoded frame closest to the requested time inside the window; frames arrive in presentation order.
@@ -60,7 +76,7 @@ public:
 private:
     FrameRequest request_;
     double timeBase_;
-    Frame best_;
+    FramePtr best_;
     double bestDistance_ = 0;
     bool done_ = false;
 };
@@ -73,8 +89,8 @@ void drain(AVCodecContext& decoder, AVFrame& frame, FramePicker& picker) {
 }
 
 void decodeWindow(AVFormatContext& input, const AVStream& stream, AVCodecContext& decoder, FramePicker& picker) {
-    Packet packet = makePacket();
-    Frame frame = makeFrame();
+    PacketPtr packet = allocatePacket();
+    FramePtr frame = allocateFrame();
     while (!picker.done() && av_read_frame(&input, packet.get()) >= 0) {
         if (packet->stream_index == stream.index && avcodec_send_packet(&decoder, packet.get()) >= 0)
             drain(decoder, *frame, picker);
@@ -94,10 +110,10 @@ void seekToWindow(AVFormatContext& input, const AVStream& stream, FrameRequest r
 }
 
 QImage toImage(const AVFrame& frame) {
-    if (frame.width <= 0 || frame.height <= 0) throw MediaAssetError("the decoded frame is empty");
-    Scaler scaler(sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), frame.width, frame.height,
-                                 AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!scaler) throw MediaAssetError("no conversion from the movie's pixel format");
+    if (frame.width <= 0 || frame.height <= 0) throw NoPicture("an empty frame");
+    ScalerPtr scaler(sws_getContext(frame.width, frame.height, AVPixelFormat(frame.format), frame.width, frame.height,
+                                    AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr, nullptr, nullptr));
+    if (!scaler) throw NoPicture("no conversion from the pixel format");
     // The matrix and range the movie is tagged with; an untagged movie keeps the converter's default.
     int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(frame.colorspace);
     int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
@@ -112,20 +128,28 @@ QImage toImage(const AVFrame& frame) {
     return image;
 }
 
-} // namespace
-
-QImage uprightVideoFrame(const std::filesystem::path& movie, FrameRequest request) {
-    InputFormatContext input = openMediaInput(movie);
-    const AVStream& stream = firstVideoStream(*input);
+QImage grab(const std::filesystem::path& movie, FrameRequest request) {
+    InputFormatContext input = InputFormatContext::open(movie);
+    const AVStream& stream = firstVideoStream(*input.get());
     for (unsigned i = 0; i < input->nb_streams; ++i)
         if (int(i) != stream.index) input->streams[i]->discard = AVDISCARD_ALL;
-    CodecContext decoder = openDecoder(stream);
-    seekToWindow(*input, stream, request);
+    CodecContextPtr decoder = openDecoder(stream);
+    seekToWindow(*input.get(), stream, request);
     FramePicker picker(request, stream.time_base);
-    decodeWindow(*input, stream, *decoder, picker);
-    if (!picker.best()) throw MediaAssetError("no frame of " + movie.string() + " lies in the requested window");
+    decodeWindow(*input.get(), stream, *decoder, picker);
+    if (!picker.best()) throw NoPicture("no frame in the window");
     UprightTurn turn = uprightTurn(stream);
     return toImage(*picker.best()).transformed(QTransform(turn.m11, turn.m12, turn.m21, turn.m22, 0, 0));
+}
+
+} // namespace
+
+std::optional<QImage> uprightVideoFrame(const std::filesystem::path& movie, FrameRequest request) {
+    try {
+        return grab(movie, request);
+    } catch (...) {
+        return std::nullopt;
+    }
 }
 
 } // namespace Platform

@@ -1,10 +1,12 @@
 #pragma once
 
-// One picture from a movie, as a viewer would see it.
+// One picture from a movie, as a viewer would see it. Decodes, so it blocks: call it off the main thread. Safe
+// from any thread; never throws.
 
 #include <QImage>
 
 #include <filesystem>
+#include <optional>
 
 namespace Platform {
 
@@ -17,9 +19,8 @@ struct FrameRequest {
 };
 
 // The frame of the movie's first video track whose presentation time lies in the request's window and is
-// closest to its time, converted to 32-bit RGB and turned upright by the track's display matrix. Decodes, so it
-// blocks: call it off the main thread. Throws MediaAssetError when the movie cannot be read or decoded or no
-// frame lies in the window.
-QImage uprightVideoFrame(const std::filesystem::path& movie, FrameRequest request);
+// closest to its time, as 32-bit RGB turned upright by the track's display matrix. nullopt when the movie
+// cannot be read or decoded or no frame lies in the window.
+std::optional<QImage> uprightVideoFrame(const std::filesystem::path& movie, FrameRequest request);
 
 } // namespace Platform

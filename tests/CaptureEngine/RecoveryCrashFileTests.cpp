@@ -1,6 +1,6 @@
 #include "CaptureEngine/RecoveryService.h"
 
-#include "tests/support/MediaFixtures.h"
+#include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
 
 #include <QElapsedTimer>

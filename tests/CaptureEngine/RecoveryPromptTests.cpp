@@ -2,7 +2,7 @@
 
 #include "Platform/Async.h"
 
-#include "tests/support/MediaFixtures.h"
+#include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
 
 #include <QColor>

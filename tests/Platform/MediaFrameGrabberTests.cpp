@@ -1,7 +1,7 @@
-#include "Platform/MediaAssetProbe.h"
 #include "Platform/MediaFrameGrabber.h"
+#include "Platform/MediaProbe.h"
 
-#include "tests/support/MediaFixtures.h"
+#include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
 
 #include <QColor>
@@ -80,16 +80,18 @@ TEST_F(MediaFrameGrabber, PicksTheFrameClosestToTheRequestedTimeInsideTheWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request.time);
-        QImage image = uprightVideoFrame(timed(), c.request);
+        auto frame = uprightVideoFrame(timed(), c.request);
+        ASSERT_TRUE(frame.has_value());
+        const QImage& image = *frame;
         ASSERT_EQ(image.size(), QSize(160, 120));
         EXPECT_TRUE(near(image.pixel(80, 60), c.colour)) << describe(image.pixel(80, 60));
     }
 }
 
-TEST_F(MediaFrameGrabber, FailsWhenNoFrameLiesInTheWindow) {
-    EXPECT_THROW(uprightVideoFrame(timed(), {5.0, 0.0, 2.0}), Platform::MediaAssetError);
-    EXPECT_THROW(uprightVideoFrame(timed(), {0.99, 0.0, 0.0}), Platform::MediaAssetError);
-    EXPECT_THROW(uprightVideoFrame(*folder_ / "missing.mp4", {1.0, 0.0, 2.0}), Platform::MediaAssetError);
+TEST_F(MediaFrameGrabber, GivesNothingWhenNoFrameLiesInTheWindow) {
+    EXPECT_FALSE(uprightVideoFrame(timed(), {5.0, 0.0, 2.0}).has_value());
+    EXPECT_FALSE(uprightVideoFrame(timed(), {0.99, 0.0, 0.0}).has_value());
+    EXPECT_FALSE(uprightVideoFrame(*folder_ / "missing.mp4", {1.0, 0.0, 2.0}).has_value());
 }
 
 // FFmpeg's own tool turns a picture the way players show it; the frame must come out the same way round, while
@@ -100,7 +102,7 @@ TEST_F(MediaFrameGrabber, TurnsThePictureUprightAsFfmpegShowsIt) {
         auto reference = *folder_ / ("reference-" + std::to_string(tag) + ".png");
         ASSERT_EQ(TestSupport::runFfmpeg({"-ss", "1", "-i", arg(turned(tag)), "-frames:v", "1", arg(reference)}), "");
         QImage expected(QString::fromStdString(reference.string()));
-        QImage actual = uprightVideoFrame(turned(tag), {1.0, 0.0, 2.0});
+        QImage actual = uprightVideoFrame(turned(tag), {1.0, 0.0, 2.0}).value_or(QImage());
         ASSERT_EQ(actual.size(), expected.size());
         for (QPoint at : {QPoint(1, 1), QPoint(actual.width() - 2, 1), QPoint(1, actual.height() - 2),
                           QPoint(actual.width() - 2, actual.height() - 2)})
@@ -108,7 +110,7 @@ TEST_F(MediaFrameGrabber, TurnsThePictureUprightAsFfmpegShowsIt) {
                 << "at " << at.x() << "," << at.y() << ": " << describe(actual.pixel(at)) << " vs "
                 << describe(expected.pixel(at));
 
-        auto info = Platform::probeMediaAsset(turned(tag), Platform::MediaTiming::none);
+        auto info = *Platform::probeMediaAsset(turned(tag), Platform::MediaTiming::none);
         EXPECT_EQ(info.firstVideoTrack()->storedWidth, 160);
         EXPECT_EQ(info.firstVideoTrack()->storedHeight, 120);
         bool quarterTurn = actual.width() == 120;
