@@ -151,7 +151,7 @@ TEST_F(MediaProbeFragments, MeasuresACutOffMovieFromThePacketsThatReachedTheDisk
         const char* name;
         uint64_t bytes;
     } cases[] = {
-        {"cut-in-fragment-header.mp4", fourth.offset + 20},
+        {"cut-in-fragment-header.mp4", fourth.offset + fourth.size / 2},
         {"cut-at-fragment-boundary.mp4", fourth.offset},
         {"cut-inside-a-frame.mp4", fourthVideo[9].position + fourthVideo[9].size / 2},
     };
