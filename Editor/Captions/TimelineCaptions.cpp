@@ -39,7 +39,7 @@ Platform::json TimelineTranscript::toJson() const {
 }
 
 std::optional<std::size_t> TimelineCaptions::transcriptIndex(const std::string& source,
-                                                              TimelineTranscriptTrack track) const {
+                                                             TimelineTranscriptTrack track) const {
     for (std::size_t i = 0; i < transcripts.size(); ++i)
         if (transcripts[i].source == source && transcripts[i].track == track) return i;
     return std::nullopt;

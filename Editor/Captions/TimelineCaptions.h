@@ -54,7 +54,7 @@ struct TimelineCaptionWord {
 struct TimelineTranscript {
     std::string source; // "primary" for the recording, else an added video or audio source's id
     TimelineTranscriptTrack track = TimelineTranscriptTrack::mic;
-    std::string language; // BCP 47, such as "en-US"
+    std::string language;                  // BCP 47, such as "en-US"
     SharedList<TimelineCaptionWord> words; // in the order the transcriber delivered them; never re-sorted
 
     // Strict: all four keys are required, and the track must name a track.

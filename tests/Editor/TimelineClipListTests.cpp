@@ -14,8 +14,19 @@ TEST(TimelineClipSpeed, SnapsToTheNearestStepTiesDown) {
     struct Case {
         double speed, step;
     };
-    for (auto [speed, step] : {Case{nan, 1}, {infinity, 1}, {-infinity, 1}, {0, 1}, {-3, 1}, {0.1, 1},
-                               {1.125, 1}, {1.126, 1.25}, {1.2, 1.25}, {1.375, 1.25}, {1.875, 1.75}, {5, 2}, {9, 2}}) {
+    for (auto [speed, step] : {Case{nan, 1},
+                               {infinity, 1},
+                               {-infinity, 1},
+                               {0, 1},
+                               {-3, 1},
+                               {0.1, 1},
+                               {1.125, 1},
+                               {1.126, 1.25},
+                               {1.2, 1.25},
+                               {1.375, 1.25},
+                               {1.875, 1.75},
+                               {5, 2},
+                               {9, 2}}) {
         EXPECT_EQ(TimelineClipSpeed::normalized(speed), step) << speed;
     }
 }
@@ -25,8 +36,14 @@ TEST(TimelineClipSpeed, LabelsOfTheSteps) {
         double speed;
         const char* label;
     };
-    for (auto [speed, label] : {Case{1, "1x"}, {1.1, "1x"}, {1.25, "1.25x"}, {1.5, "1.5x"}, {1.75, "1.75x"},
-                                {2, "2x"}, {nan, "1x"}, {30, "2x"}}) {
+    for (auto [speed, label] : {Case{1, "1x"},
+                                {1.1, "1x"},
+                                {1.25, "1.25x"},
+                                {1.5, "1.5x"},
+                                {1.75, "1.75x"},
+                                {2, "2x"},
+                                {nan, "1x"},
+                                {30, "2x"}}) {
         EXPECT_EQ(TimelineClipSpeed::label(speed), label) << speed;
     }
 }
@@ -37,7 +54,7 @@ TEST(TimelineClipList, PlacementAndOutputLength) {
     ASSERT_EQ(placed.size(), 4u);
     EXPECT_EQ(placed[1].outputStart, 10);
     EXPECT_EQ(placed[1].outputEnd, 15);
-    EXPECT_EQ(placed[2].outputEnd, 15 + 1 / 0.05); // speed 0 plays at the smallest rate
+    EXPECT_EQ(placed[2].outputEnd, 15 + 1 / 0.05);         // speed 0 plays at the smallest rate
     EXPECT_EQ(placed[3].outputEnd, placed[3].outputStart); // an inverted clip lasts nothing
     EXPECT_EQ(TimelineClipList::outputDuration(clips), 35);
     EXPECT_EQ(TimelineClipList::outputDuration({}), 0);
@@ -50,8 +67,15 @@ TEST(TimelineClipList, IndexAndSourceTimeAtOutputTimes) {
         std::size_t index;
         double sourceTime;
     };
-    for (auto [time, index, sourceTime] : {Case{0, 0, 0}, {5, 0, 5}, {10 - 5e-10, 1, 20}, {10 - 2e-9, 0, 10 - 2e-9}, {10, 1, 20},
-                                           {15, 1, 30}, {20, 1, 40}, {25, 1, 40}, {-1, 1, 20}}) {
+    for (auto [time, index, sourceTime] : {Case{0, 0, 0},
+                                           {5, 0, 5},
+                                           {10 - 5e-10, 1, 20},
+                                           {10 - 2e-9, 0, 10 - 2e-9},
+                                           {10, 1, 20},
+                                           {15, 1, 30},
+                                           {20, 1, 40},
+                                           {25, 1, 40},
+                                           {-1, 1, 20}}) {
         SCOPED_TRACE(time);
         EXPECT_EQ(TimelineClipList::index(time, clips), index);
         EXPECT_DOUBLE_EQ(TimelineClipList::sourceTime(time, index, clips), sourceTime);
@@ -100,8 +124,10 @@ TEST(TimelineClipList, DeleteOutputRange) {
         for (std::size_t i = 0; i < c.ranges.size(); ++i) {
             EXPECT_DOUBLE_EQ((*result)[i].start, c.ranges[i].first);
             EXPECT_DOUBLE_EQ((*result)[i].end, c.ranges[i].second);
-            if (c.keptIDs[i]) EXPECT_EQ((*result)[i].id, id(c.keptIDs[i]));
-            else EXPECT_NE((*result)[i].id, id(1));
+            if (c.keptIDs[i])
+                EXPECT_EQ((*result)[i].id, id(c.keptIDs[i]));
+            else
+                EXPECT_NE((*result)[i].id, id(1));
         }
         double removed = std::min(std::max(c.from, c.to), 15.0) - std::min(c.from, c.to);
         EXPECT_NEAR(TimelineClipList::outputDuration(*result), 15 - removed, 1e-9);

@@ -155,7 +155,9 @@ TEST(TimelineJson, ElementDefaultsAndLenientKeys) {
          }},
         {"an empty clip array is no clip list", R"({"clips": []})", [](const auto& s) { EXPECT_FALSE(s.clipList); }},
         {"muted rows: unknown texts skipped, unique, sorted", R"({"mutedRows": ["voice", "drums", "clips", "voice"]})",
-         [](const auto& s) { EXPECT_EQ(s.mutedRows, (std::vector{TimelineMuteRow::clips, TimelineMuteRow::voice})); }},
+         [](const auto& s) {
+             EXPECT_EQ(s.mutedRows, (std::vector{TimelineMuteRow::clips, TimelineMuteRow::voice}));
+         }},
         {"audio clip: false clean-up is absent, id and defaults filled",
          R"({"audioClips": [{"source": "A", "start": 0, "sourceStart": 0, "sourceEnd": 1, "voiceCleanup": false}]})",
          [](const auto& s) {
@@ -167,13 +169,14 @@ TEST(TimelineJson, ElementDefaultsAndLenientKeys) {
              EXPECT_FALSE(c.muted);
              EXPECT_FALSE(s.toJson()["audioClips"][0].contains("voiceCleanup"));
          }},
-        {"camera clip without settings gets the default look",
-         R"({"cameraClips": [{"span": {"start": 0, "end": 3}}]})",
+        {"camera clip without settings gets the default look", R"({"cameraClips": [{"span": {"start": 0, "end": 3}}]})",
          [](const auto& s) { EXPECT_EQ(s.cameraClips[0].settings, FacecamSettings{}); }},
         {"sound object keys all optional", R"({"recordingSound": {}})",
          [](const auto& s) { EXPECT_TRUE(s.recordingSound.isDefault()); }},
         {"piece indices may carry a sign", R"({"clipSpeeds": {"+2": 1.5, "-1": 2}})",
-         [](const auto& s) { EXPECT_EQ(s.clipSpeeds, (std::map<int64_t, double>{{-1, 2}, {2, 1.5}})); }},
+         [](const auto& s) {
+             EXPECT_EQ(s.clipSpeeds, (std::map<int64_t, double>{{-1, 2}, {2, 1.5}}));
+         }},
         {"an integer field accepts a whole float", R"({"sources": [{"id": "S", "kind": "file",
            "fileExtension": "mov", "displayName": "x", "facecamOffsetMs": 40.0}]})",
          [](const auto& s) { EXPECT_EQ(s.sources[0].facecamOffsetMs, 40); }},

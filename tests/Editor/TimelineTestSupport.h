@@ -35,8 +35,8 @@ inline std::vector<TimelineClip> numberedClips(std::vector<TimelineClip> clips) 
     return clips;
 }
 
-inline TimelineAudioClip audioClip(double start, double sourceStart, double sourceEnd, int number,
-                                   double speed = 1, std::string source = "take") {
+inline TimelineAudioClip audioClip(double start, double sourceStart, double sourceEnd, int number, double speed = 1,
+                                   std::string source = "take") {
     TimelineAudioClip result;
     result.id = id(number);
     result.source = std::move(source);

@@ -41,14 +41,20 @@ FacecamSettings FacecamSettings::clamped() const {
 }
 
 FacecamSettings FacecamSettings::fromJson(const Platform::JsonReader& reader) {
-    return {reader.boolean("enabled"),    reader.string("shape"),       reader.number("size"),
+    return {reader.boolean("enabled"),     reader.string("shape"),       reader.number("size"),
             reader.number("cornerRadius"), reader.number("borderWidth"), reader.string("borderColor"),
             reader.number("margin"),       reader.string("anchor")};
 }
 
 Platform::json FacecamSettings::toJson() const {
-    return {{"enabled", enabled},         {"shape", shape},   {"size", size},     {"cornerRadius", cornerRadius},
-            {"borderWidth", borderWidth}, {"borderColor", borderColor}, {"margin", margin}, {"anchor", anchor}};
+    return {{"enabled", enabled},
+            {"shape", shape},
+            {"size", size},
+            {"cornerRadius", cornerRadius},
+            {"borderWidth", borderWidth},
+            {"borderColor", borderColor},
+            {"margin", margin},
+            {"anchor", anchor}};
 }
 
 } // namespace Editor

@@ -11,11 +11,11 @@ namespace Editor {
 struct FacecamSettings {
     bool enabled = true;
     std::string shape = "circle";
-    double size = 22;          // percent of the frame's shorter side
+    double size = 22; // percent of the frame's shorter side
     double cornerRadius = 24;
     double borderWidth = 4;
     std::string borderColor = "#FFFFFF";
-    double margin = 4;         // percent of the frame's shorter side
+    double margin = 4; // percent of the frame's shorter side
     std::string anchor = "bottom-right";
 
     // Numbers held in range, shape trimmed and lower-cased ("circle" when empty), colour trimmed ("#FFFFFF" when

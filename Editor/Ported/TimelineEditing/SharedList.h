@@ -39,8 +39,10 @@ public:
     const T& back() const { return get().back(); }
 
     std::vector<T>& edit() {
-        if (!items_) items_ = std::make_shared<std::vector<T>>();
-        else if (items_.use_count() > 1) items_ = std::make_shared<std::vector<T>>(*items_);
+        if (!items_)
+            items_ = std::make_shared<std::vector<T>>();
+        else if (items_.use_count() > 1)
+            items_ = std::make_shared<std::vector<T>>(*items_);
         return *items_;
     }
     void push_back(T item) { edit().push_back(std::move(item)); }

@@ -9,13 +9,13 @@
 namespace Editor::TimelineAudioTrack {
 namespace {
 
-constexpr double edgeSlack = 1e-9;         // inside a clip, or overlapping
+constexpr double edgeSlack = 1e-9; // inside a clip, or overlapping
 constexpr double smallestVolumeChange = 0.0001;
 constexpr double smallestInsert = 0.0005;
-constexpr double smallestRange = 0.001;    // of deleteRange and removeTime; piece kept by deleteRange; trim
-constexpr double touchDistance = 0.002;    // a clip edge this close to a point touches it
-constexpr double rejoinSlack = 0.01;       // two source gaps this close match for a rejoin
-constexpr double smallestPiece = 0.05;     // left by split, trim and removeTime
+constexpr double smallestRange = 0.001; // of deleteRange and removeTime; piece kept by deleteRange; trim
+constexpr double touchDistance = 0.002; // a clip edge this close to a point touches it
+constexpr double rejoinSlack = 0.01;    // two source gaps this close match for a rejoin
+constexpr double smallestPiece = 0.05;  // left by split, trim and removeTime
 
 void sortRow(Row& row) {
     std::stable_sort(row.begin(), row.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
@@ -69,7 +69,8 @@ Row placing(TimelineAudioClip clip, const Row& row) {
     Row result = row;
     sortRow(result);
     for (const auto& existing : result)
-        if (clip.start < end(existing) - edgeSlack && existing.start + edgeSlack < end(clip)) clip.start = end(existing);
+        if (clip.start < end(existing) - edgeSlack && existing.start + edgeSlack < end(clip))
+            clip.start = end(existing);
     result.push_back(clip);
     sortRow(result);
     return result;
@@ -179,8 +180,10 @@ std::optional<Row> insertTime(const Row& row, double time, double insertedLength
     for (std::size_t i = 0; i < row.size(); ++i) {
         TimelineAudioClip clip = row[i];
         if (rejoin && i == *after) continue;
-        if (rejoin && i == *before) clip.sourceEnd = row[*after].sourceEnd;
-        else if (clip.start > time - touchDistance) clip.start += insertedLength;
+        if (rejoin && i == *before)
+            clip.sourceEnd = row[*after].sourceEnd;
+        else if (clip.start > time - touchDistance)
+            clip.start += insertedLength;
         result.push_back(clip);
     }
     return result;

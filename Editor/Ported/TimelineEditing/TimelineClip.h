@@ -32,7 +32,7 @@ struct TimelineClip {
     double start = 0; // source seconds
     double end = 0;   // source seconds
     double speed = 1;
-    std::optional<std::string> source; // a `TimelineSource` id; absent means the recording
+    std::optional<std::string> source;           // a `TimelineSource` id; absent means the recording
     std::optional<TimelineRecordingSound> sound; // absent means the default sound
     // Stored only as true or absent by our own edits; a false read from a hand-edited document counts as absent.
     std::optional<bool> cameraHidden;

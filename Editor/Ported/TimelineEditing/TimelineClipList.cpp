@@ -137,8 +137,8 @@ std::optional<std::vector<TimelineClip>> TimelineClipList::deleteOutputRange(con
     return result;
 }
 
-std::optional<std::vector<TimelineClip>> TimelineClipList::trim(const std::vector<TimelineClip>& clips,
-                                                                const QUuid& id, bool leadingEdge, double outputTime) {
+std::optional<std::vector<TimelineClip>> TimelineClipList::trim(const std::vector<TimelineClip>& clips, const QUuid& id,
+                                                                bool leadingEdge, double outputTime) {
     auto i = indexOf(clips, id);
     if (!i) return std::nullopt;
     auto placement = placed(clips)[*i];
@@ -178,8 +178,8 @@ std::optional<std::vector<TimelineClip>> TimelineClipList::deleteClip(const std:
     return result;
 }
 
-std::optional<std::vector<TimelineClip>> TimelineClipList::move(const std::vector<TimelineClip>& clips,
-                                                                const QUuid& id, int64_t toIndex) {
+std::optional<std::vector<TimelineClip>> TimelineClipList::move(const std::vector<TimelineClip>& clips, const QUuid& id,
+                                                                int64_t toIndex) {
     auto i = indexOf(clips, id);
     if (!i) return std::nullopt;
     auto target = std::size_t(std::clamp<int64_t>(toIndex, 0, int64_t(clips.size()) - 1));

@@ -63,16 +63,15 @@ std::optional<std::vector<TimelineClip>> deleteOutputRange(const std::vector<Tim
                                                            double to);
 // Moves one edge of a clip inward to an output time (a time outside the clip is held at its edge), leaving at least
 // 0.05 s of output; refused unless the clip changes by more than 0.001 s.
-std::optional<std::vector<TimelineClip>> trim(const std::vector<TimelineClip>& clips, const QUuid& id,
-                                              bool leadingEdge, double outputTime);
+std::optional<std::vector<TimelineClip>> trim(const std::vector<TimelineClip>& clips, const QUuid& id, bool leadingEdge,
+                                              double outputTime);
 // Sets a clip's speed to the step nearest `speed`; refused when the clip already plays at that step.
 std::optional<std::vector<TimelineClip>> setSpeed(const std::vector<TimelineClip>& clips, const QUuid& id,
                                                   double speed);
 // Refused for the only clip, or an unknown id.
 std::optional<std::vector<TimelineClip>> deleteClip(const std::vector<TimelineClip>& clips, const QUuid& id);
 // Moves a clip to an index, held within the list; refused when it stays where it is.
-std::optional<std::vector<TimelineClip>> move(const std::vector<TimelineClip>& clips, const QUuid& id,
-                                              int64_t toIndex);
+std::optional<std::vector<TimelineClip>> move(const std::vector<TimelineClip>& clips, const QUuid& id, int64_t toIndex);
 
 } // namespace TimelineClipList
 

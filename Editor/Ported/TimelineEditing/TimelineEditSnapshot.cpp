@@ -65,8 +65,10 @@ bool TimelineEditSnapshot::hasEdits() const {
 
 bool TimelineEditSnapshot::hasClipSpeedEdits() const {
     if (clipList)
-        return std::any_of(clipList->begin(), clipList->end(), [](const auto& clip) { return speedChanged(clip.speed); });
-    return std::any_of(clipSpeeds.begin(), clipSpeeds.end(), [](const auto& entry) { return speedChanged(entry.second); });
+        return std::any_of(clipList->begin(), clipList->end(),
+                           [](const auto& clip) { return speedChanged(clip.speed); });
+    return std::any_of(clipSpeeds.begin(), clipSpeeds.end(),
+                       [](const auto& entry) { return speedChanged(entry.second); });
 }
 
 bool TimelineEditSnapshot::changesPlayback(double duration) const {
@@ -173,9 +175,9 @@ void TimelineEditSnapshot::migrateLegacySettings(
 }
 
 std::size_t hashValue(const TimelineEditSnapshot& s) {
-    return hashMembers(s.zoomRegions, s.annotationRegions, s.cameraClips, s.trimRegions, s.clipSplitTimes,
-                       s.clipSpeeds, s.clipList, s.clipListDuration, s.sources, s.audioSources, s.audioClips,
-                       s.musicClips, s.recordingSound, s.mutedRows, s.autoZoomsOff, s.hiddenAutoZooms, s.captions);
+    return hashMembers(s.zoomRegions, s.annotationRegions, s.cameraClips, s.trimRegions, s.clipSplitTimes, s.clipSpeeds,
+                       s.clipList, s.clipListDuration, s.sources, s.audioSources, s.audioClips, s.musicClips,
+                       s.recordingSound, s.mutedRows, s.autoZoomsOff, s.hiddenAutoZooms, s.captions);
 }
 
 } // namespace Editor

@@ -35,9 +35,9 @@ struct TimelineEditSnapshot {
     SharedList<TimelineZoomRegion> zoomRegions;
     SharedList<TimelineAnnotationRegion> annotationRegions;
     SharedList<TimelineCameraClip> cameraClips;
-    SharedList<TimelineTrimRegion> trimRegions;  // legacy
-    SharedList<double> clipSplitTimes;           // legacy: cut points of the recording, seconds
-    std::map<int64_t, double> clipSpeeds;        // legacy: speed of the piece with that index
+    SharedList<TimelineTrimRegion> trimRegions; // legacy
+    SharedList<double> clipSplitTimes;          // legacy: cut points of the recording, seconds
+    std::map<int64_t, double> clipSpeeds;       // legacy: speed of the piece with that index
     std::optional<SharedList<TimelineClip>> clipList;
     double clipListDuration = 0; // the duration `clipList` was stored with; never saved, 0 after a load
     SharedList<TimelineSource> sources;

@@ -21,7 +21,8 @@ const TimelineEditState& TimelineEditState::empty() {
 std::vector<TimelineSelectedItem> TimelineEditState::selectedItems() const {
     std::vector<TimelineSelectedItem> items;
     if (selectedClipID) items.push_back(TimelineSelectedItem::clip(*selectedClipID));
-    if (selectedKind == TimelineRegionKind::zoom && selectedID) items.push_back(TimelineSelectedItem::zoom(*selectedID));
+    if (selectedKind == TimelineRegionKind::zoom && selectedID)
+        items.push_back(TimelineSelectedItem::zoom(*selectedID));
     if (selectedAudioClipID) items.push_back(TimelineSelectedItem::audio(*selectedAudioClipID));
     for (const auto& item : additionalSelection)
         if (std::find(items.begin(), items.end(), item) == items.end() && exists(item)) items.push_back(item);
@@ -30,11 +31,13 @@ std::vector<TimelineSelectedItem> TimelineEditState::selectedItems() const {
 
 bool TimelineEditState::exists(const TimelineSelectedItem& item) const {
     switch (item.kind) {
-    case TimelineSelectedItem::Kind::clip: return true;
+    case TimelineSelectedItem::Kind::clip:
+        return true;
     case TimelineSelectedItem::Kind::zoom:
         return std::any_of(snapshot.zoomRegions.begin(), snapshot.zoomRegions.end(),
                            [&](const auto& region) { return region.id == item.id; });
-    case TimelineSelectedItem::Kind::audio: return snapshot.audioRow(item.id).has_value();
+    case TimelineSelectedItem::Kind::audio:
+        return snapshot.audioRow(item.id).has_value();
     }
     return false;
 }
@@ -53,12 +56,16 @@ void TimelineEditState::setSelection(const std::vector<TimelineSelectedItem>& it
     if (items.empty()) return;
     const TimelineSelectedItem& primary = items.front();
     switch (primary.kind) {
-    case TimelineSelectedItem::Kind::clip: selectedClipID = primary.id; break;
+    case TimelineSelectedItem::Kind::clip:
+        selectedClipID = primary.id;
+        break;
     case TimelineSelectedItem::Kind::zoom:
         selectedKind = TimelineRegionKind::zoom;
         selectedID = primary.id;
         break;
-    case TimelineSelectedItem::Kind::audio: selectedAudioClipID = primary.id; break;
+    case TimelineSelectedItem::Kind::audio:
+        selectedAudioClipID = primary.id;
+        break;
     }
     additionalSelection.assign(items.begin() + 1, items.end());
 }
@@ -66,8 +73,10 @@ void TimelineEditState::setSelection(const std::vector<TimelineSelectedItem>& it
 void TimelineEditState::toggleSelected(const TimelineSelectedItem& item) {
     auto items = selectedItems();
     auto found = std::find(items.begin(), items.end(), item);
-    if (found != items.end()) items.erase(found);
-    else items.push_back(item);
+    if (found != items.end())
+        items.erase(found);
+    else
+        items.push_back(item);
     setSelection(items);
 }
 

@@ -36,7 +36,8 @@ int64_t readPieceIndex(const std::string& name, const JsonReader& member) {
     std::string_view digits = name;
     bool negative = !digits.empty() && digits.front() == '-';
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-    bool decimal = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    bool decimal =
+        !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     std::string text = (negative ? "-" : "") + std::string(digits);
     int64_t index = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), index);
@@ -87,8 +88,12 @@ TimelineTrimRegion readTrimRegion(const JsonReader& reader) {
 }
 
 TimelineAnnotationRegion readAnnotationRegion(const JsonReader& reader) {
-    return {Platform::readUuid(reader.at("id")), readSpan(reader.at("span")), reader.string("text"),
-            reader.number("x"),                  reader.number("y"),          reader.number("fontSize")};
+    return {Platform::readUuid(reader.at("id")),
+            readSpan(reader.at("span")),
+            reader.string("text"),
+            reader.number("x"),
+            reader.number("y"),
+            reader.number("fontSize")};
 }
 
 TimelineCameraClip readCameraClip(const JsonReader& reader) {

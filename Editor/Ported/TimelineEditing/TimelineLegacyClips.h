@@ -46,8 +46,8 @@ namespace TimelineClipList {
 
 // The clips the legacy fields describe over the recording's duration; empty for an unusable duration.
 std::vector<TimelineClip> fromLegacy(const std::vector<TimelineTrimRegion>& trimRegions,
-                                     const std::vector<double>& splitTimes,
-                                     const std::map<int64_t, double>& clipSpeeds, double duration);
+                                     const std::vector<double>& splitTimes, const std::map<int64_t, double>& clipSpeeds,
+                                     double duration);
 
 // The id of a derived clip or trim region: the index (big-endian two's complement) and the start's IEEE-754 bits
 // (big-endian) as the 16 bytes, with the version nibble of byte 6 set to 8.

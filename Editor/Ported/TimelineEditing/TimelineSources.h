@@ -44,11 +44,11 @@ struct TimelineAudioSource {
 // One clip of the voice row or of the music row. Unlike video clips, audio clips sit at their own output `start`.
 struct TimelineAudioClip {
     QUuid id;
-    std::string source;      // a `TimelineAudioSource` id
-    double start = 0;        // output seconds
-    double sourceStart = 0;  // source seconds
-    double sourceEnd = 0;    // source seconds
-    double speed = 1;        // lasts max(sourceEnd − sourceStart, 0) ÷ max(speed, 0.05) output seconds
+    std::string source;     // a `TimelineAudioSource` id
+    double start = 0;       // output seconds
+    double sourceStart = 0; // source seconds
+    double sourceEnd = 0;   // source seconds
+    double speed = 1;       // lasts max(sourceEnd − sourceStart, 0) ÷ max(speed, 0.05) output seconds
     double volume = 1;
     bool muted = false;
     std::optional<bool> voiceCleanup; // true or absent

@@ -4,11 +4,16 @@ namespace Editor {
 
 std::string_view displayTitle(TimelineZoomAnimationPreset preset) {
     switch (preset) {
-    case TimelineZoomAnimationPreset::balanced: return "Balanced";
-    case TimelineZoomAnimationPreset::subtle: return "Subtle";
-    case TimelineZoomAnimationPreset::snappy: return "Snappy";
-    case TimelineZoomAnimationPreset::cinematic: return "Cinematic";
-    case TimelineZoomAnimationPreset::guided: return "Guided";
+    case TimelineZoomAnimationPreset::balanced:
+        return "Balanced";
+    case TimelineZoomAnimationPreset::subtle:
+        return "Subtle";
+    case TimelineZoomAnimationPreset::snappy:
+        return "Snappy";
+    case TimelineZoomAnimationPreset::cinematic:
+        return "Cinematic";
+    case TimelineZoomAnimationPreset::guided:
+        return "Guided";
     }
     return "Balanced";
 }

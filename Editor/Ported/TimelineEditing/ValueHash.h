@@ -76,8 +76,8 @@ std::size_t hashMembers(const Members&... members) {
 
 } // namespace Editor
 
-#define PALLIMOR_STD_HASH(Type)                                                                                    \
-    template <>                                                                                                    \
-    struct std::hash<Type> {                                                                                       \
-        std::size_t operator()(const Type& value) const noexcept { return Editor::hashValue(value); }              \
+#define PALLIMOR_STD_HASH(Type)                                                                                        \
+    template <>                                                                                                        \
+    struct std::hash<Type> {                                                                                           \
+        std::size_t operator()(const Type& value) const noexcept { return Editor::hashValue(value); }                  \
     };
