@@ -1,49 +1,41 @@
 #include "Editor/Ported/Models/FacecamSettings.h"
 
+#include "Editor/Ported/Clamping.h"
+
 #include <QString>
 
-#include <array>
-
 namespace Editor {
-namespace {
 
-// At most `high`, then at least `low`: a value that is not a number ends at `low`.
-double clampRange(double value, double low, double high) {
-    if (value > high) value = high;
-    if (!(value >= low)) value = low;
-    return value;
+std::string FacecamSettings::normalizedShape() const {
+    QString text = QString::fromStdString(shape).trimmed().toLower();
+    return text.isEmpty() ? "circle" : text.toStdString();
 }
-
-std::string trimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
-
-bool isAnchor(const std::string& text) {
-    static const std::array<const char*, 9> anchors{"top-left", "top",         "top-right", "left",        "center",
-                                                    "right",    "bottom-left", "bottom",    "bottom-right"};
-    for (const char* anchor : anchors)
-        if (text == anchor) return true;
-    return false;
-}
-
-} // namespace
 
 FacecamSettings FacecamSettings::clamped() const {
-    FacecamSettings result = *this;
-    std::string shapeText = QString::fromStdString(shape).trimmed().toLower().toStdString();
-    result.shape = shapeText.empty() ? "circle" : shapeText;
-    result.size = clampRange(size, 12, 40);
-    result.cornerRadius = clampRange(cornerRadius, 0, 100);
-    result.borderWidth = clampRange(borderWidth, 0, 16);
-    std::string colour = trimmed(borderColor);
-    result.borderColor = colour.empty() ? "#FFFFFF" : colour;
-    result.margin = clampRange(margin, 0, 12);
-    result.anchor = isAnchor(anchor) ? anchor : "bottom-right";
+    FacecamSettings result;
+    result.enabled = enabled;
+    result.shape = normalizedShape();
+    result.size = clampedToRange(size, 12, 40);
+    result.cornerRadius = clampedToRange(cornerRadius, 0, 100);
+    result.borderWidth = clampedToRange(borderWidth, 0, 16);
+    QString colour = QString::fromStdString(borderColor).trimmed();
+    result.borderColor = colour.isEmpty() ? "#FFFFFF" : colour.toStdString();
+    result.margin = clampedToRange(margin, 0, 12);
+    result.anchor = fromRawValue<FacecamAnchor>(anchor) ? anchor : "bottom-right";
     return result;
 }
 
 FacecamSettings FacecamSettings::fromJson(const Platform::JsonReader& reader) {
-    return {reader.boolean("enabled"),     reader.string("shape"),       reader.number("size"),
-            reader.number("cornerRadius"), reader.number("borderWidth"), reader.string("borderColor"),
-            reader.number("margin"),       reader.string("anchor")};
+    FacecamSettings result;
+    result.enabled = reader.boolean("enabled");
+    result.shape = reader.string("shape");
+    result.size = reader.number("size");
+    result.cornerRadius = reader.number("cornerRadius");
+    result.borderWidth = reader.number("borderWidth");
+    result.borderColor = reader.string("borderColor");
+    result.margin = reader.number("margin");
+    result.anchor = reader.string("anchor");
+    return result;
 }
 
 Platform::json FacecamSettings::toJson() const {
