@@ -4,7 +4,9 @@
 //
 // `runInPool(job)`: runs a blocking job on Qt's thread pool and resumes the awaiting coroutine on its own thread
 // with the job's result, or rethrows the job's own exception (never QUnhandledException). The job must not
-// co_await: pool threads have no event loop.
+// co_await: pool threads have no event loop. Name the job before awaiting it
+// (`auto job = [path] {...}; co_await runInPool(std::move(job));`): g++ 12 destroys a temporary that sits inside a
+// co_await expression twice, so a lambda written in place that owns anything (a string, a path) is freed twice.
 //
 // `blockOn(task)`: runs the event loop of the calling thread until a coroutine finishes, then returns its value
 // or rethrows its exception. Used by the command-line modes (which pump the main loop until a result is set)

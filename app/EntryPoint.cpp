@@ -3,10 +3,62 @@
 #include <cstdio>
 
 namespace App {
+namespace {
 
-int EntryPoint::run(int, char**) {
-    std::fputs("pallimor: recording and the application are not available in this build yet\n", stderr);
-    return 70;
+// Sysexits' EX_UNAVAILABLE: the mode exists but this build cannot serve it.
+constexpr int unavailableStatus = 69;
+
+CommandLineMode unavailable(std::string name, std::vector<std::string> words) {
+    return {std::move(name), std::move(words), [](const std::vector<std::string>& arguments) {
+                std::fprintf(stderr, "pallimor: %s is not available in this build\n", arguments[1].c_str());
+                return unavailableStatus;
+            }};
+}
+
+int startApplication() {
+    std::fputs("pallimor: the menu-bar application is not available in this build; "
+               "use `pallimor record` or `pallimor recover`\n",
+               stderr);
+    return unavailableStatus;
+}
+
+} // namespace
+
+const std::vector<CommandLineMode>& EntryPoint::modes() {
+    static const std::vector<CommandLineMode> table = {
+        unavailable("HeadlessCLI", {"record", "recover"}),
+        unavailable("CloudCLI", {"login", "logout", "whoami", "upload", "resume", "status"}),
+        unavailable("PopoverRenderCLI", {"render-popover"}),
+        unavailable("OnboardingRenderCLI", {"render-onboarding"}),
+        unavailable("SettingsRenderCLI", {"render-settings"}),
+        unavailable("ProjectLibraryRenderCLI", {"render-library"}),
+        unavailable("EditorFixtureCLI", {"author-e1-fixture"}),
+        unavailable("EditorRenderCLI", {"render-editor"}),
+        unavailable("OpenEditorCLI", {"open-editor"}),
+        unavailable("VerifyDisplayCLI", {"verify-display"}),
+        unavailable("VerifyAreaCLI", {"verify-area"}),
+        unavailable("AreaOverlayCLI", {"area-overlay"}),
+        unavailable("CameraContentionCLI", {"facecam-contention"}),
+        unavailable("FacecamBubbleProofCLI", {"facecam-bubble-proof"}),
+    };
+    return table;
+}
+
+const CommandLineMode* EntryPoint::claimingMode(const std::vector<std::string>& arguments) {
+    for (const auto& mode : modes())
+        if (mode.shouldRun(arguments)) return &mode;
+    return nullptr;
+}
+
+int EntryPoint::run(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    if (const CommandLineMode* mode = claimingMode(arguments)) {
+        int status = mode->run(arguments);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        return status;
+    }
+    return startApplication();
 }
 
 } // namespace App

@@ -1,0 +1,44 @@
+#pragma once
+
+// The owner of one demuxer opened on a local media file. It closes the input when it dies (an input closes
+// differently from an output, so outputs get their own owner). Every call blocks on file reads: use it off the
+// main thread. One owner is used by one thread at a time.
+
+#include <filesystem>
+
+struct AVFormatContext;
+
+namespace Platform {
+
+class InputFormatContext {
+public:
+    // Opens the file for reading through the library's file protocol only, so neither a name that looks like a
+    // URL nor a playlist inside the file can make the library reach anything else. Reads the container header,
+    // not the stream information (see readStreamInfo). Throws MediaError.
+    static InputFormatContext open(const std::filesystem::path& path);
+
+    InputFormatContext(InputFormatContext&& other) noexcept : context_(other.context_), path_(std::move(other.path_)) {
+        other.context_ = nullptr;
+    }
+    InputFormatContext& operator=(InputFormatContext&& other) noexcept;
+    InputFormatContext(const InputFormatContext&) = delete;
+    InputFormatContext& operator=(const InputFormatContext&) = delete;
+    ~InputFormatContext();
+
+    // Reads the first packets to fill in what the header leaves out (codec parameters, frame rates). Throws
+    // MediaError.
+    void readStreamInfo();
+
+    const std::filesystem::path& path() const { return path_; }
+    AVFormatContext* get() const { return context_; }
+    AVFormatContext* operator->() const { return context_; }
+
+private:
+    InputFormatContext(AVFormatContext* context, std::filesystem::path path)
+        : context_(context), path_(std::move(path)) {}
+
+    AVFormatContext* context_ = nullptr;
+    std::filesystem::path path_;
+};
+
+} // namespace Platform

@@ -1,0 +1,27 @@
+#include "Platform/LibavOwners.h"
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavutil/frame.h>
+}
+
+#include <new>
+
+namespace Platform {
+
+void PacketFree::operator()(AVPacket* packet) const noexcept { av_packet_free(&packet); }
+void FrameFree::operator()(AVFrame* frame) const noexcept { av_frame_free(&frame); }
+
+PacketPtr allocatePacket() {
+    PacketPtr packet(av_packet_alloc());
+    if (!packet) throw std::bad_alloc();
+    return packet;
+}
+
+FramePtr allocateFrame() {
+    FramePtr frame(av_frame_alloc());
+    if (!frame) throw std::bad_alloc();
+    return frame;
+}
+
+} // namespace Platform

@@ -1,0 +1,27 @@
+#pragma once
+
+// Owners of the media library's packets and frames: freed where they die, never by hand on a side path.
+// Only Platform's media files use them; the library's own headers stay in their .cpp files.
+
+#include <memory>
+
+struct AVPacket;
+struct AVFrame;
+
+namespace Platform {
+
+struct PacketFree {
+    void operator()(AVPacket* packet) const noexcept;
+};
+struct FrameFree {
+    void operator()(AVFrame* frame) const noexcept;
+};
+
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+
+// Both throw std::bad_alloc when the library cannot allocate.
+PacketPtr allocatePacket();
+FramePtr allocateFrame();
+
+} // namespace Platform

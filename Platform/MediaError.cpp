@@ -1,0 +1,18 @@
+#include "Platform/MediaError.h"
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+namespace Platform {
+
+MediaError::MediaError(std::string step, const std::filesystem::path& path, int code)
+    : ErrorOf(step + " " + path.string() + ": " + mediaErrorText(code)), code_(code) {}
+
+std::string mediaErrorText(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    if (av_strerror(code, text, sizeof text) < 0) return "error " + std::to_string(code);
+    return text;
+}
+
+} // namespace Platform

@@ -1,0 +1,138 @@
+#include "app/RecordOptions.h"
+
+#include "Platform/TextFormat.h"
+
+#include <cctype>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace App {
+namespace {
+
+locale_t cLocale() {
+    static locale_t locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    return locale;
+}
+
+double positiveSeconds(const std::string& flag, const std::string& value) {
+    auto number = parseWholeDouble(value);
+    if (!number || !(*number > 0) || *number > RecordOptions::maximumSeconds)
+        throw RecordOptions::ParseError::invalidValue(flag, value);
+    return *number;
+}
+
+const std::string& valueAfter(const std::vector<std::string>& arguments, size_t index) {
+    if (index + 1 >= arguments.size()) throw RecordOptions::ParseError::missing(arguments[index] + " <value>");
+    return arguments[index + 1];
+}
+
+} // namespace
+
+RecordOptions::ParseError RecordOptions::ParseError::missing(const std::string& option) {
+    return {Kind::missing, "missing required option " + option};
+}
+
+RecordOptions::ParseError RecordOptions::ParseError::invalidValue(const std::string& flag, const std::string& value) {
+    return {Kind::invalidValue, "invalid value '" + value + "' for " + flag};
+}
+
+RecordOptions::ParseError RecordOptions::ParseError::unknownFlag(const std::string& argument) {
+    return {Kind::unknownFlag, "unknown option " + argument};
+}
+
+std::optional<double> parseWholeDouble(const std::string& text) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return std::nullopt;
+    char* end = nullptr;
+    double value = strtod_l(text.c_str(), &end, cLocale());
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<uint32_t> parseUInt32(const std::string& text) {
+    size_t at = 0;
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        at = 1;
+    }
+    if (at == text.size()) return std::nullopt;
+    uint64_t value = 0;
+    for (; at < text.size(); ++at) {
+        if (text[at] < '0' || text[at] > '9') return std::nullopt;
+        value = value * 10 + uint64_t(text[at] - '0');
+        if (value > UINT32_MAX) return std::nullopt;
+    }
+    if (negative && value != 0) return std::nullopt;
+    return uint32_t(value);
+}
+
+RecordOptions RecordOptions::parsing(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) throw ParseError::missing("--duration");
+    RecordOptions options;
+    bool sawDuration = false, sawOutput = false;
+    for (size_t i = 0; i < arguments.size();) {
+        const std::string& argument = arguments[i];
+        if (argument == "--duration") {
+            options.duration = positiveSeconds(argument, valueAfter(arguments, i));
+            sawDuration = true;
+            i += 2;
+        } else if (argument == "--output") {
+            options.output = std::filesystem::absolute(valueAfter(arguments, i));
+            sawOutput = true;
+            i += 2;
+        } else if (argument == "--mic") {
+            options.mic = true;
+            i += 1;
+        } else if (argument == "--mic-device") {
+            options.micDeviceID = valueAfter(arguments, i);
+            options.mic = true;
+            i += 2;
+        } else if (argument == "--system-audio") {
+            options.systemAudio = true;
+            i += 1;
+        } else if (argument == "--facecam") {
+            options.facecam = true;
+            i += 1;
+        } else if (argument == "--no-telemetry") {
+            options.telemetry = false;
+            i += 1;
+        } else if (argument == "--pause-after") {
+            options.pauseAfter = positiveSeconds(argument, valueAfter(arguments, i));
+            i += 2;
+        } else if (argument == "--pause-duration") {
+            options.pauseDuration = positiveSeconds(argument, valueAfter(arguments, i));
+            i += 2;
+        } else if (argument == "--display") {
+            const std::string& value = valueAfter(arguments, i);
+            options.display = parseUInt32(value);
+            if (!options.display) throw ParseError::invalidValue(argument, value);
+            i += 2;
+        } else {
+            throw ParseError::unknownFlag(argument);
+        }
+    }
+    if (!sawDuration) throw ParseError::missing("--duration");
+    if (!sawOutput) throw ParseError::missing("--output");
+    return options;
+}
+
+std::string RecordOptions::description() const {
+    std::string text = "duration=" + Platform::doubleDescription(duration) + "s output=" + output.string();
+    if (mic) text += micDeviceID ? " mic=" + *micDeviceID : " mic";
+    if (systemAudio) text += " system-audio";
+    if (facecam) text += " facecam";
+    if (!telemetry) text += " no-telemetry";
+    if (display) text += " display=" + std::to_string(*display);
+    return text;
+}
+
+const char* RecordOptions::usageText() {
+    return "usage: pallimor record --duration <seconds> --output <path.mp4> [--mic] [--mic-device <uniqueID>] "
+           "[--system-audio] [--facecam] [--no-telemetry] [--display <displayID>] "
+           "[--pause-after <s> --pause-duration <s>]\n"
+           "       pallimor recover --dir <directory>";
+}
+
+} // namespace App

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Platform/Error.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+// The options of `pallimor record`.
+struct RecordOptions {
+    class ParseError : public Platform::ErrorOf<ParseError> {
+    public:
+        enum class Kind { missing, invalidValue, unknownFlag };
+        static ParseError missing(const std::string& option);
+        static ParseError invalidValue(const std::string& flag, const std::string& value);
+        static ParseError unknownFlag(const std::string& argument);
+        Kind kind() const { return kind_; }
+
+    private:
+        ParseError(Kind kind, std::string message) : ErrorOf(std::move(message)), kind_(kind) {}
+        Kind kind_;
+    };
+
+    double duration = 0;
+    std::filesystem::path output;
+    bool mic = false;
+    std::optional<std::string> micDeviceID;
+    bool systemAudio = false;
+    bool facecam = false;
+    bool telemetry = true;
+    std::optional<uint32_t> display;
+    std::optional<double> pauseAfter;
+    std::optional<double> pauseDuration;
+
+    // Parses the arguments after the mode word; throws ParseError.
+    static RecordOptions parsing(const std::vector<std::string>& arguments);
+    // "duration=10.0s output=/x.mp4 mic=ID system-audio facecam no-telemetry display=1"
+    std::string description() const;
+
+    static const char* usageText();
+
+    // Longest accepted time option. The pause schedule counts nanoseconds in 64 bits (about 1.8e10 s); this keeps
+    // every value, and sums of two, well inside that.
+    static constexpr double maximumSeconds = 1.0e9;
+};
+
+// A Double as the whole text, the way the standard library converts it: no surrounding white space, C locale.
+std::optional<double> parseWholeDouble(const std::string& text);
+// An unsigned 32-bit decimal with an optional sign ("+5"; "-0" is 0), no white space, within range.
+std::optional<uint32_t> parseUInt32(const std::string& text);
+
+} // namespace App

@@ -1,0 +1,81 @@
+#include "Platform/Async.h"
+
+#include "Platform/Error.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+using Platform::blockOn;
+using Platform::runInPool;
+
+namespace {
+
+class DeviceGone : public Platform::ErrorOf<DeviceGone> {
+public:
+    DeviceGone() : ErrorOf("the device went away") {}
+};
+
+struct Threads {
+    QThread* job = nullptr;
+    QThread* resumed = nullptr;
+    int value = 0;
+};
+
+QCoro::Task<Threads> threadsOfAPoolJob() {
+    Threads threads;
+    auto job = [&threads] {
+        threads.job = QThread::currentThread();
+        return 42;
+    };
+    threads.value = co_await runInPool(std::move(job));
+    threads.resumed = QThread::currentThread();
+    co_return threads;
+}
+
+template <typename Exception>
+QCoro::Task<int> failingPoolJob() {
+    auto job = []() -> int { throw Exception(); };
+    co_return co_await runInPool(std::move(job));
+}
+
+QCoro::Task<void> failingVoidPoolJob() {
+    auto job = [] { throw std::invalid_argument("bad"); };
+    co_await runInPool(std::move(job));
+}
+
+QCoro::Task<size_t> poolJobOwningText(std::string text) {
+    auto job = [text] { return text.size(); };
+    co_return co_await runInPool(std::move(job));
+}
+
+QCoro::Task<int> readyTask() { co_return 7; }
+
+} // namespace
+
+TEST(Async, PoolJobRunsOffTheMainThreadAndResumesOnIt) {
+    Threads threads = blockOn(threadsOfAPoolJob());
+    EXPECT_EQ(threads.value, 42);
+    EXPECT_NE(threads.job, nullptr);
+    EXPECT_NE(threads.job, QCoreApplication::instance()->thread());
+    EXPECT_EQ(threads.resumed, QCoreApplication::instance()->thread());
+    EXPECT_EQ(blockOn(poolJobOwningText(std::string(100, 'x'))), 100u);
+}
+
+TEST(Async, PoolJobRethrowsTheJobsOwnException) {
+    EXPECT_THROW(blockOn(failingPoolJob<DeviceGone>()), DeviceGone);
+    EXPECT_THROW(blockOn(failingPoolJob<std::bad_alloc>()), std::bad_alloc);
+    EXPECT_THROW(blockOn(failingVoidPoolJob()), std::invalid_argument);
+    try {
+        blockOn(failingPoolJob<DeviceGone>());
+    } catch (const Platform::Error& error) {
+        EXPECT_STREQ(error.what(), "the device went away");
+    }
+}
+
+TEST(Async, BlockOnReturnsATaskThatFinishedWithoutSuspending) { EXPECT_EQ(blockOn(readyTask()), 7); }
