@@ -1,0 +1,74 @@
+#include "Editor/Ported/VideoCropSelection.h"
+
+#include "Editor/Ported/JsonCases.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Editor {
+
+using Platform::json;
+using Platform::JsonReader;
+
+namespace {
+
+constexpr double minimumNormalizedSide = 0.0001;
+
+// A pair stored as a two-element array, the form of a point or a size.
+std::pair<double, double> readPair(const JsonReader& reader) {
+    auto elements = reader.elements();
+    if (elements.size() != 2) reader.fail(Platform::JsonError::Kind::wrongType, "expected two numbers");
+    return {elements[0].number(), elements[1].number()};
+}
+
+Rect readRect(const JsonReader& reader) {
+    auto elements = reader.elements();
+    if (elements.size() != 2) reader.fail(Platform::JsonError::Kind::wrongType, "expected [[x, y], [width, height]]");
+    auto [x, y] = readPair(elements[0]);
+    auto [width, height] = readPair(elements[1]);
+    return {x, y, width, height};
+}
+
+} // namespace
+
+VideoCropSizing VideoCropSizing::fromJson(const JsonReader& reader) {
+    auto [name, payload] = readSingleCase(reader, {"preset", "custom"});
+    if (name == "preset") return preset(readRawValue<VideoExportResolution>(payload.at("_0")));
+    return custom(payload.integer("width"), payload.integer("height"));
+}
+
+json VideoCropSizing::toJson() const {
+    if (auto* preset = std::get_if<Preset>(&value))
+        return caseObject("preset", unnamedPayload(rawValue(preset->resolution)));
+    const auto& custom = std::get<Custom>(value);
+    return caseObject("custom", json{{"width", custom.width}, {"height", custom.height}});
+}
+
+const VideoCropSelection& VideoCropSelection::fullFrame() {
+    static const VideoCropSelection selection{clampedNormalizedRect({0, 0, 1, 1}),
+                                              VideoCropSizing::preset(VideoExportResolution::source)};
+    return selection;
+}
+
+Rect VideoCropSelection::clampedNormalizedRect(const Rect& rect) {
+    for (double value : {rect.x, rect.y, rect.width, rect.height})
+        if (!std::isfinite(value)) return {0, 0, 1, 1};
+    Rect r = rect.standardized();
+    double width = std::min(r.width > minimumNormalizedSide ? r.width : minimumNormalizedSide, 1.0);
+    double height = std::min(r.height > minimumNormalizedSide ? r.height : minimumNormalizedSide, 1.0);
+    double x = std::min(1 - width, r.x > 0 ? r.x : 0.0);
+    double y = std::min(1 - height, r.y > 0 ? r.y : 0.0);
+    return {x, y, width, height};
+}
+
+VideoCropSelection VideoCropSelection::fromJson(const JsonReader& reader) {
+    return {readRect(reader.at("normalizedRect")), VideoCropSizing::fromJson(reader.at("sizing"))};
+}
+
+json VideoCropSelection::toJson() const {
+    return {{"normalizedRect", json::array({json::array({normalizedRect.x, normalizedRect.y}),
+                                            json::array({normalizedRect.width, normalizedRect.height})})},
+            {"sizing", sizing.toJson()}};
+}
+
+} // namespace Editor

@@ -1,0 +1,15 @@
+#include "Editor/Ported/VideoInsetBalance.h"
+
+#include "Editor/Ported/Clamping.h"
+
+namespace Editor {
+
+VideoInsetBalance VideoInsetBalance::clamped() const { return {clampedToRange(left, 0, 1), clampedToRange(top, 0, 1)}; }
+
+VideoInsetBalance VideoInsetBalance::fromJson(const Platform::JsonReader& reader) {
+    return {reader.number("left"), reader.number("top")};
+}
+
+Platform::json VideoInsetBalance::toJson() const { return {{"left", left}, {"top", top}}; }
+
+} // namespace Editor

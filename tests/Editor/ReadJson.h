@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/Json.h"
+
+#include <string>
+
+// Reads a value of T from JSON text through T::fromJson, as a stored document would be read.
+template <typename T>
+T readJson(const std::string& text) {
+    Platform::json document = Platform::parseJson(text);
+    return T::fromJson(Platform::JsonReader(document));
+}
+
+// Writes and reads back through the stored-document form.
+template <typename T>
+T roundTrip(const T& value) {
+    return readJson<T>(Platform::dumpDocument(value.toJson()));
+}
+
+// The key path of the JsonError that reading `text` as T throws, or "" when it does not throw.
+template <typename T>
+std::string readFailurePath(const std::string& text) {
+    try {
+        readJson<T>(text);
+    } catch (const Platform::JsonError& error) {
+        return error.path();
+    }
+    return "";
+}
