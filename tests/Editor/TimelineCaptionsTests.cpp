@@ -1,5 +1,6 @@
 #include "Editor/Captions/TimelineCaptions.h"
 #include "Platform/Json.h"
+#include "ReadJson.h"
 
 #include <gtest/gtest.h>
 
@@ -9,15 +10,8 @@ using Platform::JsonReader;
 
 namespace {
 
-TimelineCaptions readCaptions(const std::string& text) {
-    auto json = Platform::parseJson(text);
-    return TimelineCaptions::fromJson(JsonReader(json));
-}
-
-TimelineCaptionWord readWord(const std::string& text) {
-    auto json = Platform::parseJson(text);
-    return TimelineCaptionWord::fromJson(JsonReader(json));
-}
+TimelineCaptions readCaptions(const std::string& text) { return readJson<TimelineCaptions>(text); }
+TimelineCaptionWord readWord(const std::string& text) { return readJson<TimelineCaptionWord>(text); }
 
 TimelineTranscript transcript(std::string source, TimelineTranscriptTrack track, std::string language = "en-US") {
     return {std::move(source), track, std::move(language), {}};
@@ -63,9 +57,8 @@ TEST(TimelineCaptions, RoundTripOfWholeMilliseconds) {
     mic.words = {{0.12, 0.5, "Hello,"}, {0.5, 0.5, "world."}};
     captions.setTranscript(mic);
     captions.setTranscript(transcript("A1", TimelineTranscriptTrack::audio, "de-DE"));
-    auto json = captions.toJson();
-    EXPECT_EQ(json["transcripts"][0]["track"], "mic");
-    EXPECT_EQ(TimelineCaptions::fromJson(JsonReader(json)), captions);
+    EXPECT_EQ(captions.toJson()["transcripts"][0]["track"], "mic");
+    EXPECT_EQ(roundTrip(captions), captions);
 }
 
 TEST(TimelineCaptions, SetTranscriptReplacesInPlaceOrAppends) {

@@ -6,7 +6,8 @@
 #include "Editor/Ported/TimelineEditing/TimelineClipList.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
 #include "Platform/Json.h"
-#include "Platform/Uuid.h"
+#include "Platform/TextFormat.h"
+#include "ReadJson.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ inline QUuid id(int number) { return QUuid(uint(number), 0, 0, 0, 0, 0, 0, 0, 0,
 
 inline TimelineClip clip(double start, double end, double speed = 1, int number = 0) {
     TimelineClip result;
-    result.id = number ? id(number) : Platform::randomUuid();
+    result.id = number ? id(number) : QUuid::createUuid();
     result.start = start;
     result.end = end;
     result.speed = speed;
@@ -47,15 +48,7 @@ inline TimelineAudioClip audioClip(double start, double sourceStart, double sour
     return result;
 }
 
-inline TimelineEditSnapshot readSnapshot(const std::string& text) {
-    auto json = Platform::parseJson(text);
-    return TimelineEditSnapshot::fromJson(Platform::JsonReader(json));
-}
-
-// What a stored document would hold: the written form, through the same dump the project store uses.
-inline TimelineEditSnapshot roundTrip(const TimelineEditSnapshot& snapshot) {
-    return readSnapshot(Platform::dumpDocument(snapshot.toJson()));
-}
+inline TimelineEditSnapshot readSnapshot(const std::string& text) { return readJson<TimelineEditSnapshot>(text); }
 
 // Ids are unique, and the list's output length is the sum of its clips' lengths.
 inline void expectSoundClipList(const std::vector<TimelineClip>& clips) {

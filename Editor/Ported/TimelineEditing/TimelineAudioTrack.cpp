@@ -1,7 +1,6 @@
 #include "Editor/Ported/TimelineEditing/TimelineAudioTrack.h"
 
 #include "Editor/Ported/TimelineEditing/TimelineClipList.h"
-#include "Platform/Uuid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +97,7 @@ std::optional<Row> split(const Row& row, double time) {
     TimelineAudioClip left = clip;
     left.sourceEnd = cut;
     TimelineAudioClip right = clip;
-    right.id = Platform::randomUuid();
+    right.id = QUuid::createUuid();
     right.sourceStart = cut;
     right.start = end(left);
     Row result = row;
@@ -126,7 +125,7 @@ std::optional<Row> deleteRange(const Row& row, double from, double to) {
             TimelineAudioClip tail = clip;
             tail.sourceStart = heldSourceTime(clip, hi);
             tail.start = hi;
-            if (keepHead) tail.id = Platform::randomUuid();
+            if (keepHead) tail.id = QUuid::createUuid();
             result.push_back(tail);
         }
     }
@@ -156,7 +155,7 @@ std::optional<Row> removeTime(const Row& row, double from, double to) {
                 TimelineAudioClip tail = clip;
                 tail.sourceStart = clip.sourceStart + (hi - clip.start) * rate(clip);
                 tail.start = lo;
-                if (headStayed) tail.id = Platform::randomUuid();
+                if (headStayed) tail.id = QUuid::createUuid();
                 if (length(tail) >= smallestPiece) result.push_back(tail);
             }
         }

@@ -1,7 +1,5 @@
 #include "Editor/Ported/TimelineEditing/TimelineClipList.h"
 
-#include "Platform/Uuid.h"
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -34,7 +32,7 @@ std::vector<TimelineClip> pieceAround(const TimelineClip& clip, double headEnd, 
     if (keepTail) {
         TimelineClip tail = clip;
         tail.start = tailStart;
-        if (keepHead) tail.id = Platform::randomUuid();
+        if (keepHead) tail.id = QUuid::createUuid();
         pieces.push_back(tail);
     }
     return pieces;
@@ -110,7 +108,7 @@ std::optional<std::vector<TimelineClip>> TimelineClipList::split(const std::vect
     double cut = sourceTime(outputTime, *i, clips);
     std::vector<TimelineClip> result = clips;
     TimelineClip right = clips[*i];
-    right.id = Platform::randomUuid();
+    right.id = QUuid::createUuid();
     right.start = cut;
     result[*i].end = cut;
     result.insert(result.begin() + std::ptrdiff_t(*i) + 1, right);

@@ -1,7 +1,7 @@
 #include "Editor/Ported/TimelineEditing/TimelineJsonReader.h"
 
 #include "Editor/Ported/TimelineEditing/TimelineAudioTrack.h"
-#include "Platform/Uuid.h"
+#include "Platform/TextFormat.h"
 
 #include <algorithm>
 #include <charconv>
@@ -19,10 +19,17 @@ std::vector<Element> readList(const JsonReader& array, Element (*readElement)(co
     return result;
 }
 
+// Ids are stored upper-case and read in either case; braces and other spellings are refused.
+QUuid readUuid(const JsonReader& reader) {
+    auto uuid = Platform::parseUuidString(reader.string());
+    if (!uuid) reader.fail(JsonError::Kind::wrongType, "expected a UUID");
+    return *uuid;
+}
+
 // An id under a key whose absence gives a fresh id; a present id must still be a UUID.
 QUuid idOrFresh(const JsonReader& reader) {
     auto id = reader.optional("id");
-    return id ? Platform::readUuid(*id) : Platform::randomUuid();
+    return id ? readUuid(*id) : QUuid::createUuid();
 }
 
 template <typename E>
@@ -84,16 +91,12 @@ TimelineZoomRegion readZoomRegion(const JsonReader& reader) {
 }
 
 TimelineTrimRegion readTrimRegion(const JsonReader& reader) {
-    return {Platform::readUuid(reader.at("id")), readSpan(reader.at("span"))};
+    return {readUuid(reader.at("id")), readSpan(reader.at("span"))};
 }
 
 TimelineAnnotationRegion readAnnotationRegion(const JsonReader& reader) {
-    return {Platform::readUuid(reader.at("id")),
-            readSpan(reader.at("span")),
-            reader.string("text"),
-            reader.number("x"),
-            reader.number("y"),
-            reader.number("fontSize")};
+    return {readUuid(reader.at("id")), readSpan(reader.at("span")), reader.string("text"),
+            reader.number("x"),        reader.number("y"),          reader.number("fontSize")};
 }
 
 TimelineCameraClip readCameraClip(const JsonReader& reader) {
@@ -117,7 +120,7 @@ TimelineRecordingSound readSound(const JsonReader& reader) {
 
 TimelineClip readClip(const JsonReader& reader) {
     TimelineClip clip;
-    clip.id = Platform::readUuid(reader.at("id"));
+    clip.id = readUuid(reader.at("id"));
     clip.start = reader.number("start");
     clip.end = reader.number("end");
     clip.speed = reader.number("speed");

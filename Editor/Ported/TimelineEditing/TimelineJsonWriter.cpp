@@ -1,7 +1,8 @@
 #include "Editor/Ported/TimelineEditing/TimelineJsonWriter.h"
 
+#include "Editor/Ported/Models/JsonOptionals.h"
 #include "Editor/Ported/TimelineEditing/TimelineLegacyClips.h"
-#include "Platform/Uuid.h"
+#include "Platform/TextFormat.h"
 
 namespace Editor::TimelineJson {
 namespace {
@@ -25,11 +26,6 @@ json writeClipSpeeds(const std::map<int64_t, double>& speeds) {
     json object = json::object();
     for (const auto& [index, speed] : speeds) object[std::to_string(index)] = speed;
     return object;
-}
-
-template <typename T>
-void putIfPresent(json& object, const char* key, const std::optional<T>& value) {
-    if (value) object[key] = *value;
 }
 
 void writeCut(json& object, const TimelineEditSnapshot& snapshot) {
