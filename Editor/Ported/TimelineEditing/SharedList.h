@@ -5,8 +5,8 @@
 // The undo history keeps a whole snapshot per step, and most edits touch one row of a snapshot: sharing the
 // untouched rows keeps the history's memory proportional to what changed rather than to the timeline's size
 // times the number of steps. Reading goes through the const vector; `edit()` gives a vector of this value's own
-// (copying the elements first when another value still shares them). A value shared between threads must not be
-// edited, only copied and read, as with any other value.
+// (copying the elements first when another value still shares them); that reference is good only until the list
+// is next copied. A value shared between threads must not be edited, only copied and read, as with any other value.
 
 #include "Editor/Ported/TimelineEditing/ValueHash.h"
 
