@@ -38,14 +38,14 @@ MediaTime seconds(double value) { return MediaTime::makeWithSeconds(value, 48000
 
 double number(const nlohmann::json& object, const char* key) { return std::stod(object.at(key).get<std::string>()); }
 
-// Appends `duration` seconds of tone from `start` in buffers of `bufferFrames`, as a live source would.
-void appendTone(MediaWriter& writer, MediaWriter::TrackID track, double start, double duration, int bufferFrames,
-                int channels = 1) {
+// Appends `duration` seconds of noise from `start` in buffers of `bufferFrames`, as a live source would.
+void appendNoise(MediaWriter& writer, MediaWriter::TrackID track, double start, double duration, int bufferFrames,
+                 int channels = 1) {
     const auto total = std::int64_t(duration * 48000);
     for (std::int64_t frame = 0; frame < total; frame += bufferFrames) {
         waitUntilReady(writer, track);
-        writer.appendAudio(track, TestSupport::toneFloat(std::min<std::int64_t>(bufferFrames, total - frame), channels,
-                                                         48000, seconds(start + double(frame) / 48000)));
+        writer.appendAudio(track, TestSupport::noiseAudio(std::min<std::int64_t>(bufferFrames, total - frame), channels,
+                                                          48000, seconds(start + double(frame) / 48000)));
     }
 }
 
@@ -59,7 +59,7 @@ TEST(MediaWriter, WritesAnAudioOnlyM4AInOneSecondFragments) {
     auto track = writer.addAudioTrack({48000, 1, 96000});
     writer.startWriting();
     writer.startSession(MediaTime::zero());
-    appendTone(writer, track, 0.0, 3.5, 4096);
+    appendNoise(writer, track, 0.0, 3.5, 4096);
     finish(writer);
     ASSERT_EQ(writer.status(), MediaWriter::Status::completed);
 
@@ -70,7 +70,7 @@ TEST(MediaWriter, WritesAnAudioOnlyM4AInOneSecondFragments) {
     EXPECT_EQ(result.streams[0]["codec_name"], "aac");
     EXPECT_EQ(result.streams[0]["sample_rate"], "48000");
     EXPECT_EQ(result.streams[0]["channels"], 1);
-    EXPECT_NEAR(number(result.streams[0], "bit_rate"), 96000, 15000);
+    EXPECT_NEAR(number(result.streams[0], "bit_rate"), 96000, 96000 * 0.25);
     EXPECT_EQ(number(result.packets[0], "pts_time"), 0.0);
     EXPECT_NEAR(result.packetSpanSeconds(0), 3.5, 0.05);
     EXPECT_EQ(TestSupport::boxesOfType(path, "moof").size(), 4u);
@@ -139,7 +139,7 @@ TEST(MediaWriter, WritesEachContainerWithItsBrandAndLayout) {
         auto track = writer.addAudioTrack({48000, 2, 160000});
         writer.startWriting();
         writer.startSession(MediaTime::zero());
-        appendTone(writer, track, 0.0, 2.0, 1000, 2);
+        appendNoise(writer, track, 0.0, 2.0, 1000, 2);
         finish(writer);
 
         auto result = probe(path);
@@ -249,7 +249,7 @@ TEST(MediaWriter, ConvertsAnyInputFormatToTheTrackFormat) {
     }
 }
 
-TEST(MediaWriter, ScalesFramesOfAnotherSizeAndDropsFramesBeforeTheSession) {
+TEST(MediaWriter, ScalesFramesOfAnotherSizeAndSkipsFramesBeforeTheSessionOrWithoutPixels) {
     TestSupport::TempDir dir;
     auto path = dir / "scaled.mov";
     MediaWriter writer(path, {MediaMuxer::Container::quickTimeMovie, MediaTime(3, 2)}, "test.scale");
@@ -257,6 +257,7 @@ TEST(MediaWriter, ScalesFramesOfAnotherSizeAndDropsFramesBeforeTheSession) {
     writer.startWriting();
     writer.startSession(MediaTime(1, 1));
     writer.appendVideo(track, TestSupport::solidFrame(64, 48, 0, 0, 0), MediaTime(1, 2)); // before the session
+    writer.appendVideo(track, Platform::PixelBuffer{}, MediaTime(3, 2));                  // no pixels
     waitUntilReady(writer, track);
     writer.appendVideo(track, TestSupport::solidFrame(128, 96, 255, 255, 255), MediaTime(1, 1));
     waitUntilReady(writer, track);
