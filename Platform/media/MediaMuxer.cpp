@@ -23,7 +23,7 @@ const char* muxerName(MediaMuxer::Container container) {
         return "mp4";
     case MediaMuxer::Container::quickTimeMovie:
         return "mov";
-    case MediaMuxer::Container::appleM4A:
+    case MediaMuxer::Container::m4a:
         return "ipod"; // the MPEG-4 muxer with the "M4A " brand
     }
     return "mp4";

@@ -28,7 +28,7 @@ namespace Platform {
 // and FFmpeg's message (a full disk, for one).
 class MediaMuxer {
 public:
-    enum class Container { mpeg4, quickTimeMovie, appleM4A };
+    enum class Container { mpeg4, quickTimeMovie, m4a };
 
     struct Settings {
         Container container = Container::mpeg4;

@@ -55,7 +55,7 @@ void appendNoise(MediaWriter& writer, MediaWriter::TrackID track, double start, 
 TEST(MediaWriter, WritesAnAudioOnlyM4AInOneSecondFragments) {
     TestSupport::TempDir dir;
     auto path = dir / "take.m4a";
-    MediaWriter writer(path, {MediaMuxer::Container::appleM4A, MediaTime(600, 600)}, "test.voiceover");
+    MediaWriter writer(path, {MediaMuxer::Container::m4a, MediaTime(600, 600)}, "test.voiceover");
     auto track = writer.addAudioTrack({48000, 1, 96000});
     writer.startWriting();
     writer.startSession(MediaTime::zero());
@@ -129,7 +129,7 @@ TEST(MediaWriter, WritesEachContainerWithItsBrandAndLayout) {
     const Case cases[] = {
         {MediaMuxer::Container::mpeg4, MediaTime(3, 2), "a.mp4", "iso5", true},
         {MediaMuxer::Container::quickTimeMovie, MediaTime(3, 2), "a.mov", "qt  ", true},
-        {MediaMuxer::Container::appleM4A, MediaTime(1, 1), "a.m4a", "M4A ", true},
+        {MediaMuxer::Container::m4a, MediaTime(1, 1), "a.m4a", "M4A ", true},
         {MediaMuxer::Container::mpeg4, MediaTime::invalid(), "b.mp4", "isom", false},
     };
     for (const auto& c : cases) {
@@ -194,7 +194,7 @@ TEST(MediaWriter, AudioFollowsItsTimeLineAcrossGapsOverlapsAndTheSessionStart) {
     for (const auto& c : cases) {
         TestSupport::TempDir dir;
         auto path = dir / "audio.m4a";
-        MediaWriter writer(path, {MediaMuxer::Container::appleM4A, MediaTime(1, 1)}, "test.resync");
+        MediaWriter writer(path, {MediaMuxer::Container::m4a, MediaTime(1, 1)}, "test.resync");
         auto track = writer.addAudioTrack({48000, 1, 96000});
         writer.startWriting();
         writer.startSession(c.sessionStart);
@@ -234,7 +234,7 @@ TEST(MediaWriter, ConvertsAnyInputFormatToTheTrackFormat) {
     for (const auto& c : cases) {
         TestSupport::TempDir dir;
         auto path = dir / "audio.m4a";
-        MediaWriter writer(path, {MediaMuxer::Container::appleM4A, MediaTime(1, 1)}, "test.convert");
+        MediaWriter writer(path, {MediaMuxer::Container::m4a, MediaTime(1, 1)}, "test.convert");
         auto track = writer.addAudioTrack({48000, c.trackChannels, 96000});
         writer.startWriting();
         writer.startSession(MediaTime::zero());
