@@ -72,7 +72,7 @@ public:
 
     // Finishes the file after everything queued so far: drains the encoders, writes the index and syncs the file.
     // `completion` runs on the worker thread once the status is `completed` or `failed`; when the writer is not
-    // writing it runs at once on the caller's thread and nothing changes.
+    // writing, or is already finishing, it runs at once on the caller's thread and nothing changes.
     void finishWriting(std::function<void()> completion);
 
     Status status() const;
