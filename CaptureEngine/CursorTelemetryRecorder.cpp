@@ -54,18 +54,18 @@ void CursorTelemetryRecorder::start() {
     core_->queue.sync([&] { core_->log.setClicksFromEvents(fromEvents); });
     // Timer handlers live in the queue, which dies before the log, so they may point at it directly.
     CursorTelemetryLog* log = &core_->log;
-    timer_ = core_->queue.startTimer(tickPeriod, [log] { log->tick(HostClock::now()); });
-    if (!fromEvents) buttonTimer_ = core_->queue.startTimer(pollPeriod, [log] { log->pollButtons(HostClock::now()); });
+    timer_ = core_->queue.startTimer(std::chrono::nanoseconds(0), tickPeriod, [log] { log->tick(HostClock::now()); });
+    if (!fromEvents)
+        buttonTimer_ = core_->queue.startTimer(std::chrono::nanoseconds(0), pollPeriod,
+                                               [log] { log->pollButtons(HostClock::now()); });
 }
 
 void CursorTelemetryRecorder::stop() {
     if (!started_ || stopped_) return;
     stopped_ = true;
     if (clickEvents_) clickEvents_->stop();
-    if (buttonTimer_) core_->queue.cancelTimer(*buttonTimer_);
-    buttonTimer_.reset();
-    if (timer_) core_->queue.cancelTimer(*timer_);
-    timer_.reset();
+    buttonTimer_.cancel();
+    timer_.cancel();
     core_->queue.sync([] {});
 }
 

@@ -75,8 +75,8 @@ private:
     Platform::Rect region_;
     std::shared_ptr<ClickEventSource> clickEvents_;
     std::shared_ptr<Core> core_;
-    std::optional<Platform::SerialQueue::TimerID> timer_;       // set by start(), cleared by stop()
-    std::optional<Platform::SerialQueue::TimerID> buttonTimer_; // polling mode only
+    Platform::SerialQueue::Timer timer_;       // set by start(), cancelled by stop()
+    Platform::SerialQueue::Timer buttonTimer_; // polling mode only
     bool started_ = false;
     bool stopped_ = false;
 };

@@ -2,111 +2,131 @@
 
 #include <pthread.h>
 
-#include <stdexcept>
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
 
 namespace Platform {
 
-SerialQueue::SerialQueue(std::string label) : label_(std::move(label)) {
-    thread_ = std::thread([this] { run(); });
+using Clock = std::chrono::steady_clock;
+
+struct SerialQueue::Timer::State {
+    std::weak_ptr<SerialQueue::Core> core;
+    std::function<void()> tick;
+    Clock::duration interval{};
+    Clock::time_point deadline; // guarded by the core's mutex
+    std::atomic<bool> cancelled = false;
+};
+
+struct SerialQueue::Core {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::function<void()>> jobs;            // guarded by mutex
+    std::vector<std::shared_ptr<Timer::State>> timers; // guarded by mutex
+    bool stopping = false;                             // guarded by mutex
+
+    void enqueueDueTimers(Clock::time_point now) {
+        for (const auto& timer : timers) {
+            if (timer->deadline > now) continue;
+            timer->deadline += timer->interval;
+            if (timer->deadline <= now) timer->deadline = now + timer->interval;
+            // The tick looks at the flag when it runs, so a cancel on the queue also stops ticks already enqueued.
+            jobs.push_back([timer] {
+                if (!timer->cancelled) timer->tick();
+            });
+        }
+    }
+
+    Clock::time_point nextDeadline() const {
+        auto deadline = Clock::time_point::max();
+        for (const auto& timer : timers) deadline = std::min(deadline, timer->deadline);
+        return deadline;
+    }
+};
+
+SerialQueue::Timer& SerialQueue::Timer::operator=(Timer&& other) noexcept {
+    if (this != &other) {
+        cancel();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+void SerialQueue::Timer::cancel() {
+    if (!state_) return;
+    state_->cancelled = true;
+    if (auto core = state_->core.lock()) {
+        std::lock_guard guard(core->mutex);
+        std::erase(core->timers, state_);
+        core->wake.notify_one();
+    }
+    state_.reset();
+}
+
+SerialQueue::SerialQueue(std::string label) : label_(std::move(label)), core_(std::make_shared<Core>()) {
+    thread_ = std::thread([core = core_] { run(*core); });
+    pthread_setname_np(thread_.native_handle(), label_.substr(0, 15).c_str());
 }
 
 SerialQueue::~SerialQueue() {
     {
-        std::lock_guard guard(lock_);
-        stopping_ = true;
-        timers_.clear();
+        std::lock_guard guard(core_->mutex);
+        core_->stopping = true;
+        core_->timers.clear();
     }
-    wake_.notify_all();
-    thread_.join();
+    core_->wake.notify_one();
+    if (isCurrent()) {
+        thread_.detach();
+    } else {
+        thread_.join();
+    }
 }
 
-bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
-
-void SerialQueue::async(std::function<void()> task) {
+void SerialQueue::async(std::function<void()> job) {
     {
-        std::lock_guard guard(lock_);
-        tasks_.push_back(std::move(task));
+        std::lock_guard guard(core_->mutex);
+        core_->jobs.push_back(std::move(job));
     }
-    wake_.notify_all();
+    core_->wake.notify_one();
 }
 
-void SerialQueue::runAndWait(const std::function<void()>& task) {
-    if (isCurrent()) throw std::logic_error("a synchronous call on " + label_ + " from its own thread");
-    std::mutex doneLock;
-    std::condition_variable doneSignal;
-    bool done = false;
-    std::exception_ptr error;
-    async([&] {
-        try {
-            task();
-        } catch (...) {
-            error = std::current_exception();
-        }
-        std::lock_guard guard(doneLock);
-        done = true;
-        doneSignal.notify_all();
-    });
-    std::unique_lock waiting(doneLock);
-    doneSignal.wait(waiting, [&] { return done; });
-    if (error) std::rethrow_exception(error);
-}
-
-SerialQueue::TimerID SerialQueue::startTimer(std::chrono::nanoseconds period, std::function<void()> handler) {
-    TimerID id;
+SerialQueue::Timer SerialQueue::startTimer(std::chrono::nanoseconds firstDelay, std::chrono::nanoseconds interval,
+                                           std::function<void()> tick) {
+    auto state = std::make_shared<Timer::State>();
+    state->core = core_;
+    state->tick = std::move(tick);
+    state->interval = std::max<Clock::duration>(interval, std::chrono::milliseconds(1));
+    state->deadline = Clock::now() + firstDelay;
     {
-        std::lock_guard guard(lock_);
-        id = nextTimer_++;
-        timers_[id] = {Clock::now(), period, std::make_shared<std::function<void()>>(std::move(handler))};
+        std::lock_guard guard(core_->mutex);
+        if (!core_->stopping) core_->timers.push_back(state);
     }
-    wake_.notify_all();
-    return id;
+    core_->wake.notify_one();
+    return Timer(std::move(state));
 }
 
-void SerialQueue::cancelTimer(TimerID timer) {
-    std::lock_guard guard(lock_);
-    timers_.erase(timer);
-}
-
-std::shared_ptr<std::function<void()>> SerialQueue::takeDueTimer(Clock::time_point now) {
-    Timer* due = nullptr;
-    for (auto& [id, timer] : timers_)
-        if (timer.next <= now && (!due || timer.next < due->next)) due = &timer;
-    if (!due) return nullptr;
-    due->next += due->period;
-    if (due->next <= now) {
-        // Late by more than a period: skip the missed firings and keep the original phase.
-        auto missed = (now - due->next) / due->period + 1;
-        due->next += missed * due->period;
-    }
-    return due->handler;
-}
-
-void SerialQueue::run() {
-    pthread_setname_np(pthread_self(), label_.substr(0, 15).c_str());
-    std::unique_lock guard(lock_);
-    while (true) {
-        if (!tasks_.empty()) {
-            auto task = std::move(tasks_.front());
-            tasks_.pop_front();
-            guard.unlock();
-            task();
-            guard.lock();
+void SerialQueue::run(Core& core) {
+    std::unique_lock lock(core.mutex);
+    for (;;) {
+        if (!core.stopping) core.enqueueDueTimers(Clock::now());
+        if (!core.jobs.empty()) {
+            auto job = std::move(core.jobs.front());
+            core.jobs.pop_front();
+            lock.unlock();
+            job();
+            job = nullptr; // whatever the job captured is released off the lock
+            lock.lock();
             continue;
         }
-        if (stopping_) return;
-        const auto now = Clock::now();
-        if (auto handler = takeDueTimer(now)) {
-            guard.unlock();
-            (*handler)();
-            guard.lock();
-            continue;
-        }
-        if (timers_.empty()) {
-            wake_.wait(guard);
+        if (core.stopping) return;
+        auto deadline = core.nextDeadline();
+        if (deadline == Clock::time_point::max()) {
+            core.wake.wait(lock);
         } else {
-            auto earliest = timers_.begin()->second.next;
-            for (const auto& [id, timer] : timers_) earliest = std::min(earliest, timer.next);
-            wake_.wait_until(guard, earliest);
+            core.wake.wait_until(lock, deadline);
         }
     }
 }

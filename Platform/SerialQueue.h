@@ -1,21 +1,28 @@
 #pragma once
 
-// A serial work queue on its own thread, with repeating timers: the home of one capture stream's state.
+// A serial queue: one worker thread of its own that runs jobs one at a time, in the order they were submitted,
+// plus repeating timers that fire on the same thread. Every capture stream (screen video, system audio, facecam,
+// microphone, telemetry, ...) owns one, and everything that belongs to the stream is touched only on it, so the
+// stream's state needs no lock.
 //
-// Tasks and timer firings run one at a time, in order, on the queue's thread; whatever state only they touch
-// needs no lock. Timers are scheduled on the host clock (CLOCK_MONOTONIC) at fixed multiples of their period from
-// their start, so they do not drift; a firing that comes too late is not repeated to catch up.
+// Thread rules:
+//  - `async`, `sync`, `startTimer` and `isCurrent` may be called from any thread.
+//  - `sync` blocks the caller until the job has run; called on the queue itself it runs the job at once instead
+//    of waiting for itself.
+//  - A job must not throw through `async` or a timer (the process would end); `sync` and `runOn` carry the job's
+//    exception back to the caller.
+//  - The destructor runs the jobs already submitted, stops the timers and joins the thread. It must not be called
+//    on the queue's own thread (owners hold the queue by `shared_ptr` and drop it elsewhere); if it is, the thread
+//    is detached and finishes on its own.
+
+#include "Platform/Async.h"
+
+#include <QPromise>
 
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
-#include <map>
+#include <future>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -24,63 +31,83 @@ namespace Platform {
 
 class SerialQueue {
 public:
-    using TimerID = uint64_t;
-
-    // Starts the thread, named after the label (cut to the system's 15 characters).
+    // `label` names the thread (the system shows its first 15 characters).
     explicit SerialQueue(std::string label);
-    // Cancels the timers, runs the tasks already queued, and joins the thread. Must not run on the queue.
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
 
     const std::string& label() const { return label_; }
-    // True on the queue's own thread.
-    bool isCurrent() const;
+    bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
 
-    // Queues a task and returns at once. Safe from any thread. A task must not throw.
-    void async(std::function<void()> task);
+    void async(std::function<void()> job);
 
-    // Runs a task on the queue and waits for it; returns its value or rethrows its exception. Throws
-    // std::logic_error when called on the queue itself, which would wait forever.
-    template <typename Task>
-    auto sync(Task task) -> std::invoke_result_t<Task> {
-        using Result = std::invoke_result_t<Task>;
-        if constexpr (std::is_void_v<Result>) {
-            runAndWait([&] { task(); });
-        } else {
-            std::optional<Result> result;
-            runAndWait([&] { result.emplace(task()); });
-            return std::move(*result);
-        }
+    template <typename Job>
+    std::invoke_result_t<Job&> sync(Job job) {
+        using Result = std::invoke_result_t<Job&>;
+        if (isCurrent()) return job();
+        std::packaged_task<Result()> task(std::move(job));
+        auto future = task.get_future();
+        auto shared = std::make_shared<std::packaged_task<Result()>>(std::move(task));
+        async([shared] { (*shared)(); });
+        return future.get();
     }
 
-    // Fires `handler` on the queue now and then every `period`, until cancelled. Safe from any thread.
-    TimerID startTimer(std::chrono::nanoseconds period, std::function<void()> handler);
-    // Once this returns, only a firing already under way may still run (an empty `sync` afterwards waits for
-    // it). Cancelling an unknown or cancelled timer does nothing.
-    void cancelTimer(TimerID timer);
+    // A repeating timer on this queue. Destroying or cancelling the handle stops it: once `cancel()` has returned
+    // on the queue itself no tick runs any more; from another thread a tick that already started may finish.
+    // Ticks that fall due while the queue is busy are merged into one.
+    class Timer {
+    public:
+        Timer() = default;
+        Timer(Timer&&) noexcept = default;
+        Timer& operator=(Timer&& other) noexcept;
+        ~Timer() { cancel(); }
+        void cancel();
+        explicit operator bool() const { return state_ != nullptr; }
 
-private:
-    using Clock = std::chrono::steady_clock; // CLOCK_MONOTONIC on Linux
-    struct Timer {
-        Clock::time_point next;
-        std::chrono::nanoseconds period;
-        std::shared_ptr<std::function<void()>> handler;
+    private:
+        friend class SerialQueue;
+        struct State;
+        explicit Timer(std::shared_ptr<State> state) : state_(std::move(state)) {}
+        std::shared_ptr<State> state_;
     };
 
-    void runAndWait(const std::function<void()>& task);
-    void run();
-    // With the lock held: the handler of the earliest due timer (advancing it), or null.
-    std::shared_ptr<std::function<void()>> takeDueTimer(Clock::time_point now);
+    Timer startTimer(std::chrono::nanoseconds firstDelay, std::chrono::nanoseconds interval,
+                     std::function<void()> tick);
+
+private:
+    struct Core; // what the thread and the timer handles share; outlives the queue while a handle holds it
+    static void run(Core& core);
 
     std::string label_;
-    std::mutex lock_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> tasks_; // guarded by lock_
-    std::map<TimerID, Timer> timers_;         // guarded by lock_
-    TimerID nextTimer_ = 1;                   // guarded by lock_
-    bool stopping_ = false;                   // guarded by lock_
+    std::shared_ptr<Core> core_;
     std::thread thread_;
 };
+
+// Runs `job` on `queue` and resumes the awaiting coroutine on its own thread (which needs a running event loop)
+// with the job's result, or rethrows the job's own exception. The job must not co_await.
+template <typename Job, typename Result = std::invoke_result_t<Job&>>
+QCoro::Task<Result> runOn(std::shared_ptr<SerialQueue> queue, Job job) {
+    auto promise = std::make_shared<QPromise<detail::Outcome<Result>>>();
+    QFuture<detail::Outcome<Result>> future = promise->future();
+    promise->start();
+    queue->async([promise, job = std::move(job)]() mutable {
+        detail::Outcome<Result> outcome;
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                job();
+            } else {
+                outcome.value->emplace(job());
+            }
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        promise->addResult(std::move(outcome));
+        promise->finish();
+    });
+    detail::Outcome<Result> outcome = co_await future;
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<Result>) co_return std::move(**outcome.value);
+}
 
 } // namespace Platform
