@@ -13,7 +13,8 @@ extern "C" {
 }
 
 #include "Platform/media/EncodedPacket.h"
-#include "Platform/media/MediaError.h"
+#include "Platform/LibavOwners.h"
+#include "Platform/MediaError.h"
 
 #include <memory>
 #include <string>
@@ -21,18 +22,6 @@ extern "C" {
 
 namespace Platform::libav {
 
-struct FreeCodecContext {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FreeFrame {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct FreePacket {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FreeScaler {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
 struct FreeResampler {
     void operator()(SwrContext* resampler) const { swr_free(&resampler); }
 };
@@ -51,10 +40,11 @@ struct FreeIOContext {
     }
 };
 
-using CodecContextPtr = std::unique_ptr<AVCodecContext, FreeCodecContext>;
-using FramePtr = std::unique_ptr<AVFrame, FreeFrame>;
-using PacketPtr = std::unique_ptr<AVPacket, FreePacket>;
-using ScalerPtr = std::unique_ptr<SwsContext, FreeScaler>;
+// The owners shared with the rest of Platform's media code.
+using Platform::CodecContextPtr;
+using Platform::FramePtr;
+using Platform::PacketPtr;
+using Platform::ScalerPtr;
 using ResamplerPtr = std::unique_ptr<SwrContext, FreeResampler>;
 using AudioFifoPtr = std::unique_ptr<AVAudioFifo, FreeAudioFifo>;
 using OutputFormatPtr = std::unique_ptr<AVFormatContext, FreeOutputFormat>;

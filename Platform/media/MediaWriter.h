@@ -4,7 +4,7 @@
 #include "Platform/MediaTime.h"
 #include "Platform/PixelBuffer.h"
 #include "Platform/media/AudioEncoder.h"
-#include "Platform/media/MediaError.h"
+#include "Platform/MediaError.h"
 #include "Platform/media/MediaMuxer.h"
 #include "Platform/media/VideoEncoder.h"
 
