@@ -18,8 +18,13 @@ CameraSessionBroker::CameraSessionBroker(std::unique_ptr<CameraSessionControllin
 }
 
 CameraSessionBroker::~CameraSessionBroker() {
-    // Once this returns no report is under way, and the queue, destroyed next, runs nothing more.
+    // Once this returns no new report arrives; one already queued finds no consumer and does nothing.
     control_->setOnRuntimeError(nullptr);
+    queue_.sync([this] {
+        if (edge_.count == 0) return;
+        edge_ = RefCountEdge{};
+        control_->stop();
+    });
 }
 
 void CameraSessionBroker::setPreferredCamera(std::optional<std::string> uniqueID) {

@@ -29,6 +29,7 @@ public:
 
     CameraSessionBroker();
     explicit CameraSessionBroker(std::unique_ptr<CameraSessionControlling> control);
+    // Stops the session when consumers still hold tokens; their tokens then count for nothing.
     ~CameraSessionBroker();
     CameraSessionBroker(const CameraSessionBroker&) = delete;
     CameraSessionBroker& operator=(const CameraSessionBroker&) = delete;
