@@ -237,10 +237,13 @@ CameraFormat V4L2Device::setFormat(CameraFormat wanted) {
     if (wanted.pixelFormat == CameraPixelFormat::mjpeg) {
         v4l2_fmtdesc description{};
         description.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        // Some drivers name their Motion JPEG stream plain JPEG; ask for it by the name the driver offers.
+        bool motionJpeg = false;
         for (; retryingIoctl(fd(), VIDIOC_ENUM_FMT, &description) == 0; ++description.index) {
-            if (description.pixelformat == V4L2_PIX_FMT_MJPEG) break;
-            if (description.pixelformat == V4L2_PIX_FMT_JPEG) plainJpeg = true;
+            motionJpeg = motionJpeg || description.pixelformat == V4L2_PIX_FMT_MJPEG;
+            plainJpeg = plainJpeg || description.pixelformat == V4L2_PIX_FMT_JPEG;
         }
+        plainJpeg = plainJpeg && !motionJpeg;
     }
     v4l2_format format{};
     format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
