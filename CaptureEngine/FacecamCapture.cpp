@@ -1,6 +1,7 @@
 #include "CaptureEngine/FacecamCapture.h"
 
 #include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/FacecamMovieWriter.h"
 #include "Platform/V4L2Device.h"
 
 #include <mutex>
@@ -39,6 +40,14 @@ std::filesystem::path FacecamCapture::outputPathFor(const std::filesystem::path&
     facecam.replace_extension("facecam.mov");
     return facecam;
 }
+
+FacecamCapture::FacecamCapture(std::filesystem::path outputURL, CameraSessionBroker& broker,
+                               std::shared_ptr<PauseClock> pauseClock, std::shared_ptr<Platform::SerialQueue> queue,
+                               FailureHandler onFailure)
+    : FacecamCapture(std::move(outputURL), broker, queue, std::move(onFailure),
+                     [queue, pauseClock](const std::filesystem::path& url, int width, int height) {
+                         return std::make_shared<FacecamMovieWriter>(url, width, height, queue, pauseClock);
+                     }) {}
 
 FacecamCapture::FacecamCapture(std::filesystem::path outputURL, CameraSessionBroker& broker,
                                std::shared_ptr<Platform::SerialQueue> queue, FailureHandler onFailure,

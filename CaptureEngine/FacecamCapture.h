@@ -3,6 +3,7 @@
 #include "CaptureEngine/CameraConsumerToken.h"
 #include "CaptureEngine/FacecamError.h"
 #include "CaptureEngine/FacecamMovieWriting.h"
+#include "CaptureEngine/PauseClock.h"
 #include "Platform/MediaTime.h"
 #include "Platform/SerialQueue.h"
 
@@ -55,9 +56,13 @@ public:
     // The screen movie's path with its last extension replaced by "facecam.mov".
     static std::filesystem::path outputPathFor(const std::filesystem::path& screenMovie);
 
-    // Fixes the camera's recording format through the broker and makes the writer of that size. Throws the
-    // broker's error (FacecamError noCamera or cannotConfigure, or the system's error) or the writer's; the take
-    // must not start then.
+    // Fixes the camera's recording format through the broker and makes the take's facecam movie writer of that
+    // size on `queue` ("pallimor.capture.facecam"), retimed by `pauseClock`. Throws the broker's error
+    // (FacecamError noCamera or cannotConfigure, or the system's error) or the writer's; the take must not start
+    // then. Blocks briefly while the camera and the encoder open.
+    FacecamCapture(std::filesystem::path outputURL, CameraSessionBroker& broker, std::shared_ptr<PauseClock> pauseClock,
+                   std::shared_ptr<Platform::SerialQueue> queue, FailureHandler onFailure);
+    // The same with another writer (tests).
     FacecamCapture(std::filesystem::path outputURL, CameraSessionBroker& broker,
                    std::shared_ptr<Platform::SerialQueue> queue, FailureHandler onFailure, WriterFactory makeWriter);
     // Gives a token that is still held back to the broker, so a forgotten `stop()` never keeps the camera on.

@@ -59,9 +59,9 @@ public:
         if (onRuntimeError_) onRuntimeError_();
     }
     // Delivers a frame of the given size stamped `hostTime` when the session runs; false when it does not.
-    bool produce(Platform::MediaTime hostTime, Platform::CameraFrameSize size = {4, 2}) {
+    bool produce(Platform::MediaTime hostTime, Platform::PixelBuffer image = Platform::PixelBuffer::allocate(4, 2)) {
         if (!running_) return false;
-        frames_.deliver({Platform::PixelBuffer::allocate(size.width, size.height), hostTime});
+        frames_.deliver({std::move(image), hostTime});
         return true;
     }
     bool isRunning() const { return running_; }
