@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ const char* muxerName(MediaMuxer::Container container) {
         return "mp4";
     case MediaMuxer::Container::quickTimeMovie:
         return "mov";
-    case MediaMuxer::Container::appleM4A:
+    case MediaMuxer::Container::m4a:
         return "ipod"; // the MPEG-4 muxer with the "M4A " brand
     }
     return "mp4";
@@ -140,6 +141,9 @@ struct MediaMuxer::Impl {
         if (samplesSinceCut) {
             libav::check(av_write_frame(format.get(), nullptr), "write a movie fragment");
             flushToFile("write a movie fragment");
+            // The kernel keeps the fragment if the process dies; start its way to the disk too, so a power cut
+            // loses little more. This only starts the write-back: the encoder never waits for the disk here.
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
             samplesSinceCut = false;
         }
         while (nextFragmentCut <= packetTime) nextFragmentCut += settings.fragmentInterval;

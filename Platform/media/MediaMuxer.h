@@ -15,8 +15,9 @@ namespace Platform {
 // descriptor.
 //
 // With a `fragmentInterval` the file is fragmented: an empty index up front, then one movie fragment (moof + mdat)
-// each time a packet reaches the next multiple of the interval, handed to the kernel as soon as it is complete. A
-// file cut off at any moment (a crash, a kill, a full disk) therefore keeps every completed fragment readable.
+// each time a packet reaches the next multiple of the interval, handed to the kernel as soon as it is complete (and
+// its write-back to the disk started). A file cut off at any moment (a crash, a kill, a full disk) therefore keeps
+// every completed fragment readable.
 // Without it the file gets one index at the end, written by `finish()`.
 //
 // Packets are written in the order given; each stream's decode times must increase, while streams need not be
@@ -27,7 +28,7 @@ namespace Platform {
 // and FFmpeg's message (a full disk, for one).
 class MediaMuxer {
 public:
-    enum class Container { mpeg4, quickTimeMovie, appleM4A };
+    enum class Container { mpeg4, quickTimeMovie, m4a };
 
     struct Settings {
         Container container = Container::mpeg4;

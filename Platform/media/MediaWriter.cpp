@@ -159,7 +159,7 @@ bool MediaWriter::isReadyForMoreMediaData(TrackID id) const {
 
 void MediaWriter::appendVideo(TrackID id, PixelBuffer frame, MediaTime time) {
     Impl& d = *impl_;
-    if (!d.accepting()) return;
+    if (!d.accepting() || !frame.isValid()) return;
     Track& track = d.track(id, true);
     ++track.queuedFrames;
     d.worker.async([d = impl_.get(), &track, frame = std::move(frame), time] {

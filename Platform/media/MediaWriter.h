@@ -64,7 +64,8 @@ public:
     void startSession(MediaTime sourceTime);
 
     bool isReadyForMoreMediaData(TrackID track) const;
-    // Queues one frame shown at `time`. Frames of one track must have increasing times.
+    // Queues one frame shown at `time`. Frames of one track must have increasing times. A frame without pixels
+    // is ignored rather than failing the movie.
     void appendVideo(TrackID track, PixelBuffer frame, MediaTime time);
     // Queues one audio buffer, placed at its presentation time.
     void appendAudio(TrackID track, AudioBuffer buffer);

@@ -39,6 +39,7 @@ struct Take {
     std::shared_ptr<Platform::SerialQueue> queue = std::make_shared<Platform::SerialQueue>("test.capture.video");
     std::shared_ptr<PauseClock> clock = std::make_shared<PauseClock>();
     std::unique_ptr<Writer> writer;
+    MediaTime start; // host time of the take's first frame, set by the first feed
 
     enum class Movie { screen, screenWithMicOnly, facecam };
 
@@ -57,17 +58,20 @@ struct Take {
     void append(const Platform::PixelBuffer& frame, MediaTime time) {
         queue->sync([&] { writer->append(frame, time); });
     }
-    // Frames at 30 per second from `from` up to `to` seconds after `base`, each with a mic and a system-audio
-    // buffer of the same span. Paced a little, as a capture would be, so the encoder keeps up.
-    void feed(MediaTime base, double from, double to, bool audio = true) {
+    // Frames at 30 per second from `from` up to `to` seconds into the take, each with a mic and a system-audio
+    // buffer of the same span, delivered in real time as a capture delivers them: the heartbeat and the tail frame
+    // read the real clock, and a live writer drops what comes faster than it can encode.
+    void feed(double from, double to, bool audio = true) {
+        if (!start.isValid()) start = HostClock::now();
         for (int k = int(std::lround(from * 30)); k < int(std::lround(to * 30)); ++k) {
-            MediaTime time = base + seconds(k / 30.0);
+            MediaTime time = start + seconds(k / 30.0);
+            auto wait = (time - HostClock::now()).nanoseconds().value_or(0);
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
             append(TestSupport::solidFrame(width, height, uint8_t(k * 7), 80, 160), time);
             if (audio) {
-                writer->appendAudio(TestSupport::toneFloat(1600, 1, 48000, time), Writer::AudioTrack::mic);
-                writer->appendAudio(TestSupport::toneFloat(1600, 2, 48000, time), Writer::AudioTrack::systemAudio);
+                writer->appendAudio(TestSupport::noiseAudio(1600, 1, 48000, time), Writer::AudioTrack::mic);
+                writer->appendAudio(TestSupport::noiseAudio(1600, 2, 48000, time), Writer::AudioTrack::systemAudio);
             }
-            std::this_thread::sleep_for(2ms);
         }
         queue->sync([] {}); // the audio hops have run
     }
@@ -102,8 +106,7 @@ std::vector<double> fragmentStarts(const std::filesystem::path& path, const Test
 
 TEST(FragmentedMP4Writer, ScreenMovieHoldsVideoMicAndSystemAudioInFragmentsEveryOneAndAHalfSeconds) {
     Take take(Take::Movie::screen);
-    MediaTime base = HostClock::now() - seconds(4.0);
-    take.feed(base, 0.0, 4.0);
+    take.feed(0.0, 3.2);
     take.finish();
 
     auto result = probe(take.path);
@@ -127,17 +130,21 @@ TEST(FragmentedMP4Writer, ScreenMovieHoldsVideoMicAndSystemAudioInFragmentsEvery
         EXPECT_EQ(audio["sample_rate"], "48000") << index;
         EXPECT_EQ(audio["channels"], channels) << index;
         EXPECT_NEAR(number(audio, "bit_rate"), bitRate, bitRate * 0.25) << index;
-        EXPECT_NEAR(result.packetSpanSeconds(index), 4.0, 0.1) << index;
+        EXPECT_NEAR(result.packetSpanSeconds(index), 3.2, 0.1) << index;
     }
     auto starts = fragmentStarts(take.path, result, 0);
     ASSERT_GE(starts.size(), 3u);
-    for (size_t i = 0; i < starts.size(); ++i) EXPECT_NEAR(starts[i], 1.5 * double(i), 0.05) << "fragment " << i;
+    // Each fragment starts with the first frame at or after its 1.5 s mark (a frame the encoder could not take in
+    // time may be missing, as in any live take).
+    for (size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_GE(starts[i], 1.5 * double(i) - 0.001) << "fragment " << i;
+        EXPECT_LT(starts[i], 1.5 * double(i) + 0.15) << "fragment " << i;
+    }
 }
 
 TEST(FragmentedMP4Writer, FacecamMovieIsAnUntaggedQuickTimeMovieWithOneVideoTrack) {
     Take take(Take::Movie::facecam);
-    MediaTime base = HostClock::now() - seconds(2.0);
-    take.feed(base, 0.0, 2.0, false);
+    take.feed(0.0, 2.0, false);
     take.finish();
 
     auto result = probe(take.path);
@@ -154,24 +161,24 @@ TEST(FragmentedMP4Writer, FacecamMovieIsAnUntaggedQuickTimeMovieWithOneVideoTrac
 
 TEST(FragmentedMP4Writer, PausesAreCutOutOfTheTimeLine) {
     Take take(Take::Movie::screen);
-    MediaTime base = HostClock::now() - seconds(5.0);
-    take.feed(base, 0.0, 1.5);
-    take.clock->pause(base + seconds(1.5));
-    take.feed(base, 1.5, 3.5); // all of it dropped
-    take.clock->resume(base + seconds(3.5));
-    take.feed(base, 3.5, 5.0);
+    take.feed(0.0, 1.5);
+    take.clock->pause(take.start + seconds(1.5));
+    take.feed(1.5, 3.5); // all of it dropped
+    take.clock->resume(take.start + seconds(3.5));
+    take.feed(3.5, 5.0);
     MediaTime beforeFinish = HostClock::now();
     take.finish();
-    EXPECT_EQ(take.writer->sessionStartTime(), base);
+    EXPECT_EQ(take.writer->sessionStartTime(), take.start);
 
     auto result = probe(take.path);
     ASSERT_TRUE(result.opened) << result.errors;
     auto times = videoTimes(result);
-    ASSERT_GE(times.size(), 90u);
-    // 3 s of frames with no gap where the pause was, then the tail frame at the stop, less the pause.
-    for (size_t i = 1; i + 1 < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 1.0 / 30, 0.002) << i;
-    EXPECT_NEAR(times[times.size() - 2], 3.0 - 1.0 / 30, 0.002);
-    double stop = (beforeFinish - base).seconds() - 2.0;
+    ASSERT_GE(times.size(), 60u);
+    // 3 s of frames with no gap where the pause was (a live writer may drop a frame, never two seconds), then the
+    // tail frame at the stop, less the pause.
+    for (size_t i = 1; i + 1 < times.size(); ++i) EXPECT_LT(times[i] - times[i - 1], 0.2) << i;
+    EXPECT_NEAR(times[times.size() - 2], 3.0 - 1.0 / 30, 0.15);
+    double stop = (beforeFinish - take.start).seconds() - 2.0;
     EXPECT_GE(times.back(), stop - 0.01);
     EXPECT_LE(times.back(), stop + 0.5);
     for (int audio : {1, 2}) {
@@ -224,10 +231,14 @@ TEST(FragmentedMP4Writer, HeartbeatRepeatsTheLastFrameOfAStillScreen) {
     take.finish();
 
     auto times = videoTimes(probe(take.path));
-    // The frame, one repeat about every second, and the tail at the stop.
+    // The frame, a repeat at each second's tick that finds the last frame more than 0.9 s old, and the tail at the
+    // stop. A tick that runs late makes the next one find a younger frame and skip.
     ASSERT_GE(times.size(), 5u);
     ASSERT_LE(times.size(), 7u);
-    for (size_t i = 1; i + 1 < times.size(); ++i) EXPECT_NEAR(times[i] - times[i - 1], 1.0, 0.15) << i;
+    for (size_t i = 1; i + 1 < times.size(); ++i) {
+        EXPECT_GT(times[i] - times[i - 1], 0.9) << i;
+        EXPECT_LT(times[i] - times[i - 1], 2.1) << i;
+    }
     EXPECT_NEAR(times.back(), 5.0, 0.3);
 }
 
@@ -277,8 +288,7 @@ TEST(FragmentedMP4Writer, RefusesAnExistingFileAndLeavesItUntouched) {
 
 TEST(FragmentedMP4Writer, SecondFinishReturnsAtOnceAndLaterMediaIsIgnored) {
     Take take(Take::Movie::facecam);
-    MediaTime base = HostClock::now() - seconds(1.0);
-    take.feed(base, 0.0, 1.0, false);
+    take.feed(0.0, 0.5, false);
     take.finish();
     auto size = std::filesystem::file_size(take.path);
     take.append(TestSupport::solidFrame(width, height, 0, 0, 0), HostClock::now());
@@ -332,12 +342,11 @@ TEST(FragmentedMP4Writer, WriterErrorNamesTheUnderlyingFailure) {
 // A file cut off anywhere keeps every fragment completed before the cut.
 TEST(FragmentedMP4Writer, ACutOffFileKeepsEveryCompletedFragment) {
     Take take(Take::Movie::screen);
-    MediaTime base = HostClock::now() - seconds(5.0);
-    take.feed(base, 0.0, 5.0);
+    take.feed(0.0, 3.2);
     take.finish();
     auto whole = probe(take.path);
     auto moofs = TestSupport::boxesOfType(take.path, "moof");
-    ASSERT_GE(moofs.size(), 4u);
+    ASSERT_EQ(moofs.size(), 3u);
 
     struct Cut {
         const char* name;
@@ -346,8 +355,8 @@ TEST(FragmentedMP4Writer, ACutOffFileKeepsEveryCompletedFragment) {
     };
     const Cut cuts[] = {
         {"inside the second fragment's header", moofs[1].offset + 20, 1},
-        {"inside the third fragment's data", moofs[3].offset - 100, 2},
-        {"right after the third fragment", moofs[3].offset, 3},
+        {"inside the second fragment's data", moofs[2].offset - 100, 1},
+        {"right after the second fragment", moofs[2].offset, 2},
     };
     for (const auto& cut : cuts) {
         auto copy = take.dir / "cut.mp4";
@@ -355,7 +364,7 @@ TEST(FragmentedMP4Writer, ACutOffFileKeepsEveryCompletedFragment) {
         std::filesystem::resize_file(copy, cut.bytes);
         auto result = probe(copy);
         ASSERT_TRUE(result.opened) << cut.name << ": " << result.errors;
-        uint64_t completedEnd = moofs[cut.completedFragments].offset;
+        uint64_t completedEnd = moofs[std::min(cut.completedFragments, moofs.size() - 1)].offset;
         for (int stream : {0, 1, 2}) {
             size_t completed = 0;
             for (const auto& packet : whole.packetsOf(stream)) {

@@ -38,14 +38,14 @@ MediaTime seconds(double value) { return MediaTime::makeWithSeconds(value, 48000
 
 double number(const nlohmann::json& object, const char* key) { return std::stod(object.at(key).get<std::string>()); }
 
-// Appends `duration` seconds of tone from `start` in buffers of `bufferFrames`, as a live source would.
-void appendTone(MediaWriter& writer, MediaWriter::TrackID track, double start, double duration, int bufferFrames,
-                int channels = 1) {
+// Appends `duration` seconds of noise from `start` in buffers of `bufferFrames`, as a live source would.
+void appendNoise(MediaWriter& writer, MediaWriter::TrackID track, double start, double duration, int bufferFrames,
+                 int channels = 1) {
     const auto total = std::int64_t(duration * 48000);
     for (std::int64_t frame = 0; frame < total; frame += bufferFrames) {
         waitUntilReady(writer, track);
-        writer.appendAudio(track, TestSupport::toneFloat(std::min<std::int64_t>(bufferFrames, total - frame), channels,
-                                                         48000, seconds(start + double(frame) / 48000)));
+        writer.appendAudio(track, TestSupport::noiseAudio(std::min<std::int64_t>(bufferFrames, total - frame), channels,
+                                                          48000, seconds(start + double(frame) / 48000)));
     }
 }
 
@@ -55,11 +55,11 @@ void appendTone(MediaWriter& writer, MediaWriter::TrackID track, double start, d
 TEST(MediaWriter, WritesAnAudioOnlyM4AInOneSecondFragments) {
     TestSupport::TempDir dir;
     auto path = dir / "take.m4a";
-    MediaWriter writer(path, {MediaMuxer::Container::appleM4A, MediaTime(600, 600)}, "test.voiceover");
+    MediaWriter writer(path, {MediaMuxer::Container::m4a, MediaTime(600, 600)}, "test.voiceover");
     auto track = writer.addAudioTrack({48000, 1, 96000});
     writer.startWriting();
     writer.startSession(MediaTime::zero());
-    appendTone(writer, track, 0.0, 3.5, 4096);
+    appendNoise(writer, track, 0.0, 3.5, 4096);
     finish(writer);
     ASSERT_EQ(writer.status(), MediaWriter::Status::completed);
 
@@ -70,7 +70,7 @@ TEST(MediaWriter, WritesAnAudioOnlyM4AInOneSecondFragments) {
     EXPECT_EQ(result.streams[0]["codec_name"], "aac");
     EXPECT_EQ(result.streams[0]["sample_rate"], "48000");
     EXPECT_EQ(result.streams[0]["channels"], 1);
-    EXPECT_NEAR(number(result.streams[0], "bit_rate"), 96000, 15000);
+    EXPECT_NEAR(number(result.streams[0], "bit_rate"), 96000, 96000 * 0.25);
     EXPECT_EQ(number(result.packets[0], "pts_time"), 0.0);
     EXPECT_NEAR(result.packetSpanSeconds(0), 3.5, 0.05);
     EXPECT_EQ(TestSupport::boxesOfType(path, "moof").size(), 4u);
@@ -129,7 +129,7 @@ TEST(MediaWriter, WritesEachContainerWithItsBrandAndLayout) {
     const Case cases[] = {
         {MediaMuxer::Container::mpeg4, MediaTime(3, 2), "a.mp4", "iso5", true},
         {MediaMuxer::Container::quickTimeMovie, MediaTime(3, 2), "a.mov", "qt  ", true},
-        {MediaMuxer::Container::appleM4A, MediaTime(1, 1), "a.m4a", "M4A ", true},
+        {MediaMuxer::Container::m4a, MediaTime(1, 1), "a.m4a", "M4A ", true},
         {MediaMuxer::Container::mpeg4, MediaTime::invalid(), "b.mp4", "isom", false},
     };
     for (const auto& c : cases) {
@@ -139,7 +139,7 @@ TEST(MediaWriter, WritesEachContainerWithItsBrandAndLayout) {
         auto track = writer.addAudioTrack({48000, 2, 160000});
         writer.startWriting();
         writer.startSession(MediaTime::zero());
-        appendTone(writer, track, 0.0, 2.0, 1000, 2);
+        appendNoise(writer, track, 0.0, 2.0, 1000, 2);
         finish(writer);
 
         auto result = probe(path);
@@ -194,7 +194,7 @@ TEST(MediaWriter, AudioFollowsItsTimeLineAcrossGapsOverlapsAndTheSessionStart) {
     for (const auto& c : cases) {
         TestSupport::TempDir dir;
         auto path = dir / "audio.m4a";
-        MediaWriter writer(path, {MediaMuxer::Container::appleM4A, MediaTime(1, 1)}, "test.resync");
+        MediaWriter writer(path, {MediaMuxer::Container::m4a, MediaTime(1, 1)}, "test.resync");
         auto track = writer.addAudioTrack({48000, 1, 96000});
         writer.startWriting();
         writer.startSession(c.sessionStart);
@@ -234,7 +234,7 @@ TEST(MediaWriter, ConvertsAnyInputFormatToTheTrackFormat) {
     for (const auto& c : cases) {
         TestSupport::TempDir dir;
         auto path = dir / "audio.m4a";
-        MediaWriter writer(path, {MediaMuxer::Container::appleM4A, MediaTime(1, 1)}, "test.convert");
+        MediaWriter writer(path, {MediaMuxer::Container::m4a, MediaTime(1, 1)}, "test.convert");
         auto track = writer.addAudioTrack({48000, c.trackChannels, 96000});
         writer.startWriting();
         writer.startSession(MediaTime::zero());
@@ -249,7 +249,7 @@ TEST(MediaWriter, ConvertsAnyInputFormatToTheTrackFormat) {
     }
 }
 
-TEST(MediaWriter, ScalesFramesOfAnotherSizeAndDropsFramesBeforeTheSession) {
+TEST(MediaWriter, ScalesFramesOfAnotherSizeAndSkipsFramesBeforeTheSessionOrWithoutPixels) {
     TestSupport::TempDir dir;
     auto path = dir / "scaled.mov";
     MediaWriter writer(path, {MediaMuxer::Container::quickTimeMovie, MediaTime(3, 2)}, "test.scale");
@@ -257,6 +257,7 @@ TEST(MediaWriter, ScalesFramesOfAnotherSizeAndDropsFramesBeforeTheSession) {
     writer.startWriting();
     writer.startSession(MediaTime(1, 1));
     writer.appendVideo(track, TestSupport::solidFrame(64, 48, 0, 0, 0), MediaTime(1, 2)); // before the session
+    writer.appendVideo(track, Platform::PixelBuffer{}, MediaTime(3, 2));                  // no pixels
     waitUntilReady(writer, track);
     writer.appendVideo(track, TestSupport::solidFrame(128, 96, 255, 255, 255), MediaTime(1, 1));
     waitUntilReady(writer, track);

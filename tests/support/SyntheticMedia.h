@@ -17,5 +17,7 @@ Platform::PixelBuffer noiseFrame(int width, int height, unsigned seed);
 // A 440 Hz tone at half scale, the same on every channel.
 Platform::AudioBuffer toneFloat(std::int64_t frames, int channels, int sampleRate, Platform::MediaTime time);
 Platform::AudioBuffer toneInt16(std::int64_t frames, int channels, int sampleRate, Platform::MediaTime time);
+// White noise at a fifth of full scale: it takes every bit an encoder is allowed, so its bit rate is the one set.
+Platform::AudioBuffer noiseAudio(std::int64_t frames, int channels, int sampleRate, Platform::MediaTime time);
 
 } // namespace TestSupport
