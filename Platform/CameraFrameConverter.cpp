@@ -1,6 +1,8 @@
 #include "Platform/CameraFrameConverter.h"
 
 #include "Platform/CameraError.h"
+#include "Platform/LibavOwners.h"
+#include "Platform/MediaLibrary.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,22 +17,6 @@ namespace Platform {
 
 namespace {
 
-struct CodecContextFree {
-    void operator()(AVCodecContext* context) const noexcept { avcodec_free_context(&context); }
-};
-struct DecodedFrameFree {
-    void operator()(AVFrame* frame) const noexcept { av_frame_free(&frame); }
-};
-struct CompressedPacketFree {
-    void operator()(AVPacket* packet) const noexcept { av_packet_free(&packet); }
-};
-struct ScalerFree {
-    void operator()(SwsContext* context) const noexcept { sws_freeContext(context); }
-};
-
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using DecodedFramePtr = std::unique_ptr<AVFrame, DecodedFrameFree>;
-using CompressedPacketPtr = std::unique_ptr<AVPacket, CompressedPacketFree>;
 
 AVPixelFormat rawPixelFormat(CameraPixelFormat format) {
     switch (format) {
@@ -105,10 +91,10 @@ struct CameraFrameConverter::State {
     CameraFrameSize outputSize;
     SwsContext* scaler = nullptr; // owned; replaced through sws_getCachedContext, freed in the destructor
     CodecContextPtr decoder;
-    DecodedFramePtr decoded;
-    CompressedPacketPtr packet;
+    FramePtr decoded;
+    PacketPtr packet;
 
-    ~State() { ScalerFree{}(scaler); }
+    ~State() { sws_freeContext(scaler); }
 
     bool prepareScaler(AVPixelFormat sourceFormat, int width, int height, bool fullRange);
     std::optional<PixelBuffer> scale(const uint8_t* const planes[], const int strides[], int height);
@@ -162,6 +148,7 @@ CameraFrameConverter::CameraFrameConverter(CameraPixelFormat format, CameraFrame
             throw CameraError("could not create the camera picture scaler");
         return;
     }
+    prepareMediaLibrary(); // a damaged camera frame must not print the decoder's complaints
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
     if (!codec) throw CameraError("no Motion JPEG decoder available");
     state_->decoder.reset(avcodec_alloc_context3(codec));
