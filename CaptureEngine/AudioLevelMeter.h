@@ -4,11 +4,9 @@
 // records each buffer's peak on the microphone queue; the capturer's stop reads the totals to warn about a
 // silent or absent microphone. Every access takes the lock once, so the two sides may run at the same time.
 
-#include "Platform/audio/AudioBuffer.h"
+#include "Platform/AudioBuffer.h"
 
-#include <cstddef>
 #include <mutex>
-#include <optional>
 
 namespace CaptureEngine {
 
@@ -19,20 +17,9 @@ public:
     float peak() const;
     int bufferCount() const;
 
-    // Raw PCM bytes and what is known of their layout, for buffers that come from elsewhere than our capture.
-    struct PcmLayout {
-        bool isFloat = true;
-        int bitsPerChannel = 32;
-    };
-    struct PcmBytes {
-        const void* data = nullptr;
-        size_t length = 0;               // bytes the data pointer covers; never read past
-        std::optional<PcmLayout> layout; // none: the buffer says nothing of its format
-    };
-
-    // The largest absolute sample value, linear (full scale 1.0), over every channel alike. 32-bit floats and
-    // signed 16-bit integers are measured; any other layout, or a buffer without data or layout, gives 0.
-    static float peakAmplitude(const PcmBytes& bytes);
+    // The largest absolute sample value of one buffer, linear (full scale 1.0), over every channel alike: 32-bit
+    // floats as they are, signed 16-bit integers scaled by 1/32768. An empty buffer gives 0, and a NaN sample never
+    // replaces the running maximum.
     static float peakAmplitude(const Platform::AudioBuffer& buffer);
 
 private:

@@ -9,7 +9,8 @@
 // checks notice a short or silent track); the sound server never moves it to another device.
 
 #include "Platform/Error.h"
-#include "Platform/audio/AudioBuffer.h"
+#include "Platform/AudioBuffer.h"
+#include "Platform/audio/PcmFormat.h"
 #include "Platform/audio/AudioDevices.h"
 
 #include <QCoroTask>

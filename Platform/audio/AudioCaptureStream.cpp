@@ -133,30 +133,29 @@ void AudioCaptureStream::Impl::deliver(const void* data, size_t length, int64_t 
     size_t frameBytes = size_t(format.bytesPerFrame());
     size_t frames = carry.size() / frameBytes;
     if (frames == 0) return;
+    size_t samples = frames * size_t(format.channels);
+    hostTime = hostTime > lastHostTime ? hostTime : lastHostTime + 1;
+    lastHostTime = hostTime;
+    auto time = MediaTime::fromNanoseconds(hostTime);
     AudioBuffer buffer;
-    buffer.channels = format.channels;
-    buffer.sampleRate = format.sampleRate;
-    buffer.samples.resize(frames * size_t(format.channels));
     if (format.sampleType == PcmFormat::SampleType::float32) {
-        std::memcpy(buffer.samples.data(), carry.data(), buffer.samples.size() * sizeof(float));
+        std::vector<float> floats(samples);
+        std::memcpy(floats.data(), carry.data(), samples * sizeof(float));
+        buffer = AudioBuffer::ofFloat(std::move(floats), format.channels, format.sampleRate, time);
     } else {
-        for (size_t i = 0; i < buffer.samples.size(); ++i) {
-            int16_t sample;
-            std::memcpy(&sample, carry.data() + i * 2, 2);
-            buffer.samples[i] = float(sample) / 32768.0f;
-        }
+        std::vector<int16_t> integers(samples);
+        std::memcpy(integers.data(), carry.data(), samples * sizeof(int16_t));
+        buffer = AudioBuffer::ofInt16(std::move(integers), format.channels, format.sampleRate, time);
     }
     carry.erase(carry.begin(), carry.begin() + ptrdiff_t(frames * frameBytes));
-    buffer.hostTimeNanoseconds = hostTime > lastHostTime ? hostTime : lastHostTime + 1;
-    lastHostTime = buffer.hostTimeNanoseconds;
-    queue->post([delivery = delivery, buffer = std::move(buffer)]() mutable {
+    queue->async([delivery = delivery, buffer = std::move(buffer)]() mutable {
         if (delivery->active && delivery->onBuffer) delivery->onBuffer(std::move(buffer));
     });
 }
 
 void AudioCaptureStream::Impl::report(Ended::Kind kind) {
     Ended ended{kind, kind == Ended::Kind::deviceRemoved ? std::string() : failureText};
-    queue->post([delivery = delivery, ended = std::move(ended)]() mutable {
+    queue->async([delivery = delivery, ended = std::move(ended)]() mutable {
         if (delivery->active && delivery->onEnded) delivery->onEnded(std::move(ended));
     });
 }

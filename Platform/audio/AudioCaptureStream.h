@@ -5,17 +5,19 @@
 // source, so the server never moves it to another device behind our back; if the source goes away the stream
 // ends and says so.
 //
-// Each buffer carries the host-clock time of its first sample, corrected for the latency of the device and the
-// server. Successive times always increase; they jitter by a few milliseconds around the true capture time, so
-// a consumer that needs a gapless time line counts frames from the first buffer's time.
+// Each buffer's presentation time is the host-clock time (CLOCK_MONOTONIC, in nanoseconds) of its first sample,
+// corrected for the latency of the device and the server. Successive times always increase; they jitter by a few
+// milliseconds around the true capture time, so a consumer that needs a gapless time line counts frames from the first
+// buffer's time.
 //
 // Threads: the constructor and `start()` block for a round trip to the server; call them from any thread but
 // the sound event thread. `stop()` and the destructor may also be called from the stream's queue (from inside a
 // handler). Buffers and the end report arrive on the queue given to the constructor, in order, one at a time;
 // the end report comes after the last buffer, and at most once.
 
+#include "Platform/AudioBuffer.h"
 #include "Platform/SerialQueue.h"
-#include "Platform/audio/AudioBuffer.h"
+#include "Platform/audio/PcmFormat.h"
 
 #include <functional>
 #include <memory>

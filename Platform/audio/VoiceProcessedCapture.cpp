@@ -39,7 +39,7 @@ struct VoiceProcessedCapture::Impl : std::enable_shared_from_this<Impl> {
     }
     // From the sound event thread: hop onto the queue, and do nothing once the capture is gone or stopped.
     void loseLater(Lost::Kind kind) {
-        queue->post([weak = weak_from_this(), kind] {
+        queue->async([weak = weak_from_this(), kind] {
             if (auto self = weak.lock()) self->lose({kind, {}});
         });
     }
@@ -74,35 +74,36 @@ void VoiceProcessedCapture::Impl::open(const std::string& inputId) {
 }
 
 void VoiceProcessedCapture::Impl::farArrived(AudioBuffer buffer) {
-    farDelayNanoseconds = HostClock::nowNanoseconds() - buffer.hostTimeNanoseconds;
-    farPending.insert(farPending.end(), buffer.samples.begin(), buffer.samples.end());
+    const float* samples = buffer.floatSamples();
+    if (!samples) return;
+    farDelayNanoseconds = HostClock::nowNanoseconds() - buffer.presentationTime().nanoseconds().value_or(0);
+    farPending.insert(farPending.end(), samples, samples + buffer.frameCount());
     size_t chunks = farPending.size() / chunk;
     for (size_t i = 0; i < chunks; ++i) processor.analyzeFarEnd(farPending.data() + i * chunk);
     farPending.erase(farPending.begin(), farPending.begin() + ptrdiff_t(chunks * chunk));
 }
 
 void VoiceProcessedCapture::Impl::nearArrived(AudioBuffer buffer) {
-    if (nearPending.empty()) nearPendingHostTime = buffer.hostTimeNanoseconds;
-    nearPending.insert(nearPending.end(), buffer.samples.begin(), buffer.samples.end());
+    const float* samples = buffer.floatSamples();
+    if (!samples) return;
+    if (nearPending.empty()) nearPendingHostTime = buffer.presentationTime().nanoseconds().value_or(0);
+    nearPending.insert(nearPending.end(), samples, samples + buffer.frameCount());
     size_t chunks = nearPending.size() / chunk;
     if (chunks == 0) return;
 
-    AudioBuffer processed;
-    processed.channels = 1;
-    processed.sampleRate = VoiceProcessor::sampleRate;
-    processed.hostTimeNanoseconds = nearPendingHostTime;
-    processed.samples.assign(nearPending.begin(), nearPending.begin() + ptrdiff_t(chunks * chunk));
+    std::vector<float> processed(nearPending.begin(), nearPending.begin() + ptrdiff_t(chunks * chunk));
     int64_t now = HostClock::nowNanoseconds();
     for (size_t i = 0; i < chunks; ++i) {
         int64_t captured = nearPendingHostTime + nanosecondsPerFrame(int64_t(i * chunk));
         // How long ago the echo in this chunk was analysed as far end: our wait for the chunk, less the far
         // end's own wait.
         int64_t delay = (now - captured) - farDelayNanoseconds;
-        processor.processNearEnd(processed.samples.data() + i * chunk, int(delay / 1'000'000));
+        processor.processNearEnd(processed.data() + i * chunk, int(delay / 1'000'000));
     }
+    auto time = MediaTime::fromNanoseconds(nearPendingHostTime);
     nearPending.erase(nearPending.begin(), nearPending.begin() + ptrdiff_t(chunks * chunk));
     nearPendingHostTime += nanosecondsPerFrame(int64_t(chunks * chunk));
-    if (active && onBuffer) onBuffer(std::move(processed));
+    if (active && onBuffer) onBuffer(AudioBuffer::ofFloat(std::move(processed), 1, VoiceProcessor::sampleRate, time));
 }
 
 VoiceProcessedCapture::VoiceProcessedCapture(std::string inputId, std::shared_ptr<SerialQueue> queue,

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <mutex>
 #include <pthread.h>
@@ -20,54 +19,28 @@ using Platform::AudioDeviceSnapshot;
 using Platform::AudioInputDevice;
 namespace MicDevices = CaptureEngine::MicDevices;
 
-namespace {
-
-template <typename T>
-std::vector<unsigned char> bytesOf(std::vector<T> samples) {
-    std::vector<unsigned char> bytes(samples.size() * sizeof(T));
-    std::memcpy(bytes.data(), samples.data(), bytes.size());
-    return bytes;
-}
-
-struct PeakCase {
-    const char* name;
-    std::vector<unsigned char> bytes;
-    std::optional<AudioLevelMeter::PcmLayout> layout;
-    float expected;
-    size_t length = size_t(-1); // the bytes' own length unless given
-};
-
-} // namespace
-
-TEST(AudioLevelMeter, PeakAmplitudeByLayout) {
+TEST(AudioLevelMeter, PeakAmplitudeOfFloatAndSixteenBitBuffers) {
+    using Platform::AudioBuffer;
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    AudioLevelMeter::PcmLayout float32{true, 32}, int16{false, 16}, int24{false, 24}, float64{true, 64};
-    std::vector<PeakCase> cases = {
-        {"float, negative peak wins", bytesOf<float>({0.25f, -0.75f, 0.5f}), float32, 0.75f},
-        {"float, NaN never replaces the maximum", bytesOf<float>({0.25f, nan, 0.125f}), float32, 0.25f},
-        {"float, NaN first", bytesOf<float>({nan, 0.5f}), float32, 0.5f},
-        {"float, shorter than one sample", bytesOf<float>({0.9f}), float32, 0.0f, 3},
-        {"float, a trailing partial sample is not read", bytesOf<float>({0.5f, 0.9f}), float32, 0.5f, 6},
-        {"int16, full negative scale is exactly 1", bytesOf<int16_t>({100, -32768, 5}), int16, 1.0f},
-        {"int16, half scale", bytesOf<int16_t>({16384, -8192}), int16, 0.5f},
-        {"int16, one byte", bytesOf<int16_t>({32767}), int16, 0.0f, 1},
-        {"24-bit integers are not measured", {0xff, 0xff, 0x7f, 0x00, 0x00, 0x80}, int24, 0.0f},
-        {"64-bit floats are not measured", bytesOf<double>({0.5, -0.9}), float64, 0.0f},
-        {"no layout", bytesOf<float>({0.5f}), std::nullopt, 0.0f},
-        {"empty", {}, float32, 0.0f},
+    const auto t = Platform::MediaTime::zero();
+    struct Case {
+        const char* name;
+        AudioBuffer buffer;
+        float expected;
     };
-    for (const auto& c : cases) {
-        AudioLevelMeter::PcmBytes bytes{c.bytes.empty() ? nullptr : c.bytes.data(),
-                                        c.length == size_t(-1) ? c.bytes.size() : c.length, c.layout};
-        EXPECT_EQ(AudioLevelMeter::peakAmplitude(bytes), c.expected) << c.name;
-    }
-    float zero = 0.5f;
-    EXPECT_EQ(AudioLevelMeter::peakAmplitude({&zero, 0, float32}), 0.0f) << "a length of 0 reads nothing";
-
-    Platform::AudioBuffer stereo;
-    stereo.channels = 2;
-    stereo.samples = {0.1f, -0.2f, 0.3f, nan, -0.6f, 0.0f};
-    EXPECT_EQ(AudioLevelMeter::peakAmplitude(stereo), 0.6f) << "every channel is scanned alike";
+    std::vector<Case> cases = {
+        {"float, negative peak wins", AudioBuffer::ofFloat({0.25f, -0.75f, 0.5f}, 1, 48000, t), 0.75f},
+        {"float, NaN never replaces the maximum", AudioBuffer::ofFloat({0.25f, nan, 0.125f}, 1, 48000, t), 0.25f},
+        {"float, NaN first", AudioBuffer::ofFloat({nan, 0.5f}, 1, 48000, t), 0.5f},
+        {"float, every channel alike", AudioBuffer::ofFloat({0.1f, -0.2f, 0.3f, nan, -0.6f, 0.0f}, 2, 48000, t), 0.6f},
+        {"int16, full negative scale is exactly 1", AudioBuffer::ofInt16({100, -32768, 5}, 1, 48000, t), 1.0f},
+        {"int16, half scale", AudioBuffer::ofInt16({16384, -8192}, 1, 48000, t), 0.5f},
+        {"int16, full positive scale", AudioBuffer::ofInt16({32767}, 1, 48000, t), 32767.0f / 32768.0f},
+        {"empty float", AudioBuffer::ofFloat({}, 1, 48000, t), 0.0f},
+        {"no buffer at all", AudioBuffer(), 0.0f},
+        {"a trailing partial frame is not read", AudioBuffer::ofFloat({0.1f, 0.2f, 0.9f}, 2, 48000, t), 0.2f},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AudioLevelMeter::peakAmplitude(c.buffer), c.expected) << c.name;
 }
 
 TEST(AudioLevelMeter, RecordsCountAndLargestPeakAcrossThreads) {
@@ -198,10 +171,10 @@ TEST(MicCaptureEnv, DeliversTheToneOnItsOwnQueueWithIncreasingHostTimesUntilStop
     std::lock_guard lock(mutex);
     for (size_t i = 0; i < buffers.size(); ++i) {
         EXPECT_EQ(threadNames[i], "pallimor.captur");
-        EXPECT_EQ(buffers[i].sampleRate, 48000);
-        EXPECT_EQ(buffers[i].channels, 1);
+        EXPECT_EQ(buffers[i].sampleRate(), 48000);
+        EXPECT_EQ(buffers[i].channels(), 1);
         if (i > 0) {
-            EXPECT_GT(buffers[i].hostTimeNanoseconds, buffers[i - 1].hostTimeNanoseconds);
+            EXPECT_GT(buffers[i].presentationTime(), buffers[i - 1].presentationTime());
         }
     }
     EXPECT_EQ(meter.bufferCount(), int(buffers.size()));

@@ -61,7 +61,12 @@ struct Collector {
 float largest(const std::vector<AudioBuffer>& buffers) {
     float peak = 0;
     for (const auto& buffer : buffers) {
-        for (float sample : buffer.samples) peak = std::max(peak, std::fabs(sample));
+        size_t count = size_t(buffer.frameCount() * buffer.channels());
+        if (const float* floats = buffer.floatSamples()) {
+            for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(floats[i]));
+        } else if (const int16_t* integers = buffer.int16Samples()) {
+            for (size_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(float(integers[i]) / 32768.0f));
+        }
     }
     return peak;
 }
@@ -98,13 +103,13 @@ TEST(AudioCaptureStreamEnv, DeliversTheToneInTheAskedFormatWithIncreasingCorrect
     std::lock_guard lock(collector.mutex);
     for (size_t i = 0; i < collector.buffers.size(); ++i) {
         const auto& buffer = collector.buffers[i];
-        EXPECT_EQ(buffer.channels, 1);
-        EXPECT_EQ(buffer.sampleRate, 48000);
+        EXPECT_EQ(buffer.channels(), 1);
+        EXPECT_EQ(buffer.sampleRate(), 48000);
         // The first sample was captured before the buffer reached us. (The test tone renders far ahead of real
         // time, in bursts, so how long before says nothing here.)
-        EXPECT_LE(buffer.hostTimeNanoseconds, collector.arrivalTimes[i]);
+        EXPECT_LE(buffer.presentationTime(), Platform::MediaTime::fromNanoseconds(collector.arrivalTimes[i]));
         if (i > 0) {
-            EXPECT_GT(buffer.hostTimeNanoseconds, collector.buffers[i - 1].hostTimeNanoseconds);
+            EXPECT_GT(buffer.presentationTime(), collector.buffers[i - 1].presentationTime());
         }
     }
     EXPECT_GT(largest(collector.buffers), 0.1f);
@@ -117,7 +122,7 @@ TEST(AudioCaptureStreamEnv, DeliversTheToneInTheAskedFormatWithIncreasingCorrect
     EXPECT_EQ(framesLater, framesAtStop) << "a stopped stream delivers nothing more";
 }
 
-TEST(AudioCaptureStreamEnv, SixteenBitStereoIsDeliveredAsFloatFrames) {
+TEST(AudioCaptureStreamEnv, SixteenBitStereoAtAnotherRateIsDeliveredAsAsked) {
     auto queue = std::make_shared<SerialQueue>("test.capture");
     Collector collector;
     AudioCaptureStream stream("pallimor_mic", {PcmFormat::SampleType::int16, 44100, 2}, queue,
@@ -127,9 +132,9 @@ TEST(AudioCaptureStreamEnv, SixteenBitStereoIsDeliveredAsFloatFrames) {
     stream.stop();
     std::lock_guard lock(collector.mutex);
     for (const auto& buffer : collector.buffers) {
-        EXPECT_EQ(buffer.channels, 2);
-        EXPECT_EQ(buffer.sampleRate, 44100);
-        EXPECT_EQ(buffer.samples.size() % 2, 0u);
+        EXPECT_EQ(buffer.channels(), 2);
+        EXPECT_EQ(buffer.sampleRate(), 44100);
+        EXPECT_NE(buffer.int16Samples(), nullptr);
     }
     EXPECT_GT(largest(collector.buffers), 0.1f);
     EXPECT_LE(largest(collector.buffers), 1.0f);
@@ -215,10 +220,10 @@ TEST(VoiceProcessedCaptureEnv, DeliversProcessedMonoFromTheMicrophoneWithTheOutp
     capture.stop();
     std::lock_guard lock(mutex);
     for (size_t i = 0; i < buffers.size(); ++i) {
-        EXPECT_EQ(buffers[i].channels, 1);
+        EXPECT_EQ(buffers[i].channels(), 1);
         EXPECT_EQ(buffers[i].frameCount() % 480, 0) << "processing works in whole 10 ms chunks";
         if (i > 0) {
-            EXPECT_GT(buffers[i].hostTimeNanoseconds, buffers[i - 1].hostTimeNanoseconds);
+            EXPECT_GT(buffers[i].presentationTime(), buffers[i - 1].presentationTime());
         }
     }
     EXPECT_GT(largest(buffers), 0.01f) << "a steady tone is damped as noise, but not to nothing";

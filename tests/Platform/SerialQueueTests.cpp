@@ -17,7 +17,7 @@ TEST(SerialQueue, RunsJobsInOrderOnOneThreadAndDrainsThemBeforeItDies) {
     {
         SerialQueue queue("test.order");
         for (int i = 0; i < 100; ++i) {
-            queue.post([&, i] {
+            queue.async([&, i] {
                 if (i == 0) worker = std::this_thread::get_id();
                 sameThread = sameThread && std::this_thread::get_id() == worker;
                 order.push_back(i);
@@ -48,14 +48,14 @@ TEST(SerialQueue, TheLastOwnerMayLetGoFromInsideAJob) {
     std::atomic<bool> laterJobRan = false;
     std::atomic<bool> done = false;
     std::weak_ptr<SerialQueue> weak = queue;
-    queue->post([&, keep = queue]() mutable {
-        weak.lock()->post([&] {
+    queue->async([&, keep = queue]() mutable {
+        weak.lock()->async([&] {
             laterJobRan = true;
             done = true;
         });
         keep.reset(); // not the last owner yet
     });
-    queue->post([&, keep = std::move(queue)]() mutable { keep.reset(); }); // now it is: destroyed on its thread
+    queue->async([&, keep = std::move(queue)]() mutable { keep.reset(); }); // now it is: destroyed on its thread
     for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_TRUE(laterJobRan) << "jobs posted before the end still run";
     EXPECT_TRUE(weak.expired());
