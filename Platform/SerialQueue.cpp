@@ -24,9 +24,9 @@ struct SerialQueue::Timer::State {
 struct SerialQueue::Core {
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<std::function<void()>> jobs;           // guarded by mutex
+    std::deque<std::function<void()>> jobs;            // guarded by mutex
     std::vector<std::shared_ptr<Timer::State>> timers; // guarded by mutex
-    bool stopping = false;                            // guarded by mutex
+    bool stopping = false;                             // guarded by mutex
 
     void enqueueDueTimers(Clock::time_point now) {
         for (const auto& timer : timers) {

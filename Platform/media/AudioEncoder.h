@@ -20,8 +20,10 @@ namespace Platform {
 // that is dropped (a pause cut out of the time line). Smaller differences are clock jitter and are absorbed, so
 // continuous audio stays continuous.
 //
-// No packet has a negative time: samples before the encoder's priming delay (1024 samples, about 21 ms after the
-// track's zero) are trimmed, so the first packet, which carries that priming, starts at zero or later.
+// Every track starts at zero, like the video it goes with, whenever its first buffer comes: the first packet
+// carries the encoder's priming (1024 samples, about 21 ms) and starts at zero, silence follows up to the first
+// buffer, and samples that fall before the end of the priming are trimmed. So no packet has a negative time, and
+// a file whose index is written before any audio arrives still places the audio right.
 //
 // Not thread-safe: one thread at a time. Every call blocks while it encodes.
 class AudioEncoder {
@@ -46,7 +48,8 @@ public:
     // Adds a buffer whose first frame belongs at `time` on the track's time line (zero is the track's start; the
     // buffer's own presentation time is not looked at). Returns the packets that became ready; throws MediaError.
     std::vector<EncodedPacket> encode(const AudioBuffer& buffer, MediaTime time);
-    // Encodes what is left in the FIFO (the last frame padded with silence) and drains the encoder.
+    // Encodes what is left in the FIFO (as a short last frame, so the track ends on its last sample) and drains
+    // the encoder.
     std::vector<EncodedPacket> finish();
 
 private:

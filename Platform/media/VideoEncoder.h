@@ -28,8 +28,8 @@ public:
     enum class ColorTags { untagged, bt709 };
 
     struct Settings {
-        int width = 0;  // even, at least 2
-        int height = 0; // even, at least 2
+        int width = 0;              // even, at least 2
+        int height = 0;             // even, at least 2
         int expectedFrameRate = 30; // a hint for rate control; frames may come at any pace
         ColorTags colorTags = ColorTags::untagged;
         MediaTime keyFrameInterval = MediaTime(2, 1);

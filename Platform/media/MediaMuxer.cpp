@@ -1,0 +1,177 @@
+#include "Platform/media/MediaMuxer.h"
+
+#include "Platform/FileWriting.h"
+#include "Platform/media/Libav.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Platform {
+namespace {
+
+constexpr int ioBufferSize = 64 * 1024;
+
+const char* muxerName(MediaMuxer::Container container) {
+    switch (container) {
+    case MediaMuxer::Container::mpeg4:
+        return "mp4";
+    case MediaMuxer::Container::quickTimeMovie:
+        return "mov";
+    case MediaMuxer::Container::appleM4A:
+        return "ipod"; // the MPEG-4 muxer with the "M4A " brand
+    }
+    return "mp4";
+}
+
+// FFmpeg writes through these two callbacks into our descriptor; they report failures as FFmpeg error codes.
+int writeToFile(void* opaque, uint8_t* bytes, int size) {
+    int fd = *static_cast<int*>(opaque);
+    int left = size;
+    while (left > 0) {
+        ssize_t written = ::write(fd, bytes, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return AVERROR(errno);
+        }
+        bytes += written;
+        left -= int(written);
+    }
+    return size;
+}
+
+int64_t seekInFile(void* opaque, int64_t offset, int whence) {
+    int fd = *static_cast<int*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat status;
+        return ::fstat(fd, &status) == 0 ? int64_t(status.st_size) : AVERROR(errno);
+    }
+    off_t position = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+    return position < 0 ? AVERROR(errno) : int64_t(position);
+}
+
+} // namespace
+
+struct MediaMuxer::Impl {
+    std::filesystem::path path;
+    Settings settings;
+    UniqueFd file;
+    int fd = -1; // what the I/O callbacks see
+    libav::IOContextPtr io;
+    libav::OutputFormatPtr format;
+    std::vector<AVRational> packetTimeBases; // per stream, the time base its packets come in
+    MediaTime nextFragmentCut;
+    bool samplesSinceCut = false;
+    bool started = false;
+    bool finished = false;
+
+    Impl(std::filesystem::path p, Settings s) : path(std::move(p)), settings(s), file(createExclusive(path)) {
+        libav::installLogHandler();
+        fd = file.get();
+        const char* step = "create the movie";
+        AVFormatContext* raw = nullptr;
+        libav::check(avformat_alloc_output_context2(&raw, nullptr, muxerName(settings.container), nullptr), step);
+        format.reset(raw);
+        auto* buffer = static_cast<unsigned char*>(libav::checkAllocated(av_malloc(ioBufferSize), step));
+        io.reset(avio_alloc_context(buffer, ioBufferSize, 1, &fd, nullptr, writeToFile, seekInFile));
+        if (!io) {
+            av_free(buffer);
+            throw MediaError(step, "out of memory");
+        }
+        format->pb = io.get();
+        format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+
+    bool fragmented() const { return settings.fragmentInterval.isNumeric(); }
+
+    // Hands everything FFmpeg has buffered to the kernel and reports a write that failed on the way.
+    void flushToFile(const char* step) {
+        avio_flush(io.get());
+        if (io->error < 0) {
+            int error = io->error;
+            io->error = 0;
+            libav::check(error, step);
+        }
+    }
+
+    void cutFragmentIfDue(MediaTime packetTime) {
+        if (!fragmented() || !packetTime.isNumeric() || packetTime < nextFragmentCut) return;
+        if (samplesSinceCut) {
+            libav::check(av_write_frame(format.get(), nullptr), "write a movie fragment");
+            flushToFile("write a movie fragment");
+            samplesSinceCut = false;
+        }
+        while (nextFragmentCut <= packetTime) nextFragmentCut += settings.fragmentInterval;
+    }
+};
+
+MediaMuxer::MediaMuxer(std::filesystem::path path, Settings settings)
+    : impl_(std::make_unique<Impl>(std::move(path), settings)) {}
+
+MediaMuxer::~MediaMuxer() = default;
+
+const std::filesystem::path& MediaMuxer::path() const { return impl_->path; }
+
+int MediaMuxer::addStream(const StreamFormat& streamFormat) {
+    const char* step = "add a stream to the movie";
+    if (impl_->started) throw MediaError(step, "the movie has already started");
+    AVStream* stream = libav::checkAllocated(avformat_new_stream(impl_->format.get(), nullptr), step);
+    libav::check(avcodec_parameters_copy(stream->codecpar, &streamFormat.native()), step);
+    AVRational timeBase{streamFormat.timeBaseNum(), streamFormat.timeBaseDen()};
+    stream->time_base = timeBase;
+    impl_->packetTimeBases.push_back(timeBase);
+    return stream->index;
+}
+
+void MediaMuxer::start() {
+    Impl& d = *impl_;
+    const char* step = "write the movie header";
+    AVDictionary* options = nullptr;
+    if (d.fragmented()) {
+        // An empty index up front and fragments on our request only, each self-contained (default-base-is-moof),
+        // so every completed fragment is readable without anything written after it.
+        av_dict_set(&options, "movflags", "empty_moov+default_base_moof+frag_custom", 0);
+    }
+    int result = avformat_write_header(d.format.get(), &options);
+    av_dict_free(&options);
+    libav::check(result, step);
+    d.flushToFile(step);
+    d.nextFragmentCut = d.settings.fragmentInterval;
+    d.started = true;
+}
+
+void MediaMuxer::write(int stream, EncodedPacket packet) {
+    Impl& d = *impl_;
+    const char* step = "write a packet";
+    if (!d.started || d.finished) throw MediaError(step, "the movie is not open for writing");
+    if (stream < 0 || stream >= int(d.packetTimeBases.size())) throw MediaError(step, "no such stream");
+    AVPacket* native = packet.native();
+    if (!native) return;
+    AVRational outputTimeBase = d.format->streams[stream]->time_base;
+    av_packet_rescale_ts(native, d.packetTimeBases[size_t(stream)], outputTimeBase);
+    native->stream_index = stream;
+    native->time_base = outputTimeBase;
+    int64_t time = native->dts != AV_NOPTS_VALUE ? native->dts : native->pts;
+    if (time != AV_NOPTS_VALUE) {
+        d.cutFragmentIfDue(MediaTime(time * outputTimeBase.num, outputTimeBase.den));
+    }
+    libav::check(av_write_frame(d.format.get(), native), step);
+    d.samplesSinceCut = true;
+    if (d.io->error < 0) d.flushToFile(step);
+}
+
+void MediaMuxer::finish() {
+    Impl& d = *impl_;
+    const char* step = "finish the movie";
+    if (!d.started || d.finished) throw MediaError(step, "the movie is not open for writing");
+    d.finished = true;
+    libav::check(av_write_trailer(d.format.get()), step);
+    d.flushToFile(step);
+    if (::fsync(d.fd) != 0) throw MediaError(step, std::strerror(errno));
+    d.fd = -1;
+    if (::close(d.file.release()) != 0) throw MediaError(step, std::strerror(errno));
+}
+
+} // namespace Platform
