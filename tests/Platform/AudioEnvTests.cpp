@@ -171,18 +171,19 @@ TEST(AudioCaptureStreamEnv, UnpluggingTheSourceEndsTheStreamAsRemovedAndIsAnnoun
     ASSERT_TRUE(eventually([&] { return collector.frames() >= 4800; }));
     source.remove();
     ASSERT_TRUE(eventually([&] { return collector.endingCount() >= 1; }));
-    ASSERT_TRUE(eventually([&] {
+    // Tests running at the same time unplug their own devices too: look for ours.
+    auto announced = [&] {
         std::lock_guard lock(mutex);
-        return !removed.empty();
-    }));
+        return std::count(removed.begin(), removed.end(), source.id());
+    };
+    ASSERT_TRUE(eventually([&] { return announced() > 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     {
         std::lock_guard lock(collector.mutex);
         ASSERT_EQ(collector.endings.size(), 1u) << "a stream ends once";
         EXPECT_EQ(collector.endings[0].kind, AudioCaptureStream::Ended::Kind::deviceRemoved);
     }
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(removed, std::vector<std::string>{source.id()});
+    EXPECT_EQ(announced(), 1);
 }
 
 TEST(AudioCaptureStreamEnv, TheSystemAudioMonitorCanBeRecorded) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -12,18 +13,16 @@ using Platform::SerialQueue;
 // Capture streams hand their queue to jobs that may outlive the stream, so a queue can die on its own thread.
 TEST(SerialQueue, TheLastOwnerMayLetGoFromInsideAJob) {
     auto queue = std::make_shared<SerialQueue>("test.self");
-    std::atomic<bool> laterJobRan = false;
-    std::atomic<bool> done = false;
     std::weak_ptr<SerialQueue> weak = queue;
-    queue->async([&, keep = queue]() mutable {
-        weak.lock()->async([&] {
-            laterJobRan = true;
-            done = true;
-        });
-        keep.reset(); // not the last owner yet
-    });
-    queue->async([&, keep = std::move(queue)]() mutable { keep.reset(); }); // now it is: destroyed on its thread
-    for (int i = 0; i < 500 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_TRUE(laterJobRan) << "jobs posted before the end still run";
-    EXPECT_TRUE(weak.expired());
+    std::atomic<bool> laterJobRan = false;
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    queue->async([opened] { opened.wait(); });                // holds the queue until everything below is in place
+    queue->async([keep = queue]() mutable { keep.reset(); }); // the last owner lets go here
+    queue->async([&] { laterJobRan = true; });                // posted before the end: still runs
+    queue.reset();
+    gate.set_value();
+    for (int i = 0; i < 2500 && !laterJobRan; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(laterJobRan);
+    EXPECT_TRUE(weak.expired()) << "the queue was gone before its last job ran";
 }

@@ -1,8 +1,11 @@
 #pragma once
 
-// A sine-wave source of its own on the test environment's sound server, with a name no other test uses, so a
-// test may unplug it (unload its module) without disturbing tests that run at the same time. Removed when the
-// value dies, unless the test already removed it.
+// A microphone of its own on the test environment's sound server, with a name no other test uses, so a test may
+// unplug it without disturbing tests that run at the same time. Removed when the value dies.
+//
+// It hears a steady sine tone in real time, like a real microphone: a tone played into a private null output,
+// whose monitor is remapped into an ordinary source. (The server's own sine source renders two seconds at a time,
+// which no real microphone does.)
 
 #include <chrono>
 #include <functional>
@@ -19,12 +22,16 @@ public:
     PulseTestSource& operator=(const PulseTestSource&) = delete;
 
     const std::string& id() const { return id_; }
-    // Unplugs the source, as pulling out a USB microphone would.
+    const std::string& name() const { return name_; }
+    // Unplugs the microphone, as pulling out a USB microphone would.
     void remove();
 
 private:
+    void unloadAll();
+
     std::string id_;
-    std::string module_;
+    std::string name_;
+    std::vector<std::string> modules_; // in the order they were loaded
 };
 
 // Runs `pactl` with the arguments and returns what it printed; throws when it fails.
