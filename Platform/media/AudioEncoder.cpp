@@ -23,7 +23,13 @@ libav::CodecContextPtr openContext(const AudioEncoder::Settings& settings) {
     context->bit_rate = settings.bitRate;
     context->time_base = {1, settings.sampleRate};
     context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER; // the fragmented header needs the decoder configuration up front
-    libav::check(avcodec_open2(context.get(), codec, nullptr), step);
+    AVDictionary* options = nullptr;
+    // The default two-loop search costs about five times as much for little audible gain at these bit rates, and
+    // a live writer encodes every track of a take on one thread.
+    av_dict_set(&options, "aac_coder", "fast", 0);
+    int result = avcodec_open2(context.get(), codec, &options);
+    av_dict_free(&options);
+    libav::check(result, step);
     return context;
 }
 

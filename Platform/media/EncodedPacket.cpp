@@ -21,8 +21,9 @@ int EncodedPacket::size() const { return packet_ ? packet_->size : 0; }
 MediaTime EncodedPacket::presentationTime() const { return packetTime(packet_.get(), packet_ ? packet_->pts : 0); }
 MediaTime EncodedPacket::decodeTime() const { return packetTime(packet_.get(), packet_ ? packet_->dts : 0); }
 
-StreamFormat::StreamFormat(const AVCodecParameters& parameters, int timeBaseNum, int timeBaseDen)
-    : timeBaseNum_(timeBaseNum), timeBaseDen_(timeBaseDen) {
+StreamFormat::StreamFormat(const AVCodecParameters& parameters, int timeBaseNum, int timeBaseDen,
+                           MediaTime nominalFrameDuration)
+    : timeBaseNum_(timeBaseNum), timeBaseDen_(timeBaseDen), nominalFrameDuration_(nominalFrameDuration) {
     AVCodecParameters* copy = libav::checkAllocated(avcodec_parameters_alloc(), "copy codec parameters");
     std::shared_ptr<AVCodecParameters> owned(copy, [](AVCodecParameters* p) { avcodec_parameters_free(&p); });
     libav::check(avcodec_parameters_copy(copy, &parameters), "copy codec parameters");

@@ -39,17 +39,21 @@ private:
 class StreamFormat {
 public:
     // Copies the parameters; `timeBaseNum / timeBaseDen` is the unit of the stream's packet times.
-    StreamFormat(const AVCodecParameters& parameters, int timeBaseNum, int timeBaseDen);
+    // `nominalFrameDuration` is how long a video frame lasts when nothing follows it (the last frame).
+    StreamFormat(const AVCodecParameters& parameters, int timeBaseNum, int timeBaseDen,
+                 MediaTime nominalFrameDuration = MediaTime::invalid());
 
     const AVCodecParameters& native() const { return *parameters_; }
     int timeBaseNum() const { return timeBaseNum_; }
     int timeBaseDen() const { return timeBaseDen_; }
+    MediaTime nominalFrameDuration() const { return nominalFrameDuration_; }
     bool isVideo() const;
 
 private:
     std::shared_ptr<const AVCodecParameters> parameters_;
     int timeBaseNum_;
     int timeBaseDen_;
+    MediaTime nominalFrameDuration_;
 };
 
 } // namespace Platform

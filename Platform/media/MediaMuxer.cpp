@@ -3,8 +3,10 @@
 #include "Platform/FileWriting.h"
 #include "Platform/media/Libav.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -62,6 +64,11 @@ struct MediaMuxer::Impl {
     libav::IOContextPtr io;
     libav::OutputFormatPtr format;
     std::vector<AVRational> packetTimeBases; // per stream, the time base its packets come in
+    // Per stream, the packet waiting for the next one, which tells how long it lasts: fragments store each
+    // sample's duration, and a guessed one would shift every later fragment's samples.
+    std::vector<std::optional<EncodedPacket>> held;
+    std::vector<int64_t> lastDuration;    // per stream, in the stream's time base; 0 before the second packet
+    std::vector<MediaTime> nominalFrames; // per stream, how long a last frame lasts
     MediaTime nextFragmentCut;
     bool samplesSinceCut = false;
     bool started = false;
@@ -96,6 +103,38 @@ struct MediaMuxer::Impl {
         }
     }
 
+    // Writes a packet whose duration is known, cutting a fragment first when it reaches the next cut.
+    void writeNow(EncodedPacket& packet) {
+        const char* step = "write a packet";
+        AVPacket* native = packet.native();
+        int64_t time = native->dts != AV_NOPTS_VALUE ? native->dts : native->pts;
+        if (time != AV_NOPTS_VALUE) {
+            AVRational timeBase = format->streams[native->stream_index]->time_base;
+            cutFragmentIfDue(MediaTime(time * timeBase.num, timeBase.den));
+        }
+        libav::check(av_write_frame(format.get(), native), step);
+        samplesSinceCut = true;
+        if (io->error < 0) flushToFile(step);
+    }
+
+    // The last packet of a stream lasts as long as the one before it, or a nominal frame when that is shorter (a
+    // still screen's frames come a second apart, and the movie should end at its last frame, not a second later).
+    void writeLast(size_t stream) {
+        if (!held[stream]) return;
+        AVPacket* native = held[stream]->native();
+        if (native->duration <= 0) {
+            AVRational timeBase = format->streams[stream]->time_base;
+            int64_t duration = lastDuration[stream];
+            if (nominalFrames[stream].isNumeric()) {
+                int64_t nominal = nominalFrames[stream].convertScale(timeBase.den / timeBase.num).value();
+                duration = duration > 0 ? std::min(duration, nominal) : nominal;
+            }
+            native->duration = duration;
+        }
+        writeNow(*held[stream]);
+        held[stream].reset();
+    }
+
     void cutFragmentIfDue(MediaTime packetTime) {
         if (!fragmented() || !packetTime.isNumeric() || packetTime < nextFragmentCut) return;
         if (samplesSinceCut) {
@@ -122,6 +161,9 @@ int MediaMuxer::addStream(const StreamFormat& streamFormat) {
     AVRational timeBase{streamFormat.timeBaseNum(), streamFormat.timeBaseDen()};
     stream->time_base = timeBase;
     impl_->packetTimeBases.push_back(timeBase);
+    impl_->held.emplace_back();
+    impl_->lastDuration.push_back(0);
+    impl_->nominalFrames.push_back(streamFormat.nominalFrameDuration());
     return stream->index;
 }
 
@@ -153,13 +195,16 @@ void MediaMuxer::write(int stream, EncodedPacket packet) {
     av_packet_rescale_ts(native, d.packetTimeBases[size_t(stream)], outputTimeBase);
     native->stream_index = stream;
     native->time_base = outputTimeBase;
-    int64_t time = native->dts != AV_NOPTS_VALUE ? native->dts : native->pts;
-    if (time != AV_NOPTS_VALUE) {
-        d.cutFragmentIfDue(MediaTime(time * outputTimeBase.num, outputTimeBase.den));
+    auto& previous = d.held[size_t(stream)];
+    if (previous) {
+        int64_t gap = native->dts - previous->native()->dts;
+        if (gap > 0) {
+            previous->native()->duration = gap;
+            d.lastDuration[size_t(stream)] = gap;
+        }
+        d.writeNow(*previous);
     }
-    libav::check(av_write_frame(d.format.get(), native), step);
-    d.samplesSinceCut = true;
-    if (d.io->error < 0) d.flushToFile(step);
+    previous = std::move(packet);
 }
 
 void MediaMuxer::finish() {
@@ -167,6 +212,7 @@ void MediaMuxer::finish() {
     const char* step = "finish the movie";
     if (!d.started || d.finished) throw MediaError(step, "the movie is not open for writing");
     d.finished = true;
+    for (size_t stream = 0; stream < d.held.size(); ++stream) d.writeLast(stream);
     libav::check(av_write_trailer(d.format.get()), step);
     d.flushToFile(step);
     if (::fsync(d.fd) != 0) throw MediaError(step, std::strerror(errno));

@@ -20,7 +20,8 @@ namespace Platform {
 // Without it the file gets one index at the end, written by `finish()`.
 //
 // Packets are written in the order given; each stream's decode times must increase, while streams need not be
-// interleaved with each other (fragments collect each track's samples on their own).
+// interleaved with each other (fragments collect each track's samples on their own). Each stream's latest packet
+// waits for the next one, which tells how long it lasts.
 //
 // Not thread-safe: one thread at a time. Every call may block on the disk. Failures throw MediaError with the step
 // and FFmpeg's message (a full disk, for one).

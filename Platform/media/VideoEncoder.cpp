@@ -112,7 +112,8 @@ StreamFormat VideoEncoder::streamFormat() const {
     std::unique_ptr<AVCodecParameters, void (*)(AVCodecParameters*)> owned(
         parameters, [](AVCodecParameters* p) { avcodec_parameters_free(&p); });
     libav::check(avcodec_parameters_from_context(parameters, impl_->context.get()), "describe the video stream");
-    return StreamFormat(*parameters, impl_->context->time_base.num, impl_->context->time_base.den);
+    return StreamFormat(*parameters, impl_->context->time_base.num, impl_->context->time_base.den,
+                        MediaTime(1, std::max(1, impl_->settings.expectedFrameRate)));
 }
 
 std::vector<EncodedPacket> VideoEncoder::encode(const PixelBuffer& frame, MediaTime time) {
