@@ -174,7 +174,7 @@ void VoiceoverRecorder::Core::stopInputNow() {
 }
 
 std::optional<int64_t> VoiceoverRecorder::volumeFreeBytes(const std::filesystem::path& folder) {
-    return Platform::volumeAvailableBytes(folder);
+    return Platform::VolumeSpace::availableBytes(folder);
 }
 
 float VoiceoverRecorder::peak(const AudioBuffer& buffer) {
