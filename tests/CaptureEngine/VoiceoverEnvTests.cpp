@@ -63,7 +63,8 @@ double expectPlayableVoiceFile(const std::filesystem::path& file) {
     EXPECT_EQ(stream.value("codec_name", ""), "aac");
     EXPECT_EQ(stream.value("channels", 0), 1);
     EXPECT_EQ(stream.value("sample_rate", ""), "48000");
-    EXPECT_NE(result.format.value("format_name", "").find("m4a"), std::string::npos);
+    auto tags = result.format.value("tags", nlohmann::json::object());
+    EXPECT_EQ(tags.value("major_brand", ""), "M4A ") << "an MPEG-4 audio file";
     return result.packetSpanSeconds(0);
 }
 
@@ -138,6 +139,8 @@ TEST(VoiceoverTakeEnv, ATakeOfThreeSecondsIsAPlayableM4A) {
     EXPECT_TRUE(result->heardSound());
     double seconds = expectPlayableVoiceFile(result->fileURL);
     EXPECT_NEAR(seconds, result->duration, 0.1);
+    // Written a second at a time, so a take cut off keeps what came before.
+    EXPECT_NEAR(double(TestSupport::boxesOfType(result->fileURL, "moof").size()), result->duration, 1.0);
     EXPECT_TRUE(std::filesystem::exists(dir / "Take.source-1.take.json")) << "the marker stays beside the take";
 }
 
