@@ -8,13 +8,14 @@
 // it needs the default input. Every other case runs the plain path: a capture stream bound to the one device.
 // `echoReductionActive` tells which path the last start took.
 //
-// Losses, reported through `onLost` (possibly more than once), and what gives them:
-//   - the microphone's source disappears from the sound server (unplugged, module unloaded), either path:
-//     "“<name>” was disconnected."
-//   - the default input or the default output changes, or the output's monitor goes away, voice processing path:
-//     "The audio devices changed (a microphone or headphones were plugged in or out)."
-//   - the server ends the microphone's stream for another reason or the connection to it breaks, either path:
-//     "The microphone stopped (<the server's text>)."
+// Losses, reported through `onLost` (possibly more than once), and the sound server's events behind them:
+//   - the microphone's record stream is killed and its source no longer exists (unplugged, module unloaded),
+//     either path: "“<name>” was disconnected."
+//   - a server change event names another default source or default sink, or the record stream on the output's
+//     monitor ends, voice processing path: "The audio devices changed (a microphone or headphones were plugged
+//     in or out)."
+//   - the microphone's record stream fails while its source remains (killed by another client, say), or the
+//     connection to the server breaks, either path: "The microphone stopped (<the server's text>)."
 // A loss changes nothing here: the path keeps its state until the owner calls `stop()`.
 //
 // Threads: `start()` and `stop()` block for round trips to the sound server; call them from any thread but the
