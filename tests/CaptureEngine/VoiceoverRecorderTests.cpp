@@ -1,4 +1,5 @@
 #include "CaptureEngine/VoiceoverError.h"
+#include "CaptureEngine/VoiceoverMic.h"
 #include "CaptureEngine/VoiceoverRecorder.h"
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"
@@ -117,6 +118,17 @@ TEST(VoiceoverError, Texts) {
     }
     EXPECT_EQ(VoiceoverError(K::noMicrophone), VoiceoverError(K::noMicrophone));
     EXPECT_FALSE(VoiceoverError::couldNotStart("a") == VoiceoverError::couldNotStart("b"));
+}
+
+TEST(VoiceoverMic, LossTexts) {
+    std::vector<std::pair<std::string, std::string>> cases = {
+        {VoiceoverMic::disconnectedText("USB Mic"), "\u201CUSB Mic\u201D was disconnected."},
+        {VoiceoverMic::devicesChangedText(),
+         "The audio devices changed (a microphone or headphones were plugged in or out)."},
+        {VoiceoverMic::stoppedText("Connection terminated"), "The microphone stopped (Connection terminated)."},
+        {VoiceoverMic::stoppedText(""), "The microphone stopped (unknown error)."},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
 }
 
 TEST(VoiceoverTakeResult, HeardSoundOnlyStrictlyAboveTheSilenceFloor) {
