@@ -35,26 +35,37 @@ template <>
 struct Outcome<void> {
     std::exception_ptr error;
 };
+
+// Runs a job, keeping its value or its exception for another thread.
+template <typename Result, typename Job>
+Outcome<Result> capture(Job& job) {
+    Outcome<Result> outcome;
+    try {
+        if constexpr (std::is_void_v<Result>) {
+            job();
+        } else {
+            outcome.value->emplace(job());
+        }
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    return outcome;
+}
+
+// The kept value, or the kept exception rethrown.
+template <typename Result>
+Result unwrap(Outcome<Result> outcome) {
+    if (outcome.error) std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<Result>) return std::move(**outcome.value);
+}
 } // namespace detail
 
 template <typename Job, typename Result = std::invoke_result_t<Job>>
 QCoro::Task<Result> runInPool(Job job) {
-    auto future = QtConcurrent::run([job = std::move(job)]() mutable {
-        detail::Outcome<Result> outcome;
-        try {
-            if constexpr (std::is_void_v<Result>) {
-                job();
-            } else {
-                outcome.value->emplace(job());
-            }
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        return outcome;
-    });
-    detail::Outcome<Result> outcome = co_await future;
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    if constexpr (!std::is_void_v<Result>) co_return std::move(**outcome.value);
+    auto future = QtConcurrent::run([job = std::move(job)]() mutable { return detail::capture<Result>(job); });
+    // Awaited in its own statement: g++ 12 destroys temporaries around a co_await inside an argument list twice.
+    auto outcome = co_await future;
+    co_return detail::unwrap(std::move(outcome));
 }
 
 namespace detail {
@@ -79,8 +90,7 @@ T blockOn(QCoro::Task<T> task) {
     detail::Outcome<T> outcome;
     auto settling = detail::settle(std::move(task), &outcome, &loop);
     if (!settling.isReady()) loop.exec();
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    if constexpr (!std::is_void_v<T>) return std::move(**outcome.value);
+    return detail::unwrap(std::move(outcome));
 }
 
 } // namespace Platform

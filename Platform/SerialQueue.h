@@ -92,22 +92,12 @@ QCoro::Task<Result> runOn(std::shared_ptr<SerialQueue> queue, Job job) {
     QFuture<detail::Outcome<Result>> future = promise->future();
     promise->start();
     queue->async([promise, job = std::move(job)]() mutable {
-        detail::Outcome<Result> outcome;
-        try {
-            if constexpr (std::is_void_v<Result>) {
-                job();
-            } else {
-                outcome.value->emplace(job());
-            }
-        } catch (...) {
-            outcome.error = std::current_exception();
-        }
-        promise->addResult(std::move(outcome));
+        promise->addResult(detail::capture<Result>(job));
         promise->finish();
     });
-    detail::Outcome<Result> outcome = co_await future;
-    if (outcome.error) std::rethrow_exception(outcome.error);
-    if constexpr (!std::is_void_v<Result>) co_return std::move(**outcome.value);
+    // Awaited in its own statement: g++ 12 destroys temporaries around a co_await inside an argument list twice.
+    auto outcome = co_await future;
+    co_return detail::unwrap(std::move(outcome));
 }
 
 } // namespace Platform
