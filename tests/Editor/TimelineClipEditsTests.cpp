@@ -163,10 +163,10 @@ TEST(TimelineClipEdits, TrimBackToTheLegacyFormStillMovesTheVoiceRow) {
     state.snapshot.trimRegions = {trim};
     state.snapshot.setClips({clip(0, 30, 1, 1)}, recording);
     ASSERT_TRUE(state.snapshot.clipList);
-    state.snapshot.audioClips = {audioClip(25, 0, 1, 20)};
+    state.snapshot.audioClips = {audioClip(31, 0, 1, 20)}; // voice may run past the video
     state.applying(Event::TrimClip{id(1), false, 20, recording});
     EXPECT_FALSE(state.snapshot.clipList);
-    EXPECT_EQ(voiceStarts(state), (std::vector<double>{20}));
+    EXPECT_EQ(voiceStarts(state), (std::vector<double>{21}));
 }
 
 TEST(TimelineClipEdits, SpeedChangeShiftsLaterClipsButNotTheVoiceRow) {

@@ -1,6 +1,7 @@
 #include "Editor/Ported/TimelineEditing/TimelineClipEdits.h"
 
 #include "Editor/Ported/Clamping.h"
+#include "Editor/Ported/TimelineEditing/TimelineAudioEdits.h"
 #include "Editor/Ported/TimelineEditing/TimelineAudioTrack.h"
 #include "Editor/Ported/TimelineEditing/TimelineClipList.h"
 
@@ -17,9 +18,7 @@ constexpr double smallestChange = 0.001;
 constexpr double edgeSlack = 0.002;
 
 using OutputSpans = std::vector<TimelineSpan>;
-
-// NOT YET WIRED: cutting output time out of the voice row belongs to the audio row handlers.
-void rippleVoiceRow(TimelineEditState& /*state*/, OutputSpans /*spans*/) {}
+using TimelineAudioEdits::rippleVoiceRow;
 
 std::vector<TimelineClip> currentClips(const TimelineEditState& state, double duration) {
     return state.snapshot.clips(duration);

@@ -1,5 +1,6 @@
 #include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
 
+#include "Editor/Ported/AutoZoomGenerator.h"
 #include "Editor/Ported/CursorTelemetryContract/CursorTelemetryPayload.h"
 #include "Editor/Ported/TimelineEditing/TimelineClipList.h"
 
@@ -12,12 +13,6 @@ namespace {
 
 bool snapshotsDiffer(const TimelineEditState& before, const TimelineEditState& after) {
     return !(before.snapshot == after.snapshot);
-}
-
-// NOT YET WIRED: the generator of automatic zooms.
-std::vector<TimelineZoomRegion> generatedZooms(const CursorTelemetryPayload& /*payload*/, double /*duration*/,
-                                               TimelineZoomAnimationPreset /*preset*/) {
-    return {};
 }
 
 } // namespace
@@ -131,7 +126,7 @@ void TimelineEditDriver::generateAutoZooms(const TimelineEditEffect::GenerateAut
 
     setAutoZoomTelemetryProblem(problem);
     if (!problem) {
-        send(TimelineEditEvent::ReplaceAutoZooms{generatedZooms(payload, request.duration, request.preset)}, true);
+        send(TimelineEditEvent::ReplaceAutoZooms{AutoZoomGenerator::generate(payload, request.duration, request.preset)}, true);
         return;
     }
     // The recording's automatic zooms go all the same (an undoable step), and the status says why none came.

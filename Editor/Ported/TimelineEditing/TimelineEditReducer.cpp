@@ -3,12 +3,15 @@
 // The handlers of the clips, the selection, the rows and the region parameters live in their own files; the few
 // edits of whole documents, captions and ready-made zooms are here.
 
+#include "Editor/Ported/TimelineEditing/TimelineAudioEdits.h"
+#include "Editor/Ported/TimelineEditing/TimelineCameraClips.h"
 #include "Editor/Ported/TimelineEditing/TimelineClipEdits.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditState.h"
 #include "Editor/Ported/TimelineEditing/TimelineRowEdits.h"
 #include "Editor/Ported/TimelineEditing/TimelineSelectionEdits.h"
 #include "Editor/Ported/TimelineEditing/TimelineZoomEdits.h"
+#include "Editor/Ported/TimelineEditing/TimelineZoomRegions.h"
 
 #include <algorithm>
 
@@ -29,6 +32,15 @@ void addZoomRegion(TimelineEditState& state, const TimelineZoomRegion& zoom) {
     }
     state.snapshot.zoomRegions.push_back(zoom);
     state.select(TimelineRegionKind::zoom, zoom.id);
+}
+
+// Hiding the automatic zooms drops a selected zoom that went with them.
+void setAutoZoomsOff(TimelineEditState& state, bool off) {
+    TimelineZoomRegions::setAutoZoomsOff(state.snapshot, off);
+    if (!off || state.selectedKind != TimelineRegionKind::zoom || !state.selectedID) return;
+    const auto& zooms = state.snapshot.zoomRegions;
+    if (std::none_of(zooms.begin(), zooms.end(), [&](const auto& zoom) { return zoom.id == *state.selectedID; }))
+        state.clearSelection();
 }
 
 void setCaptionsOn(TimelineEditSnapshot& snapshot, bool on) {
@@ -53,7 +65,10 @@ struct Reducer {
         state.statusMessage = TimelineEditState::initialStatusMessage;
         return {};
     }
-    Effects operator()(const Event::Add&) { return notYetWired(); }
+    Effects operator()(const Event::Add& e) {
+        TimelineZoomRegions::add(state, e.kind, e.currentTime, e.duration);
+        return {};
+    }
     Effects operator()(const Event::RegenerateAutoZoomsRequested& e) {
         if (!e.videoURL) {
             state.statusMessage = "Open a recording before generating automatic zooms.";
@@ -61,7 +76,10 @@ struct Reducer {
         }
         return {TimelineEditEffect::GenerateAutoZooms{*e.videoURL, e.duration, e.preset}};
     }
-    Effects operator()(const Event::ReplaceAutoZooms&) { return notYetWired(); }
+    Effects operator()(const Event::ReplaceAutoZooms& e) {
+        TimelineZoomRegions::replaceAutoZooms(state, e.zooms);
+        return {};
+    }
     Effects operator()(const Event::SplitClip& e) {
         TimelineClipEdits::splitClip(state, e.outputTime, e.duration);
         return {};
@@ -167,7 +185,10 @@ struct Reducer {
         TimelineClipEdits::setClipCameraLayout(state, e.id, e.layout, e.duration);
         return {};
     }
-    Effects operator()(const Event::SetAutoZoomsOff&) { return notYetWired(); }
+    Effects operator()(const Event::SetAutoZoomsOff& e) {
+        setAutoZoomsOff(state, e.off);
+        return {};
+    }
     Effects operator()(const Event::SetCaptionsOn& e) {
         setCaptionsOn(state.snapshot, e.on);
         return {};
@@ -185,21 +206,39 @@ struct Reducer {
         TimelineClipEdits::restoreVideoGap(state, e.source, e.lo, e.hi, e.limit, e.duration);
         return {};
     }
-    Effects operator()(const Event::RestoreVoiceGap&) { return notYetWired(); }
+    Effects operator()(const Event::RestoreVoiceGap& e) {
+        TimelineAudioEdits::restoreVoiceGap(state, e.source, e.lo, e.hi, e.duration);
+        return {};
+    }
     Effects operator()(const Event::AddZoomRegion& e) {
         addZoomRegion(state, e.region);
         return {};
     }
-    Effects operator()(const Event::EnsureCameraClips&) { return notYetWired(); }
-    Effects operator()(const Event::SplitCameraClip&) { return notYetWired(); }
+    Effects operator()(const Event::EnsureCameraClips& e) {
+        TimelineCameraClips::ensureCameraClips(state, e.duration, e.fallback);
+        return {};
+    }
+    Effects operator()(const Event::SplitCameraClip& e) {
+        TimelineCameraClips::splitCameraClip(state, e.currentTime, e.duration, e.fallback);
+        return {};
+    }
     Effects operator()(const Event::SelectCameraClip& e) {
         state.clearSelection();
         state.selectedCameraClipID = e.id;
         return {};
     }
-    Effects operator()(const Event::UpdateCameraClipSettings&) { return notYetWired(); }
-    Effects operator()(const Event::MergeCameraClip&) { return notYetWired(); }
-    Effects operator()(const Event::DeleteCameraClip&) { return notYetWired(); }
+    Effects operator()(const Event::UpdateCameraClipSettings& e) {
+        TimelineCameraClips::updateCameraClipSettings(state, e.id, e.settings);
+        return {};
+    }
+    Effects operator()(const Event::MergeCameraClip& e) {
+        TimelineCameraClips::mergeCameraClip(state, e.id, e.direction);
+        return {};
+    }
+    Effects operator()(const Event::DeleteCameraClip& e) {
+        TimelineCameraClips::deleteCameraClip(state, e.id, e.duration, e.fallback);
+        return {};
+    }
     Effects operator()(const Event::Select& e) {
         state.select(e.kind, e.id);
         return {};
@@ -264,7 +303,8 @@ struct Reducer {
         return {};
     }
 
-    // NOT YET WIRED: events whose handlers belong to other parts of the model leave the state as it is.
+    // NOT YET WIRED: retyping caption words needs the caption layout's word replacement, which does not exist
+    // yet; until it does the event leaves the state as it is.
     static Effects notYetWired() { return {}; }
 };
 

@@ -1,7 +1,9 @@
 #include "Editor/Ported/TimelineEditing/TimelineRowEdits.h"
 
 #include "Editor/Ported/Clamping.h"
+#include "Editor/Ported/TimelineEditing/TimelineAudioEdits.h"
 #include "Editor/Ported/TimelineEditing/TimelineAudioTrack.h"
+#include "Editor/Ported/TimelineEditing/TimelineMusic.h"
 #include "Editor/Ported/TimelineEditing/TimelineSelectionEdits.h"
 
 #include <algorithm>
@@ -12,18 +14,12 @@ namespace Editor::TimelineRowEdits {
 namespace {
 
 using Row = TimelineAudioTrack::Row;
-using RowEdit = std::function<std::optional<Row>(const Row&)>;
-
-// NOT YET WIRED: the audio row edit step and the song-wide volume and mute belong to the audio row handlers.
-void editAudio(TimelineEditState& /*state*/, TimelineAudioRow /*row*/, const std::optional<std::string>& /*refused*/,
-               const RowEdit& /*edit*/) {}
-std::optional<Row> songVolume(const Row& /*clips*/, const QUuid& /*id*/, double /*volume*/) { return std::nullopt; }
-std::optional<Row> songMuted(const Row& /*clips*/, const QUuid& /*id*/, bool /*muted*/) { return std::nullopt; }
+using RowEdit = TimelineAudioEdits::RowEdit;
 
 // Applies an edit to whichever row holds the clip; nothing when neither does.
 void editRowHolding(TimelineEditState& state, const QUuid& id, const std::optional<std::string>& refused,
                     const RowEdit& edit) {
-    if (auto row = state.snapshot.audioRow(id)) editAudio(state, *row, refused, edit);
+    if (auto row = state.snapshot.audioRow(id)) TimelineAudioEdits::editAudio(state, *row, refused, edit);
 }
 
 void store(TimelineEditState& state, SharedList<TimelineAudioClip>& row, std::optional<Row> edited) {
@@ -65,7 +61,7 @@ void deleteAudioRange(TimelineEditState& state, double start, double end) {
 }
 
 void trimAudioClip(TimelineEditState& state, const QUuid& id, bool leadingEdge, double time) {
-    editRowHolding(state, id, "That clip can't be trimmed further.",
+    editRowHolding(state, id, TimelineAudioEdits::trimRefusal,
                    [&](const Row& row) { return TimelineAudioTrack::trim(row, id, leadingEdge, time); });
 }
 
@@ -80,7 +76,7 @@ void setAudioClipSpeed(TimelineEditState& state, const QUuid& id, double speed) 
 
 void setAudioClipVolume(TimelineEditState& state, const QUuid& id, double volume) {
     if (state.snapshot.audioRow(id) == TimelineAudioRow::music) {
-        store(state, state.snapshot.musicClips, songVolume(state.snapshot.musicClips, id, volume));
+        store(state, state.snapshot.musicClips, TimelineMusic::setVolume(state.snapshot.musicClips, id, volume));
         return;
     }
     editRowHolding(state, id, std::nullopt,
@@ -89,7 +85,7 @@ void setAudioClipVolume(TimelineEditState& state, const QUuid& id, double volume
 
 void setAudioClipMuted(TimelineEditState& state, const QUuid& id, bool muted) {
     if (state.snapshot.audioRow(id) == TimelineAudioRow::music) {
-        store(state, state.snapshot.musicClips, songMuted(state.snapshot.musicClips, id, muted));
+        store(state, state.snapshot.musicClips, TimelineMusic::setMuted(state.snapshot.musicClips, id, muted));
         return;
     }
     editRowHolding(state, id, std::nullopt,

@@ -1,6 +1,8 @@
 #include "Editor/Ported/TimelineEditing/TimelineSelectionEdits.h"
 
+#include "Editor/Ported/PlaybackTime.h"
 #include "Editor/Ported/TimelineEditing/TimelineAudioTrack.h"
+#include "Editor/Ported/TimelineEditing/TimelineCameraClips.h"
 #include "Editor/Ported/TimelineEditing/TimelineClipEdits.h"
 #include "Editor/Ported/TimelineEditing/TimelineClipList.h"
 
@@ -15,10 +17,6 @@ using Item = TimelineSelectedItem;
 
 // The smallest piece a split leaves of a zoom, in its source's seconds.
 constexpr double smallestZoomPiece = 0.05;
-
-// NOT YET WIRED: the playback time text and the camera clip handler belong to other parts of the model.
-std::string formatPlaybackTime(double /*seconds*/) { return "0:00"; }
-void deleteCameraClip(TimelineEditState& /*state*/, const QUuid& /*id*/, double /*duration*/) {}
 
 SharedList<TimelineAudioClip>& rowList(TimelineEditSnapshot& snapshot, TimelineAudioRow row) {
     return row == TimelineAudioRow::voice ? snapshot.audioClips : snapshot.musicClips;
@@ -147,7 +145,7 @@ void splitSelected(TimelineEditState& state, double outputTime, double duration)
 void deleteSelection(TimelineEditState& state, std::optional<double> duration) {
     const auto items = state.selectedItems();
     if (items.empty() && state.selectedCameraClipID && duration) {
-        deleteCameraClip(state, *state.selectedCameraClipID, *duration);
+        TimelineCameraClips::deleteCameraClip(state, *state.selectedCameraClipID, *duration, std::nullopt);
         return;
     }
     if (deleteSelectedAnnotation(state) || items.empty()) return;
