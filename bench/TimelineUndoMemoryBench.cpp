@@ -1,13 +1,15 @@
 // Memory of the undo history: 10,000 recorded edits on a one-hour timeline of 1,000 clips, 500 zooms, 400 voice
-// clips and 100 music clips. The history keeps a whole state per step; the states' lists share storage until an
-// edit changes one, so a step should cost about the list the edit touched, not the whole timeline.
+// clips and 100 music clips, each edit changing one element (a zoom's depth, a voice clip's volume, a clip's
+// speed, or a random one of these).
 //
-// Each benchmark reports the heap the history holds after the 10,000 steps (`historyMB`), per step
-// (`bytesPerStep`), and, as the reference, what one state costs when none of its storage is shared
-// (`fullStateKB`): without sharing, every step would cost at least that much.
+// Reported: the heap the history holds after the 10,000 steps (`historyMB`) and per step (`bytesPerStep`), for
+// the driver's history, which keeps long lists in shared chunks, and for the reference, a history of plain
+// states whose lists share storage only while a whole list is unchanged; `fullStateKB` is what one state costs
+// when it shares nothing.
 
 #include "Editor/Ported/TimelineEditing/TimelineClipList.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
+#include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
 
 #include <benchmark/benchmark.h>
 
@@ -76,54 +78,76 @@ double fullStateBytes() {
 
 enum class Mix { zoomParameters, voiceClips, clipSpeeds, editorLike };
 
-Event edit(Mix mix, int step, const TimelineEditState& state, std::mt19937& random) {
+// An edit of one random element that always changes it.
+Event edit(Mix mix, const TimelineEditState& state, std::mt19937& random) {
     auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
     const auto& s = state.snapshot;
-    double alternate = step % 2 ? 1.5 : 2.0;
     switch (mix == Mix::editorLike ? Mix(pick(3)) : mix) {
-    case Mix::zoomParameters:
-        return Event::UpdateZoomDepth{s.zoomRegions[pick(s.zoomRegions.size())].id, alternate + 0.01 * (step % 7)};
-    case Mix::voiceClips:
-        return Event::SetAudioClipVolume{s.audioClips[pick(s.audioClips.size())].id, 0.3 + 0.01 * (step % 50)};
+    case Mix::zoomParameters: {
+        const auto& zoom = s.zoomRegions[pick(s.zoomRegions.size())];
+        return Event::UpdateZoomDepth{zoom.id, zoom.depth == 2 ? 1.5 : 2};
+    }
+    case Mix::voiceClips: {
+        const auto& clip = s.audioClips[pick(s.audioClips.size())];
+        return Event::SetAudioClipVolume{clip.id, clip.volume == 0.5 ? 0.75 : 0.5};
+    }
     case Mix::clipSpeeds:
     case Mix::editorLike:
         break;
     }
-    const auto& clips = *s.clipList;
-    return Event::SetClipSpeed{clips[pick(clips.size())].id, alternate, recording};
+    const auto& clip = (*s.clipList)[pick(s.clipList->size())];
+    return Event::SetClipSpeed{clip.id, clip.speed == 2 ? 1.5 : 2, recording};
 }
 
-void BM_UndoHistoryMemory(benchmark::State& state) {
-    const Mix mix = Mix(state.range(0));
-    double historyBytes = 0;
-    int recorded = 0;
-    for (auto _ : state) {
-        TimelineEditDriver driver;
-        driver.applySnapshot(oneHourTimeline());
-        std::mt19937 random(7);
-        double before = heapBytes();
-        for (int step = 0; step < steps; ++step) {
-            bool couldUndo = driver.canUndo();
-            auto revision = driver.historyRevision();
-            driver.send(edit(mix, step, driver.state(), random));
-            recorded += driver.historyRevision() > revision || (!couldUndo && driver.canUndo()) ? 1 : 0;
-        }
-        historyBytes = heapBytes() - before;
-    }
-    state.counters["recordedSteps"] = recorded;
+void report(benchmark::State& state, double historyBytes) {
     state.counters["historyMB"] = historyBytes / 1e6;
     state.counters["bytesPerStep"] = historyBytes / steps;
     state.counters["fullStateKB"] = fullStateBytes() / 1e3;
 }
 
+// Through the editor's driver.
+void BM_UndoHistoryMemory(benchmark::State& state) {
+    const Mix mix = Mix(state.range(0));
+    double historyBytes = 0;
+    for (auto _ : state) {
+        TimelineEditDriver driver;
+        driver.applySnapshot(oneHourTimeline());
+        std::mt19937 random(7);
+        double before = heapBytes();
+        for (int step = 0; step < steps; ++step) driver.send(edit(mix, driver.state(), random));
+        historyBytes = heapBytes() - before;
+        if (driver.historyRevision() != steps + 1) state.SkipWithError("an edit changed nothing");
+    }
+    report(state, historyBytes);
+}
+
+// The reference: the same edits recorded as plain states.
+void BM_UndoHistoryMemoryPlainStates(benchmark::State& state) {
+    const Mix mix = Mix(state.range(0));
+    double historyBytes = 0;
+    for (auto _ : state) {
+        EditorHistory<TimelineEditState> history;
+        TimelineEditState current = TimelineEditState::empty();
+        current.snapshot = oneHourTimeline();
+        std::mt19937 random(7);
+        double before = heapBytes();
+        for (int step = 0; step < steps; ++step) {
+            TimelineEditState previous = current;
+            current.applying(edit(mix, current, random));
+            history.recordChange(previous, current, [](const auto& a, const auto& b) { return !(a == b); });
+        }
+        historyBytes = heapBytes() - before;
+    }
+    report(state, historyBytes);
+}
+
 } // namespace
 
-BENCHMARK(BM_UndoHistoryMemory)
+// mix: 0 zoom depths, 1 voice volumes, 2 clip speeds, 3 a random one of these each step.
+BENCHMARK(BM_UndoHistoryMemory)->ArgName("mix")->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoHistoryMemoryPlainStates)
     ->ArgName("mix")
-    ->Arg(int(Mix::zoomParameters))
-    ->Arg(int(Mix::voiceClips))
-    ->Arg(int(Mix::clipSpeeds))
-    ->Arg(int(Mix::editorLike))
+    ->DenseRange(0, 3)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -3,8 +3,10 @@
 // The undo and redo stacks of an editor, over whole states.
 //
 // Each step keeps a complete state, not a diff: undo is then a plain swap and cannot drift from what the user saw.
-// That is affordable only because the states' lists share their storage between copies (SharedList), so a step
-// costs what the edit changed. Nothing bounds the stacks.
+// How a state is kept on the stacks is the `Storage`'s choice: by default the state itself, whose lists share
+// their storage between copies until one changes; a storage that keeps long lists in shared chunks
+// (TimelineHistoryStorage) makes a step cost what the edit changed rather than the lists it touched. Nothing
+// bounds the stacks.
 //
 // A transaction start, while held, stops recording, so that a drag could become one step; nothing opens one yet,
 // and undo, redo and `reset` close it.
@@ -15,16 +17,27 @@
 
 namespace Editor {
 
+// Keeps states as they are.
 template <typename State>
+struct EditorHistoryPlainStorage {
+    using Entry = State;
+    // `neighbour` is the entry of the state next to this one in the history, when there is one.
+    static Entry store(const State& state, const Entry* /*neighbour*/) { return state; }
+    static State restore(const Entry& entry) { return entry; }
+};
+
+template <typename State, typename Storage = EditorHistoryPlainStorage<State>>
 class EditorHistory {
 public:
+    using Entry = typename Storage::Entry;
+
     // Pushes `from` onto the undo stack and empties the redo stack, unless a transaction is open or `shouldRecord`
     // says the change does not count.
     void recordChange(const State& from, const State& to,
                       const std::function<bool(const State&, const State&)>& shouldRecord) {
         if (transactionStart_) return;
         if (!shouldRecord(from, to)) return;
-        undoStack_.push_back(from);
+        undoStack_.push_back(Storage::store(from, undoStack_.empty() ? nullptr : &undoStack_.back()));
         redoStack_.clear();
     }
 
@@ -40,21 +53,22 @@ public:
 
     bool canUndo() const { return !undoStack_.empty(); }
     bool canRedo() const { return !redoStack_.empty(); }
-    const std::vector<State>& undoStack() const { return undoStack_; }
-    const std::vector<State>& redoStack() const { return redoStack_; }
+    const std::vector<Entry>& undoStack() const { return undoStack_; }
+    const std::vector<Entry>& redoStack() const { return redoStack_; }
 
 private:
-    std::optional<State> step(std::vector<State>& from, std::vector<State>& to, const State& current) {
+    std::optional<State> step(std::vector<Entry>& from, std::vector<Entry>& to, const State& current) {
         if (from.empty()) return std::nullopt;
-        State target = std::move(from.back());
+        Entry target = std::move(from.back());
         from.pop_back();
         transactionStart_.reset();
-        to.push_back(current);
-        return target;
+        // `current` and the state returned to were neighbours in the history: they share most of their storage.
+        to.push_back(Storage::store(current, &target));
+        return Storage::restore(target);
     }
 
-    std::vector<State> undoStack_; // oldest first; undo takes the last
-    std::vector<State> redoStack_; // the most recently undone last
+    std::vector<Entry> undoStack_; // oldest first; undo takes the last
+    std::vector<Entry> redoStack_; // the most recently undone last
     std::optional<State> transactionStart_;
 };
 

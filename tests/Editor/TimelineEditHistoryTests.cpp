@@ -1,7 +1,9 @@
 #include "TimelineTestSupport.h"
 
+#include "Editor/Ported/ChunkedList.h"
 #include "Editor/Ported/EditorHistory.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
+#include "Editor/Ported/TimelineEditing/TimelineHistoryStorage.h"
 
 #include <random>
 
@@ -28,6 +30,70 @@ TEST(EditorHistory, StacksMoveStatesBetweenThem) {
     history.recordChange(2, 5, differ);
     EXPECT_FALSE(history.canRedo());
     EXPECT_EQ(history.undoStack(), (std::vector{1, 2}));
+}
+
+TEST(ChunkedList, NeighbouringVersionsShareTheChunksTheyHaveInCommon) {
+    std::vector<double> items;
+    for (int i = 0; i < 1000; ++i) items.push_back(i * 0.5);
+    const ChunkedList<double> base(items, nullptr);
+    EXPECT_EQ(base.items(), items);
+    EXPECT_GT(base.chunkCount(), 1000 / ChunkedList<double>::maximumChunk);
+
+    struct Case {
+        std::string what;
+        std::function<void(std::vector<double>&)> change;
+    };
+    std::vector<Case> cases{
+        {"one element changed", [](auto& v) { v[500] = -1; }},
+        {"one element inserted", [](auto& v) { v.insert(v.begin() + 300, -1); }},
+        {"one element removed", [](auto& v) { v.erase(v.begin() + 700); }},
+        {"first and last changed", [](auto& v) { v.front() = v.back() = -1; }},
+    };
+    for (const auto& c : cases) {
+        auto changed = items;
+        c.change(changed);
+        const ChunkedList<double> version(changed, &base);
+        EXPECT_EQ(version.items(), changed) << c.what;
+        // Chunk ends follow the elements, so only the chunks around a change are new.
+        EXPECT_GE(version.sharedChunks(base) + 4, version.chunkCount()) << c.what;
+    }
+    EXPECT_EQ(ChunkedList<double>(items, &base).sharedChunks(base), base.chunkCount());
+    EXPECT_TRUE(ChunkedList<double>({}, &base).items().empty());
+}
+
+TEST(TimelineHistoryStorage, KeepsEveryFieldOfTheState) {
+    TimelineEditState state = TimelineEditState::empty();
+    auto& s = state.snapshot;
+    TimelineZoomRegion zoom;
+    zoom.id = id(1);
+    s.zoomRegions = {zoom};
+    zoom.id = id(2);
+    s.hiddenAutoZooms = {zoom};
+    TimelineAnnotationRegion note;
+    note.text = "note";
+    s.annotationRegions = {note};
+    s.cameraClips = {TimelineCameraClip{id(3), {0, 4}, {}}};
+    s.trimRegions = {TimelineTrimRegion{id(4), {1, 2}}};
+    s.clipSplitTimes = {3.5};
+    s.clipSpeeds = {{1, 2.0}};
+    s.setClips(numberedClips({clip(0, 3), clip(5, 9)}), 10);
+    s.sources = {TimelineSource{"S", TimelineSource::Kind::file, "mov", 120, "Demo"}};
+    s.audioSources = {TimelineAudioSource{"take", TimelineAudioSource::Kind::voiceover, "m4a", "Take"}};
+    s.audioClips = {audioClip(0, 0, 1, 20)};
+    s.musicClips = {audioClip(0, 0, 9, 30, 1, "song")};
+    s.mutedRows = {TimelineMuteRow::music};
+    s.autoZoomsOff = true;
+    s.captions = TimelineCaptions{true, TimelineCaptionStyle::plain, {}};
+    state.additionalSelection = {Item::zoom(id(1))};
+    state.selectedCameraClipID = id(3);
+    state.statusMessage = "kept";
+
+    auto entry = TimelineHistoryStorage::store(state, nullptr);
+    EXPECT_EQ(TimelineHistoryStorage::restore(entry), state);
+    auto withoutClipList = state;
+    withoutClipList.snapshot.clipList.reset();
+    EXPECT_EQ(TimelineHistoryStorage::restore(TimelineHistoryStorage::store(withoutClipList, &entry)),
+              withoutClipList);
 }
 
 // Draws editor-like events: mostly edits of elements that exist, at times inside the timeline, now and then a

@@ -6,7 +6,8 @@
 // recording's pointer track, which it reads itself).
 //
 // The undo history keeps whole states, selection and status text included, so undo gives back exactly what the
-// user saw before the edit. A step is cheap: the states' lists share their storage until an edit changes them.
+// user saw before the edit. A step costs about what its edit changed: the history keeps the long lists in chunks
+// shared between neighbouring steps (TimelineHistoryStorage).
 //
 // Main thread only; nothing here blocks except reading the pointer track for automatic zooms, which the editor
 // asks for once per loaded recording. `stateChanged` is emitted on every write of the state, also when nothing
@@ -16,6 +17,7 @@
 #include "Editor/Ported/EditorHistory.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditState.h"
+#include "Editor/Ported/TimelineEditing/TimelineHistoryStorage.h"
 
 #include <QObject>
 #include <QUuid>
@@ -87,7 +89,7 @@ private:
     TimelineEditState state_ = TimelineEditState::empty();
     std::optional<AutoZoomTelemetryProblem> autoZoomTelemetryProblem_;
     int64_t historyRevision_ = 0;
-    EditorHistory<TimelineEditState> history_;
+    EditorHistory<TimelineEditState, TimelineHistoryStorage> history_;
 };
 
 } // namespace Editor
