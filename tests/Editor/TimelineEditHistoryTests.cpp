@@ -106,7 +106,7 @@ public:
         const auto& s = state.snapshot;
         auto clips = s.clips(recording);
         double end = TimelineClipList::outputDuration(clips);
-        switch (pick(40)) {
+        switch (pick(48)) {
         case 0: return Event::SplitClip{time(end), recording};
         case 1: return Event::DeleteClip{clipID(clips), recording};
         case 2: return Event::DeleteOutputRange{time(end), time(end), recording};
@@ -150,6 +150,16 @@ public:
         case 36: return Event::Add{TimelineRegionKind::zoom, time(recording), recording};
         case 37: return Event::SplitCameraClip{time(recording), recording, FacecamSettings{}};
         case 38: return Event::Select{TimelineRegionKind::zoom, zoomID(s)};
+        case 39: return Event::ReplaceAutoZooms{{zoom(time(recording)), zoom(time(recording))}};
+        case 40: return Event::ReplaceMusicRow{{audioClip(time(end), 0, uniform(2, 9), int(1000 + serial_++), 1,
+                                                          "song")},
+                                               "Fitted."};
+        case 41: return Event::UpdateCameraClipSettings{idFrom(s.cameraClips), FacecamSettings{}};
+        case 42: return Event::MergeCameraClip{idFrom(s.cameraClips), TimelineCameraMergeDirection(pick(2))};
+        case 43: return Event::DeleteCameraClip{idFrom(s.cameraClips), recording, FacecamSettings{}};
+        case 44: return Event::RestoreVoiceGap{"take", uniform(0, 4), uniform(0, 4), recording};
+        case 45: return Event::SelectAudioClip{audioID(s)};
+        case 46: return Event::SetClipSounds{{{clipID(clips), {}}}, recording};
         default: return pick(50) == 0 ? Event(Event::Reset{}) : Event(Event::ClearSelection{});
         }
     }

@@ -38,6 +38,21 @@ TimelineEditState rowState() {
     return state;
 }
 
+template <std::size_t... Cases>
+void applyEveryCase(std::index_sequence<Cases...>) {
+    (
+        [] {
+            auto state = rowState();
+            Event event = std::variant_alternative_t<Cases, Event::Value>{};
+            EXPECT_TRUE(state.applying(event).empty()) << "case " << Cases;
+        }(),
+        ...);
+}
+
+TEST(TimelineReducer, NoEventButAGenerationRequestYieldsEffects) {
+    applyEveryCase(std::make_index_sequence<std::variant_size_v<Event::Value>>());
+}
+
 TEST(TimelineReducer, OnlyAGenerationRequestWithARecordingYieldsAnEffect) {
     auto state = rowState();
     auto effects = state.applying(
@@ -266,6 +281,54 @@ TEST(TimelineReducer, ReplacingTheMusicRow) {
     EXPECT_TRUE(state.snapshot.musicClips.empty());
     EXPECT_EQ(state.selectedAudioClipID, id(20)); // still on the voice row
     EXPECT_EQ(state.statusMessage, "Removed music.");
+}
+
+TEST(TimelineReducer, EventsReachTheHandlersOfTheOtherParts) {
+    struct Case {
+        std::string what;
+        Event event;
+        std::string status;
+    };
+    FacecamSettings look;
+    TimelineZoomRegion generated;
+    generated.id = id(11);
+    generated.span = {7, 8};
+    std::vector<Case> cases{
+        {"add a zoom", Event::Add{TimelineRegionKind::zoom, 5, 30}, "Added zoom at 0:05."},
+        {"replace automatic zooms", Event::ReplaceAutoZooms{{generated}}, "Generated 1 automatic zoom."},
+        {"split the camera", Event::SplitCameraClip{4.25, 30, look}, "Split camera at 0:04."},
+        {"camera settings", Event::UpdateCameraClipSettings{id(50), look}, "Updated camera settings."},
+        {"merge with no neighbour", Event::MergeCameraClip{id(50), TimelineCameraMergeDirection::next}, "before"},
+        {"delete the only camera clip", Event::DeleteCameraClip{id(50), 30, look},
+         "Cannot delete the only camera clip."},
+        {"restore a voice gap that plays", Event::RestoreVoiceGap{"take", 0.5, 1, 30}, "Those words already play."},
+    };
+    for (const auto& c : cases) {
+        auto state = rowState();
+        state.applying(c.event);
+        EXPECT_EQ(state.statusMessage, c.status) << c.what;
+    }
+
+    auto state = rowState();
+    state.applying(Event::EnsureCameraClips{30, look});
+    ASSERT_EQ(state.snapshot.cameraClips.size(), 1u);
+    EXPECT_EQ(state.snapshot.cameraClips[0].span, (TimelineSpan{0, 30}));
+}
+
+TEST(TimelineReducer, HidingAutomaticZoomsDropsASelectedOneThatWentWithThem) {
+    for (auto mode : {TimelineZoomMode::manual, TimelineZoomMode::automatic}) {
+        auto state = rowState();
+        state.snapshot.zoomRegions.edit()[0].mode = mode;
+        state.setSelection({Item::zoom(id(10)), Item::clip(id(1))});
+        state.applying(Event::SetAutoZoomsOff{true});
+        bool hidden = mode == TimelineZoomMode::automatic;
+        EXPECT_EQ(state.snapshot.zoomRegions.empty(), hidden);
+        EXPECT_EQ(state.selectedItems().size(), hidden ? 0u : 2u);
+        state.applying(Event::SetAutoZoomsOff{false});
+        auto expected = rowState().snapshot.zoomRegions.get();
+        expected[0].mode = mode;
+        EXPECT_EQ(state.snapshot.zoomRegions, expected); // back unchanged
+    }
 }
 
 TEST(TimelineReducer, MutedRows) {
