@@ -18,6 +18,9 @@
 
 namespace Editor {
 
+struct TimelineEditEvent;
+struct TimelineEditEffect;
+
 // One selected element of the timeline. Camera clips, trim and annotation regions have no item; they are
 // selected only through the state's single-item fields.
 struct TimelineSelectedItem {
@@ -58,6 +61,13 @@ struct TimelineEditState {
     // Selects one region (both given) or none, dropping every other selection; the region is not checked.
     void select(std::optional<TimelineRegionKind> kind, std::optional<QUuid> id);
     void clearSelection();
+
+    // Applies one event to the state in place and returns the work outside the state that the caller must do (only
+    // a request for automatic zoom generation yields any). Never fails: an edit that cannot be made leaves the
+    // snapshot as it was and, for most refusals, says why in `statusMessage`; the status text is never cleared
+    // first, so a successful edit that names no text keeps the previous one. Defined in TimelineEditReducer.cpp;
+    // include TimelineEditEvent.h to call it.
+    std::vector<TimelineEditEffect> applying(const TimelineEditEvent& event);
 
     // Same source, speed step, sound and camera layout; ranges and ids are not compared. Decides whether two
     // neighbouring clips can be joined again when a cut is put back.

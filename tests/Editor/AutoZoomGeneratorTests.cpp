@@ -1,0 +1,151 @@
+#include "Editor/Ported/AutoZoomGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Editor;
+using Preset = TimelineZoomAnimationPreset;
+
+namespace {
+
+constexpr double recording = 60;
+
+CursorTelemetryClick click(int64_t ms, int64_t x = 500, int64_t y = 250, int64_t count = 1) {
+    return {x, y, ms, "left", count};
+}
+
+CursorTelemetryPayload telemetry(std::vector<CursorTelemetryClick> clicks,
+                                 std::vector<CursorTelemetrySample> samples = {}) {
+    return {1000, 500, std::move(samples), std::move(clicks)};
+}
+
+// Samples every 1/60 s from `fromMs` for `lastingMs`, moving from (x, y) by (dx, dy) pixels in all.
+std::vector<CursorTelemetrySample> glide(int64_t fromMs, int64_t lastingMs, double x, double y, double dx, double dy) {
+    std::vector<CursorTelemetrySample> samples;
+    int64_t count = lastingMs * 60 / 1000;
+    for (int64_t i = 0; i <= count; ++i) {
+        double f = double(i) / double(count);
+        samples.push_back({int64_t(std::llround(x + dx * f)), int64_t(std::llround(y + dy * f)),
+                           fromMs + int64_t(std::llround(double(i) * 1000 / 60)), "arrow"});
+    }
+    return samples;
+}
+
+TEST(AutoZoomGenerator, ASingleClickWithoutSamples) {
+    auto zooms = AutoZoomGenerator::generate(telemetry({click(10'000, 0, 0)}), recording, Preset::balanced);
+    ASSERT_EQ(zooms.size(), 1u);
+    const auto& zoom = zooms[0];
+    EXPECT_DOUBLE_EQ(zoom.span.start, 9.75);
+    EXPECT_DOUBLE_EQ(zoom.span.end, 11.35);
+    EXPECT_EQ(zoom.depth, 1.75);
+    EXPECT_EQ(zoom.focusX, 0.08); // the corner held inside the preset's focus range
+    EXPECT_EQ(zoom.focusY, 0.08);
+    EXPECT_EQ(zoom.mode, TimelineZoomMode::automatic);
+    EXPECT_EQ(zoom.animationPreset, Preset::balanced);
+    EXPECT_EQ(zoom.sourceClickTimestamp, 10'000);
+    EXPECT_FALSE(zoom.softness || zoom.easing || zoom.followsCursor || zoom.source);
+    EXPECT_FALSE(zoom.id.isNull());
+
+    // 0.55 is below the subtle preset's 0.72; its corner would be 0.12.
+    EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({click(10'000)}), recording, Preset::subtle).empty());
+    auto doubled = AutoZoomGenerator::generate(telemetry({click(10'000, 0, 0, 2)}), recording, Preset::subtle);
+    ASSERT_EQ(doubled.size(), 1u);
+    EXPECT_EQ(doubled[0].focusX, 0.12);
+}
+
+TEST(AutoZoomGenerator, WhatThePointerDidAfterTheClickDecides) {
+    struct Case {
+        std::string what;
+        CursorTelemetryClick click;
+        std::vector<CursorTelemetrySample> samples;
+        Preset preset;
+        bool zoomed;
+        double end; // seconds, when zoomed
+    };
+    auto at = [](int64_t ms, int64_t x, int64_t y) { return CursorTelemetrySample{x, y, ms, "arrow"}; };
+    std::vector<Case> cases{
+        // snappy keeps anything from 0.35 up; its hold is 0.82 s
+        {"double click with a far sample", click(5000, 500, 250, 2), {at(5100, 0, 0)}, Preset::subtle, true,
+         5.1 + 0.9},
+        {"sideways reading", click(5000), glide(5100, 1000, 500, 250, 300, 0), Preset::snappy, true, 6.1 + 0.82},
+        {"scrolling down", click(5000), glide(5100, 1000, 500, 250, 0, 60), Preset::snappy, true, 6.1 + 0.82},
+        {"stayed put", click(5000), glide(5100, 1800, 500, 250, 2, 2), Preset::snappy, true, 5.9 + 0.82},
+        {"moved a little", click(5000), glide(5100, 1800, 500, 250, 30, 15), Preset::snappy, true, 5.7 + 0.82},
+        {"went far away", click(5000), glide(5100, 1800, 500, 250, -400, -200), Preset::balanced, false, 0},
+        {"went far away, snappy keeps it", click(5000), glide(5100, 1800, 500, 250, -400, -200), Preset::snappy,
+         true, 6.9 + 0.82},
+        {"samples under 80 ms after do not count", click(5000), {at(5050, 0, 0)}, Preset::balanced, true,
+         5.0 + 1.35},
+    };
+    for (const auto& c : cases) {
+        auto zooms = AutoZoomGenerator::generate(telemetry({c.click}, c.samples), recording, c.preset);
+        ASSERT_EQ(zooms.size(), c.zoomed ? 1u : 0u) << c.what;
+        if (c.zoomed) {
+            EXPECT_NEAR(zooms[0].span.end, c.end, 0.02) << c.what;
+        }
+    }
+}
+
+TEST(AutoZoomGenerator, ClicksCloseTogetherFormOneRun) {
+    auto clicks = {click(5000), click(5500), click(6000)};
+    auto balanced = AutoZoomGenerator::generate(telemetry(clicks), recording, Preset::balanced);
+    ASSERT_EQ(balanced.size(), 1u);
+    EXPECT_DOUBLE_EQ(balanced[0].span.start, 4.75);
+    EXPECT_EQ(balanced[0].sourceClickTimestamp, 6000);
+    // Three runs for snappy, 0.5 s apart: each after the first is pushed to the previous end plus 0.12 s.
+    auto snappy = AutoZoomGenerator::generate(telemetry(clicks), recording, Preset::snappy);
+    ASSERT_EQ(snappy.size(), 3u);
+    EXPECT_NEAR(snappy[1].span.start, snappy[0].span.end + 0.12, 1e-9);
+
+    // The run's bonus: a single click at 0.55 misses subtle's 0.72, three in a run (+0.12 → 0.67) still miss,
+    // and cinematic's 2 s gap merges clicks that snappy keeps apart.
+    EXPECT_TRUE(AutoZoomGenerator::generate(telemetry(clicks), recording, Preset::subtle).empty());
+    EXPECT_EQ(AutoZoomGenerator::generate(telemetry({click(5000), click(6900)}), recording, Preset::cinematic).size(),
+              1u);
+}
+
+TEST(AutoZoomGenerator, RegionsStayInsideTheRecordingAndApart) {
+    auto zooms = AutoZoomGenerator::generate(telemetry({click(0), click(59'900), click(-500)}), recording,
+                                             Preset::balanced);
+    ASSERT_EQ(zooms.size(), 2u); // the negative click is ignored
+    EXPECT_EQ(zooms[0].span.start, 0);
+    EXPECT_EQ(zooms[1].span.end, recording);
+
+    // A second click 0.95 s after the first (a run of its own) would start 0.2 s after the first zoom's end at
+    // 2.35 s, which leaves less than the 0.1 s minimum before the recording ends at 2.6 s.
+    auto crowded = AutoZoomGenerator::generate(telemetry({click(1000), click(1950)}), 2.6, Preset::balanced);
+    ASSERT_EQ(crowded.size(), 1u);
+    EXPECT_DOUBLE_EQ(crowded[0].span.end, 2.35);
+    EXPECT_EQ(AutoZoomGenerator::generate(telemetry({click(1000), click(1950)}), 3.6, Preset::balanced).size(), 2u);
+}
+
+TEST(AutoZoomGenerator, UnusableInputGivesNothing) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double duration : {0.0, -1.0, nan, std::numeric_limits<double>::infinity()})
+        EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({click(1000)}), duration, Preset::balanced).empty());
+    auto flat = telemetry({click(1000)});
+    flat.height = 0;
+    EXPECT_TRUE(AutoZoomGenerator::generate(flat, recording, Preset::balanced).empty());
+    EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({}), recording, Preset::guided).empty());
+}
+
+TEST(AutoZoomGenerator, GuidedFollowsALingeringPointer) {
+    // Moving steadily down by 10 % of the height over 3 s, no click anywhere near.
+    auto samples = glide(20'000, 3000, 500, 200, 0, 50);
+    auto zooms = AutoZoomGenerator::generate(telemetry({}, samples), recording, Preset::guided);
+    ASSERT_EQ(zooms.size(), 1u);
+    EXPECT_DOUBLE_EQ(zooms[0].span.start, 20 - 0.32);
+    EXPECT_NEAR(zooms[0].span.end, 22.2 + 1.65, 1e-9);
+    EXPECT_FALSE(zooms[0].sourceClickTimestamp);
+    EXPECT_EQ(zooms[0].depth, 1.8);
+
+    EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({}, samples), recording, Preset::balanced).empty());
+    // A click near the movement's end leaves no window of it 0.5 s clear of a click: only the click's own zoom.
+    auto nearClick = AutoZoomGenerator::generate(telemetry({click(22'600)}, samples), recording, Preset::guided);
+    ASSERT_EQ(nearClick.size(), 1u);
+    EXPECT_EQ(nearClick[0].sourceClickTimestamp, 22'600);
+}
+
+} // namespace
