@@ -10,18 +10,34 @@ extern "C" {
 
 namespace Platform {
 
+namespace {
+
+// Returns the library's status; on failure the library has freed the context.
+int openInput(const std::string& url, bool indexAtOpen, AVFormatContext*& context) {
+    context = avformat_alloc_context();
+    if (!context) return AVERROR(ENOMEM);
+    if (!indexAtOpen) context->flags |= AVFMT_FLAG_IGNIDX;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int status = avformat_open_input(&context, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    return status;
+}
+
+} // namespace
+
 InputFormatContext InputFormatContext::open(const std::filesystem::path& path) {
     prepareMediaLibrary();
     std::error_code ignored;
     auto absolute = std::filesystem::absolute(path, ignored);
     // The "file:" prefix keeps a colon in the name from being read as a protocol.
     std::string url = "file:" + (absolute.empty() ? path : absolute).string();
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* context = nullptr;
-    int status = avformat_open_input(&context, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (status < 0) throw MediaError("could not open", path, status); // the library freed the context
+    int status = openInput(url, true, context);
+    // A fragmented movie cut off inside a fragment's header cannot be indexed whole up front; without the
+    // up-front index the demuxer reads the fragments that are complete and stops at the broken one.
+    if (status < 0 && status != AVERROR(ENOENT) && status != AVERROR(EACCES)) status = openInput(url, false, context);
+    if (status < 0) throw MediaError("could not open", path, status);
     return InputFormatContext(context, path);
 }
 

@@ -14,7 +14,8 @@ class InputFormatContext {
 public:
     // Opens the file for reading through the library's file protocol only, so neither a name that looks like a
     // URL nor a playlist inside the file can make the library reach anything else. Reads the container header,
-    // not the stream information (see readStreamInfo). Throws MediaError.
+    // not the stream information (see readStreamInfo). A fragmented movie cut off inside a fragment's header is
+    // opened without the up-front index, so its complete fragments still read. Throws MediaError.
     static InputFormatContext open(const std::filesystem::path& path);
 
     InputFormatContext(InputFormatContext&& other) noexcept : context_(other.context_), path_(std::move(other.path_)) {

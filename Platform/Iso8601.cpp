@@ -72,14 +72,17 @@ std::optional<Date> parseIso8601(const std::string& text) {
     return time_point_cast<Date::duration>(local - offset);
 }
 
+// Counted from the reference date in whole ticks first: going through seconds since 1970 as a double loses
+// the low digits, so a date would not survive being written and read back.
 double secondsSinceReferenceDate(Date date) {
-    auto sinceUnix = duration_cast<duration<double>>(date.time_since_epoch()).count();
-    return sinceUnix - double(referenceEpochSeconds);
+    auto sinceReference = date.time_since_epoch() - duration_cast<Date::duration>(seconds(referenceEpochSeconds));
+    return duration<double>(sinceReference).count();
 }
 
-Date dateFromReferenceSeconds(double seconds) {
-    auto sinceUnix = duration<double>(seconds + double(referenceEpochSeconds));
-    return Date(duration_cast<Date::duration>(sinceUnix));
+// Rounded to the nearest tick rather than truncated toward the past.
+Date dateFromReferenceSeconds(double secondsSinceReference) {
+    auto sinceReference = round<Date::duration>(duration<double>(secondsSinceReference));
+    return Date(sinceReference + duration_cast<Date::duration>(seconds(referenceEpochSeconds)));
 }
 
 } // namespace Platform

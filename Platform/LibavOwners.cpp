@@ -1,8 +1,10 @@
 #include "Platform/LibavOwners.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavcodec/packet.h>
 #include <libavutil/frame.h>
+#include <libswscale/swscale.h>
 }
 
 #include <new>
@@ -11,6 +13,8 @@ namespace Platform {
 
 void PacketFree::operator()(AVPacket* packet) const noexcept { av_packet_free(&packet); }
 void FrameFree::operator()(AVFrame* frame) const noexcept { av_frame_free(&frame); }
+void CodecContextFree::operator()(AVCodecContext* context) const noexcept { avcodec_free_context(&context); }
+void ScalerFree::operator()(SwsContext* scaler) const noexcept { sws_freeContext(scaler); }
 
 PacketPtr allocatePacket() {
     PacketPtr packet(av_packet_alloc());

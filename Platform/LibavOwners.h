@@ -1,12 +1,15 @@
 #pragma once
 
-// Owners of the media library's packets and frames: freed where they die, never by hand on a side path.
+// Owners of the media library's packets, frames, decoders and scalers: freed where they die, never by hand on a
+// side path.
 // Only Platform's media files use them; the library's own headers stay in their .cpp files.
 
 #include <memory>
 
 struct AVPacket;
 struct AVFrame;
+struct AVCodecContext;
+struct SwsContext;
 
 namespace Platform {
 
@@ -17,8 +20,17 @@ struct FrameFree {
     void operator()(AVFrame* frame) const noexcept;
 };
 
+struct CodecContextFree {
+    void operator()(AVCodecContext* context) const noexcept;
+};
+struct ScalerFree {
+    void operator()(SwsContext* scaler) const noexcept;
+};
+
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
+using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
 
 // Both throw std::bad_alloc when the library cannot allocate.
 PacketPtr allocatePacket();

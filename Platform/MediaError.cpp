@@ -6,8 +6,12 @@ extern "C" {
 
 namespace Platform {
 
+MediaError::MediaError(std::string step, std::string detail)
+    : ErrorOf(step + " failed: " + detail), step_(std::move(step)), detail_(std::move(detail)) {}
+
 MediaError::MediaError(std::string step, const std::filesystem::path& path, int code)
-    : ErrorOf(step + " " + path.string() + ": " + mediaErrorText(code)), code_(code) {}
+    : ErrorOf(step + " " + path.string() + ": " + mediaErrorText(code)), step_(std::move(step)),
+      detail_(mediaErrorText(code)), code_(code) {}
 
 std::string mediaErrorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};

@@ -1,5 +1,6 @@
 #include "Platform/MediaProbe.h"
 
+#include "Platform/DisplayMatrix.h"
 #include "Platform/InputFormatContext.h"
 #include "Platform/LibavOwners.h"
 
@@ -10,55 +11,115 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace Platform {
 namespace {
 
-struct PacketSpan {
-    double start = std::numeric_limits<double>::infinity();
-    double end = -std::numeric_limits<double>::infinity();
+MediaTrackInfo::Kind kindOf(AVMediaType type) {
+    switch (type) {
+    case AVMEDIA_TYPE_VIDEO:
+        return MediaTrackInfo::Kind::video;
+    case AVMEDIA_TYPE_AUDIO:
+        return MediaTrackInfo::Kind::audio;
+    default:
+        return MediaTrackInfo::Kind::other;
+    }
+}
 
-    bool empty() const { return !(start <= end); }
-};
+MediaTrackInfo describe(const AVStream& stream) {
+    MediaTrackInfo track;
+    track.kind = kindOf(stream.codecpar->codec_type);
+    track.streamIndex = stream.index;
+    if (track.kind != MediaTrackInfo::Kind::video) return track;
+    track.storedWidth = stream.codecpar->width;
+    track.storedHeight = stream.codecpar->height;
+    UprightTurn turn = uprightTurn(stream);
+    track.rotationDegrees = turn.rotationDegrees;
+    track.mirrored = turn.mirrored();
+    return track;
+}
 
-void extend(PacketSpan& span, const AVPacket& packet, const AVStream& stream) {
-    // Packets the container's edit list cuts away (an encoder's priming samples) are not part of the movie.
-    if (packet.flags & AV_PKT_FLAG_DISCARD) return;
+// A packet the demuxer could read only in part (the file ends inside it) never reached the disk whole, and the
+// packets the container's edit list cuts away (an encoder's priming samples) are not part of the movie.
+bool counts(const AVPacket& packet) {
+    return packet.size > 0 && !(packet.flags & (AV_PKT_FLAG_CORRUPT | AV_PKT_FLAG_DISCARD));
+}
+
+void extend(MediaTrackInfo& track, const AVPacket& packet, const AVStream& stream) {
     int64_t timestamp = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
     if (timestamp == AV_NOPTS_VALUE) return;
     double timeBase = av_q2d(stream.time_base);
     double start = double(timestamp) * timeBase;
     double end = double(timestamp + std::max<int64_t>(packet.duration, 0)) * timeBase;
-    span.start = std::min(span.start, start);
-    span.end = std::max(span.end, end);
+    track.firstStart = track.firstStart ? std::min(*track.firstStart, start) : start;
+    track.lastEnd = track.lastEnd ? std::max(*track.lastEnd, end) : end;
 }
 
-PacketSpan measurePackets(InputFormatContext& input) {
-    PacketSpan span;
+// A read error past the first packets is what a cut-off file looks like: what was read so far counts.
+void measurePackets(InputFormatContext& input, std::vector<MediaTrackInfo>& tracks) {
     PacketPtr packet = allocatePacket();
-    // A read error past the first packets is what a cut-off file looks like: what was read so far counts.
     while (av_read_frame(input.get(), packet.get()) >= 0) {
-        if (packet->stream_index >= 0 && unsigned(packet->stream_index) < input->nb_streams)
-            extend(span, *packet, *input->streams[packet->stream_index]);
+        unsigned index = unsigned(packet->stream_index);
+        if (index < tracks.size() && counts(*packet)) extend(tracks[index], *packet, *input->streams[index]);
         av_packet_unref(packet.get());
     }
-    return span;
+}
+
+// The span over every track, or nullopt when no track holds a timed packet.
+std::optional<double> spanOf(const std::vector<MediaTrackInfo>& tracks) {
+    std::optional<double> first, last;
+    for (const MediaTrackInfo& track : tracks) {
+        if (!track.firstStart) continue;
+        first = first ? std::min(*first, *track.firstStart) : *track.firstStart;
+        last = last ? std::max(*last, *track.lastEnd) : *track.lastEnd;
+    }
+    if (!first) return std::nullopt;
+    double seconds = *last - *first;
+    if (!std::isfinite(seconds)) return std::nullopt;
+    return std::max(seconds, 0.0);
+}
+
+MediaAssetInfo probe(const std::filesystem::path& path, MediaTiming timing) {
+    InputFormatContext input = InputFormatContext::open(path);
+    MediaAssetInfo info;
+    for (unsigned i = 0; i < input->nb_streams; ++i) info.tracks.push_back(describe(*input->streams[i]));
+    if (timing == MediaTiming::fromPackets) {
+        measurePackets(input, info.tracks);
+        info.duration = spanOf(info.tracks).value_or(0.0);
+    }
+    return info;
 }
 
 } // namespace
 
 std::optional<double> probeDurationSeconds(const std::filesystem::path& path) {
+    auto info = probeMediaAsset(path, MediaTiming::fromPackets);
+    if (!info) return std::nullopt;
+    return spanOf(info->tracks);
+}
+
+std::optional<MediaAssetInfo> probeMediaAsset(const std::filesystem::path& path, MediaTiming timing) {
     try {
-        InputFormatContext input = InputFormatContext::open(path);
-        PacketSpan span = measurePackets(input);
-        if (span.empty()) return std::nullopt;
-        double seconds = span.end - span.start;
-        if (!std::isfinite(seconds)) return std::nullopt;
-        return std::max(seconds, 0.0);
+        return probe(path, timing);
     } catch (...) {
         return std::nullopt;
     }
+}
+
+std::optional<double> MediaTrackInfo::duration() const {
+    if (!firstStart || !lastEnd) return std::nullopt;
+    return *lastEnd - *firstStart;
+}
+
+int MediaAssetInfo::videoTrackCount() const {
+    return int(std::count_if(tracks.begin(), tracks.end(),
+                             [](const MediaTrackInfo& track) { return track.kind == MediaTrackInfo::Kind::video; }));
+}
+
+const MediaTrackInfo* MediaAssetInfo::firstVideoTrack() const {
+    auto it = std::find_if(tracks.begin(), tracks.end(),
+                           [](const MediaTrackInfo& track) { return track.kind == MediaTrackInfo::Kind::video; });
+    return it == tracks.end() ? nullptr : &*it;
 }
 
 } // namespace Platform

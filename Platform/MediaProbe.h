@@ -2,16 +2,57 @@
 
 // Questions asked of a movie file without playing it. Every function blocks on reading the file (use it off the
 // main thread), is safe from any thread and never throws.
+//
+// Lengths are measured from the packets rather than taken from the header, because a fragmented movie cut off by
+// a crash or a full disk can declare more than reached the disk: only packets whose data is whole in the file
+// count, from the start of the earliest to the end of the latest.
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace Platform {
 
-// The movie's length in seconds: from the start of its earliest packet to the end of its latest, across all
-// streams. Measured from the packets rather than taken from the header, because a fragmented movie cut off by a
-// crash or a full disk can declare more than reached the disk. nullopt when the file cannot be opened or holds
-// no timed packet; never negative.
+// The movie's length in seconds across all streams. nullopt when the file cannot be opened or holds no timed
+// packet; never negative.
 std::optional<double> probeDurationSeconds(const std::filesystem::path& path);
+
+struct MediaTrackInfo {
+    enum class Kind { video, audio, other };
+
+    Kind kind = Kind::other;
+    int streamIndex = 0;
+    // Video: the picture as stored, before the display matrix turns it.
+    int storedWidth = 0;
+    int storedHeight = 0;
+    // Video: the clockwise turn (0, 90, 180 or 270 degrees) that shows the stored picture upright, and whether
+    // the display matrix also mirrors it.
+    int rotationDegrees = 0;
+    bool mirrored = false;
+    // Seconds on the movie's time line: the earliest packet start and the latest packet end in the file. Absent
+    // when the track has no packet or the packets were not read.
+    std::optional<double> firstStart;
+    std::optional<double> lastEnd;
+
+    std::optional<double> duration() const;
+};
+
+struct MediaAssetInfo {
+    std::vector<MediaTrackInfo> tracks;
+    // Over every track; 0 when no packet reached the file, absent when the packets were not read.
+    std::optional<double> duration;
+
+    int videoTrackCount() const;
+    const MediaTrackInfo* firstVideoTrack() const;
+};
+
+enum class MediaTiming {
+    none,        // the track list from the header only: fast
+    fromPackets, // every packet's timing, read without decoding: reads the whole file
+};
+
+// The movie's tracks, and with `fromPackets` their lengths. nullopt when the movie cannot be opened or its
+// tracks read.
+std::optional<MediaAssetInfo> probeMediaAsset(const std::filesystem::path& path, MediaTiming timing);
 
 } // namespace Platform

@@ -127,28 +127,33 @@ TEST(ProjectVideoEditorState, RoundTripsEveryField) {
 
 TEST(ProjectEditorState, MissingPartsReadAsEmptyTimelineAndNoLook) {
     auto empty = readJson<ProjectEditorState>("{}");
-    EXPECT_EQ(empty.timelineEdits, ProjectEditorState::emptyTimelineEdits());
+    EXPECT_EQ(empty.timelineEdits, TimelineEditSnapshot::empty());
     EXPECT_FALSE(empty.video.has_value());
     EXPECT_EQ(empty, ProjectEditorState{});
     json written = empty.toJson();
     EXPECT_EQ(keysOf(written), std::set<std::string>{"timelineEdits"});
 
     auto withLook = readJson<ProjectEditorState>(R"({"video": {}})");
-    EXPECT_EQ(withLook.timelineEdits, ProjectEditorState::emptyTimelineEdits());
+    EXPECT_EQ(withLook.timelineEdits, TimelineEditSnapshot::empty());
     EXPECT_EQ(withLook.video, ProjectVideoEditorState::defaultState());
 }
 
-TEST(ProjectEditorState, CarriesTheTimelineSnapshotUnchangedAndComparesIt) {
-    const char* text = R"({"timelineEdits": {"clips": [{"id": "A", "speed": 1.5}], "clipSpeeds": {}},
+TEST(ProjectEditorState, CarriesTheTimelineSnapshotAndComparesIt) {
+    const char* text = R"({"timelineEdits": {"clips": [{"id": "0000000A-0000-4000-8000-000000000000", "start": 0,
+                           "end": 4, "speed": 1.5, "source": "S1"}], "clipSpeeds": {}},
                            "video": {"padding": 4}})";
     auto state = readJson<ProjectEditorState>(text);
-    EXPECT_EQ(state.timelineEdits, json::parse(R"({"clips": [{"id": "A", "speed": 1.5}], "clipSpeeds": {}})"));
+    ASSERT_TRUE(state.timelineEdits.clipList.has_value());
+    EXPECT_EQ((*state.timelineEdits.clipList)[0].speed, 1.5);
     EXPECT_EQ(roundTrip(state), state);
 
     auto changed = state;
-    changed.timelineEdits["clips"][0]["speed"] = 2;
+    changed.timelineEdits.clipList->edit()[0].speed = 2;
     EXPECT_NE(changed, state);
     EXPECT_EQ(readFailurePath<ProjectEditorState>(R"({"timelineEdits": [1]})"), "$.timelineEdits");
+    // A snapshot that fails to read fails the whole state.
+    EXPECT_EQ(readFailurePath<ProjectEditorState>(R"({"timelineEdits": {"clips": [{"start": 0}]}})"),
+              "$.timelineEdits.clips[0].id");
 }
 
 TEST(ProjectDocument, ReadsTheRequiredKeysAndWritesNoAbsentOptional) {
@@ -186,7 +191,7 @@ TEST(ProjectDocument, RoundTripsAFullDocument) {
     document.recordingPath = "/home/u/Videos/Pallimor/Recording 2025.mp4";
     document.screenshotPath = "/tmp/shot.png";
     document.sourceName = "Écran intégré";
-    document.editorState = ProjectEditorState{ProjectEditorState::emptyTimelineEdits(), customLook()};
+    document.editorState = ProjectEditorState{TimelineEditSnapshot::empty(), customLook()};
     RecordingSession session;
     session.screenVideoPath = "/v/a.mp4";
     session.facecamVideoPath = "/v/a.facecam.mov";

@@ -1,13 +1,18 @@
 #pragma once
 
-// Media fixtures made on the spot with the ffmpeg tool: a colour-bar video with a tone, small and quick to encode.
+// Media fixtures made on the spot with the ffmpeg tool: a colour-bar video with a tone, small and quick to encode;
+// any other ffmpeg command; the packets ffprobe lists; the top-level boxes of an MP4 file and cut-off copies of it.
 
 #include <QProcess>
+#include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace TestSupport {
 
@@ -37,6 +42,94 @@ inline void makeTestMovie(const std::filesystem::path& path, TestMovie movie = {
     ffmpeg.start("ffmpeg", arguments);
     if (!ffmpeg.waitForFinished(60'000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         throw std::runtime_error("ffmpeg failed: " + ffmpeg.readAllStandardError().toStdString());
+}
+
+// The flags of a fragmented movie whose header carries no samples, as a recording writes it. Flushing after
+// every packet puts each fragment on disk as soon as it is complete, so a killed writer leaves what it finished.
+inline QStringList fragmentedMp4Flags() {
+    return {"-movflags", "+frag_keyframe+empty_moov+default_base_moof", "-flush_packets", "1"};
+}
+
+// Runs a tool; returns "" on success, else its error output. Its standard output goes to `output` if given.
+inline std::string runTool(const QString& tool, const QStringList& arguments, std::string* output = nullptr) {
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(120000)) return (tool + " did not finish").toStdString();
+    if (output) *output = process.readAllStandardOutput().toStdString();
+    if (process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0) return "";
+    std::string error = process.readAllStandardError().toStdString();
+    return error.empty() ? (tool + " failed").toStdString() : error;
+}
+
+// Runs `ffmpeg -v error -y <arguments>`.
+inline std::string runFfmpeg(const QStringList& arguments) {
+    return runTool("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + arguments);
+}
+
+// Every packet of a movie as the ffprobe tool lists it, in file order.
+struct ProbedPacket {
+    int stream = 0;
+    double start = 0; // seconds
+    double end = 0;
+    uint64_t position = 0;
+    uint64_t size = 0;
+};
+
+inline std::vector<ProbedPacket> probePackets(const QString& movie) {
+    std::string output;
+    if (!runTool("ffprobe",
+                 {"-v", "error", "-show_entries", "packet=stream_index,pts_time,duration_time,pos,size", "-of",
+                  "csv=p=0", movie},
+                 &output)
+             .empty())
+        return {};
+    std::vector<ProbedPacket> packets;
+    for (const QString& line : QString::fromStdString(output).split('\n', Qt::SkipEmptyParts)) {
+        QStringList fields = line.trimmed().split(','); // stream_index,pts_time,duration_time,size,pos
+        if (fields.size() < 5) continue;
+        ProbedPacket packet;
+        packet.stream = fields[0].toInt();
+        packet.start = fields[1].toDouble();
+        packet.end = packet.start + fields[2].toDouble();
+        packet.size = fields[3].toULongLong();
+        packet.position = fields[4].toULongLong();
+        packets.push_back(packet);
+    }
+    return packets;
+}
+
+inline QString arg(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// Offsets of the top-level boxes of an MP4 file: type and where each starts.
+struct Mp4Box {
+    std::string type;
+    uint64_t offset = 0;
+    uint64_t size = 0;
+};
+
+inline std::vector<Mp4Box> topLevelBoxes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<Mp4Box> boxes;
+    uint64_t offset = 0;
+    unsigned char header[8];
+    while (in.read(reinterpret_cast<char*>(header), 8)) {
+        uint64_t size = (uint64_t(header[0]) << 24) | (uint64_t(header[1]) << 16) | (uint64_t(header[2]) << 8) |
+                        uint64_t(header[3]);
+        if (size < 8) break; // 64-bit and open-ended boxes do not occur in the fixtures
+        boxes.push_back({std::string(reinterpret_cast<char*>(header) + 4, 4), offset, size});
+        offset += size;
+        in.seekg(std::streamoff(offset));
+    }
+    return boxes;
+}
+
+// Copies the first `bytes` bytes of a file, as a writer cut off at that point leaves it.
+inline void copyPrefix(const std::filesystem::path& from, const std::filesystem::path& to, uint64_t bytes) {
+    std::ifstream in(from, std::ios::binary);
+    std::string data(bytes, '\0');
+    in.read(data.data(), std::streamsize(bytes));
+    data.resize(size_t(in.gcount()));
+    std::ofstream(to, std::ios::binary) << data;
 }
 
 } // namespace TestSupport

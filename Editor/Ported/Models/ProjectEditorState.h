@@ -4,6 +4,7 @@
 // states with == to skip saving one equal to the last saved.
 
 #include "Editor/Ported/Models/ProjectVideoEditorState.h"
+#include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
 #include "Platform/Json.h"
 
 #include <optional>
@@ -11,15 +12,11 @@
 namespace Editor {
 
 struct ProjectEditorState {
-    // The timeline snapshot, carried as its JSON object until the timeline model reads it.
-    Platform::json timelineEdits = emptyTimelineEdits();
+    TimelineEditSnapshot timelineEdits;
     std::optional<ProjectVideoEditorState> video;
 
-    // The snapshot of a timeline without edits.
-    static const Platform::json& emptyTimelineEdits();
-
-    // "timelineEdits" absent or null gives the empty snapshot (present, it must be an object); "video" absent or
-    // null gives no look.
+    // "timelineEdits" absent or null gives the empty snapshot; present, it must read as a snapshot or the whole
+    // state fails. "video" absent or null gives no look.
     static ProjectEditorState fromJson(const Platform::JsonReader& reader);
     // "timelineEdits" always, "video" only when there is a look.
     Platform::json toJson() const;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "CaptureEngine/CameraConsumerToken.h"
+#include "CaptureEngine/CameraFrameFanOut.h"
+#include "CaptureEngine/CameraSessionControlling.h"
+#include "CaptureEngine/RefCountEdge.h"
+#include "Platform/SerialQueue.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace CaptureEngine {
+
+// Lends the process's one camera session to previews (the facecam bubble, the popover's camera preview) and to
+// the facecam recorder of a take. Every consumer holds a token; the session runs while at least one token is
+// live and stops when the last one is given back, so a preview and a recording share the camera without
+// reopening it. A camera that fails while consumers remain is restarted, at most three times until the
+// consumers are all gone; nothing is reported to them.
+//
+// Every operation runs on the queue "pallimor.camera.broker" and the caller waits for it, starting or stopping
+// the camera included (usually called from the main thread). Throwing operations change nothing when they throw.
+class CameraSessionBroker {
+public:
+    static constexpr int maxRecoveryAttempts = 3;
+
+    // The process's broker over the system's cameras, made on first use.
+    static CameraSessionBroker& shared();
+
+    CameraSessionBroker();
+    explicit CameraSessionBroker(std::unique_ptr<CameraSessionControlling> control);
+    // Stops the session when consumers still hold tokens; their tokens then count for nothing.
+    ~CameraSessionBroker();
+    CameraSessionBroker(const CameraSessionBroker&) = delete;
+    CameraSessionBroker& operator=(const CameraSessionBroker&) = delete;
+
+    // Takes effect the next time a camera is attached, never under a running session.
+    void setPreferredCamera(std::optional<std::string> uniqueID);
+
+    // Attaches the camera and counts a preview; starts the session for the first consumer. Throws
+    // FacecamError (noCamera, cannotConfigure) or the system's error, and then counts nothing.
+    std::shared_ptr<CameraConsumerToken> attachPreview();
+    // Counts the recorder and makes `sink` the one recorder sink (replacing any earlier one); starts the session
+    // for the first consumer. Call `recordingFormat()` first: it attaches the camera.
+    std::shared_ptr<CameraConsumerToken> acquireRecorder(CameraFrameSink sink);
+    // Attaches the camera and fixes the recording format (1280x720 when offered). Throws like `attachPreview`.
+    Platform::CameraFrameSize recordingFormat();
+
+    // Adds or removes a preview's frame sink; neither counts as a consumer (hold a preview token for that).
+    void connectPreview(std::shared_ptr<CameraPreviewSink> preview);
+    void disconnectPreview(const std::shared_ptr<CameraPreviewSink>& preview);
+
+    // Gives a token back. A recorder token clears the recorder sink first: no frame delivered after this returns
+    // reaches it, even while previews keep the camera running. The last token stops the session. Releasing a
+    // token a second time changes nothing.
+    void release(const std::shared_ptr<CameraConsumerToken>& token);
+
+private:
+    void handleRuntimeError(); // on queue_
+
+    std::unique_ptr<CameraSessionControlling> control_;
+    RefCountEdge edge_;                                     // on queue_ only
+    int recoveryAttempts_ = 0;                              // on queue_ only; back to 0 when the last consumer goes
+    Platform::SerialQueue queue_{"pallimor.camera.broker"}; // last: destroyed first, so no job outlives the rest
+};
+
+} // namespace CaptureEngine

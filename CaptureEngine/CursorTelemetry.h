@@ -1,0 +1,62 @@
+#pragma once
+
+// The cursor telemetry file `<base>.cursor.json`: the pointer's positions and clicks over a take's screen movie.
+//
+// One compact JSON object, keys in the order below: "width" and "height" of the captured region in points;
+// "samples" ({"x", "y", "timestamp", "cursorType"}) in time order; "clicks" ({"x", "y", "timestamp", "button",
+// "clickCount"}) in the order they were recorded, possibly empty. Every number is an integer: positions in points
+// from the region's top-left corner (y down), timestamps in milliseconds from the movie's first frame with paused
+// time left out. Readers look keys up by name; the editor reads the file with its own, lenient types.
+
+#include "Platform/Json.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace CaptureEngine {
+
+struct CursorTelemetrySample {
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t timestamp = 0;
+    std::string cursorType = "arrow";
+
+    bool operator==(const CursorTelemetrySample&) const = default;
+};
+
+struct CursorTelemetryClick {
+    int64_t x = 0;
+    int64_t y = 0;
+    int64_t timestamp = 0;
+    std::string button; // "left" or "right"
+    int64_t clickCount = 1;
+
+    bool operator==(const CursorTelemetryClick&) const = default;
+};
+
+struct CursorTelemetryPayload {
+    int64_t width = 0;
+    int64_t height = 0;
+    std::vector<CursorTelemetrySample> samples;
+    std::vector<CursorTelemetryClick> clicks;
+
+    Platform::ordered_json toJson() const;
+    // Every key is required; throws Platform::JsonError naming the key path.
+    static CursorTelemetryPayload fromJson(const Platform::json& value);
+
+    // The file's bytes.
+    std::string encoded() const;
+    static CursorTelemetryPayload decoded(const std::string& text);
+
+    bool operator==(const CursorTelemetryPayload&) const = default;
+};
+
+// `<base>.cursor.json` for the take whose screen movie is `outputPath`.
+std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPath);
+
+// One plain write that never follows a symbolic link at the path. Blocks; throws Platform::FileError.
+void writeCursorTelemetry(const CursorTelemetryPayload& payload, const std::filesystem::path& path);
+
+} // namespace CaptureEngine

@@ -1,0 +1,113 @@
+#pragma once
+
+// The raw records of one take's pointer telemetry and the rules that fill them: the recorder's state, without the
+// threads. Not thread-safe: the recorder confines it to its queue; tests drive it directly with chosen times.
+//
+// Every time given in is a host-clock time; records keep recording times (host time minus the paused time so far,
+// from the take's pause clock). While the take is paused nothing is recorded and presses are forgotten, but the
+// button states are still followed, so a button held across a pause is not a new press afterwards.
+//
+// Clicks come either from click events or from polling. With events, a press is placed at the first sample at or
+// after its time: the next tick when no sample is that late yet. With polling, a press edge seen at a tick, or
+// caught by the 4 ms poller between ticks, becomes a click at the tick. Click counts follow the system's double-
+// click rule: the same button again within 0.5 s of the previous click of either button counts one more.
+
+#include "CaptureEngine/ClickDiagnostics.h"
+#include "CaptureEngine/ClickEvents.h"
+#include "CaptureEngine/CursorTelemetry.h"
+#include "CaptureEngine/PauseClock.h"
+#include "Platform/Geometry.h"
+#include "Platform/MediaTime.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace CaptureEngine {
+
+struct CursorTelemetrySnapshot {
+    Platform::Point location; // global top-left points
+    bool leftDown = false;
+    bool rightDown = false;
+
+    bool operator==(const CursorTelemetrySnapshot&) const = default;
+};
+
+class CursorTelemetryLog {
+public:
+    using PointerSource = std::function<CursorTelemetrySnapshot()>;
+    using LiveRegion = std::function<Platform::Rect()>;
+
+    struct RawSample {
+        Platform::MediaTime time; // recording time
+        Platform::Point point;    // global top-left
+        Platform::Rect region;    // global top-left, where the region was at this sample
+    };
+    struct RawClick {
+        Platform::MediaTime time;
+        Platform::Point point;
+        Platform::Rect region;
+        std::string button;
+        int64_t clickCount = 1;
+    };
+
+    // `liveRegion` may be empty (the region never moves); `pauseClock` may be null (no pauses).
+    CursorTelemetryLog(Platform::Rect region, LiveRegion liveRegion, PointerSource source,
+                       std::shared_ptr<PauseClock> pauseClock);
+
+    void setClicksFromEvents(bool fromEvents) { clicksFromEvents_ = fromEvents; }
+    bool clicksFromEvents() const { return clicksFromEvents_; }
+
+    // One sample at host time `hostTime` (60 times a second).
+    void tick(Platform::MediaTime hostTime);
+    // One look at the buttons between ticks (every 4 ms, polling mode only).
+    void pollButtons(Platform::MediaTime hostTime);
+    // Ignored unless clicks come from events.
+    void handleClickEvent(const ClickEvent& event);
+
+    ClickDiagnostics clickDiagnostics() const { return {clicksFromEvents_, caughtBetweenSamples_}; }
+    const Platform::Rect& region() const { return region_; }
+    const std::vector<RawSample>& rawSamples() const { return rawSamples_; }
+    const std::vector<RawClick>& rawClicks() const { return rawClicks_; }
+
+    // The file's content for a movie whose first frame is at recording time `videoStart`: records before it (or
+    // all, when it is invalid) are left out; positions follow the region where it was at each record.
+    static CursorTelemetryPayload payload(Platform::Rect region, const std::vector<RawSample>& samples,
+                                          const std::vector<RawClick>& clicks, Platform::MediaTime videoStart);
+
+private:
+    // nullopt while paused.
+    std::optional<Platform::MediaTime> recordingTime(Platform::MediaTime hostTime) const;
+    void followButtons(const CursorTelemetrySnapshot& snapshot);
+    void emitClick(const std::string& button, Platform::MediaTime time, Platform::Point location,
+                   Platform::Rect region);
+    void handlePress(const ClickEvent& event);
+
+    Platform::Rect region_;
+    LiveRegion liveRegion_;
+    PointerSource source_;
+    std::shared_ptr<PauseClock> pauseClock_;
+
+    std::vector<RawSample> rawSamples_;
+    std::vector<RawClick> rawClicks_;
+    bool previousLeft_ = false;
+    bool previousRight_ = false;
+    bool pendingLeftPress_ = false;
+    bool pendingRightPress_ = false;
+    int caughtBetweenSamples_ = 0;
+    bool clicksFromEvents_ = false;
+    std::set<std::string> pendingEventPresses_;
+    std::map<std::string, Platform::MediaTime> pressStarts_;
+    struct LastClick {
+        std::string button;
+        Platform::MediaTime time;
+        int64_t count = 0;
+    };
+    std::optional<LastClick> lastClick_;
+};
+
+} // namespace CaptureEngine

@@ -1,0 +1,183 @@
+#include "CaptureEngine/FragmentedMP4Writer.h"
+
+#include "Platform/HostClock.h"
+#include "Platform/media/MediaWriter.h"
+
+#include <QPromise>
+
+#include <chrono>
+
+namespace CaptureEngine {
+
+using Platform::MediaTime;
+using Platform::MediaWriter;
+
+namespace {
+
+// Screen content changes little from frame to frame, so key frames every 2 s cost little and keep seeking cheap.
+constexpr MediaTime keyFrameInterval = MediaTime(2, 1);
+
+std::string describe(const std::optional<std::string>& underlying) {
+    return "asset writer failed: " + underlying.value_or("unknown error");
+}
+
+std::chrono::nanoseconds asDuration(MediaTime time) { return std::chrono::nanoseconds(time.nanoseconds().value()); }
+
+} // namespace
+
+FragmentedMP4Writer::WriterError::WriterError(std::optional<std::string> underlying)
+    : ErrorOf(describe(underlying)), underlying_(std::move(underlying)) {}
+
+struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
+    std::filesystem::path outputURL;
+    std::shared_ptr<Platform::SerialQueue> queue;
+    std::shared_ptr<PauseClock> pauseClock;
+    MediaWriter writer;
+    MediaWriter::TrackID videoTrack = -1;
+    std::optional<MediaWriter::TrackID> micTrack;
+    std::optional<MediaWriter::TrackID> systemAudioTrack;
+
+    // Everything below lives on `queue`.
+    bool sessionStarted = false;
+    MediaTime sessionStartTime;
+    std::optional<Platform::PixelBuffer> lastPixelBuffer;
+    MediaTime lastAppendTime;
+    Platform::SerialQueue::Timer heartbeat;
+    bool finished = false;
+
+    State(std::filesystem::path url, std::shared_ptr<Platform::SerialQueue> q, FileType fileType,
+          std::shared_ptr<PauseClock> clock)
+        : outputURL(url), queue(std::move(q)), pauseClock(std::move(clock)),
+          writer(url,
+                 {fileType == FileType::mpeg4 ? Platform::MediaMuxer::Container::mpeg4
+                                              : Platform::MediaMuxer::Container::quickTimeMovie,
+                  fragmentInterval},
+                 queue->label() + ".writer") {}
+
+    WriterError writerError() const {
+        auto error = writer.error();
+        return WriterError(error ? std::optional<std::string>(error->what()) : std::nullopt);
+    }
+
+    std::optional<MediaTime> retimed(MediaTime hostTime) const {
+        if (!pauseClock) return hostTime;
+        return pauseClock->recordingTime(hostTime);
+    }
+
+    bool videoReady() const {
+        return writer.isReadyForMoreMediaData(videoTrack) && writer.status() == MediaWriter::Status::writing;
+    }
+
+    void append(const Platform::PixelBuffer& pixelBuffer, MediaTime hostTime) {
+        if (finished) return;
+        auto time = retimed(hostTime);
+        if (!time) return;
+        if (writer.status() == MediaWriter::Status::failed) throw writerError();
+        if (!sessionStarted) {
+            writer.startSession(*time);
+            sessionStarted = true;
+            sessionStartTime = *time;
+            startHeartbeat();
+        }
+        if (!writer.isReadyForMoreMediaData(videoTrack)) return;
+        if (lastAppendTime.isValid() && *time <= lastAppendTime) return;
+        writer.appendVideo(videoTrack, pixelBuffer, *time);
+        lastPixelBuffer = pixelBuffer;
+        lastAppendTime = *time;
+    }
+
+    void appendAudio(const Platform::AudioBuffer& buffer, std::optional<MediaWriter::TrackID> track) {
+        if (!track || finished || !sessionStarted) return;
+        if (writer.status() != MediaWriter::Status::writing || !writer.isReadyForMoreMediaData(*track)) return;
+        auto time = retimed(buffer.presentationTime());
+        if (!time) return;
+        writer.appendAudio(*track, buffer.withPresentationTime(*time));
+    }
+
+    void startHeartbeat() {
+        std::weak_ptr<State> weak = weak_from_this();
+        heartbeat = queue->startTimer(asDuration(heartbeatInterval), asDuration(heartbeatInterval), [weak] {
+            if (auto state = weak.lock()) state->beat();
+        });
+    }
+
+    // On a still screen the capture sends nothing; repeating the last frame keeps the movie moving with the take.
+    void beat() {
+        if (finished || !lastPixelBuffer || !videoReady()) return;
+        auto time = retimed(Platform::HostClock::now());
+        if (!time) return;
+        if (lastAppendTime.isValid() && *time - lastAppendTime > heartbeatThreshold) {
+            writer.appendVideo(videoTrack, *lastPixelBuffer, *time);
+            lastAppendTime = *time;
+        }
+    }
+
+    // The queue step of finishing; false when an earlier call already finished.
+    bool finishStep() {
+        if (finished) return false;
+        finished = true;
+        heartbeat.cancel();
+        // The tail frame makes the movie last until the stop, however long the screen was still before it.
+        if (lastPixelBuffer && videoReady()) {
+            auto time = retimed(Platform::HostClock::now());
+            if (time && *time > lastAppendTime) writer.appendVideo(videoTrack, *lastPixelBuffer, *time);
+        }
+        return true;
+    }
+};
+
+FragmentedMP4Writer::FragmentedMP4Writer(std::filesystem::path outputURL, int width, int height,
+                                         std::shared_ptr<Platform::SerialQueue> queue, FileType fileType,
+                                         int expectedFrameRate, bool tagBT709, bool micTrack, bool systemAudioTrack,
+                                         std::shared_ptr<PauseClock> pauseClock)
+    : state_(std::make_shared<State>(std::move(outputURL), std::move(queue), fileType, std::move(pauseClock))) {
+    using Platform::VideoEncoder;
+    State& s = *state_;
+    s.videoTrack = s.writer.addVideoTrack(
+        {width, height, expectedFrameRate,
+         tagBT709 ? VideoEncoder::ColorTags::bt709 : VideoEncoder::ColorTags::untagged, keyFrameInterval});
+    if (micTrack) s.micTrack = s.writer.addAudioTrack({48000, 1, 96000});
+    if (systemAudioTrack) s.systemAudioTrack = s.writer.addAudioTrack({48000, 2, 160000});
+    try {
+        s.writer.startWriting();
+    } catch (const Platform::MediaError& error) {
+        throw WriterError(std::string(error.what()));
+    }
+}
+
+FragmentedMP4Writer::~FragmentedMP4Writer() = default;
+
+const std::filesystem::path& FragmentedMP4Writer::outputURL() const { return state_->outputURL; }
+
+void FragmentedMP4Writer::append(const Platform::PixelBuffer& pixelBuffer, MediaTime hostTime) {
+    state_->append(pixelBuffer, hostTime);
+}
+
+void FragmentedMP4Writer::appendAudio(Platform::AudioBuffer buffer, AudioTrack track) {
+    auto state = state_;
+    auto trackID = track == AudioTrack::mic ? state->micTrack : state->systemAudioTrack;
+    if (!trackID) return;
+    state->queue->async([state, buffer = std::move(buffer), trackID] { state->appendAudio(buffer, trackID); });
+}
+
+QCoro::Task<void> FragmentedMP4Writer::finish() { return finish(state_); }
+
+QCoro::Task<void> FragmentedMP4Writer::finish(std::shared_ptr<State> state) {
+    // g++ 12 destroys temporaries of a co_await's full expression twice: the task is made in its own statement.
+    auto queueStep = Platform::runOn(state->queue, [state] { return state->finishStep(); });
+    bool goOn = co_await std::move(queueStep);
+    if (!goOn) co_return;
+    if (state->writer.status() != MediaWriter::Status::writing) throw state->writerError();
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> written = promise->future();
+    promise->start();
+    state->writer.finishWriting([promise] { promise->finish(); });
+    co_await written;
+    if (state->writer.status() != MediaWriter::Status::completed) throw state->writerError();
+}
+
+MediaTime FragmentedMP4Writer::sessionStartTime() const {
+    return state_->queue->sync([state = state_.get()] { return state->sessionStartTime; });
+}
+
+} // namespace CaptureEngine

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "CaptureEngine/PauseClock.h"
+#include "Platform/AudioBuffer.h"
+#include "Platform/Error.h"
+#include "Platform/MediaTime.h"
+#include "Platform/PixelBuffer.h"
+#include "Platform/SerialQueue.h"
+
+#include <QCoroTask>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace CaptureEngine {
+
+// Turns a live stream of frames, and optionally of microphone and system-audio buffers, into one movie written as
+// a fragment every 1.5 s, so a cut-off file keeps its completed fragments. It owns the take's time line:
+//  - the first frame starts the writing session, and its retimed time is the movie's zero (`sessionStartTime`);
+//  - every frame and audio buffer is moved earlier by the time the take has spent paused (`PauseClock`), and what
+//    arrives during a pause is dropped;
+//  - frames must strictly advance: one not later than the last appended frame is dropped;
+//  - a heartbeat every second repeats the last frame when none came for 0.9 s, so a still screen still moves the
+//    movie on;
+//  - `finish()` appends the last frame once more at the stop time, so the movie lasts until the take stopped.
+// Audio before the first frame is dropped, and a buffer that began before it is trimmed to it. When the encoders
+// fall behind, frames and buffers are dropped rather than queued: memory stays flat for any length of take.
+//
+// All times are host-clock times (`Platform::HostClock`); the writer reads the clock itself for the heartbeat and
+// the tail frame.
+//
+// Thread rules: every variable of the writer lives on `queue`, the owner's serial queue. `append` must be called
+// on it (the owner either receives its frames there or submits each frame to it); the heartbeat fires on it;
+// `appendAudio` may be called from any thread and hops to it; `finish()` and `sessionStartTime()` wait for it.
+// Encoding and writing run on a worker thread of the writer's own.
+class FragmentedMP4Writer {
+public:
+    enum class FileType { mpeg4, quickTimeMovie };
+    enum class AudioTrack { mic, systemAudio };
+
+    // "asset writer failed: " followed by the underlying failure's text, or by "unknown error" when there is none.
+    class WriterError : public Platform::ErrorOf<WriterError> {
+    public:
+        explicit WriterError(std::optional<std::string> underlying);
+        const std::optional<std::string>& underlying() const { return underlying_; }
+
+    private:
+        std::optional<std::string> underlying_;
+    };
+
+    static constexpr Platform::MediaTime fragmentInterval = Platform::MediaTime(900, 600);
+    static constexpr Platform::MediaTime heartbeatInterval = Platform::MediaTime(1, 1);
+    static constexpr Platform::MediaTime heartbeatThreshold = Platform::MediaTime(9, 10);
+
+    // Creates the file and starts writing. Throws the file's own error when it cannot be created (an existing file
+    // is never replaced) and WriterError when the encoders or the header fail. `tagBT709` tags the video BT.709
+    // (the screen's sRGB pixels); without it the video carries no colour tags. The tracks are video, then the
+    // microphone (AAC mono 96 kbit/s) when `micTrack`, then the system audio (AAC stereo 160 kbit/s) when
+    // `systemAudioTrack`. Blocks briefly (opening encoders); call it off the main thread.
+    FragmentedMP4Writer(std::filesystem::path outputURL, int width, int height,
+                        std::shared_ptr<Platform::SerialQueue> queue, FileType fileType, int expectedFrameRate,
+                        bool tagBT709, bool micTrack, bool systemAudioTrack, std::shared_ptr<PauseClock> pauseClock);
+    // Without `finish()` the file is left as a cut-off file: its completed fragments stay.
+    ~FragmentedMP4Writer();
+    FragmentedMP4Writer(const FragmentedMP4Writer&) = delete;
+    FragmentedMP4Writer& operator=(const FragmentedMP4Writer&) = delete;
+
+    const std::filesystem::path& outputURL() const;
+
+    // Adds one frame shown at `hostTime`. Must run on `queue`. Throws WriterError once the writer has failed.
+    void append(const Platform::PixelBuffer& pixelBuffer, Platform::MediaTime hostTime);
+    // Adds one buffer (timed by its host-clock presentation time) to a track; a track the writer was not made
+    // with ignores it. Any thread; never blocks.
+    void appendAudio(Platform::AudioBuffer buffer, AudioTrack track);
+    // Ends the movie: frames and audio that arrive after its step on `queue` are ignored; a second call returns at
+    // once. Suspends (never blocks the caller's thread) until the file is written; throws WriterError when the
+    // writer failed. The caller's thread needs a running event loop; the writer may be destroyed while it waits.
+    QCoro::Task<void> finish();
+    // The retimed time of the movie's first frame; invalid before it. Waits for `queue` (runs at once on it).
+    Platform::MediaTime sessionStartTime() const;
+
+private:
+    struct State;
+    static QCoro::Task<void> finish(std::shared_ptr<State> state);
+    std::shared_ptr<State> state_;
+};
+
+} // namespace CaptureEngine

@@ -1,0 +1,148 @@
+#include "Platform/X11ClickSource.h"
+
+#include "Platform/HostClock.h"
+#include "Platform/X11Connection.h"
+#include "Platform/X11Reply.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xinput.h>
+
+#include <poll.h>
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+#include <thread>
+
+namespace Platform {
+namespace {
+
+constexpr int64_t nanosecondsPerMillisecond = 1'000'000;
+
+bool selectRawButtons(X11Connection& connection) {
+    xcb_connection_t* raw = connection.get();
+    const auto* extension = xcb_get_extension_data(raw, &xcb_input_id);
+    if (!extension || !extension->present) return false;
+    // 2.1 is the version from which raw events reach the client even while another client holds a grab.
+    auto version = x11Reply(raw, xcb_input_xi_query_version_reply, xcb_input_xi_query_version(raw, 2, 2));
+    if (!version || version->major_version < 2) return false;
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } selection{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_RELEASE};
+    auto cookie = xcb_input_xi_select_events_checked(raw, connection.rootWindow(), 1, &selection.head);
+    X11Reply<xcb_generic_error_t> error(xcb_request_check(raw, cookie));
+    return !error;
+}
+
+} // namespace
+
+// One started delivery: the connection, the wake-up descriptor and the thread reading events.
+class X11ClickSource::Reader {
+public:
+    Reader(std::unique_ptr<X11Connection> connection, Handler handler)
+        : connection_(std::move(connection)), handler_(std::move(handler)), wake_(eventfd(0, EFD_CLOEXEC)),
+          opcode_(xcb_get_extension_data(connection_->get(), &xcb_input_id)->major_opcode) {
+        if (wake_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+        thread_ = std::thread([this] { run(); });
+    }
+
+    ~Reader() {
+        const uint64_t one = 1;
+        while (write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+        thread_.join();
+        close(wake_);
+    }
+
+private:
+    void run() {
+        pthread_setname_np(pthread_self(), "pallimor.clicks");
+        xcb_connection_t* raw = connection_->get();
+        pollfd descriptors[2] = {{xcb_get_file_descriptor(raw), POLLIN, 0}, {wake_, POLLIN, 0}};
+        while (true) {
+            // XCB may already hold events it read with an earlier reply; drain them before sleeping.
+            while (X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(raw)}) handle(event.get());
+            if (xcb_connection_has_error(raw)) return;
+            if (poll(descriptors, 2, -1) < 0 && errno != EINTR) return;
+            if (descriptors[1].revents & POLLIN) return;
+        }
+    }
+
+    void handle(const xcb_generic_event_t* event) {
+        if ((event->response_type & 0x7f) != XCB_GE_GENERIC) return;
+        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
+        if (generic->extension != opcode_) return;
+        if (generic->event_type != XCB_INPUT_RAW_BUTTON_PRESS && generic->event_type != XCB_INPUT_RAW_BUTTON_RELEASE)
+            return;
+        const auto* button = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
+        auto translated = X11ClickSource::translate(button->detail, generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS,
+                                                    button->time, HostClock::nowNanoseconds());
+        if (translated) handler_(*translated);
+    }
+
+    std::unique_ptr<X11Connection> connection_;
+    Handler handler_;
+    int wake_;
+    uint8_t opcode_;
+    std::thread thread_;
+};
+
+X11ClickSource::X11ClickSource(std::string displayName) : displayName_(std::move(displayName)) {}
+
+X11ClickSource::~X11ClickSource() { stop(); }
+
+bool X11ClickSource::start(Handler handler) {
+    std::lock_guard guard(lock_);
+    if (reader_) return true;
+    std::unique_ptr<X11Connection> connection;
+    try {
+        connection = std::make_unique<X11Connection>(displayName_);
+    } catch (const X11Error&) {
+        return false;
+    }
+    if (!selectRawButtons(*connection)) return false;
+    reader_ = std::make_unique<Reader>(std::move(connection), std::move(handler));
+    return true;
+}
+
+void X11ClickSource::stop() {
+    std::unique_ptr<Reader> reader;
+    {
+        std::lock_guard guard(lock_);
+        reader = std::move(reader_);
+    }
+    reader.reset(); // joins the reader thread outside the lock
+}
+
+bool X11ClickSource::isRunning() const {
+    std::lock_guard guard(lock_);
+    return reader_ != nullptr;
+}
+
+std::optional<MouseButtonEvent> X11ClickSource::translate(uint32_t button, bool pressed, uint32_t serverTimeMs,
+                                                          int64_t hostNowNanoseconds) {
+    MouseButton which;
+    if (button == 1) {
+        which = MouseButton::left;
+    } else if (button == 3) {
+        which = MouseButton::right;
+    } else {
+        return std::nullopt;
+    }
+    return MouseButtonEvent{which, pressed, hostNanoseconds(serverTimeMs, hostNowNanoseconds)};
+}
+
+int64_t X11ClickSource::hostNanoseconds(uint32_t serverTimeMs, int64_t hostNowNanoseconds) {
+    int64_t nowMs = hostNowNanoseconds / nanosecondsPerMillisecond;
+    if (hostNowNanoseconds < 0 && hostNowNanoseconds % nanosecondsPerMillisecond != 0) --nowMs;
+    // The signed distance, modulo 2^32, from now to the stamp; a stamp just before a wrap of the low 32 bits and
+    // one just after both land next to now.
+    const auto distance = static_cast<int32_t>(serverTimeMs - static_cast<uint32_t>(nowMs));
+    return (nowMs + distance) * nanosecondsPerMillisecond;
+}
+
+} // namespace Platform

@@ -1,0 +1,227 @@
+#include "Platform/media/MediaMuxer.h"
+
+#include "Platform/FileWriting.h"
+#include "Platform/media/Libav.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace Platform {
+namespace {
+
+constexpr int ioBufferSize = 64 * 1024;
+
+const char* muxerName(MediaMuxer::Container container) {
+    switch (container) {
+    case MediaMuxer::Container::mpeg4:
+        return "mp4";
+    case MediaMuxer::Container::quickTimeMovie:
+        return "mov";
+    case MediaMuxer::Container::m4a:
+        return "ipod"; // the MPEG-4 muxer with the "M4A " brand
+    }
+    return "mp4";
+}
+
+// FFmpeg writes through these two callbacks into our descriptor; they report failures as FFmpeg error codes.
+int writeToFile(void* opaque, uint8_t* bytes, int size) {
+    int fd = *static_cast<int*>(opaque);
+    int left = size;
+    while (left > 0) {
+        ssize_t written = ::write(fd, bytes, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return AVERROR(errno);
+        }
+        bytes += written;
+        left -= int(written);
+    }
+    return size;
+}
+
+int64_t seekInFile(void* opaque, int64_t offset, int whence) {
+    int fd = *static_cast<int*>(opaque);
+    if (whence & AVSEEK_SIZE) {
+        struct stat status;
+        return ::fstat(fd, &status) == 0 ? int64_t(status.st_size) : AVERROR(errno);
+    }
+    off_t position = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+    return position < 0 ? AVERROR(errno) : int64_t(position);
+}
+
+} // namespace
+
+struct MediaMuxer::Impl {
+    std::filesystem::path path;
+    Settings settings;
+    UniqueFd file;
+    int fd = -1; // what the I/O callbacks see
+    libav::IOContextPtr io;
+    libav::OutputFormatPtr format;
+    std::vector<AVRational> packetTimeBases; // per stream, the time base its packets come in
+    // Per stream, the packet waiting for the next one, which tells how long it lasts: fragments store each
+    // sample's duration, and a guessed one would shift every later fragment's samples.
+    std::vector<std::optional<EncodedPacket>> held;
+    std::vector<int64_t> lastDuration;    // per stream, in the stream's time base; 0 before the second packet
+    std::vector<MediaTime> nominalFrames; // per stream, how long a last frame lasts
+    MediaTime nextFragmentCut;
+    bool samplesSinceCut = false;
+    bool started = false;
+    bool finished = false;
+
+    Impl(std::filesystem::path p, Settings s) : path(std::move(p)), settings(s), file(createExclusive(path)) {
+        libav::installLogHandler();
+        fd = file.get();
+        const char* step = "create the movie";
+        AVFormatContext* raw = nullptr;
+        libav::check(avformat_alloc_output_context2(&raw, nullptr, muxerName(settings.container), nullptr), step);
+        format.reset(raw);
+        auto* buffer = static_cast<unsigned char*>(libav::checkAllocated(av_malloc(ioBufferSize), step));
+        io.reset(avio_alloc_context(buffer, ioBufferSize, 1, &fd, nullptr, writeToFile, seekInFile));
+        if (!io) {
+            av_free(buffer);
+            throw MediaError(step, "out of memory");
+        }
+        format->pb = io.get();
+        format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
+
+    bool fragmented() const { return settings.fragmentInterval.isNumeric(); }
+
+    // Hands everything FFmpeg has buffered to the kernel and reports a write that failed on the way.
+    void flushToFile(const char* step) {
+        avio_flush(io.get());
+        if (io->error < 0) {
+            int error = io->error;
+            io->error = 0;
+            libav::check(error, step);
+        }
+    }
+
+    // Writes a packet whose duration is known, cutting a fragment first when it reaches the next cut.
+    void writeNow(EncodedPacket& packet) {
+        const char* step = "write a packet";
+        AVPacket* native = packet.native();
+        int64_t time = native->dts != AV_NOPTS_VALUE ? native->dts : native->pts;
+        if (time != AV_NOPTS_VALUE) {
+            AVRational timeBase = format->streams[native->stream_index]->time_base;
+            cutFragmentIfDue(MediaTime(time * timeBase.num, timeBase.den));
+        }
+        libav::check(av_write_frame(format.get(), native), step);
+        samplesSinceCut = true;
+        if (io->error < 0) flushToFile(step);
+    }
+
+    // The last packet of a stream lasts as long as the one before it, or a nominal frame when that is shorter (a
+    // still screen's frames come a second apart, and the movie should end at its last frame, not a second later).
+    void writeLast(size_t stream) {
+        if (!held[stream]) return;
+        AVPacket* native = held[stream]->native();
+        if (native->duration <= 0) {
+            AVRational timeBase = format->streams[stream]->time_base;
+            int64_t duration = lastDuration[stream];
+            if (nominalFrames[stream].isNumeric()) {
+                int64_t nominal = nominalFrames[stream].convertScale(timeBase.den / timeBase.num).value();
+                duration = duration > 0 ? std::min(duration, nominal) : nominal;
+            }
+            native->duration = duration;
+        }
+        writeNow(*held[stream]);
+        held[stream].reset();
+    }
+
+    void cutFragmentIfDue(MediaTime packetTime) {
+        if (!fragmented() || !packetTime.isNumeric() || packetTime < nextFragmentCut) return;
+        if (samplesSinceCut) {
+            libav::check(av_write_frame(format.get(), nullptr), "write a movie fragment");
+            flushToFile("write a movie fragment");
+            // The kernel keeps the fragment if the process dies; start its way to the disk too, so a power cut
+            // loses little more. This only starts the write-back: the encoder never waits for the disk here.
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+            samplesSinceCut = false;
+        }
+        while (nextFragmentCut <= packetTime) nextFragmentCut += settings.fragmentInterval;
+    }
+};
+
+MediaMuxer::MediaMuxer(std::filesystem::path path, Settings settings)
+    : impl_(std::make_unique<Impl>(std::move(path), settings)) {}
+
+MediaMuxer::~MediaMuxer() = default;
+
+const std::filesystem::path& MediaMuxer::path() const { return impl_->path; }
+
+int MediaMuxer::addStream(const StreamFormat& streamFormat) {
+    const char* step = "add a stream to the movie";
+    if (impl_->started) throw MediaError(step, "the movie has already started");
+    AVStream* stream = libav::checkAllocated(avformat_new_stream(impl_->format.get(), nullptr), step);
+    libav::check(avcodec_parameters_copy(stream->codecpar, &streamFormat.native()), step);
+    AVRational timeBase{streamFormat.timeBaseNum(), streamFormat.timeBaseDen()};
+    stream->time_base = timeBase;
+    impl_->packetTimeBases.push_back(timeBase);
+    impl_->held.emplace_back();
+    impl_->lastDuration.push_back(0);
+    impl_->nominalFrames.push_back(streamFormat.nominalFrameDuration());
+    return stream->index;
+}
+
+void MediaMuxer::start() {
+    Impl& d = *impl_;
+    const char* step = "write the movie header";
+    AVDictionary* options = nullptr;
+    if (d.fragmented()) {
+        // An empty index up front and fragments on our request only, each self-contained (default-base-is-moof),
+        // so every completed fragment is readable without anything written after it.
+        av_dict_set(&options, "movflags", "empty_moov+default_base_moof+frag_custom", 0);
+    }
+    int result = avformat_write_header(d.format.get(), &options);
+    av_dict_free(&options);
+    libav::check(result, step);
+    d.flushToFile(step);
+    d.nextFragmentCut = d.settings.fragmentInterval;
+    d.started = true;
+}
+
+void MediaMuxer::write(int stream, EncodedPacket packet) {
+    Impl& d = *impl_;
+    const char* step = "write a packet";
+    if (!d.started || d.finished) throw MediaError(step, "the movie is not open for writing");
+    if (stream < 0 || stream >= int(d.packetTimeBases.size())) throw MediaError(step, "no such stream");
+    AVPacket* native = packet.native();
+    if (!native) return;
+    AVRational outputTimeBase = d.format->streams[stream]->time_base;
+    av_packet_rescale_ts(native, d.packetTimeBases[size_t(stream)], outputTimeBase);
+    native->stream_index = stream;
+    native->time_base = outputTimeBase;
+    auto& previous = d.held[size_t(stream)];
+    if (previous) {
+        int64_t gap = native->dts - previous->native()->dts;
+        if (gap > 0) {
+            previous->native()->duration = gap;
+            d.lastDuration[size_t(stream)] = gap;
+        }
+        d.writeNow(*previous);
+    }
+    previous = std::move(packet);
+}
+
+void MediaMuxer::finish() {
+    Impl& d = *impl_;
+    const char* step = "finish the movie";
+    if (!d.started || d.finished) throw MediaError(step, "the movie is not open for writing");
+    d.finished = true;
+    for (size_t stream = 0; stream < d.held.size(); ++stream) d.writeLast(stream);
+    libav::check(av_write_trailer(d.format.get()), step);
+    d.flushToFile(step);
+    if (::fsync(d.fd) != 0) throw MediaError(step, std::strerror(errno));
+    d.fd = -1;
+    if (::close(d.file.release()) != 0) throw MediaError(step, std::strerror(errno));
+}
+
+} // namespace Platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Platform/MediaTime.h"
+#include "Platform/media/EncodedPacket.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace Platform {
+
+// Writes encoded streams into an MPEG-4 family file: MP4, QuickTime or M4A (audio only).
+//
+// The file is created exclusively: the constructor fails with the FileError of the create when anything, even a
+// symbolic link, already has the name, so an existing file is never truncated. FFmpeg writes through our own
+// descriptor.
+//
+// With a `fragmentInterval` the file is fragmented: an empty index up front, then one movie fragment (moof + mdat)
+// each time a packet reaches the next multiple of the interval, handed to the kernel as soon as it is complete (and
+// its write-back to the disk started). A file cut off at any moment (a crash, a kill, a full disk) therefore keeps
+// every completed fragment readable.
+// Without it the file gets one index at the end, written by `finish()`.
+//
+// Packets are written in the order given; each stream's decode times must increase, while streams need not be
+// interleaved with each other (fragments collect each track's samples on their own). Each stream's latest packet
+// waits for the next one, which tells how long it lasts.
+//
+// Not thread-safe: one thread at a time. Every call may block on the disk. Failures throw MediaError with the step
+// and FFmpeg's message (a full disk, for one).
+class MediaMuxer {
+public:
+    enum class Container { mpeg4, quickTimeMovie, m4a };
+
+    struct Settings {
+        Container container = Container::mpeg4;
+        MediaTime fragmentInterval = MediaTime::invalid(); // invalid: not fragmented
+    };
+
+    MediaMuxer(std::filesystem::path path, Settings settings);
+    // An unfinished file is left as it is: every fragment handed to the kernel so far stays readable.
+    ~MediaMuxer();
+    MediaMuxer(const MediaMuxer&) = delete;
+    MediaMuxer& operator=(const MediaMuxer&) = delete;
+
+    const std::filesystem::path& path() const;
+
+    // Before `start()`. Returns the stream's index, in the order the streams were added.
+    int addStream(const StreamFormat& format);
+    // Writes the header.
+    void start();
+    // Writes one packet of `stream` (times in that stream's format's time base).
+    void write(int stream, EncodedPacket packet);
+    // Writes the rest and the index, syncs the file to disk and closes it. Nothing may be written afterwards.
+    void finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace Platform

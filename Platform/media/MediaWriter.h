@@ -1,0 +1,87 @@
+#pragma once
+
+#include "Platform/AudioBuffer.h"
+#include "Platform/MediaTime.h"
+#include "Platform/PixelBuffer.h"
+#include "Platform/media/AudioEncoder.h"
+#include "Platform/MediaError.h"
+#include "Platform/media/MediaMuxer.h"
+#include "Platform/media/VideoEncoder.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace Platform {
+
+// A movie file written from live sources: tracks of raw frames and audio in, encoded and muxed on a worker thread
+// of the writer's own, so the caller's thread only queues work and never waits for an encoder or the disk.
+//
+// Life: construct (creates the file) → add tracks → `startWriting()` (opens the encoders, writes the header;
+// status `writing`) → `startSession(t)` (the time that becomes the movie's zero) → append → `finishWriting`
+// (status `completed`, or `failed`). Any encoder or disk failure turns the status to `failed` for good, keeps the
+// first error, and ignores everything appended afterwards; what was written before stays in the file.
+//
+// Real time: each track accepts a bounded amount of queued work. When the worker falls behind,
+// `isReadyForMoreMediaData` turns false and the caller drops what it cannot append, so memory stays flat however
+// long the take. Frames and audio are held by the queue until encoded, never copied.
+//
+// Times: media appended with times before the session start is not written (a frame before it is dropped, audio
+// is trimmed to it), so no packet has a negative time.
+//
+// Thread rules: every member may be called from any thread, but appends to one track must come from one thread at
+// a time (their order is the order of the calls). `finishWriting`'s completion runs on the writer's worker thread.
+class MediaWriter {
+public:
+    enum class Status { unknown, writing, completed, failed, cancelled };
+    using TrackID = int;
+
+    // Most frames a video track holds queued: about 130 ms at 30 frames per second.
+    static constexpr int maxQueuedVideoFrames = 4;
+    // Most audio an audio track holds queued.
+    static constexpr MediaTime maxQueuedAudio = MediaTime(1, 2);
+
+    // Creates the file exclusively; throws the create's FileError when it cannot (it exists, say). `label` names
+    // the worker thread.
+    MediaWriter(std::filesystem::path path, MediaMuxer::Settings container, std::string label);
+    // Without `finishWriting` the file is abandoned as a cut-off file would be (status `cancelled`): work still
+    // queued is dropped and the fragments already written stay. Blocks until the worker has stopped.
+    ~MediaWriter();
+    MediaWriter(const MediaWriter&) = delete;
+    MediaWriter& operator=(const MediaWriter&) = delete;
+
+    const std::filesystem::path& path() const;
+
+    // Before `startWriting()`. Tracks are stored in the order they are added.
+    TrackID addVideoTrack(VideoEncoder::Settings settings);
+    TrackID addAudioTrack(AudioEncoder::Settings settings);
+
+    // Opens the encoders and writes the header; blocks. Throws MediaError (and the status becomes `failed`).
+    void startWriting();
+    // Sets the movie's zero; call once, before the first append.
+    void startSession(MediaTime sourceTime);
+
+    bool isReadyForMoreMediaData(TrackID track) const;
+    // Queues one frame shown at `time`. Frames of one track must have increasing times. A frame without pixels
+    // is ignored rather than failing the movie.
+    void appendVideo(TrackID track, PixelBuffer frame, MediaTime time);
+    // Queues one audio buffer, placed at its presentation time.
+    void appendAudio(TrackID track, AudioBuffer buffer);
+
+    // Finishes the file after everything queued so far: drains the encoders, writes the index and syncs the file.
+    // `completion` runs on the worker thread once the status is `completed` or `failed`; when the writer is not
+    // writing, or is already finishing, it runs at once on the caller's thread and nothing changes.
+    void finishWriting(std::function<void()> completion);
+
+    Status status() const;
+    // The first failure; empty unless the status is `failed`.
+    std::optional<MediaError> error() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace Platform

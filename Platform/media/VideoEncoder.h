@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Platform/MediaTime.h"
+#include "Platform/PixelBuffer.h"
+#include "Platform/media/EncodedPacket.h"
+
+#include <memory>
+#include <vector>
+
+namespace Platform {
+
+// H.264 through libx264 from BGRA frames, for live capture and for export alike.
+//
+// Tuned for screen content arriving in real time: the "veryfast" preset with the "zerolatency" tune, so every frame
+// leaves the encoder as a packet at once (no look-ahead, no frame reordering, no B-frames). That matters for a
+// recording: a static screen sends about one frame a second, and any encoder delay would hold that many seconds
+// of the take back from the file. Quality is x264's default constant-rate factor. Key frames come at least every
+// `keyFrameInterval` of media time, however irregular the frame rate, so a reader can seek and a cut-off file can
+// be decoded from any fragment on.
+//
+// Colour: frames are sRGB. With `bt709` the conversion to YCbCr uses the BT.709 matrix and the stream is tagged
+// BT.709 (primaries, transfer, matrix, limited range). `untagged` writes no colour tags and converts with the
+// BT.601 matrix, which is what FFmpeg's readers (ours included) assume for untagged video.
+//
+// Not thread-safe: one thread at a time. Every call blocks while it converts and encodes.
+class VideoEncoder {
+public:
+    enum class ColorTags { untagged, bt709 };
+
+    struct Settings {
+        int width = 0;              // even, at least 2
+        int height = 0;             // even, at least 2
+        int expectedFrameRate = 30; // a hint for rate control; frames may come at any pace
+        ColorTags colorTags = ColorTags::untagged;
+        MediaTime keyFrameInterval = MediaTime(2, 1);
+    };
+
+    // Opens the encoder; throws MediaError (an odd or empty size fails here too).
+    explicit VideoEncoder(Settings settings);
+    ~VideoEncoder();
+    VideoEncoder(const VideoEncoder&) = delete;
+    VideoEncoder& operator=(const VideoEncoder&) = delete;
+
+    const Settings& settings() const;
+    StreamFormat streamFormat() const;
+
+    // Encodes one frame shown at `time` on the track's time line (zero is the track's start). A frame of another
+    // size is scaled to the encoder's. A time that is not later than the previous frame's (after rounding to the
+    // stream's time base) skips the frame. Returns the packets that became ready; throws MediaError.
+    std::vector<EncodedPacket> encode(const PixelBuffer& frame, MediaTime time);
+    // Drains the encoder; nothing may be encoded afterwards.
+    std::vector<EncodedPacket> finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace Platform

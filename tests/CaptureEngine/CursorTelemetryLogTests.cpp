@@ -1,0 +1,258 @@
+#include "CaptureEngine/CursorTelemetryLog.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using CaptureEngine::ClickDiagnostics;
+using CaptureEngine::ClickEvent;
+using CaptureEngine::CursorTelemetryLog;
+using CaptureEngine::CursorTelemetrySnapshot;
+using CaptureEngine::PauseClock;
+using Platform::MediaTime;
+using Platform::Point;
+using Platform::Rect;
+
+namespace {
+
+MediaTime ms(int64_t milliseconds) { return MediaTime(milliseconds, 1000); }
+ClickEvent press(const std::string& button, int64_t milliseconds) {
+    return {button, ClickEvent::Kind::down, MediaTime::fromNanoseconds(milliseconds * 1'000'000)};
+}
+ClickEvent release(const std::string& button, int64_t milliseconds) {
+    return {button, ClickEvent::Kind::up, MediaTime::fromNanoseconds(milliseconds * 1'000'000)};
+}
+
+// A log over a pointer the test moves and presses by hand.
+struct Harness {
+    explicit Harness(bool fromEvents, Rect region = {0, 0, 1000, 1000},
+                     std::shared_ptr<PauseClock> pauseClock = std::make_shared<PauseClock>())
+        : clock(pauseClock), log(
+                                 region, {}, [this] { return pointer; }, pauseClock) {
+        log.setClicksFromEvents(fromEvents);
+    }
+
+    void moveTo(double x, double y) { pointer.location = {x, y}; }
+    std::vector<std::pair<int64_t, std::string>> clicks() const {
+        std::vector<std::pair<int64_t, std::string>> result;
+        for (const auto& click : log.rawClicks())
+            result.emplace_back(click.time.convertScale(1000).value(), click.button);
+        return result;
+    }
+    std::vector<int64_t> counts() const {
+        std::vector<int64_t> result;
+        for (const auto& click : log.rawClicks()) result.push_back(click.clickCount);
+        return result;
+    }
+
+    std::shared_ptr<PauseClock> clock;
+    CursorTelemetrySnapshot pointer;
+    CursorTelemetryLog log;
+};
+
+using Clicks = std::vector<std::pair<int64_t, std::string>>;
+
+} // namespace
+
+TEST(CursorTelemetryLog, ClickCountsFollowTheDoubleClickRule) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int64_t, std::string>> presses;
+        std::vector<int64_t> counts;
+    };
+    const Case cases[] = {
+        {"0.3 s apart, then 0.5 s later",
+         {{1000, "left"}, {1300, "left"}, {1600, "left"}, {2100, "left"}},
+         {1, 2, 3, 1}},
+        {"0.6 s apart", {{1000, "left"}, {1600, "left"}}, {1, 1}},
+        {"just under 0.5 s", {{1000, "left"}, {1499, "left"}}, {1, 2}},
+        {"left, right, left 0.1 s apart", {{1000, "left"}, {1100, "right"}, {1200, "left"}}, {1, 1, 1}},
+        {"right double click", {{1000, "right"}, {1200, "right"}}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        Harness harness(true);
+        for (const auto& [time, button] : c.presses) {
+            harness.log.handleClickEvent(press(button, time));
+            harness.log.tick(ms(time + 5));
+            harness.log.handleClickEvent(release(button, time + 80));
+        }
+        EXPECT_EQ(harness.counts(), c.counts) << c.name;
+    }
+}
+
+TEST(CursorTelemetryLog, PollingTurnsPressesIntoClicksAtTheNextTick) {
+    Harness harness(false);
+    harness.moveTo(10, 10);
+    harness.log.tick(ms(0));
+
+    // Pressed and released between two ticks, seen only by the poller.
+    harness.pointer.leftDown = true;
+    harness.log.pollButtons(ms(4));
+    harness.pointer.leftDown = false;
+    harness.log.pollButtons(ms(8));
+    harness.moveTo(20, 20);
+    harness.log.tick(ms(17));
+    EXPECT_EQ(harness.log.clickDiagnostics(), (ClickDiagnostics{false, 1}));
+
+    // Held across ticks: one click at the first tick that sees it, no short click.
+    harness.pointer.leftDown = true;
+    harness.log.tick(ms(34));
+    harness.log.pollButtons(ms(38));
+    harness.log.tick(ms(50));
+    harness.pointer.leftDown = false;
+    harness.log.tick(ms(67));
+    EXPECT_EQ(harness.log.clickDiagnostics(), (ClickDiagnostics{false, 1}));
+
+    // Both buttons pressed and released between ticks: two clicks, one short-click count.
+    harness.pointer.leftDown = harness.pointer.rightDown = true;
+    harness.log.pollButtons(ms(70));
+    harness.pointer.leftDown = harness.pointer.rightDown = false;
+    harness.log.pollButtons(ms(74));
+    harness.log.tick(ms(84));
+
+    EXPECT_EQ(harness.clicks(), (Clicks{{17, "left"}, {34, "left"}, {84, "left"}, {84, "right"}}));
+    EXPECT_EQ(harness.counts(), (std::vector<int64_t>{1, 2, 3, 1}));
+    EXPECT_EQ(harness.log.rawClicks()[0].point, (Point{20, 20}));
+    EXPECT_EQ(harness.log.clickDiagnostics(), (ClickDiagnostics{false, 2}));
+    EXPECT_EQ(harness.log.rawSamples().size(), 6u);
+}
+
+TEST(CursorTelemetryLog, EventPressesTakeTheFirstSampleAtOrAfterThem) {
+    Harness harness(true);
+    for (int i = 0; i < 3; ++i) {
+        harness.moveTo(i, i);
+        harness.log.tick(ms(i * 17)); // samples at 0, 17 and 34
+    }
+    harness.log.handleClickEvent(press("right", 10)); // arrived late: placed at the sample at 17
+    harness.log.handleClickEvent(press("left", 34));  // exactly at the newest sample
+    harness.log.handleClickEvent(press("left", 40));  // later than every sample: the next tick places it
+    harness.moveTo(5, 5);
+    harness.log.tick(ms(50));
+    // Two presses of one button before a tick give one click.
+    harness.log.handleClickEvent(press("right", 60));
+    harness.log.handleClickEvent(press("right", 62));
+    harness.log.tick(ms(67));
+
+    EXPECT_EQ(harness.clicks(), (Clicks{{17, "right"}, {34, "left"}, {50, "left"}, {67, "right"}}));
+    EXPECT_EQ(harness.log.rawClicks()[0].point, (Point{1, 1}));
+    EXPECT_EQ(harness.log.rawClicks()[2].point, (Point{5, 5}));
+    EXPECT_EQ(harness.counts(), (std::vector<int64_t>{1, 1, 2, 1}));
+}
+
+TEST(CursorTelemetryLog, ShortEventClicksAreThoseReleasedWithinOneSampleInterval) {
+    struct Case {
+        int64_t heldNanoseconds;
+        int shortClicks;
+    };
+    const Case cases[] = {{10'000'000, 1}, {16'666'666, 1}, {16'666'667, 0}, {20'000'000, 0}};
+    for (const auto& c : cases) {
+        Harness harness(true);
+        harness.log.handleClickEvent({"left", ClickEvent::Kind::down, MediaTime::fromNanoseconds(1'000'000'000)});
+        harness.log.handleClickEvent(
+            {"left", ClickEvent::Kind::up, MediaTime::fromNanoseconds(1'000'000'000 + c.heldNanoseconds)});
+        harness.log.handleClickEvent(release("right", 1000)); // no press: ignored
+        EXPECT_EQ(harness.log.clickDiagnostics(), (ClickDiagnostics{true, c.shortClicks})) << c.heldNanoseconds;
+    }
+
+    Harness polling(false); // events mean nothing to a polling log
+    polling.log.handleClickEvent(press("left", 10));
+    polling.log.handleClickEvent(release("left", 12));
+    polling.log.tick(ms(17));
+    EXPECT_TRUE(polling.log.rawClicks().empty());
+    EXPECT_EQ(polling.log.clickDiagnostics(), (ClickDiagnostics{false, 0}));
+}
+
+TEST(CursorTelemetryLog, APauseRecordsNothingAndForgetsItsPresses) {
+    Harness events(true);
+    events.log.tick(ms(0));
+    events.log.tick(ms(1000));
+    events.clock->pause(ms(1000));
+    events.log.tick(ms(1500));
+    events.log.handleClickEvent(press("left", 1600)); // during the pause: lost
+    events.clock->resume(ms(3000));
+    events.log.handleClickEvent(release("left", 3005)); // its release is ignored too
+    events.log.tick(ms(4000));
+    ASSERT_EQ(events.log.rawSamples().size(), 3u);
+    // One second after resuming is one second after the last sample before the pause, not three.
+    EXPECT_EQ(events.log.rawSamples()[2].time - events.log.rawSamples()[1].time, ms(1000));
+    EXPECT_TRUE(events.log.rawClicks().empty());
+    EXPECT_EQ(events.log.clickDiagnostics(), (ClickDiagnostics{true, 0}));
+
+    Harness polling(false);
+    polling.log.tick(ms(0));
+    polling.pointer.leftDown = true;
+    polling.log.tick(ms(100)); // a click
+    polling.clock->pause(ms(200));
+    polling.log.tick(ms(300));
+    polling.log.pollButtons(ms(310));
+    polling.clock->resume(ms(500));
+    polling.log.tick(ms(600)); // held from before the pause: not a new press
+    polling.pointer.leftDown = false;
+    polling.log.pollButtons(ms(605));
+    polling.clock->pause(ms(700));
+    polling.pointer.leftDown = true;
+    polling.log.pollButtons(ms(710)); // pressed during the pause: lost
+    polling.pointer.leftDown = false;
+    polling.log.pollButtons(ms(720));
+    polling.clock->resume(ms(800));
+    polling.log.tick(ms(817));
+    EXPECT_EQ(polling.clicks(), (Clicks{{100, "left"}}));
+    EXPECT_EQ(polling.log.rawSamples().size(), 4u);
+}
+
+TEST(CursorTelemetryLog, PayloadIsTheExactFileContent) {
+    Harness harness(true, {100, 50, 300.6, 200.5});
+    auto tickAt = [&](int64_t time, double x, double y) {
+        harness.moveTo(x, y);
+        harness.log.tick(ms(time));
+    };
+    tickAt(0, 90, 40);        // before the first frame: left out
+    tickAt(10, 100, 50);      // the region's corner
+    tickAt(27, 250.4, 150.5); // halves round away from zero
+    harness.log.handleClickEvent(press("left", 30));
+    tickAt(44, 500, 500); // outside: pinned to the far edges
+    harness.clock->pause(ms(50));
+    tickAt(60, 0, 0); // paused
+    harness.clock->resume(ms(2050));
+    tickAt(2060, 110.5, 60.5); // the pause is cut out: 50 ms after the first frame
+    harness.log.handleClickEvent(press("right", 2061));
+    tickAt(2077, 110.5, 60.5);
+
+    const auto payload =
+        CursorTelemetryLog::payload(harness.log.region(), harness.log.rawSamples(), harness.log.rawClicks(), ms(10));
+    EXPECT_EQ(payload.encoded(), R"({"width":301,"height":201,"samples":[)"
+                                 R"({"x":0,"y":0,"timestamp":0,"cursorType":"arrow"},)"
+                                 R"({"x":150,"y":101,"timestamp":17,"cursorType":"arrow"},)"
+                                 R"({"x":301,"y":201,"timestamp":34,"cursorType":"arrow"},)"
+                                 R"({"x":11,"y":11,"timestamp":50,"cursorType":"arrow"},)"
+                                 R"({"x":11,"y":11,"timestamp":67,"cursorType":"arrow"}],"clicks":[)"
+                                 R"({"x":301,"y":201,"timestamp":34,"button":"left","clickCount":1},)"
+                                 R"({"x":11,"y":11,"timestamp":67,"button":"right","clickCount":1}]})");
+
+    const auto noFrame = CursorTelemetryLog::payload(harness.log.region(), harness.log.rawSamples(),
+                                                     harness.log.rawClicks(), MediaTime::invalid());
+    EXPECT_EQ(noFrame.encoded(), R"({"width":301,"height":201,"samples":[],"clicks":[]})");
+}
+
+TEST(CursorTelemetryLog, WindowTakesMeasureAgainstWhereTheWindowIsAtEachSample) {
+    Rect live{0, 0, 100, 100};
+    CursorTelemetrySnapshot pointer;
+    CursorTelemetryLog log(
+        {0, 0, 100, 100}, [&] { return live; }, [&] { return pointer; }, nullptr);
+    pointer.location = {50, 50};
+    log.tick(ms(0));
+    live = {0, 0, 200, 200}; // the window grew to twice its size
+    pointer.location = {100, 50};
+    log.tick(ms(17));
+    pointer.location = {400, 400};
+    log.tick(ms(34));
+    live = {300, 300, 100, 100}; // and moved back to its size elsewhere
+    pointer.location = {310, 320};
+    log.tick(ms(50));
+
+    const auto payload = CursorTelemetryLog::payload({0, 0, 100, 100}, log.rawSamples(), log.rawClicks(), ms(0));
+    ASSERT_EQ(payload.samples.size(), 4u);
+    const std::pair<int64_t, int64_t> expected[] = {{50, 50}, {50, 25}, {100, 100}, {10, 20}};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(std::pair(payload.samples[i].x, payload.samples[i].y), expected[i]) << "sample " << i;
+}

@@ -1,0 +1,429 @@
+#include "CaptureEngine/FragmentedMP4Writer.h"
+#include "Platform/FileWriting.h"
+#include "Platform/HostClock.h"
+#include "tests/support/MediaProbe.h"
+#include "tests/support/SyntheticMedia.h"
+#include "tests/support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <signal.h>
+#include <sys/resource.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+using CaptureEngine::FragmentedMP4Writer;
+using CaptureEngine::PauseClock;
+using Platform::HostClock;
+using Platform::MediaTime;
+using TestSupport::probe;
+using Writer = FragmentedMP4Writer;
+
+namespace {
+
+MediaTime seconds(double value) { return MediaTime::makeWithSeconds(value, MediaTime::nanosecondTimescale); }
+double number(const nlohmann::json& object, const char* key) { return std::stod(object.at(key).get<std::string>()); }
+
+constexpr int width = 64;
+constexpr int height = 48;
+
+// One writer on its own queue, as the screen capturer and the facecam capture set them up.
+struct Take {
+    TestSupport::TempDir dir;
+    std::filesystem::path path;
+    std::shared_ptr<Platform::SerialQueue> queue = std::make_shared<Platform::SerialQueue>("test.capture.video");
+    std::shared_ptr<PauseClock> clock = std::make_shared<PauseClock>();
+    std::unique_ptr<Writer> writer;
+    MediaTime start; // host time of the take's first frame, set by the first feed
+
+    enum class Movie { screen, screenWithMicOnly, facecam };
+
+    explicit Take(Movie movie) {
+        if (movie == Movie::facecam) {
+            path = dir / "take.facecam.mov";
+            writer = std::make_unique<Writer>(path, width, height, queue, Writer::FileType::quickTimeMovie, 30, false,
+                                              false, false, clock);
+        } else {
+            path = dir / "take.mp4";
+            writer = std::make_unique<Writer>(path, width, height, queue, Writer::FileType::mpeg4, 30, true, true,
+                                              movie == Movie::screen, clock);
+        }
+    }
+
+    void append(const Platform::PixelBuffer& frame, MediaTime time) {
+        queue->sync([&] { writer->append(frame, time); });
+    }
+    // Frames at 30 per second from `from` up to `to` seconds into the take, each with a mic and a system-audio
+    // buffer of the same span, delivered in real time as a capture delivers them: the heartbeat and the tail frame
+    // read the real clock, and a live writer drops what comes faster than it can encode.
+    void feed(double from, double to, bool audio = true) {
+        if (!start.isValid()) start = HostClock::now();
+        for (int k = int(std::lround(from * 30)); k < int(std::lround(to * 30)); ++k) {
+            MediaTime time = start + seconds(k / 30.0);
+            auto wait = (time - HostClock::now()).nanoseconds().value_or(0);
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+            append(TestSupport::solidFrame(width, height, uint8_t(k * 7), 80, 160), time);
+            if (audio) {
+                writer->appendAudio(TestSupport::noiseAudio(1600, 1, 48000, time), Writer::AudioTrack::mic);
+                writer->appendAudio(TestSupport::noiseAudio(1600, 2, 48000, time), Writer::AudioTrack::systemAudio);
+            }
+        }
+        queue->sync([] {}); // the audio hops have run
+    }
+    void finish() { Platform::blockOn(writer->finish()); }
+};
+
+std::vector<double> videoTimes(const TestSupport::ProbeResult& result) {
+    std::vector<double> times;
+    for (const auto& packet : result.packetsOf(0)) times.push_back(number(packet, "pts_time"));
+    return times;
+}
+
+// The time of the first packet of `stream` in each movie fragment.
+std::vector<double> fragmentStarts(const std::filesystem::path& path, const TestSupport::ProbeResult& result,
+                                   int stream) {
+    auto moofs = TestSupport::boxesOfType(path, "moof");
+    std::vector<double> starts;
+    for (size_t i = 0; i < moofs.size(); ++i) {
+        uint64_t end = i + 1 < moofs.size() ? moofs[i + 1].offset : UINT64_MAX;
+        for (const auto& packet : result.packetsOf(stream)) {
+            uint64_t position = std::stoull(packet.at("pos").get<std::string>());
+            if (position > moofs[i].offset && position < end) {
+                starts.push_back(number(packet, "pts_time"));
+                break;
+            }
+        }
+    }
+    return starts;
+}
+
+} // namespace
+
+TEST(FragmentedMP4Writer, ScreenMovieHoldsVideoMicAndSystemAudioInFragmentsEveryOneAndAHalfSeconds) {
+    Take take(Take::Movie::screen);
+    take.feed(0.0, 3.2);
+    take.finish();
+
+    auto result = probe(take.path);
+    ASSERT_TRUE(result.opened) << result.errors;
+    ASSERT_EQ(result.streams.size(), 3u);
+    const auto& video = result.streams[0];
+    EXPECT_EQ(video["codec_name"], "h264");
+    EXPECT_EQ(video["has_b_frames"], 0);
+    EXPECT_EQ(video.value("color_primaries", ""), "bt709");
+    EXPECT_EQ(video.value("color_transfer", ""), "bt709");
+    EXPECT_EQ(video.value("color_space", ""), "bt709");
+    EXPECT_EQ(video["width"], width);
+    struct Audio {
+        int index;
+        int channels;
+        int bitRate;
+    };
+    for (auto [index, channels, bitRate] : {Audio{1, 1, 96000}, Audio{2, 2, 160000}}) {
+        const auto& audio = result.streams[size_t(index)];
+        EXPECT_EQ(audio["codec_name"], "aac") << index;
+        EXPECT_EQ(audio["sample_rate"], "48000") << index;
+        EXPECT_EQ(audio["channels"], channels) << index;
+        EXPECT_NEAR(number(audio, "bit_rate"), bitRate, bitRate * 0.25) << index;
+        EXPECT_NEAR(result.packetSpanSeconds(index), 3.2, 0.1) << index;
+    }
+    auto starts = fragmentStarts(take.path, result, 0);
+    ASSERT_GE(starts.size(), 3u);
+    // Each fragment starts with the first frame at or after its 1.5 s mark (a frame the encoder could not take in
+    // time may be missing, as in any live take).
+    for (size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_GE(starts[i], 1.5 * double(i) - 0.001) << "fragment " << i;
+        EXPECT_LT(starts[i], 1.5 * double(i) + 0.15) << "fragment " << i;
+    }
+}
+
+TEST(FragmentedMP4Writer, FacecamMovieIsAnUntaggedQuickTimeMovieWithOneVideoTrack) {
+    Take take(Take::Movie::facecam);
+    take.feed(0.0, 2.0, false);
+    take.finish();
+
+    auto result = probe(take.path);
+    ASSERT_TRUE(result.opened) << result.errors;
+    EXPECT_EQ(result.format["tags"].value("major_brand", ""), "qt  ");
+    ASSERT_EQ(result.streams.size(), 1u);
+    EXPECT_EQ(result.streams[0]["codec_name"], "h264");
+    EXPECT_EQ(result.streams[0]["has_b_frames"], 0);
+    EXPECT_FALSE(result.streams[0].contains("color_primaries"));
+    EXPECT_FALSE(result.streams[0].contains("color_transfer"));
+    EXPECT_FALSE(result.streams[0].contains("color_space"));
+    EXPECT_EQ(TestSupport::boxesOfType(take.path, "moof").size(), 2u);
+}
+
+TEST(FragmentedMP4Writer, PausesAreCutOutOfTheTimeLine) {
+    Take take(Take::Movie::screen);
+    take.feed(0.0, 1.5);
+    take.clock->pause(take.start + seconds(1.5));
+    take.feed(1.5, 3.5); // all of it dropped
+    take.clock->resume(take.start + seconds(3.5));
+    take.feed(3.5, 5.0);
+    MediaTime beforeFinish = HostClock::now();
+    take.finish();
+    EXPECT_EQ(take.writer->sessionStartTime(), take.start);
+
+    auto result = probe(take.path);
+    ASSERT_TRUE(result.opened) << result.errors;
+    auto times = videoTimes(result);
+    ASSERT_GE(times.size(), 60u);
+    // 3 s of frames with no gap where the pause was (a live writer may drop a frame, never two seconds), then the
+    // tail frame at the stop, less the pause.
+    for (size_t i = 1; i + 1 < times.size(); ++i) EXPECT_LT(times[i] - times[i - 1], 0.2) << i;
+    EXPECT_NEAR(times[times.size() - 2], 3.0 - 1.0 / 30, 0.15);
+    double stop = (beforeFinish - take.start).seconds() - 2.0;
+    EXPECT_GE(times.back(), stop - 0.01);
+    EXPECT_LE(times.back(), stop + 0.5);
+    for (int audio : {1, 2}) {
+        EXPECT_NEAR(result.packetSpanSeconds(audio), 3.0, 0.1) << audio;
+        auto packets = result.packetsOf(audio);
+        for (size_t i = 1; i < packets.size(); ++i) {
+            ASSERT_NEAR(number(packets[i], "pts_time") - number(packets[i - 1], "pts_time"), 1024.0 / 48000, 1e-6);
+        }
+    }
+}
+
+TEST(FragmentedMP4Writer, APauseBeforeTheFirstFrameMovesTheSessionStart) {
+    Take take(Take::Movie::facecam);
+    MediaTime first = HostClock::now();
+    take.clock->pause(first - seconds(5.0));
+    take.clock->resume(first - seconds(3.0));
+    EXPECT_FALSE(take.writer->sessionStartTime().isValid());
+    take.append(TestSupport::solidFrame(width, height, 0, 0, 0), first);
+    EXPECT_EQ(take.writer->sessionStartTime(), first - seconds(2.0));
+    take.finish();
+}
+
+TEST(FragmentedMP4Writer, DropsFramesThatDoNotAdvanceAndFramesDuringAPause) {
+    Take take(Take::Movie::facecam);
+    MediaTime base = HostClock::now() - seconds(1.0);
+    auto frame = TestSupport::solidFrame(width, height, 10, 20, 30);
+    take.append(frame, base);
+    take.append(frame, base + seconds(0.1));
+    take.append(frame, base + seconds(0.1));  // the same time
+    take.append(frame, base + seconds(0.05)); // earlier
+    take.clock->pause(base + seconds(0.15));
+    take.append(frame, base + seconds(0.2)); // paused
+    take.clock->resume(base + seconds(0.25));
+    take.append(frame, base + seconds(0.3));
+    // Finishing while paused appends no tail frame.
+    take.clock->pause(base + seconds(0.35));
+    take.finish();
+
+    auto times = videoTimes(probe(take.path));
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_NEAR(times[0], 0.0, 1e-6);
+    EXPECT_NEAR(times[1], 0.1, 1e-4);
+    EXPECT_NEAR(times[2], 0.2, 1e-4);
+}
+
+TEST(FragmentedMP4Writer, HeartbeatRepeatsTheLastFrameOfAStillScreen) {
+    Take take(Take::Movie::facecam);
+    take.append(TestSupport::solidFrame(width, height, 10, 20, 30), HostClock::now());
+    std::this_thread::sleep_for(5s);
+    take.finish();
+
+    auto times = videoTimes(probe(take.path));
+    // The frame, a repeat at each second's tick that finds the last frame more than 0.9 s old, and the tail at the
+    // stop. A tick that runs late makes the next one find a younger frame and skip.
+    ASSERT_GE(times.size(), 5u);
+    ASSERT_LE(times.size(), 7u);
+    for (size_t i = 1; i + 1 < times.size(); ++i) {
+        EXPECT_GT(times[i] - times[i - 1], 0.9) << i;
+        EXPECT_LT(times[i] - times[i - 1], 2.1) << i;
+    }
+    EXPECT_NEAR(times.back(), 5.0, 0.3);
+}
+
+TEST(FragmentedMP4Writer, AudioBeforeTheFirstFrameIsDroppedAndAudioStraddlingItIsTrimmed) {
+    struct Case {
+        const char* name;
+        bool beforeFirstFrame; // the early buffer reaches the writer before the first frame
+        double firstSound;
+    };
+    const Case cases[] = {{"dropped", true, 0.5}, {"trimmed", false, 1024.0 / 48000}};
+    for (const auto& c : cases) {
+        Take take(Take::Movie::screenWithMicOnly);
+        MediaTime first = HostClock::now() - seconds(1.0);
+        auto early = TestSupport::toneFloat(24000, 1, 48000, first - seconds(0.2)); // until 0.3 s into the movie
+        if (c.beforeFirstFrame) take.writer->appendAudio(early, Writer::AudioTrack::mic);
+        take.queue->sync([] {});
+        take.append(TestSupport::solidFrame(width, height, 0, 0, 0), first);
+        if (!c.beforeFirstFrame) take.writer->appendAudio(early, Writer::AudioTrack::mic);
+        take.writer->appendAudio(TestSupport::toneFloat(24000, 1, 48000, first + seconds(0.5)),
+                                 Writer::AudioTrack::mic);
+        // A track the writer was not made with ignores its buffers.
+        take.writer->appendAudio(TestSupport::toneFloat(24000, 2, 48000, first), Writer::AudioTrack::systemAudio);
+        take.finish();
+
+        auto result = probe(take.path);
+        ASSERT_TRUE(result.opened) << c.name << ": " << result.errors;
+        ASSERT_EQ(result.streams.size(), 2u) << c.name;
+        auto packets = result.packetsOf(1);
+        ASSERT_FALSE(packets.empty()) << c.name;
+        EXPECT_EQ(number(packets.front(), "pts_time"), 0.0) << c.name;
+        EXPECT_NEAR(TestSupport::firstSoundSeconds(TestSupport::decodedAudio(take.path)), c.firstSound, 0.01) << c.name;
+    }
+}
+
+TEST(FragmentedMP4Writer, RefusesAnExistingFileAndLeavesItUntouched) {
+    TestSupport::TempDir dir;
+    auto queue = std::make_shared<Platform::SerialQueue>("test.exists");
+    for (auto [name, type] :
+         {std::pair{"a.mp4", Writer::FileType::mpeg4}, std::pair{"a.facecam.mov", Writer::FileType::quickTimeMovie}}) {
+        auto path = dir / name;
+        std::ofstream(path) << "an earlier take";
+        EXPECT_THROW(Writer(path, width, height, queue, type, 30, true, true, true, nullptr), Platform::FileError)
+            << name;
+        EXPECT_EQ(Platform::readFile(path), "an earlier take") << name;
+    }
+}
+
+TEST(FragmentedMP4Writer, SecondFinishReturnsAtOnceAndLaterMediaIsIgnored) {
+    Take take(Take::Movie::facecam);
+    take.feed(0.0, 0.5, false);
+    take.finish();
+    auto size = std::filesystem::file_size(take.path);
+    take.append(TestSupport::solidFrame(width, height, 0, 0, 0), HostClock::now());
+    take.finish();
+    EXPECT_EQ(std::filesystem::file_size(take.path), size);
+}
+
+TEST(FragmentedMP4Writer, AWriteFailureFailsLaterAppendsAndTheFinishWithTheUnderlyingMessage) {
+    TestSupport::TempDir dir;
+    auto path = dir / "full.mp4";
+    auto queue = std::make_shared<Platform::SerialQueue>("test.full");
+    // The file size limit stands in for a full disk: writes past it fail with EFBIG instead of a signal.
+    struct rlimit original;
+    getrlimit(RLIMIT_FSIZE, &original);
+    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {256 * 1024, original.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+
+    Writer writer(path, 256, 192, queue, Writer::FileType::mpeg4, 30, true, false, false, nullptr);
+    MediaTime base = HostClock::now() - seconds(10.0);
+    std::optional<Writer::WriterError> appendError;
+    for (int k = 0; k < 300 && !appendError; ++k) {
+        try {
+            queue->sync(
+                [&] { writer.append(TestSupport::noiseFrame(256, 192, unsigned(k)), base + MediaTime(k, 30)); });
+        } catch (const Writer::WriterError& error) {
+            appendError = error;
+        }
+        std::this_thread::sleep_for(2ms);
+    }
+    std::string finishError;
+    try {
+        Platform::blockOn(writer.finish());
+    } catch (const Writer::WriterError& error) {
+        finishError = error.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &original);
+    signal(SIGXFSZ, previousHandler);
+
+    ASSERT_TRUE(appendError.has_value());
+    const std::string expected = "asset writer failed: write a movie fragment failed: File too large";
+    EXPECT_EQ(std::string(appendError->what()).substr(0, expected.size()), expected) << appendError->what();
+    EXPECT_EQ(finishError.substr(0, expected.size()), expected) << finishError;
+}
+
+TEST(FragmentedMP4Writer, WriterErrorNamesTheUnderlyingFailure) {
+    EXPECT_STREQ(Writer::WriterError(std::string("disk gone")).what(), "asset writer failed: disk gone");
+    EXPECT_STREQ(Writer::WriterError(std::nullopt).what(), "asset writer failed: unknown error");
+}
+
+// A file cut off anywhere keeps every fragment completed before the cut.
+TEST(FragmentedMP4Writer, ACutOffFileKeepsEveryCompletedFragment) {
+    Take take(Take::Movie::screen);
+    take.feed(0.0, 3.2);
+    take.finish();
+    auto whole = probe(take.path);
+    auto moofs = TestSupport::boxesOfType(take.path, "moof");
+    ASSERT_EQ(moofs.size(), 3u);
+
+    struct Cut {
+        const char* name;
+        uint64_t bytes;
+        size_t completedFragments;
+    };
+    const Cut cuts[] = {
+        {"inside the second fragment's header", moofs[1].offset + 20, 1},
+        {"inside the second fragment's data", moofs[2].offset - 100, 1},
+        {"right after the second fragment", moofs[2].offset, 2},
+    };
+    for (const auto& cut : cuts) {
+        auto copy = take.dir / "cut.mp4";
+        std::filesystem::copy_file(take.path, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::resize_file(copy, cut.bytes);
+        auto result = probe(copy);
+        ASSERT_TRUE(result.opened) << cut.name << ": " << result.errors;
+        uint64_t completedEnd = moofs[std::min(cut.completedFragments, moofs.size() - 1)].offset;
+        for (int stream : {0, 1, 2}) {
+            size_t completed = 0;
+            for (const auto& packet : whole.packetsOf(stream)) {
+                if (std::stoull(packet.at("pos").get<std::string>()) < completedEnd) ++completed;
+            }
+            auto kept = result.packetsOf(stream);
+            EXPECT_GE(kept.size(), completed) << cut.name << ", stream " << stream;
+            for (size_t i = 0; i < std::min(kept.size(), completed); ++i) {
+                EXPECT_EQ(kept[i]["pts"], whole.packetsOf(stream)[i]["pts"]) << cut.name;
+            }
+        }
+        // Samples of a partly written fragment that lie before the cut may be read too.
+        EXPECT_GE(result.packetSpanSeconds(0), 1.5 * double(cut.completedFragments) - 0.05) << cut.name;
+    }
+}
+
+// The writer of a process that dies keeps what it wrote: a child process writes a take in real time until it is
+// killed.
+TEST(FragmentedMP4Writer, AKilledWriterLeavesAReadableFile) {
+    TestSupport::TempDir dir;
+    auto path = dir / "killed.mp4";
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PALLIMOR_WRITER_CHILD_OUTPUT", QString::fromStdString(path.string()));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=FragmentedMP4WriterChild.WritesUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted());
+    while (!child.readAllStandardOutput().contains("writing") && child.state() == QProcess::Running) {
+        child.waitForReadyRead(100);
+    }
+    std::this_thread::sleep_for(3600ms);
+    child.kill(); // SIGKILL: no chance to finish anything
+    child.waitForFinished();
+
+    auto result = probe(path);
+    ASSERT_TRUE(result.opened) << result.errors;
+    EXPECT_EQ(result.streams.size(), 2u);
+    EXPECT_GE(result.packetSpanSeconds(0), 1.4);
+    EXPECT_GE(result.packetSpanSeconds(1), 1.4);
+}
+
+TEST(FragmentedMP4WriterChild, WritesUntilKilled) {
+    const char* output = std::getenv("PALLIMOR_WRITER_CHILD_OUTPUT");
+    if (!output) GTEST_SKIP() << "runs only as the child of AKilledWriterLeavesAReadableFile";
+    auto queue = std::make_shared<Platform::SerialQueue>("child.video");
+    // Little data a fragment (a small picture and the microphone), so nothing reaches the file unless each
+    // fragment is handed to the kernel when it is complete.
+    Writer writer(output, width, height, queue, Writer::FileType::mpeg4, 30, true, true, false,
+                  std::make_shared<PauseClock>());
+    bool announced = false;
+    for (int k = 0; k < 30 * 60; ++k) { // the parent kills it long before a minute is over
+        MediaTime now = HostClock::now();
+        queue->sync([&] { writer.append(TestSupport::solidFrame(width, height, uint8_t(k), 0, 0), now); });
+        writer.appendAudio(TestSupport::toneFloat(1600, 1, 48000, now), Writer::AudioTrack::mic);
+        if (!announced) {
+            std::printf("writing\n");
+            std::fflush(stdout);
+            announced = true;
+        }
+        std::this_thread::sleep_for(33ms);
+    }
+}

@@ -1,0 +1,114 @@
+#include "CaptureEngine/RecoveryService.h"
+
+#include "tests/support/FfmpegTool.h"
+#include "tests/support/TempDir.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using CaptureEngine::RecoveryService;
+using Recording = RecoveryService::RecoverableRecording;
+using TestSupport::arg;
+namespace fs = std::filesystem;
+
+namespace {
+
+const QStringList toneAndBars{"-f", "lavfi", "-i", "testsrc=size=160x120:rate=30",
+                              "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000"};
+const QStringList takeEncoding{"-c:v", "libx264", "-preset", "ultrafast", "-g", "30", "-c:a", "aac"};
+
+std::string describe(const Recording& recording) {
+    if (const auto* playable = std::get_if<Recording::Playable>(&recording.status))
+        return "playable " + std::to_string(playable->duration);
+    return std::get<Recording::Unsalvageable>(recording.status).reason;
+}
+
+Recording sweepOne(const fs::path& folder) {
+    auto found = RecoveryService(folder).sweepBlocking();
+    if (found.size() != 1) throw std::runtime_error("expected one take, found " + std::to_string(found.size()));
+    return found[0];
+}
+
+bool waitForFile(const fs::path& path, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!fs::exists(path)) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+} // namespace
+
+// A take's writer dies the way a crash or a forced quit ends it: no trailer, no last fragment, a file that just
+// stops. Encoding at the real-time rate, the wall clock says how much it had written.
+TEST(RecoveryCrashFile, AWriterKilledMidTakeLeavesAPlayableTakeOfAboutTheLengthItWrote) {
+    TestSupport::TempDir folder;
+    auto video = folder / "Take.mp4";
+    RecoveryService::writeMarker(video, RecoveryService::Marker::now()).release();
+
+    QProcess writer;
+    writer.start("ffmpeg", QStringList{"-nostdin", "-v", "error", "-re"} + toneAndBars + takeEncoding +
+                               TestSupport::fragmentedMp4Flags() +
+                               QStringList{"-frag_duration", "1500000", arg(video)});
+    ASSERT_TRUE(writer.waitForStarted());
+    ASSERT_TRUE(waitForFile(video, 30000)) << "the writer never began its file";
+    QElapsedTimer clock;
+    clock.start();
+    QThread::msleep(5000);
+    writer.kill(); // SIGKILL
+    double written = double(clock.elapsed()) / 1000.0;
+    ASSERT_TRUE(writer.waitForFinished(10000));
+    ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit);
+
+    Recording take = sweepOne(folder.path());
+    const auto* playable = std::get_if<Recording::Playable>(&take.status);
+    ASSERT_TRUE(playable) << describe(take);
+    EXPECT_NEAR(playable->duration, written, 2.0);
+    EXPECT_EQ(take.screenVideo, video);
+}
+
+TEST(RecoveryCrashFile, EachKindOfBrokenPartialGetsItsReason) {
+    TestSupport::TempDir sources;
+    auto whole = sources / "whole.mp4";
+    ASSERT_EQ(TestSupport::runFfmpeg(toneAndBars + QStringList{"-t", "2"} + takeEncoding +
+                                     TestSupport::fragmentedMp4Flags() + QStringList{arg(whole)}),
+              "");
+    auto audioOnly = sources / "audio.mp4";
+    ASSERT_EQ(
+        TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "2", "-c:a", "aac",
+                                "-movflags", "+frag_keyframe+empty_moov+default_base_moof", arg(audioOnly)}),
+        "");
+    uint64_t headerBytes = 0;
+    for (const auto& box : TestSupport::topLevelBoxes(whole))
+        if (box.type == "moof" && headerBytes == 0) headerBytes = box.offset;
+    ASSERT_GT(headerBytes, 0u);
+
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string expected;
+    } cases[] = {
+        {"zero bytes", [](const fs::path& to) { std::ofstream{to}; }, RecoveryService::unreadableReason},
+        {"not a movie", [](const fs::path& to) { std::ofstream{to} << "half a sentence and then"; },
+         RecoveryService::unreadableReason},
+        {"header only", [&](const fs::path& to) { TestSupport::copyPrefix(whole, to, headerBytes); },
+         "video track is empty"},
+        {"no video", [&](const fs::path& to) { fs::copy_file(audioOnly, to); }, "no video track in the partial"},
+        {"whole", [&](const fs::path& to) { fs::copy_file(whole, to); }, "playable"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir folder;
+        RecoveryService::writeMarker(folder / "Take.mp4", RecoveryService::Marker::now()).release();
+        c.make(folder / "Take.mp4");
+        std::string outcome = describe(sweepOne(folder.path()));
+        EXPECT_EQ(outcome.substr(0, c.expected.size()), c.expected);
+    }
+}

@@ -1,0 +1,124 @@
+#include "TimelineTestSupport.h"
+
+#include "Editor/Ported/TimelineEditing/TimelineLegacyClips.h"
+
+#include <limits>
+#include <random>
+
+using namespace TimelineTest;
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+TEST(TimelineLegacyClips, DerivedIDsAreByteExact) {
+    struct Case {
+        int64_t index;
+        double start;
+        const char* uuid;
+    };
+    for (auto [index, start, uuid] : {Case{0, 0, "00000000-0000-8000-0000-000000000000"},
+                                      {1, 2.5, "00000000-0000-8001-4004-000000000000"},
+                                      {1000000, 4, "00000000-000F-8240-4010-000000000000"},
+                                      {-1, -0.0, "FFFFFFFF-FFFF-8FFF-8000-000000000000"},
+                                      {0x0123456789ABCDEF, 1, "01234567-89AB-8DEF-3FF0-000000000000"}}) {
+        EXPECT_EQ(Platform::uuidString(TimelineClipList::derivedID(index, start)), uuid) << index << " " << start;
+    }
+}
+
+TEST(TimelineLegacyClips, SegmentsBetweenSplitTimes) {
+    using Segments = std::vector<TimelineClipSegment>;
+    EXPECT_EQ(TimelineClipSegment::segments(10, {3, 3.0005, 12, -1}, {}), (Segments{{0, 0, 3, 1}, {1, 3, 10, 1}}));
+    EXPECT_EQ(TimelineClipSegment::segments(10, {nan, infinity, 4}, {{0, 1.13}, {1, nan}, {5, 2}}),
+              (Segments{{0, 0, 4, 1.25}, {1, 4, 10, 1}}));
+    for (double duration : {0.0, -1.0, nan, infinity}) {
+        EXPECT_EQ(TimelineClipSegment::segments(duration, {1, 2}, {}), (Segments{{0, 0, 0, 1}})) << duration;
+    }
+}
+
+TEST(TimelineLegacyClips, ClipsFromLegacyFields) {
+    using Trims = std::vector<TimelineTrimRegion>;
+    auto trim = [](double start, double end) { return TimelineTrimRegion{id(99), {start, end}}; };
+    struct Case {
+        const char* name;
+        Trims trims;
+        std::vector<double> splits;
+        std::map<int64_t, double> speeds;
+        double duration;
+        std::vector<TimelineClip> expected; // ids derived from position and start
+    };
+    std::vector<Case> cases = {
+        {"no edits", {}, {}, {}, 10, {clip(0, 10)}},
+        {"one trim", {trim(2, 3)}, {}, {}, 10, {clip(0, 2), clip(3, 10)}},
+        {"trim across a split, unsorted trims",
+         {trim(8, 20), trim(4, 6)},
+         {5},
+         {{1, 2}},
+         10,
+         {clip(0, 4), clip(6, 8, 2)}},
+        {"speeds snap, 1.1 and 0.5 to 1", {}, {5}, {{0, 1.1}, {1, 0.5}}, 10, {clip(0, 5), clip(5, 10)}},
+        {"a tiny trim is ignored", {trim(5, 5.0008)}, {}, {}, 10, {clip(0, 10)}},
+        {"a trim of everything", {trim(-1, 11)}, {}, {}, 10, {}},
+        {"no duration", {}, {1}, {}, 0, {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t i = 0; i < c.expected.size(); ++i)
+            c.expected[i].id = TimelineClipList::derivedID(int64_t(i), c.expected[i].start);
+        EXPECT_EQ(TimelineClipList::fromLegacy(c.trims, c.splits, c.speeds, c.duration), c.expected);
+    }
+}
+
+TEST(TimelineLegacyClips, LegacyFormOfClipLists) {
+    auto plain = [](std::vector<TimelineClip> clips) { return clips; };
+    // Overlaps up to 0.0005 s and a small overrun are tolerated; beyond that, or any clip setting, is not.
+    EXPECT_TRUE(TimelineClipList::legacy({clip(0, 5), clip(4.9996, 10)}, 10));
+    EXPECT_FALSE(TimelineClipList::legacy({clip(0, 5), clip(4.999, 10)}, 10));
+    EXPECT_FALSE(TimelineClipList::legacy({clip(-0.001, 5)}, 10));
+    EXPECT_FALSE(TimelineClipList::legacy({clip(0, 10.001)}, 10));
+    EXPECT_FALSE(TimelineClipList::legacy({}, 10));
+    EXPECT_FALSE(TimelineClipList::legacy({clip(0, 5)}, 0));
+    auto withCamera = clip(0, 5);
+    withCamera.cameraHidden = false; // even a stored false is a field the legacy form cannot hold
+    EXPECT_FALSE(TimelineClipList::legacy({withCamera}, 10));
+
+    auto cut = TimelineClipList::legacy(plain({clip(1, 4, 1.3), clip(4, 6), clip(8, 9.5, 2)}), 10);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->splitTimes, (std::vector<double>{1, 4, 6, 8, 9.5}));
+    ASSERT_EQ(cut->trimRegions.size(), 3u);
+    EXPECT_EQ(cut->trimRegions[0], (TimelineTrimRegion{TimelineClipList::derivedID(1000000, 0), {0, 1}}));
+    EXPECT_EQ(cut->trimRegions[1], (TimelineTrimRegion{TimelineClipList::derivedID(1000001, 6), {6, 8}}));
+    EXPECT_EQ(cut->trimRegions[2].span, (TimelineSpan{9.5, 10}));
+    EXPECT_EQ(cut->clipSpeeds, (std::map<int64_t, double>{{1, 1.25}, {4, 2}}));
+}
+
+// Clip lists in legacy form come back from `fromLegacy` as the same cut (ids aside), when no edge lies within the
+// 0.001 s that the legacy form merges.
+TEST(TimelineLegacyClips, LegacyFormRoundTripsThroughFromLegacy) {
+    std::mt19937 random(7);
+    auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    for (int run = 0; run < 200; ++run) {
+        SCOPED_TRACE(run);
+        const double duration = 30;
+        std::vector<TimelineClip> clips;
+        double cursor = random() % 2 ? 0 : uniform(0.01, 2);
+        while (cursor < duration - 1) {
+            double end = cursor + uniform(0.2, 6);
+            if (end > duration - 0.01) end = duration;
+            clips.push_back(clip(cursor, end, std::array{1.0, 1.25, 1.5, 1.75, 2.0}[random() % 5]));
+            cursor = end + (random() % 2 ? 0 : uniform(0.01, 3));
+        }
+        auto cut = TimelineClipList::legacy(clips, duration);
+        ASSERT_TRUE(cut);
+        auto derived = TimelineClipList::fromLegacy(cut->trimRegions, cut->splitTimes, cut->clipSpeeds, duration);
+        ASSERT_EQ(derived.size(), clips.size());
+        for (std::size_t i = 0; i < clips.size(); ++i) {
+            EXPECT_NEAR(derived[i].start, clips[i].start, 1e-12);
+            EXPECT_NEAR(derived[i].end, clips[i].end, 1e-12);
+            EXPECT_EQ(derived[i].speed, clips[i].speed);
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#pragma once
+
+// Builders and checks shared by the timeline tests.
+
+#include "Editor/Ported/TimelineEditing/TimelineAudioTrack.h"
+#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
+#include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
+#include "Platform/Json.h"
+#include "Platform/TextFormat.h"
+#include "ReadJson.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace TimelineTest {
+
+using namespace Editor;
+
+// A stable id per number, so tables can name clips: id(1), id(2), …
+inline QUuid id(int number) { return QUuid(uint(number), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
+
+inline TimelineClip clip(double start, double end, double speed = 1, int number = 0) {
+    TimelineClip result;
+    result.id = number ? id(number) : QUuid::createUuid();
+    result.start = start;
+    result.end = end;
+    result.speed = speed;
+    return result;
+}
+
+inline std::vector<TimelineClip> numberedClips(std::vector<TimelineClip> clips) {
+    for (std::size_t i = 0; i < clips.size(); ++i) clips[i].id = id(int(i) + 1);
+    return clips;
+}
+
+inline TimelineAudioClip audioClip(double start, double sourceStart, double sourceEnd, int number, double speed = 1,
+                                   std::string source = "take") {
+    TimelineAudioClip result;
+    result.id = id(number);
+    result.source = std::move(source);
+    result.start = start;
+    result.sourceStart = sourceStart;
+    result.sourceEnd = sourceEnd;
+    result.speed = speed;
+    return result;
+}
+
+inline TimelineEditSnapshot readSnapshot(const std::string& text) { return readJson<TimelineEditSnapshot>(text); }
+
+// Ids are unique, and the list's output length is the sum of its clips' lengths.
+inline void expectSoundClipList(const std::vector<TimelineClip>& clips) {
+    std::set<QUuid> ids;
+    double total = 0;
+    for (const auto& c : clips) {
+        EXPECT_TRUE(ids.insert(c.id).second) << "duplicate id " << c.id.toString().toStdString();
+        total += TimelineClipList::outputLength(c);
+    }
+    EXPECT_NEAR(TimelineClipList::outputDuration(clips), total, 1e-9);
+}
+
+// Sorted by start, no negative start, no overlap beyond 1e-9, ids unique.
+inline void expectNormalizedRow(const std::vector<TimelineAudioClip>& row) {
+    std::set<QUuid> ids;
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        EXPECT_TRUE(ids.insert(row[i].id).second) << "duplicate id at " << i;
+        EXPECT_GE(row[i].start, 0) << "at " << i;
+        if (i > 0) {
+            EXPECT_GE(row[i].start, TimelineAudioTrack::end(row[i - 1]) - 1e-9) << "overlap at " << i;
+        }
+    }
+    EXPECT_EQ(TimelineAudioTrack::normalized(row), row);
+}
+
+} // namespace TimelineTest
