@@ -54,7 +54,7 @@ QCoro::Task<void> fakeSave(std::shared_ptr<SaveLog> log, ProjectAutosaveSnapshot
 
 ProjectAutosaveSnapshot snapshot(int marker, std::string projectId = "P") {
     ProjectEditorState state;
-    state.timelineEdits["clipSpeeds"]["marker"] = marker;
+    state.timelineEdits.clipSplitTimes = std::vector<double>{double(marker)};
     return {std::move(projectId), state};
 }
 

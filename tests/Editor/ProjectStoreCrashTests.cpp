@@ -43,11 +43,11 @@ private:
     fs::path path_;
 };
 
-ProjectEditorState stateWithClips(int marker) {
+ProjectEditorState stateWithCuts(int marker) {
     ProjectEditorState state;
-    json clips = json::array();
-    for (int i = 0; i < 300; ++i) clips.push_back({{"start", i}, {"end", i + marker}, {"label", "clip"}});
-    state.timelineEdits["cameraClips"] = clips;
+    std::vector<double> cuts;
+    for (int i = 0; i < 3000; ++i) cuts.push_back(i + marker / 4.0);
+    state.timelineEdits.clipSplitTimes = cuts;
     return state;
 }
 
@@ -107,7 +107,7 @@ TEST(ProjectStoreCrash, ADocumentKilledMidSaveIsAlwaysTheOldOrTheNewState) {
     std::string id = Platform::newUuidString();
     store.create({"/videos/R.mp4", std::nullopt, std::nullopt, std::nullopt, std::nullopt}, id, "Crashing",
                  "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
-    const ProjectEditorState a = stateWithClips(1), b = stateWithClips(2);
+    const ProjectEditorState a = stateWithCuts(1), b = stateWithCuts(2);
 
     store.writeEditorState(a, id);
     std::mt19937 random(12345);

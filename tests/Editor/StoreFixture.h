@@ -49,7 +49,7 @@ protected:
 
     static Editor::ProjectEditorState editorState(int marker) {
         Editor::ProjectEditorState state;
-        state.timelineEdits["clipSpeeds"]["marker"] = marker;
+        state.timelineEdits.clipSplitTimes = std::vector<double>{double(marker)};
         return state;
     }
 };

@@ -72,7 +72,7 @@ protected:
                                     (recordings / "R.facecam.mov").string(), 80, "R"};
         store.create(take, id, "Demo", "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
         ProjectEditorState state;
-        state.timelineEdits["clipSpeeds"]["marker"] = 4;
+        state.timelineEdits.clipSplitTimes = std::vector<double>{4};
         store.writeEditorState(state, id);
         share.slug = "abc";
         share.shareURL = "https://example.invalid/s/abc";
