@@ -1,0 +1,258 @@
+#include "app/UI/PallimorDocument.h"
+
+#include "Platform/FileWriting.h"
+#include "Platform/TextFormat.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+
+using App::PallimorDocument::DocumentError;
+using namespace Editor;
+namespace fs = std::filesystem;
+namespace PallimorDocument = App::PallimorDocument;
+
+namespace {
+
+void writeText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+// Every entry of a folder, by name, with the contents of the regular files ("<link>" or "<other>" otherwise).
+std::map<std::string, std::string> contentsOf(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    if (!fs::exists(folder)) return contents;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            contents[name] = "<link>";
+        else if (entry.is_regular_file())
+            contents[name] = Platform::readFile(entry.path());
+        else
+            contents[name] = "<other>";
+    }
+    return contents;
+}
+
+template <typename Operation>
+std::optional<DocumentError::Kind> documentErrorOf(Operation operation) {
+    try {
+        operation();
+    } catch (const DocumentError& error) {
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+// A take "R" in a recordings folder with its companions, an added source with its take marker, and a cleaned
+// voice that belongs to the recording folder only; registered in a store, edited and shared.
+class BundleFixture : public testing::Test {
+protected:
+    TestSupport::TempDir temp;
+    fs::path recordings = temp / "Videos" / "Pallimor";
+    ProjectStore store{temp / "projects"};
+    std::string id = Platform::newUuidString();
+    ProjectShareRecord share;
+
+    void SetUp() override {
+        fs::create_directories(recordings);
+        writeText(recordings / "R.mp4", "screen movie");
+        writeText(recordings / "R.cursor.json", R"({"samples": []})");
+        writeText(recordings / "R.facecam.mov", "facecam movie");
+        writeText(recordings / "R.source-A1.m4a", "voiceover");
+        writeText(recordings / "R.source-A1.take.json", "{}");
+        writeText(recordings / "R.voice-clean.m4a", "cleaned voice");
+        writeText(recordings / "Other.source-B2.m4a", "another take's source");
+        RecordingHandoffFields take{(recordings / "R.mp4").string(), (recordings / "R.cursor.json").string(),
+                                    (recordings / "R.facecam.mov").string(), 80, "R"};
+        store.create(take, id, "Demo", "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
+        ProjectEditorState state;
+        state.timelineEdits.clipSplitTimes = std::vector<double>{4};
+        store.writeEditorState(state, id);
+        share.slug = "abc";
+        share.shareURL = "https://example.invalid/s/abc";
+        share.status = ProjectShareStatus::ready;
+        store.updateShare(share, id);
+    }
+
+    // A minimal importable bundle; `tweak` changes it before use.
+    fs::path handMadeBundle(const std::function<void(const fs::path&)>& tweak = {}) {
+        fs::path bundle = temp / "Hand made.pallimor";
+        fs::create_directories(bundle);
+        writeText(bundle / "project.json", store.exportedProject(id)->projectJSON);
+        writeText(bundle / "screen.mp4", "screen movie");
+        if (tweak) tweak(bundle);
+        return bundle;
+    }
+};
+
+} // namespace
+
+TEST_F(BundleFixture, ExportThenImportCarriesTheProjectWithItsMediaAndAddedSources) {
+    fs::path bundle = temp / "Exports" / "Demo.pallimor";
+    PallimorDocument::exportProject(store, id, bundle);
+
+    auto exported = store.exportedProject(id);
+    EXPECT_EQ(contentsOf(bundle), (std::map<std::string, std::string>{
+                                      {"project.json", exported->projectJSON},
+                                      {"editorState.json", *exported->editorStateJSON},
+                                      {"screen.mp4", "screen movie"},
+                                      {"screen.cursor.json", R"({"samples": []})"},
+                                      {"screen.facecam.mov", "facecam movie"},
+                                      {"screen.source-A1.m4a", "voiceover"},
+                                      {"screen.source-A1.take.json", "{}"},
+                                  }));
+    EXPECT_EQ(contentsOf(temp / "Exports").size(), 1u) << "no staging folder left beside the bundle";
+
+    ProjectStore other(temp / "other-projects");
+    fs::path media = temp / "Imported media";
+    std::string imported = PallimorDocument::importBundle(bundle, other, media);
+
+    auto copies = contentsOf(media);
+    ASSERT_EQ(copies.size(), 5u);
+    std::string stem = copies.begin()->first.substr(0, copies.begin()->first.find('.'));
+    ASSERT_EQ(stem.rfind("Imported-", 0), 0u);
+    std::string mediaUuid = stem.substr(9);
+    EXPECT_TRUE(Platform::parseUuidString(mediaUuid).has_value());
+    EXPECT_NE(mediaUuid, imported);
+    EXPECT_EQ(copies, (std::map<std::string, std::string>{
+                          {stem + ".mp4", "screen movie"},
+                          {stem + ".cursor.json", R"({"samples": []})"},
+                          {stem + ".facecam.mov", "facecam movie"},
+                          {stem + ".source-A1.m4a", "voiceover"},
+                          {stem + ".source-A1.take.json", "{}"},
+                      }));
+
+    EXPECT_EQ(other.recording(imported),
+              (RecordingHandoffFields{(media / (stem + ".mp4")).string(), (media / (stem + ".cursor.json")).string(),
+                                      (media / (stem + ".facecam.mov")).string(), 80, "R"}));
+    auto items = other.projects();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].title, "Demo");
+    EXPECT_EQ(other.share(imported), share);
+    EXPECT_EQ(other.exportedProject(imported)->editorStateJSON, exported->editorStateJSON);
+
+    std::string again = PallimorDocument::importBundle(bundle, other, media);
+    EXPECT_NE(again, imported);
+    EXPECT_EQ(contentsOf(media).size(), 10u) << "a second import makes its own copies";
+}
+
+TEST_F(BundleFixture, ExportReplacesAnOldBundleWhole) {
+    fs::path bundle = temp / "Demo.pallimor";
+    fs::create_directories(bundle);
+    writeText(bundle / "project.json", "old");
+    writeText(bundle / "stale.txt", "from an older export");
+
+    PallimorDocument::exportProject(store, id, bundle);
+    EXPECT_FALSE(fs::exists(bundle / "stale.txt"));
+    EXPECT_EQ(Platform::readFile(bundle / "project.json"), store.exportedProject(id)->projectJSON);
+    EXPECT_EQ(contentsOf(temp.path()).count("Demo.pallimor"), 1u);
+    EXPECT_EQ(contentsOf(temp.path()).size(), 3u) << "only Videos, projects and the bundle";
+}
+
+// The old bundle may be the only copy the user has: an export that fails half-way must leave it as it was.
+TEST_F(BundleFixture, AFailedExportLeavesThePreviousBundleUntouched) {
+    fs::path bundle = temp / "Demo.pallimor";
+    PallimorDocument::exportProject(store, id, bundle);
+    auto before = contentsOf(bundle);
+    writeText(recordings / "R.mp4", std::string(64 * 1024, 'm'));
+    {
+        TestSupport::FileSizeLimit limit(16 * 1024);
+        EXPECT_THROW(PallimorDocument::exportProject(store, id, bundle), Platform::FileError);
+    }
+    EXPECT_EQ(contentsOf(bundle), before);
+    EXPECT_EQ(contentsOf(temp.path()).size(), 3u) << "no staging folder left behind";
+}
+
+TEST_F(BundleFixture, ExportRefusesUnknownProjectsAndProjectsWithoutTheirScreenVideo) {
+    fs::path bundle = temp / "Demo.pallimor";
+    EXPECT_EQ(documentErrorOf([&] { PallimorDocument::exportProject(store, Platform::newUuidString(), bundle); }),
+              DocumentError::Kind::unknownProject);
+    fs::remove(recordings / "R.mp4");
+    EXPECT_EQ(documentErrorOf([&] { PallimorDocument::exportProject(store, id, bundle); }),
+              DocumentError::Kind::missingMedia);
+    EXPECT_FALSE(fs::exists(bundle));
+}
+
+// A bundle is outside input: whatever stands under a known name that is not a plain file of the bundle (a link
+// to one of the user's files, a FIFO that would block a read for ever, a folder) is never read or copied.
+TEST_F(BundleFixture, ImportTakesOnlyRegularFilesFromInsideTheBundle) {
+    writeText(temp / "secret.txt", "the user's private file");
+    auto linkTo = [&](const fs::path& target, const char* name) {
+        return [=](const fs::path& bundle) {
+            fs::remove(bundle / name);
+            fs::create_symlink(target, bundle / name);
+        };
+    };
+    auto fifoAt = [](const char* name) {
+        return [=](const fs::path& bundle) {
+            fs::remove(bundle / name);
+            ::mkfifo((bundle / name).c_str(), 0644);
+        };
+    };
+    auto remove = [](const char* name) { return [=](const fs::path& bundle) { fs::remove(bundle / name); }; };
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> tweak;
+        DocumentError::Kind expected;
+    };
+    const Case cases[] = {
+        {"no project.json", remove("project.json"), DocumentError::Kind::notABundle},
+        {"no project.json nor screen.mp4",
+         [](const fs::path& b) {
+             fs::remove_all(b);
+             fs::create_directory(b);
+         },
+         DocumentError::Kind::notABundle},
+        {"project.json a link", linkTo(temp / "secret.txt", "project.json"), DocumentError::Kind::notABundle},
+        {"no screen.mp4", remove("screen.mp4"), DocumentError::Kind::missingMedia},
+        {"screen.mp4 a link to a file", linkTo(temp / "secret.txt", "screen.mp4"), DocumentError::Kind::missingMedia},
+        {"screen.mp4 a link to a device", linkTo("/dev/zero", "screen.mp4"), DocumentError::Kind::missingMedia},
+        {"screen.mp4 a FIFO", fifoAt("screen.mp4"), DocumentError::Kind::missingMedia},
+        {"screen.mp4 a folder",
+         [](const fs::path& b) {
+             fs::remove(b / "screen.mp4");
+             fs::create_directory(b / "screen.mp4");
+         },
+         DocumentError::Kind::missingMedia},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fs::path bundle = handMadeBundle(testCase.tweak);
+        fs::path media = temp / "media";
+        EXPECT_EQ(documentErrorOf([&] { PallimorDocument::importBundle(bundle, store, media); }), testCase.expected);
+        EXPECT_TRUE(contentsOf(media).empty());
+        EXPECT_EQ(store.projects().size(), 1u);
+        fs::remove_all(bundle);
+    }
+
+    fs::path bundle = handMadeBundle([&](const fs::path& b) {
+        fs::create_symlink(temp / "secret.txt", b / "screen.cursor.json");
+        fs::create_symlink(temp / "secret.txt", b / "screen.source-X.m4a");
+        fs::create_symlink(temp / "secret.txt", b / "editorState.json");
+        ::mkfifo((b / "screen.facecam.mov").c_str(), 0644);
+    });
+    std::string imported = PallimorDocument::importBundle(bundle, store, temp / "media");
+    auto copies = contentsOf(temp / "media");
+    ASSERT_EQ(copies.size(), 1u) << "only the screen video is a file of the bundle";
+    EXPECT_EQ(copies.begin()->second, "screen movie");
+    auto recording = store.recording(imported);
+    EXPECT_EQ(recording->cursorTelemetryPath, std::nullopt);
+    EXPECT_EQ(recording->facecamVideoPath, std::nullopt);
+    EXPECT_EQ(store.exportedProject(imported)->editorStateJSON, std::nullopt);
+}
+
+TEST_F(BundleFixture, AnImportThatFailsTakesItsCopiesBackOut) {
+    fs::path bundle = handMadeBundle([](const fs::path& b) {
+        writeText(b / "project.json", R"({"title": "no share, no dates"})");
+        writeText(b / "screen.source-A1.m4a", "voiceover");
+    });
+    EXPECT_THROW(PallimorDocument::importBundle(bundle, store, temp / "media"), Platform::JsonError);
+    EXPECT_TRUE(contentsOf(temp / "media").empty());
+    EXPECT_EQ(store.projects().size(), 1u);
+}
