@@ -11,7 +11,7 @@ namespace {
 class M4AWriter : public VoiceoverTakeFile::Writer {
 public:
     explicit M4AWriter(const std::filesystem::path& url)
-        : writer_(url, {Platform::MediaMuxer::Container::appleM4A, Platform::MediaTime(600, 600)},
+        : writer_(url, {Platform::MediaMuxer::Container::m4a, Platform::MediaTime(600, 600)},
                   "pallimor.voiceover.file") {
         track_ = writer_.addAudioTrack({48000, 1, 96000});
         try {
