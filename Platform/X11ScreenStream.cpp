@@ -66,7 +66,10 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         else if (!configuration.excludedWindows.empty()) pixels->redirectTopLevels();
         damage = xcb_generate_id(xcb());
         xcb_damage_create(xcb(), damage, drawable, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
-        xcb_flush(xcb());
+        // A new damage object reports the whole drawable once; the first tick copies everything anyway.
+        x11Reply(xcb(), xcb_get_input_focus_reply, xcb_get_input_focus(xcb()));
+        readEvents();
+        dirty = true;
         connection->throwIfFailed("start the screen stream");
     }
 
