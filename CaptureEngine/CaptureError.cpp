@@ -25,8 +25,8 @@ CaptureError CaptureError::windowNotFound(uint32_t requested) {
 }
 
 CaptureError CaptureError::outputExists(const std::filesystem::path& url) {
-    return {Kind::outputExists, "output file already exists: " + url.string() +
-                                    " \u2014 refusing to overwrite (never lose a recording)"};
+    return {Kind::outputExists,
+            "output file already exists: " + url.string() + " \u2014 refusing to overwrite (never lose a recording)"};
 }
 
 CaptureError CaptureError::areaDisplayUnavailable(uint32_t displayID) {

@@ -55,8 +55,8 @@ void resolveArea(CaptureTarget& target, const CaptureOptions& options, const Pla
 }
 
 void resolveDisplay(CaptureTarget& target, const CaptureOptions& options, const Platform::DisplayLayout& layout) {
-    const Platform::Size size = AreaCaptureMapper::displayPixelSize(target.display.id, layout)
-                                    .value_or(target.display.bounds.size());
+    const Platform::Size size =
+        AreaCaptureMapper::displayPixelSize(target.display.id, layout).value_or(target.display.bounds.size());
     const auto output = options.outputDimensions(size.width, size.height);
     target.width = output.width;
     target.height = output.height;
@@ -70,9 +70,12 @@ CaptureTarget CaptureTarget::resolve(const CaptureOptions& options, const Platfo
                                      const std::vector<Platform::WindowInfo>& windows, const WindowFrame& windowFrame) {
     CaptureTarget target;
     target.display = chooseDisplay(options, layout);
-    if (options.windowID) resolveWindow(target, options, layout, windows, windowFrame);
-    else if (options.area) resolveArea(target, options, layout);
-    else resolveDisplay(target, options, layout);
+    if (options.windowID)
+        resolveWindow(target, options, layout, windows, windowFrame);
+    else if (options.area)
+        resolveArea(target, options, layout);
+    else
+        resolveDisplay(target, options, layout);
     return target;
 }
 

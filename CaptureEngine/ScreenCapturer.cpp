@@ -67,10 +67,9 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
     }
 
     void createWriter() {
-        writer = std::make_shared<FragmentedMP4Writer>(options.outputURL, width, height, sampleQueue,
-                                                       FragmentedMP4Writer::FileType::mpeg4,
-                                                       options.effectiveFrameRate(), true, options.mic,
-                                                       options.systemAudio, pauseClock);
+        writer = std::make_shared<FragmentedMP4Writer>(
+            options.outputURL, width, height, sampleQueue, FragmentedMP4Writer::FileType::mpeg4,
+            options.effectiveFrameRate(), true, options.mic, options.systemAudio, pauseClock);
     }
 
     std::unique_ptr<ScreenStream> makeStream(const CaptureTarget& target, std::vector<uint32_t> excludedWindows) {
@@ -82,12 +81,11 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
         std::weak_ptr<Core> weak = weak_from_this();
         std::optional<ScreenStream::SystemAudio> systemAudio;
         if (options.systemAudio) {
-            systemAudio = ScreenStream::SystemAudio{systemAudioQueue, [weak](Platform::AudioBuffer buffer) {
-                                                        if (auto core = weak.lock())
-                                                            core->writer->appendAudio(
-                                                                std::move(buffer),
-                                                                FragmentedMP4Writer::AudioTrack::systemAudio);
-                                                    }};
+            systemAudio = ScreenStream::SystemAudio{
+                systemAudioQueue, [weak](Platform::AudioBuffer buffer) {
+                    if (auto core = weak.lock())
+                        core->writer->appendAudio(std::move(buffer), FragmentedMP4Writer::AudioTrack::systemAudio);
+                }};
         }
         return std::make_unique<ScreenStream>(
             std::move(configuration), sampleQueue,
@@ -163,8 +161,7 @@ void refuseExistingOutputs(const CaptureOptions& options) {
     for (const auto& candidate : candidates) {
         std::error_code error;
         // A dangling symbolic link counts too: writing through it would create a file somewhere else.
-        if (std::filesystem::symlink_status(candidate, error).type() != std::filesystem::file_type::not_found &&
-            !error)
+        if (std::filesystem::symlink_status(candidate, error).type() != std::filesystem::file_type::not_found && !error)
             throw CaptureError::outputExists(candidate);
     }
 }
@@ -183,16 +180,14 @@ CaptureTarget findTarget(const CaptureOptions& options) {
 
 } // namespace
 
-QCoro::Task<std::unique_ptr<ScreenCapturing>> ScreenCapturer::make(CaptureOptions options,
-                                                                   CaptureFailureHandler onFailure,
-                                                                   std::vector<uint32_t> excludedWindows) {
+QCoro::Task<std::unique_ptr<ScreenCapturing>>
+ScreenCapturer::make(CaptureOptions options, CaptureFailureHandler onFailure, std::vector<uint32_t> excludedWindows) {
     refuseExistingOutputs(options);
     if (options.mic) {
         const bool granted = co_await MicCapture::requestAccess();
         if (!granted) throw MicCapture::MicError(MicCapture::MicError::Kind::permissionDenied);
     }
-    if (options.facecam && !FacecamCapture::requestAccess())
-        throw FacecamError(FacecamError::Kind::permissionDenied);
+    if (options.facecam && !FacecamCapture::requestAccess()) throw FacecamError(FacecamError::Kind::permissionDenied);
     auto setUp = [options, onFailure, excludedWindows]() mutable {
         const CaptureTarget target = findTarget(options);
         auto core = std::make_shared<Core>();
@@ -207,9 +202,9 @@ QCoro::Task<std::unique_ptr<ScreenCapturing>> ScreenCapturer::make(CaptureOption
     co_return capturer;
 }
 
-ScreenCapturer::ScreenCapturer(std::shared_ptr<StreamControlling> control, std::filesystem::path outputURL,
-                               int width, int height, bool micTrack, bool systemAudioTrack,
-                               std::optional<CaptureArea> area, std::optional<AreaCaptureGeometry> geometry,
+ScreenCapturer::ScreenCapturer(std::shared_ptr<StreamControlling> control, std::filesystem::path outputURL, int width,
+                               int height, bool micTrack, bool systemAudioTrack, std::optional<CaptureArea> area,
+                               std::optional<AreaCaptureGeometry> geometry,
                                CursorTelemetryRecorder::PointerSource telemetrySource, CaptureFailureHandler onFailure)
     : core_(std::make_shared<Core>()) {
     Core& core = *core_;
@@ -227,8 +222,8 @@ ScreenCapturer::ScreenCapturer(std::shared_ptr<StreamControlling> control, std::
     if (telemetrySource) {
         const Platform::Rect region =
             geometry ? geometry->telemetryRegion : Platform::Rect{0, 0, double(width), double(height)};
-        core.telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(region, nullptr, std::move(telemetrySource),
-                                                                           core.pauseClock);
+        core.telemetryRecorder =
+            std::make_unique<CursorTelemetryRecorder>(region, nullptr, std::move(telemetrySource), core.pauseClock);
     }
     core.markerLock = RecoveryService::writeMarker(core.options.outputURL, RecoveryService::Marker::now());
 }
@@ -301,8 +296,8 @@ QCoro::Task<ScreenCapturing::StopResult> ScreenCapturer::stopAndFinalize(std::sh
     }
     if (core->telemetryRecorder) {
         auto writeTelemetry = [core, videoStart] {
-            return writeCursorTelemetryFile(*core->telemetryRecorder, [videoStart] { return videoStart; },
-                                            core->options.outputURL);
+            return writeCursorTelemetryFile(
+                *core->telemetryRecorder, [videoStart] { return videoStart; }, core->options.outputURL);
         };
         CursorTelemetryFileResult telemetry = co_await Platform::runInPool(std::move(writeTelemetry));
         if (telemetry.warning) artifacts.warnings.push_back(*telemetry.warning);
@@ -311,8 +306,8 @@ QCoro::Task<ScreenCapturing::StopResult> ScreenCapturer::stopAndFinalize(std::sh
     }
     if (core->options.mic) {
         if (core->micMeter) {
-            if (auto warning = PostTakeChecks::microphoneLevelWarning(core->micMeter->bufferCount(),
-                                                                      core->micMeter->peak()))
+            if (auto warning =
+                    PostTakeChecks::microphoneLevelWarning(core->micMeter->bufferCount(), core->micMeter->peak()))
                 artifacts.warnings.push_back(*warning);
         }
         auto checkAudio = [movie = core->options.outputURL] { return audioTrackWarning(movie); };

@@ -36,8 +36,7 @@ public:
     // Checks the output files, finds the display or window and sets the take up. Throws CaptureError, the
     // microphone's and camera's errors, the writers' errors and the marker's. `excludedWindows` are windows of
     // the program that must never show in the recording (its overlays).
-    static QCoro::Task<std::unique_ptr<ScreenCapturing>> make(CaptureOptions options,
-                                                              CaptureFailureHandler onFailure,
+    static QCoro::Task<std::unique_ptr<ScreenCapturing>> make(CaptureOptions options, CaptureFailureHandler onFailure,
                                                               std::vector<uint32_t> excludedWindows = {});
 
     // A capturer over a substitute stream (tests): no microphone device, facecam or system stream. The options

@@ -20,8 +20,9 @@ struct ScreenStream::Sources {
                                            "there is no sound output whose audio could be recorded");
             // The output's monitor may sleep with its output: an idle output just records silence meanwhile.
             audio = std::make_unique<Platform::AudioCaptureStream>(
-                devices.defaultOutputMonitor->id, Platform::PcmFormat{Platform::PcmFormat::SampleType::float32, 48000, 2},
-                systemAudio->queue, systemAudio->onBuffer, [](Platform::AudioCaptureStream::Ended) {},
+                devices.defaultOutputMonitor->id,
+                Platform::PcmFormat{Platform::PcmFormat::SampleType::float32, 48000, 2}, systemAudio->queue,
+                systemAudio->onBuffer, [](Platform::AudioCaptureStream::Ended) {},
                 Platform::AudioCaptureStream::SourceWake::letSleep);
             audio->start();
         }

@@ -33,8 +33,8 @@ void fillBlack(PixelBuffer& frame, const PixelRect& rect) {
 void blit(PixelBuffer& frame, const PixelBuffer& image, int imageX, int imageY, const PixelRect& clip) {
     const PixelRect area = intersection(clip, {imageX, imageY, image.width, image.height});
     for (int y = area.y; y < area.y + area.height; ++y)
-        std::memcpy(frame.row(y) + std::size_t(area.x) * 4,
-                    image.row(y - imageY) + std::size_t(area.x - imageX) * 4, std::size_t(area.width) * 4);
+        std::memcpy(frame.row(y) + std::size_t(area.x) * 4, image.row(y - imageY) + std::size_t(area.x - imageX) * 4,
+                    std::size_t(area.width) * 4);
 }
 
 } // namespace
@@ -99,10 +99,10 @@ std::optional<PixelBuffer> X11ScreenPixels::copyDrawable(uint32_t drawable, cons
     if (rect.width <= 0 || rect.height <= 0) return std::nullopt;
     const std::size_t bytes = std::size_t(rect.width) * rect.height * 4;
     if (!ensureSegment(bytes)) return std::nullopt;
-    auto reply = x11Reply(connection_.get(), xcb_shm_get_image_reply,
-                          xcb_shm_get_image(connection_.get(), drawable, int16_t(rect.x), int16_t(rect.y),
-                                            uint16_t(rect.width), uint16_t(rect.height), ~0u,
-                                            XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0));
+    auto reply =
+        x11Reply(connection_.get(), xcb_shm_get_image_reply,
+                 xcb_shm_get_image(connection_.get(), drawable, int16_t(rect.x), int16_t(rect.y), uint16_t(rect.width),
+                                   uint16_t(rect.height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0));
     if (!reply || reply->size < bytes) return std::nullopt;
     PixelBuffer frame = PixelBuffer::allocate(rect.width, rect.height);
     std::memcpy(frame.bytes.get(), memory_, bytes);

@@ -62,8 +62,10 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         }
         pixels = std::make_unique<X11ScreenPixels>(*connection);
         uint32_t drawable = connection->rootWindow();
-        if (windowMode()) drawable = attachWindow(*configuration.windowID);
-        else if (!configuration.excludedWindows.empty()) pixels->redirectTopLevels();
+        if (windowMode())
+            drawable = attachWindow(*configuration.windowID);
+        else if (!configuration.excludedWindows.empty())
+            pixels->redirectTopLevels();
         damage = xcb_generate_id(xcb());
         xcb_damage_create(xcb(), damage, drawable, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
         // A new damage object reports the whole drawable once; the first tick copies everything anyway.
@@ -82,8 +84,7 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
 
     uint32_t attachWindow(uint32_t client) {
         frameWindow = pixels->topLevelAncestor(client);
-        if (!frameWindow)
-            throw ScreenStreamError("window " + std::to_string(client) + " is no longer on screen");
+        if (!frameWindow) throw ScreenStreamError("window " + std::to_string(client) + " is no longer on screen");
         // Destroy and resize arrive as structure events of the frame; a client destroyed inside a frame that the
         // manager keeps for a moment is seen on the client itself.
         const uint32_t events[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
@@ -114,8 +115,8 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         if (!running || ended) return;
         readEvents();
         if (ended) return;
-        if (connection->hasFailed()) return end("the connection to the X display " + connection->displayName() +
-                                                " was lost");
+        if (connection->hasFailed())
+            return end("the connection to the X display " + connection->displayName() + " was lost");
         const MediaTime now = HostClock::now();
         if (!dirty || !windowMapped) return onSample({ScreenSample::Status::idle, {}, now});
         // Subtracting before the copy: a change made while copying damages the window again for the next tick.

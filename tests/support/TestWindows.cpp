@@ -26,8 +26,8 @@ uint32_t TestWindows::create(int x, int y, int width, int height, uint32_t rgb) 
     const uint32_t id = xcb_generate_id(impl_->connection);
     const uint32_t values[] = {rgb};
     xcb_create_window(impl_->connection, XCB_COPY_FROM_PARENT, id, impl_->screen->root, int16_t(x), int16_t(y),
-                      uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      impl_->screen->root_visual, XCB_CW_BACK_PIXEL, values);
+                      uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, impl_->screen->root_visual,
+                      XCB_CW_BACK_PIXEL, values);
     xcb_map_window(impl_->connection, id);
     impl_->sync();
     return id;
