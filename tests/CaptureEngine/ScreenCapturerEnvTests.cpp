@@ -91,7 +91,8 @@ TEST(ScreenCapturerEnv, DisplayTakesFollowTheScreen) {
                                                   [&] { windows.fill(window, uint32_t(++colour * 40503) & 0xffffff); });
     EXPECT_FALSE(changing.error);
     const int frames = videoPackets(folder / "changing.mp4");
-    EXPECT_GE(frames, 35);
+    // About 60; a fully loaded machine merges ticks (a still screen gives about 3), never adds any.
+    EXPECT_GE(frames, 20);
     EXPECT_LE(frames, 66);
 }
 

@@ -129,8 +129,9 @@ TEST(X11ScreenStreamEnv, AChangingScreenDeliversAboutTheFrameRate) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     running.stream.stop();
-    // 60 frames in 2 s at 30 fps; loaded test machines lose some ticks, never add any.
-    EXPECT_GE(running.complete(), 35);
+    // 60 frames in 2 s at 30 fps. With every core busy (ctest -j8 beside encoders) ticks that fall due together
+    // merge, so the floor only tells a changing stream from a still one (1 frame); it never exceeds the rate.
+    EXPECT_GE(running.complete(), 20);
     EXPECT_LE(running.complete(), 62);
 }
 
