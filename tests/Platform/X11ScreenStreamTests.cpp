@@ -1,0 +1,198 @@
+#include "Platform/X11ScreenStream.h"
+#include "tests/support/PrivateXDisplay.h"
+#include "tests/support/TestWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+using Platform::PixelBuffer;
+using Platform::ScreenSample;
+using Platform::X11ScreenStream;
+
+namespace {
+
+// Collects what a stream delivers, on its queue.
+struct Collected {
+    std::mutex lock;
+    int complete = 0;
+    int idle = 0;
+    PixelBuffer last;
+    int stops = 0;
+    std::string stopText;
+};
+
+struct RunningStream {
+    std::shared_ptr<Collected> collected = std::make_shared<Collected>();
+    std::shared_ptr<Platform::SerialQueue> queue = std::make_shared<Platform::SerialQueue>("test.screen");
+    X11ScreenStream stream;
+
+    explicit RunningStream(X11ScreenStream::Configuration configuration)
+        : stream(std::move(configuration), queue, sampleHandler(collected), stopHandler(collected)) {}
+
+    static X11ScreenStream::SampleHandler sampleHandler(std::shared_ptr<Collected> collected) {
+        return [collected](ScreenSample sample) {
+            std::lock_guard guard(collected->lock);
+            if (sample.status == ScreenSample::Status::complete) {
+                ++collected->complete;
+                collected->last = sample.pixels;
+            } else {
+                ++collected->idle;
+            }
+        };
+    }
+    static X11ScreenStream::StopHandler stopHandler(std::shared_ptr<Collected> collected) {
+        return [collected](std::exception_ptr error) {
+            std::lock_guard guard(collected->lock);
+            ++collected->stops;
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                collected->stopText = e.what();
+            }
+        };
+    }
+    PixelBuffer last() {
+        std::lock_guard guard(collected->lock);
+        return collected->last;
+    }
+    int complete() {
+        std::lock_guard guard(collected->lock);
+        return collected->complete;
+    }
+};
+
+X11ScreenStream::Configuration rootArea(const std::string& display, Platform::PixelRect rect) {
+    X11ScreenStream::Configuration configuration;
+    configuration.displayName = display;
+    configuration.sourceRect = rect;
+    return configuration;
+}
+
+// The pixel's colour as 0xRRGGBB.
+uint32_t rgbAt(const PixelBuffer& frame, int x, int y) {
+    const uint8_t* p = frame.row(y) + x * 4;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(X11ScreenStreamEnv, CopiesOnlyWhenTheSourceChanges) {
+    TestSupport::PrivateXDisplay display;
+    TestSupport::TestWindows windows(display.name());
+    const uint32_t inside = windows.create(100, 100, 200, 100, 0xff0000);
+    const uint32_t outside = windows.create(1000, 600, 100, 100, 0x00ff00);
+    RunningStream running(rootArea(display.name(), {50, 50, 400, 300}));
+    running.stream.start();
+
+    // A still screen: one first frame, then idle samples only, even while a window outside the area changes.
+    ASSERT_TRUE(waitFor([&] { return running.complete() == 1; }));
+    EXPECT_EQ(rgbAt(running.last(), 60, 60), 0xff0000u);
+    EXPECT_EQ(running.last().width, 400);
+    EXPECT_EQ(running.last().height, 300);
+    for (int i = 0; i < 10; ++i) {
+        windows.fill(outside, i % 2 ? 0x00ff00 : 0x0000ff);
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    EXPECT_EQ(running.complete(), 1);
+
+    // A change inside the area gives a new complete frame with the new pixels.
+    windows.fill(inside, 0x0000ff);
+    ASSERT_TRUE(waitFor([&] { return running.complete() == 2; }));
+    EXPECT_EQ(rgbAt(running.last(), 60, 60), 0x0000ffu);
+    running.stream.stop();
+    std::lock_guard guard(running.collected->lock);
+    EXPECT_GT(running.collected->idle, 5);
+}
+
+TEST(X11ScreenStreamEnv, AChangingScreenDeliversAboutTheFrameRate) {
+    TestSupport::PrivateXDisplay display;
+    TestSupport::TestWindows windows(display.name());
+    const uint32_t window = windows.create(0, 0, 640, 480, 0);
+    RunningStream running(rootArea(display.name(), {0, 0, 1920, 1080}));
+    running.stream.start();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(2); ++i) {
+        windows.fill(window, uint32_t(i * 40503) & 0xffffff);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    running.stream.stop();
+    // 60 frames in 2 s at 30 fps. With every core busy (ctest -j8 beside encoders) ticks that fall due together
+    // merge, so the floor only tells a changing stream from a still one (1 frame); it never exceeds the rate.
+    EXPECT_GE(running.complete(), 20);
+    EXPECT_LE(running.complete(), 62);
+}
+
+TEST(X11ScreenStreamEnv, RecordsACoveredWindowWholeAndEndsWhenItCloses) {
+    TestSupport::PrivateXDisplay display;
+    TestSupport::TestWindows windows(display.name());
+    const uint32_t recorded = windows.create(100, 100, 300, 200, 0xff0000);
+    windows.create(250, 100, 300, 200, 0x00ff00); // covers the right half
+    X11ScreenStream::Configuration configuration;
+    configuration.displayName = display.name();
+    configuration.windowID = recorded;
+    RunningStream running(configuration);
+    running.stream.start();
+    windows.fill(recorded, 0xff0000); // drawn again into its own pixmap, now that it is redirected
+
+    ASSERT_TRUE(waitFor([&] { return running.complete() >= 1 && rgbAt(running.last(), 290, 190) == 0xff0000; }));
+    EXPECT_EQ(running.last().width, 300);
+    EXPECT_EQ(running.last().height, 200);
+
+    windows.destroy(recorded);
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard guard(running.collected->lock);
+        return running.collected->stops == 1;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::lock_guard guard(running.collected->lock);
+    EXPECT_EQ(running.collected->stops, 1);
+    EXPECT_EQ(running.collected->stopText,
+              "window " + std::to_string(recorded) + " was closed while it was being recorded");
+}
+
+TEST(X11ScreenStreamEnv, KeepsExcludedWindowsOut) {
+    TestSupport::PrivateXDisplay display;
+    TestSupport::TestWindows windows(display.name());
+    windows.create(0, 0, 800, 600, 0xff0000);
+    const uint32_t overlay = windows.create(100, 100, 200, 200, 0x00ff00);
+    windows.create(250, 250, 100, 100, 0x0000ff); // above the overlay: it stays
+    X11ScreenStream::Configuration configuration = rootArea(display.name(), {0, 0, 800, 600});
+    configuration.excludedWindows = {overlay};
+    RunningStream running(configuration);
+    running.stream.start();
+    ASSERT_TRUE(waitFor([&] { return running.complete() >= 1; }));
+    const PixelBuffer frame = running.last();
+    EXPECT_EQ(rgbAt(frame, 150, 150), 0xff0000u); // under the overlay: the window beneath
+    EXPECT_EQ(rgbAt(frame, 299, 299), 0x0000ffu); // a window above the overlay
+    EXPECT_EQ(rgbAt(frame, 50, 50), 0xff0000u);
+    for (int y = 100; y < 300; y += 7)
+        for (int x = 100; x < 300; x += 7) ASSERT_NE(rgbAt(frame, x, y), 0x00ff00u) << x << "," << y;
+}
+
+TEST(X11ScreenStreamEnv, ALostDisplayEndsTheStreamOnce) {
+    auto display = std::make_unique<TestSupport::PrivateXDisplay>();
+    RunningStream running(rootArea(display->name(), {0, 0, 100, 100}));
+    running.stream.start();
+    display.reset();
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard guard(running.collected->lock);
+        return running.collected->stops == 1;
+    }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::lock_guard guard(running.collected->lock);
+    EXPECT_EQ(running.collected->stops, 1);
+    EXPECT_NE(running.collected->stopText.find("was lost"), std::string::npos);
+}

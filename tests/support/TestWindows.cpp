@@ -1,0 +1,48 @@
+#include "tests/support/TestWindows.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace TestSupport {
+
+struct TestWindows::Impl {
+    xcb_connection_t* connection = nullptr;
+    xcb_screen_t* screen = nullptr;
+
+    void sync() { std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr)); }
+};
+
+TestWindows::TestWindows(const std::string& displayName) : impl_(std::make_unique<Impl>()) {
+    impl_->connection = xcb_connect(displayName.c_str(), nullptr);
+    if (xcb_connection_has_error(impl_->connection)) throw std::runtime_error("cannot connect to " + displayName);
+    impl_->screen = xcb_setup_roots_iterator(xcb_get_setup(impl_->connection)).data;
+}
+
+TestWindows::~TestWindows() { xcb_disconnect(impl_->connection); }
+
+uint32_t TestWindows::create(int x, int y, int width, int height, uint32_t rgb) {
+    const uint32_t id = xcb_generate_id(impl_->connection);
+    const uint32_t values[] = {rgb};
+    xcb_create_window(impl_->connection, XCB_COPY_FROM_PARENT, id, impl_->screen->root, int16_t(x), int16_t(y),
+                      uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, impl_->screen->root_visual,
+                      XCB_CW_BACK_PIXEL, values);
+    xcb_map_window(impl_->connection, id);
+    impl_->sync();
+    return id;
+}
+
+void TestWindows::fill(uint32_t window, uint32_t rgb) {
+    const uint32_t values[] = {rgb};
+    xcb_change_window_attributes(impl_->connection, window, XCB_CW_BACK_PIXEL, values);
+    xcb_clear_area(impl_->connection, 0, window, 0, 0, 0, 0);
+    impl_->sync();
+}
+
+void TestWindows::destroy(uint32_t window) {
+    xcb_destroy_window(impl_->connection, window);
+    impl_->sync();
+}
+
+} // namespace TestSupport

@@ -1,0 +1,31 @@
+#pragma once
+
+// Plain X windows filled with one colour, for tests that record the screen: on a connection of their own to a
+// given display (a PrivateXDisplay, so nothing else on that screen changes). Every call waits until the server
+// has done it.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace TestSupport {
+
+class TestWindows {
+public:
+    explicit TestWindows(const std::string& displayName);
+    ~TestWindows();
+    TestWindows(const TestWindows&) = delete;
+    TestWindows& operator=(const TestWindows&) = delete;
+
+    // A mapped top-level window of that colour (0xRRGGBB), above the others; returns its id.
+    uint32_t create(int x, int y, int width, int height, uint32_t rgb);
+    // Repaints the whole window in a new colour.
+    void fill(uint32_t window, uint32_t rgb);
+    void destroy(uint32_t window);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace TestSupport
