@@ -6,42 +6,20 @@
 #include "tests/CaptureEngine/FakeScreenCapturer.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
+#include "RunPallimor.h"
 
 #include <gtest/gtest.h>
-
-#include <QProcess>
 
 #include <fstream>
 
 namespace {
 
 using App::HeadlessReport;
+using TestSupport::Finished;
+using TestSupport::runPallimor;
 using CaptureEngine::RecoveryService;
 using Outcome = CaptureEngine::RecordingCoordinator::Outcome;
 namespace fs = std::filesystem;
-
-struct Finished {
-    int status = -1;
-    std::string standardOutput;
-    std::string standardError;
-};
-
-// Runs the built executable with these arguments, as a user would.
-Finished runPallimor(const QStringList& arguments, const fs::path& workingFolder = {}) {
-    QProcess process;
-    if (!workingFolder.empty()) process.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
-    process.start(PALLIMOR_EXECUTABLE, arguments);
-    Finished finished;
-    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit) {
-        process.kill();
-        process.waitForFinished();
-        return finished;
-    }
-    finished.status = process.exitCode();
-    finished.standardOutput = process.readAllStandardOutput().toStdString();
-    finished.standardError = process.readAllStandardError().toStdString();
-    return finished;
-}
 
 std::string usageAfter(const std::string& message) {
     return "pallimor: " + message + "\n" + App::RecordOptions::usageText() + "\n";
