@@ -21,7 +21,12 @@ TEST(MediaTime, SpecialValuesOrderAndPropagate) {
 }
 
 TEST(MediaTime, RoundsHalfAwayFromZero) {
-    struct Case { MediaTime time; int32_t scale; MediaTime::Rounding rounding; int64_t expected; };
+    struct Case {
+        MediaTime time;
+        int32_t scale;
+        MediaTime::Rounding rounding;
+        int64_t expected;
+    };
     const Case cases[] = {
         {{15, 10}, 1, MediaTime::Rounding::halfAwayFromZero, 2},
         {{-15, 10}, 1, MediaTime::Rounding::halfAwayFromZero, -2},

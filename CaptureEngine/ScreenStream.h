@@ -1,0 +1,47 @@
+#pragma once
+
+// The X11 capture stream of a take: the screen frames and, when asked, the system audio (the default output's
+// monitor on the sound server), started and stopped together as the capturer's StreamControlling.
+//
+// The sound server mixes the program's own sounds into the monitor like any other; it offers no way to leave one
+// client's streams out of a monitor, so the system audio here carries them too.
+
+#include "CaptureEngine/StreamControlling.h"
+#include "Platform/AudioBuffer.h"
+#include "Platform/SerialQueue.h"
+#include "Platform/X11ScreenStream.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace Platform {
+class AudioCaptureStream;
+}
+
+namespace CaptureEngine {
+
+class ScreenStream : public StreamControlling {
+public:
+    struct SystemAudio {
+        std::shared_ptr<Platform::SerialQueue> queue; // "pallimor.capture.systemaudio"
+        std::function<void(Platform::AudioBuffer)> onBuffer;
+    };
+
+    // Frames and the stop report arrive on `sampleQueue`; system-audio buffers on their own queue.
+    ScreenStream(Platform::X11ScreenStream::Configuration configuration,
+                 std::shared_ptr<Platform::SerialQueue> sampleQueue, Platform::X11ScreenStream::SampleHandler onSample,
+                 Platform::X11ScreenStream::StopHandler onStopWithError, std::optional<SystemAudio> systemAudio);
+    ~ScreenStream() override;
+
+    // Opens the system audio on the default output's monitor, then the screen. Throws Platform::AudioError or
+    // Platform::X11Error / ScreenStreamError.
+    QCoro::Task<void> startCapture() override;
+    QCoro::Task<void> stopCapture() override;
+
+private:
+    struct Sources;
+    std::shared_ptr<Sources> sources_;
+};
+
+} // namespace CaptureEngine

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QCoroTask>
+
+namespace CaptureEngine {
+
+// The two things a screen capturer asks of its capture stream. The X11 stream conforms; tests run a capturer over
+// a substitute. Neither call is bound to a thread; each suspends until the stream has done it and throws its error.
+class StreamControlling {
+public:
+    virtual ~StreamControlling() = default;
+    virtual QCoro::Task<void> startCapture() = 0;
+    virtual QCoro::Task<void> stopCapture() = 0;
+};
+
+} // namespace CaptureEngine

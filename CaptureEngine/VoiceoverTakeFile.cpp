@@ -1,0 +1,101 @@
+#include "CaptureEngine/VoiceoverTakeFile.h"
+
+#include "CaptureEngine/VoiceoverFormat.h"
+#include "Platform/media/MediaWriter.h"
+
+#include <cmath>
+
+namespace CaptureEngine {
+namespace {
+
+class M4AWriter : public VoiceoverTakeFile::Writer {
+public:
+    explicit M4AWriter(const std::filesystem::path& url)
+        : writer_(url, {Platform::MediaMuxer::Container::m4a, Platform::MediaTime(600, 600)},
+                  "pallimor.voiceover.file") {
+        track_ = writer_.addAudioTrack({48000, 1, 96000});
+        try {
+            writer_.startWriting();
+        } catch (...) {
+            // The file was created by us a moment ago and holds nothing worth keeping.
+            std::error_code ignored;
+            std::filesystem::remove(url, ignored);
+            throw;
+        }
+        writer_.startSession(Platform::MediaTime::zero());
+    }
+
+    Status status() const override {
+        switch (writer_.status()) {
+        case Platform::MediaWriter::Status::writing:
+            return Status::writing;
+        case Platform::MediaWriter::Status::completed:
+            return Status::completed;
+        case Platform::MediaWriter::Status::failed:
+            return Status::failed;
+        default:
+            return Status::other;
+        }
+    }
+    std::optional<std::string> errorText() const override {
+        auto error = writer_.error();
+        if (!error) return std::nullopt;
+        return std::string(error->what());
+    }
+    bool isReadyForMoreMediaData() const override { return writer_.isReadyForMoreMediaData(track_); }
+    void append(Platform::AudioBuffer buffer) override { writer_.appendAudio(track_, std::move(buffer)); }
+    void finish(std::function<void()> completion) override { writer_.finishWriting(std::move(completion)); }
+
+private:
+    Platform::MediaWriter writer_;
+    Platform::MediaWriter::TrackID track_ = 0;
+};
+
+} // namespace
+
+VoiceoverTakeFile::WriterFactory VoiceoverTakeFile::m4aWriter() {
+    return [](const std::filesystem::path& url) { return std::make_unique<M4AWriter>(url); };
+}
+
+VoiceoverTakeFile::VoiceoverTakeFile(std::filesystem::path url, const WriterFactory& makeWriter)
+    : url_(std::move(url)), writer_(makeWriter(url_)) {}
+
+bool VoiceoverTakeFile::append(const Platform::AudioBuffer& buffer, float peak) {
+    if (writer_->status() != Writer::Status::writing) return false;
+    int64_t n = buffer.frameCount();
+    if (n == 0) return true;
+    // A buffer the writer has no room for is dropped; counting it anyway keeps the take on real time.
+    if (writer_->isReadyForMoreMediaData()) {
+        writer_->append(buffer.withPresentationTime(Platform::MediaTime(frames_, 48000)));
+    }
+    frames_ += n;
+    if (peak > peak_) peak_ = peak;
+    fillLevels(buffer);
+    return writer_->status() != Writer::Status::failed;
+}
+
+void VoiceoverTakeFile::fillLevels(const Platform::AudioBuffer& buffer) {
+    const float* samples = buffer.floatSamples();
+    if (!samples) return;
+    int channels = buffer.channels();
+    for (int64_t frame = 0; frame < buffer.frameCount(); ++frame) {
+        float magnitude = std::fabs(samples[frame * channels]);
+        if (magnitude > bucketPeak_) bucketPeak_ = magnitude;
+        // A bucket may span two buffers; a partial one at the end of the take is never flushed.
+        if (++bucketFill_ == bucketSize) {
+            levels_.push_back(bucketPeak_);
+            bucketPeak_ = 0;
+            bucketFill_ = 0;
+        }
+    }
+}
+
+void VoiceoverTakeFile::finish(std::function<void(std::optional<std::string>)> completion) {
+    Writer* writer = writer_.get();
+    writer->finish([writer, completion = std::move(completion)] {
+        if (writer->status() == Writer::Status::completed) return completion(std::nullopt);
+        completion(writer->errorText().value_or("unknown error"));
+    });
+}
+
+} // namespace CaptureEngine

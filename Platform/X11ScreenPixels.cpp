@@ -1,0 +1,193 @@
+#include "Platform/X11ScreenPixels.h"
+
+#include "Platform/X11Reply.h"
+
+#include <xcb/composite.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Platform {
+namespace {
+
+PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.x, b.x);
+    const int top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width);
+    const int bottom = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+void fillBlack(PixelBuffer& frame, const PixelRect& rect) {
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        std::memset(frame.row(y) + std::size_t(rect.x) * 4, 0, std::size_t(rect.width) * 4);
+}
+
+// Copies `image` (shown at `imageOrigin` in frame coordinates) into `frame`, only inside `clip`.
+void blit(PixelBuffer& frame, const PixelBuffer& image, int imageX, int imageY, const PixelRect& clip) {
+    const PixelRect area = intersection(clip, {imageX, imageY, image.width, image.height});
+    for (int y = area.y; y < area.y + area.height; ++y)
+        std::memcpy(frame.row(y) + std::size_t(area.x) * 4,
+                    image.row(y - imageY) + std::size_t(area.x - imageX) * 4, std::size_t(area.width) * 4);
+}
+
+} // namespace
+
+X11ScreenPixels::X11ScreenPixels(X11Connection& connection) : connection_(connection) {
+    xcb_connection_t* xcb = connection_.get();
+    const auto* shm = xcb_get_extension_data(xcb, &xcb_shm_id);
+    if (!shm || !shm->present)
+        throw X11Error("the X display " + connection_.displayName() + " has no MIT-SHM extension");
+    const xcb_setup_t* setup = xcb_get_setup(xcb);
+    bool found = false;
+    for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem; xcb_format_next(&formats)) {
+        if ((formats.data->depth == 24 || formats.data->depth == 32) && formats.data->bits_per_pixel == 32)
+            found = true;
+    }
+    if (!found) throw X11Error("the X display " + connection_.displayName() + " does not use 32-bit pixels");
+}
+
+X11ScreenPixels::~X11ScreenPixels() {
+    if (redirected_)
+        xcb_composite_unredirect_subwindows(connection_.get(), connection_.rootWindow(),
+                                            XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    releaseSegment();
+}
+
+bool X11ScreenPixels::ensureSegment(std::size_t bytes) {
+    if (bytes <= capacity_) return true;
+    releaseSegment();
+    shmId_ = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (shmId_ < 0) return false;
+    void* address = shmat(shmId_, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(shmId_, IPC_RMID, nullptr);
+        shmId_ = -1;
+        return false;
+    }
+    memory_ = static_cast<std::uint8_t*>(address);
+    segment_ = xcb_generate_id(connection_.get());
+    auto cookie = xcb_shm_attach_checked(connection_.get(), segment_, uint32_t(shmId_), 0);
+    X11Reply<xcb_generic_error_t> error(xcb_request_check(connection_.get(), cookie));
+    // Marked for removal at once: the segment goes away with the last attachment, even if we die.
+    shmctl(shmId_, IPC_RMID, nullptr);
+    if (error) {
+        shmdt(memory_);
+        memory_ = nullptr;
+        segment_ = 0;
+        return false;
+    }
+    capacity_ = bytes;
+    return true;
+}
+
+void X11ScreenPixels::releaseSegment() {
+    if (segment_) xcb_shm_detach(connection_.get(), segment_);
+    if (memory_) shmdt(memory_);
+    segment_ = 0;
+    memory_ = nullptr;
+    capacity_ = 0;
+}
+
+std::optional<PixelBuffer> X11ScreenPixels::copyDrawable(uint32_t drawable, const PixelRect& rect) {
+    if (rect.width <= 0 || rect.height <= 0) return std::nullopt;
+    const std::size_t bytes = std::size_t(rect.width) * rect.height * 4;
+    if (!ensureSegment(bytes)) return std::nullopt;
+    auto reply = x11Reply(connection_.get(), xcb_shm_get_image_reply,
+                          xcb_shm_get_image(connection_.get(), drawable, int16_t(rect.x), int16_t(rect.y),
+                                            uint16_t(rect.width), uint16_t(rect.height), ~0u,
+                                            XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0));
+    if (!reply || reply->size < bytes) return std::nullopt;
+    PixelBuffer frame = PixelBuffer::allocate(rect.width, rect.height);
+    std::memcpy(frame.bytes.get(), memory_, bytes);
+    return frame;
+}
+
+std::optional<PixelBuffer> X11ScreenPixels::copyRoot(const PixelRect& rect) {
+    return copyDrawable(connection_.rootWindow(), rect);
+}
+
+std::optional<PixelBuffer> X11ScreenPixels::copyWindow(uint32_t window) {
+    xcb_connection_t* xcb = connection_.get();
+    auto geometry = x11Reply(xcb, xcb_get_geometry_reply, xcb_get_geometry(xcb, window));
+    if (!geometry) return std::nullopt;
+    const uint32_t pixmap = xcb_generate_id(xcb);
+    // A pixmap is named afresh for every copy: the server gives a resized window a new one.
+    auto named = xcb_composite_name_window_pixmap_checked(xcb, window, pixmap);
+    X11Reply<xcb_generic_error_t> error(xcb_request_check(xcb, named));
+    if (error) return std::nullopt; // unmapped windows have no pixmap
+    const int border = geometry->border_width;
+    auto frame = copyDrawable(pixmap, {0, 0, geometry->width + 2 * border, geometry->height + 2 * border});
+    xcb_free_pixmap(xcb, pixmap);
+    return frame;
+}
+
+bool X11ScreenPixels::exists(uint32_t window) {
+    return bool(x11Reply(connection_.get(), xcb_get_geometry_reply, xcb_get_geometry(connection_.get(), window)));
+}
+
+uint32_t X11ScreenPixels::topLevelAncestor(uint32_t window) {
+    xcb_connection_t* xcb = connection_.get();
+    for (int depth = 0; depth < 64; ++depth) {
+        auto tree = x11Reply(xcb, xcb_query_tree_reply, xcb_query_tree(xcb, window));
+        if (!tree) return 0;
+        if (tree->parent == tree->root || tree->parent == XCB_NONE) return window;
+        window = tree->parent;
+    }
+    return 0;
+}
+
+void X11ScreenPixels::redirectTopLevels() {
+    xcb_composite_redirect_subwindows(connection_.get(), connection_.rootWindow(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+    redirected_ = true;
+}
+
+std::vector<X11ScreenPixels::TopLevel> X11ScreenPixels::stackingOrder() {
+    xcb_connection_t* xcb = connection_.get();
+    std::vector<TopLevel> windows;
+    auto tree = x11Reply(xcb, xcb_query_tree_reply, xcb_query_tree(xcb, connection_.rootWindow()));
+    if (!tree) return windows;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    for (int i = 0; i < count; ++i) { // bottom to top
+        auto attributes = x11Reply(xcb, xcb_get_window_attributes_reply, xcb_get_window_attributes(xcb, children[i]));
+        auto geometry = x11Reply(xcb, xcb_get_geometry_reply, xcb_get_geometry(xcb, children[i]));
+        if (!attributes || !geometry || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) continue;
+        const int border = geometry->border_width;
+        windows.push_back({children[i],
+                           {geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border},
+                           attributes->map_state == XCB_MAP_STATE_VIEWABLE});
+    }
+    return windows;
+}
+
+void X11ScreenPixels::paintOver(PixelBuffer& frame, const PixelRect& source, const std::vector<uint32_t>& excluded) {
+    std::vector<uint32_t> hidden;
+    for (uint32_t window : excluded)
+        if (uint32_t top = topLevelAncestor(window)) hidden.push_back(top);
+    if (hidden.empty()) return;
+    const std::vector<TopLevel> windows = stackingOrder();
+    auto isHidden = [&](uint32_t window) { return std::find(hidden.begin(), hidden.end(), window) != hidden.end(); };
+    for (const TopLevel& overlay : windows) {
+        if (!overlay.viewable || !isHidden(overlay.window)) continue;
+        PixelRect area = intersection(overlay.outer, source);
+        if (area.width == 0) continue;
+        const PixelRect local{area.x - source.x, area.y - source.y, area.width, area.height};
+        fillBlack(frame, local);
+        for (const TopLevel& window : windows) {
+            if (!window.viewable || isHidden(window.window)) continue;
+            const PixelRect part = intersection(window.outer, area);
+            if (part.width == 0) continue;
+            std::optional<PixelBuffer> image = copyWindow(window.window);
+            if (image) blit(frame, *image, window.outer.x - source.x, window.outer.y - source.y, local);
+        }
+    }
+}
+
+} // namespace Platform

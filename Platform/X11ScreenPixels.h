@@ -1,0 +1,62 @@
+#pragma once
+
+// Copies screen pixels out of the X server for the screen stream: root-window rectangles and window pixmaps
+// through one MIT-SHM segment (grown as needed), and the painting-over of windows that must not be recorded.
+// Internal to Platform's X11 files. Not thread-safe: the stream uses it on its queue only.
+
+#include "Platform/PixelBuffer.h"
+#include "Platform/X11Connection.h"
+#include "Platform/X11ScreenStream.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Platform {
+
+class X11ScreenPixels {
+public:
+    // Throws X11Error when the server has no MIT-SHM or does not use 32 bits per pixel for the root's depth.
+    explicit X11ScreenPixels(X11Connection& connection);
+    ~X11ScreenPixels();
+    X11ScreenPixels(const X11ScreenPixels&) = delete;
+    X11ScreenPixels& operator=(const X11ScreenPixels&) = delete;
+
+    // The rectangle of the root window; nullopt when the server refused it (the connection is then checked by
+    // the caller).
+    std::optional<PixelBuffer> copyRoot(const PixelRect& rect);
+    // The whole Composite pixmap of a redirected top-level window (border included); nullopt when the window is
+    // unmapped or gone.
+    std::optional<PixelBuffer> copyWindow(uint32_t window);
+    bool exists(uint32_t window);
+
+    // The child of the root that holds `window` (itself when it is one); 0 when the window is gone.
+    uint32_t topLevelAncestor(uint32_t window);
+    // Gives every top-level window a pixmap of its own, so what lies under a window can be read.
+    void redirectTopLevels();
+    // Repaints, inside `frame` (which shows `source` of the root), every mapped excluded window with the other
+    // top-level windows in stacking order over black.
+    void paintOver(PixelBuffer& frame, const PixelRect& source, const std::vector<uint32_t>& excluded);
+
+private:
+    bool ensureSegment(std::size_t bytes);
+    void releaseSegment();
+    std::optional<PixelBuffer> copyDrawable(uint32_t drawable, const PixelRect& rect);
+
+    struct TopLevel {
+        uint32_t window = 0;
+        PixelRect outer; // root pixels, border included
+        bool viewable = false;
+    };
+    std::vector<TopLevel> stackingOrder();
+
+    X11Connection& connection_;
+    uint32_t segment_ = 0;
+    int shmId_ = -1;
+    std::uint8_t* memory_ = nullptr;
+    std::size_t capacity_ = 0;
+    bool redirected_ = false;
+};
+
+} // namespace Platform

@@ -1,0 +1,213 @@
+#include "Platform/X11ScreenStream.h"
+
+#include "Platform/HostClock.h"
+#include "Platform/X11Connection.h"
+#include "Platform/X11Reply.h"
+#include "Platform/X11ScreenPixels.h"
+
+#include <xcb/composite.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace Platform {
+namespace {
+
+bool overlaps(const PixelRect& a, const PixelRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+std::chrono::nanoseconds interval(MediaTime frameInterval) {
+    auto ns = frameInterval.nanoseconds().value_or(33'333'333);
+    return std::chrono::nanoseconds(std::max<int64_t>(ns, 1'000'000));
+}
+
+} // namespace
+
+struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
+    Configuration configuration;
+    std::shared_ptr<SerialQueue> queue;
+    SampleHandler onSample;
+    StopHandler onStopWithError;
+
+    // Everything below is touched on `queue` only.
+    std::unique_ptr<X11Connection> connection;
+    std::unique_ptr<X11ScreenPixels> pixels;
+    SerialQueue::Timer timer;
+    uint32_t damage = 0;
+    uint8_t damageEventBase = 0;
+    uint32_t frameWindow = 0; // window mode: the top-level window around the client
+    bool dirty = true;        // the first tick always copies
+    bool windowMapped = true;
+    bool running = false;
+    bool ended = false;
+
+    Impl(Configuration c, std::shared_ptr<SerialQueue> q, SampleHandler s, StopHandler e)
+        : configuration(std::move(c)), queue(std::move(q)), onSample(std::move(s)), onStopWithError(std::move(e)) {}
+
+    xcb_connection_t* xcb() const { return connection->get(); }
+    bool windowMode() const { return configuration.windowID.has_value(); }
+
+    void open() {
+        connection = std::make_unique<X11Connection>(configuration.displayName);
+        requireExtension(&xcb_damage_id, "DAMAGE");
+        auto version = x11Reply(xcb(), xcb_damage_query_version_reply, xcb_damage_query_version(xcb(), 1, 1));
+        if (!version) throw X11Error("the X display " + connection->displayName() + " refused DAMAGE");
+        damageEventBase = xcb_get_extension_data(xcb(), &xcb_damage_id)->first_event;
+        if (windowMode() || !configuration.excludedWindows.empty()) {
+            requireExtension(&xcb_composite_id, "Composite");
+            x11Reply(xcb(), xcb_composite_query_version_reply, xcb_composite_query_version(xcb(), 0, 4));
+        }
+        pixels = std::make_unique<X11ScreenPixels>(*connection);
+        uint32_t drawable = connection->rootWindow();
+        if (windowMode()) drawable = attachWindow(*configuration.windowID);
+        else if (!configuration.excludedWindows.empty()) pixels->redirectTopLevels();
+        damage = xcb_generate_id(xcb());
+        xcb_damage_create(xcb(), damage, drawable, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
+        xcb_flush(xcb());
+        connection->throwIfFailed("start the screen stream");
+    }
+
+    void requireExtension(xcb_extension_t* extension, const char* name) {
+        const auto* data = xcb_get_extension_data(xcb(), extension);
+        if (!data || !data->present)
+            throw X11Error(std::string("the X display ") + connection->displayName() + " has no " + name +
+                           " extension");
+    }
+
+    uint32_t attachWindow(uint32_t client) {
+        frameWindow = pixels->topLevelAncestor(client);
+        if (!frameWindow)
+            throw ScreenStreamError("window " + std::to_string(client) + " is no longer on screen");
+        // Destroy and resize arrive as structure events of the frame; a client destroyed inside a frame that the
+        // manager keeps for a moment is seen on the client itself.
+        const uint32_t events[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        xcb_change_window_attributes(xcb(), frameWindow, XCB_CW_EVENT_MASK, events);
+        if (frameWindow != client) xcb_change_window_attributes(xcb(), client, XCB_CW_EVENT_MASK, events);
+        xcb_composite_redirect_window(xcb(), frameWindow, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        return frameWindow;
+    }
+
+    void close() {
+        timer.cancel();
+        if (!connection) return;
+        if (damage) xcb_damage_destroy(xcb(), damage);
+        if (frameWindow) xcb_composite_unredirect_window(xcb(), frameWindow, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        pixels.reset();
+        xcb_flush(xcb());
+        connection.reset();
+    }
+
+    void startTicks() {
+        std::weak_ptr<Impl> weak = weak_from_this();
+        timer = queue->startTimer(std::chrono::nanoseconds(0), interval(configuration.minimumFrameInterval), [weak] {
+            if (auto impl = weak.lock()) impl->tick();
+        });
+    }
+
+    void tick() {
+        if (!running || ended) return;
+        readEvents();
+        if (ended) return;
+        if (connection->hasFailed()) return end("the connection to the X display " + connection->displayName() +
+                                                " was lost");
+        const MediaTime now = HostClock::now();
+        if (!dirty || !windowMapped) return onSample({ScreenSample::Status::idle, {}, now});
+        // Subtracting before the copy: a change made while copying damages the window again for the next tick.
+        xcb_damage_subtract(xcb(), damage, XCB_NONE, XCB_NONE);
+        dirty = false;
+        std::optional<PixelBuffer> frame = copyFrame();
+        if (ended) return;
+        if (!frame) return onSample({ScreenSample::Status::idle, {}, now});
+        onSample({ScreenSample::Status::complete, std::move(*frame), now});
+    }
+
+    std::optional<PixelBuffer> copyFrame() {
+        if (!windowMode()) {
+            auto frame = pixels->copyRoot(configuration.sourceRect);
+            if (frame && !configuration.excludedWindows.empty())
+                pixels->paintOver(*frame, configuration.sourceRect, configuration.excludedWindows);
+            return frame;
+        }
+        auto frame = pixels->copyWindow(frameWindow);
+        if (!frame && !pixels->exists(frameWindow)) windowClosed();
+        return frame;
+    }
+
+    void readEvents() {
+        while (xcb_generic_event_t* raw = xcb_poll_for_event(xcb())) {
+            X11Reply<xcb_generic_event_t> event(raw);
+            const uint8_t type = event->response_type & 0x7f;
+            if (type == uint8_t(damageEventBase + XCB_DAMAGE_NOTIFY)) {
+                const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event.get());
+                noteDamage(notify->area);
+            } else if (type == XCB_DESTROY_NOTIFY) {
+                windowClosed();
+                return;
+            } else if (type == XCB_UNMAP_NOTIFY) {
+                windowMapped = false;
+            } else if (type == XCB_MAP_NOTIFY) {
+                windowMapped = true;
+                dirty = true;
+            } else if (type == XCB_CONFIGURE_NOTIFY) {
+                dirty = true; // a new size needs a new pixmap: the copy names it afresh every time
+            }
+        }
+    }
+
+    void noteDamage(const xcb_rectangle_t& area) {
+        if (windowMode()) {
+            dirty = true;
+            return;
+        }
+        // Bounding-box reports only grow until the next subtract, so any change inside the source shows as a box
+        // that overlaps it.
+        if (overlaps({area.x, area.y, area.width, area.height}, configuration.sourceRect)) dirty = true;
+    }
+
+    void windowClosed() {
+        end("window " + std::to_string(*configuration.windowID) + " was closed while it was being recorded");
+    }
+
+    void end(const std::string& message) {
+        if (ended) return;
+        ended = true;
+        timer.cancel();
+        onStopWithError(std::make_exception_ptr(ScreenStreamError(message)));
+    }
+};
+
+X11ScreenStream::X11ScreenStream(Configuration configuration, std::shared_ptr<SerialQueue> queue,
+                                 SampleHandler onSample, StopHandler onStopWithError)
+    : impl_(std::make_shared<Impl>(std::move(configuration), std::move(queue), std::move(onSample),
+                                   std::move(onStopWithError))) {}
+
+X11ScreenStream::~X11ScreenStream() { stop(); }
+
+void X11ScreenStream::start() {
+    auto impl = impl_;
+    impl->queue->sync([impl] {
+        if (impl->running || impl->ended) return;
+        try {
+            impl->open();
+        } catch (...) {
+            impl->close();
+            throw;
+        }
+        impl->running = true;
+        impl->startTicks();
+    });
+}
+
+void X11ScreenStream::stop() {
+    auto impl = impl_;
+    impl->queue->sync([impl] {
+        impl->running = false;
+        impl->ended = true;
+        impl->close();
+    });
+}
+
+} // namespace Platform

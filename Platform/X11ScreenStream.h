@@ -1,0 +1,96 @@
+#pragma once
+
+// The screen as a live stream of BGRA frames, over a private XCB connection.
+//
+// Each tick of the frame interval, on the owner's serial queue, the stream asks DAMAGE whether anything it records
+// changed since the last copy. When it did (and always for the first tick), it copies the pixels through MIT-SHM
+// and delivers a `complete` sample; otherwise it delivers an `idle` sample without pixels, so a still screen costs
+// a few event reads per tick. The pointer is never in the pixels (X keeps it out of root and window images).
+//
+// Two sources:
+//  - a rectangle of the root window, in root pixels (a whole monitor or an area of one);
+//  - one window: the window manager's frame around it (decorations included), read from its Composite pixmap, so
+//    a window half covered by another is still recorded whole. A window that is resized delivers frames of its
+//    new size; the consumer scales them to its own output size.
+//
+// Windows to keep out (the program's own overlays): in root mode, each of them that is mapped and overlaps the
+// source rectangle is painted over with what lies beneath it: the Composite pixmaps of the top-level windows
+// below it in stacking order, on black where no window is. The stream redirects the top-level windows itself for
+// that (automatic redirection: the server still draws the screen as before).
+//
+// The stream ends by itself, with an error delivered once, when the X connection is lost or the recorded window
+// is destroyed. After that, or after `stop()`, no handler runs any more.
+//
+// Threads: `start()` and `stop()` block for a few round trips and may be called from any thread but the queue's;
+// both handlers run on the queue given at construction.
+
+#include "Platform/Error.h"
+#include "Platform/MediaTime.h"
+#include "Platform/PixelBuffer.h"
+#include "Platform/SerialQueue.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+struct ScreenSample {
+    enum class Status { complete, idle };
+    Status status = Status::idle;
+    PixelBuffer pixels; // complete samples only
+    MediaTime hostTime;
+};
+
+// The stream ended by itself: the display went away, or the recorded window was closed.
+class ScreenStreamError : public ErrorOf<ScreenStreamError> {
+public:
+    using ErrorOf::ErrorOf;
+};
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const PixelRect&) const = default;
+};
+
+class X11ScreenStream {
+public:
+    struct Configuration {
+        // Root mode: the root-window pixels to copy.
+        PixelRect sourceRect;
+        // Window mode (takes precedence): the client window whose frame is recorded.
+        std::optional<uint32_t> windowID;
+        MediaTime minimumFrameInterval{1, 30};
+        // Client or frame windows never to show (root mode).
+        std::vector<uint32_t> excludedWindows;
+        std::string displayName; // empty: $DISPLAY
+    };
+    using SampleHandler = std::function<void(ScreenSample)>;
+    using StopHandler = std::function<void(std::exception_ptr)>;
+
+    X11ScreenStream(Configuration configuration, std::shared_ptr<SerialQueue> queue, SampleHandler onSample,
+                    StopHandler onStopWithError);
+    ~X11ScreenStream();
+    X11ScreenStream(const X11ScreenStream&) = delete;
+    X11ScreenStream& operator=(const X11ScreenStream&) = delete;
+
+    // Connects and starts the ticks; the first tick comes at once. Throws X11Error when the display cannot be
+    // reached or lacks MIT-SHM, DAMAGE or (window mode) Composite, and ScreenStreamError when the window is gone.
+    // Calling it again does nothing.
+    void start();
+    // Once it returns no handler runs any more. Calling it again does nothing.
+    void stop();
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> impl_;
+};
+
+} // namespace Platform

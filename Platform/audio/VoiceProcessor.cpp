@@ -1,0 +1,60 @@
+#include "Platform/audio/VoiceProcessor.h"
+
+#include "Platform/audio/AudioError.h"
+
+#include <webrtc/modules/audio_processing/include/audio_processing.h>
+
+#include <algorithm>
+#include <string>
+
+namespace Platform {
+
+struct VoiceProcessor::Impl {
+    std::unique_ptr<webrtc::AudioProcessing> processing;
+    webrtc::StreamConfig mono{sampleRate, 1};
+};
+
+namespace {
+void check(int result, const char* step) {
+    if (result != webrtc::AudioProcessing::kNoError) {
+        throw AudioError(AudioError::Kind::processingFailed,
+                         std::string("voice processing could not ") + step + " (error " + std::to_string(result) + ")");
+    }
+}
+} // namespace
+
+VoiceProcessor::VoiceProcessor() : impl_(std::make_unique<Impl>()) {
+    webrtc::Config config;
+    // The far end reaches us through the output's monitor, whose delay we can only estimate: let the canceller
+    // find the delay itself, over the longer filter that tolerates it.
+    config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
+    config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
+    impl_->processing.reset(webrtc::AudioProcessing::Create(config));
+    if (!impl_->processing) check(webrtc::AudioProcessing::kCreationFailedError, "be created");
+    auto& processing = *impl_->processing;
+    webrtc::ProcessingConfig layout{{impl_->mono, impl_->mono, impl_->mono, impl_->mono}};
+    check(processing.Initialize(layout), "be set up");
+    check(processing.high_pass_filter()->Enable(true), "filter low rumble");
+    check(processing.echo_cancellation()->enable_drift_compensation(false), "be set up");
+    check(processing.echo_cancellation()->Enable(true), "cancel echo");
+    check(processing.noise_suppression()->set_level(webrtc::NoiseSuppression::kHigh), "be set up");
+    check(processing.noise_suppression()->Enable(true), "suppress noise");
+}
+
+VoiceProcessor::~VoiceProcessor() = default;
+
+void VoiceProcessor::analyzeFarEnd(const float* chunk) {
+    const float* channels[] = {chunk};
+    float unused[chunkFrames];
+    float* output[] = {unused};
+    impl_->processing->ProcessReverseStream(channels, impl_->mono, impl_->mono, output);
+}
+
+void VoiceProcessor::processNearEnd(float* chunk, int delayMilliseconds) {
+    // The canceller accepts delays up to half a second; anything it refuses it clamps and reports, harmlessly.
+    impl_->processing->set_stream_delay_ms(std::clamp(delayMilliseconds, 0, 500));
+    float* channels[] = {chunk};
+    impl_->processing->ProcessStream(channels, impl_->mono, impl_->mono, channels);
+}
+
+} // namespace Platform
