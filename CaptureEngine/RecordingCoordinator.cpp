@@ -1,6 +1,7 @@
 #include "CaptureEngine/RecordingCoordinator.h"
 
 #include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/Async.h"
 #include "Platform/HostClock.h"
 #include "Platform/OneShotTimer.h"
@@ -20,9 +21,8 @@ void detach(QCoro::Task<void>) {
 }
 
 ScreenCapturerFactory defaultCapturerFactory() {
-    return [](CaptureOptions, CaptureFailureHandler) -> QCoro::Task<std::unique_ptr<ScreenCapturing>> {
-        throw std::runtime_error("screen capture is not available in this build");
-        co_return std::unique_ptr<ScreenCapturing>();
+    return [](CaptureOptions options, CaptureFailureHandler onFailure) {
+        return ScreenCapturer::make(std::move(options), std::move(onFailure));
     };
 }
 
