@@ -84,10 +84,14 @@ RecordingCoordinator::~RecordingCoordinator() = default;
 
 RecordingCoordinator::Phase RecordingCoordinator::phase() const {
     switch (state_) {
-    case StateKind::idle: return Phase::idle;
-    case StateKind::recording: return Phase::recording;
-    case StateKind::paused: return Phase::paused;
-    case StateKind::stopping: return Phase::stopping;
+    case StateKind::idle:
+        return Phase::idle;
+    case StateKind::recording:
+        return Phase::recording;
+    case StateKind::paused:
+        return Phase::paused;
+    case StateKind::stopping:
+        return Phase::stopping;
     }
     return Phase::idle;
 }
@@ -230,7 +234,8 @@ void RecordingCoordinator::hand(Outcome outcome) {
     slot->outcome = std::move(outcome);
     // Resumed from the event loop, so that `record` returns only after the coordinator is idle again.
     if (slot->waiter)
-        QMetaObject::invokeMethod(this, [slot] { slot->waiter.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [slot] { slot->waiter.resume(); }, Qt::QueuedConnection);
 }
 
 CaptureFailureHandler RecordingCoordinator::failureHandlerFor(uint64_t take) {
@@ -241,7 +246,10 @@ CaptureFailureHandler RecordingCoordinator::failureHandlerFor(uint64_t take) {
         QCoreApplication* application = QCoreApplication::instance();
         if (!application) return;
         QMetaObject::invokeMethod(
-            application, [weak, take, failure] { if (weak) weak->captureFailed(take, failure); },
+            application,
+            [weak, take, failure] {
+                if (weak) weak->captureFailed(take, failure);
+            },
             Qt::QueuedConnection);
     };
 }

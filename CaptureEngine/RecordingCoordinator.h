@@ -91,7 +91,9 @@ public:
         std::variant<Completed, SessionFailed, FailedToStart, Discarded> value;
 
         template <typename Case>
-        const Case* as() const { return std::get_if<Case>(&value); }
+        const Case* as() const {
+            return std::get_if<Case>(&value);
+        }
         bool operator==(const Outcome&) const = default;
     };
 

@@ -63,7 +63,8 @@ HeadlessReport HeadlessReport::forRecovery(const std::vector<Recoverable>& found
         if (auto* playable = std::get_if<Recoverable::Playable>(&recording.status)) {
             // Qt's own formatting: the C library's would follow LC_NUMERIC and could write "2,5".
             std::string seconds = QString::asprintf("%.1f", playable->duration).toStdString();
-            report.standardOutput.push_back(tag + "recoverable " + path + started + " \u2014 playable, " + seconds + "s");
+            report.standardOutput.push_back(tag + "recoverable " + path + started + " \u2014 playable, " + seconds +
+                                            "s");
         } else {
             const auto& reason = std::get<Recoverable::Unsalvageable>(recording.status).reason;
             report.standardOutput.push_back(tag + "unrecoverable " + path + started + " \u2014 " + reason);

@@ -16,11 +16,11 @@ namespace TestSupport {
 
 // What the fake capturers of one test do and what they saw; shared by the test and the factory.
 struct CaptureScript {
-    std::string factoryError;    // the factory throws it when set
-    std::string startError;      // start() throws it when set
-    Gate startGate;              // start() waits here
-    Gate stopGate;               // stopAndFinalize() waits here
-    std::string stopError;       // stopAndFinalize() reports it when set
+    std::string factoryError;          // the factory throws it when set
+    std::string startError;            // start() throws it when set
+    Gate startGate;                    // start() waits here
+    Gate stopGate;                     // stopAndFinalize() waits here
+    std::string stopError;             // stopAndFinalize() reports it when set
     std::function<void()> duringStart; // runs inside start(), before the gate
 
     int made = 0;

@@ -15,10 +15,12 @@
 
 namespace CaptureEngine {
 void PrintTo(const RecordingCoordinator::Outcome& outcome, std::ostream* out) {
-    if (auto* c = outcome.as<RecordingCoordinator::Outcome::Completed>()) *out << "completed(" << c->artifacts.screenVideo << ")";
+    if (auto* c = outcome.as<RecordingCoordinator::Outcome::Completed>())
+        *out << "completed(" << c->artifacts.screenVideo << ")";
     if (auto* f = outcome.as<RecordingCoordinator::Outcome::SessionFailed>())
         *out << "sessionFailed(" << f->reason << ", " << failureCauseName(f->cause) << ")";
-    if (auto* f = outcome.as<RecordingCoordinator::Outcome::FailedToStart>()) *out << "failedToStart(" << f->reason << ")";
+    if (auto* f = outcome.as<RecordingCoordinator::Outcome::FailedToStart>())
+        *out << "failedToStart(" << f->reason << ")";
     if (outcome.as<RecordingCoordinator::Outcome::Discarded>()) *out << "discarded";
 }
 } // namespace CaptureEngine
@@ -59,9 +61,7 @@ struct Take {
         std::sort(names.begin(), names.end());
         return names;
     }
-    Outcome completedTake() const {
-        return {Outcome::Completed{script.artifactsFor(request().captureOptions())}};
-    }
+    Outcome completedTake() const { return {Outcome::Completed{script.artifactsFor(request().captureOptions())}}; }
     void reportFailureFromAnotherThread(std::string text) {
         auto report = script.onFailure;
         std::thread([report, text] { report(std::make_exception_ptr(std::runtime_error(text))); }).join();
@@ -245,7 +245,7 @@ TEST(RecordingCoordinator, CaptureFailuresSettleAsSessionFailed) {
         // Let the failure posted during start arrive while the take is still starting.
         QCoreApplication::processEvents();
         take.script.startGate.open();
-        ASSERT_TRUE(pumpUntil([&] { return take.coordinator.phase() != Phase::idle; }));
+        ASSERT_TRUE(pumpUntil([&] { return take.phases.size() > 1; })); // the take has recorded
         if (c.when == When::paused) take.coordinator.pause();
         if (c.when == When::stopping) take.script.stopGate.close();
         if (c.when != When::starting) take.reportFailureFromAnotherThread("stream stopped");
@@ -261,8 +261,8 @@ TEST(RecordingCoordinator, CaptureFailuresSettleAsSessionFailed) {
         ASSERT_NE(failed, nullptr);
         EXPECT_EQ(failed->reason, c.expectedReason);
         EXPECT_EQ(failed->salvaged, take.script.artifactsFor(take.request().captureOptions()));
-        auto expectedCause = CaptureEngine::DiskPressure::classify(
-            CaptureEngine::DiskPressure::availableBytes(take.folder.path()));
+        auto expectedCause =
+            CaptureEngine::DiskPressure::classify(CaptureEngine::DiskPressure::availableBytes(take.folder.path()));
         EXPECT_EQ(failed->cause, expectedCause);
         EXPECT_EQ(take.script.stops, 1);
         EXPECT_EQ(take.phases[1], Phase::recording);
@@ -313,8 +313,8 @@ TEST(RecordingCoordinator, ObserversSeeTheCurrentPhaseFirstThenEveryChange) {
     blockOn(std::move(recording));
     take.coordinator.pause(); // idle: nothing
 
-    EXPECT_EQ(take.phases, (std::vector{Phase::idle, Phase::recording, Phase::paused, Phase::recording,
-                                        Phase::stopping, Phase::idle}));
+    EXPECT_EQ(take.phases, (std::vector{Phase::idle, Phase::recording, Phase::paused, Phase::recording, Phase::stopping,
+                                        Phase::idle}));
     EXPECT_EQ(late, (std::vector{Phase::recording, Phase::paused, Phase::recording, Phase::stopping, Phase::idle}));
 }
 

@@ -27,8 +27,8 @@ struct Probe {
 Probe probe(const fs::path& movie) {
     Probe result;
     std::string output;
-    TestSupport::runTool("ffprobe", {"-v", "error", "-show_entries", "stream=codec_name,codec_type", "-of", "csv=p=0",
-                                     arg(movie)},
+    TestSupport::runTool("ffprobe",
+                         {"-v", "error", "-show_entries", "stream=codec_name,codec_type", "-of", "csv=p=0", arg(movie)},
                          &output);
     for (const QString& line : QString::fromStdString(output).split('\n', Qt::SkipEmptyParts))
         result.streams += (result.streams.empty() ? "" : ";") + line.trimmed().toStdString();
@@ -59,8 +59,8 @@ TEST(HeadlessCLIEnv, RecordsATakeWithBothAudioTracksAndPrintsItsFiles) {
 TEST(HeadlessCLIEnv, ThePauseScheduleLeavesThePauseOutOfTheMovie) {
     TestSupport::TempDir folder;
     auto movie = folder / "paused.mp4";
-    Finished finished = runPallimor({"record", "--duration", "6", "--output", arg(movie), "--pause-after", "2",
-                                     "--pause-duration", "2"});
+    Finished finished = runPallimor(
+        {"record", "--duration", "6", "--output", arg(movie), "--pause-after", "2", "--pause-duration", "2"});
     ASSERT_EQ(finished.status, 0) << finished.standardError;
     EXPECT_NE(finished.standardError.find("pallimor: paused at 2.0s for 2.0s\npallimor: resumed\n"), std::string::npos)
         << finished.standardError;
@@ -73,9 +73,8 @@ TEST(HeadlessCLIEnv, AnExistingOutputIsNeverOverwritten) {
     std::ofstream(movie) << "an earlier take";
     Finished finished = runPallimor({"record", "--duration", "2", "--output", arg(movie)});
     EXPECT_EQ(finished.status, 77);
-    EXPECT_EQ(finished.standardError.rfind("pallimor: could not start recording: output file already exists: " +
-                                               movie.string(),
-                                           0),
+    EXPECT_EQ(finished.standardError.rfind(
+                  "pallimor: could not start recording: output file already exists: " + movie.string(), 0),
               0u)
         << finished.standardError;
     EXPECT_EQ(finished.standardOutput, "");
@@ -96,8 +95,9 @@ TEST(HeadlessCLIEnv, ATakeKilledMidwayIsListedByRecover) {
 
     Finished finished = runPallimor({"recover", "--dir", arg(folder.path())});
     EXPECT_EQ(finished.status, 0);
-    QRegularExpression line("^pallimor: recoverable " + QRegularExpression::escape(arg(movie)) +
-                            " started \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\+0000 \u2014 playable, (\\d+\\.\\d)s\n$");
+    QRegularExpression line(
+        "^pallimor: recoverable " + QRegularExpression::escape(arg(movie)) +
+        " started \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\+0000 \u2014 playable, (\\d+\\.\\d)s\n$");
     auto match = line.match(QString::fromStdString(finished.standardOutput));
     ASSERT_TRUE(match.hasMatch()) << finished.standardOutput;
     EXPECT_GT(match.captured(1).toDouble(), 1.0);

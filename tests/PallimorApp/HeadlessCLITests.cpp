@@ -3,10 +3,10 @@
 #include "app/RecordOptions.h"
 
 #include "CaptureEngine/RecoveryService.h"
+#include "RunPallimor.h"
 #include "tests/CaptureEngine/FakeScreenCapturer.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
-#include "RunPallimor.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@
 namespace {
 
 using App::HeadlessReport;
+using CaptureEngine::RecoveryService;
 using TestSupport::Finished;
 using TestSupport::runPallimor;
-using CaptureEngine::RecoveryService;
 using Outcome = CaptureEngine::RecordingCoordinator::Outcome;
 namespace fs = std::filesystem;
 
@@ -81,11 +81,14 @@ TEST(HeadlessCLI, RecoverListsInterruptedTakesAndChangesNothing) {
     EXPECT_EQ(finished.status, 0);
     // The child's working folder is the physical one.
     std::string base = (fs::canonical(folder.path()) / ".").string() + "/";
-    EXPECT_EQ(finished.standardOutput,
-              "pallimor: recoverable " + base + "crashed.mp4 started 2026-05-01 10:00:00 +0000 \u2014 playable, 2.0s\n"
-              "pallimor: unrecoverable " + base + "lost.mp4 started 2026-04-30 23:59:59 +0000 \u2014 " +
-                  RecoveryService::missingReason + "\n"
-              "pallimor: unrecoverable " + base + "garbled.mp4 \u2014 " + RecoveryService::missingReason + "\n");
+    EXPECT_EQ(finished.standardOutput, "pallimor: recoverable " + base +
+                                           "crashed.mp4 started 2026-05-01 10:00:00 +0000 \u2014 playable, 2.0s\n"
+                                           "pallimor: unrecoverable " +
+                                           base + "lost.mp4 started 2026-04-30 23:59:59 +0000 \u2014 " +
+                                           RecoveryService::missingReason +
+                                           "\n"
+                                           "pallimor: unrecoverable " +
+                                           base + "garbled.mp4 \u2014 " + RecoveryService::missingReason + "\n");
     EXPECT_EQ(finished.standardError, "");
     EXPECT_EQ(size_t(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator())), entries);
 }
@@ -97,7 +100,8 @@ TEST(HeadlessCLI, RecordTurnsTheOptionsIntoOneTakeAndPausesOnSchedule) {
         std::string expectedPauseLines;
     };
     const Case cases[] = {
-        {"both pause options", {"--pause-after", "0.1", "--pause-duration", "0.2"},
+        {"both pause options",
+         {"--pause-after", "0.1", "--pause-duration", "0.2"},
          "pallimor: paused at 0.1s for 0.2s\npallimor: resumed\n"},
         {"one alone schedules nothing", {"--pause-after", "0.1"}, ""},
     };
@@ -105,9 +109,9 @@ TEST(HeadlessCLI, RecordTurnsTheOptionsIntoOneTakeAndPausesOnSchedule) {
         SCOPED_TRACE(c.name);
         TestSupport::TempDir folder;
         TestSupport::CaptureScript script;
-        std::vector<std::string> arguments = {"pallimor", "record", "--duration", "1", "--output",
-                                              (folder / "take.mp4").string(), "--mic-device", "usb-mic",
-                                              "--no-telemetry", "--display", "+5"};
+        std::vector<std::string> arguments = {
+            "pallimor",     "record",  "--duration",     "1",         "--output", (folder / "take.mp4").string(),
+            "--mic-device", "usb-mic", "--no-telemetry", "--display", "+5"};
         arguments.insert(arguments.end(), c.pauseOptions.begin(), c.pauseOptions.end());
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
@@ -155,18 +159,30 @@ TEST(HeadlessReport, OutcomesReportTheirFilesReasonsAndStatus) {
         int status;
     };
     const Case cases[] = {
-        {"completed with everything", {Outcome::Completed{full}},
+        {"completed with everything",
+         {Outcome::Completed{full}},
          {"pallimor: recorded /v/Take.mp4", "pallimor: facecam /v/Take.facecam.mov (offset -40 ms)",
-          "pallimor: telemetry /v/Take.cursor.json", "pallimor: clicks from system events; 3 shorter than one sample gap"},
-         {"pallimor: warning: no facecam frames", "pallimor: warning: microphone was silent"}, 0},
-        {"completed with polled clicks", {Outcome::Completed{polled}},
+          "pallimor: telemetry /v/Take.cursor.json",
+          "pallimor: clicks from system events; 3 shorter than one sample gap"},
+         {"pallimor: warning: no facecam frames", "pallimor: warning: microphone was silent"},
+         0},
+        {"completed with polled clicks",
+         {Outcome::Completed{polled}},
          {"pallimor: recorded /v/Take.mp4", "pallimor: facecam /v/Take.facecam.mov",
-          "pallimor: telemetry /v/Take.cursor.json", "pallimor: clicks from button polling (fallback); 0 caught between samples"},
-         {}, 0},
-        {"failed mid-capture", {Outcome::SessionFailed{"disk full", CaptureEngine::FailureCause::diskSpace, bare}},
-         {"pallimor: partial salvaged at /v/Take.mp4"}, {"pallimor: recording failed mid-capture: disk full"}, 70},
-        {"could not start", {Outcome::FailedToStart{"output file already exists: /v/Take.mp4"}}, {},
-         {"pallimor: could not start recording: output file already exists: /v/Take.mp4"}, 77},
+          "pallimor: telemetry /v/Take.cursor.json",
+          "pallimor: clicks from button polling (fallback); 0 caught between samples"},
+         {},
+         0},
+        {"failed mid-capture",
+         {Outcome::SessionFailed{"disk full", CaptureEngine::FailureCause::diskSpace, bare}},
+         {"pallimor: partial salvaged at /v/Take.mp4"},
+         {"pallimor: recording failed mid-capture: disk full"},
+         70},
+        {"could not start",
+         {Outcome::FailedToStart{"output file already exists: /v/Take.mp4"}},
+         {},
+         {"pallimor: could not start recording: output file already exists: /v/Take.mp4"},
+         77},
         {"discarded", {Outcome::Discarded{}}, {}, {"pallimor: recording discarded"}, 0},
     };
     for (const Case& c : cases) {
@@ -189,8 +205,9 @@ TEST(HeadlessReport, RecoveryDatesAndDurations) {
     Recording whole = rounded;
     whole.status = Recording::Playable{0};
     auto report = HeadlessReport::forRecovery({rounded, whole});
-    EXPECT_EQ(report.standardOutput, (std::vector<std::string>{"pallimor: recoverable /v/a.mp4 \u2014 playable, 2.5s",
-                                                               "pallimor: recoverable /v/a.mp4 \u2014 playable, 0.0s"}));
+    EXPECT_EQ(report.standardOutput,
+              (std::vector<std::string>{"pallimor: recoverable /v/a.mp4 \u2014 playable, 2.5s",
+                                        "pallimor: recoverable /v/a.mp4 \u2014 playable, 0.0s"}));
     EXPECT_EQ(report.status, 0);
 }
 
