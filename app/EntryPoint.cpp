@@ -1,5 +1,7 @@
 #include "app/EntryPoint.h"
 
+#include "app/HeadlessCLI.h"
+
 #include <cstdio>
 
 namespace App {
@@ -26,7 +28,8 @@ int startApplication() {
 
 const std::vector<CommandLineMode>& EntryPoint::modes() {
     static const std::vector<CommandLineMode> table = {
-        unavailable("HeadlessCLI", {"record", "recover"}),
+        {"HeadlessCLI", HeadlessCLI::words(),
+         [](const std::vector<std::string>& arguments) { return HeadlessCLI::run(arguments); }},
         unavailable("CloudCLI", {"login", "logout", "whoami", "upload", "resume", "status"}),
         unavailable("PopoverRenderCLI", {"render-popover"}),
         unavailable("OnboardingRenderCLI", {"render-onboarding"}),

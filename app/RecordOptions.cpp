@@ -28,6 +28,14 @@ const std::string& valueAfter(const std::vector<std::string>& arguments, size_t 
     return arguments[index + 1];
 }
 
+// Against the current folder; a path that cannot be made absolute (the empty one) is kept as given, for the
+// capture engine to refuse, rather than escaping the parser as a file-system exception.
+std::filesystem::path absolutePath(const std::string& text) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(text, error);
+    return error ? std::filesystem::path(text) : path;
+}
+
 } // namespace
 
 RecordOptions::ParseError RecordOptions::ParseError::missing(const std::string& option) {
@@ -79,7 +87,7 @@ RecordOptions RecordOptions::parsing(const std::vector<std::string>& arguments) 
             sawDuration = true;
             i += 2;
         } else if (argument == "--output") {
-            options.output = std::filesystem::absolute(valueAfter(arguments, i));
+            options.output = absolutePath(valueAfter(arguments, i));
             sawOutput = true;
             i += 2;
         } else if (argument == "--mic") {

@@ -1,0 +1,126 @@
+#include "app/HeadlessCLI.h"
+
+#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/RecoveryService.h"
+#include "Platform/Async.h"
+#include "Platform/HostClock.h"
+#include "Platform/OneShotTimer.h"
+#include "Platform/TextFormat.h"
+#include "app/HeadlessReport.h"
+#include "app/RecordOptions.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <clocale>
+#include <cstdio>
+#include <future>
+#include <memory>
+#include <optional>
+
+namespace App {
+namespace {
+
+using CaptureEngine::RecordingCoordinator;
+
+void detach(QCoro::Task<void>) {}
+
+void printUsageError(const std::string& message) {
+    std::fprintf(stderr, "pallimor: %s\n%s\n", message.c_str(), RecordOptions::usageText());
+}
+
+RecordingCoordinator::Request requestFor(const RecordOptions& options) {
+    RecordingCoordinator::Request request(options.output, options.duration, options.display);
+    request.mic = options.mic;
+    request.micDeviceID = options.micDeviceID;
+    request.systemAudio = options.systemAudio;
+    request.facecam = options.facecam;
+    request.telemetry = options.telemetry;
+    return request;
+}
+
+// Pauses the take after `after` seconds and resumes it `length` seconds later.
+QCoro::Task<void> pauseSchedule(QPointer<RecordingCoordinator> coordinator, double after, double length) {
+    auto waiting = Platform::sleepForNanoseconds(Platform::truncatedNanoseconds(after));
+    co_await std::move(waiting);
+    if (!coordinator) co_return;
+    coordinator->pause();
+    std::fprintf(stderr, "pallimor: paused at %ss for %ss\n", Platform::doubleDescription(after).c_str(),
+                 Platform::doubleDescription(length).c_str());
+    auto pausing = Platform::sleepForNanoseconds(Platform::truncatedNanoseconds(length));
+    co_await std::move(pausing);
+    if (!coordinator) co_return;
+    coordinator->resume();
+    std::fputs("pallimor: resumed\n", stderr);
+}
+
+QCoro::Task<int> recordTake(RecordOptions options, CaptureEngine::ScreenCapturerFactory capturerFactory) {
+    std::unique_ptr<RecordingCoordinator> coordinator =
+        capturerFactory ? std::make_unique<RecordingCoordinator>(std::move(capturerFactory), &Platform::HostClock::now)
+                        : std::make_unique<RecordingCoordinator>();
+    if (options.pauseAfter && options.pauseDuration)
+        detach(pauseSchedule(coordinator.get(), *options.pauseAfter, *options.pauseDuration));
+    auto recording = coordinator->record(requestFor(options));
+    RecordingCoordinator::Outcome outcome = co_await std::move(recording);
+    HeadlessReport report = HeadlessReport::forOutcome(outcome);
+    report.print();
+    co_return report.status;
+}
+
+} // namespace
+
+const std::vector<std::string>& HeadlessCLI::words() {
+    static const std::vector<std::string> list = {"record", "recover"};
+    return list;
+}
+
+bool HeadlessCLI::shouldRun(const std::vector<std::string>& arguments) {
+    return arguments.size() >= 2 && (arguments[1] == "record" || arguments[1] == "recover");
+}
+
+int HeadlessCLI::run(const std::vector<std::string>& arguments) {
+    if (arguments.size() >= 2 && arguments[1] == "recover")
+        return runRecover(std::vector<std::string>(arguments.begin() + 2, arguments.end()));
+    return runRecord(arguments);
+}
+
+int HeadlessCLI::runRecord(const std::vector<std::string>& arguments,
+                           CaptureEngine::ScreenCapturerFactory capturerFactory) {
+    RecordOptions options;
+    try {
+        options = RecordOptions::parsing(
+            std::vector<std::string>(arguments.begin() + std::min<size_t>(2, arguments.size()), arguments.end()));
+    } catch (const RecordOptions::ParseError& error) {
+        printUsageError(error.what());
+        return HeadlessReport::usageError;
+    }
+
+    // The capture engine's callbacks and timers need the main thread's event loop; no widgets are made.
+    int argc = 1;
+    char name[] = "pallimor";
+    char* argv[] = {name, nullptr};
+    std::optional<QCoreApplication> application;
+    if (!QCoreApplication::instance()) {
+        application.emplace(argc, argv);
+        // QCoreApplication set the C library's locale from the environment; the texts of this mode never follow it.
+        std::setlocale(LC_ALL, "C");
+    }
+    return Platform::blockOn(recordTake(std::move(options), std::move(capturerFactory)));
+}
+
+int HeadlessCLI::runRecover(const std::vector<std::string>& arguments) {
+    if (arguments.size() < 2 || arguments[0] != "--dir") {
+        printUsageError("recover requires --dir <directory>");
+        return HeadlessReport::usageError;
+    }
+    std::error_code error;
+    std::filesystem::path folder = std::filesystem::absolute(arguments[1], error);
+    CaptureEngine::RecoveryService service(error ? std::filesystem::path(arguments[1]) : folder);
+    // The sweep opens movies: off the main thread, which only waits for it.
+    auto sweeping = std::async(std::launch::async, [&service] { return service.sweepBlocking(); });
+    HeadlessReport report = HeadlessReport::forRecovery(sweeping.get());
+    report.print();
+    return HeadlessReport::success;
+}
+
+} // namespace App

@@ -1,0 +1,107 @@
+#include "RunPallimor.h"
+
+#include "tests/support/FfmpegTool.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QThread>
+
+#include <fstream>
+
+// Whole takes through the built executable, on the test environment's display and sound server.
+namespace {
+
+using TestSupport::Finished;
+using TestSupport::runPallimor;
+namespace fs = std::filesystem;
+
+QString arg(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+struct Probe {
+    std::string streams; // "h264,video;aac,audio;…"
+    double duration = 0;
+};
+
+Probe probe(const fs::path& movie) {
+    Probe result;
+    std::string output;
+    TestSupport::runTool("ffprobe",
+                         {"-v", "error", "-show_entries", "stream=codec_name,codec_type", "-of", "csv=p=0", arg(movie)},
+                         &output);
+    for (const QString& line : QString::fromStdString(output).split('\n', Qt::SkipEmptyParts))
+        result.streams += (result.streams.empty() ? "" : ";") + line.trimmed().toStdString();
+    TestSupport::runTool("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of", "csv=p=0", arg(movie)},
+                         &output);
+    result.duration = QString::fromStdString(output).trimmed().toDouble();
+    return result;
+}
+
+TEST(HeadlessCLIEnv, RecordsATakeWithBothAudioTracksAndPrintsItsFiles) {
+    TestSupport::TempDir folder;
+    auto movie = folder / "take.mp4";
+    Finished finished = runPallimor({"record", "--duration", "4", "--output", arg(movie), "--mic", "--system-audio"});
+    ASSERT_EQ(finished.status, 0) << finished.standardError;
+    QStringList lines = QString::fromStdString(finished.standardOutput).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << finished.standardOutput;
+    EXPECT_EQ(lines[0].toStdString(), "pallimor: recorded " + movie.string());
+    EXPECT_EQ(lines[1].toStdString(), "pallimor: telemetry " + (folder / "take.cursor.json").string());
+    EXPECT_TRUE(lines[2].startsWith("pallimor: clicks from ")) << lines[2].toStdString();
+    EXPECT_TRUE(fs::exists(folder / "take.cursor.json"));
+    EXPECT_FALSE(fs::exists(folder / "take.recording")) << "a finished take leaves no marker";
+
+    Probe movieProbe = probe(movie);
+    EXPECT_EQ(movieProbe.streams, "h264,video;aac,audio;aac,audio");
+    EXPECT_NEAR(movieProbe.duration, 4.0, 1.0);
+}
+
+TEST(HeadlessCLIEnv, ThePauseScheduleLeavesThePauseOutOfTheMovie) {
+    TestSupport::TempDir folder;
+    auto movie = folder / "paused.mp4";
+    Finished finished = runPallimor(
+        {"record", "--duration", "6", "--output", arg(movie), "--pause-after", "2", "--pause-duration", "2"});
+    ASSERT_EQ(finished.status, 0) << finished.standardError;
+    EXPECT_NE(finished.standardError.find("pallimor: paused at 2.0s for 2.0s\npallimor: resumed\n"), std::string::npos)
+        << finished.standardError;
+    EXPECT_NEAR(probe(movie).duration, 4.0, 1.0);
+}
+
+TEST(HeadlessCLIEnv, AnExistingOutputIsNeverOverwritten) {
+    TestSupport::TempDir folder;
+    auto movie = folder / "kept.mp4";
+    std::ofstream(movie) << "an earlier take";
+    Finished finished = runPallimor({"record", "--duration", "2", "--output", arg(movie)});
+    EXPECT_EQ(finished.status, 77);
+    EXPECT_EQ(finished.standardError.rfind(
+                  "pallimor: could not start recording: output file already exists: " + movie.string(), 0),
+              0u)
+        << finished.standardError;
+    EXPECT_EQ(finished.standardOutput, "");
+    std::ifstream in(movie);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier take");
+}
+
+TEST(HeadlessCLIEnv, ATakeKilledMidwayIsListedByRecover) {
+    TestSupport::TempDir folder;
+    auto movie = folder / "killed.mp4";
+    QProcess take;
+    take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(movie), "--system-audio"});
+    ASSERT_TRUE(take.waitForStarted());
+    QThread::sleep(5);
+    take.kill(); // SIGKILL: nothing of the take is finished
+    ASSERT_TRUE(take.waitForFinished(10'000));
+    ASSERT_TRUE(fs::exists(folder / "killed.recording")) << take.readAllStandardError().toStdString();
+
+    Finished finished = runPallimor({"recover", "--dir", arg(folder.path())});
+    EXPECT_EQ(finished.status, 0);
+    QRegularExpression line(
+        "^pallimor: recoverable " + QRegularExpression::escape(arg(movie)) +
+        " started \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d \\+0000 \u2014 playable, (\\d+\\.\\d)s\n$");
+    auto match = line.match(QString::fromStdString(finished.standardOutput));
+    ASSERT_TRUE(match.hasMatch()) << finished.standardOutput;
+    EXPECT_GT(match.captured(1).toDouble(), 1.0);
+    EXPECT_TRUE(fs::exists(folder / "killed.recording")) << "recover changes nothing";
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+
+#include <filesystem>
+#include <string>
+
+namespace TestSupport {
+
+struct Finished {
+    int status = -1;
+    std::string standardOutput;
+    std::string standardError;
+};
+
+// Runs the built executable with these arguments, as a user would.
+inline Finished runPallimor(const QStringList& arguments, const std::filesystem::path& workingFolder = {}) {
+    QProcess process;
+    if (!workingFolder.empty()) process.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
+    process.start(PALLIMOR_EXECUTABLE, arguments);
+    Finished finished;
+    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return finished;
+    }
+    finished.status = process.exitCode();
+    finished.standardOutput = process.readAllStandardOutput().toStdString();
+    finished.standardError = process.readAllStandardError().toStdString();
+    return finished;
+}
+
+} // namespace TestSupport
