@@ -1,0 +1,207 @@
+// What a 1920×1080 display take at 30 fps costs: CPU seconds per recorded second and frames the writer dropped,
+// against `ffmpeg -f x11grab` with libx264 (preset veryfast, tune zerolatency, CRF 23, like the take's encoder)
+// recording the same screen for as long in the same run. Two screens: one redrawn whole every frame (ffplay
+// showing a test pattern over the full display) and a mostly still one (the same pattern in a small window, the
+// rest unchanged). It needs an X display and a sound server; run it on the cores a recording gets:
+//   scripts/test-env taskset -c 0,1 build/bench/ScreenCaptureCostBench
+
+#include "CaptureEngine/ScreenCapturer.h"
+#include "Platform/Async.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QCoroTimer>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int frameRate = 30;
+constexpr int recordedSeconds = 5;
+constexpr int expectedFrames = frameRate * recordedSeconds;
+
+double cpuSeconds(const rusage& usage) {
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double ownCpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return cpuSeconds(usage);
+}
+
+pid_t spawn(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    return pid;
+}
+
+// A program that keeps part of the screen changing for as long as it lives.
+class ScreenPainter {
+public:
+    ScreenPainter(int width, int height) {
+        const std::string size = std::to_string(width) + "x" + std::to_string(height);
+        pid_ = spawn({"ffplay", "-v", "error", "-an", "-noborder", "-left", "0", "-top", "0", "-x",
+                      std::to_string(width), "-y", std::to_string(height), "-f", "lavfi", "-i",
+                      "testsrc2=s=" + size + ":r=" + std::to_string(frameRate)});
+        std::this_thread::sleep_for(std::chrono::seconds(2)); // mapped and drawing before anything records
+    }
+    ~ScreenPainter() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_ = -1;
+};
+
+int framesIn(const std::filesystem::path& movie) {
+    const std::string command = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                                "stream=nb_read_frames -of csv=p=0 '" +
+                                movie.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return 0;
+    int frames = 0;
+    if (fscanf(pipe, "%d", &frames) != 1) frames = 0;
+    pclose(pipe);
+    return frames;
+}
+
+struct TakeCost {
+    double cpuPerRecordedSecond = 0;
+    int frames = 0;
+    std::string error;
+};
+
+QCoro::Task<void> sleepFor(std::chrono::milliseconds length) { co_await QCoro::sleepFor(length); }
+
+// Ours: the whole take, set-up to finalized movie, video only, as the take's capturer runs it.
+TakeCost recordWithCapturer(const std::filesystem::path& movie) {
+    CaptureEngine::CaptureOptions options;
+    options.outputURL = movie;
+    options.telemetry = false;
+    options.frameRate = frameRate;
+    TakeCost cost;
+    const double before = ownCpuSeconds();
+    try {
+        auto capturer = Platform::blockOn(CaptureEngine::ScreenCapturer::make(options, {}));
+        Platform::blockOn(capturer->start());
+        Platform::blockOn(sleepFor(std::chrono::seconds(recordedSeconds)));
+        auto result = Platform::blockOn(capturer->stopAndFinalize());
+        if (result.error) std::rethrow_exception(result.error);
+    } catch (const std::exception& error) {
+        cost.error = error.what();
+        return cost;
+    }
+    cost.cpuPerRecordedSecond = (ownCpuSeconds() - before) / recordedSeconds;
+    cost.frames = framesIn(movie);
+    return cost;
+}
+
+// The ffmpeg tool grabbing the same display for as long, with the take encoder's settings; its CPU is its own
+// process's alone (wait4), not the painter's.
+TakeCost recordWithFfmpeg(const std::filesystem::path& movie) {
+    const char* display = std::getenv("DISPLAY");
+    pid_t pid = spawn({"ffmpeg", "-v", "error", "-nostdin", "-f", "x11grab", "-framerate", std::to_string(frameRate),
+                       "-video_size", "1920x1080", "-draw_mouse", "0", "-i", display ? display : ":0", "-c:v",
+                       "libx264", "-preset", "veryfast", "-tune", "zerolatency", "-crf", "23", "-bf", "0", "-g",
+                       std::to_string(2 * frameRate), "-pix_fmt", "yuv420p", "-fps_mode", "passthrough", "-t",
+                       std::to_string(recordedSeconds), "-y", movie.string()});
+    TakeCost cost;
+    if (pid <= 0) {
+        cost.error = "could not start ffmpeg";
+        return cost;
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        cost.error = "ffmpeg failed";
+        return cost;
+    }
+    cost.cpuPerRecordedSecond = cpuSeconds(usage) / recordedSeconds;
+    cost.frames = framesIn(movie);
+    return cost;
+}
+
+std::filesystem::path scratchFile(const std::string& name) {
+    auto path = std::filesystem::temp_directory_path() /
+                ("pallimor-bench-" + std::to_string(getpid()) + "-" + name);
+    std::filesystem::remove(path);
+    return path;
+}
+
+// state.range(0): the side of the painted square region's width in pixels; 1920 paints the whole display.
+void BM_DisplayTake1080p30(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no X display: run it under scripts/test-env");
+        return;
+    }
+    const int paintedWidth = int(state.range(0));
+    const int paintedHeight = paintedWidth * 9 / 16;
+    ScreenPainter painter(paintedWidth, paintedHeight);
+    if (!painter.running()) {
+        state.SkipWithError("ffplay could not paint the screen");
+        return;
+    }
+    TakeCost ours;
+    TakeCost reference;
+    for (auto _ : state) {
+        const auto ourMovie = scratchFile("take.mp4");
+        const auto referenceMovie = scratchFile("ffmpeg.mp4");
+        ours = recordWithCapturer(ourMovie);
+        reference = recordWithFfmpeg(referenceMovie);
+        std::filesystem::remove(ourMovie);
+        std::filesystem::remove(referenceMovie);
+    }
+    if (!ours.error.empty() || !reference.error.empty()) {
+        state.SkipWithError((ours.error.empty() ? reference.error : ours.error).c_str());
+        return;
+    }
+    state.counters["cpuSecondsPerRecordedSecond"] = ours.cpuPerRecordedSecond;
+    state.counters["droppedFrames"] = std::max(0, expectedFrames - ours.frames);
+    state.counters["ffmpeg_cpuSecondsPerRecordedSecond"] = reference.cpuPerRecordedSecond;
+    state.counters["ffmpeg_droppedFrames"] = std::max(0, expectedFrames - reference.frames);
+    state.counters["cpuRatio"] =
+        reference.cpuPerRecordedSecond > 0 ? ours.cpuPerRecordedSecond / reference.cpuPerRecordedSecond : 0;
+}
+
+} // namespace
+
+// The whole display redrawn every frame, then a mostly still one (a 320×180 region changing).
+BENCHMARK(BM_DisplayTake1080p30)
+    ->ArgName("paintedWidth")
+    ->Arg(1920)
+    ->Arg(320)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv); // the capturer's coroutines run on this thread's event loop
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
