@@ -2,8 +2,11 @@
 // against `ffmpeg -f x11grab` with libx264 (preset veryfast, tune zerolatency, CRF 23, like the take's encoder)
 // recording the same screen for as long in the same run. Two screens: one redrawn whole every frame (ffplay
 // showing a test pattern over the full display) and a mostly still one (the same pattern in a small window, the
-// rest unchanged). It needs an X display and a sound server; run it on the cores a recording gets:
-//   scripts/test-env taskset -c 0,1 build/bench/ScreenCaptureCostBench
+// rest unchanged). It needs an X display and a sound server. To measure on the cores a recording gets, pin the
+// benchmark alone (the painter widens itself back to every core, and the X server stays unpinned):
+//   scripts/test-env sh -c 'taskset -c 0,1 build/bench/ScreenCaptureCostBench'
+// "Dropped" frames are the 30 fps ticks missing from the movie. The painter redraws faster than that, so every tick
+// has something new and a missing frame is one the take lost.
 
 #include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/Async.h"
@@ -19,7 +22,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <sched.h>
 #include <spawn.h>
+#include <sys/sysinfo.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -55,14 +60,33 @@ pid_t spawn(const std::vector<std::string>& arguments) {
     return pid;
 }
 
-// A program that keeps part of the screen changing for as long as it lives.
+// Like spawn, but free to run on every core of the machine even when this process is pinned to a few, so that
+// what draws the screen never competes with the recorders being measured.
+pid_t spawnOnEveryCore(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    cpu_set_t everyCore;
+    CPU_ZERO(&everyCore);
+    for (int cpu = 0; cpu < get_nprocs_conf() && cpu < CPU_SETSIZE; ++cpu) CPU_SET(cpu, &everyCore);
+    pid_t pid = fork();
+    if (pid == 0) {
+        sched_setaffinity(0, sizeof everyCore, &everyCore); // best effort: a cpuset may forbid some cores
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// A program that keeps part of the screen changing for as long as it lives, at twice the capture rate so that
+// every capture tick finds something new (at the same rate, ticks and redraws beat and some ticks see nothing new).
 class ScreenPainter {
 public:
     ScreenPainter(int width, int height) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
-        pid_ = spawn({"ffplay", "-v", "error", "-an", "-noborder", "-left", "0", "-top", "0", "-x",
+        pid_ = spawnOnEveryCore({"ffplay", "-v", "error", "-an", "-noborder", "-left", "0", "-top", "0", "-x",
                       std::to_string(width), "-y", std::to_string(height), "-f", "lavfi", "-i",
-                      "testsrc2=s=" + size + ":r=" + std::to_string(frameRate)});
+                      "testsrc2=s=" + size + ":r=" + std::to_string(2 * frameRate)});
         std::this_thread::sleep_for(std::chrono::seconds(2)); // mapped and drawing before anything records
     }
     ~ScreenPainter() {
