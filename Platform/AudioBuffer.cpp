@@ -11,28 +11,28 @@ void checkLayout(int channels, int sampleRate) {
 
 } // namespace
 
-AudioBuffer AudioBuffer::ofFloat(std::vector<float> interleaved, int channels, int sampleRate,
-                                 MediaTime presentationTime) {
+AudioBuffer AudioBuffer::withLayout(SampleFormat format, int channels, int sampleRate, std::size_t sampleCount,
+                                    MediaTime presentationTime) {
     checkLayout(channels, sampleRate);
     AudioBuffer buffer;
-    buffer.format_ = SampleFormat::float32;
+    buffer.format_ = format;
     buffer.channels_ = channels;
     buffer.sampleRate_ = sampleRate;
-    buffer.frameCount_ = std::int64_t(interleaved.size()) / channels;
+    buffer.frameCount_ = std::int64_t(sampleCount) / channels;
     buffer.presentationTime_ = presentationTime;
+    return buffer;
+}
+
+AudioBuffer AudioBuffer::ofFloat(std::vector<float> interleaved, int channels, int sampleRate,
+                                 MediaTime presentationTime) {
+    AudioBuffer buffer = withLayout(SampleFormat::float32, channels, sampleRate, interleaved.size(), presentationTime);
     buffer.floats_ = std::make_shared<const std::vector<float>>(std::move(interleaved));
     return buffer;
 }
 
 AudioBuffer AudioBuffer::ofInt16(std::vector<std::int16_t> interleaved, int channels, int sampleRate,
                                  MediaTime presentationTime) {
-    checkLayout(channels, sampleRate);
-    AudioBuffer buffer;
-    buffer.format_ = SampleFormat::int16;
-    buffer.channels_ = channels;
-    buffer.sampleRate_ = sampleRate;
-    buffer.frameCount_ = std::int64_t(interleaved.size()) / channels;
-    buffer.presentationTime_ = presentationTime;
+    AudioBuffer buffer = withLayout(SampleFormat::int16, channels, sampleRate, interleaved.size(), presentationTime);
     buffer.int16s_ = std::make_shared<const std::vector<std::int16_t>>(std::move(interleaved));
     return buffer;
 }

@@ -47,6 +47,8 @@ public:
     }
 
 private:
+    static AudioBuffer withLayout(SampleFormat format, int channels, int sampleRate, std::size_t sampleCount,
+                                  MediaTime presentationTime);
     SampleFormat format_ = SampleFormat::float32;
     int channels_ = 1;
     int sampleRate_ = 48000;
