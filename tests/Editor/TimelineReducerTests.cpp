@@ -15,14 +15,6 @@ TimelineAudioSource audioSource(std::string sourceID, std::string name) {
     return source;
 }
 
-TimelineZoomRegion zoomRegion(int number, double start, double end, std::optional<std::string> source = {}) {
-    TimelineZoomRegion zoom;
-    zoom.id = id(number);
-    zoom.span = {start, end};
-    zoom.source = std::move(source);
-    return zoom;
-}
-
 // A voice row of two clips (ids 20, 21), a music row of two plays of one song and one of another (ids 30–32), a
 // zoom (id 10), a clip and an audio clip selected, and a status text of its own.
 TimelineEditState rowState() {

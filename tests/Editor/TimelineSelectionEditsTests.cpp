@@ -10,14 +10,6 @@ namespace {
 
 constexpr double recording = 20;
 
-TimelineZoomRegion zoomRegion(int number, double start, double end, std::optional<std::string> source = {}) {
-    TimelineZoomRegion zoom;
-    zoom.id = id(number);
-    zoom.span = {start, end};
-    zoom.source = std::move(source);
-    return zoom;
-}
-
 // Clips 0–10 (id 1) and 10–20 (id 2) of the recording; zooms 12–18 (id 10) on the recording and 0–5 (id 11) on
 // source S; a voice clip 13–17 (id 20); a music clip 0–30 (id 30); an annotation (id 40). Nothing selected.
 TimelineEditState selectionState() {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,6 +35,15 @@ inline TimelineClip clip(double start, double end, double speed = 1, int number 
 inline std::vector<TimelineClip> numberedClips(std::vector<TimelineClip> clips) {
     for (std::size_t i = 0; i < clips.size(); ++i) clips[i].id = id(int(i) + 1);
     return clips;
+}
+
+inline TimelineZoomRegion zoomRegion(int number, double start, double end,
+                                     std::optional<std::string> source = {}) {
+    TimelineZoomRegion zoom;
+    zoom.id = id(number);
+    zoom.span = {start, end};
+    zoom.source = std::move(source);
+    return zoom;
 }
 
 inline TimelineAudioClip audioClip(double start, double sourceStart, double sourceEnd, int number, double speed = 1,

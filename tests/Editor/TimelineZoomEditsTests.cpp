@@ -14,13 +14,6 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-TimelineZoomRegion zoomRegion(int number, double start, double end) {
-    TimelineZoomRegion zoom;
-    zoom.id = id(number);
-    zoom.span = {start, end};
-    return zoom;
-}
-
 // Two zooms with the same id (only the first is edited), another zoom and an annotation.
 TimelineEditState stateWithRegions() {
     TimelineEditState state = TimelineEditState::empty();
