@@ -15,8 +15,8 @@ namespace CaptureEngine {
 struct CaptureOptions {
     static constexpr int defaultFrameRate = 30;
 
-    std::filesystem::path outputURL;     // the screen movie, <base>.mp4
-    std::optional<uint32_t> displayID;   // none: the main display
+    std::filesystem::path outputURL;   // the screen movie, <base>.mp4
+    std::optional<uint32_t> displayID; // none: the main display
     std::optional<CaptureArea> area;
     std::optional<uint32_t> windowID;
     bool mic = false;
@@ -24,7 +24,7 @@ struct CaptureOptions {
     bool systemAudio = false;
     bool facecam = false;
     bool telemetry = true;
-    std::optional<int> frameRate;        // none: defaultFrameRate
+    std::optional<int> frameRate; // none: defaultFrameRate
     CaptureResolution resolution = CaptureResolution::native;
 
     // `frameRate` raised to at least 1, or the default.

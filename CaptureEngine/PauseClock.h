@@ -23,8 +23,8 @@ public:
 
 private:
     mutable std::mutex lock_;
-    bool paused_ = false;                        // guarded by lock_
-    Platform::MediaTime pauseStart_;             // guarded by lock_; invalid unless a pause runs
+    bool paused_ = false;            // guarded by lock_
+    Platform::MediaTime pauseStart_; // guarded by lock_; invalid unless a pause runs
     Platform::MediaTime accumulatedOffset_ = Platform::MediaTime::zero(); // guarded by lock_
 };
 

@@ -17,7 +17,6 @@ namespace Platform {
 
 namespace {
 
-
 AVPixelFormat rawPixelFormat(CameraPixelFormat format) {
     switch (format) {
     case CameraPixelFormat::yuyv:

@@ -8,12 +8,18 @@ namespace {
 
 std::string kindText(JsonError::Kind kind) {
     switch (kind) {
-    case JsonError::Kind::syntax: return "invalid JSON";
-    case JsonError::Kind::missingKey: return "missing key";
-    case JsonError::Kind::wrongType: return "wrong type";
-    case JsonError::Kind::notWhole: return "not a whole number";
-    case JsonError::Kind::outOfRange: return "number out of range";
-    case JsonError::Kind::notFinite: return "number is not finite";
+    case JsonError::Kind::syntax:
+        return "invalid JSON";
+    case JsonError::Kind::missingKey:
+        return "missing key";
+    case JsonError::Kind::wrongType:
+        return "wrong type";
+    case JsonError::Kind::notWhole:
+        return "not a whole number";
+    case JsonError::Kind::outOfRange:
+        return "number out of range";
+    case JsonError::Kind::notFinite:
+        return "number is not finite";
     }
     return "invalid JSON";
 }
@@ -64,7 +70,8 @@ std::vector<JsonReader> JsonReader::elements() const {
     if (!value_->is_array()) fail(JsonError::Kind::wrongType, "expected an array");
     std::vector<JsonReader> result;
     result.reserve(value_->size());
-    for (size_t i = 0; i < value_->size(); ++i) result.emplace_back((*value_)[i], path_ + "[" + std::to_string(i) + "]");
+    for (size_t i = 0; i < value_->size(); ++i)
+        result.emplace_back((*value_)[i], path_ + "[" + std::to_string(i) + "]");
     return result;
 }
 

@@ -46,10 +46,10 @@ public:
 
     // A key counts as present when it exists and is not null.
     bool has(const std::string& key) const;
-    JsonReader at(const std::string& key) const;                    // throws missingKey / wrongType
+    JsonReader at(const std::string& key) const;                      // throws missingKey / wrongType
     std::optional<JsonReader> optional(const std::string& key) const; // absent or null: nullopt
-    std::vector<JsonReader> elements() const;                       // throws wrongType unless an array
-    std::vector<std::pair<std::string, JsonReader>> members() const; // throws wrongType unless an object
+    std::vector<JsonReader> elements() const;                         // throws wrongType unless an array
+    std::vector<std::pair<std::string, JsonReader>> members() const;  // throws wrongType unless an object
 
     std::string string() const;
     bool boolean() const;

@@ -134,11 +134,16 @@ MediaTime MediaTime::multipliedBy(int64_t multiplier, int64_t divisor) const {
 
 int MediaTime::rank() const {
     switch (kind_) {
-    case Kind::invalid: return 0;
-    case Kind::negativeInfinity: return 1;
-    case Kind::numeric: return 2;
-    case Kind::positiveInfinity: return 3;
-    case Kind::indefinite: return 4;
+    case Kind::invalid:
+        return 0;
+    case Kind::negativeInfinity:
+        return 1;
+    case Kind::numeric:
+        return 2;
+    case Kind::positiveInfinity:
+        return 3;
+    case Kind::indefinite:
+        return 4;
     }
     return 0;
 }

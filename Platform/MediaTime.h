@@ -23,7 +23,8 @@ public:
     static constexpr int32_t nanosecondTimescale = 1'000'000'000;
 
     constexpr MediaTime() = default; // invalid
-    constexpr MediaTime(int64_t value, int32_t timescale) : value_(value), timescale_(timescale), kind_(timescale > 0 ? Kind::numeric : Kind::invalid) {}
+    constexpr MediaTime(int64_t value, int32_t timescale)
+        : value_(value), timescale_(timescale), kind_(timescale > 0 ? Kind::numeric : Kind::invalid) {}
 
     static constexpr MediaTime invalid() { return {}; }
     static constexpr MediaTime zero() { return {0, 1}; }

@@ -61,8 +61,8 @@ double peakMemoryMB() {
 }
 
 std::filesystem::path scratchFile(const char* name) {
-    auto path = std::filesystem::temp_directory_path() / (std::string("pallimor-bench-") +
-                                                          std::to_string(getpid()) + "-" + name);
+    auto path = std::filesystem::temp_directory_path() /
+                (std::string("pallimor-bench-") + std::to_string(getpid()) + "-" + name);
     std::filesystem::remove(path);
     return path;
 }

@@ -24,9 +24,9 @@
 #include <memory>
 #include <sched.h>
 #include <spawn.h>
-#include <sys/sysinfo.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/sysinfo.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -85,8 +85,8 @@ public:
     ScreenPainter(int width, int height) {
         const std::string size = std::to_string(width) + "x" + std::to_string(height);
         pid_ = spawnOnEveryCore({"ffplay", "-v", "error", "-an", "-noborder", "-left", "0", "-top", "0", "-x",
-                      std::to_string(width), "-y", std::to_string(height), "-f", "lavfi", "-i",
-                      "testsrc2=s=" + size + ":r=" + std::to_string(2 * frameRate)});
+                                 std::to_string(width), "-y", std::to_string(height), "-f", "lavfi", "-i",
+                                 "testsrc2=s=" + size + ":r=" + std::to_string(2 * frameRate)});
         std::this_thread::sleep_for(std::chrono::seconds(2)); // mapped and drawing before anything records
     }
     ~ScreenPainter() {
@@ -147,11 +147,23 @@ TakeCost recordWithCapturer(const std::filesystem::path& movie) {
 // process's alone (wait4), not the painter's.
 TakeCost recordWithFfmpeg(const std::filesystem::path& movie) {
     const char* display = std::getenv("DISPLAY");
-    pid_t pid = spawn({"ffmpeg", "-v", "error", "-nostdin", "-f", "x11grab", "-framerate", std::to_string(frameRate),
-                       "-video_size", "1920x1080", "-draw_mouse", "0", "-i", display ? display : ":0", "-c:v",
-                       "libx264", "-preset", "veryfast", "-tune", "zerolatency", "-crf", "23", "-bf", "0", "-g",
-                       std::to_string(2 * frameRate), "-pix_fmt", "yuv420p", "-fps_mode", "passthrough", "-t",
-                       std::to_string(recordedSeconds), "-y", movie.string()});
+    pid_t pid = spawn({"ffmpeg",      "-v",
+                       "error",       "-nostdin",
+                       "-f",          "x11grab",
+                       "-framerate",  std::to_string(frameRate),
+                       "-video_size", "1920x1080",
+                       "-draw_mouse", "0",
+                       "-i",          display ? display : ":0",
+                       "-c:v",        "libx264",
+                       "-preset",     "veryfast",
+                       "-tune",       "zerolatency",
+                       "-crf",        "23",
+                       "-bf",         "0",
+                       "-g",          std::to_string(2 * frameRate),
+                       "-pix_fmt",    "yuv420p",
+                       "-fps_mode",   "passthrough",
+                       "-t",          std::to_string(recordedSeconds),
+                       "-y",          movie.string()});
     TakeCost cost;
     if (pid <= 0) {
         cost.error = "could not start ffmpeg";
@@ -170,8 +182,7 @@ TakeCost recordWithFfmpeg(const std::filesystem::path& movie) {
 }
 
 std::filesystem::path scratchFile(const std::string& name) {
-    auto path = std::filesystem::temp_directory_path() /
-                ("pallimor-bench-" + std::to_string(getpid()) + "-" + name);
+    auto path = std::filesystem::temp_directory_path() / ("pallimor-bench-" + std::to_string(getpid()) + "-" + name);
     std::filesystem::remove(path);
     return path;
 }
@@ -214,12 +225,7 @@ void BM_DisplayTake1080p30(benchmark::State& state) {
 } // namespace
 
 // The whole display redrawn every frame, then a mostly still one (a 320×180 region changing).
-BENCHMARK(BM_DisplayTake1080p30)
-    ->ArgName("paintedWidth")
-    ->Arg(1920)
-    ->Arg(320)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_DisplayTake1080p30)->ArgName("paintedWidth")->Arg(1920)->Arg(320)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv); // the capturer's coroutines run on this thread's event loop

@@ -47,7 +47,8 @@ double clampedFocus(double value, const Config& config) {
 template <typename T>
 std::vector<T> keptInTimeOrder(const std::vector<T>& items) {
     std::vector<T> kept;
-    std::copy_if(items.begin(), items.end(), std::back_inserter(kept), [](const T& item) { return item.timestamp >= 0; });
+    std::copy_if(items.begin(), items.end(), std::back_inserter(kept),
+                 [](const T& item) { return item.timestamp >= 0; });
     std::stable_sort(kept.begin(), kept.end(), [](const T& a, const T& b) { return a.timestamp < b.timestamp; });
     return kept;
 }
@@ -116,7 +117,7 @@ ZoomCandidate runCandidate(const std::vector<Click>& run, const std::vector<Samp
         }
     }
     double runBonus = std::min(double(run.size() - 1) * 0.06, 0.18);
-    return {run.front().timestamp,     clampedFocus(focusX, config), clampedFocus(focusY, config), end,
+    return {run.front().timestamp,          clampedFocus(focusX, config), clampedFocus(focusY, config), end,
             std::min(best + runBonus, 1.0), run.back().timestamp};
 }
 
@@ -143,8 +144,12 @@ std::optional<ZoomCandidate> cursorActivityCandidate(const std::vector<Sample>& 
         confidence = lengthBonus < 0.12 ? std::min(lengthBonus + 0.42, 1.0) : 0.54;
     else
         return std::nullopt;
-    return ZoomCandidate{window.front().timestamp, clampedFocus((minX + maxX) / 2, config),
-                         clampedFocus((minY + maxY) / 2, config), window.back().timestamp, confidence, std::nullopt};
+    return ZoomCandidate{window.front().timestamp,
+                         clampedFocus((minX + maxX) / 2, config),
+                         clampedFocus((minY + maxY) / 2, config),
+                         window.back().timestamp,
+                         confidence,
+                         std::nullopt};
 }
 
 // Whether a click lies within [from, to]; `clicks` is in time order.

@@ -12,9 +12,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "Platform/media/EncodedPacket.h"
 #include "Platform/LibavOwners.h"
 #include "Platform/MediaError.h"
+#include "Platform/media/EncodedPacket.h"
 
 #include <memory>
 #include <string>

@@ -67,17 +67,15 @@ TEST(AutoZoomGenerator, WhatThePointerDidAfterTheClickDecides) {
     auto at = [](int64_t ms, int64_t x, int64_t y) { return CursorTelemetrySample{x, y, ms, "arrow"}; };
     std::vector<Case> cases{
         // snappy keeps anything from 0.35 up; its hold is 0.82 s
-        {"double click with a far sample", click(5000, 500, 250, 2), {at(5100, 0, 0)}, Preset::subtle, true,
-         5.1 + 0.9},
+        {"double click with a far sample", click(5000, 500, 250, 2), {at(5100, 0, 0)}, Preset::subtle, true, 5.1 + 0.9},
         {"sideways reading", click(5000), glide(5100, 1000, 500, 250, 300, 0), Preset::snappy, true, 6.1 + 0.82},
         {"scrolling down", click(5000), glide(5100, 1000, 500, 250, 0, 60), Preset::snappy, true, 6.1 + 0.82},
         {"stayed put", click(5000), glide(5100, 1800, 500, 250, 2, 2), Preset::snappy, true, 5.9 + 0.82},
         {"moved a little", click(5000), glide(5100, 1800, 500, 250, 30, 15), Preset::snappy, true, 5.7 + 0.82},
         {"went far away", click(5000), glide(5100, 1800, 500, 250, -400, -200), Preset::balanced, false, 0},
-        {"went far away, snappy keeps it", click(5000), glide(5100, 1800, 500, 250, -400, -200), Preset::snappy,
-         true, 6.9 + 0.82},
-        {"samples under 80 ms after do not count", click(5000), {at(5050, 0, 0)}, Preset::balanced, true,
-         5.0 + 1.35},
+        {"went far away, snappy keeps it", click(5000), glide(5100, 1800, 500, 250, -400, -200), Preset::snappy, true,
+         6.9 + 0.82},
+        {"samples under 80 ms after do not count", click(5000), {at(5050, 0, 0)}, Preset::balanced, true, 5.0 + 1.35},
     };
     for (const auto& c : cases) {
         auto zooms = AutoZoomGenerator::generate(telemetry({c.click}, c.samples), recording, c.preset);
@@ -107,8 +105,8 @@ TEST(AutoZoomGenerator, ClicksCloseTogetherFormOneRun) {
 }
 
 TEST(AutoZoomGenerator, RegionsStayInsideTheRecordingAndApart) {
-    auto zooms = AutoZoomGenerator::generate(telemetry({click(0), click(59'900), click(-500)}), recording,
-                                             Preset::balanced);
+    auto zooms =
+        AutoZoomGenerator::generate(telemetry({click(0), click(59'900), click(-500)}), recording, Preset::balanced);
     ASSERT_EQ(zooms.size(), 2u); // the negative click is ignored
     EXPECT_EQ(zooms[0].span.start, 0);
     EXPECT_EQ(zooms[1].span.end, recording);

@@ -57,11 +57,9 @@ TEST(TimelineClipEdits, RefusalsLeaveTheSnapshotAndSayWhyOrNothing) {
         {"speed, no duration", Event::SetClipSpeed{id(2), 2, 0}, openVideo},
         {"move to its own place", Event::MoveClip{id(3), 99, recording}, "before"},
         {"move, no duration", Event::MoveClip{id(3), 0, nan}, openVideo},
-        {"sounds of unknown clips", Event::SetClipSounds{{{id(9), {0.5, true, 1, false, false}}}, recording},
-         "before"},
+        {"sounds of unknown clips", Event::SetClipSounds{{{id(9), {0.5, true, 1, false, false}}}, recording}, "before"},
         {"sounds already default", Event::SetClipSounds{{{id(1), {}}}, recording}, "before"},
-        {"layout already bubble", Event::SetClipCameraLayout{id(1), TimelineCameraLayout::bubble, recording},
-         "before"},
+        {"layout already bubble", Event::SetClipCameraLayout{id(1), TimelineCameraLayout::bubble, recording}, "before"},
         {"layout of an unknown clip", Event::SetClipCameraLayout{id(9), TimelineCameraLayout::hidden, recording},
          "before"},
         {"add, no duration", Event::AddClip{clip(0, 5, 1, 8), {}, {}, 0, std::nullopt}, "before"},
@@ -212,8 +210,8 @@ TEST(TimelineClipEdits, AddingAClipOfAnotherSource) {
 
 TEST(TimelineClipEdits, SoundsAndLayouts) {
     auto state = clipState();
-    state.applying(Event::SetClipSounds{{{id(1), {1.7, false, 0.4, true, false}}, {id(9), {0.1, true, 1, false, false}}},
-                                        recording});
+    state.applying(Event::SetClipSounds{
+        {{id(1), {1.7, false, 0.4, true, false}}, {id(9), {0.1, true, 1, false, false}}}, recording});
     EXPECT_EQ(clipsOf(state)[0].sound, (TimelineRecordingSound{1.0, false, 0.4, true, false}));
     state.applying(Event::SetClipSounds{{{id(1), {1.3, false, 1, false, false}}}, recording});
     EXPECT_FALSE(clipsOf(state)[0].sound); // held to the default, which is stored as absent

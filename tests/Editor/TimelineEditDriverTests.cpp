@@ -20,8 +20,7 @@ struct Notifications {
 
     explicit Notifications(TimelineEditDriver& driver) {
         QObject::connect(&driver, &TimelineEditDriver::stateChanged, &driver, [this] { ++state; });
-        QObject::connect(&driver, &TimelineEditDriver::autoZoomTelemetryProblemChanged, &driver,
-                         [this] { ++problem; });
+        QObject::connect(&driver, &TimelineEditDriver::autoZoomTelemetryProblemChanged, &driver, [this] { ++problem; });
     }
 };
 

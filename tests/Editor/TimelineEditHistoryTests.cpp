@@ -92,8 +92,7 @@ TEST(TimelineHistoryStorage, KeepsEveryFieldOfTheState) {
     EXPECT_EQ(TimelineHistoryStorage::restore(entry), state);
     auto withoutClipList = state;
     withoutClipList.snapshot.clipList.reset();
-    EXPECT_EQ(TimelineHistoryStorage::restore(TimelineHistoryStorage::store(withoutClipList, &entry)),
-              withoutClipList);
+    EXPECT_EQ(TimelineHistoryStorage::restore(TimelineHistoryStorage::store(withoutClipList, &entry)), withoutClipList);
 }
 
 // Draws editor-like events: mostly edits of elements that exist, at times inside the timeline, now and then a
@@ -107,60 +106,106 @@ public:
         auto clips = s.clips(recording);
         double end = TimelineClipList::outputDuration(clips);
         switch (pick(48)) {
-        case 0: return Event::SplitClip{time(end), recording};
-        case 1: return Event::DeleteClip{clipID(clips), recording};
-        case 2: return Event::DeleteOutputRange{time(end), time(end), recording};
-        case 3: return Event::TrimClip{clipID(clips), chance(), time(end), recording};
-        case 4: return Event::SetClipSpeed{clipID(clips), uniform(0.5, 2.5), recording};
-        case 5: return Event::MoveClip{clipID(clips), int64_t(pick(6)) - 1, recording};
-        case 6: return Event::SetClipSounds{{{clipID(clips), {uniform(0, 1.2), chance(), 1, false, chance()}}},
-                                            recording};
-        case 7: return Event::SetClipCameraLayout{clipID(clips), TimelineCameraLayout(pick(3)), recording};
-        case 8: return addClip(clips);
-        case 9: return Event::SplitSelected{time(end), recording};
-        case 10: return Event::ToggleSelected{anyItem(s, clips)};
-        case 11: return Event::SelectClip{clipID(clips)};
-        case 12: return Event::AddAudioClip{audioClip(time(end), 0, uniform(0.5, 4), int(1000 + serial_++), 1, "take"),
-                                            source("take")};
-        case 13: return Event::DeleteAudioClip{audioID(s)};
-        case 14: return Event::DeleteAudioRange{time(end), time(end)};
-        case 15: return Event::TrimAudioClip{audioID(s), chance(), time(end)};
-        case 16: return Event::MoveAudioClip{audioID(s), time(end)};
-        case 17: return Event::SetAudioClipSpeed{audioID(s), uniform(0.8, 2.2)};
-        case 18: return Event::SetAudioClipVolume{audioID(s), uniform(0, 1.3)};
-        case 19: return Event::SetAudioClipMuted{audioID(s), chance()};
-        case 20: return Event::AddMusicClips{{audioClip(time(end), 0, uniform(2, 20), int(1000 + serial_++), 1, "song")},
-                                             source("song")};
-        case 21: return Event::DeleteMusicRange{time(end), time(end)};
-        case 22: return Event::SetAudioClipCleanup{audioID(s), chance()};
-        case 23: return Event::SetAllVoiceClips{uniform(0, 1), chance(), chance()};
-        case 24: return Event::SetRowMuted{TimelineMuteRow(pick(3)), chance()};
-        case 25: return Event::SetAutoZoomsOff{chance()};
-        case 26: return Event::SetCaptionsOn{chance()};
-        case 27: return Event::RestoreVideoGap{std::nullopt, uniform(0, recording), uniform(0, recording), recording,
-                                               recording};
-        case 28: return Event::AddZoomRegion{zoom(time(recording))};
-        case 29: return Event::DeepenZoom{zoomID(s)};
-        case 30: return Event::UpdateZoomDepth{zoomID(s), uniform(0.5, 6)};
-        case 31: return Event::UpdateZoomFocus{zoomID(s), uniform(-0.2, 1.2), uniform(-0.2, 1.2)};
-        case 32: return Event::UpdateZoomAnimationPreset{zoomID(s), TimelineZoomAnimationPreset(pick(5))};
-        case 33: return Event::UpdateZoomSoftness{zoomID(s), chance() ? std::optional(uniform(-1, 2)) : std::nullopt};
-        case 34: return Event::UpdateZoomSpan{zoomID(s), time(recording), time(recording), recording};
-        case 35: return Event::DeleteSelection{chance() ? std::optional(recording) : std::nullopt};
-        case 36: return Event::Add{TimelineRegionKind::zoom, time(recording), recording};
-        case 37: return Event::SplitCameraClip{time(recording), recording, FacecamSettings{}};
-        case 38: return Event::Select{TimelineRegionKind::zoom, zoomID(s)};
-        case 39: return Event::ReplaceAutoZooms{{zoom(time(recording)), zoom(time(recording))}};
-        case 40: return Event::ReplaceMusicRow{{audioClip(time(end), 0, uniform(2, 9), int(1000 + serial_++), 1,
-                                                          "song")},
-                                               "Fitted."};
-        case 41: return Event::UpdateCameraClipSettings{idFrom(s.cameraClips), FacecamSettings{}};
-        case 42: return Event::MergeCameraClip{idFrom(s.cameraClips), TimelineCameraMergeDirection(pick(2))};
-        case 43: return Event::DeleteCameraClip{idFrom(s.cameraClips), recording, FacecamSettings{}};
-        case 44: return Event::RestoreVoiceGap{"take", uniform(0, 4), uniform(0, 4), recording};
-        case 45: return Event::SelectAudioClip{audioID(s)};
-        case 46: return Event::SetClipSounds{{{clipID(clips), {}}}, recording};
-        default: return pick(50) == 0 ? Event(Event::Reset{}) : Event(Event::ClearSelection{});
+        case 0:
+            return Event::SplitClip{time(end), recording};
+        case 1:
+            return Event::DeleteClip{clipID(clips), recording};
+        case 2:
+            return Event::DeleteOutputRange{time(end), time(end), recording};
+        case 3:
+            return Event::TrimClip{clipID(clips), chance(), time(end), recording};
+        case 4:
+            return Event::SetClipSpeed{clipID(clips), uniform(0.5, 2.5), recording};
+        case 5:
+            return Event::MoveClip{clipID(clips), int64_t(pick(6)) - 1, recording};
+        case 6:
+            return Event::SetClipSounds{{{clipID(clips), {uniform(0, 1.2), chance(), 1, false, chance()}}}, recording};
+        case 7:
+            return Event::SetClipCameraLayout{clipID(clips), TimelineCameraLayout(pick(3)), recording};
+        case 8:
+            return addClip(clips);
+        case 9:
+            return Event::SplitSelected{time(end), recording};
+        case 10:
+            return Event::ToggleSelected{anyItem(s, clips)};
+        case 11:
+            return Event::SelectClip{clipID(clips)};
+        case 12:
+            return Event::AddAudioClip{audioClip(time(end), 0, uniform(0.5, 4), int(1000 + serial_++), 1, "take"),
+                                       source("take")};
+        case 13:
+            return Event::DeleteAudioClip{audioID(s)};
+        case 14:
+            return Event::DeleteAudioRange{time(end), time(end)};
+        case 15:
+            return Event::TrimAudioClip{audioID(s), chance(), time(end)};
+        case 16:
+            return Event::MoveAudioClip{audioID(s), time(end)};
+        case 17:
+            return Event::SetAudioClipSpeed{audioID(s), uniform(0.8, 2.2)};
+        case 18:
+            return Event::SetAudioClipVolume{audioID(s), uniform(0, 1.3)};
+        case 19:
+            return Event::SetAudioClipMuted{audioID(s), chance()};
+        case 20:
+            return Event::AddMusicClips{{audioClip(time(end), 0, uniform(2, 20), int(1000 + serial_++), 1, "song")},
+                                        source("song")};
+        case 21:
+            return Event::DeleteMusicRange{time(end), time(end)};
+        case 22:
+            return Event::SetAudioClipCleanup{audioID(s), chance()};
+        case 23:
+            return Event::SetAllVoiceClips{uniform(0, 1), chance(), chance()};
+        case 24:
+            return Event::SetRowMuted{TimelineMuteRow(pick(3)), chance()};
+        case 25:
+            return Event::SetAutoZoomsOff{chance()};
+        case 26:
+            return Event::SetCaptionsOn{chance()};
+        case 27:
+            return Event::RestoreVideoGap{std::nullopt, uniform(0, recording), uniform(0, recording), recording,
+                                          recording};
+        case 28:
+            return Event::AddZoomRegion{zoom(time(recording))};
+        case 29:
+            return Event::DeepenZoom{zoomID(s)};
+        case 30:
+            return Event::UpdateZoomDepth{zoomID(s), uniform(0.5, 6)};
+        case 31:
+            return Event::UpdateZoomFocus{zoomID(s), uniform(-0.2, 1.2), uniform(-0.2, 1.2)};
+        case 32:
+            return Event::UpdateZoomAnimationPreset{zoomID(s), TimelineZoomAnimationPreset(pick(5))};
+        case 33:
+            return Event::UpdateZoomSoftness{zoomID(s), chance() ? std::optional(uniform(-1, 2)) : std::nullopt};
+        case 34:
+            return Event::UpdateZoomSpan{zoomID(s), time(recording), time(recording), recording};
+        case 35:
+            return Event::DeleteSelection{chance() ? std::optional(recording) : std::nullopt};
+        case 36:
+            return Event::Add{TimelineRegionKind::zoom, time(recording), recording};
+        case 37:
+            return Event::SplitCameraClip{time(recording), recording, FacecamSettings{}};
+        case 38:
+            return Event::Select{TimelineRegionKind::zoom, zoomID(s)};
+        case 39:
+            return Event::ReplaceAutoZooms{{zoom(time(recording)), zoom(time(recording))}};
+        case 40:
+            return Event::ReplaceMusicRow{{audioClip(time(end), 0, uniform(2, 9), int(1000 + serial_++), 1, "song")},
+                                          "Fitted."};
+        case 41:
+            return Event::UpdateCameraClipSettings{idFrom(s.cameraClips), FacecamSettings{}};
+        case 42:
+            return Event::MergeCameraClip{idFrom(s.cameraClips), TimelineCameraMergeDirection(pick(2))};
+        case 43:
+            return Event::DeleteCameraClip{idFrom(s.cameraClips), recording, FacecamSettings{}};
+        case 44:
+            return Event::RestoreVoiceGap{"take", uniform(0, 4), uniform(0, 4), recording};
+        case 45:
+            return Event::SelectAudioClip{audioID(s)};
+        case 46:
+            return Event::SetClipSounds{{{clipID(clips), {}}}, recording};
+        default:
+            return pick(50) == 0 ? Event(Event::Reset{}) : Event(Event::ClearSelection{});
         }
     }
 
@@ -181,9 +226,12 @@ private:
 
     Item anyItem(const TimelineEditSnapshot& s, const std::vector<TimelineClip>& clips) {
         switch (pick(3)) {
-        case 0: return Item::clip(clipID(clips));
-        case 1: return Item::zoom(zoomID(s));
-        default: return Item::audio(audioID(s));
+        case 0:
+            return Item::clip(clipID(clips));
+        case 1:
+            return Item::zoom(zoomID(s));
+        default:
+            return Item::audio(audioID(s));
         }
     }
 

@@ -50,8 +50,8 @@ TEST(TimelineReducer, OnlyAGenerationRequestWithARecordingYieldsAnEffect) {
     auto effects = state.applying(
         Event::RegenerateAutoZoomsRequested{"/videos/take.mp4", 42.5, TimelineZoomAnimationPreset::snappy});
     ASSERT_EQ(effects.size(), 1u);
-    EXPECT_EQ(effects[0], (TimelineEditEffect::GenerateAutoZooms{"/videos/take.mp4", 42.5,
-                                                                 TimelineZoomAnimationPreset::snappy}));
+    EXPECT_EQ(effects[0],
+              (TimelineEditEffect::GenerateAutoZooms{"/videos/take.mp4", 42.5, TimelineZoomAnimationPreset::snappy}));
     EXPECT_EQ(state, rowState());
 
     effects = state.applying(Event::RegenerateAutoZoomsRequested{std::nullopt, 42.5, {}});
@@ -108,11 +108,11 @@ TEST(TimelineReducer, ReadyMadeZoomsMayNotOverlapOneOfTheirSource) {
         TimelineZoomRegion zoom;
         bool added;
     };
-    for (const auto& [zoom, added] : std::vector<Case>{{zoomRegion(11, 4, 6), true},       // touches 2–4
-                                                       {zoomRegion(12, 0, 2), true},       // touches 2–4
-                                                       {zoomRegion(13, 3, 5, "S"), true},  // another source
-                                                       {zoomRegion(14, 3.9, 5), false},    // overlaps
-                                                       {zoomRegion(15, 1, 10), false}}) {  // covers
+    for (const auto& [zoom, added] : std::vector<Case>{{zoomRegion(11, 4, 6), true},      // touches 2–4
+                                                       {zoomRegion(12, 0, 2), true},      // touches 2–4
+                                                       {zoomRegion(13, 3, 5, "S"), true}, // another source
+                                                       {zoomRegion(14, 3.9, 5), false},   // overlaps
+                                                       {zoomRegion(15, 1, 10), false}}) { // covers
         auto state = rowState();
         state.applying(Event::AddZoomRegion{zoom});
         EXPECT_EQ(state.snapshot.zoomRegions.size(), added ? 2u : 1u) << zoom.span.start;
@@ -170,8 +170,8 @@ TEST(TimelineReducer, PlacingAudioAndMusic) {
     auto music = rowState();
     music.applying(Event::AddMusicClips{{}, song});
     EXPECT_EQ(music, rowState());
-    music.applying(Event::AddMusicClips{{audioClip(40, 0, 5, 33, 1, "song2"), audioClip(40, 0, 5, 34, 1, "song2")},
-                                        song});
+    music.applying(
+        Event::AddMusicClips{{audioClip(40, 0, 5, 33, 1, "song2"), audioClip(40, 0, 5, 34, 1, "song2")}, song});
     EXPECT_EQ(music.snapshot.musicClips.size(), 5u);
     EXPECT_EQ(music.snapshot.musicClips[4].start, 45);
     EXPECT_EQ(music.selectedItems(), (std::vector{Item::audio(id(33))}));
@@ -190,36 +190,29 @@ TEST(TimelineReducer, AudioRowEdits) {
     auto voice = [](TimelineEditSnapshot& s) -> std::vector<TimelineAudioClip>& { return s.audioClips.edit(); };
     auto music = [](TimelineEditSnapshot& s) -> std::vector<TimelineAudioClip>& { return s.musicClips.edit(); };
     std::vector<Case> cases{
-        {"delete a voice clip", Event::DeleteAudioClip{id(21)},
-         [&](auto& s) { voice(s).pop_back(); }, "before", false},
-        {"delete a music clip", Event::DeleteAudioClip{id(32)},
-         [&](auto& s) { music(s).pop_back(); }, "before", true},
+        {"delete a voice clip", Event::DeleteAudioClip{id(21)}, [&](auto& s) { voice(s).pop_back(); }, "before", false},
+        {"delete a music clip", Event::DeleteAudioClip{id(32)}, [&](auto& s) { music(s).pop_back(); }, "before", true},
         {"delete an unknown clip", Event::DeleteAudioClip{id(99)}, [](auto&) {}, "before", true},
-        {"cut a voice range", Event::DeleteAudioRange{5, 9},
-         [&](auto& s) { voice(s).pop_back(); }, "before", false},
-        {"cut a music range", Event::DeleteMusicRange{20, 30},
-         [&](auto& s) { music(s).pop_back(); }, "before", true},
+        {"cut a voice range", Event::DeleteAudioRange{5, 9}, [&](auto& s) { voice(s).pop_back(); }, "before", false},
+        {"cut a music range", Event::DeleteMusicRange{20, 30}, [&](auto& s) { music(s).pop_back(); }, "before", true},
         {"cut a range holding nothing", Event::DeleteAudioRange{4.5, 5.5}, [](auto&) {}, "before", true},
-        {"trim", Event::TrimAudioClip{id(21), false, 7},
-         [&](auto& s) { voice(s)[1].sourceEnd = 1; }, "before", true},
-        {"trim refused", Event::TrimAudioClip{id(21), false, 9}, [](auto&) {},
-         "That clip can't be trimmed further.", true},
+        {"trim", Event::TrimAudioClip{id(21), false, 7}, [&](auto& s) { voice(s)[1].sourceEnd = 1; }, "before", true},
+        {"trim refused", Event::TrimAudioClip{id(21), false, 9}, [](auto&) {}, "That clip can't be trimmed further.",
+         true},
         {"trim an unknown clip", Event::TrimAudioClip{id(99), false, 1}, [](auto&) {}, "before", true},
-        {"move", Event::MoveAudioClip{id(21), 12},
-         [&](auto& s) { voice(s)[1].start = 12; }, "before", true},
-        {"speed", Event::SetAudioClipSpeed{id(20), 2},
-         [&](auto& s) { voice(s)[0].speed = 2; }, "before", true},
+        {"move", Event::MoveAudioClip{id(21), 12}, [&](auto& s) { voice(s)[1].start = 12; }, "before", true},
+        {"speed", Event::SetAudioClipSpeed{id(20), 2}, [&](auto& s) { voice(s)[0].speed = 2; }, "before", true},
         {"voice volume", Event::SetAudioClipVolume{id(20), 1.5}, [](auto&) {}, "before", true},
-        {"voice volume lowered", Event::SetAudioClipVolume{id(20), 0.25},
-         [&](auto& s) { voice(s)[0].volume = 0.25; }, "before", true},
-        {"voice mute", Event::SetAudioClipMuted{id(21), true},
-         [&](auto& s) { voice(s)[1].muted = true; }, "before", true},
+        {"voice volume lowered", Event::SetAudioClipVolume{id(20), 0.25}, [&](auto& s) { voice(s)[0].volume = 0.25; },
+         "before", true},
+        {"voice mute", Event::SetAudioClipMuted{id(21), true}, [&](auto& s) { voice(s)[1].muted = true; }, "before",
+         true},
         {"song volume", Event::SetAudioClipVolume{id(31), 0.5},
          [&](auto& s) { music(s)[0].volume = music(s)[1].volume = 0.5; }, "before", true},
         {"song mute", Event::SetAudioClipMuted{id(30), true},
          [&](auto& s) { music(s)[0].muted = music(s)[1].muted = true; }, "before", true},
-        {"clean-up on", Event::SetAudioClipCleanup{id(20), true},
-         [&](auto& s) { voice(s)[0].voiceCleanup = true; }, "before", true},
+        {"clean-up on", Event::SetAudioClipCleanup{id(20), true}, [&](auto& s) { voice(s)[0].voiceCleanup = true; },
+         "before", true},
         {"clean-up already off", Event::SetAudioClipCleanup{id(20), false}, [](auto&) {}, "before", true},
     };
     for (const auto& c : cases) {

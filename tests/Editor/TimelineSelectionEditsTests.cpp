@@ -50,8 +50,8 @@ TEST(TimelineSelectionEdits, SplitCutsEverySelectedItemUnderThePlayhead) {
     EXPECT_EQ(voice[0].sourceEnd, 2.5);
     EXPECT_EQ(voice[1].start, 15.5);
 
-    EXPECT_EQ(state.selectedItems(), (std::vector{Item::clip(clips[2].id), Item::zoom(zooms[1].id),
-                                                  Item::audio(voice[1].id)}));
+    EXPECT_EQ(state.selectedItems(),
+              (std::vector{Item::clip(clips[2].id), Item::zoom(zooms[1].id), Item::audio(voice[1].id)}));
     EXPECT_EQ(state.statusMessage, "Split at 0:15.");
     expectSoundClipList(clips);
     expectNormalizedRow(voice);
@@ -72,8 +72,10 @@ TEST(TimelineSelectionEdits, SplitKeepsWhatCannotBeSplit) {
          {Item::audio(id(20)), Item::clip(id(2)), Item::audio(id(30))},
          {Item::audio(id(20)), Item::clip(QUuid()), Item::audio(QUuid())},
          true},
-        {"an audio clip no row holds leaves the selection", {Item::audio(id(99)), Item::clip(id(2))},
-         {Item::clip(QUuid())}, true},
+        {"an audio clip no row holds leaves the selection",
+         {Item::audio(id(99)), Item::clip(id(2))},
+         {Item::clip(QUuid())},
+         true},
     };
     for (const auto& c : cases) {
         auto state = selectionState();

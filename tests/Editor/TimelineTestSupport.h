@@ -37,8 +37,7 @@ inline std::vector<TimelineClip> numberedClips(std::vector<TimelineClip> clips) 
     return clips;
 }
 
-inline TimelineZoomRegion zoomRegion(int number, double start, double end,
-                                     std::optional<std::string> source = {}) {
+inline TimelineZoomRegion zoomRegion(int number, double start, double end, std::optional<std::string> source = {}) {
     TimelineZoomRegion zoom;
     zoom.id = id(number);
     zoom.span = {start, end};

@@ -181,7 +181,9 @@ TEST(TimelineZoomEdits, SpansAreNormalizedIntoTheRecording) {
          Event::UpdateSpan{TimelineRegionKind::annotation, id(3), {1, 2}, inf},
          zoomBefore,
          {0, 0}},
-        {"zoom through updateSpan", Event::UpdateSpan{TimelineRegionKind::zoom, id(1), {3, 3.05}, 10}, {3, 3.1},
+        {"zoom through updateSpan",
+         Event::UpdateSpan{TimelineRegionKind::zoom, id(1), {3, 3.05}, 10},
+         {3, 3.1},
          noteBefore},
         {"trim kind", Event::UpdateSpan{TimelineRegionKind::trim, id(1), {5, 6}, 10}, zoomBefore, noteBefore},
     };

@@ -7,7 +7,10 @@
 using App::EntryPoint;
 
 TEST(EntryPoint, FirstModeClaimingIndexOneWins) {
-    struct Case { std::vector<std::string> arguments; const char* expected; };
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* expected;
+    };
     const Case cases[] = {
         {{"pallimor"}, nullptr},
         {{"pallimor", "Record"}, nullptr},

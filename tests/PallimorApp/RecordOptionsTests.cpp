@@ -18,7 +18,10 @@ std::string parseFailure(const std::vector<std::string>& arguments) {
 } // namespace
 
 TEST(RecordOptions, ReportsTheFirstFailure) {
-    struct Case { std::vector<std::string> arguments; std::string expected; };
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string expected;
+    };
     const Case cases[] = {
         {{}, "missing required option --duration"},
         {{"--output", "a.mp4"}, "missing required option --duration"},

@@ -43,9 +43,10 @@ std::string startServer(pid_t& pid) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const char* arguments[] = {
-        "Xvfb",  "-displayfd", "3",          "-screen", "0",          "1920x1080x24",    "-nolisten",
-        "tcp",   "-noreset",   "+extension", "RANDR",   "+extension", "XInputExtension", "+extension",
-        "XTEST", "+extension", "Composite", "+extension", "DAMAGE", "+extension", "MIT-SHM", nullptr};
+        "Xvfb",  "-displayfd", "3",          "-screen",    "0",          "1920x1080x24",    "-nolisten",
+        "tcp",   "-noreset",   "+extension", "RANDR",      "+extension", "XInputExtension", "+extension",
+        "XTEST", "+extension", "Composite",  "+extension", "DAMAGE",     "+extension",      "MIT-SHM",
+        nullptr};
     const int status = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(arguments), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(writeEnd);

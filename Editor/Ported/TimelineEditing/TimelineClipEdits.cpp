@@ -67,7 +67,6 @@ std::optional<std::vector<TimelineClip>> withLayout(const std::vector<TimelineCl
     return result;
 }
 
-
 // How a restore changes the clips, and where and how much output time it opens in the voice row.
 struct Restore {
     std::vector<TimelineClip> clips;
@@ -181,9 +180,8 @@ void deleteClip(TimelineEditState& state, const QUuid& id, double duration) {
 
 void deleteOutputRange(TimelineEditState& state, double start, double end, double duration) {
     double outputDuration = TimelineClipList::outputDuration(currentClips(state, duration));
-    bool cut = editClips(state, duration, "Nothing would be left to play.", [&](const auto& clips) {
-        return TimelineClipList::deleteOutputRange(clips, start, end);
-    });
+    bool cut = editClips(state, duration, "Nothing would be left to play.",
+                         [&](const auto& clips) { return TimelineClipList::deleteOutputRange(clips, start, end); });
     if (!cut) return;
     double lo = std::max(std::min(start, end), 0.0);
     double hi = std::min(std::max(start, end), outputDuration);

@@ -126,7 +126,9 @@ void TimelineEditDriver::generateAutoZooms(const TimelineEditEffect::GenerateAut
 
     setAutoZoomTelemetryProblem(problem);
     if (!problem) {
-        send(TimelineEditEvent::ReplaceAutoZooms{AutoZoomGenerator::generate(payload, request.duration, request.preset)}, true);
+        send(
+            TimelineEditEvent::ReplaceAutoZooms{AutoZoomGenerator::generate(payload, request.duration, request.preset)},
+            true);
         return;
     }
     // The recording's automatic zooms go all the same (an undoable step), and the status says why none came.

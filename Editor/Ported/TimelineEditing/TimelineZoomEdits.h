@@ -48,8 +48,7 @@ void updateAnnotationText(TimelineEditState& state, const QUuid& id, const std::
 // allowed here. An unusable duration gives 0…0.
 void updateZoomSpan(TimelineEditState& state, const QUuid& id, double start, double end, double duration);
 // A zoom's or annotation's span held inside the recording and at least 0.1 s long; a trim kind changes nothing.
-void updateSpan(TimelineEditState& state, TimelineRegionKind kind, const QUuid& id, TimelineSpan span,
-                double duration);
+void updateSpan(TimelineEditState& state, TimelineRegionKind kind, const QUuid& id, TimelineSpan span, double duration);
 
 } // namespace TimelineZoomEdits
 
