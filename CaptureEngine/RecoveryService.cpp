@@ -1,6 +1,7 @@
 #include "CaptureEngine/RecoveryService.h"
 
 #include "Platform/Async.h"
+#include "Platform/FileReading.h"
 #include "Platform/Json.h"
 #include "Platform/MediaProbe.h"
 
@@ -21,7 +22,7 @@ using Recording = RecoveryService::RecoverableRecording;
 namespace {
 
 // A marker is a few dozen bytes; anything far larger was not written by a take.
-constexpr off_t markerSizeLimit = 64 * 1024;
+constexpr std::size_t markerSizeLimit = 64 * 1024;
 // The date type counts nanoseconds in 64 bits (about ±292 years around 1970); a marker beyond that is not ours.
 constexpr double referenceSecondsLimit = 8.0e9;
 
@@ -57,22 +58,11 @@ bool fileExists(const fs::path& path) {
 
 // Non-blocking and regular files only, so a FIFO or a device left under a marker's name cannot stall a sweep.
 std::optional<std::string> readMarkerFile(const fs::path& path) {
-    Platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > markerSizeLimit)
+    try {
+        return Platform::readRegularFile(path, Platform::LinkPolicy::refuse, markerSizeLimit);
+    } catch (const Platform::FileError&) {
         return std::nullopt;
-    std::string bytes(size_t(markerSizeLimit) + 1, '\0');
-    size_t filled = 0;
-    while (filled < bytes.size()) {
-        ssize_t count = ::read(fd.get(), bytes.data() + filled, bytes.size() - filled);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return std::nullopt;
-        if (count == 0) break;
-        filled += size_t(count);
     }
-    if (filled > size_t(markerSizeLimit)) return std::nullopt;
-    bytes.resize(filled);
-    return bytes;
 }
 
 std::optional<Platform::Date> markerDate(const fs::path& path) {
@@ -88,12 +78,6 @@ std::optional<Platform::Date> markerDate(const fs::path& path) {
 void removeQuietly(const fs::path& path) {
     std::error_code error;
     fs::remove_all(path, error); // removes a symbolic link itself, never what it points to
-}
-
-void syncFolderOf(const fs::path& path) {
-    fs::path folder = path.parent_path();
-    Platform::UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd) ::fsync(fd.get());
 }
 
 } // namespace
@@ -204,8 +188,8 @@ RecoveryService::MarkerLock RecoveryService::writeMarker(const fs::path& screenV
     if (::ftruncate(fd.get(), 0) != 0) throw Platform::FileError("write", path, errno);
     Platform::writeAll(fd.get(), bytes, path);
     // The marker is what finds the take after a power loss, so it must outlive one.
-    ::fsync(fd.get());
-    syncFolderOf(path);
+    if (::fsync(fd.get()) != 0) throw Platform::FileError("sync", path, errno);
+    Platform::syncFolder(path.parent_path());
     return MarkerLock(std::move(fd), path);
 }
 

@@ -12,28 +12,6 @@
 namespace Platform {
 namespace {
 
-bool isRegular(const struct stat& info) { return S_ISREG(info.st_mode); }
-
-// Opens a regular file for reading without ever opening anything else: a device or FIFO is told apart by lstat
-// before the open (opening some devices has effects of its own), and the descriptor is checked to be the file
-// that was looked at.
-UniqueFd openRegularFile(const std::filesystem::path& path, LinkPolicy links) {
-    struct stat before {};
-    int looked = links == LinkPolicy::refuse ? ::lstat(path.c_str(), &before) : ::stat(path.c_str(), &before);
-    if (looked != 0) throw FileError("read", path, errno);
-    if (S_ISLNK(before.st_mode)) throw FileError("read", path, ELOOP);
-    if (!isRegular(before)) throw FileError("read", path, EINVAL);
-
-    int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (links == LinkPolicy::refuse ? O_NOFOLLOW : 0);
-    UniqueFd fd(::open(path.c_str(), flags));
-    if (!fd) throw FileError("read", path, errno);
-    struct stat opened {};
-    if (::fstat(fd.get(), &opened) != 0) throw FileError("read", path, errno);
-    if (!isRegular(opened) || opened.st_ino != before.st_ino || opened.st_dev != before.st_dev)
-        throw FileError("read", path, EINVAL);
-    return fd;
-}
-
 // Copies with copy_file_range where the file system offers it (a reflink costs nothing on btrfs and XFS) and with
 // plain reads and writes otherwise.
 void copyBytes(int from, int to, const std::filesystem::path& source, const std::filesystem::path& destination) {
@@ -53,12 +31,6 @@ void copyBytes(int from, int to, const std::filesystem::path& source, const std:
         if (got == 0) return;
         writeAll(to, std::string_view(buffer.data(), size_t(got)), destination);
     }
-}
-
-void syncFolder(const std::filesystem::path& folder) {
-    UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!fd) throw FileError("open folder", folder, errno);
-    if (::fsync(fd.get()) != 0 && errno != EINVAL) throw FileError("sync folder", folder, errno);
 }
 
 int renameExchange(const std::filesystem::path& first, const std::filesystem::path& second) {
@@ -93,12 +65,6 @@ void swapNames(const std::filesystem::path& replacement, const std::filesystem::
 
 } // namespace
 
-bool isRegularFile(const std::filesystem::path& path, LinkPolicy links) {
-    struct stat info {};
-    int looked = links == LinkPolicy::refuse ? ::lstat(path.c_str(), &info) : ::stat(path.c_str(), &info);
-    return looked == 0 && isRegular(info);
-}
-
 void copyRegularFile(const std::filesystem::path& source, const std::filesystem::path& destination, LinkPolicy links) {
     UniqueFd from = openRegularFile(source, links);
     UniqueFd to = createExclusive(destination);
@@ -109,19 +75,6 @@ void copyRegularFile(const std::filesystem::path& source, const std::filesystem:
     } catch (...) {
         ::unlink(destination.c_str());
         throw;
-    }
-}
-
-std::string readRegularFile(const std::filesystem::path& path, LinkPolicy links) {
-    UniqueFd fd = openRegularFile(path, links);
-    std::string contents;
-    std::vector<char> buffer(size_t(1) << 16);
-    while (true) {
-        ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw FileError("read", path, errno);
-        if (got == 0) return contents;
-        contents.append(buffer.data(), size_t(got));
     }
 }
 

@@ -8,28 +8,17 @@
 // regular file that is itself at the path; nothing else is opened. All functions block; call them off the main
 // thread for media.
 
-#include "Platform/FileWriting.h"
+#include "Platform/FileReading.h"
 
 #include <filesystem>
 #include <string>
 
 namespace Platform {
 
-enum class LinkPolicy {
-    follow, // the path may be a symbolic link to a regular file (the user's own recordings)
-    refuse, // only a regular file that is not a link (anything inside a bundle)
-};
-
-// True when a regular file is at the path (for `refuse`, without following a link there). Never throws.
-bool isRegularFile(const std::filesystem::path& path, LinkPolicy links);
-
 // Copies the bytes of a regular file to a new file at `destination`, which must not exist yet (nor be a link)
 // and is synced before the call returns. A source that is not a regular file under the policy throws
 // FileError(EINVAL, or ELOOP for a refused link); a partly written destination is removed on failure.
 void copyRegularFile(const std::filesystem::path& source, const std::filesystem::path& destination, LinkPolicy links);
-
-// Reads a whole regular file under the policy; throws FileError as `copyRegularFile` does.
-std::string readRegularFile(const std::filesystem::path& path, LinkPolicy links);
 
 // Puts `replacement` (a finished folder) at `target`, in one step when the file system can swap two names: a
 // reader of `target` sees the old content or the new, never a mix and never nothing. Whatever was at `target`

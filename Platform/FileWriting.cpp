@@ -12,11 +12,6 @@
 namespace Platform {
 namespace {
 
-void syncFolder(const std::filesystem::path& folder) {
-    UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd && ::fsync(fd.get()) != 0 && errno != EINVAL) throw FileError("sync folder", folder, errno);
-}
-
 std::filesystem::path temporarySibling(const std::filesystem::path& path) {
     auto token = QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
     return path.parent_path() / ("." + path.filename().string() + "." + token + ".tmp");
@@ -38,6 +33,13 @@ UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
 
 UniqueFd::~UniqueFd() {
     if (fd_ >= 0) ::close(fd_);
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) throw FileError("open folder", folder, errno);
+    // Some file systems cannot sync a folder at all (EINVAL); there is nothing more to be had from them.
+    if (::fsync(fd.get()) != 0 && errno != EINVAL) throw FileError("sync folder", folder, errno);
 }
 
 int UniqueFd::release() {

@@ -52,6 +52,9 @@ UniqueFd createExclusive(const std::filesystem::path& path);
 void createExclusive(const std::filesystem::path& path, std::string_view bytes);
 void replaceWithoutFollowing(const std::filesystem::path& path, std::string_view bytes);
 
+// Makes a folder's entries (a new, renamed or removed name) survive a power cut; throws FileError.
+void syncFolder(const std::filesystem::path& folder);
+
 // Writes all bytes to an open descriptor, retrying short writes and EINTR; throws FileError.
 void writeAll(int fd, std::string_view bytes, const std::filesystem::path& pathForErrors);
 // Reads a whole file; throws FileError.

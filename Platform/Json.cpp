@@ -149,21 +149,34 @@ std::optional<int64_t> JsonReader::integerIfPresent(const std::string& key) cons
     }
 }
 
-json parseJson(const std::string& text) {
+namespace {
+
+// Stored documents nest a handful of levels. A crafted file nested thousands deep would cost recursion (and
+// memory) in every later copy, comparison, dump and destruction of the value, so it is refused while parsing.
+constexpr int maximumDepth = 64;
+
+struct TooDeep {};
+
+template <typename Document>
+Document parseShallow(const std::string& text) {
+    auto limitDepth = [](int depth, typename Document::parse_event_t, Document&) {
+        if (depth >= maximumDepth) throw TooDeep{}; // the outermost value is at depth 0
+        return true;
+    };
     try {
-        return json::parse(text);
+        return Document::parse(text, limitDepth);
+    } catch (const TooDeep&) {
+        throw JsonError(JsonError::Kind::syntax, "$", "nested deeper than " + std::to_string(maximumDepth) + " levels");
     } catch (const json::exception& error) {
         throw JsonError(JsonError::Kind::syntax, "$", error.what());
     }
 }
 
-ordered_json parseOrderedJson(const std::string& text) {
-    try {
-        return ordered_json::parse(text);
-    } catch (const json::exception& error) {
-        throw JsonError(JsonError::Kind::syntax, "$", error.what());
-    }
-}
+} // namespace
+
+json parseJson(const std::string& text) { return parseShallow<json>(text); }
+
+ordered_json parseOrderedJson(const std::string& text) { return parseShallow<ordered_json>(text); }
 
 std::string dumpDocument(const json& value) {
     requireFinite(value, "$");

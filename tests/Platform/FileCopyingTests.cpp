@@ -131,3 +131,19 @@ TEST(FileCopying, SwapIntoPlaceExchangesFoldersOrMovesIntoAFreeName) {
     EXPECT_EQ(readText(dir / "bundle" / "marker"), "newer");
     EXPECT_EQ(readText(dir / "newer" / "marker"), "new") << "the old content is left for the caller to remove";
 }
+
+TEST(FileReading, RefusesAFileOverTheCapWithoutReadingItAll) {
+    TestSupport::TempDir dir;
+    fs::path sparse = dir / "huge.json";
+    { std::ofstream out(sparse); }
+    fs::resize_file(sparse, std::uintmax_t(4) << 30); // sparse: costs nothing unless read
+    try {
+        Platform::readRegularFile(sparse, LinkPolicy::refuse, 1024);
+        ADD_FAILURE() << "read";
+    } catch (const Platform::FileError& error) {
+        EXPECT_EQ(error.errorNumber(), EFBIG);
+    }
+    writeText(dir / "small.json", "{}");
+    EXPECT_EQ(Platform::readRegularFile(dir / "small.json", LinkPolicy::refuse, 2), "{}");
+    EXPECT_THROW(Platform::readRegularFile(dir / "small.json", LinkPolicy::refuse, 1), Platform::FileError);
+}

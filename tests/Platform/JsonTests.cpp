@@ -74,3 +74,13 @@ TEST(Json, InvalidUtf8IsReplacedNotThrown) {
     EXPECT_EQ(dumpCompact(window), "{\"title\":\"Caf\xC3\xA9 \xEF\xBF\xBD\xEF\xBF\xBD end\"}");
     EXPECT_NO_THROW(dumpDocument(window));
 }
+
+TEST(Json, DeeplyNestedTextIsRefusedWhileParsing) {
+    auto nested = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
+    EXPECT_NO_THROW(parseJson(nested(64)));
+    for (int depth : {65, 50000}) {
+        SCOPED_TRACE(depth);
+        EXPECT_EQ(readFailure([&] { parseJson(nested(depth)); }).first, JsonError::Kind::syntax);
+        EXPECT_EQ(readFailure([&] { parseOrderedJson(nested(depth)); }).first, JsonError::Kind::syntax);
+    }
+}
