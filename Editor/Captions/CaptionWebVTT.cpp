@@ -38,15 +38,18 @@ std::string cueText(const CaptionBlock& block, double start, double end) {
     for (std::size_t l = 0; l < block.lines.size(); ++l) {
         if (l > 0) text += '\n';
         const auto& line = block.lines[l];
+        std::string lineText;
         for (int64_t w = line.lower; w < line.upper; ++w) {
-            if (w > line.lower) text += ' ';
+            if (w > line.lower) lineText += ' ';
             double t = CaptionTime::roundedToMilliseconds(block.words[std::size_t(w)].start);
             if (w > 0 && last < t && t < end) {
-                text += '<' + timestamp(t) + '>';
+                lineText += '<' + timestamp(t) + '>';
                 last = t;
             }
-            text += escaped(block.words[std::size_t(w)].text);
+            lineText += escaped(block.words[std::size_t(w)].text);
         }
+        // An empty line would end the cue: a line of words without text (possible in a cache file) keeps a space.
+        text += lineText.empty() ? std::string(" ") : lineText;
     }
     return text;
 }
