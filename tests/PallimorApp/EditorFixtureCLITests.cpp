@@ -44,7 +44,7 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 // One authored folder for the suite: authoring takes a few seconds.
-class EditorFixtureCLI_ : public testing::Test {
+class EditorFixtureCLIRun : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         workingFolder = new TestSupport::TempDir;
@@ -59,10 +59,10 @@ protected:
     static TestSupport::TempDir* workingFolder;
     static TestSupport::Finished* first;
 };
-TestSupport::TempDir* EditorFixtureCLI_::workingFolder = nullptr;
-TestSupport::Finished* EditorFixtureCLI_::first = nullptr;
+TestSupport::TempDir* EditorFixtureCLIRun::workingFolder = nullptr;
+TestSupport::Finished* EditorFixtureCLIRun::first = nullptr;
 
-TEST_F(EditorFixtureCLI_, WritesFourFilesIntoTheRelativeFolderWithProgress) {
+TEST_F(EditorFixtureCLIRun, WritesFourFilesIntoTheRelativeFolderWithProgress) {
     ASSERT_EQ(first->status, 0) << first->standardError;
     std::filesystem::path folder = std::filesystem::canonical(authored());
     int count = descriptorIn(folder)["expectedAutoZoomCount"].get<int>();
@@ -78,7 +78,7 @@ TEST_F(EditorFixtureCLI_, WritesFourFilesIntoTheRelativeFolderWithProgress) {
     for (const auto& name : fileNames) EXPECT_TRUE(std::filesystem::is_regular_file(folder / name)) << name;
 }
 
-TEST_F(EditorFixtureCLI_, MoviesReadBackAsDescribed) {
+TEST_F(EditorFixtureCLIRun, MoviesReadBackAsDescribed) {
     ASSERT_EQ(first->status, 0) << first->standardError;
     TestSupport::ProbeResult screen = TestSupport::probe(authored() / EditorFixtureCLI::screenVideoName);
     ASSERT_TRUE(screen.opened) << screen.errors;
@@ -109,7 +109,7 @@ TEST_F(EditorFixtureCLI_, MoviesReadBackAsDescribed) {
     EXPECT_EQ(facecam.format["format_name"], "mov,mp4,m4a,3gp,3g2,mj2");
 }
 
-TEST_F(EditorFixtureCLI_, TelemetryHoldsTheSamplesAndDoubleClicks) {
+TEST_F(EditorFixtureCLIRun, TelemetryHoldsTheSamplesAndDoubleClicks) {
     ASSERT_EQ(first->status, 0) << first->standardError;
     Platform::json telemetry = Platform::parseJson(bytesOf(authored() / EditorFixtureCLI::cursorTelemetryName));
     EXPECT_EQ(telemetry["samples"].size(), 361u);
@@ -117,7 +117,7 @@ TEST_F(EditorFixtureCLI_, TelemetryHoldsTheSamplesAndDoubleClicks) {
     for (const auto& click : telemetry["clicks"]) EXPECT_EQ(click["clickCount"], 2);
 }
 
-TEST_F(EditorFixtureCLI_, DescriptorIsSortedAndStatesTheEditorsZoomCount) {
+TEST_F(EditorFixtureCLIRun, DescriptorIsSortedAndStatesTheEditorsZoomCount) {
     ASSERT_EQ(first->status, 0) << first->standardError;
     std::string text = bytesOf(authored() / EditorFixtureCLI::descriptorName);
     Platform::ordered_json ordered = Platform::parseOrderedJson(text);
@@ -151,7 +151,7 @@ TEST_F(EditorFixtureCLI_, DescriptorIsSortedAndStatesTheEditorsZoomCount) {
     EXPECT_NEAR(zooms[2].span.start, 5.85, 1e-9);
 }
 
-TEST_F(EditorFixtureCLI_, RunsGiveIdenticalBytesAndReplaceTheirFiles) {
+TEST_F(EditorFixtureCLIRun, RunsGiveIdenticalBytesAndReplaceTheirFiles) {
     ASSERT_EQ(first->status, 0) << first->standardError;
     TestSupport::TempDir other;
     ASSERT_EQ(runPallimor({"author-e1-fixture", QString::fromStdString(other.path().string())}).status, 0);
@@ -164,7 +164,7 @@ TEST_F(EditorFixtureCLI_, RunsGiveIdenticalBytesAndReplaceTheirFiles) {
     for (const auto& name : fileNames) EXPECT_EQ(bytesOf(authored() / name), bytesOf(other / name)) << name;
 }
 
-TEST_F(EditorFixtureCLI_, InProcessFixtureIsTheCommandsFixture) {
+TEST_F(EditorFixtureCLIRun, InProcessFixtureIsTheCommandsFixture) {
     ASSERT_EQ(first->status, 0) << first->standardError;
     const TestSupport::EditorFixtureFiles& shared = TestSupport::editorFixture();
     EXPECT_EQ(&shared, &TestSupport::editorFixture());
