@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 using namespace Editor;
 
@@ -133,6 +134,25 @@ TEST(CaptionRenderer, CacheEmptiesWhenFull) {
     EXPECT_EQ(again->image, renderer.image(plan, 0.5, QSizeF(width - 1, 90))->image);
     drawNew();
     EXPECT_EQ(renderer.cachedCount(), 1u);
+}
+
+TEST(CaptionRenderer, ServesSeveralThreadsAtOnce) {
+    CaptionRenderPlan plan{{block("7-0-0", 0, 3, {"one", "two", "three", "four", "five", "six"})},
+                           TimelineCaptionStyle::outline};
+    std::vector<std::vector<QImage>> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                for (int word = 0; word < 6; ++word)
+                    if (auto caption =
+                            CaptionRenderer::shared().image(plan, word * 0.5 + 0.1, {320 + 160 * round, 180}))
+                        seen[t].push_back(caption->image);
+        });
+    for (auto& thread : threads) thread.join();
+    for (const auto& images : seen) EXPECT_EQ(images, seen[0]);
+    ASSERT_EQ(seen[0].size(), 18u);
+    EXPECT_EQ(seen[0][5], CaptionRenderer::draw(plan.blocks[0], 5, plan.style, {320, 180})->image);
 }
 
 TEST(CaptionRenderer, PaintsOntoTheFrame) {
