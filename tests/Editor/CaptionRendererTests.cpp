@@ -1,3 +1,4 @@
+#include "Editor/Captions/CaptionPlanDrawing.h"
 #include "Editor/Captions/CaptionRenderer.h"
 
 #include <QPainter>
@@ -177,6 +178,18 @@ TEST(CaptionRenderer, PaintsOntoTheFrame) {
     QImage blank(frame.size(), frame.format());
     blank.fill(Qt::transparent);
     EXPECT_EQ(frame, blank); // nothing was drawn outside the caption
+
+    // The compositor's seam draws the same.
+    EXPECT_FALSE(CaptionPlanDrawing::make({{}, TimelineCaptionStyle::box}));
+    auto drawing = CaptionPlanDrawing::make(plan);
+    ASSERT_TRUE(drawing);
+    QImage viaSeam(frame.size(), frame.format());
+    viaSeam.fill(Qt::transparent);
+    {
+        QPainter painter(&viaSeam);
+        drawing->draw(painter, 2.0, viaSeam.size());
+    }
+    EXPECT_EQ(viaSeam.copy(placed), caption->image);
 }
 
 // The largest difference of any channel between two images of the same size, or 256 when the sizes differ.
