@@ -91,6 +91,7 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
     std::unique_ptr<ScreenStream> makeStream(const CaptureTarget& target, std::vector<uint32_t> excludedWindows) {
         Platform::X11ScreenStream::Configuration configuration;
         configuration.sourceRect = target.sourceRect;
+        if (!target.windowID) configuration.readableRect = target.readableRect;
         configuration.windowID = target.windowID;
         configuration.minimumFrameInterval = options.minimumFrameInterval();
         configuration.excludedWindows = std::move(excludedWindows);

@@ -1,4 +1,5 @@
 #include "CaptureEngine/ScreenCapturer.h"
+#include "Platform/X11Displays.h"
 #include "Platform/Async.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/PrivateXDisplay.h"
@@ -109,33 +110,60 @@ TEST(ScreenCapturerEnv, DisplayTakesFollowTheScreen) {
     EXPECT_GE(counts.written + counts.droppedByWriter, 1 + colour);
 }
 
-TEST(ScreenCapturerEnv, AreaTakesHaveTheAreasEvenSize) {
+// Areas anywhere on or off the 1920 × 1080 display (global bottom-left points): each records frames of its even
+// size, black where it runs past the display's edge, or is refused before anything is written.
+TEST(ScreenCapturerEnv, AreaTakesRecordTheAreaOrAreRefused) {
     TestSupport::PrivateXDisplay display;
     setenv("DISPLAY", display.name().c_str(), 1);
+    TestSupport::TestWindows windows(display.name());
+    windows.create(0, 0, 1920, 1080, 0x336699);
     TestSupport::TempDir folder;
     const struct {
+        const char* name;
         CaptureArea area;
         CaptureResolution resolution;
-        int width;
+        int width; // 0: refused
         int height;
     } cases[] = {
-        {{100, 100, 641, 359}, CaptureResolution::native, 640, 358},
-        {{0, 0, 1920, 1080}, CaptureResolution::p1080, 1920, 1080},
-        {{0, 0, 1000, 1080}, CaptureResolution::p1080, 1000, 1080},
+        {"inside", {100, 100, 641, 359}, CaptureResolution::native, 640, 358},
+        {"whole display at 1080p", {0, 0, 1920, 1080}, CaptureResolution::p1080, 1920, 1080},
+        {"tall", {0, 0, 1000, 1080}, CaptureResolution::p1080, 1000, 1080},
+        {"negative origin", {-100, -50, 400, 300}, CaptureResolution::native, 400, 300},
+        {"partly outside", {1800, 900, 400, 300}, CaptureResolution::native, 400, 300},
+        {"larger than the display", {-10, -10, 2000, 1200}, CaptureResolution::native, 2000, 1200},
+        {"wholly outside", {3000, 0, 200, 200}, CaptureResolution::native, 0, 0},
     };
     int index = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto movie = folder / ("area" + std::to_string(index++) + ".mp4");
         CaptureOptions options = optionsFor(movie);
         options.area = c.area;
         options.resolution = c.resolution;
+        if (c.width == 0) {
+            try {
+                Platform::blockOn(ScreenCapturer::make(options, {}));
+                ADD_FAILURE() << "made a capturer for an area off the display";
+            } catch (const CaptureError& error) {
+                EXPECT_EQ(error.kind(), CaptureError::Kind::areaOutsideDisplay);
+                EXPECT_EQ(std::string(error.what()),
+                          "area capture requested but the area lies wholly outside display " +
+                              std::to_string(Platform::X11Displays::current().displays.front().id) +
+                              " \u2014 there is nothing of it to record");
+            }
+            EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+            continue;
+        }
         ScreenCapturing::StopResult take = record(options, std::chrono::milliseconds(500));
         EXPECT_FALSE(take.error);
+        EXPECT_GE(videoPackets(movie), 2);
+        EXPECT_EQ(take.artifacts.frames.written, videoPackets(movie));
         std::string output;
         TestSupport::runTool("ffprobe",
                              {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height", "-of",
                               "csv=p=0", TestSupport::arg(movie)},
                              &output);
         EXPECT_EQ(output, std::to_string(c.width) + "," + std::to_string(c.height) + "\n");
+        std::filesystem::remove(movie);
     }
 }
