@@ -1,6 +1,7 @@
 #include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/X11Displays.h"
 #include "Platform/Async.h"
+#include "Platform/HostClock.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/PrivateXDisplay.h"
 #include "tests/support/TempDir.h"
@@ -10,6 +11,7 @@
 
 #include <QCoroTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -53,7 +55,62 @@ CaptureOptions optionsFor(const std::filesystem::path& output) {
     return options;
 }
 
+// The colour of each frame's centre as 0xRRGGBB (a uniform screen, so every pixel tells the same).
+std::vector<uint32_t> frameColours(const std::filesystem::path& movie) {
+    std::string bytes;
+    const std::string error = TestSupport::runTool(
+        "ffmpeg", {"-nostdin", "-v", "error", "-i", TestSupport::arg(movie), "-fps_mode", "passthrough", "-vf",
+                   "scale=2:2", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"},
+        &bytes);
+    EXPECT_EQ(error, "");
+    std::vector<uint32_t> colours;
+    for (size_t at = 0; at + 12 <= bytes.size(); at += 12) {
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+        colours.push_back(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+    return colours;
+}
+
+// Near enough after the encoder's colour conversion.
+bool looksLike(uint32_t colour, uint32_t expected) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(colour >> shift & 0xff) - int(expected >> shift & 0xff)) > 24) return false;
+    return true;
+}
+
 } // namespace
+
+// The screen changes while the take is paused and stays still after the resume: the movie must show the change
+// from the resume on, not the picture from before the pause.
+TEST(ScreenCapturerEnv, TheFirstFrameAfterAResumeShowsTheScreenAsItIsNow) {
+    TestSupport::PrivateXDisplay display;
+    setenv("DISPLAY", display.name().c_str(), 1);
+    TestSupport::TestWindows windows(display.name());
+    const uint32_t window = windows.create(0, 0, 1920, 1080, 0xff0000);
+    TestSupport::TempDir folder;
+    std::unique_ptr<ScreenCapturing> capturer =
+        Platform::blockOn(ScreenCapturer::make(optionsFor(folder / "take.mp4"), {}));
+    Platform::blockOn(capturer->start());
+    auto wait = [](std::chrono::milliseconds length) {
+        Platform::blockOn([](std::chrono::milliseconds w) -> QCoro::Task<void> { co_await QCoro::sleepFor(w); }(length));
+    };
+    wait(std::chrono::milliseconds(1500));
+    capturer->pauseClock()->pause(Platform::HostClock::now());
+    windows.fill(window, 0x0000ff);
+    wait(std::chrono::milliseconds(1200));
+    capturer->pauseClock()->resume(Platform::HostClock::now());
+    wait(std::chrono::milliseconds(800));
+    ScreenCapturing::StopResult take = Platform::blockOn(capturer->stopAndFinalize());
+    EXPECT_FALSE(take.error);
+
+    const std::vector<uint32_t> colours = frameColours(folder / "take.mp4");
+    ASSERT_GE(colours.size(), 3u);
+    EXPECT_TRUE(looksLike(colours.front(), 0xff0000)) << std::hex << colours.front();
+    EXPECT_TRUE(looksLike(colours.back(), 0x0000ff)) << std::hex << colours.back();
+    // Red, then blue from the first frame after the resume on: never red again once blue has shown.
+    auto firstBlue = std::find_if(colours.begin(), colours.end(), [](uint32_t c) { return looksLike(c, 0x0000ff); });
+    EXPECT_TRUE(std::all_of(firstBlue, colours.end(), [](uint32_t c) { return looksLike(c, 0x0000ff); }));
+}
 
 TEST(ScreenCapturerEnv, AnUnknownDisplayListsTheAvailableOnes) {
     TestSupport::TempDir folder;
