@@ -24,7 +24,7 @@ struct CaptureTarget {
     // The part of `sourceRect` on the display (root pixels): an area that runs past the display's edge records
     // black there, never the neighbouring display or pixels the server cannot give.
     Platform::PixelRect readableRect;
-    int width = 2;                  // the screen movie's size, even
+    int width = 2; // the screen movie's size, even
     int height = 2;
     Platform::Rect telemetryRegion; // global top-left points
     std::optional<AreaCaptureGeometry> areaGeometry;

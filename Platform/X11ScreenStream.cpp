@@ -54,7 +54,7 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
     uint32_t frameWindow = 0; // window mode: the top-level window around the client
     PixelRect readable;       // root mode: what of the source is read
     MediaTime failingSince = MediaTime::invalid();
-    bool dirty = true;        // the first tick always copies
+    bool dirty = true; // the first tick always copies
     bool windowMapped = true;
     bool running = false;
     bool ended = false;
@@ -175,8 +175,8 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         dirty = true;
         if (!failingSince.isValid()) failingSince = now;
         if (now - failingSince >= failingCopiesLimit) {
-            const std::string source = windowMode() ? "window " + std::to_string(*configuration.windowID)
-                                                    : "the recorded area of the screen";
+            const std::string source =
+                windowMode() ? "window " + std::to_string(*configuration.windowID) : "the recorded area of the screen";
             return end("the X display " + connection->displayName() + " refused every copy of " + source +
                        " for 2 seconds");
         }

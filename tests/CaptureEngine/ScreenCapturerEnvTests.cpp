@@ -1,7 +1,7 @@
 #include "CaptureEngine/ScreenCapturer.h"
-#include "Platform/X11Displays.h"
 #include "Platform/Async.h"
 #include "Platform/HostClock.h"
+#include "Platform/X11Displays.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/PrivateXDisplay.h"
 #include "tests/support/TempDir.h"
@@ -58,10 +58,11 @@ CaptureOptions optionsFor(const std::filesystem::path& output) {
 // The colour of each frame's centre as 0xRRGGBB (a uniform screen, so every pixel tells the same).
 std::vector<uint32_t> frameColours(const std::filesystem::path& movie) {
     std::string bytes;
-    const std::string error = TestSupport::runTool(
-        "ffmpeg", {"-nostdin", "-v", "error", "-i", TestSupport::arg(movie), "-fps_mode", "passthrough", "-vf",
-                   "scale=2:2", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"},
-        &bytes);
+    const std::string error =
+        TestSupport::runTool("ffmpeg",
+                             {"-nostdin", "-v", "error", "-i", TestSupport::arg(movie), "-fps_mode", "passthrough",
+                              "-vf", "scale=2:2", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"},
+                             &bytes);
     EXPECT_EQ(error, "");
     std::vector<uint32_t> colours;
     for (size_t at = 0; at + 12 <= bytes.size(); at += 12) {
@@ -92,7 +93,8 @@ TEST(ScreenCapturerEnv, TheFirstFrameAfterAResumeShowsTheScreenAsItIsNow) {
         Platform::blockOn(ScreenCapturer::make(optionsFor(folder / "take.mp4"), {}));
     Platform::blockOn(capturer->start());
     auto wait = [](std::chrono::milliseconds length) {
-        Platform::blockOn([](std::chrono::milliseconds w) -> QCoro::Task<void> { co_await QCoro::sleepFor(w); }(length));
+        Platform::blockOn(
+            [](std::chrono::milliseconds w) -> QCoro::Task<void> { co_await QCoro::sleepFor(w); }(length));
     };
     wait(std::chrono::milliseconds(1500));
     capturer->pauseClock()->pause(Platform::HostClock::now());
