@@ -74,6 +74,18 @@ TEST(HeadlessCLIEnv, ThePauseScheduleLeavesThePauseOutOfTheMovie) {
     EXPECT_NEAR(probe(movie).duration, 4.0, 1.0);
 }
 
+TEST(HeadlessCLIEnv, ALengthLimitReachedWhilePausedKeepsWhatWasRecorded) {
+    TestSupport::TempDir folder;
+    auto movie = folder / "limit.mp4";
+    Finished finished = runPallimor(
+        {"record", "--duration", "4", "--output", arg(movie), "--pause-after", "2.5", "--pause-duration", "5"});
+    ASSERT_EQ(finished.status, 0) << finished.standardError;
+    // The movie's own length against the pause point: the frames of a still screen are a second apart, and the
+    // last one stands where the pause began.
+    EXPECT_GT(probe(movie).duration, 1.5);
+    EXPECT_LT(probe(movie).duration, 3.0);
+}
+
 TEST(HeadlessCLIEnv, AnExistingOutputIsNeverOverwritten) {
     TestSupport::TempDir folder;
     auto movie = folder / "kept.mp4";
