@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 using namespace CaptureEngine;
@@ -112,6 +113,35 @@ TEST(ScreenCapturerEnv, TheFirstFrameAfterAResumeShowsTheScreenAsItIsNow) {
     // Red, then blue from the first frame after the resume on: never red again once blue has shown.
     auto firstBlue = std::find_if(colours.begin(), colours.end(), [](uint32_t c) { return looksLike(c, 0x0000ff); });
     EXPECT_TRUE(std::all_of(firstBlue, colours.end(), [](uint32_t c) { return looksLike(c, 0x0000ff); }));
+}
+
+// A window that closes between set-up and start: the start fails, and abandoning the take leaves the folder as
+// it was, so the same name records at once.
+TEST(ScreenCapturerEnv, AnAbandonedStartLeavesNothingAndTheNameCanBeUsedAgain) {
+    TestSupport::PrivateXDisplay display;
+    setenv("DISPLAY", display.name().c_str(), 1);
+    TestSupport::TestWindows windows(display.name());
+    const uint32_t window = windows.create(10, 10, 300, 200, 0x336699);
+    TestSupport::TempDir folder;
+    std::filesystem::path earlier = folder / "earlier.txt";
+    std::ofstream(earlier) << "kept";
+    CaptureOptions options = optionsFor(folder / "take.mp4");
+    options.telemetry = true;
+    options.windowID = window;
+    std::unique_ptr<ScreenCapturing> capturer = Platform::blockOn(ScreenCapturer::make(options, {}));
+    EXPECT_TRUE(std::filesystem::exists(folder / "take.recording"));
+    windows.destroy(window);
+    EXPECT_THROW(Platform::blockOn(capturer->start()), Platform::ScreenStreamError);
+    Platform::blockOn(capturer->abandon());
+    capturer.reset();
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector{earlier});
+
+    options.windowID.reset();
+    ScreenCapturing::StopResult take = record(options, std::chrono::milliseconds(300));
+    EXPECT_FALSE(take.error);
+    EXPECT_GE(videoPackets(folder / "take.mp4"), 1);
 }
 
 TEST(ScreenCapturerEnv, AnUnknownDisplayListsTheAvailableOnes) {
