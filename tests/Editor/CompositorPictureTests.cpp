@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QColorSpace>
+
 #include <atomic>
 #include <thread>
 
@@ -133,6 +135,14 @@ TEST(VideoBackgroundCompositor, FacecamBubbleIsRoundAndGoesUnderTheZoom) {
 
     // Without a camera frame the screen is drawn alone.
     EXPECT_EQ(maxDifference(render(compositor, f, screen, 1), screen), 0);
+
+    // A bubble is magnified with the screen: zoomed twice about the centre, the corner bubble leaves the frame.
+    TimelineZoomRegion zoom;
+    zoom.span = {0, 8};
+    zoom.depth = 2;
+    withZoom(f, zoom);
+    QImage zoomedWithBubble = render(compositor, f, screen, 4, &camera);
+    EXPECT_EQ(maxDifference(zoomedWithBubble, render(compositor, f, screen, 4)), 0);
 }
 
 TEST(VideoBackgroundCompositor, FailsWithItsThreeErrors) {
@@ -240,4 +250,61 @@ TEST(GaussianBlur, KeepsUniformPicturesAndSpreadsAnEdge) {
     EXPECT_NEAR(line[40], 255 * 0.16, 10); // one deviation before the edge: ~16 % of a Gaussian's step
     EXPECT_LT(line[15], 3);                // beyond three deviations: nothing
     EXPECT_GT(line[85], 252);
+}
+
+TEST(VideoBackgroundCompositor, ShadowDropsBelowTheVideoAndPlateFollowsItsOpacity) {
+    VideoBackgroundCompositor compositor;
+    QImage screen = syntheticScreen({320, 180});
+    auto f = fields(defaultLook(BackgroundStyle::solid({1, 1, 1, 1})), {320, 180}, {320, 180});
+    f.styling.paddingRatio = 0.2;
+    f.styling.shadowIntensity = 1;
+    QImage frame = render(compositor, f, screen, 0);
+    VideoFrameLayout layout = VideoFrameLayout::make(f);
+    int middle = int(layout.videoRect.midX());
+    int below = qRed(frame.pixel(middle, int(layout.videoRect.maxY()) + 10));
+    int above = qRed(frame.pixel(middle, int(layout.videoRect.minY()) - 10));
+    EXPECT_LT(below, above - 20);
+    EXPECT_GE(qRed(frame.pixel(2, 2)), 250); // far from the video the shadow has faded
+
+    // A plate whose colour alpha times opacity exceeds 1 is drawn opaque; at opacity 0 it is not drawn at all.
+    f.styling.shadowIntensity = 0;
+    f.styling.inset = {0.3, {1, 0, 0, 0.8}, 2, {0.5, 0.5}};
+    layout = VideoFrameLayout::make(f);
+    QPoint onPlate(int(layout.plate.x + 4), int(layout.plate.midY()));
+    EXPECT_EQ(render(compositor, f, screen, 0).pixel(onPlate), qRgb(255, 0, 0));
+    f.styling.inset.opacity = 0;
+    EXPECT_EQ(render(compositor, f, screen, 0).pixel(onPlate), qRgb(255, 255, 255));
+}
+
+TEST(VideoBackgroundCompositor, FullScreenFacecamCoversTheFrameOverTheZoom) {
+    VideoBackgroundCompositor compositor;
+    QImage screen = syntheticScreen({320, 180});
+    QImage camera(320, 180, QImage::Format_RGB32);
+    camera.fill(qRgb(0, 200, 0));
+    auto f = fields(VideoBackgroundStyling::none(), {320, 180}, {320, 180});
+    TimelineClip clip;
+    clip.end = recordingSeconds;
+    clip.setCameraLayout(TimelineCameraLayout::fullScreen);
+    f.edits.clipList = std::vector<TimelineClip>{clip};
+    TimelineZoomRegion zoom;
+    zoom.span = {0, 8};
+    zoom.depth = 2;
+    withZoom(f, zoom);
+    withFacecam(f);
+    QImage frame = render(compositor, f, screen, 4, &camera);
+    for (QPoint corner : {QPoint(0, 0), QPoint(319, 179), QPoint(160, 90)})
+        EXPECT_EQ(frame.pixel(corner), qRgb(0, 200, 0)) << corner.x() << "," << corner.y();
+}
+
+TEST(VideoBackgroundCompositor, TurnsTheSourceUprightAndTagsFramesAsSrgb) {
+    VideoBackgroundCompositor compositor;
+    QImage upright = syntheticScreen({64, 36});
+    QTransform turn;
+    turn.rotate(-90);
+    QImage raw = upright.transformed(turn); // as a camera held sideways records it
+    auto f = fields(VideoBackgroundStyling::none(), {64, 36}, {64, 36});
+    f.preferredTransform = QTransform().rotate(90);
+    QImage frame = render(compositor, f, raw, 0);
+    EXPECT_EQ(maxDifference(frame, upright), 0);
+    EXPECT_EQ(frame.colorSpace(), QColorSpace(QColorSpace::SRgb));
 }
