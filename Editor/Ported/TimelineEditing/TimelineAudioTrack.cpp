@@ -71,8 +71,9 @@ Row placing(TimelineAudioClip clip, const Row& row) {
         if (clip.start < end(existing) - edgeSlack && existing.start + edgeSlack < end(clip))
             clip.start = end(existing);
     result.push_back(clip);
-    sortRow(result);
-    return result;
+    // A clip of no length at the very start of another overlaps no interval of it, yet sorts after it: the row
+    // is normalized so that it stays as it reads back.
+    return normalized(result);
 }
 
 Row normalized(const Row& row) {
@@ -197,7 +198,8 @@ std::optional<Row> deleteClip(const Row& row, const QUuid& id) {
 
 std::optional<Row> trim(const Row& row, const QUuid& id, bool leadingEdge, double time) {
     auto i = indexOf(row, id);
-    if (!i) return std::nullopt;
+    if (!i || std::isnan(time)) return std::nullopt; // as for a video clip: NaN would keep only the last 0.05 s
+
     Row result = row;
     TimelineAudioClip& clip = result[*i];
     double clipEnd = end(clip);
