@@ -1,6 +1,7 @@
 #include "CaptionTestSupport.h"
 
 #include "Editor/Captions/CaptionLayout.h"
+#include "Editor/Captions/CaptionPlanDrawing.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
 #include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
 
@@ -164,6 +165,18 @@ TEST(CaptionLayout, NothingToShow) {
     EXPECT_TRUE(blocksOf(snapshotWith({transcript({{50, 51, "late"}})}, {clip(0, 10)})).empty());
     auto snapshot = snapshotWith({transcript({{1, 2, "a"}})});
     EXPECT_TRUE(CaptionLayout::blocks(snapshot, TimelineExportEditPlan{}).empty());
+}
+
+TEST(CaptionLayout, CompositorCaptionsWhileOn) {
+    auto snapshot = snapshotWith({transcript({{1, 2, "shown"}})});
+    snapshot.captions->style = TimelineCaptionStyle::plain;
+    auto plan = TimelineExportEditPlan::build(recordingLength, snapshot);
+    auto drawing = std::dynamic_pointer_cast<const CaptionPlanDrawing>(CaptionPlanDrawing::forEdits(snapshot, plan));
+    ASSERT_TRUE(drawing);
+    EXPECT_EQ(drawing->plan(), (CaptionRenderPlan{CaptionLayout::blocks(snapshot, plan), TimelineCaptionStyle::plain}));
+    snapshot.captions->on = false;
+    EXPECT_FALSE(CaptionPlanDrawing::forEdits(snapshot, plan));
+    EXPECT_FALSE(CaptionPlanDrawing::forEdits(TimelineEditSnapshot{}, plan));
 }
 
 TEST(CaptionLayout, ReplacingRetypesWords) {

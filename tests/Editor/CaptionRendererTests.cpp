@@ -1,3 +1,4 @@
+#include "Editor/Captions/CaptionPlanDrawing.h"
 #include "Editor/Captions/CaptionRenderer.h"
 
 #include <QPainter>
@@ -7,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 using namespace Editor;
 
@@ -135,6 +137,25 @@ TEST(CaptionRenderer, CacheEmptiesWhenFull) {
     EXPECT_EQ(renderer.cachedCount(), 1u);
 }
 
+TEST(CaptionRenderer, ServesSeveralThreadsAtOnce) {
+    CaptionRenderPlan plan{{block("7-0-0", 0, 3, {"one", "two", "three", "four", "five", "six"})},
+                           TimelineCaptionStyle::outline};
+    std::vector<std::vector<QImage>> seen(4);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 3; ++round)
+                for (int word = 0; word < 6; ++word)
+                    if (auto caption =
+                            CaptionRenderer::shared().image(plan, word * 0.5 + 0.1, {320 + 160 * round, 180}))
+                        seen[t].push_back(caption->image);
+        });
+    for (auto& thread : threads) thread.join();
+    for (const auto& images : seen) EXPECT_EQ(images, seen[0]);
+    ASSERT_EQ(seen[0].size(), 18u);
+    EXPECT_EQ(seen[0][5], CaptionRenderer::draw(plan.blocks[0], 5, plan.style, {320, 180})->image);
+}
+
 TEST(CaptionRenderer, PaintsOntoTheFrame) {
     QImage frame(640, 360, QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::transparent);
@@ -157,6 +178,18 @@ TEST(CaptionRenderer, PaintsOntoTheFrame) {
     QImage blank(frame.size(), frame.format());
     blank.fill(Qt::transparent);
     EXPECT_EQ(frame, blank); // nothing was drawn outside the caption
+
+    // The compositor's seam draws the same.
+    EXPECT_FALSE(CaptionPlanDrawing::make({{}, TimelineCaptionStyle::box}));
+    auto drawing = CaptionPlanDrawing::make(plan);
+    ASSERT_TRUE(drawing);
+    QImage viaSeam(frame.size(), frame.format());
+    viaSeam.fill(Qt::transparent);
+    {
+        QPainter painter(&viaSeam);
+        drawing->draw(painter, 2.0, viaSeam.size());
+    }
+    EXPECT_EQ(viaSeam.copy(placed), caption->image);
 }
 
 // The largest difference of any channel between two images of the same size, or 256 when the sizes differ.
