@@ -223,6 +223,9 @@ TEST_F(MediaSourceOpening, MissingAndUnreadableFilesAreNamedForTheUser) {
         TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", TestSupport::arg(primary())}),
         "");
     EXPECT_EQ(failure(), "The recording can't be read.");
+    fs::remove(primary());
+    std::ofstream(primary()) << "not a movie";
+    EXPECT_EQ(failure(), "The recording can't be read.");
 }
 
 TEST(MediaMultiSourceComposition, IsNeededOnlyForWhatTheSingleFileBuildCannotPlay) {
