@@ -5,6 +5,7 @@
 
 #include <QPromise>
 
+#include <atomic>
 #include <chrono>
 
 namespace CaptureEngine {
@@ -44,6 +45,9 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
     MediaTime lastAppendTime;
     Platform::SerialQueue::Timer heartbeat;
     bool finished = false;
+    std::atomic<int64_t> appended = 0;
+    std::atomic<int64_t> repeated = 0;
+    std::atomic<int64_t> droppedQueueFull = 0;
 
     State(std::filesystem::path url, std::shared_ptr<Platform::SerialQueue> q, FileType fileType,
           std::shared_ptr<PauseClock> clock)
@@ -68,10 +72,15 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         return writer.isReadyForMoreMediaData(videoTrack) && writer.status() == MediaWriter::Status::writing;
     }
 
-    void append(const Platform::PixelBuffer& pixelBuffer, MediaTime hostTime) {
-        if (finished) return;
+    bool append(const Platform::PixelBuffer& pixelBuffer, MediaTime hostTime) {
+        if (finished) return false;
         auto time = retimed(hostTime);
-        if (!time) return;
+        if (!time) {
+            // Seen while paused: the heartbeat and the tail repeat what the screen shows now, not what it showed
+            // before the pause.
+            if (lastPixelBuffer) lastPixelBuffer = pixelBuffer;
+            return false;
+        }
         if (writer.status() == MediaWriter::Status::failed) throw writerError();
         if (!sessionStarted) {
             writer.startSession(*time);
@@ -79,11 +88,17 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
             sessionStartTime = *time;
             startHeartbeat();
         }
-        if (!writer.isReadyForMoreMediaData(videoTrack)) return;
-        if (lastAppendTime.isValid() && *time <= lastAppendTime) return;
+        if (!writer.isReadyForMoreMediaData(videoTrack)) {
+            ++droppedQueueFull;
+            if (lastPixelBuffer) lastPixelBuffer = pixelBuffer;
+            return false;
+        }
+        if (lastAppendTime.isValid() && *time <= lastAppendTime) return false;
         writer.appendVideo(videoTrack, pixelBuffer, *time);
+        ++appended;
         lastPixelBuffer = pixelBuffer;
         lastAppendTime = *time;
+        return true;
     }
 
     void appendAudio(const Platform::AudioBuffer& buffer, std::optional<MediaWriter::TrackID> track) {
@@ -108,6 +123,7 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         if (!time) return;
         if (lastAppendTime.isValid() && *time - lastAppendTime > heartbeatThreshold) {
             writer.appendVideo(videoTrack, *lastPixelBuffer, *time);
+            ++repeated;
             lastAppendTime = *time;
         }
     }
@@ -120,7 +136,10 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         // The tail frame makes the movie last until the stop, however long the screen was still before it.
         if (lastPixelBuffer && videoReady()) {
             auto time = retimed(Platform::HostClock::now());
-            if (time && *time > lastAppendTime) writer.appendVideo(videoTrack, *lastPixelBuffer, *time);
+            if (time && *time > lastAppendTime) {
+                writer.appendVideo(videoTrack, *lastPixelBuffer, *time);
+                ++repeated;
+            }
         }
         return true;
     }
@@ -149,8 +168,8 @@ FragmentedMP4Writer::~FragmentedMP4Writer() = default;
 
 const std::filesystem::path& FragmentedMP4Writer::outputURL() const { return state_->outputURL; }
 
-void FragmentedMP4Writer::append(const Platform::PixelBuffer& pixelBuffer, MediaTime hostTime) {
-    state_->append(pixelBuffer, hostTime);
+bool FragmentedMP4Writer::append(const Platform::PixelBuffer& pixelBuffer, MediaTime hostTime) {
+    return state_->append(pixelBuffer, hostTime);
 }
 
 void FragmentedMP4Writer::appendAudio(Platform::AudioBuffer buffer, AudioTrack track) {
@@ -178,6 +197,10 @@ QCoro::Task<void> FragmentedMP4Writer::finish(std::shared_ptr<State> state) {
 
 MediaTime FragmentedMP4Writer::sessionStartTime() const {
     return state_->queue->sync([state = state_.get()] { return state->sessionStartTime; });
+}
+
+FragmentedMP4Writer::Statistics FragmentedMP4Writer::statistics() const {
+    return {state_->appended, state_->repeated, state_->droppedQueueFull};
 }
 
 } // namespace CaptureEngine

@@ -38,15 +38,31 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
     int height = 2;
     RecoveryService::MarkerLock markerLock;
 
+    bool changeLost = false; // on sampleQueue only
+
     // On sampleQueue.
     void screenSample(const Platform::ScreenSample& sample) {
         // Idle samples (an unchanged screen) are never appended: the writer's heartbeat repeats the last frame.
-        if (sample.status != Platform::ScreenSample::Status::complete || !sample.pixels.isValid()) return;
+        if (sample.status != Platform::ScreenSample::Status::complete || !sample.pixels.isValid()) {
+            if (changeLost && !pauseClock->isPaused()) {
+                // The stream only copies what changed since its last copy; a copy that never reached the movie
+                // (made while paused, or dropped by a busy encoder) would otherwise stay missing until the
+                // screen changes again.
+                changeLost = false;
+                if (control) control->copyWholeFrameNextTick();
+            }
+            return;
+        }
         try {
-            writer->append(sample.pixels, sample.hostTime);
+            changeLost = !writer->append(sample.pixels, sample.hostTime);
         } catch (...) {
             reportFailure(std::current_exception());
         }
+    }
+
+    FrameCounts frameCounts() const {
+        const FragmentedMP4Writer::Statistics written = writer->statistics();
+        return {written.written(), written.droppedQueueFull, control ? control->mergedTicks() : 0};
     }
 
     void microphoneBuffer(const Platform::AudioBuffer& buffer) {
@@ -234,6 +250,7 @@ const CaptureOptions& ScreenCapturer::options() const { return core_->options; }
 const std::shared_ptr<PauseClock>& ScreenCapturer::pauseClock() const { return core_->pauseClock; }
 int ScreenCapturer::width() const { return core_->width; }
 int ScreenCapturer::height() const { return core_->height; }
+FrameCounts ScreenCapturer::frameCounts() const { return core_->frameCounts(); }
 
 void ScreenCapturer::didOutputScreenSample(Platform::ScreenSample sample) {
     std::weak_ptr<Core> weak = core_;
@@ -314,6 +331,7 @@ QCoro::Task<ScreenCapturing::StopResult> ScreenCapturer::stopAndFinalize(std::sh
         std::optional<std::string> warning = co_await Platform::runInPool(std::move(checkAudio));
         if (warning) artifacts.warnings.push_back(*warning);
     }
+    artifacts.frames = core->frameCounts();
     RecoveryService::removeMarker(core->options.outputURL);
     core->markerLock.release();
     co_return result;

@@ -53,6 +53,8 @@ public:
     const std::shared_ptr<PauseClock>& pauseClock() const override;
     int width() const;
     int height() const;
+    // The take's frames so far. Any thread; never blocks.
+    FrameCounts frameCounts() const;
 
     QCoro::Task<void> start() override;
     QCoro::Task<StopResult> stopAndFinalize() override;

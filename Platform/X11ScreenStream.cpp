@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 namespace Platform {
@@ -43,6 +44,10 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
     bool windowMapped = true;
     bool running = false;
     bool ended = false;
+    MediaTime lastTick = MediaTime::invalid();
+    std::atomic<int64_t> ticks = 0;
+    std::atomic<int64_t> completeSamples = 0;
+    std::atomic<int64_t> mergedTicks = 0;
 
     Impl(Configuration c, std::shared_ptr<SerialQueue> q, SampleHandler s, StopHandler e)
         : configuration(std::move(c)), queue(std::move(q)), onSample(std::move(s)), onStopWithError(std::move(e)) {}
@@ -118,6 +123,7 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         if (connection->hasFailed())
             return end("the connection to the X display " + connection->displayName() + " was lost");
         const MediaTime now = HostClock::now();
+        countTick(now);
         if (!dirty || !windowMapped) return onSample({ScreenSample::Status::idle, {}, now});
         // Subtracting before the copy: a change made while copying damages the window again for the next tick.
         xcb_damage_subtract(xcb(), damage, XCB_NONE, XCB_NONE);
@@ -125,7 +131,20 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         std::optional<PixelBuffer> frame = copyFrame();
         if (ended) return;
         if (!frame) return onSample({ScreenSample::Status::idle, {}, now});
+        ++completeSamples;
         onSample({ScreenSample::Status::complete, std::move(*frame), now});
+    }
+
+    // The queue's timer merges ticks that fell due while it was busy; the gap since the last tick tells how many.
+    void countTick(MediaTime now) {
+        ++ticks;
+        if (lastTick.isValid()) {
+            const int64_t gap = (now - lastTick).nanoseconds().value_or(0);
+            const int64_t period = interval(configuration.minimumFrameInterval).count();
+            const int64_t missed = (gap + period / 2) / period - 1;
+            if (missed > 0) mergedTicks += missed;
+        }
+        lastTick = now;
     }
 
     std::optional<PixelBuffer> copyFrame() {
@@ -212,6 +231,17 @@ void X11ScreenStream::stop() {
         impl->ended = true;
         impl->close();
     });
+}
+
+void X11ScreenStream::copyWholeFrameNextTick() {
+    std::weak_ptr<Impl> weak = impl_;
+    impl_->queue->async([weak] {
+        if (auto impl = weak.lock()) impl->dirty = true;
+    });
+}
+
+X11ScreenStream::Statistics X11ScreenStream::statistics() const {
+    return {impl_->ticks, impl_->completeSamples, impl_->mergedTicks};
 }
 
 } // namespace Platform

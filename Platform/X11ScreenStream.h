@@ -72,6 +72,14 @@ public:
         std::vector<uint32_t> excludedWindows;
         std::string displayName; // empty: $DISPLAY
     };
+    // What the stream did so far: `ticks` that ran, and ticks that fell due while the queue was busy and were
+    // merged into a later one (`mergedTicks`), so ticks + mergedTicks is the number of frame intervals the
+    // stream has been running.
+    struct Statistics {
+        int64_t ticks = 0;
+        int64_t completeSamples = 0;
+        int64_t mergedTicks = 0;
+    };
     using SampleHandler = std::function<void(ScreenSample)>;
     using StopHandler = std::function<void(std::exception_ptr)>;
 
@@ -87,6 +95,12 @@ public:
     void start();
     // Once it returns no handler runs any more. Calling it again does nothing.
     void stop();
+    // Any thread; never blocks.
+    Statistics statistics() const;
+    // The next tick copies the picture whether or not it changed: the consumer lost a frame (a pause, a full
+    // encoder queue) and the changes it showed would otherwise stay unseen until the screen changes again.
+    // Any thread; never blocks.
+    void copyWholeFrameNextTick();
 
 private:
     struct Impl;

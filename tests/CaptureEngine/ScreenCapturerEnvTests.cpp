@@ -18,10 +18,12 @@ using namespace CaptureEngine;
 namespace {
 
 // Records a take on the current $DISPLAY; `during` runs on another thread while it records.
+// `live` sees the capturer while it records.
 ScreenCapturing::StopResult record(CaptureOptions options, std::chrono::milliseconds length,
-                                   std::function<void()> during = {}) {
+                                   std::function<void()> during = {}, ScreenCapturer** live = nullptr) {
     std::unique_ptr<ScreenCapturing> capturer = Platform::blockOn(ScreenCapturer::make(options, {}));
     Platform::blockOn(capturer->start());
+    if (live) *live = dynamic_cast<ScreenCapturer*>(capturer.get());
     std::thread activity([&] {
         const auto end = std::chrono::steady_clock::now() + length;
         while (std::chrono::steady_clock::now() < end) {
@@ -32,6 +34,7 @@ ScreenCapturing::StopResult record(CaptureOptions options, std::chrono::millisec
     Platform::blockOn(
         [](std::chrono::milliseconds wait) -> QCoro::Task<void> { co_await QCoro::sleepFor(wait); }(length));
     activity.join();
+    if (live) *live = nullptr;
     return Platform::blockOn(capturer->stopAndFinalize());
 }
 
@@ -85,15 +88,25 @@ TEST(ScreenCapturerEnv, DisplayTakesFollowTheScreen) {
     EXPECT_LE(stillFrames, 6);
     EXPECT_FALSE(std::filesystem::exists(folder / "still.recording"));
 
-    // A changing screen at 30 fps.
+    // A changing screen: each change waits until the stream delivered it, so a busy machine that merges ticks
+    // changes nothing here. Every frame the capturer wrote is in the movie, and every lost one is counted.
     int colour = 0;
-    ScreenCapturing::StopResult changing = record(optionsFor(folder / "changing.mp4"), std::chrono::milliseconds(2000),
-                                                  [&] { windows.fill(window, uint32_t(++colour * 40503) & 0xffffff); });
+    ScreenCapturer* capturer = nullptr;
+    auto changeAndWait = [&] {
+        if (!capturer || colour >= 20) return;
+        const int64_t before = capturer->frameCounts().written + capturer->frameCounts().droppedByWriter;
+        windows.fill(window, uint32_t(++colour * 40503) & 0xffffff);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (capturer->frameCounts().written + capturer->frameCounts().droppedByWriter == before &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    ScreenCapturing::StopResult changing =
+        record(optionsFor(folder / "changing.mp4"), std::chrono::milliseconds(2000), changeAndWait, &capturer);
     EXPECT_FALSE(changing.error);
-    const int frames = videoPackets(folder / "changing.mp4");
-    // About 60; a fully loaded machine merges ticks (a still screen gives about 3), never adds any.
-    EXPECT_GE(frames, 20);
-    EXPECT_LE(frames, 66);
+    const FrameCounts& counts = changing.artifacts.frames;
+    EXPECT_EQ(videoPackets(folder / "changing.mp4"), counts.written);
+    EXPECT_GE(counts.written + counts.droppedByWriter, 1 + colour);
 }
 
 TEST(ScreenCapturerEnv, AreaTakesHaveTheAreasEvenSize) {
