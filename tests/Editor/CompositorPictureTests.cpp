@@ -2,6 +2,7 @@
 #include "Editor/Ported/CaptionDrawing.h"
 #include "Editor/Ported/FrameBackground.h"
 #include "Editor/Ported/GaussianBlur.h"
+#include "Editor/Ported/VideoFrameComposer.h"
 
 #include <gtest/gtest.h>
 
@@ -307,4 +308,29 @@ TEST(VideoBackgroundCompositor, TurnsTheSourceUprightAndTagsFramesAsSrgb) {
     QImage frame = render(compositor, f, raw, 0);
     EXPECT_EQ(maxDifference(frame, upright), 0);
     EXPECT_EQ(frame.colorSpace(), QColorSpace(QColorSpace::SRgb));
+}
+
+TEST(VideoBackgroundCompositor, OutlandishStoredNumbersStillGiveAFrame) {
+    VideoBackgroundCompositor compositor;
+    QImage screen = syntheticScreen({160, 90});
+    auto f = fields(defaultLook(BackgroundStyle::gradient(BackgroundPresets::gradients()[4])), {160, 90}, {160, 90});
+    f.styling.shadowIntensity = 1e9;
+    f.styling.backgroundBlurRatio = 1e12;
+    f.styling.borderRadiusRatio = std::numeric_limits<double>::infinity();
+    f.styling.paddingRatio = std::numeric_limits<double>::quiet_NaN();
+    f.cropRect = {10, 10, 0.2, 0.2}; // a crop of a fraction of a pixel magnifies it thousands of times
+    f.cursorTrack = restingPointer({160, 90}, {10, 10});
+    f.cursorSettings = visiblePointer();
+    f.cursorSettings.size = 8;
+    QImage frame = render(compositor, f, screen, 1.1);
+    EXPECT_EQ(frame.size(), QSize(160, 90));
+    EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 255);
+}
+
+TEST(VideoFrameComposer, RefusesAnOutputOfAnotherSizeOrFormat) {
+    VideoFrameComposer composer;
+    QImage screen = syntheticScreen({64, 36});
+    auto plain = instruction(fields(VideoBackgroundStyling::none(), {64, 36}, {64, 36}));
+    for (QImage output : {QImage(32, 36, QImage::Format_ARGB32_Premultiplied), QImage(64, 36, QImage::Format_RGB888)})
+        EXPECT_THROW(composer.compose(output, screen, nullptr, *plain, 0), VideoCompositorError);
 }
