@@ -334,3 +334,37 @@ TEST(VideoFrameComposer, RefusesAnOutputOfAnotherSizeOrFormat) {
     for (QImage output : {QImage(32, 36, QImage::Format_ARGB32_Premultiplied), QImage(64, 36, QImage::Format_RGB888)})
         EXPECT_THROW(composer.compose(output, screen, nullptr, *plain, 0), VideoCompositorError);
 }
+
+// Fills one fixed rectangle, so a test can tell whether captions were drawn before or after the zoom.
+class BoxCaptions : public CaptionDrawing {
+public:
+    void draw(QPainter& painter, double, QSize) const override { painter.fillRect(QRect(10, 10, 20, 8), Qt::yellow); }
+};
+
+TEST(VideoBackgroundCompositor, CaptionsAreDrawnOverTheZoomUnmagnified) {
+    VideoBackgroundCompositor compositor;
+    QImage screen = syntheticScreen({320, 180});
+    auto f = fields(VideoBackgroundStyling::none(), {320, 180}, {320, 180});
+    TimelineZoomRegion zoom;
+    zoom.span = {0, 8};
+    zoom.depth = 2;
+    withZoom(f, zoom);
+    auto withCaptions = instruction(f);
+    withCaptions->captions = std::make_shared<BoxCaptions>();
+    QImage frame = compositor.startRequest(request(withCaptions, screen, 4));
+    QImage zoomed = render(compositor, f, screen, 4);
+    QRect changed;
+    EXPECT_EQ(differingPixels(zoomed, frame, &changed), 20 * 8);
+    EXPECT_EQ(changed, QRect(10, 10, 20, 8));
+}
+
+TEST(VideoBackgroundCompositor, ASourceOfAnotherSizeThanItsNormalizedSizeIsScaledToIt) {
+    VideoBackgroundCompositor compositor;
+    QImage small = syntheticScreen({160, 90});
+    auto f = fields(VideoBackgroundStyling::none(), {160, 90}, {320, 180});
+    f.cropRect = {160, 0, 160, 180}; // the right half, in the normalized size's pixels
+    QImage frame = render(compositor, f, small, 0);
+    // The 8:9 crop fits the 16:9 frame at half scale, which is the small source's own scale: 80 × 90 pixels centred.
+    EXPECT_GE(psnr(frame.copy(40, 0, 80, 90), small.copy(80, 0, 80, 90)), 40);
+    EXPECT_EQ(qAlpha(frame.pixel(10, 45)), 0);
+}
