@@ -20,7 +20,7 @@ const QSize goldenSize{1280, 720};
 const QSize screenSize{1920, 1080};
 
 QString goldenPath(const std::string& name) {
-    return QString(PALLIMOR_COMPOSITOR_FIXTURES "/%1.png").arg(QString::fromStdString(name));
+    return QString(PALLIMOR_FIXTURES_DIR "/compositor/%1.png").arg(QString::fromStdString(name));
 }
 
 GradientPreset gradient(const std::string& id) {
@@ -99,7 +99,7 @@ TEST(CompositorGolden, SixLooksMatchTheirCommittedPictures) {
         SCOPED_TRACE(look.name);
         QImage frame = render(compositor, look.fields(), screen, look.seconds, look.facecam ? &camera : nullptr);
         if (update) {
-            QDir().mkpath(QString(PALLIMOR_COMPOSITOR_FIXTURES));
+            QDir().mkpath(QString(PALLIMOR_FIXTURES_DIR "/compositor"));
             ASSERT_TRUE(frame.convertToFormat(QImage::Format_ARGB32).save(goldenPath(look.name), "PNG"));
             continue;
         }
