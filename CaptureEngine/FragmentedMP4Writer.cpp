@@ -5,7 +5,9 @@
 
 #include <QPromise>
 
+#include <atomic>
 #include <chrono>
+#include <utility>
 
 namespace CaptureEngine {
 
@@ -41,9 +43,15 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
     bool sessionStarted = false;
     MediaTime sessionStartTime;
     std::optional<Platform::PixelBuffer> lastPixelBuffer;
+    // A frame offered after `lastPixelBuffer` but dropped (paused, or the encoder's queue full): what the screen
+    // shows now, for the heartbeat and the tail to show rather than an older picture.
+    std::optional<Platform::PixelBuffer> newerPixelBuffer;
     MediaTime lastAppendTime;
     Platform::SerialQueue::Timer heartbeat;
     bool finished = false;
+    std::atomic<int64_t> appended = 0;
+    std::atomic<int64_t> repeated = 0;
+    std::atomic<int64_t> droppedQueueFull = 0;
 
     State(std::filesystem::path url, std::shared_ptr<Platform::SerialQueue> q, FileType fileType,
           std::shared_ptr<PauseClock> clock)
@@ -68,10 +76,15 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         return writer.isReadyForMoreMediaData(videoTrack) && writer.status() == MediaWriter::Status::writing;
     }
 
-    void append(const Platform::PixelBuffer& pixelBuffer, MediaTime hostTime) {
-        if (finished) return;
+    bool append(const Platform::PixelBuffer& pixelBuffer, MediaTime hostTime) {
+        if (finished) return false;
         auto time = retimed(hostTime);
-        if (!time) return;
+        if (!time) {
+            // Seen while paused: the heartbeat and the tail repeat what the screen shows now, not what it showed
+            // before the pause.
+            if (lastPixelBuffer) newerPixelBuffer = pixelBuffer;
+            return false;
+        }
         if (writer.status() == MediaWriter::Status::failed) throw writerError();
         if (!sessionStarted) {
             writer.startSession(*time);
@@ -79,11 +92,18 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
             sessionStartTime = *time;
             startHeartbeat();
         }
-        if (!writer.isReadyForMoreMediaData(videoTrack)) return;
-        if (lastAppendTime.isValid() && *time <= lastAppendTime) return;
+        if (!writer.isReadyForMoreMediaData(videoTrack)) {
+            ++droppedQueueFull;
+            if (lastPixelBuffer) newerPixelBuffer = pixelBuffer;
+            return false;
+        }
+        if (lastAppendTime.isValid() && *time <= lastAppendTime) return false;
         writer.appendVideo(videoTrack, pixelBuffer, *time);
+        ++appended;
         lastPixelBuffer = pixelBuffer;
+        newerPixelBuffer.reset();
         lastAppendTime = *time;
+        return true;
     }
 
     void appendAudio(const Platform::AudioBuffer& buffer, std::optional<MediaWriter::TrackID> track) {
@@ -106,10 +126,31 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         if (finished || !lastPixelBuffer || !videoReady()) return;
         auto time = retimed(Platform::HostClock::now());
         if (!time) return;
-        if (lastAppendTime.isValid() && *time - lastAppendTime > heartbeatThreshold) {
-            writer.appendVideo(videoTrack, *lastPixelBuffer, *time);
-            lastAppendTime = *time;
+        if (lastAppendTime.isValid() && *time - lastAppendTime > heartbeatThreshold) repeat(*time);
+    }
+
+    // Appends the screen's latest picture again at `time`.
+    void repeat(MediaTime time) {
+        if (newerPixelBuffer) lastPixelBuffer = std::exchange(newerPixelBuffer, std::nullopt);
+        writer.appendVideo(videoTrack, *lastPixelBuffer, time);
+        ++repeated;
+        lastAppendTime = time;
+    }
+
+    // Where the movie ends: now, or where the pause began when the take ends paused. In that case the tail shows
+    // the picture from before the pause.
+    void appendTail() {
+        if (!lastPixelBuffer || !videoReady()) return;
+        const MediaTime now = Platform::HostClock::now();
+        if (auto running = retimed(now)) {
+            if (*running > lastAppendTime) repeat(*running);
+            return;
         }
+        const MediaTime end = pauseClock->recordedUpTo(now); // only a pause clock gives no time
+        if (!end.isValid() || end <= lastAppendTime) return;
+        writer.appendVideo(videoTrack, *lastPixelBuffer, end);
+        ++repeated;
+        lastAppendTime = end;
     }
 
     // The queue step of finishing; false when an earlier call already finished.
@@ -118,10 +159,7 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         finished = true;
         heartbeat.cancel();
         // The tail frame makes the movie last until the stop, however long the screen was still before it.
-        if (lastPixelBuffer && videoReady()) {
-            auto time = retimed(Platform::HostClock::now());
-            if (time && *time > lastAppendTime) writer.appendVideo(videoTrack, *lastPixelBuffer, *time);
-        }
+        appendTail();
         return true;
     }
 };
@@ -149,8 +187,8 @@ FragmentedMP4Writer::~FragmentedMP4Writer() = default;
 
 const std::filesystem::path& FragmentedMP4Writer::outputURL() const { return state_->outputURL; }
 
-void FragmentedMP4Writer::append(const Platform::PixelBuffer& pixelBuffer, MediaTime hostTime) {
-    state_->append(pixelBuffer, hostTime);
+bool FragmentedMP4Writer::append(const Platform::PixelBuffer& pixelBuffer, MediaTime hostTime) {
+    return state_->append(pixelBuffer, hostTime);
 }
 
 void FragmentedMP4Writer::appendAudio(Platform::AudioBuffer buffer, AudioTrack track) {
@@ -178,6 +216,10 @@ QCoro::Task<void> FragmentedMP4Writer::finish(std::shared_ptr<State> state) {
 
 MediaTime FragmentedMP4Writer::sessionStartTime() const {
     return state_->queue->sync([state = state_.get()] { return state->sessionStartTime; });
+}
+
+FragmentedMP4Writer::Statistics FragmentedMP4Writer::statistics() const {
+    return {state_->appended, state_->repeated, state_->droppedQueueFull};
 }
 
 } // namespace CaptureEngine

@@ -23,7 +23,8 @@ namespace CaptureEngine {
 //    arrives during a pause is dropped;
 //  - frames must strictly advance: one not later than the last appended frame is dropped;
 //  - a heartbeat every second repeats the last frame when none came for 0.9 s, so a still screen still moves the
-//    movie on;
+//    movie on; the frame it repeats is the latest one offered, even one that was dropped (during a pause, or with
+//    the encoder's queue full), so the movie never keeps showing a picture the screen no longer shows;
 //  - `finish()` appends the last frame once more at the stop time, so the movie lasts until the take stopped.
 // Audio before the first frame is dropped, and a buffer that began before it is trimmed to it. When the encoders
 // fall behind, frames and buffers are dropped rather than queued: memory stays flat for any length of take.
@@ -69,8 +70,18 @@ public:
 
     const std::filesystem::path& outputURL() const;
 
-    // Adds one frame shown at `hostTime`. Must run on `queue`. Throws WriterError once the writer has failed.
-    void append(const Platform::PixelBuffer& pixelBuffer, Platform::MediaTime hostTime);
+    // What became of the frames so far: appended from the source, appended again (heartbeat and tail), and
+    // dropped because the encoder's queue was full.
+    struct Statistics {
+        int64_t appended = 0;
+        int64_t repeated = 0;
+        int64_t droppedQueueFull = 0;
+        int64_t written() const { return appended + repeated; }
+    };
+
+    // Adds one frame shown at `hostTime`; false when it was not taken (paused, finished, not later than the last
+    // frame, or the encoder's queue full). Must run on `queue`. Throws WriterError once the writer has failed.
+    bool append(const Platform::PixelBuffer& pixelBuffer, Platform::MediaTime hostTime);
     // Adds one buffer (timed by its host-clock presentation time) to a track; a track the writer was not made
     // with ignores it. Any thread; never blocks.
     void appendAudio(Platform::AudioBuffer buffer, AudioTrack track);
@@ -80,6 +91,8 @@ public:
     QCoro::Task<void> finish();
     // The retimed time of the movie's first frame; invalid before it. Waits for `queue` (runs at once on it).
     Platform::MediaTime sessionStartTime() const;
+    // Any thread; never blocks.
+    Statistics statistics() const;
 
 private:
     struct State;

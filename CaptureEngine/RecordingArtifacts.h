@@ -2,12 +2,23 @@
 
 #include "CaptureEngine/ClickDiagnostics.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace CaptureEngine {
+
+// What became of the screen's frames in a take. Lost frames are never silent: `droppedByWriter` counts frames
+// the encoder could not take in time, `mergedTicks` frame intervals the stream's queue was too busy to tick.
+struct FrameCounts {
+    int64_t written = 0; // frames in the movie, repeats of a still screen included
+    int64_t droppedByWriter = 0;
+    int64_t mergedTicks = 0;
+
+    bool operator==(const FrameCounts&) const = default;
+};
 
 // The files a take left, as its capturer's stop-and-finalize gathered them.
 struct RecordingArtifacts {
@@ -18,6 +29,7 @@ struct RecordingArtifacts {
     std::optional<std::filesystem::path> cursorTelemetry;
     std::vector<std::string> warnings; // post-take problems that lost no recording
     std::optional<ClickDiagnostics> clickDiagnostics;
+    FrameCounts frames;
 
     bool operator==(const RecordingArtifacts&) const = default;
 };

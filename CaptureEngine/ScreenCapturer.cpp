@@ -37,16 +37,43 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
     int width = 2;
     int height = 2;
     RecoveryService::MarkerLock markerLock;
+    std::vector<std::filesystem::path> createdFiles; // by this take, in the order made
+
+    // Removes what this take created; the outputs were checked not to exist before, so nothing else goes.
+    void removeCreatedFiles() {
+        for (const auto& path : createdFiles) {
+            std::error_code error;
+            std::filesystem::remove(path, error);
+        }
+        createdFiles.clear();
+        markerLock.release();
+    }
+
+    bool changeLost = false; // on sampleQueue only
 
     // On sampleQueue.
     void screenSample(const Platform::ScreenSample& sample) {
         // Idle samples (an unchanged screen) are never appended: the writer's heartbeat repeats the last frame.
-        if (sample.status != Platform::ScreenSample::Status::complete || !sample.pixels.isValid()) return;
+        if (sample.status != Platform::ScreenSample::Status::complete || !sample.pixels.isValid()) {
+            if (changeLost && !pauseClock->isPaused()) {
+                // The stream only copies what changed since its last copy; a copy that never reached the movie
+                // (made while paused, or dropped by a busy encoder) would otherwise stay missing until the
+                // screen changes again.
+                changeLost = false;
+                if (control) control->copyWholeFrameNextTick();
+            }
+            return;
+        }
         try {
-            writer->append(sample.pixels, sample.hostTime);
+            changeLost = !writer->append(sample.pixels, sample.hostTime);
         } catch (...) {
             reportFailure(std::current_exception());
         }
+    }
+
+    FrameCounts frameCounts() const {
+        const FragmentedMP4Writer::Statistics written = writer->statistics();
+        return {written.written(), written.droppedQueueFull, control ? control->mergedTicks() : 0};
     }
 
     void microphoneBuffer(const Platform::AudioBuffer& buffer) {
@@ -70,11 +97,18 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
         writer = std::make_shared<FragmentedMP4Writer>(
             options.outputURL, width, height, sampleQueue, FragmentedMP4Writer::FileType::mpeg4,
             options.effectiveFrameRate(), true, options.mic, options.systemAudio, pauseClock);
+        createdFiles.push_back(options.outputURL);
+    }
+
+    void writeMarker() {
+        markerLock = RecoveryService::writeMarker(options.outputURL, RecoveryService::Marker::now());
+        createdFiles.push_back(markerLock.path());
     }
 
     std::unique_ptr<ScreenStream> makeStream(const CaptureTarget& target, std::vector<uint32_t> excludedWindows) {
         Platform::X11ScreenStream::Configuration configuration;
         configuration.sourceRect = target.sourceRect;
+        if (!target.windowID) configuration.readableRect = target.readableRect;
         configuration.windowID = target.windowID;
         configuration.minimumFrameInterval = options.minimumFrameInterval();
         configuration.excludedWindows = std::move(excludedWindows);
@@ -112,6 +146,7 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
             std::make_shared<Platform::SerialQueue>("pallimor.capture.facecam"), [weak](std::exception_ptr error) {
                 if (auto core = weak.lock()) core->reportFailure(error);
             });
+        createdFiles.push_back(options.facecamURL());
     }
 
     void makeTelemetry(const CaptureTarget& target) {
@@ -130,12 +165,17 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
         width = target.width;
         height = target.height;
         if (options.mic) micMeter = std::make_shared<AudioLevelMeter>();
-        createWriter();
-        control = makeStream(target, std::move(excludedWindows));
-        if (options.mic) makeMicrophone();
-        if (options.facecam) makeFacecam();
-        if (options.telemetry) makeTelemetry(target);
-        markerLock = RecoveryService::writeMarker(options.outputURL, RecoveryService::Marker::now());
+        try {
+            createWriter();
+            control = makeStream(target, std::move(excludedWindows));
+            if (options.mic) makeMicrophone();
+            if (options.facecam) makeFacecam();
+            if (options.telemetry) makeTelemetry(target);
+            writeMarker();
+        } catch (...) {
+            removeCreatedFiles();
+            throw;
+        }
     }
 
     void startRecorders() {
@@ -225,7 +265,7 @@ ScreenCapturer::ScreenCapturer(std::shared_ptr<StreamControlling> control, std::
         core.telemetryRecorder =
             std::make_unique<CursorTelemetryRecorder>(region, nullptr, std::move(telemetrySource), core.pauseClock);
     }
-    core.markerLock = RecoveryService::writeMarker(core.options.outputURL, RecoveryService::Marker::now());
+    core.writeMarker();
 }
 
 ScreenCapturer::~ScreenCapturer() = default;
@@ -234,6 +274,7 @@ const CaptureOptions& ScreenCapturer::options() const { return core_->options; }
 const std::shared_ptr<PauseClock>& ScreenCapturer::pauseClock() const { return core_->pauseClock; }
 int ScreenCapturer::width() const { return core_->width; }
 int ScreenCapturer::height() const { return core_->height; }
+FrameCounts ScreenCapturer::frameCounts() const { return core_->frameCounts(); }
 
 void ScreenCapturer::didOutputScreenSample(Platform::ScreenSample sample) {
     std::weak_ptr<Core> weak = core_;
@@ -254,6 +295,20 @@ QCoro::Task<void> ScreenCapturer::start() {
 }
 
 QCoro::Task<ScreenCapturing::StopResult> ScreenCapturer::stopAndFinalize() { return stopAndFinalize(core_); }
+
+QCoro::Task<void> ScreenCapturer::abandon() { return abandon(core_); }
+
+QCoro::Task<void> ScreenCapturer::abandon(std::shared_ptr<Core> core) {
+    auto stopRecorders = [core] { core->stopRecorders(); };
+    co_await Platform::runInPool(std::move(stopRecorders));
+    try {
+        co_await core->control->stopCapture();
+    } catch (...) {
+        // The stream that failed to start may fail to stop too; its files go all the same.
+    }
+    auto remove = [core] { core->removeCreatedFiles(); };
+    co_await Platform::runInPool(std::move(remove));
+}
 
 namespace {
 
@@ -314,6 +369,7 @@ QCoro::Task<ScreenCapturing::StopResult> ScreenCapturer::stopAndFinalize(std::sh
         std::optional<std::string> warning = co_await Platform::runInPool(std::move(checkAudio));
         if (warning) artifacts.warnings.push_back(*warning);
     }
+    artifacts.frames = core->frameCounts();
     RecoveryService::removeMarker(core->options.outputURL);
     core->markerLock.release();
     co_return result;

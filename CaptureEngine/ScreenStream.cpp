@@ -60,4 +60,8 @@ QCoro::Task<void> ScreenStream::stopCapture() {
     co_await Platform::runInPool(std::move(job));
 }
 
+void ScreenStream::copyWholeFrameNextTick() { sources_->video->copyWholeFrameNextTick(); }
+
+int64_t ScreenStream::mergedTicks() const { return sources_->video->statistics().mergedTicks; }
+
 } // namespace CaptureEngine

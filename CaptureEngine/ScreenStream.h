@@ -38,6 +38,8 @@ public:
     // Platform::X11Error / ScreenStreamError.
     QCoro::Task<void> startCapture() override;
     QCoro::Task<void> stopCapture() override;
+    void copyWholeFrameNextTick() override;
+    int64_t mergedTicks() const override;
 
 private:
     struct Sources;

@@ -1,11 +1,13 @@
 #include "Editor/ProjectIndex.h"
 
+#include "Platform/FileReading.h"
 #include "Platform/FileWriting.h"
 #include "Platform/TextFormat.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,26 +27,17 @@ bool somethingAt(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The documents of the folder in file-name order, each one that decodes and is stored under its own id.
-std::vector<ProjectDocument> documentsIn(const fs::path& folder) {
-    std::vector<fs::path> files;
+// The ids of the documents in the folder, in file-name order.
+std::vector<std::string> documentIDsIn(const fs::path& folder) {
+    std::vector<std::string> ids;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const fs::path& path = it->path();
-        if (path.extension() == ".json" && Platform::parseUuidString(path.stem().string())) files.push_back(path);
+        if (path.extension() == ".json" && Platform::parseUuidString(path.stem().string()))
+            ids.push_back(path.stem().string());
     }
-    std::sort(files.begin(), files.end());
-    std::vector<ProjectDocument> documents;
-    for (const auto& file : files) {
-        try {
-            json value = Platform::parseJson(Platform::readFile(file));
-            auto document = ProjectDocument::fromJson(Platform::JsonReader(value));
-            if (document.id == file.stem().string()) documents.push_back(std::move(document));
-        } catch (const std::exception&) {
-            // Not a project document: it stays on disk, unlisted, as it would with a readable index.
-        }
-    }
-    return documents;
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 } // namespace
@@ -52,17 +45,30 @@ std::vector<ProjectDocument> documentsIn(const fs::path& folder) {
 ProjectIndex ProjectIndex::read(const fs::path& folder) {
     ProjectIndex index(folder);
     fs::path file = folder / fileName;
-    if (!somethingAt(file)) return index;
-    try {
-        json value = Platform::parseJson(Platform::readFile(file));
-        if (!value.is_array()) throw Platform::JsonError(Platform::JsonError::Kind::wrongType, "$", "not an array");
-        index.decodeEntries(value);
-    } catch (const std::exception&) {
-        index.fileUnreadable_ = true;
-        index.rebuildFromDocuments();
+    if (somethingAt(file)) {
+        try {
+            json value = Platform::parseJson(Platform::readRegularFile(file, Platform::LinkPolicy::refuse));
+            if (!value.is_array()) throw Platform::JsonError(Platform::JsonError::Kind::wrongType, "$", "not an array");
+            index.decodeEntries(value);
+        } catch (const std::exception&) {
+            index.fileUnreadable_ = true;
+        }
     }
+    index.addUnlistedDocuments();
     sortByCreation(index.summaries_);
     return index;
+}
+
+std::optional<ProjectDocument> ProjectIndex::readDocument(const fs::path& folder, const std::string& id) {
+    try {
+        std::string text = Platform::readRegularFile(folder / (id + ".json"), Platform::LinkPolicy::refuse);
+        json value = Platform::parseJson(text);
+        auto document = ProjectDocument::fromJson(Platform::JsonReader(value));
+        if (document.id != id) return std::nullopt;
+        return document;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 ProjectSummary ProjectIndex::entryFor(const ProjectDocument& document, const fs::path& folder) {
@@ -96,8 +102,16 @@ void ProjectIndex::decodeEntries(const json& array) {
     }
 }
 
-void ProjectIndex::rebuildFromDocuments() {
-    for (const auto& document : documentsIn(folder_)) summaries_.push_back(entryFor(document, folder_));
+// Documents that do not read stay on disk, unlisted, as they would with a readable index.
+void ProjectIndex::addUnlistedDocuments() {
+    std::set<std::string> named;
+    for (const auto& entry : summaries_) named.insert(entry.id);
+    for (const auto& entry : unread_)
+        if (entry.id) named.insert(*entry.id);
+    for (const auto& id : documentIDsIn(folder_)) {
+        if (named.count(id) > 0) continue;
+        if (auto document = readDocument(folder_, id)) summaries_.push_back(entryFor(*document, folder_));
+    }
 }
 
 void ProjectIndex::remove(const std::string& id) {

@@ -6,7 +6,11 @@
 //  - entries are decoded one by one; an entry that does not decode is not listed, but is written back exactly
 //    as it was whenever the index is rewritten (a newer version of the program may have written it);
 //  - a file that is there but is not a readable JSON array is listed as the documents in the folder say, and
-//    is moved aside to "index.unreadable-<token>.json" (never overwritten) the first time the index is written.
+//    is moved aside to "index.unreadable-<token>.json" (never overwritten) the first time the index is written;
+//  - a document that no entry names (a create cut short between writing it and its entry) is listed from its
+//    own contents, and gets its entry the next time the index is written.
+// The index and the documents are read only as regular files that are not links, never blocking, and no larger
+// than `Platform::documentSizeLimit`: anything else under their names counts as unreadable.
 // Not thread-safe; the store serialises its operations around it.
 
 #include "Editor/Ported/Models/ProjectDocument.h"
@@ -26,6 +30,10 @@ public:
 
     // Never throws: an absent folder or file is an empty index.
     static ProjectIndex read(const std::filesystem::path& folder);
+
+    // The document stored as "<id>.json" in `folder`, when it reads, decodes and holds that same id (a document
+    // under another project's name would have its edits written to that other project). Never throws.
+    static std::optional<ProjectDocument> readDocument(const std::filesystem::path& folder, const std::string& id);
 
     // The entry of a document stored in `folder`: its fields, the document file's path, `lastOpenedAt` equal
     // to `updatedAt` and `missing` false.
@@ -51,7 +59,7 @@ private:
 
     explicit ProjectIndex(std::filesystem::path folder) : folder_(std::move(folder)) {}
     void decodeEntries(const Platform::json& array);
-    void rebuildFromDocuments();
+    void addUnlistedDocuments();
     void replaceUnreadableFile(const std::string& text) const;
 
     std::filesystem::path folder_;

@@ -43,6 +43,34 @@ void ensureFolder(const fs::path& directory) {
     if (error) throw Platform::FileError("create folder", directory, error.value());
 }
 
+// Whether a name is one of the temporary files that an atomic write of the store's own files leaves behind when
+// the process dies mid-write: "." + target + "." + a 12-character token + ".tmp", the target being "index.json" or
+// a document's name.
+bool isLeftoverTemporary(const std::string& name) {
+    const std::string suffix = ".tmp";
+    constexpr std::size_t tokenLength = 12;
+    if (name.size() < 1 + tokenLength + 1 + suffix.size() || name.front() != '.' ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    std::string inner = name.substr(1, name.size() - 1 - suffix.size());
+    if (inner.size() <= tokenLength + 1 || inner[inner.size() - tokenLength - 1] != '.') return false;
+    std::string target = inner.substr(0, inner.size() - tokenLength - 1);
+    if (target == ProjectIndex::fileName) return true;
+    fs::path targetPath(target);
+    return targetPath.extension() == ".json" && ProjectStore::isProjectId(targetPath.stem().string());
+}
+
+// Within the process the folder lock keeps this from racing a save; another process saving into the same folder
+// at this moment would see its save fail, never a damaged file.
+void removeLeftoverTemporaries(const fs::path& directory) {
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (isLeftoverTemporary(it->path().filename().string()) && !it->is_directory(ignored))
+            fs::remove(it->path(), ignored);
+    }
+}
+
 std::string now() { return Platform::formatIso8601(std::chrono::system_clock::now()); }
 
 std::string trimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
@@ -70,7 +98,10 @@ ProjectStore::StoreError ProjectStore::StoreError::invalidProjectId(std::string 
 }
 
 ProjectStore::ProjectStore(fs::path directory)
-    : directory_(std::move(directory)), folderLock_(lockForFolder(directory_)) {}
+    : directory_(std::move(directory)), folderLock_(lockForFolder(directory_)) {
+    Lock lock(*folderLock_);
+    removeLeftoverTemporaries(directory_);
+}
 
 bool ProjectStore::isProjectId(const std::string& id) { return Platform::parseUuidString(id).has_value(); }
 
@@ -78,12 +109,7 @@ fs::path ProjectStore::documentPath(const std::string& id) const { return direct
 
 std::optional<ProjectDocument> ProjectStore::readDocument(const std::string& id) const {
     if (!isProjectId(id)) return std::nullopt;
-    try {
-        json value = Platform::parseJson(Platform::readFile(documentPath(id)));
-        return ProjectDocument::fromJson(Platform::JsonReader(value));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return ProjectIndex::readDocument(directory_, id);
 }
 
 void ProjectStore::storeDocument(const ProjectDocument& document, bool checkSlug) const {

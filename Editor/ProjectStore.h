@@ -11,7 +11,9 @@
 //
 // Project ids become file names, so only UUID strings are accepted: reads treat any other id as no such project,
 // and writes of a document under one throw `StoreError::Kind::invalidProjectId`. The index is read as
-// `ProjectIndex` describes: a damaged entry or file never hides or drops the other projects.
+// `ProjectIndex` describes: a damaged entry or file never hides or drops the other projects, and a document
+// without an entry is listed all the same. A document is read only as a regular file that is not a link, without
+// blocking and up to a size cap, and only when the id it holds is its file name's.
 //
 // Every operation blocks on disk I/O (the store's files are small). Safe from any thread.
 
@@ -98,7 +100,8 @@ public:
         bool operator==(const ShareEntry&) const = default;
     };
 
-    // The folder need not exist: the first write creates it with its parents.
+    // The folder need not exist: the first write creates it with its parents. Removes the temporary files that
+    // saves killed mid-write left in the folder.
     explicit ProjectStore(std::filesystem::path directory);
 
     const std::filesystem::path& directory() const { return directory_; }

@@ -1,5 +1,7 @@
 #include "app/EntryPoint.h"
 
+#include "app/DeveloperMode.h"
+#include "app/EditorFixtureCLI.h"
 #include "app/HeadlessCLI.h"
 
 #include <cstdio>
@@ -35,7 +37,7 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
         unavailable("OnboardingRenderCLI", {"render-onboarding"}),
         unavailable("SettingsRenderCLI", {"render-settings"}),
         unavailable("ProjectLibraryRenderCLI", {"render-library"}),
-        unavailable("EditorFixtureCLI", {"author-e1-fixture"}),
+        developerMode<EditorFixtureCLI>("EditorFixtureCLI"),
         unavailable("EditorRenderCLI", {"render-editor"}),
         unavailable("OpenEditorCLI", {"open-editor"}),
         unavailable("VerifyDisplayCLI", {"verify-display"}),

@@ -61,6 +61,53 @@ Rect VideoCropSelection::clampedNormalizedRect(const Rect& rect) {
     return {x, y, width, height};
 }
 
+namespace {
+
+constexpr double passthroughTolerance = 0.0001;
+constexpr double minimumPixelSide = 8;
+
+double usableSide(double value, double fallback) { return std::isfinite(value) && value > 0 ? value : fallback; }
+
+Size usableFrameSize(Size size) { return {usableSide(size.width, 1920), usableSide(size.height, 1080)}; }
+
+double evenSide(double value) {
+    if (!std::isfinite(value)) return 2;
+    return std::max(std::floor(std::max(value, 2.0) / 2) * 2, 2.0);
+}
+
+} // namespace
+
+bool VideoCropSelection::isPassthrough() const {
+    const Rect& r = normalizedRect;
+    double width = std::abs(r.width);
+    double height = std::abs(r.height);
+    // Written so that a NaN anywhere fails a comparison and so the test.
+    bool wholeFrame = std::abs(r.minX()) < passthroughTolerance && std::abs(r.minY()) < passthroughTolerance &&
+                      std::abs(width - 1) < passthroughTolerance && std::abs(height - 1) < passthroughTolerance;
+    return wholeFrame && sizing == VideoCropSizing::preset(VideoExportResolution::source);
+}
+
+Rect VideoCropSelection::pixelRect(Size sourceSize) const {
+    Size frame = usableFrameSize(sourceSize);
+    const Rect& r = normalizedRect;
+    return {frame.width * r.minX(), frame.height * r.minY(), frame.width * std::abs(r.width),
+            frame.height * std::abs(r.height)};
+}
+
+Rect VideoCropSelection::clampedPixelRect(const Rect& rect, Size frameSize) {
+    Size frame = usableFrameSize(frameSize);
+    for (double value : {rect.x, rect.y, rect.width, rect.height})
+        if (!std::isfinite(value)) return {0, 0, frame.width, frame.height};
+    Rect r = rect.standardized();
+    double width = std::min(frame.width, std::max(r.width, std::min(frame.width, minimumPixelSide)));
+    double height = std::min(frame.height, std::max(r.height, std::min(frame.height, minimumPixelSide)));
+    double x = std::min(std::max(frame.width - width, 0.0), std::max(r.x, 0.0));
+    double y = std::min(std::max(frame.height - height, 0.0), std::max(r.y, 0.0));
+    return {x, y, width, height};
+}
+
+Size VideoCropGeometry::evenSize(Size size) { return {evenSide(size.width), evenSide(size.height)}; }
+
 VideoCropSelection VideoCropSelection::fromJson(const JsonReader& reader) {
     return {readRect(reader.at("normalizedRect")), VideoCropSizing::fromJson(reader.at("sizing"))};
 }

@@ -48,10 +48,31 @@ struct VideoCropSelection {
     // moved back inside rather than shrunk, and one holding a non-finite number becomes the whole square.
     static Rect clampedNormalizedRect(const Rect& rect);
 
+    // Whether exporting this selection changes nothing: the whole frame (within 0.0001 on each number, read in
+    // standardized form; NaN fails) at the source's own size.
+    bool isPassthrough() const;
+
+    // The selection in pixels of a source of `sourceSize` (a side that is not finite and positive counts as 1920
+    // wide or 1080 high); neither rounded nor clamped.
+    Rect pixelRect(Size sourceSize) const;
+
+    // Keeps a pixel crop inside a frame of `frameSize` (same fallback as `pixelRect`): at least 8 pixels (or the
+    // whole frame where that is smaller) in each direction, moved back inside rather than shrunk; a rectangle
+    // holding a non-finite number becomes the whole frame. Not rounded to whole pixels.
+    static Rect clampedPixelRect(const Rect& rect, Size frameSize);
+
     static VideoCropSelection fromJson(const Platform::JsonReader& reader);
     Platform::json toJson() const;
 
     bool operator==(const VideoCropSelection&) const = default;
 };
+
+namespace VideoCropGeometry {
+
+// Each side made the largest even whole number not above it, and at least 2; a side that is not finite becomes 2.
+// Encoders need even output sizes.
+Size evenSize(Size size);
+
+} // namespace VideoCropGeometry
 
 } // namespace Editor

@@ -31,6 +31,7 @@ libav::CodecContextPtr openContext(const VideoEncoder::Settings& settings) {
     context->framerate = {frameRate, 1};
     context->max_b_frames = 0;
     context->gop_size = std::max(1, int(std::lround(settings.keyFrameInterval.seconds() * frameRate)));
+    if (settings.threads > 0) context->thread_count = settings.threads;
     context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER; // the fragmented header needs the parameter sets up front
     if (settings.colorTags == VideoEncoder::ColorTags::bt709) {
         context->color_primaries = AVCOL_PRI_BT709;

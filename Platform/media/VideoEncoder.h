@@ -33,6 +33,9 @@ public:
         int expectedFrameRate = 30; // a hint for rate control; frames may come at any pace
         ColorTags colorTags = ColorTags::untagged;
         MediaTime keyFrameInterval = MediaTime(2, 1);
+        // Encoder threads; 0 lets x264 choose from the processors it may use. x264 stays deterministic for any
+        // fixed count, so a fixed count makes the bytes independent of the machine's load and affinity.
+        int threads = 0;
     };
 
     // Opens the encoder; throws MediaError (an odd or empty size fails here too).

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
@@ -43,10 +44,10 @@ private:
     fs::path path_;
 };
 
-ProjectEditorState stateWithCuts(int marker) {
+ProjectEditorState stateWithCuts(int marker, int count = 3000) {
     ProjectEditorState state;
     std::vector<double> cuts;
-    for (int i = 0; i < 3000; ++i) cuts.push_back(i + marker / 4.0);
+    for (int i = 0; i < count; ++i) cuts.push_back(i + marker / 4.0);
     state.timelineEdits.clipSplitTimes = cuts;
     return state;
 }
@@ -87,6 +88,33 @@ private:
             _exit(2);
         }
     }
+}
+
+// Runs in a forked child: creates projects and saves each one's editor state until killed, writing each id to
+// `reported` once its create has returned.
+[[noreturn]] void createForever(const ProjectStore& store, int reported, const ProjectEditorState& state) {
+    for (;;) {
+        std::string id = Platform::newUuidString();
+        try {
+            store.create({"/videos/R.mp4", std::nullopt, std::nullopt, std::nullopt, std::nullopt}, id, "Killed",
+                         "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
+            std::string line = id + "\n";
+            if (::write(reported, line.data(), line.size()) != ssize_t(line.size())) _exit(3);
+            store.writeEditorState(state, id);
+        } catch (...) {
+            _exit(2);
+        }
+    }
+}
+
+std::vector<std::string> linesFrom(int fd) {
+    std::string all;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) all.append(buffer, size_t(got));
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(all.substr(start, end - start));
+    return lines;
 }
 
 std::optional<ProjectDocument> readDocument(const fs::path& path, std::string& failure) {
@@ -136,4 +164,54 @@ TEST(ProjectStoreCrash, ADocumentKilledMidSaveIsAlwaysTheOldOrTheNewState) {
         ASSERT_EQ(index.size(), 1u);
         EXPECT_EQ(index[0]["id"], id);
     }
+}
+
+// A create or save killed at any step, the write of a file included, leaves nothing behind once the store is
+// opened again, and every project whose create returned, or whose document was written, is listed.
+TEST(ProjectStoreCrash, KillsDuringCreatesAndSavesLoseNoProjectAndLeaveNoTemporaryFile) {
+    MemoryFolder memory;
+    const fs::path folder = memory.path() / "projects";
+    ProjectStore(folder).create({"/videos/R.mp4", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+                                Platform::newUuidString(), "First", "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z",
+                                std::nullopt);
+    const ProjectEditorState state = stateWithCuts(1, 300);
+    std::set<std::string> created;
+    std::mt19937 random(2024);
+    std::uniform_int_distribution<int> eventsBeforeKill(1, 60);
+
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        int reported[2];
+        ASSERT_EQ(::pipe(reported), 0);
+        FileEvents fileEvents(folder);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(reported[0]);
+            createForever(ProjectStore(folder), reported[1], state);
+        }
+        ::close(reported[1]);
+        bool watched = fileEvents.waitFor(eventsBeforeKill(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(watched);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
+        for (auto& id : linesFrom(reported[0])) created.insert(std::move(id));
+        ::close(reported[0]);
+
+        ProjectStore reopened(folder);
+        std::set<std::string> listed;
+        for (const auto& item : reopened.projects()) listed.insert(item.id);
+        for (const auto& id : created) ASSERT_EQ(listed.count(id), 1u) << id << " is no longer listed";
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            std::string name = entry.path().filename().string();
+            ASSERT_EQ(name.find(".tmp"), std::string::npos) << name << " was left behind";
+            std::string stem = entry.path().stem().string();
+            if (name != "index.json" && reopened.share(stem)) {
+                EXPECT_EQ(listed.count(stem), 1u) << name;
+            }
+        }
+    }
+    EXPECT_GT(created.size(), 10u);
 }

@@ -117,22 +117,31 @@ TEST(X11ScreenStreamEnv, CopiesOnlyWhenTheSourceChanges) {
     EXPECT_GT(running.collected->idle, 5);
 }
 
-TEST(X11ScreenStreamEnv, AChangingScreenDeliversAboutTheFrameRate) {
+// Counted against what the stream reports, never against the wall clock: a busy machine merges ticks.
+TEST(X11ScreenStreamEnv, EveryChangeGivesAFrameAndEveryTickIsAccountedFor) {
     TestSupport::PrivateXDisplay display;
     TestSupport::TestWindows windows(display.name());
     const uint32_t window = windows.create(0, 0, 640, 480, 0);
     RunningStream running(rootArea(display.name(), {0, 0, 1920, 1080}));
-    running.stream.start();
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; std::chrono::steady_clock::now() - start < std::chrono::seconds(2); ++i) {
-        windows.fill(window, uint32_t(i * 40503) & 0xffffff);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    running.stream.start();
+    ASSERT_TRUE(waitFor([&] { return running.complete() == 1; }));
+    for (int i = 1; i <= 20; ++i) {
+        const uint32_t colour = uint32_t(i * 40503) & 0xffffff;
+        windows.fill(window, colour);
+        ASSERT_TRUE(waitFor([&] { return rgbAt(running.last(), 10, 10) == colour; })) << "change " << i;
     }
     running.stream.stop();
-    // 60 frames in 2 s at 30 fps. With every core busy (ctest -j8 beside encoders) ticks that fall due together
-    // merge, so the floor only tells a changing stream from a still one (1 frame); it never exceeds the rate.
-    EXPECT_GE(running.complete(), 20);
-    EXPECT_LE(running.complete(), 62);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+
+    const X11ScreenStream::Statistics statistics = running.stream.statistics();
+    std::lock_guard guard(running.collected->lock);
+    EXPECT_GE(running.collected->complete, 21);
+    EXPECT_EQ(statistics.completeSamples, running.collected->complete);
+    EXPECT_EQ(statistics.ticks, running.collected->complete + running.collected->idle);
+    // Merged ticks are counted, so ran and merged together never exceed the intervals that passed.
+    const int64_t intervals = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() * 30 / 1000;
+    EXPECT_LE(statistics.ticks + statistics.mergedTicks, intervals * 11 / 10 + 3);
 }
 
 TEST(X11ScreenStreamEnv, RecordsACoveredWindowWholeAndEndsWhenItCloses) {
@@ -195,4 +204,34 @@ TEST(X11ScreenStreamEnv, ALostDisplayEndsTheStreamOnce) {
     std::lock_guard guard(running.collected->lock);
     EXPECT_EQ(running.collected->stops, 1);
     EXPECT_NE(running.collected->stopText.find("was lost"), std::string::npos);
+}
+
+TEST(X11ScreenStreamEnv, ASourceThatCannotBeReadEndsTheStreamInsteadOfIdling) {
+    TestSupport::PrivateXDisplay display;
+    RunningStream running(rootArea(display.name(), {5000, 5000, 100, 100}));
+    running.stream.start();
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard guard(running.collected->lock);
+        return running.collected->stops == 1;
+    }));
+    std::lock_guard guard(running.collected->lock);
+    EXPECT_EQ(running.collected->complete, 0);
+    EXPECT_NE(running.collected->stopText.find("refused every copy"), std::string::npos) << running.collected->stopText;
+}
+
+TEST(X11ScreenStreamEnv, PixelsPastTheReadableRectAreBlack) {
+    TestSupport::PrivateXDisplay display;
+    TestSupport::TestWindows windows(display.name());
+    windows.create(0, 0, 1920, 1080, 0xff0000);
+    X11ScreenStream::Configuration configuration = rootArea(display.name(), {1800, 1000, 200, 100});
+    configuration.readableRect = Platform::PixelRect{1800, 1000, 120, 80};
+    RunningStream running(configuration);
+    running.stream.start();
+    ASSERT_TRUE(waitFor([&] { return running.complete() >= 1 && rgbAt(running.last(), 10, 10) == 0xff0000u; }));
+    const PixelBuffer frame = running.last();
+    EXPECT_EQ(frame.width, 200);
+    EXPECT_EQ(frame.height, 100);
+    EXPECT_EQ(rgbAt(frame, 119, 79), 0xff0000u);
+    EXPECT_EQ(rgbAt(frame, 120, 10), 0u);
+    EXPECT_EQ(rgbAt(frame, 10, 80), 0u);
 }

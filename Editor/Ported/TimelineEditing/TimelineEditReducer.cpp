@@ -3,6 +3,7 @@
 // The handlers of the clips, the selection, the rows and the region parameters live in their own files; the few
 // edits of whole documents, captions and ready-made zooms are here.
 
+#include "Editor/Captions/CaptionLayout.h"
 #include "Editor/Ported/TimelineEditing/TimelineAudioEdits.h"
 #include "Editor/Ported/TimelineEditing/TimelineCameraClips.h"
 #include "Editor/Ported/TimelineEditing/TimelineClipEdits.h"
@@ -53,6 +54,13 @@ void setCaptionsOn(TimelineEditSnapshot& snapshot, bool on) {
 void setTranscript(TimelineEditSnapshot& snapshot, const TimelineTranscript& transcript) {
     if (!snapshot.captions) snapshot.captions = TimelineCaptions{false, TimelineCaptionStyle::box, {}};
     snapshot.captions->setTranscript(transcript);
+}
+
+void replaceCaptionWords(TimelineEditSnapshot& snapshot, const TimelineEditEvent::ReplaceCaptionWords& e) {
+    if (!snapshot.captions) return;
+    if (auto retyped =
+            CaptionLayout::replacing(e.transcript, {e.words.lower, e.words.upper}, e.text, *snapshot.captions))
+        snapshot.captions = std::move(*retyped);
 }
 
 // One overload per event, in the events' order. Each case names the handler that does the work.
@@ -201,7 +209,10 @@ struct Reducer {
         setTranscript(state.snapshot, e.transcript);
         return {};
     }
-    Effects operator()(const Event::ReplaceCaptionWords&) { return notYetWired(); }
+    Effects operator()(const Event::ReplaceCaptionWords& e) {
+        replaceCaptionWords(state.snapshot, e);
+        return {};
+    }
     Effects operator()(const Event::RestoreVideoGap& e) {
         TimelineClipEdits::restoreVideoGap(state, e.source, e.lo, e.hi, e.limit, e.duration);
         return {};
@@ -302,10 +313,6 @@ struct Reducer {
         state.clearSelection();
         return {};
     }
-
-    // NOT YET WIRED: retyping caption words needs the caption layout's word replacement, which does not exist
-    // yet; until it does the event leaves the state as it is.
-    static Effects notYetWired() { return {}; }
 };
 
 } // namespace

@@ -1,0 +1,182 @@
+#include "Editor/Captions/CaptionLayout.h"
+
+#include "Editor/Captions/CaptionText.h"
+#include "Editor/Captions/CaptionTime.h"
+#include "Editor/Captions/PlayedRange.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+namespace Editor::CaptionLayout {
+namespace {
+
+// One transcript word placed in output time.
+struct Placed {
+    int64_t word = 0; // position in the transcript's words
+    std::string text;
+    double start = 0;
+    double end = 0;
+};
+
+using PlacedByTranscript = std::map<int64_t, std::vector<Placed>>;
+
+void placeWords(const TimelineTranscript& transcript, const PlayedRange& range, std::vector<Placed>& into) {
+    for (std::size_t i = 0; i < transcript.words.size(); ++i) {
+        const auto& word = transcript.words[i];
+        if (auto placement = range.place(word))
+            into.push_back({int64_t(i), word.text, placement->start, placement->end});
+    }
+}
+
+// Every transcript of a segment's source whose track is audible there is captioned, not just the first.
+void placeRecordingWords(const TimelineEditSnapshot& edits, const TimelineExportEditPlan& plan,
+                         PlacedByTranscript& placed) {
+    if (edits.isMuted(TimelineMuteRow::clips)) return;
+    const auto& transcripts = edits.captions->transcripts;
+    for (const auto& segment : plan.segments) {
+        const std::string key = segment.source.value_or("primary");
+        const PlayedRange range = PlayedRange::of(segment);
+        for (std::size_t t = 0; t < transcripts.size(); ++t)
+            if (transcripts[t].source == key && isAudible(transcripts[t].track, segment.sound))
+                placeWords(transcripts[t], range, placed[int64_t(t)]);
+    }
+}
+
+// Music is never captioned: only the voice row.
+void placeVoiceWords(const TimelineEditSnapshot& edits, PlacedByTranscript& placed) {
+    if (edits.isMuted(TimelineMuteRow::voice)) return;
+    const auto& captions = *edits.captions;
+    for (const auto& clip : edits.audioClips) {
+        if (clip.muted || !(clip.volume > 0)) continue;
+        if (auto t = captions.transcriptIndex(clip.source, TimelineTranscriptTrack::audio))
+            placeWords(captions.transcripts[*t], PlayedRange::of(clip), placed[int64_t(*t)]);
+    }
+}
+
+std::vector<std::string> textsOf(const std::vector<Placed>& words) {
+    std::vector<std::string> texts;
+    for (const auto& word : words) texts.push_back(word.text);
+    return texts;
+}
+
+bool closesBefore(const std::vector<Placed>& pending, const Placed& next) {
+    const Placed& first = pending.front();
+    const Placed& last = pending.back();
+    if (next.word != last.word + 1) return true;
+    if (next.start - last.end >= blockGap) return true;
+    if (CaptionText::endsSentence(last.text)) return true;
+    if (CaptionText::length(CaptionText::joined(textsOf(pending))) + 1 + CaptionText::length(next.text) >
+        maximumBlockLength)
+        return true;
+    return next.end - first.start > maximumBlockDuration;
+}
+
+CaptionBlock makeBlock(int64_t transcript, const std::vector<Placed>& pending) {
+    CaptionBlock block;
+    block.start = pending.front().start;
+    block.id = fmt::format("{}-{}-{}", transcript, pending.front().word, CaptionTime::milliseconds(block.start));
+    block.end = pending.back().end;
+    if (!(block.end > block.start + 0.05)) block.end = block.start + 0.05;
+    for (const auto& word : pending) block.words.push_back({word.text, word.start, word.end});
+    block.lines = lines(textsOf(pending));
+    block.transcriptIndex = transcript;
+    block.wordRange = {pending.front().word, pending.back().word};
+    return block;
+}
+
+void groupIntoBlocks(int64_t transcript, std::vector<Placed> words, std::vector<CaptionBlock>& blocks) {
+    // Equal starts keep their placing order: plan segments first, then voice clips.
+    std::stable_sort(words.begin(), words.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
+    std::vector<Placed> pending;
+    for (auto& word : words) {
+        if (!pending.empty() && closesBefore(pending, word)) {
+            blocks.push_back(makeBlock(transcript, pending));
+            pending.clear();
+        }
+        pending.push_back(std::move(word));
+    }
+    if (!pending.empty()) blocks.push_back(makeBlock(transcript, pending));
+}
+
+} // namespace
+
+std::vector<CaptionBlock> blocks(const TimelineEditSnapshot& edits, const TimelineExportEditPlan& plan) {
+    if (!edits.captions || edits.captions->transcripts.empty()) return {};
+    PlacedByTranscript placed;
+    placeRecordingWords(edits, plan, placed);
+    placeVoiceWords(edits, placed);
+
+    std::vector<CaptionBlock> result;
+    for (auto& [transcript, words] : placed) groupIntoBlocks(transcript, std::move(words), result);
+    std::stable_sort(result.begin(), result.end(), [](const CaptionBlock& a, const CaptionBlock& b) {
+        if (a.start != b.start) return a.start < b.start;
+        return a.id < b.id;
+    });
+    return result;
+}
+
+std::vector<CaptionLineRange> lines(const std::vector<std::string>& texts) {
+    const auto n = int64_t(texts.size());
+    if (n == 0) return {};
+    int64_t total = n - 1;
+    for (const auto& text : texts) total += CaptionText::length(text);
+    if (n == 1 || total < twoLineLength) return {{0, n}};
+
+    int64_t bestSplit = 1;
+    int64_t bestScore = -1;
+    for (int64_t k = 1; k < n; ++k) {
+        int64_t left = CaptionText::length(CaptionText::joined({texts.begin(), texts.begin() + k}));
+        int64_t right = total - left - 1;
+        int64_t score = std::llabs(left - right);
+        if (bestScore < 0 || score < bestScore) {
+            bestScore = score;
+            bestSplit = k;
+        }
+    }
+    return {{0, bestSplit}, {bestSplit, n}};
+}
+
+std::optional<TimelineCaptions> replacing(int64_t transcript, CaptionWordRange words, const std::string& text,
+                                          const TimelineCaptions& captions) {
+    if (transcript < 0 || transcript >= int64_t(captions.transcripts.size())) return std::nullopt;
+    const auto& old = captions.transcripts[std::size_t(transcript)].words.get();
+    const auto count = int64_t(old.size());
+    if (words.lower < 0 || words.upper >= count || words.lower > words.upper) return std::nullopt;
+
+    const auto first = old.begin() + words.lower;
+    const auto last = old.begin() + words.upper + 1;
+    const std::vector<std::string> tokens = CaptionText::tokens(text);
+    if (std::equal(tokens.begin(), tokens.end(), first, last,
+                   [](const std::string& token, const TimelineCaptionWord& word) { return token == word.text; }))
+        return std::nullopt;
+
+    // Longer words take longer to say: each token gets a share of the span in proportion to its length plus one.
+    const double s = first->start;
+    const double e = (last - 1)->end;
+    std::vector<double> weights;
+    double sum = 0;
+    for (const auto& token : tokens) sum += weights.emplace_back(double(CaptionText::length(token) + 1));
+    const double total = std::max(sum, 1.0);
+
+    std::vector<TimelineCaptionWord> retyped;
+    double cursor = s;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        double end = cursor + (e - s) * weights[i] / total;
+        retyped.push_back({CaptionTime::roundedToMilliseconds(cursor),
+                           CaptionTime::roundedToMilliseconds(std::max(cursor, end)), tokens[i]});
+        cursor = end;
+    }
+
+    std::vector<TimelineCaptionWord> changed(old.begin(), first);
+    changed.insert(changed.end(), retyped.begin(), retyped.end());
+    changed.insert(changed.end(), last, old.end());
+    TimelineCaptions result = captions;
+    result.transcripts.edit()[std::size_t(transcript)].words = std::move(changed);
+    return result;
+}
+
+} // namespace Editor::CaptionLayout
