@@ -36,4 +36,9 @@ CaptureError CaptureError::areaDisplayUnavailable(uint32_t displayID) {
                 "11/13)"};
 }
 
+CaptureError CaptureError::areaOutsideDisplay(uint32_t displayID) {
+    return {Kind::areaOutsideDisplay, "area capture requested but the area lies wholly outside display " +
+                                          std::to_string(displayID) + " \u2014 there is nothing of it to record"};
+}
+
 } // namespace CaptureEngine

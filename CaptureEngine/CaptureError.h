@@ -13,7 +13,14 @@ namespace CaptureEngine {
 // Why a screen capturer could not be made. Its text is what the coordinator reports when a start is refused.
 class CaptureError : public Platform::ErrorOf<CaptureError> {
 public:
-    enum class Kind { permissionDenied, displayNotFound, windowNotFound, outputExists, areaDisplayUnavailable };
+    enum class Kind {
+        permissionDenied,
+        displayNotFound,
+        windowNotFound,
+        outputExists,
+        areaDisplayUnavailable,
+        areaOutsideDisplay
+    };
 
     // On X11 there is no recording permission: a display that cannot be reached or read is what reports this.
     static CaptureError permissionDenied(const std::string& underlying);
@@ -21,6 +28,8 @@ public:
     static CaptureError windowNotFound(uint32_t requested);
     static CaptureError outputExists(const std::filesystem::path& url);
     static CaptureError areaDisplayUnavailable(uint32_t displayID);
+    // The area shares no pixel with its display: there would be nothing to record.
+    static CaptureError areaOutsideDisplay(uint32_t displayID);
 
     Kind kind() const { return kind_; }
 

@@ -21,7 +21,10 @@ struct CaptureTarget {
     Platform::Display display;
     std::optional<uint32_t> windowID;
     Platform::PixelRect sourceRect; // root pixels; unused for a window
-    int width = 2;                  // the screen movie's size, even
+    // The part of `sourceRect` on the display (root pixels): an area that runs past the display's edge records
+    // black there, never the neighbouring display or pixels the server cannot give.
+    Platform::PixelRect readableRect;
+    int width = 2; // the screen movie's size, even
     int height = 2;
     Platform::Rect telemetryRegion; // global top-left points
     std::optional<AreaCaptureGeometry> areaGeometry;
@@ -30,7 +33,8 @@ struct CaptureTarget {
     // Where a window is now (global top-left points), nullopt when it is gone.
     using WindowFrame = std::function<std::optional<Platform::Rect>(uint32_t)>;
 
-    // A window id wins over an area. Throws CaptureError: displayNotFound, windowNotFound, areaDisplayUnavailable.
+    // A window id wins over an area. Throws CaptureError: displayNotFound, windowNotFound, areaDisplayUnavailable,
+    // areaOutsideDisplay.
     static CaptureTarget resolve(const CaptureOptions& options, const Platform::DisplayLayout& layout,
                                  const std::vector<Platform::WindowInfo>& windows, const WindowFrame& windowFrame);
 };

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <utility>
 
 namespace CaptureEngine {
 
@@ -42,6 +43,9 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
     bool sessionStarted = false;
     MediaTime sessionStartTime;
     std::optional<Platform::PixelBuffer> lastPixelBuffer;
+    // A frame offered after `lastPixelBuffer` but dropped (paused, or the encoder's queue full): what the screen
+    // shows now, for the heartbeat and the tail to show rather than an older picture.
+    std::optional<Platform::PixelBuffer> newerPixelBuffer;
     MediaTime lastAppendTime;
     Platform::SerialQueue::Timer heartbeat;
     bool finished = false;
@@ -78,7 +82,7 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         if (!time) {
             // Seen while paused: the heartbeat and the tail repeat what the screen shows now, not what it showed
             // before the pause.
-            if (lastPixelBuffer) lastPixelBuffer = pixelBuffer;
+            if (lastPixelBuffer) newerPixelBuffer = pixelBuffer;
             return false;
         }
         if (writer.status() == MediaWriter::Status::failed) throw writerError();
@@ -90,13 +94,14 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         }
         if (!writer.isReadyForMoreMediaData(videoTrack)) {
             ++droppedQueueFull;
-            if (lastPixelBuffer) lastPixelBuffer = pixelBuffer;
+            if (lastPixelBuffer) newerPixelBuffer = pixelBuffer;
             return false;
         }
         if (lastAppendTime.isValid() && *time <= lastAppendTime) return false;
         writer.appendVideo(videoTrack, pixelBuffer, *time);
         ++appended;
         lastPixelBuffer = pixelBuffer;
+        newerPixelBuffer.reset();
         lastAppendTime = *time;
         return true;
     }
@@ -121,11 +126,31 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         if (finished || !lastPixelBuffer || !videoReady()) return;
         auto time = retimed(Platform::HostClock::now());
         if (!time) return;
-        if (lastAppendTime.isValid() && *time - lastAppendTime > heartbeatThreshold) {
-            writer.appendVideo(videoTrack, *lastPixelBuffer, *time);
-            ++repeated;
-            lastAppendTime = *time;
+        if (lastAppendTime.isValid() && *time - lastAppendTime > heartbeatThreshold) repeat(*time);
+    }
+
+    // Appends the screen's latest picture again at `time`.
+    void repeat(MediaTime time) {
+        if (newerPixelBuffer) lastPixelBuffer = std::exchange(newerPixelBuffer, std::nullopt);
+        writer.appendVideo(videoTrack, *lastPixelBuffer, time);
+        ++repeated;
+        lastAppendTime = time;
+    }
+
+    // Where the movie ends: now, or where the pause began when the take ends paused. In that case the tail shows
+    // the picture from before the pause.
+    void appendTail() {
+        if (!lastPixelBuffer || !videoReady()) return;
+        const MediaTime now = Platform::HostClock::now();
+        if (auto running = retimed(now)) {
+            if (*running > lastAppendTime) repeat(*running);
+            return;
         }
+        const MediaTime end = pauseClock->recordedUpTo(now); // only a pause clock gives no time
+        if (!end.isValid() || end <= lastAppendTime) return;
+        writer.appendVideo(videoTrack, *lastPixelBuffer, end);
+        ++repeated;
+        lastAppendTime = end;
     }
 
     // The queue step of finishing; false when an earlier call already finished.
@@ -134,13 +159,7 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         finished = true;
         heartbeat.cancel();
         // The tail frame makes the movie last until the stop, however long the screen was still before it.
-        if (lastPixelBuffer && videoReady()) {
-            auto time = retimed(Platform::HostClock::now());
-            if (time && *time > lastAppendTime) {
-                writer.appendVideo(videoTrack, *lastPixelBuffer, *time);
-                ++repeated;
-            }
-        }
+        appendTail();
         return true;
     }
 };

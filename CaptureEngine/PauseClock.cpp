@@ -27,6 +27,12 @@ std::optional<MediaTime> PauseClock::recordingTime(MediaTime hostTime) const {
     return hostTime - accumulatedOffset_;
 }
 
+MediaTime PauseClock::recordedUpTo(MediaTime hostTime) const {
+    std::lock_guard guard(lock_);
+    if (!paused_) return hostTime - accumulatedOffset_;
+    return pauseStart_.isValid() ? pauseStart_ - accumulatedOffset_ : MediaTime::invalid();
+}
+
 MediaTime PauseClock::totalPaused() const {
     std::lock_guard guard(lock_);
     if (paused_ && pauseStart_.isValid()) return accumulatedOffset_ + (Platform::HostClock::now() - pauseStart_);

@@ -17,6 +17,9 @@ public:
     void resume(Platform::MediaTime hostTime);
     // Nothing while paused.
     std::optional<Platform::MediaTime> recordingTime(Platform::MediaTime hostTime) const;
+    // Where the recording's time line stands at `hostTime`: its recording time, or while paused the recording time
+    // at which the pause began (a take that ends during a pause ends there). Invalid while a pause has no start.
+    Platform::MediaTime recordedUpTo(Platform::MediaTime hostTime) const;
     // Ended pauses plus, while paused, the running one up to now (the host clock is read inside the lock).
     Platform::MediaTime totalPaused() const;
     bool isPaused() const;

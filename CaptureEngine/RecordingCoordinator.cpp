@@ -134,10 +134,16 @@ QCoro::Task<Outcome> RecordingCoordinator::record(Request request) {
     } catch (...) {
         startError = std::current_exception();
     }
+    if (startError && capturer) {
+        // A take that never recorded leaves nothing behind: no movie for a rerun to trip over, no marker for a
+        // sweep to report.
+        auto abandoning = capturer->abandon();
+        co_await std::move(abandoning);
+        capturer.reset();
+    }
     if (!self) co_return Outcome{Outcome::FailedToStart{"the recording coordinator was closed"}};
     starting_ = false;
     if (startError) {
-        // Whatever the capturer's set-up wrote, its marker included, stays for the recovery sweep.
         failureWhileStarting_ = nullptr;
         co_return Outcome{Outcome::FailedToStart{errorDescription(startError)}};
     }

@@ -37,6 +37,17 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
     int width = 2;
     int height = 2;
     RecoveryService::MarkerLock markerLock;
+    std::vector<std::filesystem::path> createdFiles; // by this take, in the order made
+
+    // Removes what this take created; the outputs were checked not to exist before, so nothing else goes.
+    void removeCreatedFiles() {
+        for (const auto& path : createdFiles) {
+            std::error_code error;
+            std::filesystem::remove(path, error);
+        }
+        createdFiles.clear();
+        markerLock.release();
+    }
 
     bool changeLost = false; // on sampleQueue only
 
@@ -86,11 +97,18 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
         writer = std::make_shared<FragmentedMP4Writer>(
             options.outputURL, width, height, sampleQueue, FragmentedMP4Writer::FileType::mpeg4,
             options.effectiveFrameRate(), true, options.mic, options.systemAudio, pauseClock);
+        createdFiles.push_back(options.outputURL);
+    }
+
+    void writeMarker() {
+        markerLock = RecoveryService::writeMarker(options.outputURL, RecoveryService::Marker::now());
+        createdFiles.push_back(markerLock.path());
     }
 
     std::unique_ptr<ScreenStream> makeStream(const CaptureTarget& target, std::vector<uint32_t> excludedWindows) {
         Platform::X11ScreenStream::Configuration configuration;
         configuration.sourceRect = target.sourceRect;
+        if (!target.windowID) configuration.readableRect = target.readableRect;
         configuration.windowID = target.windowID;
         configuration.minimumFrameInterval = options.minimumFrameInterval();
         configuration.excludedWindows = std::move(excludedWindows);
@@ -128,6 +146,7 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
             std::make_shared<Platform::SerialQueue>("pallimor.capture.facecam"), [weak](std::exception_ptr error) {
                 if (auto core = weak.lock()) core->reportFailure(error);
             });
+        createdFiles.push_back(options.facecamURL());
     }
 
     void makeTelemetry(const CaptureTarget& target) {
@@ -146,12 +165,17 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
         width = target.width;
         height = target.height;
         if (options.mic) micMeter = std::make_shared<AudioLevelMeter>();
-        createWriter();
-        control = makeStream(target, std::move(excludedWindows));
-        if (options.mic) makeMicrophone();
-        if (options.facecam) makeFacecam();
-        if (options.telemetry) makeTelemetry(target);
-        markerLock = RecoveryService::writeMarker(options.outputURL, RecoveryService::Marker::now());
+        try {
+            createWriter();
+            control = makeStream(target, std::move(excludedWindows));
+            if (options.mic) makeMicrophone();
+            if (options.facecam) makeFacecam();
+            if (options.telemetry) makeTelemetry(target);
+            writeMarker();
+        } catch (...) {
+            removeCreatedFiles();
+            throw;
+        }
     }
 
     void startRecorders() {
@@ -241,7 +265,7 @@ ScreenCapturer::ScreenCapturer(std::shared_ptr<StreamControlling> control, std::
         core.telemetryRecorder =
             std::make_unique<CursorTelemetryRecorder>(region, nullptr, std::move(telemetrySource), core.pauseClock);
     }
-    core.markerLock = RecoveryService::writeMarker(core.options.outputURL, RecoveryService::Marker::now());
+    core.writeMarker();
 }
 
 ScreenCapturer::~ScreenCapturer() = default;
@@ -271,6 +295,20 @@ QCoro::Task<void> ScreenCapturer::start() {
 }
 
 QCoro::Task<ScreenCapturing::StopResult> ScreenCapturer::stopAndFinalize() { return stopAndFinalize(core_); }
+
+QCoro::Task<void> ScreenCapturer::abandon() { return abandon(core_); }
+
+QCoro::Task<void> ScreenCapturer::abandon(std::shared_ptr<Core> core) {
+    auto stopRecorders = [core] { core->stopRecorders(); };
+    co_await Platform::runInPool(std::move(stopRecorders));
+    try {
+        co_await core->control->stopCapture();
+    } catch (...) {
+        // The stream that failed to start may fail to stop too; its files go all the same.
+    }
+    auto remove = [core] { core->removeCreatedFiles(); };
+    co_await Platform::runInPool(std::move(remove));
+}
 
 namespace {
 

@@ -34,7 +34,8 @@ public:
     using CaptureError = CaptureEngine::CaptureError;
 
     // Checks the output files, finds the display or window and sets the take up. Throws CaptureError, the
-    // microphone's and camera's errors, the writers' errors and the marker's. `excludedWindows` are windows of
+    // microphone's and camera's errors, the writers' errors and the marker's; a set-up that fails part-way
+    // removes the files it had created. `excludedWindows` are windows of
     // the program that must never show in the recording (its overlays).
     static QCoro::Task<std::unique_ptr<ScreenCapturing>> make(CaptureOptions options, CaptureFailureHandler onFailure,
                                                               std::vector<uint32_t> excludedWindows = {});
@@ -58,6 +59,7 @@ public:
 
     QCoro::Task<void> start() override;
     QCoro::Task<StopResult> stopAndFinalize() override;
+    QCoro::Task<void> abandon() override;
 
     // The stream's callbacks: a screen sample (any thread; handled on the video queue), the stream ending with an
     // error (any thread), a microphone buffer (any thread).
@@ -70,6 +72,7 @@ public:
 private:
     ScreenCapturer() = default;
     static QCoro::Task<StopResult> stopAndFinalize(std::shared_ptr<Core> core);
+    static QCoro::Task<void> abandon(std::shared_ptr<Core> core);
     std::shared_ptr<Core> core_;
 };
 

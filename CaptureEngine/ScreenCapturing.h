@@ -30,6 +30,10 @@ public:
     // Stops every source, finishes the movies and the telemetry file, gathers the warnings and removes the
     // marker. Never throws: a failure comes back in `error` beside whatever was salvaged.
     virtual QCoro::Task<StopResult> stopAndFinalize() = 0;
+    // After `start()` failed: stops whatever did start and removes every file this take created (its movies and
+    // its marker), so a rerun under the same name is not refused and no sweep finds a take that never recorded.
+    // Nothing that existed before the take is touched. Never throws.
+    virtual QCoro::Task<void> abandon() { co_return; }
 };
 
 // Called at most once per take, from any thread, when the capture fails while recording.

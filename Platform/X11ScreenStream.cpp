@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 
 namespace Platform {
 namespace {
@@ -19,6 +20,17 @@ namespace {
 bool overlaps(const PixelRect& a, const PixelRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
+
+PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+// How long copies may keep failing before the stream gives up: long enough for a window that is being remapped
+// or a server that is briefly busy, short enough that a take never records nothing for long.
+constexpr MediaTime failingCopiesLimit(2, 1);
 
 std::chrono::nanoseconds interval(MediaTime frameInterval) {
     auto ns = frameInterval.nanoseconds().value_or(33'333'333);
@@ -40,7 +52,9 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
     uint32_t damage = 0;
     uint8_t damageEventBase = 0;
     uint32_t frameWindow = 0; // window mode: the top-level window around the client
-    bool dirty = true;        // the first tick always copies
+    PixelRect readable;       // root mode: what of the source is read
+    MediaTime failingSince = MediaTime::invalid();
+    bool dirty = true; // the first tick always copies
     bool windowMapped = true;
     bool running = false;
     bool ended = false;
@@ -66,6 +80,8 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
             x11Reply(xcb(), xcb_composite_query_version_reply, xcb_composite_query_version(xcb(), 0, 4));
         }
         pixels = std::make_unique<X11ScreenPixels>(*connection);
+        readable = intersection(configuration.readableRect.value_or(configuration.sourceRect),
+                                intersection(configuration.sourceRect, rootBounds()));
         uint32_t drawable = connection->rootWindow();
         if (windowMode())
             drawable = attachWindow(*configuration.windowID);
@@ -78,6 +94,12 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         readEvents();
         dirty = true;
         connection->throwIfFailed("start the screen stream");
+    }
+
+    PixelRect rootBounds() {
+        auto geometry = x11Reply(xcb(), xcb_get_geometry_reply, xcb_get_geometry(xcb(), connection->rootWindow()));
+        if (!geometry) throw X11Error("the X display " + connection->displayName() + " has no root window");
+        return {0, 0, geometry->width, geometry->height};
     }
 
     void requireExtension(xcb_extension_t* extension, const char* name) {
@@ -130,7 +152,8 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         dirty = false;
         std::optional<PixelBuffer> frame = copyFrame();
         if (ended) return;
-        if (!frame) return onSample({ScreenSample::Status::idle, {}, now});
+        if (!frame) return copyFailed(now);
+        failingSince = MediaTime::invalid();
         ++completeSamples;
         onSample({ScreenSample::Status::complete, std::move(*frame), now});
     }
@@ -147,9 +170,36 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         lastTick = now;
     }
 
+    // The change is still to be recorded: the next tick tries again.
+    void copyFailed(MediaTime now) {
+        dirty = true;
+        if (!failingSince.isValid()) failingSince = now;
+        if (now - failingSince >= failingCopiesLimit) {
+            const std::string source =
+                windowMode() ? "window " + std::to_string(*configuration.windowID) : "the recorded area of the screen";
+            return end("the X display " + connection->displayName() + " refused every copy of " + source +
+                       " for 2 seconds");
+        }
+        onSample({ScreenSample::Status::idle, {}, now});
+    }
+
+    std::optional<PixelBuffer> copyRoot() {
+        const PixelRect& source = configuration.sourceRect;
+        if (readable == source) return pixels->copyRoot(source);
+        if (readable.width <= 0 || readable.height <= 0) return std::nullopt;
+        auto part = pixels->copyRoot(readable);
+        if (!part) return std::nullopt;
+        PixelBuffer frame = PixelBuffer::allocate(source.width, source.height);
+        std::memset(frame.bytes.get(), 0, std::size_t(frame.bytesPerRow) * frame.height);
+        const int offsetX = readable.x - source.x, offsetY = readable.y - source.y;
+        for (int y = 0; y < part->height; ++y)
+            std::memcpy(frame.row(y + offsetY) + std::size_t(offsetX) * 4, part->row(y), std::size_t(part->width) * 4);
+        return frame;
+    }
+
     std::optional<PixelBuffer> copyFrame() {
         if (!windowMode()) {
-            auto frame = pixels->copyRoot(configuration.sourceRect);
+            auto frame = copyRoot();
             if (frame && !configuration.excludedWindows.empty())
                 pixels->paintOver(*frame, configuration.sourceRect, configuration.excludedWindows);
             return frame;

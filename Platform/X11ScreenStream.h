@@ -18,8 +18,10 @@
 // below it in stacking order, on black where no window is. The stream redirects the top-level windows itself for
 // that (automatic redirection: the server still draws the screen as before).
 //
-// The stream ends by itself, with an error delivered once, when the X connection is lost or the recorded window
-// is destroyed. After that, or after `stop()`, no handler runs any more.
+// The stream ends by itself, with an error delivered once, when the X connection is lost, the recorded window
+// is destroyed, or the server refuses every copy for a while (nothing of the source can be read): a recording
+// that silently stays empty would be worse than one that fails. After that, or after `stop()`, no handler runs any
+// more.
 //
 // Threads: `start()` and `stop()` block for a few round trips and may be called from any thread but the queue's;
 // both handlers run on the queue given at construction.
@@ -65,6 +67,9 @@ public:
     struct Configuration {
         // Root mode: the root-window pixels to copy.
         PixelRect sourceRect;
+        // Root mode: the part of `sourceRect` that may be read (the display under an area that runs past its
+        // edge); the rest of every frame is black. Absent: all of it. Either way nothing outside the root is read.
+        std::optional<PixelRect> readableRect;
         // Window mode (takes precedence): the client window whose frame is recorded.
         std::optional<uint32_t> windowID;
         MediaTime minimumFrameInterval{1, 30};

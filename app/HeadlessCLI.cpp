@@ -8,6 +8,7 @@
 #include "Platform/TextFormat.h"
 #include "app/HeadlessReport.h"
 #include "app/RecordOptions.h"
+#include "app/StopSignals.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -60,6 +61,20 @@ QCoro::Task<int> recordTake(RecordOptions options, CaptureEngine::ScreenCapturer
                         : std::make_unique<RecordingCoordinator>();
     if (options.pauseAfter && options.pauseDuration)
         detach(pauseSchedule(coordinator.get(), *options.pauseAfter, *options.pauseDuration));
+    // A stop asked for while the take is still starting is carried out as soon as it records.
+    auto stopRequested = std::make_shared<bool>(false);
+    RecordingCoordinator* take = coordinator.get();
+    auto stopIfAsked = [take, stopRequested](RecordingCoordinator::Phase phase) {
+        if (*stopRequested &&
+            (phase == RecordingCoordinator::Phase::recording || phase == RecordingCoordinator::Phase::paused))
+            detach(take->stop());
+    };
+    StopSignals stopSignals([take, stopRequested, stopIfAsked] {
+        std::fputs("pallimor: stopping \u2014 press Ctrl-C again to quit at once\n", stderr);
+        *stopRequested = true;
+        stopIfAsked(take->phase());
+    });
+    take->observePhase(take, stopIfAsked);
     auto recording = coordinator->record(requestFor(options));
     RecordingCoordinator::Outcome outcome = co_await std::move(recording);
     HeadlessReport report = HeadlessReport::forOutcome(outcome);

@@ -6,8 +6,14 @@
 namespace Editor {
 namespace {
 
-// Whole milliseconds, halves away from zero (std::round's rule).
-double wholeMilliseconds(double seconds) { return std::round(seconds * 1000) / 1000; }
+// Whole milliseconds, halves away from zero (std::round's rule). A time so large that its milliseconds overflow
+// (above about 1.8e305 s) has no fraction of a millisecond left to round: it stays as read, so that a document
+// that was read can always be written again.
+double wholeMilliseconds(double seconds) {
+    double milliseconds = seconds * 1000;
+    if (!std::isfinite(milliseconds)) return seconds;
+    return std::round(milliseconds) / 1000;
+}
 
 } // namespace
 

@@ -40,6 +40,14 @@ struct Area {
     double height;
 };
 
+// Pointer times come from a file: a crafted one may hold timestamps near the 64-bit limit, where adding a window
+// would wrap around to a negative time and shrink every range to nothing.
+int64_t later(int64_t time, int64_t by) {
+    int64_t result = 0;
+    if (__builtin_add_overflow(time, by, &result)) return by > 0 ? INT64_MAX : INT64_MIN;
+    return result;
+}
+
 double clampedFocus(double value, const Config& config) {
     return clampedToRange(value, config.focusMin, config.focusMax);
 }
@@ -67,9 +75,10 @@ std::vector<std::vector<Click>> clusteredClicks(const std::vector<Click>& clicks
 
 // The samples with a timestamp within [from, to]; `samples` is in time order.
 std::pair<std::size_t, std::size_t> samplesBetween(const std::vector<Sample>& samples, int64_t from, int64_t to) {
-    auto byTime = [](const Sample& sample, int64_t time) { return sample.timestamp < time; };
-    auto first = std::lower_bound(samples.begin(), samples.end(), from, byTime);
-    auto last = std::lower_bound(first, samples.end(), to + 1, byTime);
+    auto first = std::lower_bound(samples.begin(), samples.end(), from,
+                                  [](const Sample& sample, int64_t time) { return sample.timestamp < time; });
+    auto last = std::upper_bound(first, samples.end(), to,
+                                 [](int64_t time, const Sample& sample) { return time < sample.timestamp; });
     return {std::size_t(first - samples.begin()), std::size_t(last - samples.begin())};
 }
 
@@ -80,7 +89,8 @@ struct ClickScore {
 
 // How sure a click is a moment worth a zoom, from what the pointer did in the two seconds after it.
 ClickScore scoreClick(const Click& click, const std::vector<Sample>& samples, Area area) {
-    auto [first, last] = samplesBetween(samples, click.timestamp + afterClickFrom, click.timestamp + afterClickTo);
+    auto [first, last] =
+        samplesBetween(samples, later(click.timestamp, afterClickFrom), later(click.timestamp, afterClickTo));
     if (first == last) return {click.clickCount >= 2 ? 0.82 : 0.55, click.timestamp};
     double largest = 0, sumX = 0, sumY = 0;
     for (std::size_t i = first; i < last; ++i) {
@@ -95,8 +105,8 @@ ClickScore scoreClick(const Click& click, const std::vector<Sample>& samples, Ar
     if (sumX > 0.06 && sumX > 1.8 * sumY) return {0.86, final.timestamp}; // mostly sideways: reading along a line
     if (double(final.y - click.y) / area.height > 0.035 && sumY > 1.35 * sumX)
         return {0.78, final.timestamp}; // mostly downwards: scrolling through what the click opened
-    if (largest < 0.018) return {0.7, std::min(click.timestamp + 900, final.timestamp)};
-    if (last - first < 3 || largest <= 0.16) return {0.64, std::min(click.timestamp + 700, final.timestamp)};
+    if (largest < 0.018) return {0.7, std::min(later(click.timestamp, 900), final.timestamp)};
+    if (last - first < 3 || largest <= 0.16) return {0.64, std::min(later(click.timestamp, 700), final.timestamp)};
     return {0.38, final.timestamp}; // the pointer went far away: the click was on the way elsewhere
 }
 
@@ -165,11 +175,11 @@ std::vector<ZoomCandidate> activityCandidates(const std::vector<Sample>& samples
     std::size_t i = 0;
     while (i < samples.size()) {
         int64_t from = samples[i].timestamp;
-        std::size_t after = samplesBetween(samples, from, from + activityWindow).second;
+        std::size_t after = samplesBetween(samples, from, later(from, activityWindow)).second;
         int64_t to = samples[after - 1].timestamp;
         std::optional<ZoomCandidate> candidate;
-        if (to >= from + activityShortest &&
-            !clickBetween(clicks, from - activityClickClearance, to + activityClickClearance)) {
+        if (to >= later(from, activityShortest) &&
+            !clickBetween(clicks, later(from, -activityClickClearance), later(to, activityClickClearance))) {
             std::vector<Sample> window(samples.begin() + std::ptrdiff_t(i), samples.begin() + std::ptrdiff_t(after));
             candidate = cursorActivityCandidate(window, area.width, area.height, config);
         }

@@ -25,6 +25,7 @@ struct CaptureScript {
 
     int made = 0;
     int stops = 0;
+    int abandons = 0;
     CaptureEngine::CaptureOptions lastOptions;
     CaptureEngine::CaptureFailureHandler onFailure;
 
@@ -59,6 +60,11 @@ public:
         StopResult result{script_->artifactsFor(options_), nullptr};
         if (!script_->stopError.empty()) result.error = std::make_exception_ptr(std::runtime_error(script_->stopError));
         co_return result;
+    }
+
+    QCoro::Task<void> abandon() override {
+        ++script_->abandons;
+        co_return;
     }
 
 private:

@@ -213,15 +213,19 @@ TEST(FragmentedMP4Writer, DropsFramesThatDoNotAdvanceAndFramesDuringAPause) {
     take.append(frame, base + seconds(0.2)); // paused
     take.clock->resume(base + seconds(0.25));
     take.append(frame, base + seconds(0.3));
-    // Finishing while paused appends no tail frame.
+    // Finishing while paused ends the movie where the pause began, with the picture from before it: everything
+    // recorded up to the pause stays.
     take.clock->pause(base + seconds(0.35));
+    take.append(TestSupport::solidFrame(width, height, 200, 20, 30), base + seconds(0.4)); // paused
     take.finish();
 
-    auto times = videoTimes(probe(take.path));
-    ASSERT_EQ(times.size(), 3u);
+    auto result = probe(take.path);
+    auto times = videoTimes(result);
+    ASSERT_EQ(times.size(), 4u);
     EXPECT_NEAR(times[0], 0.0, 1e-6);
     EXPECT_NEAR(times[1], 0.1, 1e-4);
     EXPECT_NEAR(times[2], 0.2, 1e-4);
+    EXPECT_NEAR(times[3], 0.25, 1e-4);
 }
 
 TEST(FragmentedMP4Writer, HeartbeatRepeatsTheLastFrameOfAStillScreen) {

@@ -13,6 +13,10 @@ TEST(PauseClock, SubtractsEndedPausesAndDropsTimesDuringAPause) {
     EXPECT_FALSE(clock.recordingTime(MediaTime(12, 1)).has_value());
     clock.resume(MediaTime(14, 1));
     EXPECT_EQ(clock.recordingTime(MediaTime(15, 1)), MediaTime(11, 1));
+    EXPECT_EQ(clock.recordedUpTo(MediaTime(15, 1)), MediaTime(11, 1));
+    clock.pause(MediaTime(16, 1));
+    EXPECT_EQ(clock.recordedUpTo(MediaTime(30, 1)), MediaTime(12, 1)); // a take ending paused ends where it paused
+    clock.resume(MediaTime(16, 1));
     EXPECT_EQ(clock.totalPaused(), MediaTime(4, 1));
     clock.resume(MediaTime(20, 1)); // not paused: nothing happens
     EXPECT_EQ(clock.totalPaused(), MediaTime(4, 1));

@@ -191,7 +191,8 @@ TEST(RecordingCoordinator, StopAndDiscardBeforeTheTakeRecordsDoNothing) {
     EXPECT_EQ(take.filesLeft().size(), 4u);
 }
 
-TEST(RecordingCoordinator, FailedStartsPublishNothingAndDeleteNothing) {
+// The coordinator deletes nothing itself; a capturer whose start failed is told to abandon its take.
+TEST(RecordingCoordinator, FailedStartsPublishNothingAndAbandonTheCapturersTake) {
     struct Case {
         const char* name;
         std::string factoryError;
@@ -211,6 +212,8 @@ TEST(RecordingCoordinator, FailedStartsPublishNothingAndDeleteNothing) {
         EXPECT_EQ(outcome, (Outcome{Outcome::FailedToStart{c.factoryError + c.startError}}));
         EXPECT_EQ(take.phases, std::vector{Phase::idle});
         EXPECT_EQ(take.filesLeft().size(), 4u);
+        EXPECT_EQ(take.script.abandons, c.startError.empty() ? 0 : 1);
+        EXPECT_EQ(take.script.stops, 0);
         // The coordinator is free for the next take.
         take.script.factoryError.clear();
         take.script.startError.clear();

@@ -1,5 +1,7 @@
 #include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/Async.h"
+#include "Platform/HostClock.h"
+#include "Platform/X11Displays.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/PrivateXDisplay.h"
 #include "tests/support/TempDir.h"
@@ -9,8 +11,10 @@
 
 #include <QCoroTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 using namespace CaptureEngine;
@@ -52,7 +56,93 @@ CaptureOptions optionsFor(const std::filesystem::path& output) {
     return options;
 }
 
+// The colour of each frame's centre as 0xRRGGBB (a uniform screen, so every pixel tells the same).
+std::vector<uint32_t> frameColours(const std::filesystem::path& movie) {
+    std::string bytes;
+    const std::string error =
+        TestSupport::runTool("ffmpeg",
+                             {"-nostdin", "-v", "error", "-i", TestSupport::arg(movie), "-fps_mode", "passthrough",
+                              "-vf", "scale=2:2", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"},
+                             &bytes);
+    EXPECT_EQ(error, "");
+    std::vector<uint32_t> colours;
+    for (size_t at = 0; at + 12 <= bytes.size(); at += 12) {
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+        colours.push_back(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+    return colours;
+}
+
+// Near enough after the encoder's colour conversion.
+bool looksLike(uint32_t colour, uint32_t expected) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(colour >> shift & 0xff) - int(expected >> shift & 0xff)) > 24) return false;
+    return true;
+}
+
 } // namespace
+
+// The screen changes while the take is paused and stays still after the resume: the movie must show the change
+// from the resume on, not the picture from before the pause.
+TEST(ScreenCapturerEnv, TheFirstFrameAfterAResumeShowsTheScreenAsItIsNow) {
+    TestSupport::PrivateXDisplay display;
+    setenv("DISPLAY", display.name().c_str(), 1);
+    TestSupport::TestWindows windows(display.name());
+    const uint32_t window = windows.create(0, 0, 1920, 1080, 0xff0000);
+    TestSupport::TempDir folder;
+    std::unique_ptr<ScreenCapturing> capturer =
+        Platform::blockOn(ScreenCapturer::make(optionsFor(folder / "take.mp4"), {}));
+    Platform::blockOn(capturer->start());
+    auto wait = [](std::chrono::milliseconds length) {
+        Platform::blockOn(
+            [](std::chrono::milliseconds w) -> QCoro::Task<void> { co_await QCoro::sleepFor(w); }(length));
+    };
+    wait(std::chrono::milliseconds(1500));
+    capturer->pauseClock()->pause(Platform::HostClock::now());
+    windows.fill(window, 0x0000ff);
+    wait(std::chrono::milliseconds(1200));
+    capturer->pauseClock()->resume(Platform::HostClock::now());
+    wait(std::chrono::milliseconds(800));
+    ScreenCapturing::StopResult take = Platform::blockOn(capturer->stopAndFinalize());
+    EXPECT_FALSE(take.error);
+
+    const std::vector<uint32_t> colours = frameColours(folder / "take.mp4");
+    ASSERT_GE(colours.size(), 2u); // a still screen gives the first frame and the one the resume forces
+    EXPECT_TRUE(looksLike(colours.front(), 0xff0000)) << std::hex << colours.front();
+    EXPECT_TRUE(looksLike(colours.back(), 0x0000ff)) << std::hex << colours.back();
+    // Red, then blue from the first frame after the resume on: never red again once blue has shown.
+    auto firstBlue = std::find_if(colours.begin(), colours.end(), [](uint32_t c) { return looksLike(c, 0x0000ff); });
+    EXPECT_TRUE(std::all_of(firstBlue, colours.end(), [](uint32_t c) { return looksLike(c, 0x0000ff); }));
+}
+
+// A window that closes between set-up and start: the start fails, and abandoning the take leaves the folder as
+// it was, so the same name records at once.
+TEST(ScreenCapturerEnv, AnAbandonedStartLeavesNothingAndTheNameCanBeUsedAgain) {
+    TestSupport::PrivateXDisplay display;
+    setenv("DISPLAY", display.name().c_str(), 1);
+    TestSupport::TestWindows windows(display.name());
+    const uint32_t window = windows.create(10, 10, 300, 200, 0x336699);
+    TestSupport::TempDir folder;
+    std::filesystem::path earlier = folder / "earlier.txt";
+    std::ofstream(earlier) << "kept";
+    CaptureOptions options = optionsFor(folder / "take.mp4");
+    options.telemetry = true;
+    options.windowID = window;
+    std::unique_ptr<ScreenCapturing> capturer = Platform::blockOn(ScreenCapturer::make(options, {}));
+    EXPECT_TRUE(std::filesystem::exists(folder / "take.recording"));
+    windows.destroy(window);
+    EXPECT_THROW(Platform::blockOn(capturer->start()), Platform::ScreenStreamError);
+    Platform::blockOn(capturer->abandon());
+    capturer.reset();
+    std::vector<std::filesystem::path> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) left.push_back(entry.path());
+    EXPECT_EQ(left, std::vector{earlier});
+
+    options.windowID.reset();
+    ScreenCapturing::StopResult take = record(options, std::chrono::milliseconds(300));
+    EXPECT_FALSE(take.error);
+    EXPECT_GE(videoPackets(folder / "take.mp4"), 1);
+}
 
 TEST(ScreenCapturerEnv, AnUnknownDisplayListsTheAvailableOnes) {
     TestSupport::TempDir folder;
@@ -109,33 +199,60 @@ TEST(ScreenCapturerEnv, DisplayTakesFollowTheScreen) {
     EXPECT_GE(counts.written + counts.droppedByWriter, 1 + colour);
 }
 
-TEST(ScreenCapturerEnv, AreaTakesHaveTheAreasEvenSize) {
+// Areas anywhere on or off the 1920 × 1080 display (global bottom-left points): each records frames of its even
+// size, black where it runs past the display's edge, or is refused before anything is written.
+TEST(ScreenCapturerEnv, AreaTakesRecordTheAreaOrAreRefused) {
     TestSupport::PrivateXDisplay display;
     setenv("DISPLAY", display.name().c_str(), 1);
+    TestSupport::TestWindows windows(display.name());
+    windows.create(0, 0, 1920, 1080, 0x336699);
     TestSupport::TempDir folder;
     const struct {
+        const char* name;
         CaptureArea area;
         CaptureResolution resolution;
-        int width;
+        int width; // 0: refused
         int height;
     } cases[] = {
-        {{100, 100, 641, 359}, CaptureResolution::native, 640, 358},
-        {{0, 0, 1920, 1080}, CaptureResolution::p1080, 1920, 1080},
-        {{0, 0, 1000, 1080}, CaptureResolution::p1080, 1000, 1080},
+        {"inside", {100, 100, 641, 359}, CaptureResolution::native, 640, 358},
+        {"whole display at 1080p", {0, 0, 1920, 1080}, CaptureResolution::p1080, 1920, 1080},
+        {"tall", {0, 0, 1000, 1080}, CaptureResolution::p1080, 1000, 1080},
+        {"negative origin", {-100, -50, 400, 300}, CaptureResolution::native, 400, 300},
+        {"partly outside", {1800, 900, 400, 300}, CaptureResolution::native, 400, 300},
+        {"larger than the display", {-10, -10, 2000, 1200}, CaptureResolution::native, 2000, 1200},
+        {"wholly outside", {3000, 0, 200, 200}, CaptureResolution::native, 0, 0},
     };
     int index = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         const auto movie = folder / ("area" + std::to_string(index++) + ".mp4");
         CaptureOptions options = optionsFor(movie);
         options.area = c.area;
         options.resolution = c.resolution;
+        if (c.width == 0) {
+            try {
+                Platform::blockOn(ScreenCapturer::make(options, {}));
+                ADD_FAILURE() << "made a capturer for an area off the display";
+            } catch (const CaptureError& error) {
+                EXPECT_EQ(error.kind(), CaptureError::Kind::areaOutsideDisplay);
+                EXPECT_EQ(std::string(error.what()),
+                          "area capture requested but the area lies wholly outside display " +
+                              std::to_string(Platform::X11Displays::current().displays.front().id) +
+                              " \u2014 there is nothing of it to record");
+            }
+            EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+            continue;
+        }
         ScreenCapturing::StopResult take = record(options, std::chrono::milliseconds(500));
         EXPECT_FALSE(take.error);
+        EXPECT_GE(videoPackets(movie), 2);
+        EXPECT_EQ(take.artifacts.frames.written, videoPackets(movie));
         std::string output;
         TestSupport::runTool("ffprobe",
                              {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height", "-of",
                               "csv=p=0", TestSupport::arg(movie)},
                              &output);
         EXPECT_EQ(output, std::to_string(c.width) + "," + std::to_string(c.height) + "\n");
+        std::filesystem::remove(movie);
     }
 }

@@ -147,3 +147,30 @@ TEST(AutoZoomGenerator, GuidedFollowsALingeringPointer) {
 }
 
 } // namespace
+
+// A crafted pointer track with times near the 64-bit limit: adding the windows after a click or over a lingering
+// pointer must not wrap around to negative times (which once read past the end of the samples).
+TEST(AutoZoomGenerator, TimesNearTheLimitOfTheirIntegersGiveRegionsInsideTheRecording) {
+    constexpr int64_t top = std::numeric_limits<int64_t>::max();
+    std::vector<CursorTelemetrySample> lingering;
+    for (int64_t i = 0; i < 40; ++i) lingering.push_back({500 + i % 3, 250 + i, top - 3000 + i * 60, "arrow"});
+    std::vector<CursorTelemetrySample> atTheTop;
+    for (int64_t i = 0; i < 10; ++i) atTheTop.push_back({500, 250 + i, top - 90 + i * 10, "arrow"});
+    const std::vector<CursorTelemetryPayload> crafted = {
+        telemetry({}, lingering),
+        telemetry({}, atTheTop),
+        telemetry({click(top - 1500), click(top)}, lingering),
+        telemetry({click(top)}, {{500, 250, top, "arrow"}}),
+        telemetry({click(0), click(top)}, glide(0, 3000, 100, 100, 300, 0)),
+    };
+    for (std::size_t i = 0; i < crafted.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (Preset preset : {Preset::guided, Preset::balanced}) {
+            for (const auto& zoom : AutoZoomGenerator::generate(crafted[i], recording, preset)) {
+                EXPECT_GE(zoom.span.start, 0);
+                EXPECT_LE(zoom.span.end, recording);
+                EXPECT_LE(zoom.span.start, zoom.span.end);
+            }
+        }
+    }
+}

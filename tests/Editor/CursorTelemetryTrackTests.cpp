@@ -220,3 +220,34 @@ TEST(CursorTelemetryTrack, ASpanBeyondTheTakeLimitDrawsTheRawPosition) {
     EXPECT_EQ(track.smoothedPath(0.4), nullptr);
     expectPoint(track.point(43200.0005, false, 0.4), {5, 5}, "half way");
 }
+
+// The crafted 185-byte file: samples at 0 and 24 h beside a 10 s video once cost tens of seconds and more than a
+// gigabyte to smooth. The path ends with the video; a track wholly outside it gets no path at all.
+TEST(CursorTelemetryTrack, ASmoothedPathSpansTheVideoAtMost) {
+    const char* const dayLong = R"({"width": 10, "height": 10, "samples": [
+        {"x": 0, "y": 0, "timestamp": -86400000, "cursorType": "arrow"},
+        {"x": 0, "y": 0, "timestamp": 0, "cursorType": "arrow"},
+        {"x": 10, "y": 10, "timestamp": 86400000, "cursorType": "arrow"}]})";
+    CursorTelemetryTrack track(readJson<CursorTelemetryPayload>(dayLong), 10.0);
+    auto path = track.smoothedPath(0.4);
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(path->startMs(), 0);
+    EXPECT_EQ(path->endMs(), 10000);
+    EXPECT_EQ(path->xs().size(), 2401u);
+    auto drawn = track.point(5, false, 0.4);
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_NEAR(drawn->x, 10 * 5000.0 / 86400000, 1e-6);
+
+    CursorTelemetryTrack afterTheVideo(readJson<CursorTelemetryPayload>(R"({"width": 10, "height": 10, "samples": [
+        {"x": 3, "y": 4, "timestamp": 20000, "cursorType": "arrow"},
+        {"x": 5, "y": 6, "timestamp": 30000, "cursorType": "arrow"}]})"),
+                                       10.0);
+    EXPECT_EQ(afterTheVideo.smoothedPath(0.4), nullptr);
+    expectPoint(afterTheVideo.point(5, false, 0.4), {3, 4}, "before the first sample");
+
+    for (double unknown : {std::numeric_limits<double>::quiet_NaN(), -1.0, 1e306}) {
+        CursorTelemetryTrack unbounded(readJson<CursorTelemetryPayload>(fixture), unknown);
+        ASSERT_NE(unbounded.smoothedPath(0.4), nullptr) << unknown;
+        EXPECT_EQ(unbounded.smoothedPath(0.4)->endMs(), 1000) << unknown;
+    }
+}

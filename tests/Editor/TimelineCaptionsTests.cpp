@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Editor;
 using Platform::JsonError;
 using Platform::JsonReader;
@@ -34,6 +36,20 @@ TEST(TimelineCaptions, WordsRoundToWholeMilliseconds) {
         EXPECT_THROW(readWord(json), JsonError) << json;
     }
     EXPECT_EQ(TimelineCaptionWord({1.25, 1.5, "Hi."}).toJson(), Platform::parseJson(R"([1.25, 1.5, "Hi."])"));
+}
+
+// Rounding a time above about 1.8e305 s to milliseconds once gave infinity, after which no save could write the
+// project again.
+TEST(TimelineCaptions, HugeWordTimesReadAsFiniteTimesThatWriteAgain) {
+    for (const char* json : {R"([1e306, 1.7e308, "far"])", R"([-1.7e308, -1e306, "far"])"}) {
+        auto word = readWord(json);
+        EXPECT_TRUE(std::isfinite(word.start) && std::isfinite(word.end)) << json;
+        EXPECT_LE(word.start, word.end) << json;
+        EXPECT_EQ(readWord(Platform::dumpDocument(word.toJson())), word) << json;
+    }
+    auto word = readWord(R"([1e306, 1.7e308, "far"])");
+    EXPECT_EQ(word.start, 1e306);
+    EXPECT_EQ(word.end, 1.7e308);
 }
 
 TEST(TimelineCaptions, ReadingIsLenientOnlyAboutOnAndStyle) {

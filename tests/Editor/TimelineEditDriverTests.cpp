@@ -213,6 +213,26 @@ TEST_F(TimelineAutoZoomGeneration, UnreadablePointerTrack) {
     EXPECT_FALSE(driver.canUndo()); // there were no automatic zooms to remove
 }
 
+// Read on the main thread: a FIFO under the name would block it for ever, a link to /dev/zero would read until
+// memory runs out. Neither is read, and a link to a good track is not followed.
+TEST_F(TimelineAutoZoomGeneration, APointerTrackThatIsNoRegularFileIsUnreadableAtOnce) {
+    const auto track = folder / "take.cursor.json";
+    const auto elsewhere = folder / "elsewhere.json";
+    std::ofstream(elsewhere) << R"({"width": 10, "height": 10, "samples": [], "clicks": []})";
+    const std::vector<std::function<void()>> damages = {
+        [&] { ASSERT_EQ(::mkfifo(track.c_str(), 0600), 0); },
+        [&] { std::filesystem::create_symlink("/dev/zero", track); },
+        [&] { std::filesystem::create_symlink(elsewhere, track); },
+    };
+    for (std::size_t i = 0; i < damages.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::filesystem::remove(track);
+        damages[i]();
+        generate();
+        EXPECT_EQ(driver.autoZoomTelemetryProblem(), AutoZoomTelemetryProblem::unreadable);
+    }
+}
+
 TEST_F(TimelineAutoZoomGeneration, ReadablePointerTrackReplacesTheAutomaticZooms) {
     driver.applySnapshot(threeClips());
     generate();

@@ -121,4 +121,97 @@ TEST(TimelineLegacyClips, LegacyFormRoundTripsThroughFromLegacy) {
     }
 }
 
+// The conversions in both directions once searched every trim or clip for every piece (a save of 100,000 clips
+// took half a minute). Their single sweeps must give exactly what the plain definitions give, also for trims that
+// overlap and clips that overlap within the tolerance or run backwards.
+std::vector<TimelineClip> plainFromLegacy(const std::vector<TimelineTrimRegion>& trims,
+                                          const std::vector<double>& splits, const std::map<int64_t, double>& speeds,
+                                          double duration) {
+    std::vector<TimelineSpan> spans;
+    for (const auto& trim : trims) {
+        TimelineSpan span{std::min(std::max(trim.span.start, 0.0), duration),
+                          std::min(std::max(trim.span.end, 0.0), duration)};
+        if (span.end - span.start > 0.001) spans.push_back(span);
+    }
+    std::stable_sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
+    std::vector<TimelineClip> clips;
+    for (const auto& segment : TimelineClipSegment::segments(duration, splits, speeds)) {
+        double cursor = segment.start;
+        for (const auto& span : spans) {
+            if (!(cursor < span.end && span.start < segment.end)) continue;
+            if (span.start - cursor > 0.001)
+                clips.push_back(clip(cursor, std::min(segment.end, span.start), segment.speed));
+            cursor = std::max(cursor, span.end);
+        }
+        if (segment.end - cursor > 0.001) clips.push_back(clip(cursor, segment.end, segment.speed));
+    }
+    return clips;
+}
+
+std::map<int64_t, double> plainSpeeds(const std::vector<TimelineClip>& clips, double duration,
+                                      const std::vector<double>& splits) {
+    std::map<int64_t, double> speeds;
+    for (const auto& segment : TimelineClipSegment::segments(duration, splits, {})) {
+        double middle = (segment.start + segment.end) * 0.5;
+        auto found = std::find_if(clips.begin(), clips.end(),
+                                  [&](const TimelineClip& c) { return c.start < middle && middle < c.end; });
+        if (found == clips.end() || !std::isfinite(found->speed)) continue;
+        if (TimelineClipSpeed::normalized(found->speed) != 1)
+            speeds[segment.index] = TimelineClipSpeed::normalized(found->speed);
+    }
+    return speeds;
+}
+
+TEST(TimelineLegacyClips, OneSweepGivesWhatThePlainDefinitionsGive) {
+    std::mt19937 random(11);
+    auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    const double duration = 60;
+    for (int run = 0; run < 300; ++run) {
+        SCOPED_TRACE(run);
+        std::vector<TimelineTrimRegion> trims;
+        for (int i = int(random() % 12); i > 0; --i) {
+            double start = uniform(-5, 65);
+            trims.push_back({QUuid::createUuid(), {start, start + uniform(-1, random() % 4 ? 4 : 40)}});
+        }
+        std::vector<double> splits;
+        for (int i = int(random() % 15); i > 0; --i) splits.push_back(random() % 10 ? uniform(-2, 62) : nan);
+        std::map<int64_t, double> speeds;
+        for (int i = int(random() % 6); i > 0; --i) speeds[int64_t(random() % 16)] = uniform(0.5, 2.5);
+        auto swept = TimelineClipList::fromLegacy(trims, splits, speeds, duration);
+        auto plain = plainFromLegacy(trims, splits, speeds, duration);
+        ASSERT_EQ(swept.size(), plain.size());
+        for (std::size_t i = 0; i < swept.size(); ++i) {
+            EXPECT_EQ(swept[i].start, plain[i].start);
+            EXPECT_EQ(swept[i].end, plain[i].end);
+            EXPECT_EQ(swept[i].speed, plain[i].speed);
+        }
+
+        std::vector<TimelineClip> clips;
+        double cursor = uniform(0, 1);
+        while (cursor < duration - 2) {
+            double end = random() % 8 ? cursor + uniform(0.01, 5) : cursor - uniform(0, 1); // now and then backwards
+            clips.push_back(clip(cursor, end, random() % 5 ? std::array{1.0, 1.25, 1.5, 2.0}[random() % 4] : infinity));
+            cursor = end - (random() % 3 ? 0 : uniform(0, 0.0005)); // within the overlap the legacy form allows
+        }
+        if (auto cut = TimelineClipList::legacy(clips, duration)) {
+            EXPECT_EQ(cut->clipSpeeds, plainSpeeds(clips, duration, cut->splitTimes));
+        }
+    }
+}
+
+TEST(TimelineLegacyClips, ATimelineOfManyClipsConvertsBothWays) {
+    const double duration = 40000;
+    std::vector<TimelineClip> clips;
+    for (int i = 0; i < 20000; ++i) clips.push_back(clip(2.0 * i, 2.0 * i + 1.5, i % 3 ? 1.0 : 1.5));
+    auto cut = TimelineClipList::legacy(clips, duration);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->clipSpeeds.size(), 6667u);
+    auto derived = TimelineClipList::fromLegacy(cut->trimRegions, cut->splitTimes, cut->clipSpeeds, duration);
+    ASSERT_EQ(derived.size(), clips.size());
+    for (std::size_t i = 0; i < clips.size(); ++i) {
+        ASSERT_EQ(derived[i].start, clips[i].start) << i;
+        ASSERT_EQ(derived[i].speed, clips[i].speed) << i;
+    }
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <csignal>
 #include <fstream>
 
 // Whole takes through the built executable, on the test environment's display and sound server.
@@ -18,6 +19,12 @@ using TestSupport::runPallimor;
 namespace fs = std::filesystem;
 
 QString arg(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+// Waits (up to 20 s) until a take has written its marker: it is then set up.
+bool waitForFile(const fs::path& path) {
+    for (int i = 0; i < 400 && !fs::exists(path); ++i) QThread::msleep(50);
+    return fs::exists(path);
+}
 
 struct Probe {
     std::string streams; // "h264,video;aac,audio;…"
@@ -67,6 +74,18 @@ TEST(HeadlessCLIEnv, ThePauseScheduleLeavesThePauseOutOfTheMovie) {
     EXPECT_NEAR(probe(movie).duration, 4.0, 1.0);
 }
 
+TEST(HeadlessCLIEnv, ALengthLimitReachedWhilePausedKeepsWhatWasRecorded) {
+    TestSupport::TempDir folder;
+    auto movie = folder / "limit.mp4";
+    Finished finished = runPallimor(
+        {"record", "--duration", "4", "--output", arg(movie), "--pause-after", "2.5", "--pause-duration", "5"});
+    ASSERT_EQ(finished.status, 0) << finished.standardError;
+    // The movie's own length against the pause point: the frames of a still screen are a second apart, and the
+    // last one stands where the pause began.
+    EXPECT_GT(probe(movie).duration, 1.5);
+    EXPECT_LT(probe(movie).duration, 3.0);
+}
+
 TEST(HeadlessCLIEnv, AnExistingOutputIsNeverOverwritten) {
     TestSupport::TempDir folder;
     auto movie = folder / "kept.mp4";
@@ -102,6 +121,45 @@ TEST(HeadlessCLIEnv, ATakeKilledMidwayIsListedByRecover) {
     ASSERT_TRUE(match.hasMatch()) << finished.standardOutput;
     EXPECT_GT(match.captured(1).toDouble(), 1.0);
     EXPECT_TRUE(fs::exists(folder / "killed.recording")) << "recover changes nothing";
+}
+
+// Ctrl-C, SIGTERM and SIGHUP stop the take as its length limit would: finished, written and reported.
+TEST(HeadlessCLIEnv, AStopSignalFinishesTheTakeAsCompleted) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        TestSupport::TempDir folder;
+        auto movie = folder / "stopped.mp4";
+        QProcess take;
+        take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(movie)});
+        ASSERT_TRUE(take.waitForStarted());
+        ASSERT_TRUE(waitForFile(folder / "stopped.recording"));
+        QThread::sleep(3);
+        ::kill(pid_t(take.processId()), signal);
+        ASSERT_TRUE(take.waitForFinished(20'000));
+        EXPECT_EQ(take.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(take.exitCode(), 0) << take.readAllStandardError().toStdString();
+        EXPECT_NE(take.readAllStandardOutput().toStdString().find("pallimor: recorded " + movie.string()),
+                  std::string::npos);
+        EXPECT_TRUE(fs::exists(folder / "stopped.cursor.json"));
+        EXPECT_FALSE(fs::exists(folder / "stopped.recording"));
+        const double duration = probe(movie).duration;
+        EXPECT_GT(duration, 2.0);
+        EXPECT_LT(duration, 4.5);
+    }
+}
+
+TEST(HeadlessCLIEnv, ASecondCtrlCEndsTheProcessAtOnce) {
+    TestSupport::TempDir folder;
+    auto movie = folder / "twice.mp4";
+    QProcess take;
+    take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(movie)});
+    ASSERT_TRUE(take.waitForStarted());
+    ASSERT_TRUE(waitForFile(folder / "twice.recording"));
+    ::kill(pid_t(take.processId()), SIGINT);
+    ::kill(pid_t(take.processId()), SIGINT);
+    ASSERT_TRUE(take.waitForFinished(20'000));
+    // Killed by the second signal, or finished before it came: never still recording.
+    EXPECT_TRUE(take.exitStatus() == QProcess::CrashExit || take.exitCode() == 0);
 }
 
 } // namespace

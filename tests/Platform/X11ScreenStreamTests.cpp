@@ -205,3 +205,33 @@ TEST(X11ScreenStreamEnv, ALostDisplayEndsTheStreamOnce) {
     EXPECT_EQ(running.collected->stops, 1);
     EXPECT_NE(running.collected->stopText.find("was lost"), std::string::npos);
 }
+
+TEST(X11ScreenStreamEnv, ASourceThatCannotBeReadEndsTheStreamInsteadOfIdling) {
+    TestSupport::PrivateXDisplay display;
+    RunningStream running(rootArea(display.name(), {5000, 5000, 100, 100}));
+    running.stream.start();
+    ASSERT_TRUE(waitFor([&] {
+        std::lock_guard guard(running.collected->lock);
+        return running.collected->stops == 1;
+    }));
+    std::lock_guard guard(running.collected->lock);
+    EXPECT_EQ(running.collected->complete, 0);
+    EXPECT_NE(running.collected->stopText.find("refused every copy"), std::string::npos) << running.collected->stopText;
+}
+
+TEST(X11ScreenStreamEnv, PixelsPastTheReadableRectAreBlack) {
+    TestSupport::PrivateXDisplay display;
+    TestSupport::TestWindows windows(display.name());
+    windows.create(0, 0, 1920, 1080, 0xff0000);
+    X11ScreenStream::Configuration configuration = rootArea(display.name(), {1800, 1000, 200, 100});
+    configuration.readableRect = Platform::PixelRect{1800, 1000, 120, 80};
+    RunningStream running(configuration);
+    running.stream.start();
+    ASSERT_TRUE(waitFor([&] { return running.complete() >= 1 && rgbAt(running.last(), 10, 10) == 0xff0000u; }));
+    const PixelBuffer frame = running.last();
+    EXPECT_EQ(frame.width, 200);
+    EXPECT_EQ(frame.height, 100);
+    EXPECT_EQ(rgbAt(frame, 119, 79), 0xff0000u);
+    EXPECT_EQ(rgbAt(frame, 120, 10), 0u);
+    EXPECT_EQ(rgbAt(frame, 10, 80), 0u);
+}

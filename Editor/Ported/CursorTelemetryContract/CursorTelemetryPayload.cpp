@@ -1,6 +1,6 @@
 #include "Editor/Ported/CursorTelemetryContract/CursorTelemetryPayload.h"
 
-#include "Platform/FileWriting.h"
+#include "Platform/FileReading.h"
 
 #include <optional>
 
@@ -46,7 +46,7 @@ CursorTelemetryPayload CursorTelemetryPayload::fromJson(const JsonReader& reader
 }
 
 CursorTelemetryPayload CursorTelemetryPayload::readFile(const std::filesystem::path& path) {
-    json document = Platform::parseJson(Platform::readFile(path));
+    json document = Platform::parseJson(Platform::readRegularFile(path, Platform::LinkPolicy::refuse, sizeLimit));
     return fromJson(JsonReader(document));
 }
 

@@ -6,6 +6,7 @@
 
 #include "Platform/Json.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -42,7 +43,11 @@ struct CursorTelemetryPayload {
     // every sample needs "x", "y", "timestamp" (integers) and "cursorType", or the whole read fails. "clicks" is
     // read leniently: absent, null, not an array or holding any malformed click gives no clicks at all.
     static CursorTelemetryPayload fromJson(const Platform::JsonReader& reader);
-    // Reads and parses a telemetry file; throws Platform::FileError or Platform::JsonError.
+    // A day-long take (the recorder's limit) sampled at 60 Hz writes about 5.2 million samples of some 60 bytes.
+    static constexpr std::size_t sizeLimit = std::size_t(512) << 20;
+
+    // Reads and parses a telemetry file: only a regular file that is not a link, without blocking (a FIFO under
+    // the name fails at once), and no larger than `sizeLimit`. Throws Platform::FileError or Platform::JsonError.
     static CursorTelemetryPayload readFile(const std::filesystem::path& path);
     Platform::json toJson() const;
 

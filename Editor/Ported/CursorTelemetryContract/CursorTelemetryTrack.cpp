@@ -7,9 +7,12 @@
 
 namespace Editor {
 
-CursorTelemetryTrack::CursorTelemetryTrack(const CursorTelemetryPayload& payload)
+CursorTelemetryTrack::CursorTelemetryTrack(const CursorTelemetryPayload& payload,
+                                           std::optional<double> videoDurationSeconds)
     : width_(std::max<int64_t>(payload.width, 1)), height_(std::max<int64_t>(payload.height, 1)),
       samples_(payload.samples), clicks_(payload.clicks), smoothedPaths_(std::make_shared<SmoothedCursorPathCache>()) {
+    if (videoDurationSeconds && std::isfinite(*videoDurationSeconds * 1000) && *videoDurationSeconds >= 0)
+        videoEndMs_ = *videoDurationSeconds * 1000;
     std::stable_sort(samples_.begin(), samples_.end(),
                      [](const auto& a, const auto& b) { return a.timestamp < b.timestamp; });
 }
@@ -59,9 +62,15 @@ SmoothedCursorPathCache::Path CursorTelemetryTrack::smoothedPath(double smoothin
     if (samples_.empty()) return nullptr;
     double key = clampedToRange(smoothing, 0, 2);
     return smoothedPaths_->path(key, [&] {
-        return SmoothedCursorPath::make(firstMs(), lastMs(), key, clicks_,
+        return SmoothedCursorPath::make(smoothingStartMs(), smoothingEndMs(), key, clicks_,
                                         [this](double ms) { return interpolatedPoint(ms, false); });
     });
+}
+
+double CursorTelemetryTrack::smoothingStartMs() const { return videoEndMs_ ? std::max(firstMs(), 0.0) : firstMs(); }
+
+double CursorTelemetryTrack::smoothingEndMs() const {
+    return videoEndMs_ ? std::min(lastMs(), *videoEndMs_) : lastMs();
 }
 
 std::optional<Point> CursorTelemetryTrack::point(double seconds, bool loops, double smoothing) const {

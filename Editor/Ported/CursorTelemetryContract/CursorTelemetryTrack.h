@@ -22,7 +22,12 @@ namespace Editor {
 class CursorTelemetryTrack {
 public:
     // Width and height below 1 become 1; samples are sorted by time (equal times keep file order).
-    explicit CursorTelemetryTrack(const CursorTelemetryPayload& payload);
+    // `videoDurationSeconds` is the length of the screen video the track belongs to, when known: smoothed paths
+    // then span the video's time at most (nothing before 0 or after its end is ever drawn), so a file whose
+    // samples run far beyond it costs no more than the video. A duration that is not finite and at least 0
+    // counts as unknown.
+    explicit CursorTelemetryTrack(const CursorTelemetryPayload& payload,
+                                  std::optional<double> videoDurationSeconds = std::nullopt);
 
     int64_t width() const { return width_; }
     int64_t height() const { return height_; }
@@ -53,11 +58,14 @@ private:
     std::optional<Point> interpolatedPoint(double ms, bool loops) const;
     double firstMs() const { return double(samples_.front().timestamp); }
     double lastMs() const { return double(samples_.back().timestamp); }
+    double smoothingStartMs() const;
+    double smoothingEndMs() const;
 
     int64_t width_;
     int64_t height_;
     std::vector<CursorTelemetrySample> samples_;
     std::vector<CursorTelemetryClick> clicks_;
+    std::optional<double> videoEndMs_;
     std::shared_ptr<SmoothedCursorPathCache> smoothedPaths_;
 };
 

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <functional>
+#include <limits>
+#include <queue>
 
 namespace Editor {
 namespace {
@@ -64,15 +67,27 @@ std::vector<TimelineTrimRegion> gapsBetween(const std::vector<TimelineClip>& cli
     return regions;
 }
 
+// The step of the first clip, in list order, that plays across the middle of each piece; pieces no clip plays
+// across, or whose clip's speed is not finite, keep the default. The pieces come in ascending order, so one sweep
+// finds them all: a clip becomes a candidate once it starts before a middle, and drops out for good once a middle
+// reaches its end. (A search of every clip for every piece made saving 100,000 clips take half a minute.)
 std::map<int64_t, double> speedsOfPieces(const std::vector<TimelineClip>& clips, double duration,
                                          const std::vector<double>& splitTimes) {
+    std::vector<std::size_t> byStart;
+    for (std::size_t i = 0; i < clips.size(); ++i)
+        if (!std::isnan(clips[i].start)) byStart.push_back(i);
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [&](std::size_t a, std::size_t b) { return clips[a].start < clips[b].start; });
+    std::priority_queue<std::size_t, std::vector<std::size_t>, std::greater<>> candidates; // list positions
+    std::size_t nextToStart = 0;
     std::map<int64_t, double> speeds;
     for (const auto& segment : TimelineClipSegment::segments(duration, splitTimes, {})) {
         double middle = (segment.start + segment.end) * 0.5;
-        auto clip = std::find_if(clips.begin(), clips.end(),
-                                 [&](const TimelineClip& c) { return c.start < middle && middle < c.end; });
-        if (clip == clips.end() || !std::isfinite(clip->speed)) continue;
-        double step = TimelineClipSpeed::normalized(clip->speed);
+        while (nextToStart < byStart.size() && clips[byStart[nextToStart]].start < middle)
+            candidates.push(byStart[nextToStart++]);
+        while (!candidates.empty() && !(middle < clips[candidates.top()].end)) candidates.pop();
+        if (candidates.empty() || !std::isfinite(clips[candidates.top()].speed)) continue;
+        double step = TimelineClipSpeed::normalized(clips[candidates.top()].speed);
         if (step != 1) speeds[segment.index] = step;
     }
     return speeds;
@@ -111,10 +126,17 @@ std::vector<TimelineClip> TimelineClipList::fromLegacy(const std::vector<Timelin
     auto append = [&](double start, double end, double speed) {
         clips.push_back({derivedID(int64_t(clips.size()), start), start, end, speed, {}, {}, {}, {}});
     };
+    // The trims that start at or before a piece only push its first clip's start to the latest of their ends;
+    // the others are walked in order. The pieces ascend, so each trim is walked for one piece at most.
+    std::size_t begun = 0;
+    double begunEnd = -std::numeric_limits<double>::infinity();
     for (const auto& segment : TimelineClipSegment::segments(duration, splitTimes, clipSpeeds)) {
-        double cursor = segment.start;
-        for (const auto& span : spans) {
-            if (!(cursor < span.end && span.start < segment.end)) continue;
+        for (; begun < spans.size() && spans[begun].start <= segment.start; ++begun)
+            begunEnd = std::max(begunEnd, spans[begun].end);
+        double cursor = std::max(segment.start, begunEnd);
+        for (std::size_t i = begun; i < spans.size() && spans[i].start < segment.end; ++i) {
+            const TimelineSpan& span = spans[i];
+            if (!(cursor < span.end)) continue;
             if (span.start - cursor > mergeDistance) append(cursor, std::min(segment.end, span.start), segment.speed);
             cursor = std::max(cursor, span.end);
         }

@@ -1,0 +1,158 @@
+#include "Editor/Media/EditorTimelineData.h"
+
+#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
+#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Editor {
+namespace {
+
+double nonNegative(double length) { return length >= 0 ? length : 0; }
+
+const TimelineSource* findSource(const TimelineEditSnapshot& snapshot, const std::optional<std::string>& id) {
+    if (!id) return nullptr;
+    for (const TimelineSource& source : snapshot.sources)
+        if (source.id == *id) return &source;
+    return nullptr;
+}
+
+std::vector<EditorAudioClip> audioValues(const TimelineEditSnapshot& snapshot,
+                                         const SharedList<TimelineAudioClip>& clips, bool music) {
+    std::vector<EditorAudioClip> values;
+    for (const TimelineAudioClip& clip : clips) {
+        const TimelineAudioSource* source = nullptr;
+        for (const TimelineAudioSource& s : snapshot.audioSources)
+            if (s.id == clip.source) {
+                source = &s;
+                break;
+            }
+        EditorAudioClip value;
+        value.id = clip.id;
+        value.sourceID = clip.source;
+        value.name = source ? source->displayName : "Audio";
+        value.isVoiceover = source && source->kind == TimelineAudioSource::Kind::voiceover;
+        value.start = clip.start;
+        value.end = clip.start + std::max(clip.sourceEnd - clip.sourceStart, 0.0) / std::max(clip.speed, 0.05);
+        value.sourceStart = clip.sourceStart;
+        value.speed = TimelineClipSpeed::normalized(clip.speed);
+        value.volume = clip.volume;
+        value.muted = clip.muted;
+        value.isMusic = music;
+        value.voiceCleanup = !music && clip.voiceCleanup.value_or(false);
+        values.push_back(value);
+    }
+    return values;
+}
+
+// The preset's easing constant, as a softness of 0…1.
+double presetSoftness(TimelineZoomAnimationPreset preset) {
+    double constant = 0.33;
+    switch (preset) {
+    case TimelineZoomAnimationPreset::balanced:
+        break;
+    case TimelineZoomAnimationPreset::subtle:
+        constant = 0.12;
+        break;
+    case TimelineZoomAnimationPreset::snappy:
+        constant = 0.06;
+        break;
+    case TimelineZoomAnimationPreset::cinematic:
+        constant = 0.36;
+        break;
+    case TimelineZoomAnimationPreset::guided:
+        constant = 0.3;
+        break;
+    }
+    return std::clamp(constant / 0.68, 0.0, 1.0);
+}
+
+TimelineZoomEasing presetEasing(TimelineZoomAnimationPreset preset) {
+    if (preset == TimelineZoomAnimationPreset::snappy) return TimelineZoomEasing::easeOut;
+    if (preset == TimelineZoomAnimationPreset::cinematic) return TimelineZoomEasing::easeInOut;
+    return TimelineZoomEasing::smoothstep;
+}
+
+} // namespace
+
+double EditorClip::duration() const { return nonNegative(end - start); }
+double EditorAudioClip::duration() const { return nonNegative(end - start); }
+double EditorZoomPill::duration() const { return nonNegative(end - start); }
+
+std::string_view title(EditorExportQuality quality) {
+    switch (quality) {
+    case EditorExportQuality::source:
+        return "Source";
+    case EditorExportQuality::p1080:
+        return "1080p";
+    case EditorExportQuality::p720:
+        break;
+    }
+    return "720p";
+}
+
+EditorExportQuality forShare(EditorExportQuality quality) {
+    return quality == EditorExportQuality::p720 ? EditorExportQuality::p720 : EditorExportQuality::p1080;
+}
+
+namespace EditorTimelineData {
+
+std::vector<EditorClip> clips(const TimelineEditSnapshot& snapshot, double duration,
+                              const std::function<bool(const std::optional<std::string>&)>& hasCamera) {
+    std::vector<EditorClip> values;
+    if (!(duration > 0)) return values;
+    auto placed = TimelineClipList::placed(snapshot.clips(duration));
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+        const TimelineClip& clip = placed[i].clip;
+        const TimelineSource* source = findSource(snapshot, clip.source);
+        EditorClip value;
+        value.index = int(i);
+        value.clipID = clip.id;
+        value.start = placed[i].outputStart;
+        value.end = placed[i].outputEnd;
+        value.speed = TimelineClipSpeed::normalized(clip.speed);
+        value.sourceID = clip.source;
+        value.sourceStart = clip.start;
+        if (source) value.sourceName = source->displayName;
+        value.isRecording = !clip.source || (source && source->kind == TimelineSource::Kind::recording);
+        value.sound = clip.sound.value_or(TimelineRecordingSound::defaultSound);
+        value.hasCamera = hasCamera && hasCamera(clip.source);
+        value.cameraLayout = clip.cameraLayout();
+        values.push_back(value);
+    }
+    return values;
+}
+
+std::vector<EditorAudioClip> audioClips(const TimelineEditSnapshot& snapshot) {
+    return audioValues(snapshot, snapshot.audioClips, false);
+}
+
+std::vector<EditorAudioClip> musicClips(const TimelineEditSnapshot& snapshot) {
+    return audioValues(snapshot, snapshot.musicClips, true);
+}
+
+std::vector<EditorZoomPill> zoomPills(const TimelineEditSnapshot& snapshot, double duration) {
+    auto plan = TimelineExportEditPlan::build(duration, snapshot);
+    std::vector<EditorZoomPill> pills;
+    for (const TimelineZoomRegion& region : snapshot.zoomRegions) {
+        auto spans = plan.outputSpans(region.span, region.source);
+        if (spans.empty()) continue;
+        pills.push_back({region.id, spans.front().start, spans.back().end, region.mode == TimelineZoomMode::automatic});
+    }
+    return pills;
+}
+
+EditorZoomInspector zoomInspector(const TimelineZoomRegion& region) {
+    TimelineZoomEasing easing = region.easing.value_or(presetEasing(region.animationPreset));
+    return {region.id,
+            region.depth,
+            region.softness.value_or(presetSoftness(region.animationPreset)),
+            easing != TimelineZoomEasing::easeOut,
+            region.followsCursor.value_or(region.animationPreset == TimelineZoomAnimationPreset::guided),
+            region.mode == TimelineZoomMode::automatic};
+}
+
+} // namespace EditorTimelineData
+
+} // namespace Editor

@@ -1,0 +1,144 @@
+#include "Editor/Media/MultiSourceComposition.h"
+
+#include "Editor/Media/ProjectSourceFiles.h"
+#include "Editor/Media/SegmentPlacement.h"
+#include "Platform/Async.h"
+
+#include <algorithm>
+
+namespace Editor::MultiSourceComposition {
+
+namespace fs = std::filesystem;
+using Platform::AssetTrack;
+
+std::string Failure::text(Kind kind, const std::string& name) {
+    switch (kind) {
+    case Kind::missingSourceFile:
+        return "The added clip “" + name + "” is missing from the project folder.";
+    case Kind::unreadableSource:
+        return "The added clip “" + name + "” can't be read.";
+    case Kind::missingAudioFile:
+        return "The audio “" + name + "” is missing from the project folder.";
+    case Kind::unreadableAudio:
+        return "The audio “" + name + "” can't be read.";
+    case Kind::voiceNotCleaned:
+        return "Voice cleanup hasn't finished for “" + name +
+               "”. Wait for it in the Sound tab, or turn Voice cleanup off.";
+    case Kind::missingRecording:
+        return "The recording is missing from the project folder.";
+    case Kind::unreadableRecording:
+        break;
+    }
+    return "The recording can't be read.";
+}
+
+namespace {
+
+// Where one source's files are, as `open` determines them.
+struct SourceFiles {
+    std::optional<fs::path> media; // none: the document names no usable file
+    std::string name;
+    std::optional<fs::path> facecam;
+    std::optional<std::int64_t> facecamOffsetMs;
+    std::optional<fs::path> cursor;
+};
+
+bool fileExists(const fs::path& path) {
+    std::error_code ignored;
+    return fs::exists(path, ignored);
+}
+
+SourceFiles primaryFiles(const fs::path& primaryURL, const SourceOptions& options) {
+    return {primaryURL, "recording", options.facecamVideoURL, options.facecamOffsetMs, options.cursorTelemetryURL};
+}
+
+SourceFiles addedFiles(const fs::path& primaryURL, const TimelineSource& source, const SourceOptions& options) {
+    SourceFiles files{ProjectSourceFiles::videoFile(primaryURL, source), source.displayName, {}, {}, {}};
+    if (source.kind != TimelineSource::Kind::recording) return files;
+    bool facecamAllowed = !options.facecamFallbackSettings || options.facecamFallbackSettings->enabled;
+    auto facecam = ProjectSourceFiles::facecamMovie(primaryURL, source.id);
+    if (facecamAllowed && facecam && fileExists(*facecam)) {
+        files.facecam = facecam;
+        files.facecamOffsetMs = source.facecamOffsetMs;
+    }
+    auto cursor = ProjectSourceFiles::cursorTelemetry(primaryURL, source.id);
+    if (cursor && fileExists(*cursor)) files.cursor = cursor;
+    return files;
+}
+
+std::optional<CursorTelemetryTrack> readCursorTrack(const std::optional<fs::path>& file) {
+    if (!file) return std::nullopt;
+    try {
+        return CursorTelemetryTrack(CursorTelemetryPayload::readFile(*file));
+    } catch (const std::exception&) {
+        return std::nullopt; // a pointer track that cannot be read is simply not drawn
+    }
+}
+
+OpenedSource openSource(const std::optional<std::string>& id, const SourceFiles& files) {
+    bool primary = !id.has_value();
+    if (!files.media || !fileExists(*files.media))
+        throw primary ? Failure(Failure::Kind::missingRecording, files.name)
+                      : Failure(Failure::Kind::missingSourceFile, files.name);
+    OpenedSource opened;
+    opened.id = id;
+    opened.asset = Platform::Asset::open(*files.media);
+    const AssetTrack* video = opened.asset->firstTrack(AssetTrack::Kind::video);
+    if (!video)
+        throw primary ? Failure(Failure::Kind::unreadableRecording, files.name)
+                      : Failure(Failure::Kind::unreadableSource, files.name);
+    opened.videoTrack = *video;
+    opened.audioTracks = opened.asset->tracks(AssetTrack::Kind::audio);
+    opened.naturalSize = video->naturalSize;
+    opened.preferredTransform = video->preferredTransform;
+    opened.facecam = VideoExportRenderer::facecamSource(files.facecam);
+    opened.facecamOffsetMs = files.facecamOffsetMs;
+    opened.cursorTrack = readCursorTrack(files.cursor);
+    return opened;
+}
+
+const TimelineSource* findSource(const TimelineEditSnapshot& edits, const std::string& id) {
+    for (const TimelineSource& source : edits.sources)
+        if (source.id == id) return &source;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<OpenedSource> openSources(const fs::path& primaryURL, const TimelineEditSnapshot& edits,
+                                      const SourceOptions& options, const TimelineExportEditPlan& plan) {
+    std::vector<OpenedSource> opened;
+    opened.push_back(openSource(std::nullopt, primaryFiles(primaryURL, options)));
+    for (const auto& id : plan.sourceIDs()) {
+        if (!id) continue;
+        const TimelineSource* source = findSource(edits, *id);
+        if (!source) continue;
+        opened.push_back(openSource(id, addedFiles(primaryURL, *source, options)));
+    }
+    return opened;
+}
+
+QCoro::Task<std::vector<OpenedSource>> open(fs::path primaryURL, TimelineEditSnapshot edits, SourceOptions options,
+                                            TimelineExportEditPlan plan) {
+    auto job = [primaryURL, edits, options, plan] { return openSources(primaryURL, edits, options, plan); };
+    auto opened = co_await Platform::runInPool(std::move(job));
+    co_return opened;
+}
+
+void insert(const TimelineExportEditPlan& plan, const SourceTrack& track, Platform::CompositionTrack& into,
+            const std::optional<SourceTrack>& cleaned,
+            const std::function<bool(const TimelineExportEditPlan::Segment&)>& usesCleaned) {
+    for (const auto& segment : plan.segments) {
+        const SourceTrack& chosen = cleaned && usesCleaned && usesCleaned(segment) ? *cleaned : track;
+        placeSegment(into, chosen.asset, chosen.track.trackID, chosen.track.timeRange, segment);
+    }
+}
+
+bool isNeeded(const TimelineEditSnapshot& snapshot) {
+    bool clipSound = snapshot.clipList && std::any_of(snapshot.clipList->begin(), snapshot.clipList->end(),
+                                                      [](const TimelineClip& clip) { return clip.sound.has_value(); });
+    return !snapshot.sources.empty() || !snapshot.audioClips.empty() || !snapshot.musicClips.empty() || clipSound ||
+           snapshot.isMuted(TimelineMuteRow::clips) || (snapshot.captions && snapshot.captions->on);
+}
+
+} // namespace Editor::MultiSourceComposition

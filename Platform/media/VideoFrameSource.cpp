@@ -1,0 +1,69 @@
+#include "Platform/media/VideoFrameSource.h"
+
+#include "Platform/MediaError.h"
+#include "Platform/media/VideoTrackDecoder.h"
+
+#include <map>
+
+namespace Platform {
+
+struct VideoFrameSource::Impl {
+    Composition composition;
+    // One decoder per source track the composition plays; a source that failed to open stays null.
+    std::map<std::pair<std::filesystem::path, int>, std::unique_ptr<VideoTrackDecoder>> decoders;
+
+    VideoTrackDecoder* decoderFor(const CompositionSegment& segment) {
+        const AssetTrack* track = segment.asset->track(segment.sourceTrackID);
+        if (!track) return nullptr;
+        auto key = std::make_pair(segment.asset->path(), track->streamIndex);
+        auto found = decoders.find(key);
+        if (found == decoders.end()) {
+            std::unique_ptr<VideoTrackDecoder> decoder;
+            try {
+                decoder = std::make_unique<VideoTrackDecoder>(segment.asset->path(), track->streamIndex);
+            } catch (const MediaError&) {
+            }
+            found = decoders.emplace(key, std::move(decoder)).first;
+        }
+        return found->second.get();
+    }
+};
+
+VideoFrameSource::VideoFrameSource(Composition composition) : impl_(std::make_unique<Impl>()) {
+    impl_->composition = std::move(composition);
+}
+
+VideoFrameSource::~VideoFrameSource() = default;
+
+std::vector<VideoFrameSource::Frame> VideoFrameSource::framesAt(MediaTime time) {
+    std::vector<Frame> frames;
+    double seconds = time.seconds();
+    for (const CompositionTrack& track : impl_->composition.tracks()) {
+        if (track.kind() != AssetTrack::Kind::video) continue;
+        const CompositionSegment* segment = track.segment(time);
+        if (!segment || segment->isEmpty()) continue;
+        VideoTrackDecoder* decoder = impl_->decoderFor(*segment);
+        if (!decoder) continue;
+        if (auto picture = decoder->frameAt(segment->sourceSeconds(seconds)))
+            frames.push_back({track.trackID(), std::move(picture->image), picture->seconds});
+    }
+    return frames;
+}
+
+const Composition& VideoFrameSource::composition() const { return impl_->composition; }
+
+} // namespace Platform
+
+namespace Platform {
+
+VideoFrameSource::Statistics VideoFrameSource::statistics() const {
+    Statistics total;
+    for (const auto& [key, decoder] : impl_->decoders) {
+        if (!decoder) continue;
+        total.packetsDecoded += decoder->packetsDecoded();
+        total.seeks += decoder->seeks();
+    }
+    return total;
+}
+
+} // namespace Platform

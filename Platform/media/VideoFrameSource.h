@@ -1,0 +1,59 @@
+#pragma once
+
+// The decoded source frames of a composition's video tracks at any output time, for the compositor of the preview
+// and of export.
+//
+// For each video track with media at the time, the frame of its source that shows then: the latest frame whose
+// presentation time is at or before the source time (the first frame when the time lies before it). Frames come as
+// stored, not turned: the track's preferred transform says how to show them.
+//
+// Built for walks through the output: each source track keeps one decoder that only moves forward while the times
+// asked for do, so walking the output decodes every packet once (at a speed above 1 the skipped frames are decoded
+// but not converted), and the frame shown for several output times is converted once. It seeks only when the time
+// jumps back or more than two seconds ahead. It holds at most two decoded frames per source track, so memory stays
+// the same however long the composition.
+//
+// Blocks on reading and decoding: use it off the main thread. One thread at a time.
+
+#include "Platform/MediaTime.h"
+#include "Platform/media/Composition.h"
+
+#include <QImage>
+
+#include <memory>
+#include <vector>
+
+namespace Platform {
+
+class VideoFrameSource {
+public:
+    struct Frame {
+        int trackID = 0;      // the composition track
+        QImage image;         // 32-bit BGRA in memory (QImage::Format_RGB32), as stored
+        double sourceSeconds; // the frame's own presentation time in its source
+    };
+
+    explicit VideoFrameSource(Composition composition);
+    ~VideoFrameSource();
+    VideoFrameSource(const VideoFrameSource&) = delete;
+    VideoFrameSource& operator=(const VideoFrameSource&) = delete;
+
+    // The frames of every video track that has media at `time`, in track order. A source that cannot be read or
+    // decoded gives no frame for its track. Throws only std::bad_alloc.
+    std::vector<Frame> framesAt(MediaTime time);
+
+    const Composition& composition() const;
+
+    // What the decoders have done so far: packets sent to them and seeks, over every source track.
+    struct Statistics {
+        std::int64_t packetsDecoded = 0;
+        std::int64_t seeks = 0;
+    };
+    Statistics statistics() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace Platform

@@ -1,0 +1,143 @@
+#include "Platform/media/VideoTrackDecoder.h"
+
+#include "Platform/InputFormatContext.h"
+#include "Platform/media/Libav.h"
+
+#include <cmath>
+
+namespace Platform {
+namespace {
+
+// A frame time computed from an output time on a 600 timescale can land a hair before the frame it means.
+constexpr double timeSlack = 1e-4;
+// Decoding forward through up to this much is cheaper than a seek, which restarts at a key frame.
+constexpr double forwardReach = 2.0;
+
+} // namespace
+
+struct VideoTrackDecoder::Impl {
+    InputFormatContext input;
+    int streamIndex;
+    double timeBase;
+    CodecContextPtr decoder;
+    ScalerPtr scaler;
+    PacketPtr packet = allocatePacket();
+    FramePtr current;  // the latest frame at or before the last time asked for
+    FramePtr upcoming; // the frame after it; its time is past the last time asked for
+    double currentTime = 0, upcomingTime = 0;
+    QImage currentImage; // `current` converted, once it was asked for
+    bool ended = false;
+    std::int64_t packets = 0, seekCount = 0;
+
+    Impl(const std::filesystem::path& file, int stream) : input(InputFormatContext::open(file)), streamIndex(stream) {
+        if (stream < 0 || unsigned(stream) >= input->nb_streams) throw MediaError("find video track", file.string());
+        for (unsigned i = 0; i < input->nb_streams; ++i)
+            if (int(i) != stream) input->streams[i]->discard = AVDISCARD_ALL;
+        const AVStream& s = *input->streams[stream];
+        timeBase = av_q2d(s.time_base);
+        const AVCodec* codec = avcodec_find_decoder(s.codecpar->codec_id);
+        if (!codec) throw MediaError("find a video decoder", file.string());
+        decoder.reset(libav::checkAllocated(avcodec_alloc_context3(codec), "open the video decoder"));
+        libav::check(avcodec_parameters_to_context(decoder.get(), s.codecpar), "open the video decoder");
+        decoder->pkt_timebase = s.time_base;
+        decoder->thread_count = 0; // as many as the machine has
+        libav::check(avcodec_open2(decoder.get(), codec, nullptr), "open the video decoder");
+    }
+
+    double timeOf(const AVFrame& frame) const {
+        std::int64_t stamp = frame.best_effort_timestamp != AV_NOPTS_VALUE ? frame.best_effort_timestamp : frame.pts;
+        return stamp == AV_NOPTS_VALUE ? currentTime : double(stamp) * timeBase;
+    }
+
+    // The next decoded frame in presentation order; null at the end of the track.
+    FramePtr nextFrame() {
+        FramePtr frame = allocateFrame();
+        while (!ended) {
+            int status = avcodec_receive_frame(decoder.get(), frame.get());
+            if (status >= 0) return frame;
+            if (status == AVERROR_EOF) break;
+            if (status != AVERROR(EAGAIN)) break; // the decoder cannot go on
+            if (av_read_frame(input.get(), packet.get()) < 0) {
+                avcodec_send_packet(decoder.get(), nullptr);
+                ended = true;
+                if (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) return frame;
+                break;
+            }
+            if (packet->stream_index == streamIndex) {
+                ++packets;
+                avcodec_send_packet(decoder.get(), packet.get());
+            }
+            av_packet_unref(packet.get());
+        }
+        // Frames still held by a drained decoder.
+        if (ended && avcodec_receive_frame(decoder.get(), frame.get()) >= 0) return frame;
+        return nullptr;
+    }
+
+    void seek(double seconds) {
+        ++seekCount;
+        avcodec_flush_buffers(decoder.get());
+        current.reset();
+        upcoming.reset();
+        currentImage = QImage();
+        ended = false;
+        auto target = std::int64_t(std::floor(std::max(0.0, seconds) / timeBase));
+        av_seek_frame(input.get(), streamIndex, target, AVSEEK_FLAG_BACKWARD);
+    }
+
+    void advance() {
+        current = std::move(upcoming);
+        currentTime = upcomingTime;
+        currentImage = QImage();
+        upcoming = nextFrame();
+        if (upcoming) upcomingTime = timeOf(*upcoming);
+    }
+
+    std::optional<Picture> frameAt(double seconds) {
+        if (!current && !upcoming && !ended) {
+            upcoming = nextFrame();
+            if (upcoming) upcomingTime = timeOf(*upcoming);
+        }
+        bool back = current && seconds + timeSlack < currentTime;
+        bool farAhead = upcoming && seconds > upcomingTime + forwardReach;
+        if (back || farAhead) {
+            seek(seconds);
+            upcoming = nextFrame();
+            if (upcoming) upcomingTime = timeOf(*upcoming);
+        }
+        while (upcoming && upcomingTime <= seconds + timeSlack) advance();
+        // Before the first frame: the first frame.
+        if (!current && upcoming) advance();
+        if (!current) return std::nullopt;
+        if (currentImage.isNull()) currentImage = convert(*current);
+        return Picture{currentImage, currentTime};
+    }
+
+    QImage convert(const AVFrame& frame) {
+        if (frame.width <= 0 || frame.height <= 0) return {};
+        scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height, AVPixelFormat(frame.format),
+                                          frame.width, frame.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+                                          nullptr));
+        if (!scaler) return {};
+        int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(frame.colorspace);
+        int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colorspace), fullRange,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+        QImage image(frame.width, frame.height, QImage::Format_RGB32);
+        if (image.isNull()) throw std::bad_alloc();
+        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+        int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
+        sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
+        return image;
+    }
+};
+
+VideoTrackDecoder::VideoTrackDecoder(const std::filesystem::path& file, int streamIndex)
+    : impl_(std::make_unique<Impl>(file, streamIndex)) {}
+VideoTrackDecoder::~VideoTrackDecoder() = default;
+
+std::optional<VideoTrackDecoder::Picture> VideoTrackDecoder::frameAt(double seconds) { return impl_->frameAt(seconds); }
+std::int64_t VideoTrackDecoder::packetsDecoded() const { return impl_->packets; }
+std::int64_t VideoTrackDecoder::seeks() const { return impl_->seekCount; }
+
+} // namespace Platform

@@ -1,0 +1,42 @@
+#pragma once
+
+// Decodes one video track of a file forward, and answers which frame shows at a source time. The engine of
+// VideoFrameSource; see there for the walking and seeking rules.
+//
+// Blocking; one thread at a time.
+
+#include <QImage>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+namespace Platform {
+
+class VideoTrackDecoder {
+public:
+    struct Picture {
+        QImage image; // BGRA, as stored
+        double seconds = 0;
+    };
+
+    // Throws MediaError when the file or its decoder cannot be opened.
+    VideoTrackDecoder(const std::filesystem::path& file, int streamIndex);
+    ~VideoTrackDecoder();
+    VideoTrackDecoder(const VideoTrackDecoder&) = delete;
+    VideoTrackDecoder& operator=(const VideoTrackDecoder&) = delete;
+
+    // The latest frame at or before `seconds` (the first frame when there is none before); nullopt when the
+    // track gives no frame at all.
+    std::optional<Picture> frameAt(double seconds);
+
+    // How many packets were sent to the decoder and how many seeks were made, for tests and benchmarks.
+    std::int64_t packetsDecoded() const;
+    std::int64_t seeks() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace Platform

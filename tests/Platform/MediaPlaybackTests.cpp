@@ -1,0 +1,110 @@
+#include "Platform/media/AudioRenderer.h"
+#include "Platform/media/VideoFrameSource.h"
+
+#include "tests/support/FfmpegTool.h"
+#include "tests/support/IndexedMovie.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+MediaTime t600(double seconds) { return MediaTime::makeWithSeconds(seconds, 600); }
+MediaTimeRange range600(double from, double to) { return MediaTimeRange::fromTo(t600(from), t600(to)); }
+
+// Lays source [from, to) at `at`, played at `speed`.
+void lay(CompositionTrack& track, const std::shared_ptr<const Asset>& asset, double from, double to, double at,
+         double speed) {
+    int source = asset->firstTrack(track.kind())->trackID;
+    track.insertTimeRange(range600(from, to), asset, source, t600(at));
+    track.scaleTimeRange({t600(at), t600(to) - t600(from)}, t600(at + (to - from) / speed) - t600(at));
+}
+
+int shownIndex(VideoFrameSource& source, MediaTime time) {
+    auto frames = source.framesAt(time);
+    return frames.size() == 1 ? TestSupport::frameIndex(frames[0].image) : -2;
+}
+
+// Upward zero crossings per second of the left channel over the frames [from, to).
+double frequency(const std::vector<float>& stereo, std::size_t from, std::size_t to) {
+    int crossings = 0;
+    for (std::size_t i = from + 1; i < to; ++i)
+        if (stereo[2 * (i - 1)] < 0 && stereo[2 * i] >= 0) ++crossings;
+    return crossings * 48000.0 / double(to - from);
+}
+
+double level(const std::vector<float>& stereo, std::size_t from, std::size_t to) {
+    double sum = 0;
+    for (std::size_t i = from; i < to; ++i) sum += double(stereo[2 * i]) * stereo[2 * i];
+    return std::sqrt(sum / double(to - from));
+}
+
+} // namespace
+
+TEST(MediaVideoFrameSource, AWalkShowsEverySourceFrameWhereItBelongsAndDecodesEachPacketOnce) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 90});
+    auto asset = Asset::open(dir / "movie.mp4");
+    Composition composition;
+    CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::video);
+    lay(track, asset, 0, 1, 0, 1);       // frames 0…29
+    lay(track, asset, 2, 3, 1, 2);       // frames 60, 62, … 88 at double speed
+    lay(track, asset, 1, 1.5, 1.5, 0.5); // frames 30…44, each twice
+    VideoFrameSource source(composition);
+    for (int k = 0; k < 75; ++k) {
+        int expected = k < 30 ? k : k < 45 ? 60 + 2 * (k - 30) : 30 + (k - 45) / 2;
+        EXPECT_EQ(shownIndex(source, MediaTime(k, 30)), expected) << "output frame " << k;
+    }
+    // The walk went forward except where the plan jumps back (once, into the slow piece) and read every packet of
+    // the frames it showed once.
+    EXPECT_LE(source.statistics().seeks, 1);
+    EXPECT_LE(source.statistics().packetsDecoded, 90 + 45);
+    // Nothing plays after the end; a jump back finds its frame.
+    EXPECT_TRUE(source.framesAt(MediaTime(75, 30)).empty());
+    EXPECT_EQ(shownIndex(source, MediaTime(1, 2)), 15);
+}
+
+TEST(MediaAudioRenderer, ASpedUpToneKeepsItsPitchAndTakesHalfTheTime) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "tone.mp4", {.frames = 120, .tone = true}); // 4 s
+    auto asset = Asset::open(dir / "tone.mp4");
+    Composition composition;
+    CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::audio);
+    lay(track, asset, 0, 4, 0, 2);
+    AudioRenderer renderer(composition, std::nullopt);
+    std::vector<float> sound;
+    for (int chunk = 0; chunk < 30; ++chunk) {
+        auto part = renderer.render(chunk * 4800, 4800);
+        sound.insert(sound.end(), part.begin(), part.end());
+    }
+    EXPECT_NEAR(frequency(sound, 4800, 91200), 440, 8);
+    // A tone at half scale has a level of 0.35; it lasts 2 s, then the composition is silent.
+    EXPECT_GT(level(sound, 4800, 91200), 0.3);
+    EXPECT_LT(level(sound, 96000 + 480, 144000), 1e-4);
+    EXPECT_LT(level(sound, 97000, 144000), 1e-4);
+}
+
+TEST(MediaAudioRenderer, LevelsFollowTheMixAndEmptyStretchesAreSilent) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "tone.mp4", {.frames = 60, .tone = true}); // 2 s
+    auto asset = Asset::open(dir / "tone.mp4");
+    Composition composition;
+    CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::audio);
+    lay(track, asset, 0, 1, 1, 1); // silence, then one second of tone
+    AudioMixInputParameters levels(track.trackID());
+    levels.setVolume(0.5f, t600(1.5));
+    AudioRenderer renderer(composition, AudioMix{{levels}});
+    auto sound = renderer.render(0, 96000);
+    EXPECT_LT(level(sound, 0, 47000), 1e-4);
+    double full = level(sound, 49000, 71000), half = level(sound, 73000, 95000);
+    EXPECT_GT(full, 0.3);
+    EXPECT_NEAR(half / full, 0.5, 0.02);
+    // The same stretch rendered out of order, in a fresh jump, gives the same samples.
+    auto again = renderer.render(72000, 2400);
+    for (std::size_t i = 0; i < again.size(); ++i) ASSERT_NEAR(again[i], sound[2 * 72000 + i], 1e-3) << i;
+}
