@@ -172,6 +172,8 @@ TEST(VoiceCleaner, TrackStartingLateKeepsItsPlace) {
     auto layout = layOut(spokenVoice(folder, "Late start."), 1, 0.5);
     auto source = folder / "late.m4a";
     writeMono(folder, layout.voice, source, {"-c:a", "aac", "-output_ts_offset", "0.5", "-f", "mp4"});
+    ASSERT_NEAR(Platform::Asset::open(source)->firstTrack(Platform::AssetTrack::Kind::audio)->timeRange.start.seconds(),
+                0.5, 0.03);
     auto destination = folder / "late.voice-clean.m4a";
     VoiceCleaner::clean(source, std::nullopt, destination, "late", {});
     EXPECT_NEAR(trackEnd(destination), trackEnd(source), 0.1);
