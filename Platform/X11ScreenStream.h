@@ -20,7 +20,8 @@
 //
 // The stream ends by itself, with an error delivered once, when the X connection is lost, the recorded window
 // is destroyed, or the server refuses every copy for a while (nothing of the source can be read): a recording
-// that silently stays empty would be worse than one that fails. After that, or after `stop()`, no handler runs any more.
+// that silently stays empty would be worse than one that fails. After that, or after `stop()`, no handler runs any
+// more.
 //
 // Threads: `start()` and `stop()` block for a few round trips and may be called from any thread but the queue's;
 // both handlers run on the queue given at construction.

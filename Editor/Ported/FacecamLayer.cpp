@@ -63,7 +63,20 @@ std::optional<Placement> place(const VideoBackgroundCompositionInstruction& inst
     return placement;
 }
 
-void draw(QPainter& painter, const QImage& facecam, Size pictureSize, const Placement& placement) {
+const QImage& roundedMask(MaskCache& cache, const QRectF& target, QRect tile, double radius) {
+    if (cache.rect == target && cache.radius == radius && !cache.mask.isNull()) return cache.mask;
+    QImage mask(tile.size(), QImage::Format_Alpha8);
+    mask.fill(0);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(-tile.x(), -tile.y());
+    painter.fillPath(roundedPath(target, radius), Qt::black);
+    painter.end();
+    cache = {target, radius, mask};
+    return cache.mask;
+}
+
+void draw(QPainter& painter, const QImage& facecam, Size pictureSize, const Placement& placement, MaskCache& masks) {
     if (facecam.isNull()) return;
     const Rect& r = placement.rect;
     QRectF target(r.x, r.y, r.width, r.height);
@@ -87,13 +100,7 @@ void draw(QPainter& painter, const QImage& facecam, Size pictureSize, const Plac
     local.setClipping(false);
     local.setRenderHint(QPainter::Antialiasing);
     if (placement.cornerRadius > 0) {
-        QImage mask(tile.size(), QImage::Format_Alpha8);
-        mask.fill(0);
-        QPainter maskPainter(&mask);
-        maskPainter.setRenderHint(QPainter::Antialiasing);
-        maskPainter.translate(-tile.x(), -tile.y());
-        maskPainter.fillPath(roundedPath(target, placement.cornerRadius), Qt::black);
-        maskPainter.end();
+        const QImage& mask = roundedMask(masks, target, tile, placement.cornerRadius);
         local.save();
         local.resetTransform();
         local.setCompositionMode(QPainter::CompositionMode_DestinationIn);

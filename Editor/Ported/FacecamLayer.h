@@ -30,7 +30,14 @@ struct Placement {
 // in force or the bubble is empty.
 std::optional<Placement> place(const VideoBackgroundCompositionInstruction& instruction, double seconds);
 
+// The rounded mask of the last bubble drawn: a resting bubble keeps its mask from frame to frame.
+struct MaskCache {
+    QRectF rect;
+    double radius = -1;
+    QImage mask; // Format_Alpha8, the size of the rectangle's aligned pixels
+};
+
 // Draws an upright facecam frame of picture size `pictureSize` ((0, 0): the frame's own) at the placement.
-void draw(QPainter& painter, const QImage& facecam, Size pictureSize, const Placement& placement);
+void draw(QPainter& painter, const QImage& facecam, Size pictureSize, const Placement& placement, MaskCache& masks);
 
 } // namespace Editor::FacecamLayer

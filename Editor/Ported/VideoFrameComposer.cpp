@@ -124,7 +124,7 @@ void VideoFrameComposer::compose(QImage& output, const QImage& source, const QIm
         QPainter painter(&frame);
         cursorLayer_.draw(painter, fields, seconds, backdrop.layout.content, frameSize);
         if (facecamPlacement && !facecamPlacement->overZoom)
-            FacecamLayer::draw(painter, camera, fields.facecamNormalizedSize, *facecamPlacement);
+            FacecamLayer::draw(painter, camera, fields.facecamNormalizedSize, *facecamPlacement, facecamMasks_);
     }
 
     QPainter painter(&output);
@@ -137,7 +137,7 @@ void VideoFrameComposer::compose(QImage& output, const QImage& source, const QIm
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     if (facecamPlacement && facecamPlacement->overZoom)
-        FacecamLayer::draw(painter, camera, fields.facecamNormalizedSize, *facecamPlacement);
+        FacecamLayer::draw(painter, camera, fields.facecamNormalizedSize, *facecamPlacement, facecamMasks_);
     if (instruction.captions) instruction.captions->draw(painter, seconds, frameSize);
 }
 

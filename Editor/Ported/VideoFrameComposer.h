@@ -12,6 +12,7 @@
 // Not thread-safe: one composer serves one rendering queue.
 
 #include "Editor/Ported/CursorLayer.h"
+#include "Editor/Ported/FacecamLayer.h"
 #include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Ported/VideoFrameBackdrop.h"
 
@@ -46,6 +47,7 @@ private:
 
     std::vector<BackdropEntry> backdrops_; // most recently used first
     CursorLayer cursorLayer_;
+    FacecamLayer::MaskCache facecamMasks_;
     QImage zoomScratch_;
 };
 

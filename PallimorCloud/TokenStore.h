@@ -1,0 +1,36 @@
+#pragma once
+
+// The cloud sign-in token of the current scope, kept in the user's keyring: one item per scope, named by the
+// service "com.pallimor.desktop" and the account "desktop-token-" + scope. A stored token is what being signed
+// in means. Every call goes to the keyring (nothing is cached) and blocks on it; any thread may call.
+
+#include "Platform/Error.h"
+
+#include <optional>
+#include <string>
+
+namespace PallimorCloud {
+
+class TokenStore {
+public:
+    TokenStore() = delete;
+
+    // "keychain error <status>: <the service's message, or "unknown">".
+    class StoreError : public Platform::ErrorOf<StoreError> {
+    public:
+        StoreError(int status, const std::string& systemMessage);
+        int status() const { return status_; }
+
+    private:
+        int status_;
+    };
+
+    // Replaces any token of the scope: delete, then add. When the add fails, no token remains.
+    static void save(const std::string& token);
+    // The token, or nullopt when none is stored. An empty stored token comes back empty, not absent.
+    static std::optional<std::string> load();
+    // Clearing when signed out is not an error.
+    static void clear();
+};
+
+} // namespace PallimorCloud

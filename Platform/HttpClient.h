@@ -1,0 +1,88 @@
+#pragma once
+
+// The system's one HTTP client, over libcurl.
+//
+// A request goes to an https address, or to plain http only on this computer's loopback (local test servers):
+// anything else is refused before a connection is made, and curl itself is limited to that one protocol.
+// Redirects are never followed; a 3xx answer is returned as it came. The time-out is an idle time-out, as a
+// browser's is: the request fails when no byte moves in either direction for that long (connecting included),
+// so a large upload on a slow line is not cut off while it makes progress.
+//
+// `perform` blocks; `send` runs it on the thread pool and resumes the awaiting coroutine on its own thread.
+// Error texts never carry the address: a presigned address holds a credential in its query.
+
+#include "Platform/Error.h"
+
+#include <QCoroTask>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Platform {
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    HttpHeaders headers;
+    // The body: `bodyFile`, when set, is streamed from the disk (it must be a regular file); otherwise `body`.
+    std::string body;
+    std::optional<std::filesystem::path> bodyFile;
+    std::chrono::milliseconds timeout{60'000};
+    // Bytes of the body sent so far and in all; called on the worker thread, often, from 0 up to the total.
+    std::function<void(int64_t sent, int64_t total)> onUploadProgress;
+    // Set from any thread to stop the transfer; it then fails with `cancelled`.
+    std::shared_ptr<std::atomic_bool> cancel;
+};
+
+struct HttpResponse {
+    int status = 0;
+    HttpHeaders headers; // names as the server wrote them
+    std::string body;
+
+    // The first header of that name, compared without regard to letter case.
+    std::optional<std::string> header(const std::string& name) const;
+};
+
+class HttpError : public ErrorOf<HttpError> {
+public:
+    enum class Kind {
+        refusedAddress, // not https, nor http to the loopback; or not an address at all
+        timedOut,
+        cancelled,
+        transport, // connection, TLS, protocol or local file failures
+    };
+    HttpError(Kind kind, std::string description);
+
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+class HttpClient {
+public:
+    // The process-wide client; it holds no connection state, so any thread may use it.
+    static std::shared_ptr<const HttpClient> shared();
+
+    // Blocks until the whole answer is read. Throws HttpError; any status, 4xx and 5xx included, is an answer.
+    HttpResponse perform(const HttpRequest& request) const;
+
+    QCoro::Task<HttpResponse> send(HttpRequest request) const;
+};
+
+// True for "localhost" and the loopback addresses 127.0.0.0/8 and ::1 (with or without brackets).
+bool isLoopbackHost(const std::string& host);
+// True when the text is an absolute https address with a host, or an http one to a loopback host.
+bool isPermittedAddress(const std::string& url);
+
+} // namespace Platform
