@@ -3,6 +3,7 @@
 #include "Platform/TextFormat.h"
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 
 namespace PallimorCloud {
 
