@@ -63,12 +63,7 @@ int processingRate(const Platform::AssetTrack& track) {
 
 void checkSpace(const fs::path& destination, double trackEnd, const std::string& name) {
     auto free = Platform::VolumeSpace::availableBytes(destination.parent_path());
-    if (!free) return;
-    // An end too large for the estimate's arithmetic could never fit on any disk.
-    double seconds = std::max(trackEnd, 0.0);
-    bool fits = seconds < 1e12;
-    int64_t estimate = fits ? int64_t(seconds * double(bytesPerSecond)) + indexAllowance : 0;
-    if (!fits || *free - estimate < VoiceCleaner::diskFloorBytes) {
+    if (free && !VoiceCleaner::leavesDiskFloor(*free, trackEnd)) {
         throw VoiceCleanupError::notEnoughSpace(name, Platform::fileByteCount(*free));
     }
 }
@@ -107,6 +102,14 @@ void makeCopy(const VoiceCleanupPass::Input& input, const fs::path& temporary, c
 }
 
 } // namespace
+
+bool VoiceCleaner::leavesDiskFloor(int64_t freeBytes, double trackEnd) {
+    // An end too large for the estimate's arithmetic could never fit on any disk.
+    double seconds = std::max(trackEnd, 0.0);
+    if (!(seconds < 1e12)) return false;
+    int64_t estimate = int64_t(seconds * double(bytesPerSecond)) + indexAllowance;
+    return freeBytes - estimate >= diskFloorBytes;
+}
 
 double VoiceCleaner::assumedDelay(int sampleRate) { return Platform::VoiceIsolator::delaySeconds(sampleRate); }
 
