@@ -2,6 +2,7 @@
 
 #include "Editor/Media/MultiSourceComposition.h"
 #include "Editor/Media/ProjectSourceFiles.h"
+#include "Editor/VoiceCleanup/RecordingAudioTracks.h"
 #include "Editor/VoiceCleanup/VoiceCleanupError.h"
 #include "Editor/VoiceCleanup/VoiceCleanupPass.h"
 #include "Platform/FileWriting.h"
@@ -32,16 +33,8 @@ struct ChosenTrack {
     double end() const { return start + duration; }
 };
 
-std::vector<Platform::AssetTrack> audioTracks(const fs::path& file) {
-    try {
-        return Platform::Asset::open(file)->tracks(Platform::AssetTrack::Kind::audio);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 ChosenTrack chooseTrack(const fs::path& source, std::optional<int> trackIndex, const std::string& name) {
-    auto tracks = audioTracks(source);
+    auto tracks = RecordingAudioTracks::audioTracks(source);
     int index = trackIndex.value_or(0);
     if (index < 0 || index >= int(tracks.size())) throw VoiceCleanupError::unreadable(name);
     const auto& track = tracks[std::size_t(index)];
@@ -145,7 +138,7 @@ void VoiceCleaner::clean(const fs::path& source, std::optional<int> trackIndex, 
 bool VoiceCleaner::isUsable(const fs::path& file, double expectedEnd) {
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(file, error))) return false;
-    auto tracks = audioTracks(file);
+    auto tracks = RecordingAudioTracks::audioTracks(file);
     if (tracks.empty() || !tracks.front().timeRange.isValid()) return false;
     double end = tracks.front().timeRange.end().seconds();
     if (!std::isfinite(end) || !std::isfinite(expectedEnd)) return false;

@@ -18,14 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<float> decodeAll(const fs::path& file, int track = 0) {
-    Platform::AudioTrackDecoder decoder(file, track, {rate, 1});
-    std::vector<float> all;
-    for (auto chunk = decoder.read(rate); !chunk.empty(); chunk = decoder.read(rate))
-        all.insert(all.end(), chunk.begin(), chunk.end());
-    return all;
-}
-
 double trackEnd(const fs::path& file) {
     return Platform::Asset::open(file)->firstTrack(Platform::AssetTrack::Kind::audio)->timeRange.end().seconds();
 }
@@ -145,17 +137,7 @@ TEST(VoiceCleaner, CleansNoisySpeechInPlaceAndInLength) {
 
     auto noisy = decodeAll(source);
     auto cleaned = decodeAll(destination);
-    double noiseBefore = 0, noiseAfter = 0, speechClean = 0, speechAfter = 0;
-    for (auto [from, until] : layout.noiseOnly) {
-        noiseBefore += rms(noisy, from + 4800, until - 4800);
-        noiseAfter += rms(cleaned, from + 4800, until - 4800);
-    }
-    for (auto [from, until] : layout.speech) {
-        speechClean += rms(layout.voice, from, until);
-        speechAfter += rms(cleaned, from, until);
-    }
-    double noiseDrop = decibels(noiseBefore / noiseAfter);
-    double speechChange = decibels(speechAfter / speechClean);
+    auto [noiseDrop, speechChange] = cleaningFigures(layout, noisy, cleaned);
     int lag = bestLag(layout.voice, cleaned, rate / 20);
     std::printf("noise-only stretches drop %.1f dB; speech stretches change %.2f dB; lag %d samples (%.2f ms)\n",
                 noiseDrop, speechChange, lag, lag * 1000.0 / rate);
