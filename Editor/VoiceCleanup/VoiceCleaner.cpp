@@ -8,13 +8,11 @@
 #include "Platform/FileWriting.h"
 #include "Platform/TextFormat.h"
 #include "Platform/VolumeSpace.h"
-#include "Platform/audio/AudioError.h"
 #include "Platform/audio/VoiceIsolator.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace Editor {
 namespace {
@@ -25,6 +23,9 @@ constexpr int fallbackSampleRate = 48'000;
 // The size estimate of a copy: AAC at 128 kb/s is 16,000 bytes a second, plus room for the file's index.
 constexpr int64_t bytesPerSecond = 16'000;
 constexpr int64_t indexAllowance = 1'000'000;
+// Times a file may claim for its track (about 31 years): beyond them the frame counts would overflow, and no
+// recording is that long.
+constexpr double longestTime = 1e9;
 
 struct ChosenTrack {
     Platform::AssetTrack track;
@@ -42,7 +43,8 @@ ChosenTrack chooseTrack(const fs::path& source, std::optional<int> trackIndex, c
     ChosenTrack chosen{track, track.timeRange.start.seconds(), track.timeRange.duration.seconds()};
     // A start that is not a number could place neither the leading silence nor the size estimate.
     if (!std::isfinite(chosen.start) || !std::isfinite(chosen.duration) ||
-        !(chosen.duration > VoiceCleaner::shortestTrack)) {
+        !(chosen.duration > VoiceCleaner::shortestTrack) || std::fabs(chosen.start) > longestTime ||
+        chosen.duration > longestTime) {
         throw VoiceCleanupError::unreadable(name);
     }
     return chosen;

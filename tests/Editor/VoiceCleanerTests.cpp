@@ -196,7 +196,9 @@ TEST(VoiceCleaner, CopyRate) {
         writeMono(folder, std::vector<float>(rate, 0.1f), source, {"-ar", QString::number(sourceRate), "-c:a", "aac"});
         auto destination = folder / ("rate" + std::to_string(sourceRate) + ".voice-clean.m4a");
         VoiceCleaner::clean(source, 0, destination, "rate", {});
-        auto copy = Platform::Asset::open(destination)->firstTrack(Platform::AssetTrack::Kind::audio);
+        auto asset = Platform::Asset::open(destination);
+        auto copy = asset->firstTrack(Platform::AssetTrack::Kind::audio);
+        ASSERT_TRUE(copy);
         EXPECT_EQ(copy->sampleRate, copyRate);
         EXPECT_EQ(copy->channelCount, 1);
         EXPECT_NEAR(copy->timeRange.end().seconds(), trackEnd(source), 0.1);
