@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 
 using PallimorCloud::PallimorAPI;
 using PallimorCloud::PendingUpload;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 using PallimorCloud::PallimorAPI;
 using PallimorCloud::PendingUpload;
