@@ -3,6 +3,8 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
+
 namespace PallimorCloud {
 
 namespace {

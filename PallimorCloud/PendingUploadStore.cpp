@@ -54,6 +54,13 @@ void PendingUploadStore::save(const PendingUpload& upload) const {
     if (error) throw Platform::FileError("restrict", *file, error.value());
 }
 
+void PendingUploadStore::saveIfPossible(const PendingUpload& upload) const {
+    try {
+        save(upload);
+    } catch (const Platform::Error&) {
+    }
+}
+
 void PendingUploadStore::remove(const std::string& id) const {
     if (auto file = fileOf(id)) ::unlink(file->c_str());
 }
