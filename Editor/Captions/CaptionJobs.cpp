@@ -26,11 +26,6 @@ QThreadPool* transcriptionPool() {
     return pool;
 }
 
-TranscriptionResult systemTranscribe(const CaptionTarget& target, const TranscriptionProgress& progress,
-                                     std::stop_token stop) {
-    return Transcriber::transcribe(target.url, target.trackIndex, target.name, progress, std::move(stop));
-}
-
 std::set<std::string> sourcesFrom(const std::vector<CaptionTarget>& targets, std::size_t first) {
     std::set<std::string> sources;
     for (std::size_t i = first; i < targets.size(); ++i) sources.insert(targets[i].source);
@@ -57,7 +52,14 @@ struct CaptionJobs::ProgressRelay {
     CaptionJobs* owner = nullptr; // guarded by mutex
 };
 
-CaptionJobs::CaptionJobs(QObject* parent) : CaptionJobs(systemTranscribe, parent) {}
+CaptionJobs::CaptionJobs(QObject* parent) : CaptionJobs(transcriberWith(nullptr), parent) {}
+
+CaptionJobs::Transcribe CaptionJobs::transcriberWith(std::shared_ptr<const SpeechEngine> engine) {
+    return [engine](const CaptionTarget& target, const TranscriptionProgress& progress, std::stop_token stop) {
+        return Transcriber::transcribe(target.url, target.trackIndex, target.name, progress, std::move(stop),
+                                       engine.get());
+    };
+}
 
 CaptionJobs::CaptionJobs(Transcribe transcribe, QObject* parent)
     : QObject(parent), transcribe_(std::move(transcribe)), relay_(std::make_shared<ProgressRelay>()) {

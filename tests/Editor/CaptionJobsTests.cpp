@@ -6,6 +6,7 @@
 #include "Editor/Captions/TranscriptionError.h"
 #include "Platform/FileReading.h"
 #include "Platform/Json.h"
+#include "tests/support/FfmpegTool.h"
 #include "tests/support/Gate.h"
 #include "tests/support/TempDir.h"
 
@@ -330,6 +331,53 @@ TEST_F(CaptionJobsTest, NothingToKeepUpToDateUntilCaptionsOrTheTranscriptAreWant
     coordinator.targets.push_back(target("voice", TimelineTranscriptTrack::audio, "Voice"));
     jobs.update(&coordinator);
     ASSERT_TRUE(pumpUntil([&] { return coordinator.transcripts().size() == 4 && settled(); }));
+}
+
+// The queue over the real transcriber and a fixture engine: the track of a real movie is extracted and the engine's
+// words land in the timeline and the cache on the movie's time line.
+class FixedWordsEngine : public SpeechEngine {
+public:
+    TranscriptionResult transcribe(const std::filesystem::path&, double duration, const std::string&,
+                                   const TranscriptionProgress& progress, std::stop_token) const override {
+        progress(*progressAfterWord(duration / 2, duration));
+        return {"en-US", {{0.2, 0.6, "hello"}}};
+    }
+};
+
+TEST(CaptionJobsWithTranscriber, AMovieTrackIsTranscribedOnItsOwnTimeLine) {
+    TestSupport::TempDir folder;
+    auto movie = folder / "screen.mov";
+    ASSERT_EQ(TestSupport::runFfmpeg({"-f",
+                                      "lavfi",
+                                      "-i",
+                                      "color=size=64x64:rate=10:duration=3",
+                                      "-itsoffset",
+                                      "1.5",
+                                      "-f",
+                                      "lavfi",
+                                      "-i",
+                                      "sine=frequency=440:sample_rate=48000:duration=1",
+                                      "-map",
+                                      "0:v",
+                                      "-map",
+                                      "1:a",
+                                      "-c:v",
+                                      "libx264",
+                                      "-preset",
+                                      "ultrafast",
+                                      "-c:a",
+                                      "pcm_s16le",
+                                      TestSupport::arg(movie)}),
+              "");
+    FixtureCoordinator coordinator;
+    coordinator.targets = {{"primary", TimelineTranscriptTrack::mic, movie, 0, "the recording (microphone)",
+                            folder / "screen.source-primary.transcript-mic.json"}};
+    CaptionJobs jobs{CaptionJobs::transcriberWith(std::make_shared<FixedWordsEngine>())};
+    jobs.update(&coordinator);
+    ASSERT_TRUE(pumpUntil([&] { return jobs.status().kind == Kind::ready && !jobs.isRunning(); }));
+    TimelineTranscript expected{"primary", TimelineTranscriptTrack::mic, "en-US", {{1.7, 2.1, "hello"}}};
+    EXPECT_EQ(coordinator.transcripts(), std::vector<TimelineTranscript>{expected});
+    EXPECT_EQ(TranscriptCache::read(coordinator.targets[0]), expected);
 }
 
 } // namespace
