@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sched.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -36,15 +37,34 @@ bool run(const QString& tool, const QStringList& arguments) {
     return process.waitForFinished(600'000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+// Processor seconds used so far by this process and by its finished children: on a busy machine they count the
+// work alone, where the wall clock also counts waiting for the core.
+double processorSeconds() {
+    auto seconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    rusage self{};
+    rusage children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) + seconds(children.ru_stime);
+}
+
+struct Timing {
+    double wall = 1e300;
+    double processor = 1e300;
+};
+
 template <typename Work>
-double bestSeconds(int rounds, Work work) {
-    double best = 1e300;
+Timing best(int rounds, Work work) {
+    Timing timing;
     for (int i = 0; i < rounds; ++i) {
         auto begin = std::chrono::steady_clock::now();
+        double processorBegin = processorSeconds();
         work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        timing.processor = std::min(timing.processor, processorSeconds() - processorBegin);
+        timing.wall =
+            std::min(timing.wall, std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
     }
-    return best;
+    return timing;
 }
 
 } // namespace
@@ -74,18 +94,22 @@ int main(int argc, char** argv) {
 
     Editor::ModernEngine engine{QLocale(QLocale::English, QLocale::UnitedStates)};
     std::size_t words = 0;
-    double ours = bestSeconds(3, [&] {
+    Timing ours = best(3, [&] {
         words = Editor::Transcriber::transcribe(folder / "speech.m4a", 0, "the bench", {}, {}, &engine).words.size();
     });
-    double reference = bestSeconds(3, [&] {
+    Timing reference = best(3, [&] {
         if (!run("pocketsphinx_continuous", {"-infile", path("reference.wav"), "-logfn", "/dev/null"}))
             std::fprintf(stderr, "pocketsphinx_continuous failed or is not installed\n");
     });
     std::filesystem::remove_all(folder);
 
     std::printf("sound                 %.1f s, %zu words heard\n", seconds, words);
-    std::printf("ours                  %.2f s  real-time factor %.3f  (target <= 0.3)\n", ours, ours / seconds);
-    std::printf("pocketsphinx_continuous %.2f s  real-time factor %.3f\n", reference, reference / seconds);
-    std::printf("ratio ours/reference  %.3f  (target <= 1.1)\n", ours / reference);
+    std::printf("                          wall s   RTF    processor s   RTF\n");
+    std::printf("ours                      %6.2f  %.3f     %6.2f     %.3f   (target RTF <= 0.3)\n", ours.wall,
+                ours.wall / seconds, ours.processor, ours.processor / seconds);
+    std::printf("pocketsphinx_continuous   %6.2f  %.3f     %6.2f     %.3f\n", reference.wall, reference.wall / seconds,
+                reference.processor, reference.processor / seconds);
+    std::printf("ratio ours/reference      %6.3f            %6.3f            (target <= 1.1)\n",
+                ours.wall / reference.wall, ours.processor / reference.processor);
     return 0;
 }
