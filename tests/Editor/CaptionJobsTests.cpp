@@ -92,7 +92,10 @@ public:
                 changed_.wait(lock, [&] { return !held_ || stop.stop_requested(); });
                 waiting_ = false;
             }
-            if (stop.stop_requested()) throw TranscriptionCancelled();
+            if (stop.stop_requested()) {
+                progress(0.7); // a report that comes too late for the run
+                throw TranscriptionCancelled();
+            }
             if (fail) throw TranscriptionError::unreadable(target.name);
             progress(0.5);
             return TranscriptionResult{"en-US", {{0.1, 0.4, target.name}}};
@@ -279,14 +282,14 @@ TEST_F(CaptionJobsTest, UpdatesDuringARunFoldIntoOneMoreRun) {
 TEST_F(CaptionJobsTest, AStopEndsTheTranscriptionAndChangesNothingMore) {
     transcription.hold();
     jobs.update(&coordinator);
-    ASSERT_TRUE(pumpUntil([&] { return transcription.waiting(); }));
+    ASSERT_TRUE(pumpUntil([&] { return transcription.waiting() && jobs.status().progress == 0.05; }));
     auto shown = jobs.status();
-    EXPECT_EQ(shown.kind, Kind::transcribing);
+    EXPECT_EQ(shown, CaptionJobs::Status::transcribing("the recording (microphone)", 1, 3, 0.05));
     jobs.stop();
     EXPECT_TRUE(jobs.pendingSources().empty());
     ASSERT_TRUE(pumpUntil([&] { return !transcription.waiting(); })); // the stop token woke it
     pumpFor(300);
-    EXPECT_EQ(jobs.status().kind, Kind::transcribing);
+    EXPECT_EQ(jobs.status(), shown); // the late progress report changed nothing
     EXPECT_EQ(transcription.calls, 1);
     EXPECT_TRUE(coordinator.transcripts().empty());
     EXPECT_FALSE(std::filesystem::exists(coordinator.targets[0].cache));
