@@ -3,13 +3,21 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace Platform {
 
+namespace {
+constexpr int backgroundNice = 10;
+}
+
 void lowerCurrentThreadPriority() {
-    // On Linux PRIO_PROCESS with a thread id names that one thread.
-    constexpr int backgroundNice = 10;
-    if (::getpriority(PRIO_PROCESS, id_t(::gettid())) < backgroundNice)
-        ::setpriority(PRIO_PROCESS, id_t(::gettid()), backgroundNice);
+    // On Linux a thread id in PRIO_PROCESS addresses that one thread.
+    auto thread = id_t(gettid());
+    errno = 0;
+    int current = getpriority(PRIO_PROCESS, thread);
+    if (errno != 0 || current >= backgroundNice) return;
+    setpriority(PRIO_PROCESS, thread, backgroundNice);
 }
 
 } // namespace Platform

@@ -1,13 +1,10 @@
 #pragma once
 
-// Long background work (transcription) yields the processor to playback and the interface. Under Linux's normal
-// scheduler a thread's priority is its nice value, which Qt's thread priorities leave alone, so the worker lowers
-// its own.
-
 namespace Platform {
 
-// Makes the calling thread's nice value 10 (lower priority than the rest of the process); nothing when the system
-// refuses. Affects only this thread, for the rest of its life.
+// Lets the calling thread yield to the rest of the system, as background work should: its nice value becomes 10
+// (unless it is already lower in priority). It cannot be raised again without privileges, so call it only on a
+// thread kept for such work. Never throws; a refusal leaves the priority as it was.
 void lowerCurrentThreadPriority();
 
 } // namespace Platform
