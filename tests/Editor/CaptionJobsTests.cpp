@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -315,6 +316,22 @@ TEST_F(CaptionJobsTest, AFailureHoldsUntilRetried) {
     EXPECT_EQ(statuses.front().kind, Kind::checking);
     ASSERT_TRUE(pumpUntil([&] { return jobs.status().kind == Kind::ready && settled(); }));
     EXPECT_EQ(coordinator.transcripts().size(), 3u);
+}
+
+TEST_F(CaptionJobsTest, SwitchingCaptionsOffAndOnAgainClearsAFailureInAProjectWithoutTranscripts) {
+    transcription.fail = true;
+    jobs.update(&coordinator);
+    ASSERT_TRUE(pumpUntil([&] { return jobs.status().kind == Kind::failed && settled(); }));
+    coordinator.on = false;
+    jobs.update(&coordinator);
+    EXPECT_EQ(jobs.status().kind, Kind::off);
+
+    transcription.fail = false;
+    coordinator.on = true;
+    statuses.clear();
+    jobs.update(&coordinator);
+    ASSERT_TRUE(pumpUntil([&] { return jobs.status().kind == Kind::ready && settled(); }));
+    EXPECT_EQ(statuses.front().kind, Kind::checking);
 }
 
 TEST_F(CaptionJobsTest, NothingToKeepUpToDateUntilCaptionsOrTheTranscriptAreWanted) {
