@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
+
 namespace Editor {
 namespace {
 
