@@ -51,7 +51,9 @@ TEST(HeadlessCLIEnv, RecordsATakeWithBothAudioTracksAndPrintsItsFiles) {
     Finished finished = runPallimor({"record", "--duration", "4", "--output", arg(movie), "--mic", "--system-audio"});
     ASSERT_EQ(finished.status, 0) << finished.standardError;
     QStringList lines = QString::fromStdString(finished.standardOutput).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 3) << finished.standardOutput;
+    // A loaded machine may lose frames; the take then says so in one more line.
+    ASSERT_TRUE(lines.size() == 3 || (lines.size() == 4 && lines[3].startsWith("pallimor: frames lost: ")))
+        << finished.standardOutput;
     EXPECT_EQ(lines[0].toStdString(), "pallimor: recorded " + movie.string());
     EXPECT_EQ(lines[1].toStdString(), "pallimor: telemetry " + (folder / "take.cursor.json").string());
     EXPECT_TRUE(lines[2].startsWith("pallimor: clicks from ")) << lines[2].toStdString();
