@@ -1,6 +1,7 @@
 #include "PallimorCloud/PallimorAPI.h"
 
 #include <QString>
+#include <nlohmann/json.hpp>
 
 namespace PallimorCloud {
 

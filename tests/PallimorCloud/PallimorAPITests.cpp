@@ -5,6 +5,7 @@
 #include "tests/support/LoopbackHttpService.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
