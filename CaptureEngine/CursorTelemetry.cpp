@@ -62,7 +62,7 @@ std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPat
 }
 
 void writeCursorTelemetry(const CursorTelemetryPayload& payload, const std::filesystem::path& path) {
-    Platform::replaceWithoutFollowing(path, payload.encoded());
+    Platform::writeAtomically(path, payload.encoded());
 }
 
 } // namespace CaptureEngine
