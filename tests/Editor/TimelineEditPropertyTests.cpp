@@ -5,6 +5,8 @@
 
 #include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
 
+#include <nlohmann/json.hpp>
+
 #include <limits>
 #include <random>
 

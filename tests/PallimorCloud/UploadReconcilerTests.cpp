@@ -8,6 +8,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QProcess>
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
