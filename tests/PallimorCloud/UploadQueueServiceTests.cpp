@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <nlohmann/json.hpp>
 
 using PallimorCloud::PallimorAPI;
 using PallimorCloud::PendingUpload;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 using PallimorCloud::PallimorAPI;
 using PallimorCloud::PendingUpload;
