@@ -7,7 +7,7 @@ CaptureError::CaptureError(Kind kind, std::string text) : ErrorOf(std::move(text
 CaptureError CaptureError::permissionDenied(const std::string& underlying) {
     return {Kind::permissionDenied,
             "cannot enumerate displays \u2014 Screen Recording permission is likely missing for this process's "
-            "responsible app (System Settings \u2192 Privacy & Security \u2192 Screen Recording): " +
+            "responsible app (allow this user on the X display with xhost): " +
                 underlying};
 }
 

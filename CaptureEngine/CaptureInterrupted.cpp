@@ -71,13 +71,13 @@ QCoro::Task<CaptureInterruptedModel> CaptureInterruptedModel::make(FailureCause 
 std::string CaptureInterruptedModel::eyebrow() const { return "CAUGHT & SAVED"; }
 
 std::string CaptureInterruptedModel::headline() const {
-    if (cause == FailureCause::diskSpace) return "Recording stopped \u2014 macOS reclaimed disk space";
+    if (cause == FailureCause::diskSpace) return "Recording stopped \u2014 the system reclaimed disk space";
     return "Recording stopped unexpectedly";
 }
 
 std::string CaptureInterruptedModel::body() const {
     if (cause == FailureCause::diskSpace)
-        return "macOS freed up storage while you were recording and ended the screen-capture session. "
+        return "The system freed up storage while you were recording and ended the screen-capture session. "
                "That\u2019s out of our hands \u2014 but we saw it happen and wrote everything to disk immediately.";
     return "The screen-capture session ended before you stopped it. "
            "We saved what we captured \u2014 every frame up to that point is safe on disk.";
@@ -102,7 +102,7 @@ std::string CaptureInterruptedModel::metaLine() const {
 std::optional<std::string> CaptureInterruptedModel::lowDiskLine() const {
     if (!lowDiskFreeDescription) return std::nullopt;
     return "You\u2019re at " + *lowDiskFreeDescription +
-           " free. Clearing a little space keeps macOS from interrupting future recordings.";
+           " free. Clearing a little space keeps the system from interrupting future recordings.";
 }
 
 } // namespace CaptureEngine

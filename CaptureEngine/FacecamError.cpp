@@ -5,7 +5,7 @@ namespace CaptureEngine {
 std::string FacecamError::description(Kind kind) {
     switch (kind) {
     case Kind::permissionDenied:
-        return "camera access denied (System Settings → Privacy & Security → Camera)";
+        return "camera access denied (add your user to the \"video\" group)";
     case Kind::noCamera:
         return "no camera device available";
     case Kind::cannotConfigure:

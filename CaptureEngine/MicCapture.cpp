@@ -12,7 +12,7 @@ MicCapture::MicError::MicError(Kind kind) : ErrorOf(description(kind)), kind_(ki
 std::string MicCapture::MicError::description(Kind kind) {
     switch (kind) {
     case Kind::permissionDenied:
-        return "microphone access denied (System Settings \u2192 Privacy & Security \u2192 Microphone)";
+        return "microphone access denied (Sound settings \u2192 Input)";
     case Kind::noMicrophone:
         return "no microphone device available";
     case Kind::cannotConfigure:

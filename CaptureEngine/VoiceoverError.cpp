@@ -9,8 +9,7 @@ std::string describe(VoiceoverError::Kind kind, const std::string& detail) {
     case Kind::couldNotStart:
         return "The voiceover couldn't start: " + detail;
     case Kind::microphoneDenied:
-        return "Pallimor can't use the microphone. Allow it in System Settings \u2192 Privacy & Security \u2192 "
-               "Microphone.";
+        return "Pallimor can't use the microphone. Allow it in Sound settings \u2192 Input.";
     case Kind::noMicrophone:
         return "No microphone is connected.";
     case Kind::notEnoughSpace:

@@ -3,8 +3,6 @@
 #include <QString>
 #include <nlohmann/json.hpp>
 
-#include <nlohmann/json.hpp>
-
 namespace PallimorCloud {
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "Platform/TextFormat.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <cstdint>
 #include <nlohmann/json.hpp>

@@ -3,6 +3,8 @@
 #include "Platform/FileReading.h"
 #include "Platform/FileWriting.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <nlohmann/json.hpp>

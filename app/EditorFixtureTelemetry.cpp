@@ -3,6 +3,8 @@
 #include "Platform/FileWriting.h"
 #include "Platform/Json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>

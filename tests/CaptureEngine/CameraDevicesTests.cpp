@@ -35,7 +35,7 @@ TEST(FacecamError, DescribesEachCaseWithItsText) {
         const char* text;
     };
     const Case cases[] = {
-        {FacecamError::Kind::permissionDenied, "camera access denied (System Settings → Privacy & Security → Camera)"},
+        {FacecamError::Kind::permissionDenied, "camera access denied (add your user to the \"video\" group)"},
         {FacecamError::Kind::noCamera, "no camera device available"},
         {FacecamError::Kind::cannotConfigure, "could not configure camera capture session"},
     };

@@ -71,15 +71,15 @@ TEST(CaptureInterruptedModel, TextsFollowTheCause) {
     EXPECT_EQ(unknown.headline(), "Recording stopped unexpectedly");
     EXPECT_EQ(unknown.body(), "The screen-capture session ended before you stopped it. We saved what we captured "
                               "\u2014 every frame up to that point is safe on disk.");
-    EXPECT_EQ(disk.headline(), "Recording stopped \u2014 macOS reclaimed disk space");
-    EXPECT_EQ(disk.body(), "macOS freed up storage while you were recording and ended the screen-capture session. "
+    EXPECT_EQ(disk.headline(), "Recording stopped \u2014 the system reclaimed disk space");
+    EXPECT_EQ(disk.body(), "The system freed up storage while you were recording and ended the screen-capture session. "
                            "That\u2019s out of our hands \u2014 but we saw it happen and wrote everything to disk "
                            "immediately.");
 
     EXPECT_FALSE(unknown.showsLowDisk());
     EXPECT_EQ(unknown.lowDiskLine(), std::nullopt);
     EXPECT_TRUE(disk.showsLowDisk());
-    EXPECT_EQ(disk.lowDiskLine(), "You\u2019re at 1.2 GB free. Clearing a little space keeps macOS from "
+    EXPECT_EQ(disk.lowDiskLine(), "You\u2019re at 1.2 GB free. Clearing a little space keeps the system from "
                                   "interrupting future recordings.");
 }
 

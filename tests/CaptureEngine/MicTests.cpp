@@ -110,8 +110,7 @@ TEST(MicDevices, ResolveFallsBackToTheDefaultMicrophone) {
 TEST(MicCapture, ErrorTextsAndPinnedFormat) {
     using Kind = MicCapture::MicError::Kind;
     std::vector<std::pair<Kind, std::string>> texts = {
-        {Kind::permissionDenied,
-         "microphone access denied (System Settings \u2192 Privacy & Security \u2192 Microphone)"},
+        {Kind::permissionDenied, "microphone access denied (Sound settings \u2192 Input)"},
         {Kind::noMicrophone, "no microphone device available"},
         {Kind::cannotConfigure, "could not configure microphone capture session"},
     };

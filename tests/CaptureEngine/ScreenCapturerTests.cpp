@@ -80,7 +80,7 @@ TEST(ScreenCapturerErrors, DescribeTheRefusalExactly) {
          "the wrong region (rule 11/13)"},
         {CaptureError::permissionDenied("cannot connect to the X display :9"),
          "cannot enumerate displays — Screen Recording permission is likely missing for this process's responsible "
-         "app (System Settings → Privacy & Security → Screen Recording): cannot connect to the X display :9"},
+         "app (allow this user on the X display with xhost): cannot connect to the X display :9"},
     };
     for (const auto& [error, text] : cases) EXPECT_EQ(error.what(), text);
 }

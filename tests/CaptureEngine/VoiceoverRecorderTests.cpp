@@ -104,8 +104,7 @@ TEST(VoiceoverError, Texts) {
     using K = VoiceoverError::Kind;
     std::vector<std::pair<VoiceoverError, std::string>> cases = {
         {VoiceoverError::couldNotStart("“Mic” didn't start."), "The voiceover couldn't start: “Mic” didn't start."},
-        {VoiceoverError(K::microphoneDenied),
-         "Pallimor can't use the microphone. Allow it in System Settings → Privacy & Security → Microphone."},
+        {VoiceoverError(K::microphoneDenied), "Pallimor can't use the microphone. Allow it in Sound settings → Input."},
         {VoiceoverError(K::noMicrophone), "No microphone is connected."},
         {VoiceoverError(K::notEnoughSpace),
          "There isn't enough free disk space to record. Free some space and try again."},

@@ -3,6 +3,8 @@
 
 #include "Editor/Ported/TimelineEditing/TimelineLegacyClips.h"
 
+#include <nlohmann/json.hpp>
+
 #include <random>
 
 using namespace TimelineTest;
@@ -10,8 +12,6 @@ using Platform::json;
 using Platform::JsonError;
 
 namespace {
-
-TimelineEditSnapshot readSnapshot(const std::string& text) { return readJson<TimelineEditSnapshot>(text); }
 
 json parse(const std::string& text) { return Platform::parseJson(text); }
 

@@ -55,6 +55,9 @@ inline TimelineAudioClip audioClip(double start, double sourceStart, double sour
     return result;
 }
 
+// Reads a snapshot from JSON text as a stored document would be read.
+TimelineEditSnapshot readSnapshot(const std::string& text);
+
 // Ids are unique, and the list's output length is the sum of its clips' lengths.
 inline void expectSoundClipList(const std::vector<TimelineClip>& clips) {
     std::set<QUuid> ids;
