@@ -186,6 +186,17 @@ void MediaWriter::appendAudio(TrackID id, AudioBuffer buffer) {
     });
 }
 
+void MediaWriter::reachTime(MediaTime sourceTime) {
+    Impl& d = *impl_;
+    if (!d.accepting()) return;
+    d.worker.async([d = impl_.get(), sourceTime] {
+        d->attempt([&] {
+            if (!d->active() || !d->sessionStart.isNumeric()) return;
+            d->muxer.reachTime(sourceTime - d->sessionStart);
+        });
+    });
+}
+
 void MediaWriter::finishWriting(std::function<void()> completion) {
     Impl& d = *impl_;
     if (d.status != Status::writing || d.finishing.exchange(true)) {

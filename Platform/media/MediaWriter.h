@@ -69,6 +69,10 @@ public:
     void appendVideo(TrackID track, PixelBuffer frame, MediaTime time);
     // Queues one audio buffer, placed at its presentation time.
     void appendAudio(TrackID track, AudioBuffer buffer);
+    // Tells the file that the source has reached `sourceTime` (on the session's clock): a fragment that is due is
+    // cut then, even while no frame comes (see MediaMuxer::reachTime). Video appended afterwards must not be
+    // earlier. Queued like an append.
+    void reachTime(MediaTime sourceTime);
 
     // Finishes the file after everything queued so far: drains the encoders, writes the index and syncs the file.
     // `completion` runs on the worker thread once the status is `completed` or `failed`; when the writer is not
