@@ -2,6 +2,8 @@
 
 #include "Platform/FileWriting.h"
 
+#include <nlohmann/json.hpp>
+
 namespace CaptureEngine {
 
 using Platform::JsonReader;

@@ -5,6 +5,8 @@
 #include "Platform/Json.h"
 #include "Platform/MediaProbe.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>

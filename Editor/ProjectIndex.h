@@ -17,6 +17,8 @@
 #include "Editor/Ported/Models/ProjectSummary.h"
 #include "Platform/Json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,7 +30,7 @@ class ProjectIndex {
 public:
     static constexpr const char* fileName = "index.json";
 
-    // Never throws: an absent folder or file is an empty index.
+    // Never throws: an absent folder is an empty index; an absent or unreadable file lists the documents.
     static ProjectIndex read(const std::filesystem::path& folder);
 
     // The document stored as "<id>.json" in `folder`, when it reads, decodes and holds that same id (a document

@@ -1,3 +1,4 @@
+#include "ReadJson.h"
 #include "TimelineTestSupport.h"
 
 #include "Editor/Ported/TimelineEditing/TimelineLegacyClips.h"
@@ -9,6 +10,8 @@ using Platform::json;
 using Platform::JsonError;
 
 namespace {
+
+TimelineEditSnapshot readSnapshot(const std::string& text) { return readJson<TimelineEditSnapshot>(text); }
 
 json parse(const std::string& text) { return Platform::parseJson(text); }
 
@@ -431,3 +434,21 @@ TEST(TimelineJson, WrittenFormIsStableFromTheFirstRead) {
 }
 
 } // namespace
+
+// Reading derives new numbers from stored ones (rounded caption times, voice clips pushed past each other); from a
+// crafted document they once came out infinite, and then no save could write the project again.
+TEST(TimelineJson, ADocumentWithHugeTimesReadsIntoOneThatWritesAgain) {
+    const char* const crafted = R"({
+        "audioClips": [
+            {"source": "v", "start": 0, "sourceStart": -1.7e308, "sourceEnd": 1.7e308, "speed": 0.05},
+            {"source": "v", "start": 5, "sourceStart": 0, "sourceEnd": 1e308, "speed": 0.05},
+            {"source": "v", "start": 9, "sourceStart": 0, "sourceEnd": 1}],
+        "captions": {"on": true, "transcripts": [
+            {"source": "primary", "track": "mic", "language": "en", "words": [[1e306, 1.7e308, "far"]]}]}})";
+    auto snapshot = readSnapshot(crafted);
+    std::string written;
+    ASSERT_NO_THROW(written = Platform::dumpDocument(snapshot.toJson()));
+    EXPECT_EQ(Platform::dumpDocument(readSnapshot(written).toJson()), written);
+    ASSERT_EQ(snapshot.audioClips.size(), 3u);
+    EXPECT_EQ(snapshot.audioClips[1].start, std::numeric_limits<double>::max());
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Editor::TimelineAudioTrack {
 namespace {
@@ -30,6 +31,10 @@ std::optional<std::size_t> indexOf(const Row& row, const QUuid& id) {
         if (row[i].id == id) return i;
     return std::nullopt;
 }
+
+// Where the next clip may start: the clip's end, or the largest finite time when a crafted length overflows
+// (a start of infinity could never be written again).
+double followingStart(const TimelineAudioClip& clip) { return std::min(end(clip), std::numeric_limits<double>::max()); }
 
 bool cleanupOn(const TimelineAudioClip& clip) { return clip.voiceCleanup == true; }
 
@@ -69,10 +74,11 @@ Row placing(TimelineAudioClip clip, const Row& row) {
     sortRow(result);
     for (const auto& existing : result)
         if (clip.start < end(existing) - edgeSlack && existing.start + edgeSlack < end(clip))
-            clip.start = end(existing);
+            clip.start = followingStart(existing);
     result.push_back(clip);
-    sortRow(result);
-    return result;
+    // A clip of no length at the very start of another overlaps no interval of it, yet sorts after it: the row
+    // is normalized so that it stays as it reads back.
+    return normalized(result);
 }
 
 Row normalized(const Row& row) {
@@ -82,7 +88,7 @@ Row normalized(const Row& row) {
     result.reserve(sorted.size());
     for (auto clip : sorted) {
         clip.start = std::max(clip.start, 0.0);
-        if (!result.empty() && clip.start < end(result.back()) - edgeSlack) clip.start = end(result.back());
+        if (!result.empty() && clip.start < end(result.back()) - edgeSlack) clip.start = followingStart(result.back());
         result.push_back(clip);
     }
     return result;
@@ -197,7 +203,8 @@ std::optional<Row> deleteClip(const Row& row, const QUuid& id) {
 
 std::optional<Row> trim(const Row& row, const QUuid& id, bool leadingEdge, double time) {
     auto i = indexOf(row, id);
-    if (!i) return std::nullopt;
+    if (!i || std::isnan(time)) return std::nullopt; // as for a video clip: NaN would keep only the last 0.05 s
+
     Row result = row;
     TimelineAudioClip& clip = result[*i];
     double clipEnd = end(clip);

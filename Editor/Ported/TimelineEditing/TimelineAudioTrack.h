@@ -46,7 +46,8 @@ std::optional<Row> insertTime(const Row& row, double time, double length);
 
 // Per-clip edits; each refuses an unknown id.
 std::optional<Row> deleteClip(const Row& row, const QUuid& id);
-// Moves one edge inward only, leaving at least 0.05 s; refused unless it moves by more than 0.001 s.
+// Moves one edge inward only, leaving at least 0.05 s; refused for a time that is not a number, and unless it
+// moves by more than 0.001 s.
 std::optional<Row> trim(const Row& row, const QUuid& id, bool leadingEdge, double time);
 // Refused when nothing changes.
 std::optional<Row> move(const Row& row, const QUuid& id, double toStart);

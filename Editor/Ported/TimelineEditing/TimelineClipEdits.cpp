@@ -253,7 +253,8 @@ void setClipCameraLayout(TimelineEditState& state, const QUuid& id, TimelineCame
 
 void restoreVideoGap(TimelineEditState& state, const std::optional<std::string>& source, double lo, double hi,
                      double limit, double duration) {
-    if (!isUsableDuration(duration)) return;
+    // A span that is empty or reversed names nothing that was cut; extending a clip to it would cut instead.
+    if (!isUsableDuration(duration) || !(lo < hi)) return;
     auto placed = TimelineClipList::placed(currentClips(state, duration));
     bool alreadyPlays = std::any_of(placed.begin(), placed.end(), [&](const auto& p) {
         return p.clip.source == source && p.clip.start < hi - edgeSlack && lo + edgeSlack < p.clip.end;

@@ -56,7 +56,7 @@ void setClipSounds(TimelineEditState& state, const std::map<QUuid, TimelineRecor
 void setClipCameraLayout(TimelineEditState& state, const QUuid& id, TimelineCameraLayout layout, double duration);
 // Puts back the removed source-time span lo…hi of a source (absent for the recording) whose length is `limit`: the
 // whole gap between the neighbouring clips of that source is filled (or the clip runs to the source's start or
-// end), and the same output time is opened in the voice row.
+// end), and the same output time is opened in the voice row. A span that is not lo < hi changes nothing.
 void restoreVideoGap(TimelineEditState& state, const std::optional<std::string>& source, double lo, double hi,
                      double limit, double duration);
 

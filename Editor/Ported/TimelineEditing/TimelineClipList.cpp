@@ -138,7 +138,9 @@ std::optional<std::vector<TimelineClip>> TimelineClipList::deleteOutputRange(con
 std::optional<std::vector<TimelineClip>> TimelineClipList::trim(const std::vector<TimelineClip>& clips, const QUuid& id,
                                                                 bool leadingEdge, double outputTime) {
     auto i = indexOf(clips, id);
-    if (!i) return std::nullopt;
+    // A NaN slips through the holding of the time to the clip (min and max pass it on or drop it by argument
+    // order) and would leave only the last 0.05 s of a leading edge.
+    if (!i || std::isnan(outputTime)) return std::nullopt;
     auto placement = placed(clips)[*i];
     double ps = placement.outputStart, pe = placement.outputEnd;
     std::vector<TimelineClip> result = clips;

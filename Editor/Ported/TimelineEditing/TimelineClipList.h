@@ -62,7 +62,7 @@ std::optional<std::vector<TimelineClip>> split(const std::vector<TimelineClip>& 
 std::optional<std::vector<TimelineClip>> deleteOutputRange(const std::vector<TimelineClip>& clips, double from,
                                                            double to);
 // Moves one edge of a clip inward to an output time (a time outside the clip is held at its edge), leaving at least
-// 0.05 s of output; refused unless the clip changes by more than 0.001 s.
+// 0.05 s of output; refused for a time that is not a number, and unless the clip changes by more than 0.001 s.
 std::optional<std::vector<TimelineClip>> trim(const std::vector<TimelineClip>& clips, const QUuid& id, bool leadingEdge,
                                               double outputTime);
 // Sets a clip's speed to the step nearest `speed`; refused when the clip already plays at that step.

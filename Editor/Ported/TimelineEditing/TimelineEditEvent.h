@@ -372,6 +372,10 @@ struct TimelineEditEvent {
                                                          !std::is_same_v<std::decay_t<Case>, TimelineEditEvent>>>
     TimelineEditEvent(Case&& event) : value(std::forward<Case>(event)) {} // NOLINT: a case is an event
 
+    // False when the event would store a number that no document can hold: a time, length or position that is
+    // not finite, or a volume that is NaN. The reducer refuses such an event at its entry and changes nothing.
+    bool storesOnlyUsableNumbers() const;
+
     bool operator==(const TimelineEditEvent&) const = default;
 };
 

@@ -318,6 +318,7 @@ struct Reducer {
 } // namespace
 
 std::vector<TimelineEditEffect> TimelineEditState::applying(const TimelineEditEvent& event) {
+    if (!event.storesOnlyUsableNumbers()) return {};
     return std::visit(Reducer{*this}, event.value);
 }
 

@@ -65,8 +65,9 @@ struct TimelineEditState {
     // Applies one event to the state in place and returns the work outside the state that the caller must do (only
     // a request for automatic zoom generation yields any). Never fails: an edit that cannot be made leaves the
     // snapshot as it was and, for most refusals, says why in `statusMessage`; the status text is never cleared
-    // first, so a successful edit that names no text keeps the previous one. Defined in TimelineEditReducer.cpp;
-    // include TimelineEditEvent.h to call it.
+    // first, so a successful edit that names no text keeps the previous one. An event that would store a number
+    // no document can hold (`TimelineEditEvent::storesOnlyUsableNumbers`) changes nothing at all. Defined in
+    // TimelineEditReducer.cpp; include TimelineEditEvent.h to call it.
     std::vector<TimelineEditEffect> applying(const TimelineEditEvent& event);
 
     // Same source, speed step, sound and camera layout; ranges and ids are not compared. Decides whether two
