@@ -11,7 +11,8 @@
 
 namespace CaptureEngine {
 
-// What one take records. The coordinator builds it from its request, field by field.
+// What one take records: the one record of a take's options. The coordinator's request and the command line's
+// options hold it, so an option added here reaches the capturer from every door.
 struct CaptureOptions {
     static constexpr int defaultFrameRate = 30;
 
@@ -35,6 +36,8 @@ struct CaptureOptions {
     CaptureResolution::OutputSize outputDimensions(double sourceWidth, double sourceHeight) const {
         return resolution.outputSize(sourceWidth, sourceHeight);
     }
+
+    bool operator==(const CaptureOptions&) const = default;
 
 private:
     // <base>.<extension>, where <base> is the screen movie without its extension.

@@ -43,25 +43,18 @@ void resolveWindow(CaptureTarget& target, const CaptureOptions& options, const P
     target.sourceRect = rootPixels(layout, frame);
 }
 
-Platform::PixelRect intersection(const Platform::PixelRect& a, const Platform::PixelRect& b) {
-    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || bottom <= top) return {};
-    return {left, top, right - left, bottom - top};
-}
-
 void resolveArea(CaptureTarget& target, const CaptureOptions& options, const Platform::DisplayLayout& layout) {
     target.areaGeometry = AreaCaptureMapper::geometry(*options.area, target.display.id, options.resolution, layout);
     if (!target.areaGeometry) throw CaptureError::areaDisplayUnavailable(target.display.id);
     const Platform::PixelRect displayPixels = rootPixels(layout, target.display.bounds);
     // Judged on the area as chosen: the mapping clamps the source's origin onto the display, which would turn an
     // area far off to the left into the display's left edge.
-    if (intersection(rootPixels(layout, target.areaGeometry->telemetryRegion), displayPixels).width == 0)
+    if (Platform::intersection(rootPixels(layout, target.areaGeometry->telemetryRegion), displayPixels).width == 0)
         throw CaptureError::areaOutsideDisplay(target.display.id);
     const Platform::Rect& local = target.areaGeometry->sourceRect;
     const Platform::Rect& bounds = target.display.bounds;
     target.sourceRect = rootPixels(layout, {bounds.x + local.x, bounds.y + local.y, local.width, local.height});
-    target.readableRect = intersection(target.sourceRect, displayPixels);
+    target.readableRect = Platform::intersection(target.sourceRect, displayPixels);
     target.width = target.areaGeometry->outputWidth;
     target.height = target.areaGeometry->outputHeight;
     target.telemetryRegion = target.areaGeometry->telemetryRegion;

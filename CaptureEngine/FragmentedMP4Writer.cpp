@@ -5,6 +5,7 @@
 
 #include <QPromise>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <utility>
@@ -18,6 +19,8 @@ namespace {
 
 // Screen content changes little from frame to frame, so key frames every 2 s cost little and keep seeking cheap.
 constexpr MediaTime keyFrameInterval = MediaTime(2, 1);
+// How often the writer's own clock looks for a fragment that is due: a cut comes at most this late.
+constexpr MediaTime fragmentClockInterval = MediaTime(1, 10);
 
 std::string describe(const std::optional<std::string>& underlying) {
     return "asset writer failed: " + underlying.value_or("unknown error");
@@ -48,6 +51,10 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
     std::optional<Platform::PixelBuffer> newerPixelBuffer;
     MediaTime lastAppendTime;
     Platform::SerialQueue::Timer heartbeat;
+    Platform::SerialQueue::Timer fragmentClock;
+    bool cutsOnClock = false;
+    MediaTime nextCut;
+    MediaTime frameDuration = MediaTime(1, 30);
     bool finished = false;
     std::atomic<int64_t> appended = 0;
     std::atomic<int64_t> repeated = 0;
@@ -91,6 +98,7 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
             sessionStarted = true;
             sessionStartTime = *time;
             startHeartbeat();
+            if (cutsOnClock) startFragmentClock();
         }
         if (!writer.isReadyForMoreMediaData(videoTrack)) {
             ++droppedQueueFull;
@@ -121,6 +129,39 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         });
     }
 
+    // Fragments are cut on time by this clock, not only when a frame comes: a still screen sends one a second,
+    // and a kill would otherwise lose up to a fragment and a second. It ticks on `queue`, so every frame appended
+    // later is later than the time it reports.
+    void startFragmentClock() {
+        nextCut = sessionStartTime + fragmentInterval;
+        std::weak_ptr<State> weak = weak_from_this();
+        fragmentClock = queue->startTimer(asDuration(fragmentClockInterval), asDuration(fragmentClockInterval), [weak] {
+            if (auto state = weak.lock()) state->reachNow();
+        });
+    }
+
+    void reachNow() {
+        if (finished || writer.status() != MediaWriter::Status::writing) return;
+        // While paused the movie stands where the pause began; the first frame after it is not earlier.
+        const MediaTime now = Platform::HostClock::now();
+        const MediaTime time = pauseClock ? pauseClock->recordedUpTo(now) : now;
+        if (!time.isValid() || time < nextCut) return;
+        while (nextCut <= time) nextCut += fragmentInterval;
+        // A sample's length is told only by the one after it. On a still screen the latest frame is repeated at
+        // the cut, goes into the fragment lasting one frame, and is repeated once more right after it: the
+        // fragment reaches the cut instead of ending where that frame began, and the time line has no hole.
+        const bool still = lastPixelBuffer && time - lastAppendTime > frameDuration;
+        if (!still || !videoReady()) return writer.reachTime(time);
+        const bool paused = !retimed(now);
+        for (const MediaTime at : {time, time + frameDuration}) {
+            if (paused)
+                repeatFromBeforeThePause(at);
+            else
+                repeat(at);
+            if (at == time) writer.reachTime(time);
+        }
+    }
+
     // On a still screen the capture sends nothing; repeating the last frame keeps the movie moving with the take.
     void beat() {
         if (finished || !lastPixelBuffer || !videoReady()) return;
@@ -147,10 +188,14 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
             return;
         }
         const MediaTime end = pauseClock->recordedUpTo(now); // only a pause clock gives no time
-        if (!end.isValid() || end <= lastAppendTime) return;
-        writer.appendVideo(videoTrack, *lastPixelBuffer, end);
+        if (end.isValid() && end > lastAppendTime) repeatFromBeforeThePause(end);
+    }
+
+    // While paused: the last frame recorded, not a picture the screen showed during the pause.
+    void repeatFromBeforeThePause(MediaTime time) {
+        writer.appendVideo(videoTrack, *lastPixelBuffer, time);
         ++repeated;
-        lastAppendTime = end;
+        lastAppendTime = time;
     }
 
     // The queue step of finishing; false when an earlier call already finished.
@@ -158,6 +203,7 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         if (finished) return false;
         finished = true;
         heartbeat.cancel();
+        fragmentClock.cancel();
         // The tail frame makes the movie last until the stop, however long the screen was still before it.
         appendTail();
         return true;
@@ -171,6 +217,7 @@ FragmentedMP4Writer::FragmentedMP4Writer(std::filesystem::path outputURL, int wi
     : state_(std::make_shared<State>(std::move(outputURL), std::move(queue), fileType, std::move(pauseClock))) {
     using Platform::VideoEncoder;
     State& s = *state_;
+    s.frameDuration = MediaTime(1, std::max(1, expectedFrameRate));
     s.videoTrack = s.writer.addVideoTrack(
         {width, height, expectedFrameRate,
          tagBT709 ? VideoEncoder::ColorTags::bt709 : VideoEncoder::ColorTags::untagged, keyFrameInterval});
@@ -189,6 +236,10 @@ const std::filesystem::path& FragmentedMP4Writer::outputURL() const { return sta
 
 bool FragmentedMP4Writer::append(const Platform::PixelBuffer& pixelBuffer, MediaTime hostTime) {
     return state_->append(pixelBuffer, hostTime);
+}
+
+void FragmentedMP4Writer::cutFragmentsOnClock() {
+    state_->queue->sync([state = state_.get()] { state->cutsOnClock = true; });
 }
 
 void FragmentedMP4Writer::throwIfFailed() const {

@@ -82,6 +82,11 @@ public:
     // Adds one frame shown at `hostTime`; false when it was not taken (paused, finished, not later than the last
     // frame, or the encoder's queue full). Must run on `queue`. Throws WriterError once the writer has failed.
     bool append(const Platform::PixelBuffer& pixelBuffer, Platform::MediaTime hostTime);
+    // Cuts each fragment when the host clock reaches it, not only when the next frame comes (a still screen sends
+    // one a second), so a killed take loses at most about one fragment interval. Only for an owner whose frames
+    // are timed on `queue` as they are taken (the screen stream): no frame appended later may be earlier than the
+    // clock was. Call before the first frame; waits for `queue`.
+    void cutFragmentsOnClock();
     // Throws WriterError once the writer has failed (a still screen appends nothing that would tell). Any thread.
     void throwIfFailed() const;
     // Adds one buffer (timed by its host-clock presentation time) to a track; a track the writer was not made

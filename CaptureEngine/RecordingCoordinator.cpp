@@ -48,22 +48,6 @@ std::string errorDescription(const std::exception_ptr& error) {
     return "unknown error";
 }
 
-CaptureOptions RecordingCoordinator::Request::captureOptions() const {
-    CaptureOptions options;
-    options.outputURL = outputURL;
-    options.displayID = displayID;
-    options.area = area;
-    options.windowID = windowID;
-    options.mic = mic;
-    options.micDeviceID = micDeviceID;
-    options.systemAudio = systemAudio;
-    options.facecam = facecam;
-    options.telemetry = telemetry;
-    options.frameRate = frameRate;
-    options.resolution = resolution;
-    return options;
-}
-
 // Suspends `record` until its take's outcome is handed over; does not suspend when it already was (a phase
 // observer may have ended the take synchronously).
 struct RecordingCoordinator::OutcomeAwaiter {

@@ -43,27 +43,20 @@ class RecordingCoordinator : public QObject {
     Q_OBJECT
 
 public:
-    struct Request {
+    // The take's capture options and its length.
+    struct Request : CaptureOptions {
         Request(std::filesystem::path outputURL, double duration, std::optional<uint32_t> displayID)
-            : outputURL(std::move(outputURL)), duration(duration), displayID(displayID) {}
+            : duration(duration) {
+            this->outputURL = std::move(outputURL);
+            this->displayID = displayID;
+        }
 
-        std::filesystem::path outputURL;
         // Seconds from the moment the take records, paused time included. Negative values and NaN count as 0,
         // values beyond about 146 years as that.
         double duration;
-        std::optional<uint32_t> displayID;
-        std::optional<CaptureArea> area;
-        std::optional<uint32_t> windowID;
-        bool mic = false;
-        std::optional<std::string> micDeviceID;
-        bool systemAudio = false;
-        bool facecam = false;
-        bool telemetry = true;
-        std::optional<int> frameRate;
-        CaptureResolution resolution = CaptureResolution::native;
 
         // Every field but `duration`, which only the coordinator uses.
-        CaptureOptions captureOptions() const;
+        const CaptureOptions& captureOptions() const { return *this; }
     };
 
     enum class Phase { idle, recording, paused, stopping };

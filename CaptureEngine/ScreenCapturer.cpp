@@ -172,6 +172,8 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
         if (options.mic) micMeter = std::make_shared<AudioLevelMeter>();
         try {
             createWriter();
+            // The stream times each frame on the writer's queue as it takes it.
+            writer->cutFragmentsOnClock();
             control = makeStream(target, std::move(excludedWindows));
             if (options.mic) makeMicrophone();
             if (options.facecam) makeFacecam();

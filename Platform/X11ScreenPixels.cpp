@@ -15,15 +15,6 @@
 namespace Platform {
 namespace {
 
-PixelRect intersection(const PixelRect& a, const PixelRect& b) {
-    const int left = std::max(a.x, b.x);
-    const int top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.width, b.x + b.width);
-    const int bottom = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || bottom <= top) return {};
-    return {left, top, right - left, bottom - top};
-}
-
 void fillBlack(PixelBuffer& frame, const PixelRect& rect) {
     for (int y = rect.y; y < rect.y + rect.height; ++y)
         std::memset(frame.row(y) + std::size_t(rect.x) * 4, 0, std::size_t(rect.width) * 4);

@@ -21,13 +21,6 @@ bool overlaps(const PixelRect& a, const PixelRect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-PixelRect intersection(const PixelRect& a, const PixelRect& b) {
-    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
-    const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
-    if (right <= left || bottom <= top) return {};
-    return {left, top, right - left, bottom - top};
-}
-
 // How long copies may keep failing before the stream gives up: long enough for a window that is being remapped
 // or a server that is briefly busy, short enough that a take never records nothing for long.
 constexpr MediaTime failingCopiesLimit(2, 1);
@@ -281,6 +274,13 @@ void X11ScreenStream::stop() {
         impl->ended = true;
         impl->close();
     });
+}
+
+PixelRect intersection(const PixelRect& a, const PixelRect& b) {
+    const int left = std::max(a.x, b.x), top = std::max(a.y, b.y);
+    const int right = std::min(a.x + a.width, b.x + b.width), bottom = std::min(a.y + a.height, b.y + b.height);
+    if (right <= left || bottom <= top) return {};
+    return {left, top, right - left, bottom - top};
 }
 
 void X11ScreenStream::copyWholeFrameNextTick() {

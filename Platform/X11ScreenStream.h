@@ -62,6 +62,9 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// The pixels both rectangles cover; an empty rectangle (all zero) when they do not overlap.
+PixelRect intersection(const PixelRect& a, const PixelRect& b);
+
 class X11ScreenStream {
 public:
     struct Configuration {

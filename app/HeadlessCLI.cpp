@@ -30,16 +30,6 @@ void printUsageError(const std::string& message) {
     std::fprintf(stderr, "pallimor: %s\n%s\n", message.c_str(), RecordOptions::usageText());
 }
 
-RecordingCoordinator::Request requestFor(const RecordOptions& options) {
-    RecordingCoordinator::Request request(options.output, options.duration, options.display);
-    request.mic = options.mic;
-    request.micDeviceID = options.micDeviceID;
-    request.systemAudio = options.systemAudio;
-    request.facecam = options.facecam;
-    request.telemetry = options.telemetry;
-    return request;
-}
-
 // Pauses the take after `after` seconds and resumes it `length` seconds later.
 QCoro::Task<void> pauseSchedule(QPointer<RecordingCoordinator> coordinator, double after, double length) {
     auto waiting = Platform::sleepForNanoseconds(Platform::truncatedNanoseconds(after));
@@ -75,7 +65,7 @@ QCoro::Task<int> recordTake(RecordOptions options, CaptureEngine::ScreenCapturer
         stopIfAsked(take->phase());
     });
     take->observePhase(take, stopIfAsked);
-    auto recording = coordinator->record(requestFor(options));
+    auto recording = coordinator->record(options.request());
     RecordingCoordinator::Outcome outcome = co_await std::move(recording);
     HeadlessReport report = HeadlessReport::forOutcome(outcome);
     report.print();

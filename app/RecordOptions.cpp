@@ -95,24 +95,24 @@ RecordOptions RecordOptions::parsing(const std::vector<std::string>& arguments) 
             // Recovery finds a take by its "<base>.mp4" beside "<base>.recording"; any other name would either
             // never be found or share its name with the marker or a companion file.
             if (std::filesystem::path(value).extension() != ".mp4") throw ParseError::outputNotMP4(value);
-            options.output = absolutePath(value);
+            options.capture.outputURL = absolutePath(value);
             sawOutput = true;
             i += 2;
         } else if (argument == "--mic") {
-            options.mic = true;
+            options.capture.mic = true;
             i += 1;
         } else if (argument == "--mic-device") {
-            options.micDeviceID = valueAfter(arguments, i);
-            options.mic = true;
+            options.capture.micDeviceID = valueAfter(arguments, i);
+            options.capture.mic = true;
             i += 2;
         } else if (argument == "--system-audio") {
-            options.systemAudio = true;
+            options.capture.systemAudio = true;
             i += 1;
         } else if (argument == "--facecam") {
-            options.facecam = true;
+            options.capture.facecam = true;
             i += 1;
         } else if (argument == "--no-telemetry") {
-            options.telemetry = false;
+            options.capture.telemetry = false;
             i += 1;
         } else if (argument == "--pause-after") {
             options.pauseAfter = positiveSeconds(argument, valueAfter(arguments, i));
@@ -122,8 +122,8 @@ RecordOptions RecordOptions::parsing(const std::vector<std::string>& arguments) 
             i += 2;
         } else if (argument == "--display") {
             const std::string& value = valueAfter(arguments, i);
-            options.display = parseUInt32(value);
-            if (!options.display) throw ParseError::invalidValue(argument, value);
+            options.capture.displayID = parseUInt32(value);
+            if (!options.capture.displayID) throw ParseError::invalidValue(argument, value);
             i += 2;
         } else {
             throw ParseError::unknownFlag(argument);
@@ -134,13 +134,20 @@ RecordOptions RecordOptions::parsing(const std::vector<std::string>& arguments) 
     return options;
 }
 
+CaptureEngine::RecordingCoordinator::Request RecordOptions::request() const {
+    CaptureEngine::RecordingCoordinator::Request request(capture.outputURL, duration, capture.displayID);
+    static_cast<CaptureEngine::CaptureOptions&>(request) = capture;
+    return request;
+}
+
 std::string RecordOptions::description() const {
-    std::string text = "duration=" + Platform::doubleDescription(duration) + "s output=" + output.string();
-    if (mic) text += micDeviceID ? " mic=" + *micDeviceID : " mic";
-    if (systemAudio) text += " system-audio";
-    if (facecam) text += " facecam";
-    if (!telemetry) text += " no-telemetry";
-    if (display) text += " display=" + std::to_string(*display);
+    const CaptureEngine::CaptureOptions& c = capture;
+    std::string text = "duration=" + Platform::doubleDescription(duration) + "s output=" + c.outputURL.string();
+    if (c.mic) text += c.micDeviceID ? " mic=" + *c.micDeviceID : " mic";
+    if (c.systemAudio) text += " system-audio";
+    if (c.facecam) text += " facecam";
+    if (!c.telemetry) text += " no-telemetry";
+    if (c.displayID) text += " display=" + std::to_string(*c.displayID);
     return text;
 }
 

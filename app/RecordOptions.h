@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CaptureEngine/RecordingCoordinator.h"
 #include "Platform/Error.h"
 
 #include <cstdint>
@@ -28,18 +29,15 @@ struct RecordOptions {
     };
 
     double duration = 0;
-    std::filesystem::path output;
-    bool mic = false;
-    std::optional<std::string> micDeviceID;
-    bool systemAudio = false;
-    bool facecam = false;
-    bool telemetry = true;
-    std::optional<uint32_t> display;
+    // What the take records: --output, --mic, --mic-device, --system-audio, --facecam, --no-telemetry, --display.
+    CaptureEngine::CaptureOptions capture;
     std::optional<double> pauseAfter;
     std::optional<double> pauseDuration;
 
     // Parses the arguments after the mode word; throws ParseError.
     static RecordOptions parsing(const std::vector<std::string>& arguments);
+    // The coordinator's request for this take.
+    CaptureEngine::RecordingCoordinator::Request request() const;
     // "duration=10.0s output=/x.mp4 mic=ID system-audio facecam no-telemetry display=1"
     std::string description() const;
 

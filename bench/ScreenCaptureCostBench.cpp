@@ -115,6 +115,7 @@ int framesIn(const std::filesystem::path& movie) {
 struct TakeCost {
     double cpuPerRecordedSecond = 0;
     int frames = 0;
+    CaptureEngine::FrameCounts counts; // ours only: what the take itself says it lost
     std::string error;
 };
 
@@ -134,6 +135,7 @@ TakeCost recordWithCapturer(const std::filesystem::path& movie) {
         Platform::blockOn(sleepFor(std::chrono::seconds(recordedSeconds)));
         auto result = Platform::blockOn(capturer->stopAndFinalize());
         if (result.error) std::rethrow_exception(result.error);
+        cost.counts = result.artifacts.frames;
     } catch (const std::exception& error) {
         cost.error = error.what();
         return cost;
@@ -216,6 +218,8 @@ void BM_DisplayTake1080p30(benchmark::State& state) {
     }
     state.counters["cpuSecondsPerRecordedSecond"] = ours.cpuPerRecordedSecond;
     state.counters["droppedFrames"] = std::max(0, expectedFrames - ours.frames);
+    state.counters["writerDrops"] = double(ours.counts.droppedByWriter);
+    state.counters["mergedTicks"] = double(ours.counts.mergedTicks);
     state.counters["ffmpeg_cpuSecondsPerRecordedSecond"] = reference.cpuPerRecordedSecond;
     state.counters["ffmpeg_droppedFrames"] = std::max(0, expectedFrames - reference.frames);
     state.counters["cpuRatio"] =

@@ -104,12 +104,13 @@ struct MediaMuxer::Impl {
         }
     }
 
-    // Writes a packet whose duration is known, cutting a fragment first when it reaches the next cut.
-    void writeNow(EncodedPacket& packet) {
+    // Writes a packet whose duration is known, cutting a fragment first when it reaches the next cut (unless the
+    // caller cuts right after it).
+    void writeNow(EncodedPacket& packet, bool cutBefore = true) {
         const char* step = "write a packet";
         AVPacket* native = packet.native();
         int64_t time = native->dts != AV_NOPTS_VALUE ? native->dts : native->pts;
-        if (time != AV_NOPTS_VALUE) {
+        if (cutBefore && time != AV_NOPTS_VALUE) {
             AVRational timeBase = format->streams[native->stream_index]->time_base;
             cutFragmentIfDue(MediaTime(time * timeBase.num, timeBase.den));
         }
@@ -120,7 +121,7 @@ struct MediaMuxer::Impl {
 
     // The last packet of a stream lasts as long as the one before it, or a nominal frame when that is shorter (a
     // still screen's frames come a second apart, and the movie should end at its last frame, not a second later).
-    void writeLast(size_t stream) {
+    void writeLast(size_t stream, bool cutBefore = true) {
         if (!held[stream]) return;
         AVPacket* native = held[stream]->native();
         if (native->duration <= 0) {
@@ -132,7 +133,7 @@ struct MediaMuxer::Impl {
             }
             native->duration = duration;
         }
-        writeNow(*held[stream]);
+        writeNow(*held[stream], cutBefore);
         held[stream].reset();
     }
 
@@ -218,6 +219,23 @@ void MediaMuxer::write(int stream, EncodedPacket packet) {
         d.writeNow(*previous);
     }
     previous = std::move(packet);
+}
+
+void MediaMuxer::reachTime(MediaTime time) {
+    Impl& d = *impl_;
+    if (!d.started || d.finished || !d.fragmented() || !time.isNumeric() || time < d.nextFragmentCut) return;
+    const auto nanoseconds = time.nanoseconds();
+    if (!nanoseconds) return;
+    for (size_t stream = 0; stream < d.held.size(); ++stream) {
+        if (!d.held[stream] || !d.nominalFrames[stream].isNumeric()) continue;
+        const int64_t at =
+            av_rescale_q(*nanoseconds, AVRational{1, 1'000'000'000}, d.format->streams[stream]->time_base);
+        // A frame the writer placed at the cut itself goes into the fragment cut now, lasting a nominal frame;
+        // the writer's next frame follows exactly then. Any other held packet waits: only its successor knows
+        // its length, and a guessed one would shift every later sample.
+        if (std::abs(d.held[stream]->native()->dts - at) <= 1) d.writeLast(stream, false);
+    }
+    d.cutFragmentIfDue(time);
 }
 
 void MediaMuxer::finish() {

@@ -22,7 +22,8 @@ namespace Platform {
 //
 // Packets are written in the order given; each stream's decode times must increase, while streams need not be
 // interleaved with each other (fragments collect each track's samples on their own). Each stream's latest packet
-// waits for the next one, which tells how long it lasts.
+// waits for the next one, which tells how long it lasts: a sample's duration is all the file keeps of its time,
+// so a gap can only be told by the packet after it. `reachTime` cuts a fragment that is due without waiting.
 //
 // Not thread-safe: one thread at a time. Every call may block on the disk. Failures throw MediaError with the step
 // and FFmpeg's message (a full disk, for one).
@@ -49,6 +50,12 @@ public:
     void start();
     // Writes one packet of `stream` (times in that stream's format's time base).
     void write(int stream, EncodedPacket packet);
+    // The writer's own clock says the movie has reached `time` (on the streams' common time line, zero at the
+    // start): when a fragment is due, it is cut now with what was written, rather than when the next packet
+    // happens to come. A video packet held at exactly `time` (a frame its writer placed at the cut) is written
+    // into that fragment lasting the stream's nominal frame, and the stream's next packet must start exactly one
+    // nominal frame later; no packet may start before `time`. Fragmented movies only.
+    void reachTime(MediaTime time);
     // Writes the rest and the index, syncs the file to disk and closes it. Nothing may be written afterwards.
     void finish();
 

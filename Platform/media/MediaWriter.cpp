@@ -2,7 +2,9 @@
 
 #include "Platform/SerialQueue.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
@@ -18,6 +20,8 @@ struct Track {
     std::unique_ptr<AudioEncoder> audio; // worker only, once writing
     int stream = -1;
     std::atomic<int> queuedFrames = 0;
+    std::atomic<int64_t> queuedVideoBytes = 0;
+    int maxQueuedFrames = 4; // set once writing starts
     std::atomic<int64_t> queuedAudioNanoseconds = 0;
 };
 
@@ -131,6 +135,9 @@ void MediaWriter::startWriting() {
     try {
         for (const auto& track : d.tracks) {
             if (track->isVideo) {
+                track->maxQueuedFrames = std::max(
+                    4,
+                    int(std::lround(maxQueuedVideo.seconds() * std::max(1, track->videoSettings.expectedFrameRate))));
                 track->video = std::make_unique<VideoEncoder>(track->videoSettings);
                 track->stream = d.muxer.addStream(track->video->streamFormat());
             } else {
@@ -153,7 +160,8 @@ void MediaWriter::startSession(MediaTime sourceTime) {
 bool MediaWriter::isReadyForMoreMediaData(TrackID id) const {
     if (id < 0 || id >= int(impl_->tracks.size())) return false;
     const Track& track = *impl_->tracks[size_t(id)];
-    if (track.isVideo) return track.queuedFrames < maxQueuedVideoFrames;
+    if (track.isVideo)
+        return track.queuedFrames < track.maxQueuedFrames && track.queuedVideoBytes < maxQueuedVideoBytes;
     return track.queuedAudioNanoseconds < *maxQueuedAudio.nanoseconds();
 }
 
@@ -162,7 +170,8 @@ void MediaWriter::appendVideo(TrackID id, PixelBuffer frame, MediaTime time) {
     if (!d.accepting() || !frame.isValid()) return;
     Track& track = d.track(id, true);
     ++track.queuedFrames;
-    d.worker.async([d = impl_.get(), &track, frame = std::move(frame), time] {
+    QueuedWork bytes(track.queuedVideoBytes, int64_t(frame.bytesPerRow) * frame.height);
+    d.worker.async([d = impl_.get(), &track, frame = std::move(frame), time, bytes] {
         d->attempt([&] {
             if (!d->active() || !d->sessionStart.isNumeric()) return;
             MediaTime onTrack = time - d->sessionStart;
@@ -182,6 +191,17 @@ void MediaWriter::appendAudio(TrackID id, AudioBuffer buffer) {
         d->attempt([&] {
             if (!d->active() || !d->sessionStart.isNumeric()) return;
             d->writeAll(track, track.audio->encode(buffer, buffer.presentationTime() - d->sessionStart));
+        });
+    });
+}
+
+void MediaWriter::reachTime(MediaTime sourceTime) {
+    Impl& d = *impl_;
+    if (!d.accepting()) return;
+    d.worker.async([d = impl_.get(), sourceTime] {
+        d->attempt([&] {
+            if (!d->active() || !d->sessionStart.isNumeric()) return;
+            d->muxer.reachTime(sourceTime - d->sessionStart);
         });
     });
 }

@@ -38,8 +38,11 @@ public:
     enum class Status { unknown, writing, completed, failed, cancelled };
     using TrackID = int;
 
-    // Most frames a video track holds queued: about 130 ms at 30 frames per second.
-    static constexpr int maxQueuedVideoFrames = 4;
+    // How much a video track holds queued: a second of frames at its expected rate, so a stall of the encoder or
+    // the disk (a fragment write, a busy scheduler) costs no frame, and never more than a fixed amount of memory
+    // (a second of 1080p frames fits; a second of 4K frames does not, and is cut short).
+    static constexpr MediaTime maxQueuedVideo = MediaTime(1, 1);
+    static constexpr int64_t maxQueuedVideoBytes = int64_t(256) << 20;
     // Most audio an audio track holds queued.
     static constexpr MediaTime maxQueuedAudio = MediaTime(1, 2);
 
@@ -69,6 +72,10 @@ public:
     void appendVideo(TrackID track, PixelBuffer frame, MediaTime time);
     // Queues one audio buffer, placed at its presentation time.
     void appendAudio(TrackID track, AudioBuffer buffer);
+    // Tells the file that the source has reached `sourceTime` (on the session's clock): a fragment that is due is
+    // cut then, even while no frame comes (see MediaMuxer::reachTime). Video appended afterwards must not be
+    // earlier. Queued like an append.
+    void reachTime(MediaTime sourceTime);
 
     // Finishes the file after everything queued so far: drains the encoders, writes the index and syncs the file.
     // `completion` runs on the worker thread once the status is `completed` or `failed`; when the writer is not

@@ -363,18 +363,9 @@ TEST(RecordingCoordinator, RequestReachesTheCapturerFieldForField) {
     request.frameRate = 24;
     request.resolution = CaptureEngine::CaptureResolution::p1080;
     blockOn(take.coordinator.record(request));
-    const auto& options = take.script.lastOptions;
-    EXPECT_EQ(options.outputURL, request.outputURL);
-    EXPECT_EQ(options.displayID, request.displayID);
-    EXPECT_EQ(options.area, request.area);
-    EXPECT_EQ(options.windowID, request.windowID);
-    EXPECT_TRUE(options.mic);
-    EXPECT_EQ(options.micDeviceID, request.micDeviceID);
-    EXPECT_TRUE(options.systemAudio);
-    EXPECT_TRUE(options.facecam);
-    EXPECT_FALSE(options.telemetry);
-    EXPECT_EQ(options.frameRate, 24);
-    EXPECT_EQ(options.resolution, CaptureEngine::CaptureResolution::p1080);
+    // One record end to end: whatever option the request carries, the capturer gets.
+    EXPECT_EQ(take.script.lastOptions, request.captureOptions());
+    EXPECT_EQ(take.script.lastOptions.frameRate, 24);
 }
 
 } // namespace

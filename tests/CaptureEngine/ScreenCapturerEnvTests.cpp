@@ -166,7 +166,8 @@ TEST(ScreenCapturerEnv, DisplayTakesFollowTheScreen) {
     const uint32_t window = windows.create(0, 0, 400, 300, 0x336699);
     TestSupport::TempDir folder;
 
-    // A still screen: the first frame, then about one heartbeat a second and the tail frame.
+    // A still screen: the first frame, then repeats only (about one heartbeat a second, two at each fragment cut,
+    // the tail frame), never a frame per tick.
     CaptureOptions still = optionsFor(folder / "still.mp4");
     still.telemetry = true;
     ScreenCapturing::StopResult stillTake = record(still, std::chrono::milliseconds(3000));
@@ -174,8 +175,9 @@ TEST(ScreenCapturerEnv, DisplayTakesFollowTheScreen) {
     EXPECT_TRUE(stillTake.artifacts.warnings.empty());
     EXPECT_EQ(stillTake.artifacts.cursorTelemetry, folder / "still.cursor.json");
     const int stillFrames = videoPackets(folder / "still.mp4");
+    EXPECT_EQ(stillFrames, stillTake.artifacts.frames.written);
     EXPECT_GE(stillFrames, 3);
-    EXPECT_LE(stillFrames, 6);
+    EXPECT_LE(stillFrames, 12);
     EXPECT_FALSE(std::filesystem::exists(folder / "still.recording"));
 
     // A changing screen: each change waits until the stream delivered it, so a busy machine that merges ticks

@@ -2,9 +2,11 @@
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWindows.h"
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -19,6 +21,13 @@ using TestSupport::runPallimor;
 namespace fs = std::filesystem;
 
 QString arg(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+bool hasFragment(const fs::path& movie) {
+    if (!fs::exists(movie)) return false;
+    for (const auto& box : TestSupport::topLevelBoxes(movie))
+        if (box.type == "moof") return true;
+    return false;
+}
 
 // Waits (up to 20 s) until a take has written its marker: it is then set up.
 bool waitForFile(const fs::path& path) {
@@ -51,9 +60,9 @@ TEST(HeadlessCLIEnv, RecordsATakeWithBothAudioTracksAndPrintsItsFiles) {
     Finished finished = runPallimor({"record", "--duration", "4", "--output", arg(movie), "--mic", "--system-audio"});
     ASSERT_EQ(finished.status, 0) << finished.standardError;
     QStringList lines = QString::fromStdString(finished.standardOutput).split('\n', Qt::SkipEmptyParts);
-    // A loaded machine may lose frames; the take then says so in one more line.
-    ASSERT_TRUE(lines.size() == 3 || (lines.size() == 4 && lines[3].startsWith("pallimor: frames lost: ")))
-        << finished.standardOutput;
+    // A busy machine may add the line that counts lost frames.
+    if (lines.size() == 4 && lines[3].startsWith("pallimor: frames lost: ")) lines.removeLast();
+    ASSERT_EQ(lines.size(), 3) << finished.standardOutput;
     EXPECT_EQ(lines[0].toStdString(), "pallimor: recorded " + movie.string());
     EXPECT_EQ(lines[1].toStdString(), "pallimor: telemetry " + (folder / "take.cursor.json").string());
     EXPECT_TRUE(lines[2].startsWith("pallimor: clicks from ")) << lines[2].toStdString();
@@ -194,6 +203,43 @@ TEST(HeadlessCLIEnv, ATakeWhoseFolderIsDeletedFails) {
     const std::string errors = take.readAllStandardError().toStdString();
     EXPECT_NE(errors.find("pallimor: recording failed mid-capture: "), std::string::npos) << errors;
     EXPECT_NE(errors.find("deleted while it was being written"), std::string::npos) << errors;
+}
+
+// A take killed outright keeps all but the last fragment interval and a frame, whether the screen is still (a
+// frame a second) or changing: fragments are cut on the writer's clock, not only when a frame comes.
+TEST(HeadlessCLIEnv, AKilledTakeLosesAtMostAboutOneFragment) {
+    TestSupport::TestWindows windows(qEnvironmentVariable("DISPLAY").toStdString());
+    const uint32_t window = windows.create(0, 0, 800, 600, 0x204080);
+    for (bool changing : {false, true}) {
+        for (int killAfter : {4, 6, 9}) {
+            SCOPED_TRACE((changing ? "changing, killed after " : "still, killed after ") + std::to_string(killAfter));
+            TestSupport::TempDir folder;
+            QProcess take;
+            take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(folder / "k.mp4")});
+            ASSERT_TRUE(take.waitForStarted());
+            // The recorded time is read off the movie itself: its first fragment is cut when the take has recorded
+            // 1.5 s (the writer's clock looks every 0.1 s), so from then on the wall clock adds the rest.
+            QElapsedTimer sinceFirstFragment;
+            int colour = 0;
+            auto keepGoing = [&](int pauseMs) {
+                if (changing) windows.fill(window, uint32_t(++colour * 40503) & 0xffffff);
+                QThread::msleep(pauseMs);
+            };
+            for (int wait = 0; wait < 1000 && !hasFragment(folder / "k.mp4"); ++wait) keepGoing(20);
+            sinceFirstFragment.start();
+            ASSERT_TRUE(hasFragment(folder / "k.mp4"));
+            while (1.5 + double(sinceFirstFragment.elapsed()) / 1000 < killAfter) keepGoing(30);
+            take.kill();
+            ASSERT_TRUE(take.waitForFinished(10'000));
+            const double recordedSeconds = 1.5 + double(sinceFirstFragment.elapsed()) / 1000;
+
+            Finished finished = runPallimor({"recover", "--dir", arg(folder.path())});
+            QRegularExpression playable("playable, (\\d+\\.\\d)s");
+            auto match = playable.match(QString::fromStdString(finished.standardOutput));
+            ASSERT_TRUE(match.hasMatch()) << finished.standardOutput;
+            EXPECT_GE(match.captured(1).toDouble(), recordedSeconds - 2.0) << finished.standardOutput;
+        }
+    }
 }
 
 } // namespace

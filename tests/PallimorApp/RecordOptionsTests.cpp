@@ -60,14 +60,18 @@ TEST(RecordOptions, ReadsEveryOptionAndLaterValuesWin) {
                                            "--system-audio", "--facecam", "--no-telemetry", "--display", "+5",
                                            "--pause-after", "1", "--duration", "4", "--output", "--mic.mp4"});
     EXPECT_EQ(options.duration, 4.0);
-    EXPECT_EQ(options.output.filename(), "--mic.mp4"); // a value option takes the next argument, whatever it is
-    EXPECT_TRUE(options.output.is_absolute());
-    EXPECT_TRUE(options.mic);
-    EXPECT_EQ(options.micDeviceID, "USB");
-    EXPECT_TRUE(options.systemAudio);
-    EXPECT_TRUE(options.facecam);
-    EXPECT_FALSE(options.telemetry);
-    EXPECT_EQ(options.display, 5u);
+    EXPECT_EQ(options.capture.outputURL.filename(),
+              "--mic.mp4"); // a value option takes the next argument, whatever it is
+    EXPECT_TRUE(options.capture.outputURL.is_absolute());
+    EXPECT_TRUE(options.capture.mic);
+    EXPECT_EQ(options.capture.micDeviceID, "USB");
+    EXPECT_TRUE(options.capture.systemAudio);
+    EXPECT_TRUE(options.capture.facecam);
+    EXPECT_FALSE(options.capture.telemetry);
+    EXPECT_EQ(options.capture.displayID, 5u);
+    // The coordinator's request is the same record, with the length beside it.
+    EXPECT_EQ(options.request().captureOptions(), options.capture);
+    EXPECT_EQ(options.request().duration, 4.0);
     EXPECT_EQ(options.pauseAfter, 1.0);
     EXPECT_FALSE(options.pauseDuration.has_value());
 }
@@ -85,6 +89,6 @@ TEST(RecordOptions, DescribesItselfOnOneLine) {
     options = RecordOptions::parsing({"--duration", "2.5", "--output", "/tmp/a.mp4", "--mic", "--system-audio",
                                       "--facecam", "--no-telemetry", "--display", "3", "--pause-after", "1"});
     EXPECT_EQ(options.description(), "duration=2.5s output=/tmp/a.mp4 mic system-audio facecam no-telemetry display=3");
-    options.micDeviceID = "USB-1";
+    options.capture.micDeviceID = "USB-1";
     EXPECT_NE(options.description().find(" mic=USB-1 system-audio"), std::string::npos);
 }
