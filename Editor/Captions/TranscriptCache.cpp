@@ -4,6 +4,8 @@
 #include "Platform/FileWriting.h"
 #include "Platform/Json.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Editor::TranscriptCache {
 
 std::optional<TimelineTranscript> read(const CaptionTarget& target) {

@@ -1,9 +1,12 @@
 // Random sequences of edits with random values, NaN and infinities among them: whatever the user (or a broken
 // caller) sends, the timeline must stay one that the autosave can write and that reads back as written.
 
+#include "ReadJson.h"
 #include "TimelineTestSupport.h"
 
 #include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
+
+#include <nlohmann/json.hpp>
 
 #include <limits>
 #include <random>
@@ -225,6 +228,8 @@ Event RandomEdits::next(const TimelineEditState& state) {
                                                 : TimelineSelectedItem::audio(audioID(state))};
     }
 }
+
+TimelineEditSnapshot readSnapshot(const std::string& text) { return readJson<TimelineEditSnapshot>(text); }
 
 // The saved text of a snapshot; fails the test when it cannot be written.
 std::string saved(const TimelineEditSnapshot& snapshot) {
