@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <random>
 
 using namespace TimelineTest;
@@ -257,7 +258,7 @@ TEST(TimelineEditProperties, RandomEditsAlwaysLeaveATimelineThatSavesAndReadsBac
                 driver.send(event);
             std::string text = saved(driver.state().snapshot);
             ASSERT_FALSE(text.empty());
-            TimelineEditSnapshot readBack = readSnapshot(text);
+            TimelineEditSnapshot readBack = readJson<TimelineEditSnapshot>(text);
             ASSERT_EQ(saved(readBack), text);
             expectNormalizedRow(driver.state().snapshot.audioClips.get());
             expectNormalizedRow(driver.state().snapshot.musicClips.get());
