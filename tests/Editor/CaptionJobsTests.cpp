@@ -10,6 +10,8 @@
 #include "tests/support/Gate.h"
 #include "tests/support/TempDir.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 

@@ -1,0 +1,42 @@
+#include "Editor/Ported/VideoExportMovie.h"
+
+#include "Editor/Ported/VideoExportDestination.h"
+#include "Editor/Ported/VideoExportRendererError.h"
+#include "Platform/media/MediaRemuxer.h"
+
+namespace Editor::VideoExportRenderer {
+
+namespace {
+
+Platform::MediaMuxer::Container containerFor(VideoExportFormat format) {
+    switch (format) {
+    case VideoExportFormat::mov:
+        return Platform::MediaMuxer::Container::quickTimeMovie;
+    case VideoExportFormat::mp4:
+        return Platform::MediaMuxer::Container::mpeg4;
+    case VideoExportFormat::gif:
+        break;
+    }
+    throw VideoExportRendererError(VideoExportRendererError::Kind::unsupportedFormat);
+}
+
+void report(const ExportProgressHandler& progress, double fraction) {
+    if (progress) progress(fraction);
+}
+
+} // namespace
+
+void exportPassthrough(const std::filesystem::path& recording, const std::filesystem::path& target,
+                       VideoExportFormat format, const VideoExportCancellationToken* cancellationToken,
+                       const ExportProgressHandler& progress) {
+    Platform::MediaMuxer::Container container = containerFor(format);
+    VideoExportDestination destination(target, recording);
+    report(progress, 0.02);
+    Platform::remuxMovie(recording, destination.temporaryPath(), container);
+    if (cancellationToken && cancellationToken->isCancelled())
+        throw VideoExportRendererError(VideoExportRendererError::Kind::exportCancelled);
+    destination.commit();
+    report(progress, 1.0);
+}
+
+} // namespace Editor::VideoExportRenderer

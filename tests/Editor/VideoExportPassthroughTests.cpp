@@ -1,0 +1,164 @@
+#include "Editor/Ported/VideoExportMovie.h"
+#include "Editor/Ported/VideoExportRendererError.h"
+#include "Platform/MediaError.h"
+#include "tests/support/FfmpegTool.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+using namespace Editor;
+using namespace Editor::VideoExportRenderer;
+using Kind = VideoExportRendererError::Kind;
+
+namespace {
+
+std::string bytesOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+// Decoded frames and sound of every stream, one checksum per frame.
+std::string frameChecksums(const std::filesystem::path& movie) {
+    std::string output;
+    std::string error = TestSupport::runTool(
+        "ffmpeg", {"-nostdin", "-v", "error", "-i", TestSupport::arg(movie), "-map", "0", "-f", "framemd5", "-"},
+        &output);
+    EXPECT_EQ(error, "");
+    // Header lines name the input; only the frame lines matter.
+    std::string frames;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos) end = output.size();
+        if (output[start] != '#') frames += output.substr(start, end - start + 1);
+        start = end + 1;
+    }
+    return frames;
+}
+
+class VideoExportPassthrough : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A capture with a screen video and two sound tracks (microphone and system audio).
+        ASSERT_EQ(TestSupport::runFfmpeg({"-f",
+                                          "lavfi",
+                                          "-i",
+                                          "testsrc=size=320x240:rate=30",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "sine=frequency=440:sample_rate=48000",
+                                          "-f",
+                                          "lavfi",
+                                          "-i",
+                                          "sine=frequency=880:sample_rate=48000",
+                                          "-t",
+                                          "2",
+                                          "-map",
+                                          "0",
+                                          "-map",
+                                          "1",
+                                          "-map",
+                                          "2",
+                                          "-c:v",
+                                          "libx264",
+                                          "-preset",
+                                          "ultrafast",
+                                          "-pix_fmt",
+                                          "yuv420p",
+                                          "-c:a",
+                                          "aac",
+                                          TestSupport::arg(recording)}),
+                  "");
+    }
+
+    VideoExportRendererError::Kind failureOf(const std::filesystem::path& target, VideoExportFormat format,
+                                             const VideoExportCancellationToken* token = nullptr) {
+        try {
+            exportPassthrough(recording, target, format, token, {});
+        } catch (const VideoExportRendererError& error) {
+            return error.kind();
+        }
+        ADD_FAILURE() << "the export succeeded";
+        return Kind::exportFailed;
+    }
+
+    TestSupport::TempDir folder;
+    std::filesystem::path recording = folder / "take.mp4";
+};
+
+} // namespace
+
+TEST_F(VideoExportPassthrough, CopiesEveryStreamUnchangedWithTheIndexUpFront) {
+    std::filesystem::path target = folder / "export.mp4";
+    std::vector<double> reports;
+    exportPassthrough(recording, target, VideoExportFormat::mp4, nullptr,
+                      [&](double value) { reports.push_back(value); });
+
+    EXPECT_EQ(reports, (std::vector<double>{0.02, 1.0}));
+    std::string streams;
+    ASSERT_EQ(TestSupport::runTool(
+                  "ffprobe",
+                  {"-v", "error", "-show_entries", "stream=codec_type", "-of", "csv=p=0", TestSupport::arg(target)},
+                  &streams),
+              "");
+    EXPECT_EQ(streams, "video\naudio\naudio\n");
+    EXPECT_EQ(frameChecksums(target), frameChecksums(recording));
+    std::vector<std::string> order;
+    for (const auto& box : TestSupport::topLevelBoxes(target)) order.push_back(box.type);
+    auto moov = std::find(order.begin(), order.end(), "moov");
+    auto mdat = std::find(order.begin(), order.end(), "mdat");
+    ASSERT_NE(moov, order.end());
+    EXPECT_LT(moov, mdat);
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"take.mp4", "export.mp4"}));
+}
+
+TEST_F(VideoExportPassthrough, ReplacesAnOldExportOnlyWhenDone) {
+    std::filesystem::path target = folder / "export.mov";
+    std::ofstream(target) << "the previous export";
+    exportPassthrough(recording, target, VideoExportFormat::mov, nullptr, {});
+    EXPECT_EQ(frameChecksums(target), frameChecksums(recording));
+}
+
+TEST_F(VideoExportPassthrough, CancelledOrFailedLeavesTheOldFileAndNoTemporary) {
+    std::filesystem::path target = folder / "export.mp4";
+    std::ofstream(target) << "the previous export";
+    VideoExportCancellationToken token;
+    token.cancel();
+    EXPECT_EQ(failureOf(target, VideoExportFormat::mp4, &token), Kind::exportCancelled);
+    EXPECT_STREQ(VideoExportRendererError(Kind::exportCancelled).what(), "Export canceled.");
+    EXPECT_EQ(bytesOf(target), "the previous export");
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"take.mp4", "export.mp4"}));
+
+    std::filesystem::path notAMovie = folder / "notes.mp4";
+    std::ofstream(notAMovie) << "not a movie";
+    EXPECT_THROW(exportPassthrough(notAMovie, target, VideoExportFormat::mp4, nullptr, {}), Platform::MediaError);
+    EXPECT_EQ(bytesOf(target), "the previous export");
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"take.mp4", "export.mp4", "notes.mp4"}));
+}
+
+TEST_F(VideoExportPassthrough, RefusesGifAndDestinationsThatWouldDestroyTheProject) {
+    EXPECT_EQ(failureOf(folder / "export.gif", VideoExportFormat::gif), Kind::unsupportedFormat);
+    std::filesystem::create_directory(folder / "a folder.mp4");
+    std::ofstream(folder / "take.facecam.mov") << "facecam";
+    std::ofstream(folder / "take.source-voice1.m4a") << "voice";
+    for (const auto& target :
+         {folder / "a folder.mp4", recording, folder / "." / "take.mp4", folder / "take.facecam.mov",
+          folder / "take.cursor.json", folder / "take.source-voice1.m4a"})
+        EXPECT_EQ(failureOf(target, VideoExportFormat::mp4), Kind::exportFailed) << target;
+    EXPECT_EQ(bytesOf(folder / "take.facecam.mov"), "facecam");
+    EXPECT_EQ(bytesOf(folder / "take.source-voice1.m4a"), "voice");
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::set<std::string>{"take.mp4", "a folder.mp4", "take.facecam.mov", "take.source-voice1.m4a"}));
+    EXPECT_FALSE(std::filesystem::exists(folder / "export.gif"));
+}
