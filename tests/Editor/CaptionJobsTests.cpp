@@ -166,7 +166,9 @@ TEST_F(CaptionJobsTest, EveryTargetCachedLandsInOrderWithoutTranscribing) {
 
 TEST_F(CaptionJobsTest, TranscribesWhatNoCacheHoldsWritesTheCacheAndKeepsSourcesPendingUntilTheirLastTrack) {
     std::vector<std::set<std::string>> pending;
-    QObject::connect(&jobs, &CaptionJobs::pendingSourcesChanged, &jobs,
+    // The connection ends with the test body: the fixture's stop() in TearDown would otherwise reach `pending`.
+    QObject scope;
+    QObject::connect(&jobs, &CaptionJobs::pendingSourcesChanged, &scope,
                      [&] { pending.push_back(jobs.pendingSources()); });
     jobs.update(&coordinator);
     ASSERT_TRUE(pumpUntil([&] { return jobs.status().kind == Kind::ready && settled(); }));
