@@ -1,5 +1,7 @@
 #include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 
