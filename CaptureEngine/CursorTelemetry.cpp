@@ -2,6 +2,8 @@
 
 #include "Platform/FileWriting.h"
 
+#include <nlohmann/json.hpp>
+
 namespace CaptureEngine {
 
 using Platform::JsonReader;
@@ -60,7 +62,7 @@ std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPat
 }
 
 void writeCursorTelemetry(const CursorTelemetryPayload& payload, const std::filesystem::path& path) {
-    Platform::replaceWithoutFollowing(path, payload.encoded());
+    Platform::writeAtomically(path, payload.encoded());
 }
 
 } // namespace CaptureEngine

@@ -56,7 +56,8 @@ struct CursorTelemetryPayload {
 // `<base>.cursor.json` for the take whose screen movie is `outputPath`.
 std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPath);
 
-// One plain write that never follows a symbolic link at the path. Blocks; throws Platform::FileError.
+// Written whole or not at all (a full disk leaves no empty file), never through a symbolic link at the path: a
+// link there is replaced itself. Blocks; throws Platform::FileError.
 void writeCursorTelemetry(const CursorTelemetryPayload& payload, const std::filesystem::path& path);
 
 } // namespace CaptureEngine

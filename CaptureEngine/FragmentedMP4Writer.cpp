@@ -191,6 +191,10 @@ bool FragmentedMP4Writer::append(const Platform::PixelBuffer& pixelBuffer, Media
     return state_->append(pixelBuffer, hostTime);
 }
 
+void FragmentedMP4Writer::throwIfFailed() const {
+    if (state_->writer.status() == MediaWriter::Status::failed) throw state_->writerError();
+}
+
 void FragmentedMP4Writer::appendAudio(Platform::AudioBuffer buffer, AudioTrack track) {
     auto state = state_;
     auto trackID = track == AudioTrack::mic ? state->micTrack : state->systemAudioTrack;

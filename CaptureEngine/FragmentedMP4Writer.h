@@ -82,6 +82,8 @@ public:
     // Adds one frame shown at `hostTime`; false when it was not taken (paused, finished, not later than the last
     // frame, or the encoder's queue full). Must run on `queue`. Throws WriterError once the writer has failed.
     bool append(const Platform::PixelBuffer& pixelBuffer, Platform::MediaTime hostTime);
+    // Throws WriterError once the writer has failed (a still screen appends nothing that would tell). Any thread.
+    void throwIfFailed() const;
     // Adds one buffer (timed by its host-clock presentation time) to a track; a track the writer was not made
     // with ignores it. Any thread; never blocks.
     void appendAudio(Platform::AudioBuffer buffer, AudioTrack track);

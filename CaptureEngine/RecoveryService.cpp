@@ -5,6 +5,8 @@
 #include "Platform/Json.h"
 #include "Platform/MediaProbe.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -75,6 +77,41 @@ std::optional<Platform::Date> markerDate(const fs::path& path) {
     }
 }
 
+uint64_t bigEndian(const unsigned char* bytes, int count) {
+    uint64_t value = 0;
+    for (int i = 0; i < count; ++i) value = value << 8 | bytes[i];
+    return value;
+}
+
+// Whether the file opens as an MPEG-4 movie whose header is whole: an "ftyp" box first, then a "moov" box that
+// ends inside the file. A take cut off before its header reached the disk (or a file that is no movie at all, a
+// sparse file of zeros included) is judged here from a few box headers, never by a media library reading on.
+bool headerIsComplete(int fd) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0) return false;
+    const uint64_t fileSize = uint64_t(status.st_size);
+    uint64_t offset = 0;
+    // The header is the first two boxes a take writes; a few more are allowed for other writers' free space.
+    for (int box = 0; box < 8 && offset + 8 <= fileSize; ++box) {
+        unsigned char header[16];
+        const ssize_t got = ::pread(fd, header, sizeof header, off_t(offset));
+        if (got < 8) return false;
+        uint64_t size = bigEndian(header, 4);
+        const std::string type(reinterpret_cast<const char*>(header + 4), 4);
+        if (size == 1) {
+            if (got < 16) return false;
+            size = bigEndian(header + 8, 8);
+        } else if (size == 0) {
+            size = fileSize - offset; // to the end of the file
+        }
+        if (size < 8 || size > fileSize - offset) return false;
+        if (box == 0 && type != "ftyp") return false;
+        if (type == "moov") return true;
+        offset += size;
+    }
+    return false;
+}
+
 void removeQuietly(const fs::path& path) {
     std::error_code error;
     fs::remove_all(path, error); // removes a symbolic link itself, never what it points to
@@ -106,7 +143,18 @@ RecoveryService::Marker RecoveryService::Marker::decode(const std::string& bytes
 }
 
 RecoveryService::MovieReading RecoveryService::probeMovie(const fs::path& movie) {
-    auto info = Platform::probeMediaAsset(movie, Platform::MediaTiming::fromPackets);
+    // Whatever sits under the movie's name is opened by us first: a FIFO would block the media library's open
+    // for ever, and a link may point at a device that reads without end.
+    Platform::UniqueFd fd;
+    try {
+        fd = Platform::openRegularFile(movie, Platform::LinkPolicy::refuse);
+    } catch (const Platform::FileError&) {
+        return MovieReading{};
+    }
+    if (!headerIsComplete(fd.get())) return MovieReading{};
+    // The media library reads the very file that was checked, through its open descriptor.
+    const fs::path opened = "/proc/self/fd/" + std::to_string(fd.get());
+    auto info = Platform::probeMediaAsset(opened, Platform::MediaTiming::fromPackets);
     if (!info) return MovieReading{};
     return MovieReading{info->videoTrackCount(), info->duration};
 }

@@ -104,7 +104,9 @@ public:
     // Reads a movie file; called from the sweep's thread, one movie at a time. It may throw: the movie then
     // counts as unreadable.
     using MovieProbe = std::function<MovieReading(const std::filesystem::path&)>;
-    // The probe over the media library: the duration is measured from the packets that reached the disk.
+    // The probe over the media library: the duration is measured from the packets that reached the disk. Only a
+    // regular file that is not a link is opened, without blocking, and only when its header is whole; anything
+    // else reads as unreadable.
     static MovieReading probeMovie(const std::filesystem::path& movie);
 
     explicit RecoveryService(std::filesystem::path directory, MovieProbe probe = &RecoveryService::probeMovie);

@@ -53,8 +53,17 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
 
     // On sampleQueue.
     void screenSample(const Platform::ScreenSample& sample) {
+        try {
+            appendSample(sample);
+        } catch (...) {
+            reportFailure(std::current_exception());
+        }
+    }
+
+    void appendSample(const Platform::ScreenSample& sample) {
         // Idle samples (an unchanged screen) are never appended: the writer's heartbeat repeats the last frame.
         if (sample.status != Platform::ScreenSample::Status::complete || !sample.pixels.isValid()) {
+            writer->throwIfFailed();
             if (changeLost && !pauseClock->isPaused()) {
                 // The stream only copies what changed since its last copy; a copy that never reached the movie
                 // (made while paused, or dropped by a busy encoder) would otherwise stay missing until the
@@ -64,11 +73,7 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
             }
             return;
         }
-        try {
-            changeLost = !writer->append(sample.pixels, sample.hostTime);
-        } catch (...) {
-            reportFailure(std::current_exception());
-        }
+        changeLost = !writer->append(sample.pixels, sample.hostTime);
     }
 
     FrameCounts frameCounts() const {

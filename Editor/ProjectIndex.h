@@ -17,6 +17,8 @@
 #include "Editor/Ported/Models/ProjectSummary.h"
 #include "Platform/Json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <optional>
 #include <string>

@@ -105,8 +105,8 @@ PallimorAPI PallimorAPI::withTimeout(std::chrono::milliseconds timeout) const {
     return copy;
 }
 
-QUrl PallimorAPI::address(const std::string& encodedPath) const {
-    QUrl url = baseURL_;
+QUrl PallimorAPI::appendingPath(const QUrl& base, const std::string& encodedPath) {
+    QUrl url = base;
     QString path = url.path(QUrl::FullyEncoded);
     while (path.endsWith(QLatin1Char('/'))) path.chop(1);
     path += QLatin1Char('/') + QString::fromStdString(encodedPath);
@@ -124,7 +124,8 @@ Platform::HttpRequest PallimorAPI::request(std::string method, const std::string
                                            const std::optional<json>& body) const {
     Platform::HttpRequest request;
     request.method = std::move(method);
-    request.url = address(withoutLeadingSlashes(encodedPath)).toString(QUrl::FullyEncoded).toStdString();
+    request.url =
+        appendingPath(baseURL_, withoutLeadingSlashes(encodedPath)).toString(QUrl::FullyEncoded).toStdString();
     request.headers.emplace_back("Authorization", "Bearer " + token_);
     if (body) {
         request.headers.emplace_back("Content-Type", "application/json");

@@ -78,8 +78,8 @@ public:
     QCoro::Task<CompleteResult> completeUpload(std::string videoId, int64_t sizeBytes,
                                                CaptionsDeclaration captions) const override;
 
-    // The address of a path (segments already encoded) under the base address.
-    QUrl address(const std::string& encodedPath) const;
+    // The address of a path (segments already encoded) under a base address, its own path kept as a prefix.
+    static QUrl appendingPath(const QUrl& base, const std::string& encodedPath);
     // One path segment holding an identifier, percent-encoded; throws InvalidIdentifier.
     static std::string pathSegment(const std::string& identifier);
 

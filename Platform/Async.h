@@ -15,6 +15,7 @@
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -64,6 +65,14 @@ template <typename Job, typename Result = std::invoke_result_t<Job>>
 QCoro::Task<Result> runInPool(Job job) {
     auto future = QtConcurrent::run([job = std::move(job)]() mutable { return detail::capture<Result>(job); });
     // Awaited in its own statement: g++ 12 destroys temporaries around a co_await inside an argument list twice.
+    auto outcome = co_await future;
+    co_return detail::unwrap(std::move(outcome));
+}
+
+// The same on a pool of the caller's, such as one of low-priority threads for long background work.
+template <typename Job, typename Result = std::invoke_result_t<Job>>
+QCoro::Task<Result> runInPool(QThreadPool* pool, Job job) {
+    auto future = QtConcurrent::run(pool, [job = std::move(job)]() mutable { return detail::capture<Result>(job); });
     auto outcome = co_await future;
     co_return detail::unwrap(std::move(outcome));
 }

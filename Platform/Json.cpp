@@ -1,5 +1,7 @@
 #include "Platform/Json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <limits>
 
@@ -42,6 +44,10 @@ JsonError::JsonError(Kind kind, std::string path, std::string detail)
       path_(std::move(path)) {}
 
 JsonReader::JsonReader(const json& value, std::string path) : value_(&value), path_(std::move(path)) {}
+
+bool JsonReader::isNull() const { return value_->is_null(); }
+bool JsonReader::isObject() const { return value_->is_object(); }
+bool JsonReader::isArray() const { return value_->is_array(); }
 
 void JsonReader::fail(JsonError::Kind kind, const std::string& detail) const { throw JsonError(kind, path_, detail); }
 

@@ -6,10 +6,14 @@
 // missing key from a wrong type, and refuses a non-whole number where an integer is expected. Writing goes
 // through `dumpDocument` (stored documents: pretty-printed, keys sorted) and `dumpCompact` (small capture files,
 // member order as built with `ordered_json`). Both refuse NaN and infinity and replace invalid UTF-8.
+//
+// Only the declarations of nlohmann/json come with this header, so that the many headers naming `json` do not
+// compile the whole library into every file; a source file that builds or inspects values includes
+// <nlohmann/json.hpp> itself.
 
 #include "Platform/Error.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <optional>
@@ -40,9 +44,9 @@ public:
 
     const json& raw() const { return *value_; }
     const std::string& path() const { return path_; }
-    bool isNull() const { return value_->is_null(); }
-    bool isObject() const { return value_->is_object(); }
-    bool isArray() const { return value_->is_array(); }
+    bool isNull() const;
+    bool isObject() const;
+    bool isArray() const;
 
     // A key counts as present when it exists and is not null.
     bool has(const std::string& key) const;

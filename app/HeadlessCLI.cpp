@@ -132,7 +132,14 @@ int HeadlessCLI::runRecover(const std::vector<std::string>& arguments) {
     std::filesystem::path folder = std::filesystem::absolute(arguments[1], error);
     CaptureEngine::RecoveryService service(error ? std::filesystem::path(arguments[1]) : folder);
     // The sweep opens movies: off the main thread, which only waits for it.
-    auto sweeping = std::async(std::launch::async, [&service] { return service.sweepBlocking(); });
+    auto sweeping = std::async(std::launch::async, [&service] {
+        auto found = service.sweepBlocking();
+        // A take that is still recording (its process holds the marker's lock) is not interrupted.
+        std::erase_if(found, [](const auto& recording) {
+            return CaptureEngine::RecoveryService::isMarkerHeld(recording.marker);
+        });
+        return found;
+    });
     HeadlessReport report = HeadlessReport::forRecovery(sweeping.get());
     report.print();
     return HeadlessReport::success;

@@ -22,56 +22,112 @@ HeadlessReport HeadlessReport::forOutcome(const Outcome& outcome) {
         report.describeArtifacts("recorded", completed->artifacts);
     } else if (auto* failed = outcome.as<Outcome::SessionFailed>()) {
         report.status = takeFailed;
-        report.standardError.push_back(tag + "recording failed mid-capture: " + failed->reason);
+        report.err(tag + "recording failed mid-capture: " + failed->reason);
         report.describeArtifacts("partial salvaged at", failed->salvaged);
     } else if (auto* refused = outcome.as<Outcome::FailedToStart>()) {
         report.status = couldNotStart;
-        report.standardError.push_back(tag + "could not start recording: " + refused->reason);
+        report.err(tag + "could not start recording: " + refused->reason);
     } else {
         report.status = success;
-        report.standardError.push_back(tag + "recording discarded");
+        report.err(tag + "recording discarded");
     }
     return report;
 }
 
 void HeadlessReport::describeArtifacts(const std::string& prefix, const CaptureEngine::RecordingArtifacts& artifacts) {
-    standardOutput.push_back(tag + prefix + " " + artifacts.screenVideo.string());
+    out(tag + prefix + " " + artifacts.screenVideo.string());
     if (artifacts.facecam) {
         std::string line = tag + "facecam " + artifacts.facecam->string();
         if (artifacts.facecamOffsetMs) line += " (offset " + std::to_string(*artifacts.facecamOffsetMs) + " ms)";
-        standardOutput.push_back(line);
+        out(line);
     }
     if (artifacts.cursorTelemetry) {
-        standardOutput.push_back(tag + "telemetry " + artifacts.cursorTelemetry->string());
+        out(tag + "telemetry " + artifacts.cursorTelemetry->string());
         if (const auto& clicks = artifacts.clickDiagnostics) {
             std::string count = std::to_string(clicks->shortClicks);
-            standardOutput.push_back(clicks->fromSystemEvents
-                                         ? tag + "clicks from system events; " + count + " shorter than one sample gap"
-                                         : tag + "clicks from button polling (fallback); " + count +
-                                               " caught between samples");
+            out(clicks->fromSystemEvents
+                    ? tag + "clicks from system events; " + count + " shorter than one sample gap"
+                    : tag + "clicks from button polling (fallback); " + count + " caught between samples");
         }
     }
-    for (const std::string& warning : artifacts.warnings) standardError.push_back(tag + "warning: " + warning);
+    const CaptureEngine::FrameCounts& frames = artifacts.frames;
+    if (frames.droppedByWriter > 0 || frames.mergedTicks > 0)
+        out(tag + "frames lost: " + std::to_string(frames.droppedByWriter) + " dropped by a full encoder queue, " +
+            std::to_string(frames.mergedTicks) + " ticks merged by a busy capture queue");
+    for (const std::string& warning : artifacts.warnings) err(tag + "warning: " + warning);
 }
 
 HeadlessReport HeadlessReport::forRecovery(const std::vector<Recoverable>& found) {
     HeadlessReport report;
-    if (found.empty()) report.standardOutput.push_back(tag + "no orphaned recordings found");
+    if (found.empty()) report.out(tag + "no orphaned recordings found");
     for (const Recoverable& recording : found) {
         std::string started = recording.startedAt ? " started " + dateDescription(*recording.startedAt) : "";
         std::string path = recording.screenVideo.string();
         if (auto* playable = std::get_if<Recoverable::Playable>(&recording.status)) {
             // Qt's own formatting: the C library's would follow LC_NUMERIC and could write "2,5".
             std::string seconds = QString::asprintf("%.1f", playable->duration).toStdString();
-            report.standardOutput.push_back(tag + "recoverable " + path + started + " \u2014 playable, " + seconds +
-                                            "s");
+            report.out(tag + "recoverable " + path + started + " \u2014 playable, " + seconds + "s");
         } else {
             const auto& reason = std::get<Recoverable::Unsalvageable>(recording.status).reason;
-            report.standardOutput.push_back(tag + "unrecoverable " + path + started + " \u2014 " + reason);
+            report.out(tag + "unrecoverable " + path + started + " \u2014 " + reason);
         }
     }
     return report;
 }
+
+std::string HeadlessReport::printable(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string result;
+    result.reserve(text.size());
+    auto escapeByte = [&](unsigned char byte) {
+        switch (byte) {
+        case '\n':
+            result += "\\n";
+            return;
+        case '\t':
+            result += "\\t";
+            return;
+        case '\r':
+            result += "\\r";
+            return;
+        default:
+            result += "\\x";
+            result += hex[byte >> 4];
+            result += hex[byte & 15];
+        }
+    };
+    for (size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 || byte == 0x7f) {
+            escapeByte(byte);
+            ++at;
+            continue;
+        }
+        if (byte < 0x80) {
+            result += char(byte);
+            ++at;
+            continue;
+        }
+        // UTF-8: a whole sequence passes, except the C1 controls (U+0080 to U+009F, which terminals obey);
+        // a byte that begins no valid sequence is shown by its value.
+        const size_t length = byte >= 0xf0 && byte <= 0xf4 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc2 ? 2 : 0;
+        bool valid = length > 0 && length <= 4 && at + length <= text.size();
+        for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<unsigned char>(text[at + k]) & 0xc0) == 0x80;
+        if (valid && byte == 0xc2 && static_cast<unsigned char>(text[at + 1]) < 0xa0) valid = false;
+        if (!valid) {
+            escapeByte(byte);
+            ++at;
+            continue;
+        }
+        result.append(text, at, length);
+        at += length;
+    }
+    return result;
+}
+
+void HeadlessReport::out(const std::string& line) { standardOutput.push_back(printable(line)); }
+
+void HeadlessReport::err(const std::string& line) { standardError.push_back(printable(line)); }
 
 void HeadlessReport::print() const {
     for (const std::string& line : standardError) std::fprintf(stderr, "%s\n", line.c_str());

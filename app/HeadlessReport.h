@@ -33,7 +33,15 @@ struct HeadlessReport {
     // "2026-05-01 10:00:00 +0000": UTC, whole seconds.
     static std::string dateDescription(Platform::Date date);
 
+    // A line as it may reach a terminal: file names can hold any bytes, and an escape sequence or a newline in
+    // one must not act on the terminal or fake a line. Control characters (C0, DEL, C1) become "\n", "\t", "\r"
+    // or "\xNN" (a C1 control as its two UTF-8 bytes), as does a byte that is not valid UTF-8; the rest is kept.
+    static std::string printable(const std::string& text);
+
 private:
+    // Every line goes in through these, escaped.
+    void out(const std::string& line);
+    void err(const std::string& line);
     void describeArtifacts(const std::string& prefix, const CaptureEngine::RecordingArtifacts& artifacts);
 };
 

@@ -46,6 +46,10 @@ RecordOptions::ParseError RecordOptions::ParseError::invalidValue(const std::str
     return {Kind::invalidValue, "invalid value '" + value + "' for " + flag};
 }
 
+RecordOptions::ParseError RecordOptions::ParseError::outputNotMP4(const std::string& value) {
+    return {Kind::invalidValue, "invalid value '" + value + "' for --output: the movie's name must end in .mp4"};
+}
+
 RecordOptions::ParseError RecordOptions::ParseError::unknownFlag(const std::string& argument) {
     return {Kind::unknownFlag, "unknown option " + argument};
 }
@@ -87,7 +91,11 @@ RecordOptions RecordOptions::parsing(const std::vector<std::string>& arguments) 
             sawDuration = true;
             i += 2;
         } else if (argument == "--output") {
-            options.output = absolutePath(valueAfter(arguments, i));
+            const std::string& value = valueAfter(arguments, i);
+            // Recovery finds a take by its "<base>.mp4" beside "<base>.recording"; any other name would either
+            // never be found or share its name with the marker or a companion file.
+            if (std::filesystem::path(value).extension() != ".mp4") throw ParseError::outputNotMP4(value);
+            options.output = absolutePath(value);
             sawOutput = true;
             i += 2;
         } else if (argument == "--mic") {

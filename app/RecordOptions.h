@@ -18,6 +18,8 @@ struct RecordOptions {
         static ParseError missing(const std::string& option);
         static ParseError invalidValue(const std::string& flag, const std::string& value);
         static ParseError unknownFlag(const std::string& argument);
+        // An output whose extension is not ".mp4" (exactly, lower case).
+        static ParseError outputNotMP4(const std::string& value);
         Kind kind() const { return kind_; }
 
     private:

@@ -22,14 +22,16 @@ using namespace CompositorTest;
 
 const QSize frameSize{1920, 1080};
 
-// With `overlays` the pointer and the facecam bubble are drawn too.
-std::shared_ptr<VideoBackgroundCompositionInstruction> defaultLook1080p(bool overlays) {
+// Which overlays the frame carries besides the look: none, both, the facecam bubble only or the pointer only.
+enum Overlays { none, pointerAndFacecam, facecamOnly, pointerOnly };
+
+std::shared_ptr<VideoBackgroundCompositionInstruction> defaultLook1080p(int64_t overlays) {
     auto f = fields(defaultLook(), frameSize, frameSize);
-    if (overlays) {
+    if (overlays == pointerAndFacecam || overlays == pointerOnly) {
         f.cursorTrack = restingPointer(frameSize, {900, 500});
         f.cursorSettings = visiblePointer();
-        withFacecam(f);
     }
+    if (overlays == pointerAndFacecam || overlays == facecamOnly) withFacecam(f);
     return instruction(f);
 }
 
@@ -62,7 +64,7 @@ void BM_ComposeDefaultLook1080p(benchmark::State& state) {
     pinToOneCore();
     QImage screen = syntheticScreen(frameSize);
     QImage camera = syntheticCamera({640, 480});
-    auto instruction = defaultLook1080p(state.range(0) != 0);
+    auto instruction = defaultLook1080p(state.range(0));
     VideoFrameComposer composer;
     QImage output(frameSize, QImage::Format_ARGB32_Premultiplied);
     composer.compose(output, screen, &camera, *instruction, 0); // the backdrop and the glyph are made once
@@ -85,8 +87,10 @@ void BM_ComposeDefaultLook1080p(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_ComposeDefaultLook1080p)
-    ->Arg(1)
-    ->Arg(0)
+    ->Arg(pointerAndFacecam)
+    ->Arg(none)
+    ->Arg(facecamOnly)
+    ->Arg(pointerOnly)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0)
     ->MeasureProcessCPUTime();

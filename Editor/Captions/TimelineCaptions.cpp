@@ -1,5 +1,7 @@
 #include "Editor/Captions/TimelineCaptions.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 

@@ -3,6 +3,7 @@
 #include "Editor/Media/ProjectSourceFiles.h"
 #include "Editor/Media/SegmentPlacement.h"
 #include "Platform/Async.h"
+#include "Platform/MediaError.h"
 
 #include <algorithm>
 
@@ -82,7 +83,13 @@ OpenedSource openSource(const std::optional<std::string>& id, const SourceFiles&
                       : Failure(Failure::Kind::missingSourceFile, files.name);
     OpenedSource opened;
     opened.id = id;
-    opened.asset = Platform::Asset::open(*files.media);
+    try {
+        opened.asset = Platform::Asset::open(*files.media);
+    } catch (const Platform::MediaError&) {
+        // The recording that is not a movie at all is as unreadable to the user as one without video.
+        if (primary) throw Failure(Failure::Kind::unreadableRecording, files.name);
+        throw;
+    }
     const AssetTrack* video = opened.asset->firstTrack(AssetTrack::Kind::video);
     if (!video)
         throw primary ? Failure(Failure::Kind::unreadableRecording, files.name)

@@ -81,7 +81,8 @@ struct SourceTrack {
 
 // Every file the plan needs, the recording first (also when no segment plays it), then each added source of
 // `plan.sourceIDs()` that `edits.sources` holds (an id it does not hold is skipped). Throws Failure for a missing
-// file or one without video, Platform::MediaError when a file cannot be read.
+// file or one without video (and for a recording that is no movie at all), Platform::MediaError when an added file
+// or a facecam movie cannot be read.
 std::vector<OpenedSource> openSources(const std::filesystem::path& primaryURL, const TimelineEditSnapshot& edits,
                                       const SourceOptions& options, const TimelineExportEditPlan& plan);
 // The same, awaited on a pool thread.

@@ -64,7 +64,9 @@ std::optional<CursorLayer::Placement> CursorLayer::place(const VideoBackgroundCo
     auto point = track.point(sourceTime, settings.loops, settings.smoothing);
     if (!point) return std::nullopt;
     double scale = CursorOverlayGeometry::displayScale(content, fields.cropRect);
-    double size = CursorOverlayGeometry::glyphSize(scale, settings.size);
+    // A crop of a few pixels magnifies them hugely; a pointer larger than the frame would only cost memory.
+    double size = std::min(CursorOverlayGeometry::glyphSize(scale, settings.size),
+                           double(std::max(frameSize.width(), frameSize.height())));
     const Glyph* image = glyph(size, settings.styleID);
     if (!image) return std::nullopt;
     Size frame{double(frameSize.width()), double(frameSize.height())};

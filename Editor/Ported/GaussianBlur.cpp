@@ -79,6 +79,8 @@ void blurColumns(uint8_t* data, int width, int height, qsizetype stride, int cha
 
 void blur(QImage& image, double radius) {
     if (!(radius > 0) || !std::isfinite(radius) || image.isNull()) return;
+    // Beyond the image's size a wider blur changes next to nothing, and the box widths must stay small integers.
+    radius = std::min(radius, double(std::max(image.width(), image.height())));
     int channels = image.format() == QImage::Format_Alpha8 ? 1 : 4;
     if (channels == 4 && image.format() != QImage::Format_ARGB32_Premultiplied &&
         image.format() != QImage::Format_RGB32)

@@ -10,7 +10,8 @@
 namespace Editor::GaussianBlur {
 
 // Blurs in place an image of Format_ARGB32_Premultiplied, Format_RGB32 or Format_Alpha8 (the premultiplied
-// components are blurred, which is the correct form). A radius that is not above 0 (or not finite) leaves it.
+// components are blurred, which is the correct form). A radius that is not above 0 (or not finite) leaves it; one
+// above the image's larger side counts as that side.
 void blur(QImage& image, double radius);
 
 } // namespace Editor::GaussianBlur

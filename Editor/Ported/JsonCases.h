@@ -5,6 +5,8 @@
 
 #include "Platform/Json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <initializer_list>
 #include <string>
 #include <utility>

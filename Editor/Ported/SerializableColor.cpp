@@ -1,6 +1,7 @@
 #include "Editor/Ported/SerializableColor.h"
 
 #include <QString>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <limits>

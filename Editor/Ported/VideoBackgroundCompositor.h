@@ -36,7 +36,8 @@ public:
 
     // Blocks until the frame is composed. Throws VideoCompositorError: missingInstruction when the request's
     // instruction is not a VideoBackgroundCompositionInstruction, missingSourceFrame when no candidate instruction's
-    // source track has a frame, renderBufferUnavailable when the request gives no usable output buffer.
+    // source track has a frame, renderBufferUnavailable when the request gives no usable output buffer,
+    // renderFailed when the frame's working memory cannot be had.
     QImage startRequest(const VideoCompositionRequest& request);
 
     // Returns once the frame being composed, if any, is done; at once when called on the rendering queue.

@@ -44,8 +44,9 @@ public:
 
 struct VideoCompositionRequest {
     std::shared_ptr<const VideoCompositionInstruction> instruction;
-    // Upright-able source frames by composition track id, in any 32-bit format (BGRA in memory is
-    // QImage::Format_ARGB32 or, when its alpha byte is meaningless, Format_RGB32).
+    // Source frames by composition track id, as decoded (the instruction's transforms turn them upright). BGRA in
+    // memory is QImage::Format_ARGB32, or Format_RGB32 when its alpha byte means nothing (screen frames): an
+    // opaque frame is also drawn faster.
     std::map<int32_t, QImage> sourceFrames;
     double compositionTime = 0; // seconds
     // The render context: a new output frame of the given size in Format_ARGB32_Premultiplied, or a null image when

@@ -40,8 +40,11 @@ QImage backgroundImage(const VideoBackgroundStyling& styling, const VideoFrameLa
 
 void drawShadow(QImage& base, const Rect& shape, double radius, double intensity) {
     if (shape.isEmpty()) return;
-    double blur = 38 * intensity;
-    double drop = 18 * intensity;
+    // A stored intensity can be any number; a blur or drop beyond the frame's own size looks no different and
+    // would only make the shadow's bitmap (the shape plus three blur radii around it) grow without bound.
+    double shortSide = std::min(base.width(), base.height());
+    double blur = std::min(38 * intensity, shortSide / 2);
+    double drop = std::min(18 * intensity, shortSide);
     int pad = int(std::ceil(3 * blur)) + 2;
     int originX = int(std::floor(shape.x)) - pad;
     int originY = int(std::floor(shape.y + drop)) - pad;

@@ -2,6 +2,7 @@
 
 #include "Editor/Ported/FacecamLayer.h"
 #include "Editor/Ported/TimelineEditing/TimelineZoomCanvasTransform.h"
+#include "Editor/Ported/VideoCompositorError.h"
 
 #include <QPainter>
 
@@ -110,11 +111,15 @@ void VideoFrameComposer::compose(QImage& output, const QImage& source, const QIm
     QImage screen = upright(source, fields.preferredTransform);
     const VideoFrameBackdrop& backdrop = this->backdrop(fields, screen.size());
     QSize frameSize = backdrop.layout.frameSize;
+    if (output.size() != frameSize || output.format() != QImage::Format_ARGB32_Premultiplied ||
+        backdrop.base.isNull() || screen.isNull())
+        throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
 
     QTransform zoom;
     bool zoomed = zooms(fields, seconds, zoom, frameSize);
     if (zoomed && zoomScratch_.size() != frameSize)
         zoomScratch_ = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
+    if (zoomed && zoomScratch_.isNull()) throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
     QImage& frame = zoomed ? zoomScratch_ : output;
 
     drawVideo(frame, backdrop, screen);

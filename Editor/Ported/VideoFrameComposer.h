@@ -27,7 +27,8 @@ class VideoFrameComposer {
 public:
     // Draws into `output`, which must be Format_ARGB32_Premultiplied and of the instruction's render size in whole
     // pixels (`renderPixels`). `source` and `facecam` are raw frames (the instruction's transforms make them
-    // upright); `facecam` may be null.
+    // upright); `facecam` may be null. Throws VideoCompositorError(renderFailed) for an output of another size or
+    // format, or when a frame's worth of memory cannot be had.
     void compose(QImage& output, const QImage& source, const QImage* facecam,
                  const VideoBackgroundCompositionInstruction& instruction, double seconds);
 

@@ -2,6 +2,8 @@
 
 #include "Editor/Ported/Clamping.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Editor {
 
 VideoInsetBalance VideoInsetBalance::clamped() const { return {clampedToRange(left, 0, 1), clampedToRange(top, 0, 1)}; }

@@ -11,7 +11,10 @@ namespace Platform {
 
 struct VoiceProcessor::Impl {
     std::unique_ptr<webrtc::AudioProcessing> processing;
-    webrtc::StreamConfig mono{sampleRate, 1};
+    webrtc::StreamConfig mono;
+    int rate = sampleRate;
+
+    explicit Impl(int rate) : mono(rate, 1), rate(rate) {}
 };
 
 namespace {
@@ -21,19 +24,24 @@ void check(int result, const char* step) {
                          std::string("voice processing could not ") + step + " (error " + std::to_string(result) + ")");
     }
 }
+
+std::unique_ptr<webrtc::AudioProcessing> create(const webrtc::Config& config, const webrtc::StreamConfig& mono) {
+    std::unique_ptr<webrtc::AudioProcessing> processing(webrtc::AudioProcessing::Create(config));
+    if (!processing) check(webrtc::AudioProcessing::kCreationFailedError, "be created");
+    webrtc::ProcessingConfig layout{{mono, mono, mono, mono}};
+    check(processing->Initialize(layout), "be set up");
+    return processing;
+}
 } // namespace
 
-VoiceProcessor::VoiceProcessor() : impl_(std::make_unique<Impl>()) {
+VoiceProcessor::VoiceProcessor() : impl_(std::make_unique<Impl>(sampleRate)) {
     webrtc::Config config;
     // The far end reaches us through the output's monitor, whose delay we can only estimate: let the canceller
     // find the delay itself, over the longer filter that tolerates it.
     config.Set<webrtc::ExtendedFilter>(new webrtc::ExtendedFilter(true));
     config.Set<webrtc::DelayAgnostic>(new webrtc::DelayAgnostic(true));
-    impl_->processing.reset(webrtc::AudioProcessing::Create(config));
-    if (!impl_->processing) check(webrtc::AudioProcessing::kCreationFailedError, "be created");
+    impl_->processing = create(config, impl_->mono);
     auto& processing = *impl_->processing;
-    webrtc::ProcessingConfig layout{{impl_->mono, impl_->mono, impl_->mono, impl_->mono}};
-    check(processing.Initialize(layout), "be set up");
     check(processing.high_pass_filter()->Enable(true), "filter low rumble");
     check(processing.echo_cancellation()->enable_drift_compensation(false), "be set up");
     check(processing.echo_cancellation()->Enable(true), "cancel echo");
@@ -41,7 +49,21 @@ VoiceProcessor::VoiceProcessor() : impl_(std::make_unique<Impl>()) {
     check(processing.noise_suppression()->Enable(true), "suppress noise");
 }
 
+VoiceProcessor::VoiceProcessor(Isolation isolation) : impl_(std::make_unique<Impl>(isolation.sampleRate)) {
+    if (!supportsIsolationRate(isolation.sampleRate)) check(webrtc::AudioProcessing::kBadSampleRateError, "be set up");
+    impl_->processing = create(webrtc::Config(), impl_->mono);
+    auto& processing = *impl_->processing;
+    check(processing.high_pass_filter()->Enable(true), "filter low rumble");
+    check(processing.noise_suppression()->set_level(webrtc::NoiseSuppression::kVeryHigh), "be set up");
+    check(processing.noise_suppression()->Enable(true), "suppress noise");
+}
+
 VoiceProcessor::~VoiceProcessor() = default;
+
+bool VoiceProcessor::supportsIsolationRate(int rate) { return rate >= 8000 && rate <= 192000 && rate % 100 == 0; }
+
+int VoiceProcessor::rate() const { return impl_->rate; }
+int VoiceProcessor::frames() const { return impl_->rate / 100; }
 
 void VoiceProcessor::analyzeFarEnd(const float* chunk) {
     const float* channels[] = {chunk};
@@ -55,6 +77,11 @@ void VoiceProcessor::processNearEnd(float* chunk, int delayMilliseconds) {
     impl_->processing->set_stream_delay_ms(std::clamp(delayMilliseconds, 0, 500));
     float* channels[] = {chunk};
     impl_->processing->ProcessStream(channels, impl_->mono, impl_->mono, channels);
+}
+
+void VoiceProcessor::isolate(float* chunk) {
+    float* channels[] = {chunk};
+    check(impl_->processing->ProcessStream(channels, impl_->mono, impl_->mono, channels), "process a chunk");
 }
 
 } // namespace Platform

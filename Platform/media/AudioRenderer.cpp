@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <stdexcept>
 
 namespace Platform {
 namespace {
@@ -29,6 +30,8 @@ public:
                              AudioTrackDecoder::OutputFormat{AudioRenderer::sampleRate, AudioRenderer::channels}, from);
         } catch (const MediaError&) {
             return; // unreadable: silence
+        } catch (const std::invalid_argument&) {
+            return; // no usable position in the source: silence
         }
         if (std::abs(rate - 1) > unitRateTolerance)
             tempo_ = std::make_unique<AudioTempo>(rate, AudioRenderer::sampleRate, AudioRenderer::channels);

@@ -136,8 +136,17 @@ struct MediaMuxer::Impl {
         held[stream].reset();
     }
 
+    // A movie whose name was removed (its folder deleted, say) would be written on into a file nobody can find:
+    // that is a failure, not a recording.
+    void requireName(const char* step) {
+        struct stat status;
+        if (::fstat(fd, &status) == 0 && status.st_nlink == 0)
+            throw MediaError(step, "the movie's file was deleted while it was being written");
+    }
+
     void cutFragmentIfDue(MediaTime packetTime) {
         if (!fragmented() || !packetTime.isNumeric() || packetTime < nextFragmentCut) return;
+        requireName("write a movie fragment");
         if (samplesSinceCut) {
             libav::check(av_write_frame(format.get(), nullptr), "write a movie fragment");
             flushToFile("write a movie fragment");
@@ -216,6 +225,7 @@ void MediaMuxer::finish() {
     const char* step = "finish the movie";
     if (!d.started || d.finished) throw MediaError(step, "the movie is not open for writing");
     d.finished = true;
+    d.requireName(step);
     for (size_t stream = 0; stream < d.held.size(); ++stream) d.writeLast(stream);
     libav::check(av_write_trailer(d.format.get()), step);
     d.flushToFile(step);

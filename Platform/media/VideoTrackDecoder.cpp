@@ -3,6 +3,7 @@
 #include "Platform/InputFormatContext.h"
 #include "Platform/media/Libav.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Platform {
@@ -12,11 +13,14 @@ namespace {
 constexpr double timeSlack = 1e-4;
 // Decoding forward through up to this much is cheaper than a seek, which restarts at a key frame.
 constexpr double forwardReach = 2.0;
+// Beyond any real time line; keeps a seek target inside 64 bits.
+constexpr double latestSeconds = 1e9;
 
 } // namespace
 
 struct VideoTrackDecoder::Impl {
-    InputFormatContext input;
+    std::filesystem::path path;
+    std::unique_ptr<InputFormatContext> input;
     int streamIndex;
     double timeBase;
     CodecContextPtr decoder;
@@ -29,14 +33,18 @@ struct VideoTrackDecoder::Impl {
     bool ended = false;
     std::int64_t packets = 0, seekCount = 0;
 
-    Impl(const std::filesystem::path& file, int stream) : input(InputFormatContext::open(file)), streamIndex(stream) {
-        if (stream < 0 || unsigned(stream) >= input->nb_streams) throw MediaError("find video track", file.string());
-        for (unsigned i = 0; i < input->nb_streams; ++i)
-            if (int(i) != stream) input->streams[i]->discard = AVDISCARD_ALL;
-        const AVStream& s = *input->streams[stream];
+    Impl(const std::filesystem::path& file, int stream) : path(file), streamIndex(stream) { open(); }
+
+    void open() {
+        input = std::make_unique<InputFormatContext>(InputFormatContext::open(path));
+        if (streamIndex < 0 || unsigned(streamIndex) >= (*input)->nb_streams)
+            throw MediaError("find video track", path.string());
+        for (unsigned i = 0; i < (*input)->nb_streams; ++i)
+            if (int(i) != streamIndex) (*input)->streams[i]->discard = AVDISCARD_ALL;
+        const AVStream& s = *(*input)->streams[streamIndex];
         timeBase = av_q2d(s.time_base);
         const AVCodec* codec = avcodec_find_decoder(s.codecpar->codec_id);
-        if (!codec) throw MediaError("find a video decoder", file.string());
+        if (!codec) throw MediaError("find a video decoder", path.string());
         decoder.reset(libav::checkAllocated(avcodec_alloc_context3(codec), "open the video decoder"));
         libav::check(avcodec_parameters_to_context(decoder.get(), s.codecpar), "open the video decoder");
         decoder->pkt_timebase = s.time_base;
@@ -57,7 +65,7 @@ struct VideoTrackDecoder::Impl {
             if (status >= 0) return frame;
             if (status == AVERROR_EOF) break;
             if (status != AVERROR(EAGAIN)) break; // the decoder cannot go on
-            if (av_read_frame(input.get(), packet.get()) < 0) {
+            if (av_read_frame(input->get(), packet.get()) < 0) {
                 avcodec_send_packet(decoder.get(), nullptr);
                 ended = true;
                 if (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) return frame;
@@ -81,8 +89,15 @@ struct VideoTrackDecoder::Impl {
         upcoming.reset();
         currentImage = QImage();
         ended = false;
-        auto target = std::int64_t(std::floor(std::max(0.0, seconds) / timeBase));
-        av_seek_frame(input.get(), streamIndex, target, AVSEEK_FLAG_BACKWARD);
+        double from = std::isfinite(seconds) ? std::clamp(seconds, 0.0, latestSeconds) : 0.0;
+        auto target = std::int64_t(std::floor(from / timeBase));
+        if (av_seek_frame(input->get(), streamIndex, target, AVSEEK_FLAG_BACKWARD) >= 0) return;
+        // A movie that cannot seek is read again from its start; failing that, it simply shows nothing more.
+        try {
+            open();
+        } catch (const MediaError&) {
+            ended = true;
+        }
     }
 
     void advance() {

@@ -70,9 +70,9 @@ TEST(CursorTelemetryFile, NeverWritesThroughASymbolicLink) {
     const auto victim = folder / "victim.txt";
     Platform::writeAtomically(victim, "keep me");
     std::filesystem::create_symlink(victim, folder / "take.cursor.json");
-    EXPECT_THROW(CaptureEngine::writeCursorTelemetry(samplePayload(), folder / "take.cursor.json"),
-                 Platform::FileError);
+    CaptureEngine::writeCursorTelemetry(samplePayload(), folder / "take.cursor.json");
     EXPECT_EQ(Platform::readFile(victim), "keep me");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / "take.cursor.json")));
 }
 
 TEST(CursorTelemetryFile, TakeEndWritesOnlyWithAFirstFrameAndWarnsOtherwise) {

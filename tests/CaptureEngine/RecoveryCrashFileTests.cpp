@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 using CaptureEngine::RecoveryService;
 using Recording = RecoveryService::RecoverableRecording;
@@ -100,6 +101,20 @@ TEST(RecoveryCrashFile, EachKindOfBrokenPartialGetsItsReason) {
          RecoveryService::unreadableReason},
         {"header only", [&](const fs::path& to) { TestSupport::copyPrefix(whole, to, headerBytes); },
          "video track is empty"},
+        {"cut inside the header", [&](const fs::path& to) { TestSupport::copyPrefix(whole, to, headerBytes - 40); },
+         RecoveryService::unreadableReason},
+        {"cut inside the first box", [&](const fs::path& to) { TestSupport::copyPrefix(whole, to, 20); },
+         RecoveryService::unreadableReason},
+        // What the media library must never be handed: it would block on the FIFO's open for ever, read the
+        // device without end, and wade through gigabytes of zeros.
+        {"a FIFO", [](const fs::path& to) { ASSERT_EQ(::mkfifo(to.c_str(), 0600), 0); },
+         RecoveryService::unreadableReason},
+        {"a link to a device", [](const fs::path& to) { fs::create_symlink("/dev/zero", to); },
+         RecoveryService::unreadableReason},
+        {"a link to a whole movie", [&](const fs::path& to) { fs::create_symlink(whole, to); },
+         RecoveryService::unreadableReason},
+        {"sparse 4 GiB", [](const fs::path& to) { fs::resize_file((std::ofstream{to}, to), uint64_t(4) << 30); },
+         RecoveryService::unreadableReason},
         {"no video", [&](const fs::path& to) { fs::copy_file(audioOnly, to); }, "no video track in the partial"},
         {"whole", [&](const fs::path& to) { fs::copy_file(whole, to); }, "playable"},
     };

@@ -107,7 +107,7 @@ TEST(ScreenCapturerEnv, TheFirstFrameAfterAResumeShowsTheScreenAsItIsNow) {
     EXPECT_FALSE(take.error);
 
     const std::vector<uint32_t> colours = frameColours(folder / "take.mp4");
-    ASSERT_GE(colours.size(), 3u);
+    ASSERT_GE(colours.size(), 2u); // a still screen gives the first frame and the one the resume forces
     EXPECT_TRUE(looksLike(colours.front(), 0xff0000)) << std::hex << colours.front();
     EXPECT_TRUE(looksLike(colours.back(), 0x0000ff)) << std::hex << colours.back();
     // Red, then blue from the first frame after the resume on: never red again once blue has shown.

@@ -160,6 +160,28 @@ TEST(FacecamLayer, GrowsToFullScreenAndFadesItsRoundingAndBorder) {
     EXPECT_EQ(bubble->borderWidth, 4);
     EXPECT_FALSE(bubble->overZoom);
 
+    // Half way into a full-screen run: half way to the whole frame, half the rounding and border, over the zoom.
+    TimelineClip bubbleClip;
+    bubbleClip.end = 5;
+    TimelineClip fullClip;
+    fullClip.start = 5;
+    fullClip.end = recordingSeconds;
+    fullClip.setCameraLayout(TimelineCameraLayout::fullScreen);
+    f.edits.clipList = std::vector<TimelineClip>{bubbleClip, fullClip};
+    f.editPlan = TimelineExportEditPlan::build(recordingSeconds, f.edits);
+    auto halfway = FacecamLayer::place(*instruction(f), 5.2);
+    ASSERT_TRUE(halfway);
+    EXPECT_NEAR(halfway->fullScreenAmount, 0.5, 1e-9);
+    expectRect(halfway->rect, {819.6, 399.6, 1078.8, 658.8});
+    EXPECT_NEAR(halfway->cornerRadius, 59.4, 1e-9);
+    EXPECT_NEAR(halfway->borderWidth, 2, 1e-9);
+    EXPECT_TRUE(halfway->overZoom);
+    auto full = FacecamLayer::place(*instruction(f), 8);
+    ASSERT_TRUE(full);
+    expectRect(full->rect, {0, 0, 1920, 1080});
+    EXPECT_EQ(full->cornerRadius, 0);
+    EXPECT_EQ(full->borderWidth, 0);
+
     f.facecamTrackID.reset();
     EXPECT_FALSE(FacecamLayer::place(*instruction(f), 1));
     withFacecam(f);

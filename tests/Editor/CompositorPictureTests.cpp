@@ -2,6 +2,7 @@
 #include "Editor/Ported/CaptionDrawing.h"
 #include "Editor/Ported/FrameBackground.h"
 #include "Editor/Ported/GaussianBlur.h"
+#include "Editor/Ported/VideoFrameComposer.h"
 
 #include <gtest/gtest.h>
 
@@ -307,4 +308,63 @@ TEST(VideoBackgroundCompositor, TurnsTheSourceUprightAndTagsFramesAsSrgb) {
     QImage frame = render(compositor, f, raw, 0);
     EXPECT_EQ(maxDifference(frame, upright), 0);
     EXPECT_EQ(frame.colorSpace(), QColorSpace(QColorSpace::SRgb));
+}
+
+TEST(VideoBackgroundCompositor, OutlandishStoredNumbersStillGiveAFrame) {
+    VideoBackgroundCompositor compositor;
+    QImage screen = syntheticScreen({160, 90});
+    auto f = fields(defaultLook(BackgroundStyle::gradient(BackgroundPresets::gradients()[4])), {160, 90}, {160, 90});
+    f.styling.shadowIntensity = 1e9;
+    f.styling.backgroundBlurRatio = 1e12;
+    f.styling.borderRadiusRatio = std::numeric_limits<double>::infinity();
+    f.styling.paddingRatio = std::numeric_limits<double>::quiet_NaN();
+    f.cropRect = {10, 10, 0.2, 0.2}; // a crop of a fraction of a pixel magnifies it thousands of times
+    f.cursorTrack = restingPointer({160, 90}, {10, 10});
+    f.cursorSettings = visiblePointer();
+    f.cursorSettings.size = 8;
+    QImage frame = render(compositor, f, screen, 1.1);
+    EXPECT_EQ(frame.size(), QSize(160, 90));
+    EXPECT_EQ(qAlpha(frame.pixel(0, 0)), 255);
+}
+
+TEST(VideoFrameComposer, RefusesAnOutputOfAnotherSizeOrFormat) {
+    VideoFrameComposer composer;
+    QImage screen = syntheticScreen({64, 36});
+    auto plain = instruction(fields(VideoBackgroundStyling::none(), {64, 36}, {64, 36}));
+    for (QImage output : {QImage(32, 36, QImage::Format_ARGB32_Premultiplied), QImage(64, 36, QImage::Format_RGB888)})
+        EXPECT_THROW(composer.compose(output, screen, nullptr, *plain, 0), VideoCompositorError);
+}
+
+// Fills one fixed rectangle, so a test can tell whether captions were drawn before or after the zoom.
+class BoxCaptions : public CaptionDrawing {
+public:
+    void draw(QPainter& painter, double, QSize) const override { painter.fillRect(QRect(10, 10, 20, 8), Qt::yellow); }
+};
+
+TEST(VideoBackgroundCompositor, CaptionsAreDrawnOverTheZoomUnmagnified) {
+    VideoBackgroundCompositor compositor;
+    QImage screen = syntheticScreen({320, 180});
+    auto f = fields(VideoBackgroundStyling::none(), {320, 180}, {320, 180});
+    TimelineZoomRegion zoom;
+    zoom.span = {0, 8};
+    zoom.depth = 2;
+    withZoom(f, zoom);
+    auto withCaptions = instruction(f);
+    withCaptions->captions = std::make_shared<BoxCaptions>();
+    QImage frame = compositor.startRequest(request(withCaptions, screen, 4));
+    QImage zoomed = render(compositor, f, screen, 4);
+    QRect changed;
+    EXPECT_EQ(differingPixels(zoomed, frame, &changed), 20 * 8);
+    EXPECT_EQ(changed, QRect(10, 10, 20, 8));
+}
+
+TEST(VideoBackgroundCompositor, ASourceOfAnotherSizeThanItsNormalizedSizeIsScaledToIt) {
+    VideoBackgroundCompositor compositor;
+    QImage small = syntheticScreen({160, 90});
+    auto f = fields(VideoBackgroundStyling::none(), {160, 90}, {320, 180});
+    f.cropRect = {160, 0, 160, 180}; // the right half, in the normalized size's pixels
+    QImage frame = render(compositor, f, small, 0);
+    // The 8:9 crop fits the 16:9 frame at half scale, which is the small source's own scale: 80 × 90 pixels centred.
+    EXPECT_GE(psnr(frame.copy(40, 0, 80, 90), small.copy(80, 0, 80, 90)), 40);
+    EXPECT_EQ(qAlpha(frame.pixel(10, 45)), 0);
 }

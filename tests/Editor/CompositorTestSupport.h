@@ -12,6 +12,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace CompositorTest {
 
@@ -132,33 +134,37 @@ inline QImage render(VideoBackgroundCompositor& compositor, VideoBackgroundCompo
     return compositor.startRequest(request(instruction(std::move(f)), screen, seconds, camera));
 }
 
-// Peak signal-to-noise ratio in dB over the four premultiplied components; infinity for equal pictures.
-inline double psnr(const QImage& a, const QImage& b) {
+// The differences of every premultiplied component of two pictures, in order; none when their sizes differ.
+inline std::optional<std::vector<int>> componentDifferences(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return std::nullopt;
     QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (x.size() != y.size()) return 0;
-    double sum = 0;
+    std::vector<int> differences;
+    differences.reserve(size_t(x.width()) * x.height() * 4);
     for (int row = 0; row < x.height(); ++row) {
         auto* p = x.constScanLine(row);
         auto* q = y.constScanLine(row);
-        for (int i = 0; i < x.width() * 4; ++i) sum += double(p[i] - q[i]) * double(p[i] - q[i]);
+        for (int i = 0; i < x.width() * 4; ++i) differences.push_back(int(p[i]) - int(q[i]));
     }
+    return differences;
+}
+
+// Peak signal-to-noise ratio in dB over the four premultiplied components; infinity for equal pictures.
+inline double psnr(const QImage& a, const QImage& b) {
+    auto differences = componentDifferences(a, b);
+    if (!differences) return 0;
+    double sum = 0;
+    for (int d : *differences) sum += double(d) * d;
     if (sum == 0) return std::numeric_limits<double>::infinity();
-    double mse = sum / (double(x.width()) * x.height() * 4);
-    return 10 * std::log10(255.0 * 255.0 / mse);
+    return 10 * std::log10(255.0 * 255.0 / (sum / double(differences->size())));
 }
 
 // The largest difference of any component of any pixel.
 inline int maxDifference(const QImage& a, const QImage& b) {
-    QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (x.size() != y.size()) return 255;
+    auto differences = componentDifferences(a, b);
+    if (!differences) return 255;
     int worst = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        auto* p = x.constScanLine(row);
-        auto* q = y.constScanLine(row);
-        for (int i = 0; i < x.width() * 4; ++i) worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
-    }
+    for (int d : *differences) worst = std::max(worst, std::abs(d));
     return worst;
 }
 

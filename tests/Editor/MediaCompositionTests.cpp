@@ -109,8 +109,16 @@ TEST(MediaEditedAsset, AFacecamStartedLaterIsShiftedByItsOffset) {
     EXPECT_TRUE(frames.framesAt(MediaTime(1, 1)).empty());
     EXPECT_EQ(shown(frames, MediaTime(3, 1))[*placed.trackID], 45);
 
+    // A camera held on its side reports its upright size.
+    ASSERT_EQ(TestSupport::runFfmpeg({"-i", TestSupport::arg(dir / "facecam.mov"), "-c", "copy", "-metadata:s:v:0",
+                                      "rotate=90", TestSupport::arg(dir / "turned.mov")}),
+              "");
+    auto turned = Renderer::insertFacecamTrack(composition, Renderer::facecamSource(dir / "turned.mov"), 0, plan);
+    EXPECT_EQ(turned.normalizedSize, (Size{360, 640}));
+    EXPECT_EQ(composition.track(*turned.trackID)->preferredTransform, turned.preferredTransform);
+
     EXPECT_FALSE(Renderer::insertFacecamTrack(composition, std::nullopt, 1500, plan).trackID);
-    EXPECT_EQ(composition.tracks().size(), 1u);
+    EXPECT_EQ(composition.tracks().size(), 2u);
     EXPECT_FALSE(Renderer::facecamSource(std::nullopt));
 }
 
@@ -222,6 +230,9 @@ TEST_F(MediaSourceOpening, MissingAndUnreadableFilesAreNamedForTheUser) {
     ASSERT_EQ(
         TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=duration=1", "-c:a", "aac", TestSupport::arg(primary())}),
         "");
+    EXPECT_EQ(failure(), "The recording can't be read.");
+    fs::remove(primary());
+    std::ofstream(primary()) << "not a movie";
     EXPECT_EQ(failure(), "The recording can't be read.");
 }
 

@@ -2,6 +2,8 @@
 
 #include "Platform/Json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 // Reads a value of T from JSON text through T::fromJson, as a stored document would be read.

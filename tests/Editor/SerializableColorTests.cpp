@@ -1,6 +1,7 @@
 #include "Editor/Ported/SerializableColor.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 using Editor::SerializableColor;
 

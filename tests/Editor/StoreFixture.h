@@ -5,8 +5,10 @@
 #include "Editor/ProjectStore.h"
 #include "Platform/FileWriting.h"
 #include "Platform/Json.h"
+
 #include "Platform/TextFormat.h"
 #include "tests/support/TempDir.h"
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,12 @@
 // Random sequences of edits with random values, NaN and infinities among them: whatever the user (or a broken
 // caller) sends, the timeline must stay one that the autosave can write and that reads back as written.
 
+#include "ReadJson.h"
 #include "TimelineTestSupport.h"
 
 #include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
+
+#include <nlohmann/json.hpp>
 
 #include <limits>
 #include <random>
@@ -252,7 +255,7 @@ TEST(TimelineEditProperties, RandomEditsAlwaysLeaveATimelineThatSavesAndReadsBac
                 driver.send(event);
             std::string text = saved(driver.state().snapshot);
             ASSERT_FALSE(text.empty());
-            TimelineEditSnapshot readBack = readSnapshot(text);
+            TimelineEditSnapshot readBack = readJson<TimelineEditSnapshot>(text);
             ASSERT_EQ(saved(readBack), text);
             expectNormalizedRow(driver.state().snapshot.audioClips.get());
             expectNormalizedRow(driver.state().snapshot.musicClips.get());

@@ -1,3 +1,4 @@
+#include "ReadJson.h"
 #include "TimelineTestSupport.h"
 
 #include "Editor/Ported/TimelineEditing/TimelineLegacyClips.h"
@@ -9,6 +10,8 @@ using Platform::json;
 using Platform::JsonError;
 
 namespace {
+
+TimelineEditSnapshot readSnapshot(const std::string& text) { return readJson<TimelineEditSnapshot>(text); }
 
 json parse(const std::string& text) { return Platform::parseJson(text); }
 

@@ -2,6 +2,8 @@
 
 #include "Editor/Ported/TimelineEditing/TimelineLegacyClips.h"
 
+#include <nlohmann/json.hpp>
+
 #include <limits>
 #include <unordered_set>
 

@@ -5,9 +5,7 @@
 #include "Editor/Ported/TimelineEditing/TimelineAudioTrack.h"
 #include "Editor/Ported/TimelineEditing/TimelineClipList.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
-#include "Platform/Json.h"
 #include "Platform/TextFormat.h"
-#include "ReadJson.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +54,6 @@ inline TimelineAudioClip audioClip(double start, double sourceStart, double sour
     result.speed = speed;
     return result;
 }
-
-inline TimelineEditSnapshot readSnapshot(const std::string& text) { return readJson<TimelineEditSnapshot>(text); }
 
 // Ids are unique, and the list's output length is the sum of its clips' lengths.
 inline void expectSoundClipList(const std::vector<TimelineClip>& clips) {

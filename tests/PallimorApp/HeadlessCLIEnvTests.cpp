@@ -162,4 +162,36 @@ TEST(HeadlessCLIEnv, ASecondCtrlCEndsTheProcessAtOnce) {
     EXPECT_TRUE(take.exitStatus() == QProcess::CrashExit || take.exitCode() == 0);
 }
 
+TEST(HeadlessCLIEnv, RecoverLeavesOutATakeThatIsStillRecording) {
+    TestSupport::TempDir folder;
+    QProcess take;
+    take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(folder / "live.mp4")});
+    ASSERT_TRUE(take.waitForStarted());
+    ASSERT_TRUE(waitForFile(folder / "live.recording"));
+    Finished finished = runPallimor({"recover", "--dir", arg(folder.path())});
+    EXPECT_EQ(finished.status, 0);
+    EXPECT_EQ(finished.standardOutput, "pallimor: no orphaned recordings found\n");
+    take.terminate();
+    ASSERT_TRUE(take.waitForFinished(20'000));
+    EXPECT_EQ(take.exitCode(), 0);
+}
+
+// The movie's folder removed under a running take: the take fails and says so.
+TEST(HeadlessCLIEnv, ATakeWhoseFolderIsDeletedFails) {
+    TestSupport::TempDir parent;
+    const fs::path folder = parent / "takes";
+    fs::create_directory(folder);
+    QProcess take;
+    take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(folder / "gone.mp4")});
+    ASSERT_TRUE(take.waitForStarted());
+    ASSERT_TRUE(waitForFile(folder / "gone.recording"));
+    QThread::sleep(1); // set up and recording
+    fs::remove_all(folder);
+    ASSERT_TRUE(take.waitForFinished(30'000));
+    EXPECT_EQ(take.exitCode(), 70);
+    const std::string errors = take.readAllStandardError().toStdString();
+    EXPECT_NE(errors.find("pallimor: recording failed mid-capture: "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("deleted while it was being written"), std::string::npos) << errors;
+}
+
 } // namespace

@@ -147,6 +147,7 @@ TEST(HeadlessReport, OutcomesReportTheirFilesReasonsAndStatus) {
     polled.facecam = "/v/Take.facecam.mov"; // offset unknown
     polled.cursorTelemetry = "/v/Take.cursor.json";
     polled.clickDiagnostics = CaptureEngine::ClickDiagnostics{false, 0};
+    polled.frames = {120, 3, 0};
     CaptureEngine::RecordingArtifacts bare;
     bare.screenVideo = "/v/Take.mp4";
     bare.clickDiagnostics = CaptureEngine::ClickDiagnostics{true, 1}; // no telemetry file: no clicks line
@@ -170,7 +171,8 @@ TEST(HeadlessReport, OutcomesReportTheirFilesReasonsAndStatus) {
          {Outcome::Completed{polled}},
          {"pallimor: recorded /v/Take.mp4", "pallimor: facecam /v/Take.facecam.mov",
           "pallimor: telemetry /v/Take.cursor.json",
-          "pallimor: clicks from button polling (fallback); 0 caught between samples"},
+          "pallimor: clicks from button polling (fallback); 0 caught between samples",
+          "pallimor: frames lost: 3 dropped by a full encoder queue, 0 ticks merged by a busy capture queue"},
          {},
          0},
         {"failed mid-capture",
@@ -209,6 +211,27 @@ TEST(HeadlessReport, RecoveryDatesAndDurations) {
               (std::vector<std::string>{"pallimor: recoverable /v/a.mp4 \u2014 playable, 2.5s",
                                         "pallimor: recoverable /v/a.mp4 \u2014 playable, 0.0s"}));
     EXPECT_EQ(report.status, 0);
+}
+
+TEST(HeadlessReport, NamesReachTheTerminalWithTheirControlCharactersEscaped) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/v/plain name \u00e9\u2014.mp4", "/v/plain name \u00e9\u2014.mp4"},
+        {"/v/a\nb.mp4", "/v/a\\nb.mp4"},
+        {"/v/\x1b[2J\x1b]0;owned\x07.mp4", "/v/\\x1b[2J\\x1b]0;owned\\x07.mp4"},
+        {"/v/tab\there\r.mp4", "/v/tab\\there\\r.mp4"},
+        {"/v/del\x7f.mp4", "/v/del\\x7f.mp4"},
+        {"/v/c1 \u009b2J.mp4", "/v/c1 \\xc2\\x9b2J.mp4"},
+        {"/v/bad \xff\xc3.mp4", "/v/bad \\xff\\xc3.mp4"},
+    };
+    for (const auto& [name, shown] : cases) EXPECT_EQ(HeadlessReport::printable(name), shown);
+
+    using Recording = RecoveryService::RecoverableRecording;
+    Recording take;
+    take.screenVideo = "/v/\x1b[31mred\nfake line.mp4";
+    take.status = Recording::Unsalvageable{RecoveryService::missingReason};
+    EXPECT_EQ(HeadlessReport::forRecovery({take}).standardOutput,
+              std::vector<std::string>{
+                  "pallimor: unrecoverable /v/\\x1b[31mred\\nfake line.mp4 \u2014 recording file is missing"});
 }
 
 } // namespace

@@ -42,6 +42,15 @@ TEST(RecordOptions, ReportsTheFirstFailure) {
         {{"--display", "one"}, "invalid value 'one' for --display"},
         {{"--verbose"}, "unknown option --verbose"},
         {{"--duration", "5", "--output", "a.mp4", "--Mic"}, "unknown option --Mic"},
+        // Only a ".mp4" movie is found again by recovery, and only it can never be the marker or a companion.
+        {{"--output", "take.mov"}, "invalid value 'take.mov' for --output: the movie's name must end in .mp4"},
+        {{"--output", "take.recording"},
+         "invalid value 'take.recording' for --output: the movie's name must end in .mp4"},
+        {{"--output", "take.cursor.json"},
+         "invalid value 'take.cursor.json' for --output: the movie's name must end in .mp4"},
+        {{"--output", "take.MP4"}, "invalid value 'take.MP4' for --output: the movie's name must end in .mp4"},
+        {{"--output", "take"}, "invalid value 'take' for --output: the movie's name must end in .mp4"},
+        {{"--output", ".mp4"}, "invalid value '.mp4' for --output: the movie's name must end in .mp4"},
     };
     for (const auto& c : cases) EXPECT_EQ(parseFailure(c.arguments), c.expected);
 }
@@ -49,9 +58,9 @@ TEST(RecordOptions, ReportsTheFirstFailure) {
 TEST(RecordOptions, ReadsEveryOptionAndLaterValuesWin) {
     auto options = RecordOptions::parsing({"--duration", "2.5", "--output", "/tmp/a.mp4", "--mic-device", "USB",
                                            "--system-audio", "--facecam", "--no-telemetry", "--display", "+5",
-                                           "--pause-after", "1", "--duration", "4", "--output", "--mic"});
+                                           "--pause-after", "1", "--duration", "4", "--output", "--mic.mp4"});
     EXPECT_EQ(options.duration, 4.0);
-    EXPECT_EQ(options.output.filename(), "--mic"); // a value option takes the next argument, whatever it is
+    EXPECT_EQ(options.output.filename(), "--mic.mp4"); // a value option takes the next argument, whatever it is
     EXPECT_TRUE(options.output.is_absolute());
     EXPECT_TRUE(options.mic);
     EXPECT_EQ(options.micDeviceID, "USB");

@@ -108,3 +108,24 @@ TEST(MediaAudioRenderer, LevelsFollowTheMixAndEmptyStretchesAreSilent) {
     auto again = renderer.render(72000, 2400);
     for (std::size_t i = 0; i < again.size(); ++i) ASSERT_NEAR(again[i], sound[2 * 72000 + i], 1e-3) << i;
 }
+
+TEST(MediaVideoFrameSource, ACutOffFragmentedMovieStillPlaysBackAndForth) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "plain.mp4", {.frames = 150});
+    ASSERT_EQ(TestSupport::runFfmpeg(QStringList{"-i", TestSupport::arg(dir / "plain.mp4"), "-c", "copy"} +
+                                     TestSupport::fragmentedMp4Flags() +
+                                     QStringList{TestSupport::arg(dir / "take.mp4")}),
+              "");
+    fs::resize_file(dir / "take.mp4", fs::file_size(dir / "take.mp4") * 7 / 10);
+    auto asset = Asset::open(dir / "take.mp4");
+    double length = asset->firstTrack(AssetTrack::Kind::video)->timeRange.duration.seconds();
+    EXPECT_GT(length, 2.0);
+    EXPECT_LT(length, 4.5);
+    Composition composition;
+    CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::video);
+    lay(track, asset, 0, 2, 0, 1);
+    VideoFrameSource source(composition);
+    EXPECT_EQ(shownIndex(source, MediaTime(45, 30)), 45);
+    EXPECT_EQ(shownIndex(source, MediaTime(10, 30)), 10);
+    EXPECT_EQ(shownIndex(source, MediaTime(59, 30)), 59);
+}

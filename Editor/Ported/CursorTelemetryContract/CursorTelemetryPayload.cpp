@@ -2,6 +2,8 @@
 
 #include "Platform/FileReading.h"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 namespace Editor {

@@ -3,6 +3,8 @@
 #include "Editor/Ported/Clamping.h"
 #include "Editor/Ported/Models/CursorStyleRegistry.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Editor {
 namespace {
 

@@ -3,6 +3,7 @@
 #include "Editor/Ported/Clamping.h"
 
 #include <QString>
+#include <nlohmann/json.hpp>
 
 namespace Editor {
 

@@ -2,6 +2,8 @@
 
 #include "Platform/Json.h"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 

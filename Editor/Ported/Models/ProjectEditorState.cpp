@@ -1,5 +1,7 @@
 #include "Editor/Ported/Models/ProjectEditorState.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Editor {
 
 using Platform::json;

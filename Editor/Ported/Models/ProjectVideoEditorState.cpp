@@ -1,5 +1,7 @@
 #include "Editor/Ported/Models/ProjectVideoEditorState.h"
 
+#include <nlohmann/json.hpp>
+
 namespace Editor {
 
 const ProjectVideoEditorState& ProjectVideoEditorState::defaultState() {

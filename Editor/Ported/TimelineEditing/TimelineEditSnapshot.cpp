@@ -5,6 +5,8 @@
 #include "Editor/Ported/TimelineEditing/TimelineJsonWriter.h"
 #include "Editor/Ported/TimelineEditing/TimelineLegacyClips.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <set>

@@ -1,0 +1,157 @@
+#include "PallimorCloud/AuthFlow.h"
+
+#include "PallimorCloud/AuthCallbackRouter.h"
+#include "PallimorCloud/PallimorAPI.h"
+#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/TokenStore.h"
+#include "Platform/Async.h"
+#include "Platform/FileWriting.h"
+#include "Platform/LocalChannel.h"
+#include "Platform/SchemeHandlerEntry.h"
+
+#include <QCoreApplication>
+#include <QCoroSignal>
+#include <QDesktopServices>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <array>
+
+namespace PallimorCloud {
+
+namespace {
+
+// 256 bits from the system's random source, URL-safe.
+std::string newState() {
+    std::array<quint32, 8> words{};
+    QRandomGenerator::system()->fillRange(words.data(), words.size());
+    QByteArray bytes(reinterpret_cast<const char*>(words.data()), sizeof(words));
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals).toStdString();
+}
+
+// Leaves the router when the sign-in ends, however it ends.
+struct WaitingSignIn {
+    std::string state;
+    ~WaitingSignIn() { AuthCallbackRouter::instance().forget(state); }
+};
+
+void installHandlerForThisProgram() {
+    try {
+        AuthFlow::installSchemeHandler(QCoreApplication::applicationFilePath().toStdString());
+    } catch (const Platform::FileError& error) {
+        throw AuthFlow::AuthError::presentation(std::string("could not register the sign-in callback: ") +
+                                                error.what());
+    }
+}
+
+QCoro::Task<std::string> runWebAuthSession(AuthFlow::Options options) {
+    if (options.installHandler) installHandlerForThisProgram();
+    auto state = newState();
+    SignInWaiter waiter;
+    AuthCallbackRouter::instance().await(state, &waiter);
+    WaitingSignIn waiting{state};
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &waiter, &SignInWaiter::cancel);
+    deadline.start(options.callbackTimeout);
+    if (!options.openBrowser(AuthFlow::authURL(state))) {
+        throw AuthFlow::AuthError::presentation("the web browser could not be opened");
+    }
+    if (!waiter.isSettled()) co_await qCoro(&waiter, &SignInWaiter::settled);
+    if (waiter.isCancelled()) throw AuthFlow::AuthError::cancelled();
+    co_return AuthFlow::extractToken(*waiter.callback());
+}
+
+// Where a token would be: everything from the query on.
+std::string withoutQuery(const std::string& address) { return address.substr(0, address.find_first_of("?#")); }
+
+} // namespace
+
+AuthFlow::AuthError::AuthError(Kind kind, std::string description) : ErrorOf(std::move(description)), kind_(kind) {}
+
+AuthFlow::AuthError AuthFlow::AuthError::invalidCallback(const std::string& callback) {
+    return AuthError(Kind::invalidCallback, "invalid callback URL: " + withoutQuery(callback));
+}
+
+AuthFlow::AuthError AuthFlow::AuthError::presentation(const std::string& reason) {
+    return AuthError(Kind::presentation, "could not present sign-in window: " + reason);
+}
+
+AuthFlow::AuthError AuthFlow::AuthError::underlying(const std::string& description) {
+    return AuthError(Kind::underlying, "sign-in failed: " + description);
+}
+
+AuthFlow::AuthError AuthFlow::AuthError::cancelled() { return AuthError(Kind::cancelled, "sign-in cancelled"); }
+
+AuthFlow::AuthError AuthFlow::AuthError::noToken() {
+    return AuthError(Kind::noToken, "callback did not contain a token");
+}
+
+AuthFlow::Options AuthFlow::defaultOptions() {
+    Options options;
+    options.openBrowser = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return options;
+}
+
+QCoro::Task<std::string> AuthFlow::login(Options options) {
+    auto session = runWebAuthSession(std::move(options));
+    auto token = co_await std::move(session);
+    // Confirmed before it is kept: a token the service does not know is never stored.
+    auto confirmation = confirm(token);
+    auto email = co_await std::move(confirmation);
+    auto save = [token] { TokenStore::save(token); };
+    co_await Platform::runInPool(std::move(save));
+    co_return email;
+}
+
+QCoro::Task<std::string> AuthFlow::confirm(std::string token) {
+    PallimorAPI api(std::move(token), PallimorConfig::baseURL());
+    auto call = api.me();
+    auto me = co_await std::move(call);
+    co_return me.email;
+}
+
+void AuthFlow::cancel() { AuthCallbackRouter::instance().cancelAll(); }
+
+QUrl AuthFlow::authURL() {
+    QUrl url = PallimorAPI::appendingPath(PallimorConfig::baseURL(), "auth/google");
+    url.setQuery(QStringLiteral("from=desktop"));
+    return url;
+}
+
+QUrl AuthFlow::authURL(const std::string& state) {
+    QUrl url = authURL();
+    QUrlQuery query(url);
+    query.addQueryItem(QStringLiteral("state"), QString::fromStdString(state));
+    url.setQuery(query);
+    return url;
+}
+
+std::string AuthFlow::extractToken(const std::string& callback) {
+    QUrl url(QString::fromStdString(callback), QUrl::StrictMode);
+    if (!url.isValid()) throw AuthError::invalidCallback(callback);
+    for (const auto& [name, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (name != QLatin1String("token")) continue;
+        if (value.isEmpty()) break;
+        return value.toStdString();
+    }
+    throw AuthError::noToken();
+}
+
+bool AuthFlow::isCallbackArgument(const std::string& argument) {
+    return QString::fromStdString(argument).startsWith(QLatin1String(PallimorConfig::callbackScheme) + ':',
+                                                       Qt::CaseInsensitive);
+}
+
+bool AuthFlow::forwardCallback(const std::string& callback) {
+    return Platform::sendLocalMessage(callbackChannel(), callback);
+}
+
+std::filesystem::path AuthFlow::callbackChannel() { return Platform::localChannelPath("pallimor-sign-in"); }
+
+void AuthFlow::installSchemeHandler(const std::filesystem::path& executable) {
+    Platform::installSchemeHandler({PallimorConfig::callbackScheme, "pallimor-url-handler", "Pallimor", executable});
+}
+
+} // namespace PallimorCloud

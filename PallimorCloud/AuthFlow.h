@@ -1,0 +1,84 @@
+#pragma once
+
+// Web sign-in. The user's browser opens the service's sign-in page; the page ends by sending the browser to
+// "pallimor://auth?token=...&state=...", which the desktop hands to a new instance of this program (through the
+// scheme handler that `installSchemeHandler` registers); that instance forwards the address over a local socket
+// to the process whose sign-in is waiting (`forwardCallback`), and exits.
+//
+// A sign-in is bound to its own request: the sign-in address carries a fresh random `state` (256 bits), and a
+// callback is taken only while a sign-in is waiting, only as "pallimor://auth", and only with that sign-in's
+// state; anything else is ignored, so another program cannot sign the user in to an account of its choosing.
+// The token is confirmed with the service (`me`) before it is stored: a token the service refuses is never
+// kept. The token is never logged, and no error text repeats an address that may carry it.
+
+#include "Platform/Error.h"
+
+#include <QCoroTask>
+#include <QUrl>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace PallimorCloud {
+
+class AuthFlow {
+public:
+    AuthFlow() = delete;
+
+    class AuthError : public Platform::ErrorOf<AuthError> {
+    public:
+        enum class Kind { invalidCallback, presentation, underlying, cancelled, noToken };
+
+        // The description shows the address without its query and fragment, where a token would be.
+        static AuthError invalidCallback(const std::string& callback);
+        static AuthError presentation(const std::string& reason);
+        static AuthError underlying(const std::string& description);
+        static AuthError cancelled();
+        static AuthError noToken();
+
+        Kind kind() const { return kind_; }
+
+    private:
+        AuthError(Kind kind, std::string description);
+        Kind kind_;
+    };
+
+    struct Options {
+        // Opens the sign-in page; false when no browser could be started. Tests play the browser here.
+        std::function<bool(const QUrl&)> openBrowser;
+        // How long the sign-in waits for its callback before it ends as `cancelled`.
+        std::chrono::milliseconds callbackTimeout{std::chrono::minutes(10)};
+        // Install or refresh the desktop's scheme handler for this executable first.
+        bool installHandler = true;
+    };
+    static Options defaultOptions();
+
+    // Main thread. Opens the browser, waits for this sign-in's callback, confirms the token with the service,
+    // stores it and returns the account's e-mail address. Throws AuthError, PallimorAPI::APIError (the
+    // confirmation; nothing is stored then) or TokenStore::StoreError.
+    static QCoro::Task<std::string> login(Options options = defaultOptions());
+    // The e-mail address of the account a token belongs to, without storing it. Throws PallimorAPI::APIError.
+    static QCoro::Task<std::string> confirm(std::string token);
+    // Ends every waiting sign-in with `cancelled` (the user closed the wait). Main thread.
+    static void cancel();
+
+    // The sign-in page: the base address with "auth/google?from=desktop", and this sign-in's state.
+    static QUrl authURL();
+    static QUrl authURL(const std::string& state);
+    // The value of the callback's first query item named exactly "token", percent-decoded; it must not be empty.
+    // Throws AuthError::invalidCallback or AuthError::noToken.
+    static std::string extractToken(const std::string& callback);
+
+    // For a second instance started with a callback address: hands it to the waiting process. Blocks briefly;
+    // false when no sign-in is waiting anywhere.
+    static bool isCallbackArgument(const std::string& argument);
+    static bool forwardCallback(const std::string& callback);
+    static std::filesystem::path callbackChannel();
+
+    // The desktop entry "pallimor-url-handler.desktop" for the executable, made the default "pallimor:" handler.
+    static void installSchemeHandler(const std::filesystem::path& executable);
+};
+
+} // namespace PallimorCloud

@@ -1,0 +1,81 @@
+#include "PallimorCloud/PendingUploadStore.h"
+
+#include "Platform/FileReading.h"
+#include "Platform/FileWriting.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+#include <unistd.h>
+
+namespace PallimorCloud {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr auto folderPermissions = fs::perms::owner_all;
+constexpr auto filePermissions = fs::perms::owner_read | fs::perms::owner_write;
+
+void makePrivateFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) throw Platform::FileError("create folder", folder, error.value());
+    fs::permissions(folder, folderPermissions, fs::perm_options::replace, error);
+    if (error) throw Platform::FileError("restrict folder", folder, error.value());
+}
+
+std::optional<PendingUpload> readRecord(const fs::path& file) {
+    try {
+        auto text = Platform::readRegularFile(file, Platform::LinkPolicy::refuse);
+        auto json = Platform::parseJson(text);
+        return PendingUpload::read(Platform::JsonReader(json));
+    } catch (const Platform::Error&) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<fs::path> PendingUploadStore::fileOf(const std::string& id) const {
+    if (!PendingUpload::isValidId(id)) return std::nullopt;
+    return directory_ / (id + ".json");
+}
+
+void PendingUploadStore::save(const PendingUpload& upload) const {
+    auto file = fileOf(upload.id);
+    if (!file) throw Platform::FileError("save", directory_ / "(invalid id)", EINVAL);
+    auto text = Platform::dumpDocument(upload.toJson());
+    makePrivateFolder(directory_);
+    Platform::writeAtomically(*file, text);
+    std::error_code error;
+    fs::permissions(*file, filePermissions, fs::perm_options::replace, error);
+    if (error) throw Platform::FileError("restrict", *file, error.value());
+}
+
+void PendingUploadStore::remove(const std::string& id) const {
+    if (auto file = fileOf(id)) ::unlink(file->c_str());
+}
+
+std::optional<PendingUpload> PendingUploadStore::load(const std::string& id) const {
+    auto file = fileOf(id);
+    return file ? readRecord(*file) : std::nullopt;
+}
+
+std::vector<PendingUpload> PendingUploadStore::all() const {
+    std::vector<PendingUpload> records;
+    std::error_code error;
+    fs::directory_iterator entries(directory_, error);
+    if (error) return records;
+    for (auto it = entries; it != fs::directory_iterator(); it.increment(error)) {
+        if (error) break;
+        const auto& path = it->path();
+        if (path.extension() != ".json") continue;
+        if (auto record = readRecord(path)) records.push_back(std::move(*record));
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const PendingUpload& a, const PendingUpload& b) { return a.createdAt < b.createdAt; });
+    return records;
+}
+
+} // namespace PallimorCloud

@@ -1,0 +1,83 @@
+#pragma once
+
+// Carries one pending upload from wherever it stands to a finished video: the reservation (or fresh presigned
+// addresses when the old ones are about to expire), the PUTs of the video, the thumbnail and the captions with
+// retries, then the completion. The record is saved after every step, and before the first byte is sent, so a
+// run that fails or is killed resumes at the first step not done.
+//
+// The record is in-out and owned by the caller for the whole run (it must outlive the awaited task). The log,
+// progress and checkpoint closures may be called from any thread.
+
+#include "PallimorCloud/PallimorUploadAPI.h"
+#include "PallimorCloud/PendingUploadStore.h"
+#include "PallimorCloud/UploadTransport.h"
+#include "Platform/Error.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace PallimorCloud {
+
+class Uploader {
+public:
+    class UploadError : public Platform::ErrorOf<UploadError> {
+    public:
+        enum class Kind { put, badReservation, captionsUnsupported, captionsFileMissing };
+        // Status -1: there was no HTTP answer.
+        static UploadError put(int status, std::optional<std::string> body);
+        static UploadError badReservation();
+        static UploadError captionsUnsupported();
+        static UploadError captionsFileMissing();
+
+        Kind kind() const { return kind_; }
+        int status() const { return status_; }
+        bool isRetryable() const;
+
+    private:
+        UploadError(Kind kind, std::string description);
+        Kind kind_;
+        int status_ = 0;
+    };
+
+    enum class Outcome {
+        completed,  // the service reported the video ready; the record was removed from the store
+        processing, // the service took the completion without reporting the video ready; the record stays
+    };
+
+    using Checkpoint = std::function<void(const std::string& label)>;
+    using Log = std::function<void(const std::string& line)>;
+    using Progress = std::function<void(double fraction)>;
+
+    // Prints the line to standard output.
+    static void printLine(const std::string& line);
+
+    Uploader(std::shared_ptr<const PallimorUploadAPI> api, PendingUploadStore store,
+             std::shared_ptr<const UploadTransport> transport, Checkpoint checkpoint = {}, Log log = printLine,
+             Progress progress = {});
+
+    // Makes sure the record holds a usable reservation and returns the share link.
+    QCoro::Task<std::string> reserve(PendingUpload* upload, bool replacingBytes) const;
+    QCoro::Task<Outcome> runRemaining(PendingUpload* upload, bool replacingBytes) const;
+
+    // A service that keeps saying stored bytes are missing is taken at its word this many times in one run.
+    static constexpr int maximumRestarts = 2;
+
+private:
+    QCoro::Task<void> sendFiles(PendingUpload* upload) const;
+    QCoro::Task<void> putFileWithRetry(std::filesystem::path file, std::string url, std::string contentType,
+                                       std::string label) const;
+    Outcome finish(const PendingUpload& upload) const;
+
+    std::shared_ptr<const PallimorUploadAPI> api_;
+    PendingUploadStore store_;
+    std::shared_ptr<const UploadTransport> transport_;
+    Checkpoint checkpoint_;
+    Log log_;
+    Progress progress_;
+};
+
+} // namespace PallimorCloud

@@ -1,0 +1,119 @@
+#include "Platform/SchemeHandlerEntry.h"
+
+#include "Platform/FileReading.h"
+#include "Platform/FileWriting.h"
+
+#include <QDir>
+
+#include <cstdlib>
+#include <sstream>
+#include <vector>
+
+namespace Platform {
+
+namespace {
+
+std::filesystem::path xdgFolder(const char* variable, const char* fallbackUnderHome) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && std::filesystem::path(value).is_absolute()) return value;
+    const char* home = std::getenv("HOME");
+    std::filesystem::path base = (home != nullptr && *home != '\0') ? home : QDir::homePath().toStdString();
+    return base / fallbackUnderHome;
+}
+
+// An Exec argument in double quotes; inside them ", `, $ and \ take a backslash, and the value's own escape rule
+// doubles every backslash once more. A "%" is doubled.
+std::string quotedExecArgument(const std::string& argument) {
+    std::string quoted = "\"";
+    for (char c : argument) {
+        if (c == '"' || c == '`' || c == '$') {
+            quoted += "\\\\";
+            quoted += c;
+        } else if (c == '\\') {
+            quoted += "\\\\\\\\";
+        } else if (c == '%') {
+            quoted += "%%"; // a lone "%" would start a field code
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) result.push_back(line);
+    return result;
+}
+
+void makeFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw FileError("create folder", folder, error.value());
+}
+
+} // namespace
+
+std::filesystem::path userApplicationsFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share") / "applications"; }
+
+std::filesystem::path userConfigFolder() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+std::string schemeHandlerDesktopEntry(const SchemeHandlerEntry& entry) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=" +
+           entry.applicationName +
+           "\n"
+           "Exec=" +
+           quotedExecArgument(entry.executable.string()) +
+           " %u\n"
+           "NoDisplay=true\n"
+           "Terminal=false\n"
+           "MimeType=x-scheme-handler/" +
+           entry.scheme + ";\n";
+}
+
+std::string withDefaultHandler(const std::string& mimeappsList, const std::string& scheme,
+                               const std::string& entryName) {
+    const std::string group = "[Default Applications]";
+    const std::string key = "x-scheme-handler/" + scheme;
+    const std::string setting = key + "=" + entryName + ".desktop";
+    std::string result;
+    bool inGroup = false;
+    bool written = false;
+    for (const auto& line : lines(mimeappsList)) {
+        bool groupHeader = !line.empty() && line.front() == '[';
+        if (groupHeader && inGroup && !written) {
+            result += setting + "\n";
+            written = true;
+        }
+        if (groupHeader) inGroup = line == group;
+        if (inGroup && line.rfind(key + "=", 0) == 0) {
+            if (!written) result += setting + "\n";
+            written = true;
+            continue;
+        }
+        result += line + "\n";
+    }
+    if (!written) {
+        if (!inGroup) result += group + "\n";
+        result += setting + "\n";
+    }
+    return result;
+}
+
+void installSchemeHandler(const SchemeHandlerEntry& entry) {
+    auto applications = userApplicationsFolder();
+    makeFolder(applications);
+    writeAtomically(applications / (entry.entryName + ".desktop"), schemeHandlerDesktopEntry(entry));
+
+    auto config = userConfigFolder();
+    makeFolder(config);
+    auto listPath = config / "mimeapps.list";
+    std::string existing;
+    if (isRegularFile(listPath, LinkPolicy::follow)) existing = readRegularFile(listPath, LinkPolicy::follow);
+    writeAtomically(listPath, withDefaultHandler(existing, entry.scheme, entry.entryName));
+}
+
+} // namespace Platform

@@ -1,0 +1,25 @@
+#include "Platform/media/AudioTrackStart.h"
+
+#include "Platform/InputFormatContext.h"
+#include "Platform/media/Libav.h"
+
+namespace Platform {
+
+std::optional<double> audioTrackStartSeconds(const std::filesystem::path& file, int audioTrackIndex) {
+    try {
+        auto input = InputFormatContext::open(file);
+        input.readStreamInfo();
+        int seen = 0;
+        for (unsigned i = 0; i < input->nb_streams; ++i) {
+            const AVStream* stream = input->streams[i];
+            if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) continue;
+            if (seen++ != audioTrackIndex) continue;
+            if (stream->start_time == AV_NOPTS_VALUE) return std::nullopt;
+            return double(stream->start_time) * av_q2d(stream->time_base);
+        }
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+} // namespace Platform

@@ -1,0 +1,156 @@
+#include "PallimorCloud/AuthFlow.h"
+
+#include "PallimorCloud/PallimorAPI.h"
+#include "PallimorCloud/TokenStore.h"
+#include "Platform/Async.h"
+#include "Platform/FileReading.h"
+#include "Platform/SchemeHandlerEntry.h"
+#include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/LoopbackHttpService.h"
+
+#include <QTimer>
+#include <QUrlQuery>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using PallimorCloud::AuthFlow;
+using PallimorCloud::TokenStore;
+using Platform::blockOn;
+using Reply = TestSupport::LoopbackHttpService::Reply;
+
+namespace {
+
+// Signs in against the loopback service on the test keyring. The test plays the browser: it reads the sign-in
+// address the flow opens and, as the desktop would, starts "a second instance" by forwarding callback addresses
+// over the local channel.
+class AuthFlowEnv : public testing::Test {
+protected:
+    void SetUp() override {
+        env.set("PALLIMOR_BASE_URL", service.baseURL());
+        env.set("PALLIMOR_PROFILE",
+                "auth-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        TokenStore::clear();
+        service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
+    }
+    void TearDown() override { TokenStore::clear(); }
+
+    // A browser that, once the page opens, sends each callback built from the sign-in's state, in order.
+    AuthFlow::Options browser(std::function<std::vector<std::string>(const std::string& state)> callbacks) {
+        AuthFlow::Options options;
+        options.installHandler = false;
+        options.callbackTimeout = std::chrono::seconds(20);
+        options.openBrowser = [this, callbacks](const QUrl& page) {
+            opened.push_back(page);
+            auto state = QUrlQuery(page).queryItemValue("state").toStdString();
+            auto addresses = callbacks(state);
+            (void)QtConcurrent::run([addresses] {
+                for (const auto& address : addresses) AuthFlow::forwardCallback(address);
+            });
+            return true;
+        };
+        return options;
+    }
+
+    template <typename Error>
+    std::optional<Error> loginFailure(AuthFlow::Options options) {
+        try {
+            blockOn(AuthFlow::login(std::move(options)));
+        } catch (const Error& error) {
+            return error;
+        }
+        ADD_FAILURE() << "the sign-in did not fail as expected";
+        return std::nullopt;
+    }
+
+    CloudTests::ScopedEnvironment env;
+    TestSupport::LoopbackHttpService service;
+    std::vector<QUrl> opened;
+};
+
+TEST_F(AuthFlowEnv, onlyTheCallbackCarryingItsStateSignsIn) {
+    auto options = browser([](const std::string& state) {
+        return std::vector<std::string>{
+            "pallimor://auth?token=forged-1&state=not-" + state,  "pallimor://auth?token=forged-2",
+            "pallimor://elsewhere?token=forged-3&state=" + state, "other://auth?token=forged-4&state=" + state,
+            "pallimor://auth?token=good%20token&state=" + state,
+        };
+    });
+    EXPECT_EQ(blockOn(AuthFlow::login(options)), "ada@example.com");
+    EXPECT_EQ(TokenStore::load(), "good token");
+    auto confirmations = service.requests("GET", "/api/me");
+    ASSERT_EQ(confirmations.size(), 1u);
+    EXPECT_EQ(confirmations[0].header("Authorization"), "Bearer good token");
+
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].path().toStdString(), "/auth/google");
+    QUrlQuery query(opened[0]);
+    EXPECT_EQ(query.queryItemValue("from"), "desktop");
+    EXPECT_GE(query.queryItemValue("state").size(), 43) << "256 random bits, URL-safe";
+
+    blockOn(AuthFlow::login(options));
+    EXPECT_NE(QUrlQuery(opened[1]).queryItemValue("state"), query.queryItemValue("state"));
+    EXPECT_FALSE(AuthFlow::forwardCallback("pallimor://auth?token=late")) << "nobody listens after the sign-in";
+}
+
+TEST_F(AuthFlowEnv, forgedCallbacksAloneStoreNothing) {
+    TokenStore::save("earlier");
+    auto options = browser([](const std::string&) {
+        return std::vector<std::string>{"pallimor://auth?token=forged", "pallimor://auth?token=forged&state="};
+    });
+    options.callbackTimeout = std::chrono::milliseconds(1500);
+    auto error = loginFailure<AuthFlow::AuthError>(options);
+    EXPECT_EQ(error->kind(), AuthFlow::AuthError::Kind::cancelled);
+    EXPECT_EQ(TokenStore::load(), "earlier");
+    EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(AuthFlowEnv, tokenTheServiceRefusesIsNeverStored) {
+    service.answer("GET", "/api/me", Reply::json(401, R"({"error":"unknown token"})"));
+    auto options = browser([](const std::string& state) {
+        return std::vector<std::string>{"pallimor://auth?token=stale&state=" + state};
+    });
+    auto error = loginFailure<PallimorCloud::PallimorAPI::APIError>(options);
+    EXPECT_EQ(error->kind(), PallimorCloud::PallimorAPI::APIError::Kind::tokenExpired);
+    EXPECT_EQ(TokenStore::load(), std::nullopt);
+}
+
+TEST_F(AuthFlowEnv, waitEndsAsCancelled) {
+    auto noToken =
+        browser([](const std::string& state) { return std::vector<std::string>{"pallimor://auth?state=" + state}; });
+    EXPECT_EQ(loginFailure<AuthFlow::AuthError>(noToken)->kind(), AuthFlow::AuthError::Kind::noToken);
+
+    AuthFlow::Options closed = browser([](const std::string&) { return std::vector<std::string>{}; });
+    auto open = closed.openBrowser;
+    closed.openBrowser = [open](const QUrl& page) {
+        QTimer::singleShot(50, [] { AuthFlow::cancel(); });
+        return open(page);
+    };
+    EXPECT_EQ(loginFailure<AuthFlow::AuthError>(closed)->kind(), AuthFlow::AuthError::Kind::cancelled);
+
+    AuthFlow::Options noBrowser = browser([](const std::string&) { return std::vector<std::string>{}; });
+    noBrowser.openBrowser = [](const QUrl&) { return false; };
+    EXPECT_EQ(loginFailure<AuthFlow::AuthError>(noBrowser)->kind(), AuthFlow::AuthError::Kind::presentation);
+    EXPECT_EQ(TokenStore::load(), std::nullopt);
+    EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(AuthFlowEnv, signInRegistersThisProgramForTheScheme) {
+    auto options = browser(
+        [](const std::string& state) { return std::vector<std::string>{"pallimor://auth?token=t&state=" + state}; });
+    options.installHandler = true;
+    blockOn(AuthFlow::login(options));
+    auto entry = Platform::readRegularFile(Platform::userApplicationsFolder() / "pallimor-url-handler.desktop",
+                                           Platform::LinkPolicy::refuse);
+    EXPECT_NE(entry.find("MimeType=x-scheme-handler/pallimor;"), std::string::npos);
+    EXPECT_NE(entry.find("PallimorCloudTests\" %u"), std::string::npos) << entry;
+    auto defaults =
+        Platform::readRegularFile(Platform::userConfigFolder() / "mimeapps.list", Platform::LinkPolicy::refuse);
+    EXPECT_NE(defaults.find("x-scheme-handler/pallimor=pallimor-url-handler.desktop"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "PallimorCloud/AuthFlow.h"
+
+#include "PallimorCloud/PallimorConfig.h"
+#include "Platform/SchemeHandlerEntry.h"
+#include "tests/PallimorCloud/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+using PallimorCloud::AuthFlow;
+using Kind = AuthFlow::AuthError::Kind;
+
+namespace {
+
+std::optional<Kind> extractionFailure(const std::string& callback, std::string* description = nullptr) {
+    try {
+        AuthFlow::extractToken(callback);
+    } catch (const AuthFlow::AuthError& error) {
+        if (description) *description = error.what();
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+TEST(AuthFlowTest, tokenComesFromTheFirstTokenItem) {
+    const std::pair<const char*, const char*> taken[] = {
+        {"pallimor://auth?token=abc", "abc"},
+        {"pallimor://auth?state=s&token=a%20b%2Bc+d", "a b+c+d"},
+        {"pallimor://elsewhere/path?token=xyz", "xyz"},
+        {"pallimor://auth?token=first&token=second", "first"},
+    };
+    for (const auto& [callback, token] : taken) EXPECT_EQ(AuthFlow::extractToken(callback), token) << callback;
+
+    for (const char* callback : {"pallimor://auth?token=", "pallimor://auth?token", "pallimor://auth",
+                                 "pallimor://auth?Token=abc", "pallimor://auth?token=&token=later"}) {
+        EXPECT_EQ(extractionFailure(callback), Kind::noToken) << callback;
+    }
+}
+
+TEST(AuthFlowTest, unparsableCallbackIsDescribedWithoutItsQuery) {
+    std::string description;
+    EXPECT_EQ(extractionFailure("pallimor://au th?token=secret-value", &description), Kind::invalidCallback);
+    EXPECT_EQ(description, "invalid callback URL: pallimor://au th");
+    EXPECT_EQ(description.find("secret-value"), std::string::npos);
+}
+
+TEST(AuthFlowTest, errorTexts) {
+    EXPECT_STREQ(AuthFlow::AuthError::cancelled().what(), "sign-in cancelled");
+    EXPECT_STREQ(AuthFlow::AuthError::noToken().what(), "callback did not contain a token");
+    EXPECT_STREQ(AuthFlow::AuthError::presentation("no browser").what(),
+                 "could not present sign-in window: no browser");
+    EXPECT_STREQ(AuthFlow::AuthError::underlying("boom").what(), "sign-in failed: boom");
+}
+
+TEST(AuthFlowTest, signInAddressUnderTheBaseAddress) {
+    CloudTests::ScopedEnvironment env;
+    env.set("PALLIMOR_BASE_URL", "https://example.com/prefix/");
+    EXPECT_EQ(AuthFlow::authURL().toString().toStdString(), "https://example.com/prefix/auth/google?from=desktop");
+    EXPECT_EQ(AuthFlow::authURL("s-1").toString().toStdString(),
+              "https://example.com/prefix/auth/google?from=desktop&state=s-1");
+    EXPECT_TRUE(AuthFlow::isCallbackArgument("PALLIMOR://auth?token=x"));
+    EXPECT_FALSE(AuthFlow::isCallbackArgument("--profile"));
+}
+
+TEST(SchemeHandlerEntryTest, desktopEntryQuotesTheExecutable) {
+    auto entry = Platform::schemeHandlerDesktopEntry(
+        {"pallimor", "pallimor-url-handler", "Pallimor", "/opt/my apps/100%/pal\"li$mor\\x"});
+    EXPECT_NE(entry.find("Exec=\"/opt/my apps/100%%/pal\\\\\"li\\\\$mor\\\\\\\\x\" %u\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("MimeType=x-scheme-handler/pallimor;\n"), std::string::npos);
+}
+
+TEST(SchemeHandlerEntryTest, defaultHandlerIsSetAndEverythingElseKept) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "[Default Applications]\nx-scheme-handler/pallimor=p.desktop\n"},
+        {"[Added Associations]\ntext/plain=a.desktop\n",
+         "[Added Associations]\ntext/plain=a.desktop\n[Default Applications]\nx-scheme-handler/pallimor=p.desktop\n"},
+        {"[Default Applications]\nx-scheme-handler/pallimor=old.desktop\ntext/html=b.desktop\n[Other]\nk=v",
+         "[Default Applications]\nx-scheme-handler/pallimor=p.desktop\ntext/html=b.desktop\n[Other]\nk=v\n"},
+        {"[Default Applications]\ntext/html=b.desktop\n\n[Other]\nx-scheme-handler/pallimor=keep.desktop\n",
+         "[Default Applications]\ntext/html=b.desktop\n\nx-scheme-handler/pallimor=p.desktop\n[Other]\n"
+         "x-scheme-handler/pallimor=keep.desktop\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        EXPECT_EQ(Platform::withDefaultHandler(before, "pallimor", "p"), after) << before;
+    }
+}
+
+} // namespace
