@@ -1,5 +1,7 @@
 #include "PallimorCloud/APIRecords.h"
 
+#include <nlohmann/json.hpp>
+
 namespace PallimorCloud {
 
 Me Me::read(const Platform::JsonReader& json) {

@@ -17,6 +17,7 @@
 #include <QUrlQuery>
 
 #include <array>
+#include <mutex>
 
 namespace PallimorCloud {
 
@@ -148,7 +149,20 @@ bool AuthFlow::forwardCallback(const std::string& callback) {
     return Platform::sendLocalMessage(callbackChannel(), callback);
 }
 
-std::filesystem::path AuthFlow::callbackChannel() { return Platform::localChannelPath("pallimor-sign-in"); }
+namespace {
+std::mutex channelMutex;
+std::optional<std::filesystem::path> channelOverride;
+} // namespace
+
+std::filesystem::path AuthFlow::callbackChannel() {
+    std::lock_guard lock(channelMutex);
+    return channelOverride ? *channelOverride : Platform::localChannelPath("pallimor-sign-in");
+}
+
+void AuthFlow::setCallbackChannel(std::optional<std::filesystem::path> channel) {
+    std::lock_guard lock(channelMutex);
+    channelOverride = std::move(channel);
+}
 
 void AuthFlow::installSchemeHandler(const std::filesystem::path& executable) {
     Platform::installSchemeHandler({PallimorConfig::callbackScheme, "pallimor-url-handler", "Pallimor", executable});

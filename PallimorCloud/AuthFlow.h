@@ -19,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace PallimorCloud {
@@ -75,7 +76,10 @@ public:
     // false when no sign-in is waiting anywhere.
     static bool isCallbackArgument(const std::string& argument);
     static bool forwardCallback(const std::string& callback);
+    // The local socket of the callback: `$XDG_RUNTIME_DIR/pallimor-sign-in`, unless set for this process (tests
+    // that sign in side by side each use their own).
     static std::filesystem::path callbackChannel();
+    static void setCallbackChannel(std::optional<std::filesystem::path> channel);
 
     // The desktop entry "pallimor-url-handler.desktop" for the executable, made the default "pallimor:" handler.
     static void installSchemeHandler(const std::filesystem::path& executable);

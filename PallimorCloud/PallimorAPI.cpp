@@ -1,6 +1,9 @@
 #include "PallimorCloud/PallimorAPI.h"
 
 #include <QString>
+#include <nlohmann/json.hpp>
+
+#include <nlohmann/json.hpp>
 
 namespace PallimorCloud {
 

@@ -3,6 +3,8 @@
 #include "Platform/TextFormat.h"
 
 #include <chrono>
+#include <cstdint>
+#include <nlohmann/json.hpp>
 
 namespace PallimorCloud {
 
@@ -63,6 +65,19 @@ CaptionsDeclaration PendingUpload::captionsDeclaration() const {
     if (!captionsDeclared.value_or(false)) return CaptionsDeclaration::unchanged();
     if (!captionsPath || !captionsLanguage) return CaptionsDeclaration::none();
     return CaptionsDeclaration::language(*captionsLanguage);
+}
+
+void PendingUpload::recordFailure(std::string error, Platform::Date now) {
+    if (attempts < INT64_MAX) attempts += 1; // the count comes from a file: it must not overflow
+    lastError = std::move(error);
+    lastAttemptAt = now;
+    blockedOnAuth = false;
+}
+
+void PendingUpload::recordWaitForSignIn(std::string error, Platform::Date now) {
+    blockedOnAuth = true;
+    lastError = std::move(error);
+    lastAttemptAt = now;
 }
 
 bool PendingUpload::isValidId(const std::string& id) {

@@ -59,6 +59,11 @@ struct PendingUpload {
     bool isFinished() const { return completed; }
     CaptionsDeclaration captionsDeclaration() const;
 
+    // A failed resume: one more attempt, its text and time, no longer waiting for sign-in.
+    void recordFailure(std::string error, Platform::Date now);
+    // A resume that failed because the sign-in expired: not counted as an attempt.
+    void recordWaitForSignIn(std::string error, Platform::Date now);
+
     // Throws Platform::JsonError for a missing required key, a wrong type, a date in another form or an id
     // that is not an upper-case UUID.
     static PendingUpload read(const Platform::JsonReader& json);

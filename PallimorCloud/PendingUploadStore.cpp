@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <nlohmann/json.hpp>
 #include <system_error>
 #include <unistd.h>
 
@@ -51,6 +52,13 @@ void PendingUploadStore::save(const PendingUpload& upload) const {
     std::error_code error;
     fs::permissions(*file, filePermissions, fs::perm_options::replace, error);
     if (error) throw Platform::FileError("restrict", *file, error.value());
+}
+
+void PendingUploadStore::saveIfPossible(const PendingUpload& upload) const {
+    try {
+        save(upload);
+    } catch (const Platform::Error&) {
+    }
 }
 
 void PendingUploadStore::remove(const std::string& id) const {

@@ -22,6 +22,8 @@ public:
     // Creates the folder when needed and replaces the record's file in one step. Throws Platform::FileError
     // (EINVAL for an id that is not a UUID) or Platform::JsonError; the earlier file then stays as it was.
     void save(const PendingUpload& upload) const;
+    // For bookkeeping after a failure: when it cannot be saved, the earlier file stays and nothing is thrown.
+    void saveIfPossible(const PendingUpload& upload) const;
     // Never throws; a missing file is fine.
     void remove(const std::string& id) const;
     std::optional<PendingUpload> load(const std::string& id) const;

@@ -64,14 +64,8 @@ std::vector<UploadQueueService::EntrySummary> UploadQueueService::sweep(Platform
 }
 
 void UploadQueueService::recordFailure(PendingUpload upload, const std::string& error, Platform::Date now) const {
-    if (upload.attempts < INT64_MAX) upload.attempts += 1;
-    upload.lastError = error;
-    upload.lastAttemptAt = now;
-    upload.blockedOnAuth = false;
-    try {
-        store_.save(upload);
-    } catch (const Platform::Error&) {
-    }
+    upload.recordFailure(error, now);
+    store_.saveIfPossible(upload);
     auto delay = static_cast<int64_t>(retryDelay(upload.attempts));
     log_("upload " + upload.id.substr(0, 8) + " failed (attempt " + std::to_string(upload.attempts) +
          "); will retry in ~" + std::to_string(delay) + "s \u2014 recording safe at " + upload.videoPath);
@@ -98,33 +92,19 @@ UploadQueueService::resumePending(std::shared_ptr<const PallimorUploadAPI> api, 
             result.skippedBackoff.push_back(upload.id);
             continue;
         }
-        std::optional<std::string> failure;
-        bool tokenExpired = false;
-        try {
-            auto run = uploader.runRemaining(&upload, false);
-            co_await std::move(run);
-        } catch (const PallimorAPI::APIError& error) {
-            tokenExpired = error.kind() == PallimorAPI::APIError::Kind::tokenExpired;
-            failure = error.what();
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
+        auto run = uploader.resume(&upload);
+        auto failure = co_await std::move(run);
         if (!failure) {
             (upload.completed ? result.completed : result.stillPending).push_back(upload.id);
             continue;
         }
         result.stillPending.push_back(upload.id);
-        if (!tokenExpired) {
-            recordFailure(upload, *failure, now);
+        if (!failure->tokenExpired) {
+            recordFailure(upload, failure->text, now);
             continue;
         }
-        upload.blockedOnAuth = true;
-        upload.lastError = "authentication expired \u2014 run `pallimor login`";
-        upload.lastAttemptAt = now;
-        try {
-            store_.save(upload);
-        } catch (const Platform::Error&) {
-        }
+        upload.recordWaitForSignIn("authentication expired \u2014 run `pallimor login`", now);
+        store_.saveIfPossible(upload);
         log_("upload " + upload.id.substr(0, 8) + " is waiting for sign-in \u2014 recording is safe at " +
              upload.videoPath);
         result.needAuth = true;

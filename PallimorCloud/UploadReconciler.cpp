@@ -11,17 +11,6 @@
 
 namespace PallimorCloud {
 
-namespace {
-
-void saveIgnoringFailure(const PendingUploadStore& store, const PendingUpload& upload) {
-    try {
-        store.save(upload);
-    } catch (const Platform::Error&) {
-    }
-}
-
-} // namespace
-
 UploadReconciler::UploadReconciler(std::shared_ptr<const ProjectShares> projects, PendingUploadStore queue,
                                    std::shared_ptr<const PallimorUploadAPI> api,
                                    std::shared_ptr<const UploadTransport> transport, Log log)
@@ -54,17 +43,8 @@ QCoro::Task<UploadReconciler::Summary> UploadReconciler::reconcile(Platform::Dat
     Uploader uploader(api_, queue_, transport_, {}, log_, {});
     for (auto& upload : records) {
         if (upload.completed || UploadQueueService::awaitsRender(upload)) continue;
-        std::optional<std::string> failure;
-        bool tokenExpired = false;
-        try {
-            auto run = uploader.runRemaining(&upload, false);
-            co_await std::move(run);
-        } catch (const PallimorAPI::APIError& error) {
-            tokenExpired = error.kind() == PallimorAPI::APIError::Kind::tokenExpired;
-            failure = error.what();
-        } catch (const std::exception& error) {
-            failure = error.what();
-        }
+        auto run = uploader.resume(&upload);
+        auto failure = co_await std::move(run);
         if (!failure) {
             if (!upload.completed) continue;
             ++summary.completed;
@@ -72,20 +52,16 @@ QCoro::Task<UploadReconciler::Summary> UploadReconciler::reconcile(Platform::Dat
             continue;
         }
         auto shortId = upload.id.substr(0, 8);
-        upload.lastAttemptAt = now;
-        if (tokenExpired) {
-            upload.blockedOnAuth = true;
-            upload.lastError = "authentication expired \u2014 sign in again";
-            saveIgnoringFailure(queue_, upload);
+        if (failure->tokenExpired) {
+            upload.recordWaitForSignIn("authentication expired \u2014 sign in again", now);
+            queue_.saveIfPossible(upload);
             ++summary.blocked;
             updateShare(projectOfSlug, upload, ProjectShares::Status::pending, signInAgainText);
             log_("upload " + shortId + " is waiting for sign-in \u2014 recording is safe at " + upload.videoPath);
             continue;
         }
-        if (upload.attempts < INT64_MAX) upload.attempts += 1;
-        upload.lastError = *failure;
-        upload.blockedOnAuth = false;
-        saveIgnoringFailure(queue_, upload);
+        upload.recordFailure(failure->text, now);
+        queue_.saveIfPossible(upload);
         ++summary.failed;
         updateShare(projectOfSlug, upload, ProjectShares::Status::pending, retryText);
         log_("upload " + shortId + " resume failed (attempt " + std::to_string(upload.attempts) +

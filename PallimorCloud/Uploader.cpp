@@ -181,6 +181,19 @@ QCoro::Task<Uploader::Outcome> Uploader::runRemaining(PendingUpload* upload, boo
     }
 }
 
+QCoro::Task<std::optional<Uploader::RunFailure>> Uploader::resume(PendingUpload* upload) const {
+    std::optional<RunFailure> failure;
+    try {
+        auto run = runRemaining(upload, false);
+        co_await std::move(run);
+    } catch (const PallimorAPI::APIError& error) {
+        failure = RunFailure{error.what(), error.kind() == PallimorAPI::APIError::Kind::tokenExpired};
+    } catch (const std::exception& error) {
+        failure = RunFailure{error.what(), false};
+    }
+    co_return failure;
+}
+
 QCoro::Task<void> Uploader::putFileWithRetry(std::filesystem::path file, std::string url, std::string contentType,
                                              std::string label) const {
     constexpr int attempts = 3;

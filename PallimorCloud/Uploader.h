@@ -63,6 +63,14 @@ public:
     QCoro::Task<std::string> reserve(PendingUpload* upload, bool replacingBytes) const;
     QCoro::Task<Outcome> runRemaining(PendingUpload* upload, bool replacingBytes) const;
 
+    // How a resumed run failed, for the retry queue and the reconciler, which write it into the record.
+    struct RunFailure {
+        std::string text;
+        bool tokenExpired = false;
+    };
+    // `runRemaining` without new bytes, its failure reported rather than thrown.
+    QCoro::Task<std::optional<RunFailure>> resume(PendingUpload* upload) const;
+
     // A service that keeps saying stored bytes are missing is taken at its word this many times in one run.
     static constexpr int maximumRestarts = 2;
 

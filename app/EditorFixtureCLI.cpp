@@ -11,6 +11,7 @@
 #include "app/EditorFixtureTelemetry.h"
 
 #include <QGuiApplication>
+#include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 

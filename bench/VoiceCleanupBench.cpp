@@ -22,14 +22,6 @@ namespace {
 
 constexpr double targetSeconds = 600;
 
-std::vector<float> decodeAll(const std::filesystem::path& file) {
-    Platform::AudioTrackDecoder decoder(file, 0, {rate, 1});
-    std::vector<float> all;
-    for (auto chunk = decoder.read(rate); !chunk.empty(); chunk = decoder.read(rate))
-        all.insert(all.end(), chunk.begin(), chunk.end());
-    return all;
-}
-
 double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
 
 } // namespace
@@ -60,15 +52,7 @@ int main(int argc, char** argv) {
 
     auto noisy = decodeAll(source);
     auto cleaned = decodeAll(destination);
-    double noiseBefore = 0, noiseAfter = 0, speechClean = 0, speechAfter = 0;
-    for (auto [from, until] : layout.noiseOnly) {
-        noiseBefore += rms(noisy, from + 4800, until - 4800);
-        noiseAfter += rms(cleaned, from + 4800, until - 4800);
-    }
-    for (auto [from, until] : layout.speech) {
-        speechClean += rms(layout.voice, from, until);
-        speechAfter += rms(cleaned, from, until);
-    }
+    auto figures = cleaningFigures(layout, noisy, cleaned);
     auto firstMinute = std::size_t(60 * rate);
     std::vector<float> voiceStart(layout.voice.begin(), layout.voice.begin() + std::ptrdiff_t(firstMinute));
     std::vector<float> cleanedStart(cleaned.begin(),
@@ -79,9 +63,8 @@ int main(int argc, char** argv) {
     std::printf("voice cleaner: %.2f s, %.1fx real time (target: 30x)\n", cleanSeconds, length / cleanSeconds);
     std::printf("ffmpeg afftdn + aac, one thread: %.2f s, %.1fx real time; cleaner / ffmpeg time: %.2f\n",
                 ffmpegSeconds, length / ffmpegSeconds, cleanSeconds / ffmpegSeconds);
-    std::printf("noise-only stretches: %.1f dB lower (target: at least 10)\n", decibels(noiseBefore / noiseAfter));
-    std::printf("speech stretches: %+.2f dB against the clean voice (target: within 3)\n",
-                decibels(speechAfter / speechClean));
+    std::printf("noise-only stretches: %.1f dB lower (target: at least 10)\n", figures.noiseDrop);
+    std::printf("speech stretches: %+.2f dB against the clean voice (target: within 3)\n", figures.speechChange);
     std::printf("alignment: %d samples (%.2f ms; target: within 5)\n", lag, lag * 1000.0 / rate);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "Editor/Captions/TranscriptCache.h"
 #include "Editor/Captions/TranscriptionError.h"
 #include "Platform/Async.h"
+#include "Platform/ThreadPriority.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -14,8 +15,8 @@
 namespace Editor {
 namespace {
 
-// Transcription is long background work: it runs on threads of its own at low priority, so it neither holds up
-// the shared pool's short jobs nor takes the processor from playback.
+// Transcription is long background work: it runs on threads of its own, each of which lowers its priority when a
+// job starts, so it neither holds up the shared pool's short jobs nor takes the processor from playback.
 QThreadPool* transcriptionPool() {
     static QThreadPool* pool = [] {
         auto* made = new QThreadPool; // lives as long as the process: a job may still be ending at exit
@@ -24,11 +25,6 @@ QThreadPool* transcriptionPool() {
         return made;
     }();
     return pool;
-}
-
-TranscriptionResult systemTranscribe(const CaptionTarget& target, const TranscriptionProgress& progress,
-                                     std::stop_token stop) {
-    return Transcriber::transcribe(target.url, target.trackIndex, target.name, progress, std::move(stop));
 }
 
 std::set<std::string> sourcesFrom(const std::vector<CaptionTarget>& targets, std::size_t first) {
@@ -57,7 +53,14 @@ struct CaptionJobs::ProgressRelay {
     CaptionJobs* owner = nullptr; // guarded by mutex
 };
 
-CaptionJobs::CaptionJobs(QObject* parent) : CaptionJobs(systemTranscribe, parent) {}
+CaptionJobs::CaptionJobs(QObject* parent) : CaptionJobs(transcriberWith(nullptr), parent) {}
+
+CaptionJobs::Transcribe CaptionJobs::transcriberWith(std::shared_ptr<const SpeechEngine> engine) {
+    return [engine](const CaptionTarget& target, const TranscriptionProgress& progress, std::stop_token stop) {
+        return Transcriber::transcribe(target.url, target.trackIndex, target.name, progress, std::move(stop),
+                                       engine.get());
+    };
+}
 
 CaptionJobs::CaptionJobs(Transcribe transcribe, QObject* parent)
     : QObject(parent), transcribe_(std::move(transcribe)), relay_(std::make_shared<ProgressRelay>()) {
@@ -176,6 +179,7 @@ QCoro::Task<CaptionJobs::Outcome> CaptionJobs::handle(CaptionTarget target, int 
 
     setStatus(Status::transcribing(target.name, index, count, 0));
     auto transcribing = [transcribe = transcribe_, target, progress = progressReporter(generation), stop] {
+        Platform::lowerCurrentThreadPriority();
         Transcribed outcome;
         try {
             outcome.result = transcribe(target, progress, stop);

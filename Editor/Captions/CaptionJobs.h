@@ -81,10 +81,13 @@ public:
     using Transcribe =
         std::function<TranscriptionResult(const CaptionTarget&, const TranscriptionProgress&, std::stop_token)>;
 
-    // A queue over the system's transcriber.
+    // A queue over the system's transcriber with the engine the environment picks.
     explicit CaptionJobs(QObject* parent = nullptr);
     // A queue over another transcription, for tests.
     explicit CaptionJobs(Transcribe transcribe, QObject* parent = nullptr);
+    // The system's transcriber with the given engine (the environment's when null); the engine is kept alive for
+    // as long as a transcription may use it.
+    static Transcribe transcriberWith(std::shared_ptr<const SpeechEngine> engine);
     ~CaptionJobs() override;
 
     const Status& status() const { return status_; }

@@ -4,8 +4,6 @@
 #include "Platform/Async.h"
 
 namespace Editor::RecordingAudioTracks {
-namespace {
-
 namespace fs = std::filesystem;
 
 std::vector<Platform::AssetTrack> audioTracks(const fs::path& file) {
@@ -15,8 +13,6 @@ std::vector<Platform::AssetTrack> audioTracks(const fs::path& file) {
         return {};
     }
 }
-
-} // namespace
 
 int channelCount(const Platform::AssetTrack& track) { return track.channelCount > 0 ? track.channelCount : 2; }
 

@@ -29,6 +29,9 @@ struct AudioRoles {
     bool operator==(const AudioRoles&) const = default;
 };
 
+// The file's audio tracks in file order; none when it cannot be read.
+std::vector<Platform::AssetTrack> audioTracks(const std::filesystem::path& file);
+
 // The track's channels per frame; 2 when its format does not say.
 int channelCount(const Platform::AssetTrack& track);
 

@@ -2,18 +2,17 @@
 
 #include "Editor/Media/MultiSourceComposition.h"
 #include "Editor/Media/ProjectSourceFiles.h"
+#include "Editor/VoiceCleanup/RecordingAudioTracks.h"
 #include "Editor/VoiceCleanup/VoiceCleanupError.h"
 #include "Editor/VoiceCleanup/VoiceCleanupPass.h"
 #include "Platform/FileWriting.h"
 #include "Platform/TextFormat.h"
 #include "Platform/VolumeSpace.h"
-#include "Platform/audio/AudioError.h"
 #include "Platform/audio/VoiceIsolator.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 namespace Editor {
 namespace {
@@ -24,6 +23,9 @@ constexpr int fallbackSampleRate = 48'000;
 // The size estimate of a copy: AAC at 128 kb/s is 16,000 bytes a second, plus room for the file's index.
 constexpr int64_t bytesPerSecond = 16'000;
 constexpr int64_t indexAllowance = 1'000'000;
+// Times a file may claim for its track (about 31 years): beyond them the frame counts would overflow, and no
+// recording is that long.
+constexpr double longestTime = 1e9;
 
 struct ChosenTrack {
     Platform::AssetTrack track;
@@ -32,16 +34,8 @@ struct ChosenTrack {
     double end() const { return start + duration; }
 };
 
-std::vector<Platform::AssetTrack> audioTracks(const fs::path& file) {
-    try {
-        return Platform::Asset::open(file)->tracks(Platform::AssetTrack::Kind::audio);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 ChosenTrack chooseTrack(const fs::path& source, std::optional<int> trackIndex, const std::string& name) {
-    auto tracks = audioTracks(source);
+    auto tracks = RecordingAudioTracks::audioTracks(source);
     int index = trackIndex.value_or(0);
     if (index < 0 || index >= int(tracks.size())) throw VoiceCleanupError::unreadable(name);
     const auto& track = tracks[std::size_t(index)];
@@ -49,7 +43,8 @@ ChosenTrack chooseTrack(const fs::path& source, std::optional<int> trackIndex, c
     ChosenTrack chosen{track, track.timeRange.start.seconds(), track.timeRange.duration.seconds()};
     // A start that is not a number could place neither the leading silence nor the size estimate.
     if (!std::isfinite(chosen.start) || !std::isfinite(chosen.duration) ||
-        !(chosen.duration > VoiceCleaner::shortestTrack)) {
+        !(chosen.duration > VoiceCleaner::shortestTrack) || std::fabs(chosen.start) > longestTime ||
+        chosen.duration > longestTime) {
         throw VoiceCleanupError::unreadable(name);
     }
     return chosen;
@@ -63,12 +58,7 @@ int processingRate(const Platform::AssetTrack& track) {
 
 void checkSpace(const fs::path& destination, double trackEnd, const std::string& name) {
     auto free = Platform::VolumeSpace::availableBytes(destination.parent_path());
-    if (!free) return;
-    // An end too large for the estimate's arithmetic could never fit on any disk.
-    double seconds = std::max(trackEnd, 0.0);
-    bool fits = seconds < 1e12;
-    int64_t estimate = fits ? int64_t(seconds * double(bytesPerSecond)) + indexAllowance : 0;
-    if (!fits || *free - estimate < VoiceCleaner::diskFloorBytes) {
+    if (free && !VoiceCleaner::leavesDiskFloor(*free, trackEnd)) {
         throw VoiceCleanupError::notEnoughSpace(name, Platform::fileByteCount(*free));
     }
 }
@@ -108,6 +98,14 @@ void makeCopy(const VoiceCleanupPass::Input& input, const fs::path& temporary, c
 
 } // namespace
 
+bool VoiceCleaner::leavesDiskFloor(int64_t freeBytes, double trackEnd) {
+    // An end too large for the estimate's arithmetic could never fit on any disk.
+    double seconds = std::max(trackEnd, 0.0);
+    if (!(seconds < 1e12)) return false;
+    int64_t estimate = int64_t(seconds * double(bytesPerSecond)) + indexAllowance;
+    return freeBytes - estimate >= diskFloorBytes;
+}
+
 double VoiceCleaner::assumedDelay(int sampleRate) { return Platform::VoiceIsolator::delaySeconds(sampleRate); }
 
 void VoiceCleaner::clean(const fs::path& source, std::optional<int> trackIndex, const fs::path& destination,
@@ -142,7 +140,7 @@ void VoiceCleaner::clean(const fs::path& source, std::optional<int> trackIndex, 
 bool VoiceCleaner::isUsable(const fs::path& file, double expectedEnd) {
     std::error_code error;
     if (!fs::is_regular_file(fs::symlink_status(file, error))) return false;
-    auto tracks = audioTracks(file);
+    auto tracks = RecordingAudioTracks::audioTracks(file);
     if (tracks.empty() || !tracks.front().timeRange.isValid()) return false;
     double end = tracks.front().timeRange.end().seconds();
     if (!std::isfinite(end) || !std::isfinite(expectedEnd)) return false;

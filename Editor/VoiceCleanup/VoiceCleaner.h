@@ -70,6 +70,10 @@ public:
                                                     const std::filesystem::path& cleaned, const std::string& name,
                                                     VoiceCleanupMode mode);
 
+    // Whether a copy of a track ending at `trackEnd` seconds (16,000 bytes a second plus 1,000,000) leaves at least
+    // the floor of `freeBytes` free.
+    static bool leavesDiskFloor(int64_t freeBytes, double trackEnd);
+
     // The delay the isolation is assumed to have at a rate before it is measured, in seconds.
     static double assumedDelay(int sampleRate);
     // Above this difference between the measured and the assumed delay, the copy is made again.

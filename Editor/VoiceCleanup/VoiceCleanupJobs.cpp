@@ -26,14 +26,6 @@ bool isFile(const std::optional<fs::path>& path) {
     return path && fs::is_regular_file(*path, error);
 }
 
-std::vector<Platform::AssetTrack> audioTracks(const fs::path& file) {
-    try {
-        return Platform::Asset::open(file)->tracks(Platform::AssetTrack::Kind::audio);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 std::optional<VoiceCleanupJobs::Target> target(const fs::path& primary, const std::string& key, fs::path source,
                                                std::optional<int> trackIndex, std::string name) {
     auto cleaned = ProjectSourceFiles::cleanedVoice(primary, key);
@@ -47,7 +39,7 @@ std::optional<VoiceCleanupJobs::Target> videoSourceTarget(const fs::path& primar
     std::optional<int> index;
     if (source.kind == TimelineSource::Kind::recording) {
         index = RecordingAudioTracks::microphoneIndex(*file);
-    } else if (!audioTracks(*file).empty()) {
+    } else if (!RecordingAudioTracks::audioTracks(*file).empty()) {
         index = 0;
     }
     return target(primary, source.id, *file, index, source.displayName);
@@ -273,7 +265,7 @@ std::vector<VoiceCleanupJobs::Target> VoiceCleanupJobs::targets(const VoiceClean
 }
 
 double VoiceCleanupJobs::trackEnd(const Target& target) {
-    auto tracks = audioTracks(target.source);
+    auto tracks = RecordingAudioTracks::audioTracks(target.source);
     if (target.trackIndex < 0 || target.trackIndex >= int(tracks.size())) return 0;
     const auto& range = tracks[std::size_t(target.trackIndex)].timeRange;
     return range.isValid() ? range.end().seconds() : 0;

@@ -6,16 +6,19 @@
 #include "Editor/Captions/TranscriptionError.h"
 #include "Platform/FileReading.h"
 #include "Platform/Json.h"
+#include "tests/support/FfmpegTool.h"
 #include "tests/support/Gate.h"
 #include "tests/support/TempDir.h"
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,7 +95,10 @@ public:
                 changed_.wait(lock, [&] { return !held_ || stop.stop_requested(); });
                 waiting_ = false;
             }
-            if (stop.stop_requested()) throw TranscriptionCancelled();
+            if (stop.stop_requested()) {
+                progress(0.7); // a report that comes too late for the run
+                throw TranscriptionCancelled();
+            }
             if (fail) throw TranscriptionError::unreadable(target.name);
             progress(0.5);
             return TranscriptionResult{"en-US", {{0.1, 0.4, target.name}}};
@@ -279,14 +285,14 @@ TEST_F(CaptionJobsTest, UpdatesDuringARunFoldIntoOneMoreRun) {
 TEST_F(CaptionJobsTest, AStopEndsTheTranscriptionAndChangesNothingMore) {
     transcription.hold();
     jobs.update(&coordinator);
-    ASSERT_TRUE(pumpUntil([&] { return transcription.waiting(); }));
+    ASSERT_TRUE(pumpUntil([&] { return transcription.waiting() && jobs.status().progress == 0.05; }));
     auto shown = jobs.status();
-    EXPECT_EQ(shown.kind, Kind::transcribing);
+    EXPECT_EQ(shown, CaptionJobs::Status::transcribing("the recording (microphone)", 1, 3, 0.05));
     jobs.stop();
     EXPECT_TRUE(jobs.pendingSources().empty());
     ASSERT_TRUE(pumpUntil([&] { return !transcription.waiting(); })); // the stop token woke it
     pumpFor(300);
-    EXPECT_EQ(jobs.status().kind, Kind::transcribing);
+    EXPECT_EQ(jobs.status(), shown); // the late progress report changed nothing
     EXPECT_EQ(transcription.calls, 1);
     EXPECT_TRUE(coordinator.transcripts().empty());
     EXPECT_FALSE(std::filesystem::exists(coordinator.targets[0].cache));
@@ -314,6 +320,22 @@ TEST_F(CaptionJobsTest, AFailureHoldsUntilRetried) {
     EXPECT_EQ(coordinator.transcripts().size(), 3u);
 }
 
+TEST_F(CaptionJobsTest, SwitchingCaptionsOffAndOnAgainClearsAFailureInAProjectWithoutTranscripts) {
+    transcription.fail = true;
+    jobs.update(&coordinator);
+    ASSERT_TRUE(pumpUntil([&] { return jobs.status().kind == Kind::failed && settled(); }));
+    coordinator.on = false;
+    jobs.update(&coordinator);
+    EXPECT_EQ(jobs.status().kind, Kind::off);
+
+    transcription.fail = false;
+    coordinator.on = true;
+    statuses.clear();
+    jobs.update(&coordinator);
+    ASSERT_TRUE(pumpUntil([&] { return jobs.status().kind == Kind::ready && settled(); }));
+    EXPECT_EQ(statuses.front().kind, Kind::checking);
+}
+
 TEST_F(CaptionJobsTest, NothingToKeepUpToDateUntilCaptionsOrTheTranscriptAreWanted) {
     coordinator.on = false;
     jobs.update(&coordinator);
@@ -331,6 +353,53 @@ TEST_F(CaptionJobsTest, NothingToKeepUpToDateUntilCaptionsOrTheTranscriptAreWant
     coordinator.targets.push_back(target("voice", TimelineTranscriptTrack::audio, "Voice"));
     jobs.update(&coordinator);
     ASSERT_TRUE(pumpUntil([&] { return coordinator.transcripts().size() == 4 && settled(); }));
+}
+
+// The queue over the real transcriber and a fixture engine: the track of a real movie is extracted and the engine's
+// words land in the timeline and the cache on the movie's time line.
+class FixedWordsEngine : public SpeechEngine {
+public:
+    TranscriptionResult transcribe(const std::filesystem::path&, double duration, const std::string&,
+                                   const TranscriptionProgress& progress, std::stop_token) const override {
+        progress(*progressAfterWord(duration / 2, duration));
+        return {"en-US", {{0.2, 0.6, "hello"}}};
+    }
+};
+
+TEST(CaptionJobsWithTranscriber, AMovieTrackIsTranscribedOnItsOwnTimeLine) {
+    TestSupport::TempDir folder;
+    auto movie = folder / "screen.mov";
+    ASSERT_EQ(TestSupport::runFfmpeg({"-f",
+                                      "lavfi",
+                                      "-i",
+                                      "color=size=64x64:rate=10:duration=3",
+                                      "-itsoffset",
+                                      "1.5",
+                                      "-f",
+                                      "lavfi",
+                                      "-i",
+                                      "sine=frequency=440:sample_rate=48000:duration=1",
+                                      "-map",
+                                      "0:v",
+                                      "-map",
+                                      "1:a",
+                                      "-c:v",
+                                      "libx264",
+                                      "-preset",
+                                      "ultrafast",
+                                      "-c:a",
+                                      "pcm_s16le",
+                                      TestSupport::arg(movie)}),
+              "");
+    FixtureCoordinator coordinator;
+    coordinator.targets = {{"primary", TimelineTranscriptTrack::mic, movie, 0, "the recording (microphone)",
+                            folder / "screen.source-primary.transcript-mic.json"}};
+    CaptionJobs jobs{CaptionJobs::transcriberWith(std::make_shared<FixedWordsEngine>())};
+    jobs.update(&coordinator);
+    ASSERT_TRUE(pumpUntil([&] { return jobs.status().kind == Kind::ready && !jobs.isRunning(); }));
+    TimelineTranscript expected{"primary", TimelineTranscriptTrack::mic, "en-US", {{1.7, 2.1, "hello"}}};
+    EXPECT_EQ(coordinator.transcripts(), std::vector<TimelineTranscript>{expected});
+    EXPECT_EQ(TranscriptCache::read(coordinator.targets[0]), expected);
 }
 
 } // namespace

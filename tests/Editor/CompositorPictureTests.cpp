@@ -266,6 +266,9 @@ TEST(VideoBackgroundCompositor, ShadowDropsBelowTheVideoAndPlateFollowsItsOpacit
     int above = qRed(frame.pixel(middle, int(layout.videoRect.minY()) - 10));
     EXPECT_LT(below, above - 20);
     EXPECT_GE(qRed(frame.pixel(2, 2)), 250); // far from the video the shadow has faded
+    // The shadow is the video's soft shape only: it does not streak out to the frame's edges beside the video
+    // (a streak would keep about half its strength there).
+    EXPECT_GE(qRed(frame.pixel(2, int(layout.videoRect.midY()))), 240);
 
     // A plate whose colour alpha times opacity exceeds 1 is drawn opaque; at opacity 0 it is not drawn at all.
     f.styling.shadowIntensity = 0;
@@ -367,4 +370,30 @@ TEST(VideoBackgroundCompositor, ASourceOfAnotherSizeThanItsNormalizedSizeIsScale
     // The 8:9 crop fits the 16:9 frame at half scale, which is the small source's own scale: 80 × 90 pixels centred.
     EXPECT_GE(psnr(frame.copy(40, 0, 80, 90), small.copy(80, 0, 80, 90)), 40);
     EXPECT_EQ(qAlpha(frame.pixel(10, 45)), 0);
+}
+
+TEST(VideoBackgroundCompositor, FacecamBorderRingFollowsTheBubbleEdgeAllRound) {
+    VideoBackgroundCompositor compositor;
+    QImage screen(400, 400, QImage::Format_RGB32);
+    screen.fill(qRgb(0, 0, 255));
+    QImage camera(100, 100, QImage::Format_RGB32);
+    camera.fill(qRgb(0, 255, 0));
+    auto f = fields(VideoBackgroundStyling::none(), {400, 400}, {400, 400});
+    FacecamSettings settings;
+    settings.shape = "square";
+    settings.cornerRadius = 0;
+    settings.size = 25;
+    settings.margin = 0;
+    settings.anchor = "center";
+    settings.borderWidth = 6;
+    settings.borderColor = "#FF0000";
+    withFacecam(f, settings);
+    QImage frame = render(compositor, f, screen, 1, &camera);
+    // The bubble is (150, 150, 100, 100): a 6-pixel red ring just inside each of its four edges, green within.
+    const QRgb red = qRgb(255, 0, 0);
+    for (QPoint inside : {QPoint(200, 152), QPoint(200, 247), QPoint(152, 200), QPoint(247, 200)})
+        EXPECT_EQ(frame.pixel(inside), red) << inside.x() << "," << inside.y();
+    EXPECT_EQ(frame.pixel(200, 200), qRgb(0, 255, 0));
+    for (QPoint outside : {QPoint(200, 148), QPoint(200, 251), QPoint(148, 200), QPoint(251, 200)})
+        EXPECT_EQ(frame.pixel(outside), qRgb(0, 0, 255)) << outside.x() << "," << outside.y();
 }

@@ -18,14 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<float> decodeAll(const fs::path& file, int track = 0) {
-    Platform::AudioTrackDecoder decoder(file, track, {rate, 1});
-    std::vector<float> all;
-    for (auto chunk = decoder.read(rate); !chunk.empty(); chunk = decoder.read(rate))
-        all.insert(all.end(), chunk.begin(), chunk.end());
-    return all;
-}
-
 double trackEnd(const fs::path& file) {
     return Platform::Asset::open(file)->firstTrack(Platform::AssetTrack::Kind::audio)->timeRange.end().seconds();
 }
@@ -74,6 +66,20 @@ TEST(VoiceIsolation, OutputLagsByTheDeclaredDelay) {
     }
 }
 
+// Rates whose 10 ms is whole are processed (the library converts what it does not work at natively); others are
+// refused, and the cleaner decodes those tracks at 48 kHz instead.
+TEST(VoiceIsolation, RatesItTakes) {
+    for (int sampleRate : {8000, 11000, 22000, 32000, 44100, 48000, 96000, 192000}) {
+        SCOPED_TRACE(sampleRate);
+        ASSERT_TRUE(Platform::VoiceIsolator::supportsRate(sampleRate));
+        Platform::VoiceIsolator isolator(sampleRate);
+        std::vector<float> chunk(std::size_t(sampleRate), 0.1f);
+        EXPECT_NO_THROW(isolator.process(chunk.data(), chunk.data(), chunk.size()));
+    }
+    for (int sampleRate : {0, 7999, 22050, 11025, 384000})
+        EXPECT_FALSE(Platform::VoiceIsolator::supportsRate(sampleRate));
+}
+
 TEST(VoiceCleaner, MeasureDelayFindsTheLagOfAnEnvelope) {
     std::vector<float> input(3000);
     std::mt19937 generator(3);
@@ -94,6 +100,15 @@ TEST(VoiceCleaner, MeasureDelayFindsTheLagOfAnEnvelope) {
     std::vector<float> unrelated(3000);
     for (auto& value : unrelated) value = level(generator);
     EXPECT_EQ(VoiceCleanupPass::measureDelay(input, unrelated, 300), std::nullopt);
+}
+
+TEST(VoiceCleaner, SpaceTestKeepsTheDiskFloor) {
+    // A 10 s track is estimated at 1,160,000 bytes.
+    EXPECT_TRUE(VoiceCleaner::leavesDiskFloor(2'001'160'000, 10));
+    EXPECT_FALSE(VoiceCleaner::leavesDiskFloor(2'001'159'999, 10));
+    EXPECT_TRUE(VoiceCleaner::leavesDiskFloor(2'001'000'000, -5)); // a negative end counts as 0
+    EXPECT_FALSE(VoiceCleaner::leavesDiskFloor(INT64_MAX, 1e300));
+    EXPECT_FALSE(VoiceCleaner::leavesDiskFloor(INT64_MAX, NAN));
 }
 
 TEST(VoiceCleaner, ErrorTexts) {
@@ -122,17 +137,7 @@ TEST(VoiceCleaner, CleansNoisySpeechInPlaceAndInLength) {
 
     auto noisy = decodeAll(source);
     auto cleaned = decodeAll(destination);
-    double noiseBefore = 0, noiseAfter = 0, speechClean = 0, speechAfter = 0;
-    for (auto [from, until] : layout.noiseOnly) {
-        noiseBefore += rms(noisy, from + 4800, until - 4800);
-        noiseAfter += rms(cleaned, from + 4800, until - 4800);
-    }
-    for (auto [from, until] : layout.speech) {
-        speechClean += rms(layout.voice, from, until);
-        speechAfter += rms(cleaned, from, until);
-    }
-    double noiseDrop = decibels(noiseBefore / noiseAfter);
-    double speechChange = decibels(speechAfter / speechClean);
+    auto [noiseDrop, speechChange] = cleaningFigures(layout, noisy, cleaned);
     int lag = bestLag(layout.voice, cleaned, rate / 20);
     std::printf("noise-only stretches drop %.1f dB; speech stretches change %.2f dB; lag %d samples (%.2f ms)\n",
                 noiseDrop, speechChange, lag, lag * 1000.0 / rate);
@@ -180,6 +185,24 @@ TEST(VoiceCleaner, TrackStartingLateKeepsItsPlace) {
     auto cleaned = decodeAll(destination);
     auto original = decodeAll(source);
     EXPECT_LE(std::abs(bestLag(original, cleaned, rate / 20)), rate * 5 / 1000);
+}
+
+// The copy keeps the source's rate when the isolation works at it, and is made at 48 kHz otherwise.
+TEST(VoiceCleaner, CopyRate) {
+    TestSupport::TempDir folder;
+    for (auto [sourceRate, copyRate] : std::vector<std::pair<int, int>>{{44100, 44100}, {22050, 48000}}) {
+        SCOPED_TRACE(sourceRate);
+        auto source = folder / ("rate" + std::to_string(sourceRate) + ".m4a");
+        writeMono(folder, std::vector<float>(rate, 0.1f), source, {"-ar", QString::number(sourceRate), "-c:a", "aac"});
+        auto destination = folder / ("rate" + std::to_string(sourceRate) + ".voice-clean.m4a");
+        VoiceCleaner::clean(source, 0, destination, "rate", {});
+        auto asset = Platform::Asset::open(destination);
+        auto copy = asset->firstTrack(Platform::AssetTrack::Kind::audio);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->sampleRate, copyRate);
+        EXPECT_EQ(copy->channelCount, 1);
+        EXPECT_NEAR(copy->timeRange.end().seconds(), trackEnd(source), 0.1);
+    }
 }
 
 TEST(VoiceCleaner, RefusesWhatItCannotRead) {

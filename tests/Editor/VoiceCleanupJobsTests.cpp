@@ -140,6 +140,37 @@ TEST_F(VoiceCleanupJobsTest, OneMicrophoneTrackIsCleanedThenFoundReady) {
     EXPECT_EQ(recorder.filesReady, 1);
 }
 
+// Edits during a job fold into one follow-up update; a copy that went bad is made again, the good one kept.
+TEST_F(VoiceCleanupJobsTest, EditsDuringAJobFoldAndOnlyMissingCopiesAreMade) {
+    VoiceTestMedia::writeRecording(folder / "take.mp4", {1}, 3);
+    VoiceTestMedia::writeMono(folder, std::vector<float>(VoiceTestMedia::rate, 0.1f), folder / "take.source-vo1.m4a");
+    wantRecordingCleaned();
+    project.snapshot.audioSources = {{"vo1", TimelineAudioSource::Kind::voiceover, "m4a", "Voiceover 1"}};
+    TimelineAudioClip voice;
+    voice.source = "vo1";
+    voice.sourceEnd = 1;
+    voice.voiceCleanup = true;
+    project.snapshot.audioClips = {voice};
+
+    jobs.update(project);
+    ASSERT_TRUE(pumpUntil([&] { return std::holds_alternative<Jobs::Cleaning>(jobs.status()); }));
+    for (int edit = 0; edit < 3; ++edit) jobs.update(project);
+    ASSERT_TRUE(pumpUntil([&] { return recorder.seen.size() >= 5; }));
+    pumpFor(500);
+    EXPECT_EQ(recorder.seen,
+              (std::vector<Jobs::Status>{checking, Jobs::Cleaning{"the recording", 1, 2, 0},
+                                         Jobs::Cleaning{"Voiceover 1", 2, 2, 0}, Jobs::Ready{2}, Jobs::Ready{2}}));
+    EXPECT_EQ(recorder.filesReady, 2);
+
+    fs::remove(folder / "take.source-primary.voice-clean.m4a");
+    recorder.seen.clear();
+    jobs.update(project);
+    ASSERT_TRUE(pumpUntil([&] { return recorder.settled(); }));
+    EXPECT_EQ(recorder.seen, (std::vector<Jobs::Status>{Jobs::Cleaning{"the recording", 1, 1, 0}, Jobs::Ready{2}}));
+    EXPECT_EQ(jobs.cleanedKeys(), (std::set<std::string>{"primary", "vo1"}));
+    EXPECT_EQ(recorder.filesReady, 3);
+}
+
 TEST_F(VoiceCleanupJobsTest, AFailedCleanWaitsForRetry) {
     VoiceTestMedia::writeRecording(folder / "take.mp4", {1}, 0.04); // too short to clean
     wantRecordingCleaned();
@@ -166,7 +197,7 @@ TEST_F(VoiceCleanupJobsTest, AFailedCleanWaitsForRetry) {
 
 // A job overtaken by a fixed state publishes nothing more, and stopping it mid-clean leaves no temporary file.
 TEST_F(VoiceCleanupJobsTest, StaleJobPublishesNothingAndStopLeavesNoTemporaryFile) {
-    VoiceTestMedia::writeRecording(folder / "take.mp4", {1}, 40);
+    VoiceTestMedia::writeRecording(folder / "take.mp4", {1}, 120);
     wantRecordingCleaned();
     jobs.update(project);
     ASSERT_TRUE(pumpUntil([&] { return recorder.progress.size() >= 2; }));

@@ -4,6 +4,7 @@
 // of noise, written as mono AAC or into a recording with a system-audio track, and the measures the tests read
 // back (levels of stretches, the lag between two signals).
 
+#include "Platform/media/AudioTrackDecoder.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
 
@@ -38,6 +39,15 @@ inline std::vector<float> spokenVoice(const TestSupport::TempDir& folder, const 
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
+}
+
+// One audio track of a file decoded by the product's own decoder, on the file's time line, at 48 kHz mono.
+inline std::vector<float> decodeAll(const std::filesystem::path& file, int track = 0) {
+    Platform::AudioTrackDecoder decoder(file, track, {rate, 1});
+    std::vector<float> all;
+    for (auto chunk = decoder.read(rate); !chunk.empty(); chunk = decoder.read(rate))
+        all.insert(all.end(), chunk.begin(), chunk.end());
+    return all;
 }
 
 inline double rms(const std::vector<float>& samples, std::size_t from, std::size_t until) {
@@ -85,6 +95,28 @@ inline std::vector<float> withNoise(const Layout& layout, unsigned seed = 7) {
     std::vector<float> mixed(layout.voice);
     for (auto& sample : mixed) sample = float(std::clamp(sample + noise(generator), -1.0, 1.0));
     return mixed;
+}
+
+// What a clean did to the sound, in dB: how far the stretches without speech dropped from the noisy source (their
+// first and last 0.1 s left out, where speech may reach), and how the speech stretches compare with the clean voice.
+struct CleaningFigures {
+    double noiseDrop = 0;
+    double speechChange = 0;
+};
+
+inline CleaningFigures cleaningFigures(const Layout& layout, const std::vector<float>& noisy,
+                                       const std::vector<float>& cleaned) {
+    const std::size_t margin = rate / 10;
+    double noiseBefore = 0, noiseAfter = 0, speechClean = 0, speechAfter = 0;
+    for (auto [from, until] : layout.noiseOnly) {
+        noiseBefore += rms(noisy, from + margin, until - margin);
+        noiseAfter += rms(cleaned, from + margin, until - margin);
+    }
+    for (auto [from, until] : layout.speech) {
+        speechClean += rms(layout.voice, from, until);
+        speechAfter += rms(cleaned, from, until);
+    }
+    return {decibels(noiseBefore / noiseAfter), decibels(speechAfter / speechClean)};
 }
 
 // Writes 48 kHz mono float samples as a file ffmpeg encodes by `codecArguments` (AAC in M4A by default).

@@ -2,6 +2,7 @@
 #include "app/EditorFixtureTelemetry.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace Telemetry = App::EditorFixtureTelemetry;
 

@@ -7,6 +7,7 @@
 #include "Platform/SchemeHandlerEntry.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/LoopbackHttpService.h"
+#include "tests/support/TempDir.h"
 
 #include <QTimer>
 #include <QUrlQuery>
@@ -34,10 +35,14 @@ protected:
         env.set("PALLIMOR_BASE_URL", service.baseURL());
         env.set("PALLIMOR_PROFILE",
                 "auth-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        AuthFlow::setCallbackChannel(temp / "sign-in");
         TokenStore::clear();
         service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
     }
-    void TearDown() override { TokenStore::clear(); }
+    void TearDown() override {
+        TokenStore::clear();
+        AuthFlow::setCallbackChannel(std::nullopt);
+    }
 
     // A browser that, once the page opens, sends each callback built from the sign-in's state, in order.
     AuthFlow::Options browser(std::function<std::vector<std::string>(const std::string& state)> callbacks) {
@@ -67,6 +72,7 @@ protected:
         return std::nullopt;
     }
 
+    TestSupport::TempDir temp;
     CloudTests::ScopedEnvironment env;
     TestSupport::LoopbackHttpService service;
     std::vector<QUrl> opened;

@@ -6,7 +6,9 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 
 #include <chrono>

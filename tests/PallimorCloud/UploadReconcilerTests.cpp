@@ -8,12 +8,14 @@
 #include "tests/support/TempDir.h"
 
 #include <QProcess>
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
 

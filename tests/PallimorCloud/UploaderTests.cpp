@@ -7,8 +7,10 @@
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 using PallimorCloud::PallimorAPI;
 using PallimorCloud::PendingUpload;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
+
+#include <nlohmann/json.hpp>
 
 namespace Editor {
 namespace {
