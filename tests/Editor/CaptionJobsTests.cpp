@@ -9,7 +9,6 @@
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/Gate.h"
 #include "tests/support/TempDir.h"
-#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

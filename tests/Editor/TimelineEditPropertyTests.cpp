@@ -6,8 +6,6 @@
 
 #include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
 
-#include <nlohmann/json.hpp>
-
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>

@@ -1,7 +1,5 @@
 #include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
