@@ -67,10 +67,12 @@ SourceFiles addedFiles(const fs::path& primaryURL, const TimelineSource& source,
     return files;
 }
 
-std::optional<CursorTelemetryTrack> readCursorTrack(const std::optional<fs::path>& file) {
+// The video's length bounds what smoothing the pointer path may cost: a crafted file's samples far past the end
+// are never drawn.
+std::optional<CursorTelemetryTrack> readCursorTrack(const std::optional<fs::path>& file, double videoSeconds) {
     if (!file) return std::nullopt;
     try {
-        return CursorTelemetryTrack(CursorTelemetryPayload::readFile(*file));
+        return CursorTelemetryTrack(CursorTelemetryPayload::readFile(*file), videoSeconds);
     } catch (const std::exception&) {
         return std::nullopt; // a pointer track that cannot be read is simply not drawn
     }
@@ -100,7 +102,7 @@ OpenedSource openSource(const std::optional<std::string>& id, const SourceFiles&
     opened.preferredTransform = video->preferredTransform;
     opened.facecam = VideoExportRenderer::facecamSource(files.facecam);
     opened.facecamOffsetMs = files.facecamOffsetMs;
-    opened.cursorTrack = readCursorTrack(files.cursor);
+    opened.cursorTrack = readCursorTrack(files.cursor, video->timeRange.end().seconds());
     return opened;
 }
 
