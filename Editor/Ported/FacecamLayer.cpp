@@ -2,6 +2,7 @@
 
 #include "Editor/Ported/CompositorColor.h"
 #include "Editor/Ported/FacecamOverlayLayout.h"
+#include "Editor/Ported/RoundedPath.h"
 #include "Editor/Ported/TimelineEditing/TimelineCameraClips.h"
 #include "Editor/Ported/VideoFrameLayout.h"
 
@@ -21,15 +22,6 @@ double facecamDuration(const VideoBackgroundCompositionInstruction::Fields& fiel
 }
 
 double grown(double bubble, double full, double amount) { return bubble + (full - bubble) * amount; }
-
-QPainterPath roundedPath(const QRectF& rect, double radius) {
-    QPainterPath path;
-    if (radius > 0)
-        path.addRoundedRect(rect, radius, radius);
-    else
-        path.addRect(rect);
-    return path;
-}
 
 } // namespace
 

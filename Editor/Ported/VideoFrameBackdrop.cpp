@@ -3,6 +3,7 @@
 #include "Editor/Ported/CompositorColor.h"
 #include "Editor/Ported/FrameBackground.h"
 #include "Editor/Ported/GaussianBlur.h"
+#include "Editor/Ported/RoundedPath.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -18,15 +19,6 @@ QRectF toQRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
 double limitedRadius(double radius, const Rect& r) {
     return std::clamp(radius, 0.0, std::max(std::min(r.width, r.height) / 2, 0.0));
-}
-
-QPainterPath roundedPath(const QRectF& rect, double radius) {
-    QPainterPath path;
-    if (radius > 0)
-        path.addRoundedRect(rect, radius, radius);
-    else
-        path.addRect(rect);
-    return path;
 }
 
 QImage backgroundImage(const VideoBackgroundStyling& styling, const VideoFrameLayout& layout) {
