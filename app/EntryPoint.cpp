@@ -1,8 +1,11 @@
 #include "app/EntryPoint.h"
 
+#include "PallimorCloud/AuthFlow.h"
 #include "app/DeveloperMode.h"
 #include "app/EditorFixtureCLI.h"
 #include "app/HeadlessCLI.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -57,6 +60,12 @@ const CommandLineMode* EntryPoint::claimingMode(const std::vector<std::string>& 
 
 int EntryPoint::run(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
+    // The browser's sign-in ends at "pallimor://auth?…", which the desktop hands to a new instance of this
+    // program: it passes the address on to the instance whose sign-in waits for it and ends.
+    if (arguments.size() == 2 && PallimorCloud::AuthFlow::isCallbackArgument(arguments[1])) {
+        QCoreApplication application(argc, argv); // the local socket needs an application object
+        return PallimorCloud::AuthFlow::forwardCallback(arguments[1]) ? 0 : 1;
+    }
     if (const CommandLineMode* mode = claimingMode(arguments)) {
         int status = mode->run(arguments);
         std::fflush(stdout);
