@@ -1,5 +1,6 @@
 #include "Editor/EditorCoordinator.h"
 
+#include "Editor/Media/ProjectSourceFiles.h"
 #include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
@@ -22,14 +23,6 @@ std::string joined(const std::vector<std::string>& names) {
         text += name;
     }
     return text;
-}
-
-// `<base>.<extension>`, where `<base>` is the screen video's path without its last extension.
-std::filesystem::path sibling(const std::filesystem::path& screenVideo, const std::string& extension) {
-    auto base = screenVideo;
-    base.replace_extension();
-    base += "." + extension;
-    return base;
 }
 
 bool fileExists(const std::filesystem::path& path) {
@@ -72,9 +65,9 @@ LoadedFiles readLoadedFiles(const std::filesystem::path& screenVideo) {
     // A header without a usable length counts as an empty recording, which no edit can act on.
     files.duration = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
     files.frameRate = usableFrameRate(video->nominalFrameRate);
-    auto facecam = sibling(screenVideo, "facecam.mov");
+    auto facecam = ProjectSourceFiles::recordingFacecamMovie(screenVideo);
     if (holdsVideo(facecam)) files.facecam = facecam;
-    auto cursor = sibling(screenVideo, "cursor.json");
+    auto cursor = ProjectSourceFiles::recordingCursorTelemetry(screenVideo);
     if (fileExists(cursor)) files.cursorTelemetry = cursor;
     return files;
 }

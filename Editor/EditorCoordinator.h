@@ -23,6 +23,7 @@
 //
 // Members are grouped by area; an area whose members live in their own source file says so in its heading.
 
+#include "Editor/EditorStateCoordinating.h"
 #include "Editor/Ported/BackgroundStyle.h"
 #include "Editor/Ported/Models/CursorOverlaySettings.h"
 #include "Editor/Ported/Models/FacecamSettings.h"
@@ -43,7 +44,7 @@
 
 namespace Editor {
 
-class EditorCoordinator : public QObject {
+class EditorCoordinator : public QObject, public EditorStateCoordinating {
     Q_OBJECT
 
 public:
@@ -114,6 +115,20 @@ public:
     double sourceLimit(const std::optional<std::string>& sourceID) const;
     // Deletes that span of output time as one undoable edit; nothing without a recording of positive length.
     void deleteOutputSpan(double lower, double upper);
+
+    // --- Saved editor state and edit fingerprint (EditorCoordinatorState.cpp)
+
+    // The timeline snapshot and the look as a project stores them (fixed padding, corners, shadow and inset; a
+    // missing background as transparent, a missing crop as the whole frame, the cursor clamped). Changes nothing.
+    ProjectEditorState exportEditorState() const override;
+    // Announces, then makes a stored state the coordinator's: the timeline (its older settings migrated for the
+    // loaded recording) replaces the current one with nothing left to undo, and the look fields are taken back.
+    void apply(const ProjectEditorState& editorState) override;
+    // 64 lower-case hexadecimal digits of SHA-256 over the compact sorted-key JSON of the edit's content and look:
+    // equal for equal edits, different when the edit differs. An edit holding a number that is not finite cannot
+    // be written; its fingerprint is "unhashable" followed by a fresh unique id, so it never equals another one
+    // and such an edit always counts as changed.
+    std::string editFingerprint() const;
 
 signals:
     // Emitted before each change the coordinator makes, synchronously.

@@ -1,12 +1,9 @@
 #include "Editor/EditorCoordinator.h"
 
 #include "Platform/Async.h"
-#include "tests/support/FfmpegTool.h"
-#include "tests/support/TempDir.h"
+#include "tests/Editor/CoordinatorTestMedia.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
 
 namespace {
 
@@ -24,35 +21,17 @@ using EditorError = EditorCoordinator::EditorError;
 
 class EditorCoordinatorLoad : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new TestSupport::TempDir;
-        TestSupport::makeTestMovie(*folder_ / "a.b.mp4", {2});
-        TestSupport::makeTestMovie(*folder_ / "a.b.facecam.mov", {1});
-        TestSupport::makeTestMovie(*folder_ / "a.facecam.mov", {1});
-        std::ofstream(*folder_ / "a.b.cursor.json").flush(); // empty, yet it is the pointer track
-        auto error = TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "1",
-                                             "-c:a", "aac", QString::fromStdString((*folder_ / "sound.m4a").string())});
-        ASSERT_EQ(error, "");
-        std::ofstream(*folder_ / "sound.facecam.mov") << "not a movie";
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-
-    static TestSupport::TempDir* folder_;
+    const TestSupport::TempDir& folder = CoordinatorTestMedia::folder();
 };
-
-TestSupport::TempDir* EditorCoordinatorLoad::folder_ = nullptr;
 
 TEST_F(EditorCoordinatorLoad, findsTheSiblingsOfItsOwnBaseName) {
     EditorCoordinator coordinator;
     Announcements announced(coordinator);
-    auto recording = Platform::blockOn(coordinator.load(*folder_ / "a.b.mp4", 120));
+    auto recording = Platform::blockOn(coordinator.load(folder / "a.b.mp4", 120));
 
-    EXPECT_EQ(recording.screenVideo, *folder_ / "a.b.mp4");
-    EXPECT_EQ(recording.facecam, *folder_ / "a.b.facecam.mov");
-    EXPECT_EQ(recording.cursorTelemetry, *folder_ / "a.b.cursor.json");
+    EXPECT_EQ(recording.screenVideo, folder / "a.b.mp4");
+    EXPECT_EQ(recording.facecam, folder / "a.b.facecam.mov");
+    EXPECT_EQ(recording.cursorTelemetry, folder / "a.b.cursor.json");
     EXPECT_EQ(recording.facecamOffsetMs, 120);
     EXPECT_NEAR(recording.duration, 2.0, 0.05);
     EXPECT_DOUBLE_EQ(recording.frameRate, 30);
@@ -68,30 +47,29 @@ TEST_F(EditorCoordinatorLoad, aFacecamSiblingWithoutVideoIsNoFacecam) {
     EditorCoordinator coordinator;
     // sound.m4a has no video: refused, and nothing of the coordinator changes.
     try {
-        Platform::blockOn(coordinator.load(*folder_ / "sound.m4a"));
+        Platform::blockOn(coordinator.load(folder / "sound.m4a"));
         FAIL() << "loaded a file without video";
     } catch (const EditorError& error) {
         EXPECT_EQ(error.kind(), EditorError::Kind::noVideoTrack);
-        EXPECT_EQ(std::string(error.what()), "no video track in " + (*folder_ / "sound.m4a").string());
+        EXPECT_EQ(std::string(error.what()), "no video track in " + (folder / "sound.m4a").string());
     }
     EXPECT_FALSE(coordinator.recording());
-    EXPECT_THROW(Platform::blockOn(coordinator.load(*folder_ / "missing.mp4")), Platform::Error);
+    EXPECT_THROW(Platform::blockOn(coordinator.load(folder / "missing.mp4")), Platform::Error);
     EXPECT_FALSE(coordinator.recording());
 
-    EXPECT_EQ(Platform::blockOn(EditorCoordinator::fileWithVideo(*folder_ / "sound.facecam.mov")), std::nullopt);
-    EXPECT_EQ(Platform::blockOn(EditorCoordinator::fileWithVideo(*folder_ / "sound.m4a")), std::nullopt);
-    EXPECT_EQ(Platform::blockOn(EditorCoordinator::fileWithVideo(*folder_ / "nothing.mov")), std::nullopt);
-    EXPECT_EQ(Platform::blockOn(EditorCoordinator::fileWithVideo(*folder_ / "a.facecam.mov")),
-              *folder_ / "a.facecam.mov");
+    EXPECT_EQ(Platform::blockOn(EditorCoordinator::fileWithVideo(folder / "sound.facecam.mov")), std::nullopt);
+    EXPECT_EQ(Platform::blockOn(EditorCoordinator::fileWithVideo(folder / "sound.m4a")), std::nullopt);
+    EXPECT_EQ(Platform::blockOn(EditorCoordinator::fileWithVideo(folder / "nothing.mov")), std::nullopt);
+    EXPECT_EQ(Platform::blockOn(EditorCoordinator::fileWithVideo(folder / "a.facecam.mov")), folder / "a.facecam.mov");
 }
 
 TEST_F(EditorCoordinatorLoad, loadingAnotherRecordingLeavesNothingToUndo) {
     EditorCoordinator coordinator;
-    Platform::blockOn(coordinator.load(*folder_ / "a.b.mp4"));
+    Platform::blockOn(coordinator.load(folder / "a.b.mp4"));
     coordinator.driver().send(TimelineEditEvent::SplitClip{1.0, coordinator.recording()->duration});
     ASSERT_TRUE(coordinator.driver().canUndo());
 
-    Platform::blockOn(coordinator.load(*folder_ / "a.b.mp4"));
+    Platform::blockOn(coordinator.load(folder / "a.b.mp4"));
     EXPECT_FALSE(coordinator.driver().canUndo());
     EXPECT_FALSE(coordinator.driver().canRedo());
     EXPECT_EQ(coordinator.driver().state().snapshot, Editor::TimelineEditSnapshot::empty());
@@ -105,7 +83,7 @@ TEST_F(EditorCoordinatorLoad, deletingAnOutputSpanIsOneAnnouncedUndoableEdit) {
     EXPECT_EQ(coordinator.driver().historyRevision(), 0);
     EXPECT_DOUBLE_EQ(coordinator.outputDuration(), 0);
 
-    Platform::blockOn(coordinator.load(*folder_ / "a.b.mp4"));
+    Platform::blockOn(coordinator.load(folder / "a.b.mp4"));
     double duration = coordinator.recording()->duration;
     coordinator.deleteOutputSpan(0.5, 1.0);
     EXPECT_EQ(announced.count, 1);
