@@ -24,7 +24,9 @@
 // Members are grouped by area; an area whose members live in their own source file says so in its heading.
 
 #include "Editor/EditorStateCoordinating.h"
+#include "Editor/Ported/AutoZoomTelemetryProblem.h"
 #include "Editor/Ported/BackgroundStyle.h"
+#include "Editor/Ported/Geometry.h"
 #include "Editor/Ported/Models/CursorOverlaySettings.h"
 #include "Editor/Ported/Models/FacecamSettings.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
@@ -36,6 +38,7 @@
 
 #include <QCoroTask>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -129,6 +132,57 @@ public:
     // be written; its fingerprint is "unhashable" followed by a fresh unique id, so it never equals another one
     // and such an edit always counts as changed.
     std::string editFingerprint() const;
+
+    // --- Automatic zooms, backgrounds and zoom presets (EditorCoordinatorAutoZooms.cpp,
+    //     EditorCoordinatorBackgrounds.cpp)
+
+    // How to paint a small sample of a gradient background, in the unit square with y growing upwards.
+    struct BackgroundSwatch {
+        std::vector<std::array<double, 5>> stops; // red, green, blue, alpha, position; sorted by position
+        Point start;                              // the centre for a radial gradient
+        Point end;
+        bool isRadial = false;
+        double radius = 0; // radial only
+
+        bool operator==(const BackgroundSwatch&) const = default;
+    };
+    // One clip's range in its source and its speed snapped to the offered steps.
+    struct ClipSourceRange {
+        double start = 0;
+        double end = 0;
+        double speed = 1;
+
+        bool operator==(const ClipSourceRange&) const = default;
+    };
+
+    // "balanced", "subtle", "snappy", "cinematic", "guided".
+    static std::vector<std::string> zoomPresetNames();
+    // Replaces the automatic zooms with those the named preset finds in the pointer track (read on this thread),
+    // without announcing, and empties the undo history: the generation is no step. Returns the number of zoom
+    // regions afterwards. A missing or unreadable pointer track is no error: the zooms are gone and
+    // `autoZoomTelemetryProblem` says why. Throws EditorError(nothingLoaded, unknownZoomPreset).
+    int generateAutoZooms(const std::string& presetName);
+    bool autoZoomsOn() const;
+    // One undoable edit.
+    void setAutoZoomsOn(bool on);
+    // Automatic zooms, shown or set aside.
+    int autoZoomCount() const;
+    int zoomRegionCount() const;
+    std::optional<AutoZoomTelemetryProblem> autoZoomTelemetryProblem() const;
+    std::vector<ClipSourceRange> clipSourceRanges() const;
+    // Seconds of the edited output: 0 without a recording and 0 when the edit removes everything.
+    double editedDuration() const;
+    // Deletes what shows the recording between two recording times (0 < from < to < duration) as one undoable
+    // edit. Throws EditorError(nothingLoaded), or splitRangeInvalid for bounds out of order or outside the
+    // recording, or an end in a part already cut away.
+    void removeSection(double from, double to);
+    // The gradient ids in table order, then "none".
+    static std::vector<std::string> backgroundNames();
+    // None for a name that is no gradient's id ("none" included).
+    static std::optional<BackgroundSwatch> backgroundSwatch(const std::string& name);
+    // Sets the gradient of that id, or no background for "none"; no announcement, no undo.
+    // Throws EditorError(unknownBackground).
+    void applyBackground(const std::string& name);
 
 signals:
     // Emitted before each change the coordinator makes, synchronously.
