@@ -2,6 +2,7 @@
 
 #include "Editor/Ported/VideoExportDestination.h"
 #include "Editor/Ported/VideoExportRendererError.h"
+#include "Platform/Async.h"
 #include "Platform/media/MediaRemuxer.h"
 
 namespace Editor::VideoExportRenderer {
@@ -37,6 +38,19 @@ void exportPassthrough(const std::filesystem::path& recording, const std::filesy
         throw VideoExportRendererError(VideoExportRendererError::Kind::exportCancelled);
     destination.commit();
     report(progress, 1.0);
+}
+
+QCoro::Task<void> exportMovie(RenderContext context, std::filesystem::path targetURL, VideoExportOptions options,
+                              std::shared_ptr<const VideoExportCancellationToken> cancellationToken,
+                              ExportProgressHandler progressHandler) {
+    containerFor(options.format);
+    if (!context.isIdentity) throw VideoExportRendererError(VideoExportRendererError::Kind::exportFailed);
+    report(progressHandler, 0.02);
+    auto job = [recording = context.sourceURL, targetURL, format = options.format, cancellationToken] {
+        exportPassthrough(recording, targetURL, format, cancellationToken.get(), {});
+    };
+    co_await Platform::runInPool(std::move(job));
+    report(progressHandler, 1.0);
 }
 
 } // namespace Editor::VideoExportRenderer
