@@ -9,7 +9,10 @@
 
 #include "Editor/Ported/Geometry.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
+#include "Editor/Ported/VideoBackgroundCompositor.h"
+#include "Editor/Ported/VideoCompositionRequest.h"
 #include "Editor/Ported/VideoExportOptions.h"
+#include "Editor/Ported/VideoExportOverlay.h"
 #include "Platform/MediaTime.h"
 #include "Platform/media/Asset.h"
 #include "Platform/media/AudioMix.h"
@@ -22,7 +25,15 @@
 #include <optional>
 #include <vector>
 
+#include <QTransform>
+
 namespace Editor::VideoExportRenderer {
+
+// How a plain export draws the recording: its stored frame through one transform onto a black output frame.
+struct PlainVideoLayer {
+    int32_t trackID = 0;
+    QTransform transform; // stored pixels to output pixels, y down
+};
 
 struct RenderContext {
     // What the writer reads: the edited timeline, or the recording's own tracks laid end to end.
@@ -30,6 +41,13 @@ struct RenderContext {
     double duration = 0.001; // seconds of output, at least 0.001
     Size outputSize;         // pixels, even
     Platform::MediaTime frameDuration;
+    // The picture: either the frame compositor with its instructions (a styled look, a facecam, several sources)
+    // or the plain layer.
+    std::shared_ptr<VideoBackgroundCompositor> compositor;
+    std::vector<std::shared_ptr<const VideoCompositionInstruction>> instructions;
+    std::optional<PlainVideoLayer> plainLayer;
+    // Drawn over every frame; null when nothing is.
+    std::shared_ptr<const VideoExportOverlay> overlay;
     // Nothing would change the recording's picture or sound: the movie may be a copy of `sourceURL`.
     bool isIdentity = false;
     std::filesystem::path sourceURL;
