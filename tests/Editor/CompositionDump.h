@@ -5,6 +5,8 @@
 // such a picture against one kept under tests/fixtures/composition. Run with PALLIMOR_UPDATE_GOLDENS=1 to write the
 // pictures anew; read them before committing them.
 
+#include "Editor/Media/VideoComposition.h"
+#include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
 #include "Platform/Json.h"
 
 #include "Platform/MediaTime.h"
@@ -23,6 +25,12 @@ std::string time(Platform::MediaTime time);
 Platform::ordered_json composition(const Platform::Composition& composition);
 // Per track, its changes as "at: level" steps and "from-to: a -> b" ramps (seconds); null without a mix.
 Platform::ordered_json audioMix(const std::optional<Platform::AudioMix>& mix);
+
+// Size, frame duration, colour tags and every instruction.
+Platform::ordered_json videoComposition(const Editor::VideoComposition& composition);
+// Every field of the instruction; the snapshot as its zoom regions (source and span), annotation and camera clip
+// counts; plans as their segments; captions as their block count; source instructions nested by key.
+Platform::ordered_json instruction(const Editor::VideoBackgroundCompositionInstruction& instruction);
 
 // Compares the picture with tests/fixtures/composition/<name>.json (or writes it, see above).
 void expectMatchesFixture(const Platform::ordered_json& picture, const std::string& name);
