@@ -24,6 +24,7 @@
 // Members are grouped by area; an area whose members live in their own source file says so in its heading.
 
 #include "Editor/EditorStateCoordinating.h"
+#include "Editor/Media/EditorTimelineData.h"
 #include "Editor/Ported/AutoZoomTelemetryProblem.h"
 #include "Editor/Ported/BackgroundStyle.h"
 #include "Editor/Ported/Geometry.h"
@@ -32,14 +33,17 @@
 #include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
 #include "Editor/Ported/VideoCropSelection.h"
 #include "Editor/Ported/VideoExportCancellationToken.h"
+#include "Editor/Ported/VideoExportOptions.h"
 #include "Platform/Error.h"
 
+#include <QImage>
 #include <QObject>
 
 #include <QCoroTask>
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -184,6 +188,43 @@ public:
     // Throws EditorError(unknownBackground).
     void applyBackground(const std::string& name);
 
+    // --- Export, composited frames and share poster (EditorCoordinatorExport.cpp)
+
+    // Called on the main thread with fractions up to 1.
+    using ExportProgressHandler = std::function<void(double fraction)>;
+    struct PixelSize {
+        int width = 0;
+        int height = 0;
+        bool operator==(const PixelSize&) const = default;
+    };
+
+    // The look as export options: a background brings the fixed frame around the video (padding 0.048, corners
+    // 0.096, shadow 0.35); the cursor only with a pointer track; the facecam movie only while the recording's
+    // camera shows in some clip. Changes nothing.
+    VideoExportOptions makeVisualOptions() const;
+    // Renders the edit to an MP4 file at `url` at the quality's size, copying the recording when nothing changes
+    // its picture. The finished movie replaces a file already there in one rename; a failed or cancelled export
+    // leaves it as it was, and the project's own media is refused as a destination. `burnsCaptions` false leaves
+    // captions out of the picture. Throws EditorError(nothingLoaded) and the renderer's errors (exportCancelled
+    // after `cancelExport`).
+    QCoro::Task<VideoExportResult> exportMP4(std::filesystem::path url, EditorExportQuality quality, bool burnsCaptions,
+                                             ExportProgressHandler progressHandler);
+    // Asks the export started last to stop; nothing when none runs.
+    void cancelExport();
+    // The pixel size an export at the quality writes; 1920 × 1080 when it cannot be told. Reads on the pool.
+    QCoro::Task<PixelSize> outputPixelSize(EditorExportQuality quality);
+    // The exact output frame at an output time, drawn as the export draws it (background, crop, zoom, cursor,
+    // facecam, captions); a time past the end gives the frame 0.05 s before it. A null image when nothing is
+    // loaded, the time is not a number or the frame cannot be made. Renders on the pool.
+    QCoro::Task<QImage> compositedFrame(double outputTime);
+    // Writes a JPEG (quality 80) of the frame at 1 s, or the middle of a shorter video, at most `maxWidth` wide.
+    // False when there is no frame or the file cannot be written; never a half-written file.
+    QCoro::Task<bool> writeSharePoster(std::filesystem::path url, double maxWidth);
+    // A copy exactly `maxWidth` (whole pixels) wide, the height in proportion; none when the image is not wider.
+    static std::optional<QImage> downscale(const QImage& image, double maxWidth);
+    // Writes the image as a JPEG file atomically; `quality` from 0 to 1. False on failure, leaving no file. Blocks.
+    static bool writeJPEG(const QImage& image, const std::filesystem::path& url, double quality);
+
 signals:
     // Emitted before each change the coordinator makes, synchronously.
     void objectWillChange();
@@ -195,6 +236,10 @@ private:
     double recordingDuration() const;
     // The clips that play: the stored clip list, or the one the older fields give (never written back).
     std::vector<TimelineClip> effectiveClips() const;
+    // The snapshot every picture is rendered from: the camera layouts cleared when no camera can show.
+    TimelineEditSnapshot renderEdits() const;
+    // Whether some clip of the recording itself shows its camera.
+    bool recordingCameraShows() const;
 
     std::unique_ptr<TimelineEditDriver> driver_;
     std::optional<Recording> recording_;
