@@ -189,3 +189,22 @@ TEST_F(VideoExportMovie, CancelledMidwayLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(bytesOf(target), "the previous export");
     EXPECT_EQ(namesIn(folder.path()), before);
 }
+
+TEST_F(VideoExportMovie, SoundThatCannotBeReadFailsInsteadOfWritingASilentMovie) {
+    VideoExportOptions options;
+    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
+    Platform::AssetTrack undecodable;
+    undecodable.trackID = 1;
+    undecodable.kind = Platform::AssetTrack::Kind::audio;
+    undecodable.timeRange = {Platform::MediaTime::zero(), Platform::MediaTime(6, 1)};
+    auto sound = std::make_shared<Platform::Asset>(folder / "voice.caf", std::vector{undecodable});
+    context.asset.addMutableTrack(Platform::AssetTrack::Kind::audio)
+        .insertTimeRange(undecodable.timeRange, sound, 1, Platform::MediaTime::zero());
+
+    std::filesystem::path target = folder / "export.mov";
+    std::ofstream(target) << "the previous export";
+    std::set<std::string> before = namesIn(folder.path());
+    EXPECT_EQ(failureOf(context, target, options, nullptr), Kind::exportSessionUnavailable);
+    EXPECT_EQ(bytesOf(target), "the previous export");
+    EXPECT_EQ(namesIn(folder.path()), before);
+}
