@@ -1,5 +1,5 @@
+#include "Editor/Media/VideoCompositionFrames.h"
 #include "Editor/Ported/BackgroundPresets.h"
-#include "Editor/Ported/VideoExportFrames.h"
 #include "Editor/Ported/VideoExportMovie.h"
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
@@ -156,7 +156,8 @@ TEST_F(VideoExportMovie, ReEncodesAnEditedTakeAsTheCompositorDrawsIt) {
     EXPECT_NEAR(probe.packetSpanSeconds(1), planned, 1.0 / 30);
 
     // Inside the zoom, the pointer and the facecam on screen: frame 30 is output time 1 s.
-    VideoExportFrames frames(context);
+    ASSERT_EQ(context.overlay, nullptr); // so the frame is the compositor's alone
+    VideoCompositionFrames frames(context.asset, context.videoComposition);
     QImage expected = frames.frameAt(Platform::MediaTime(1, 1));
     double match = psnr(frameRGB(target, 30), rgbOf(expected));
     EXPECT_GE(match, 35);

@@ -160,7 +160,7 @@ TEST(VideoExportRenderContext, RoadIdentityAndOverlayFollowTheLookAndTheEdits) {
         RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, edits));
         EXPECT_EQ(context.isIdentity, c.identity);
         EXPECT_EQ(context.plainLayer.has_value(), c.road == Road::plain);
-        EXPECT_EQ(context.compositor != nullptr, c.road == Road::compositor);
+        EXPECT_EQ(context.videoComposition.compositor != nullptr, c.road == Road::compositor);
         ASSERT_EQ(context.overlay != nullptr, c.overlay.present);
         if (!context.overlay) continue;
         EXPECT_EQ(context.overlay->cursor.has_value(), c.overlay.cursor);
