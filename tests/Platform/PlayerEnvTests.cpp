@@ -99,7 +99,18 @@ TEST(PlayerEnv, AChangeMidPlayShowsOnlyPicturesOfTheNewRunEachOfItsOwnTime) {
         {"seek ahead", [](Player& player, auto) { player.seek(MediaTime(33, 10)); }, 3.3},
         {"seek ahead to a frame within tolerance",
          [](Player& player, auto) { player.seek(MediaTime(3010, 1000), MediaTime(1, 10), MediaTime(1, 10)); }, 3.0},
+        {"a burst of seeks, as a scrub makes",
+         [](Player& player, auto) {
+             for (int tenth = 40; tenth > 5; --tenth) player.seek(MediaTime(tenth, 10));
+         },
+         0.6},
         {"double rate", [](Player& player, auto) { player.setRate(2); }, std::nullopt},
+        {"pause and play on",
+         [](Player& player, auto) {
+             player.pause();
+             player.play();
+         },
+         std::nullopt},
         {"other item", [](Player& player, auto other) { player.replaceCurrentItem(other); }, std::nullopt, 160},
     };
     auto other = TestSupport::wholeFileItem(dir / "b.mp4");
