@@ -8,6 +8,7 @@
 
 #include "Editor/Media/VideoCompositionFrames.h"
 #include "Platform/media/Player.h"
+#include "bench/CpuTime.h"
 #include "tests/Editor/CompositorTestSupport.h"
 
 #include <QGuiApplication>
@@ -31,16 +32,8 @@ using Platform::MediaTime;
 
 constexpr int movieSeconds = 10;
 
-double cpuSeconds(const rusage& usage) {
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double ownCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return cpuSeconds(usage);
-}
+using Bench::cpuSeconds;
+using Bench::ownCpuSeconds;
 
 double wallSeconds() {
     timespec now{};

@@ -3,6 +3,7 @@
 #include "Editor/Media/EditedAsset.h"
 #include "Platform/media/Player.h"
 
+#include "tests/Editor/TimelineTestSupport.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/OutputMonitor.h"
 #include "tests/support/WatchedPlayer.h"
@@ -13,18 +14,7 @@
 
 using namespace Platform;
 
-namespace {
-
-Editor::TimelineClip clip(double start, double end, double speed) {
-    Editor::TimelineClip result;
-    result.id = QUuid::createUuid();
-    result.start = start;
-    result.end = end;
-    result.speed = speed;
-    return result;
-}
-
-} // namespace
+using TimelineTest::clip;
 
 TEST(PreviewPlaybackEnv, ACutAndSpedUpProjectPlaysToItsEndInItsOutputDurationOfSound) {
     const auto& fixture = TestSupport::editorFixture();
