@@ -36,8 +36,8 @@ TEST(PreviewPlaybackEnv, ACutAndSpedUpProjectPlaysToItsEndInItsOutputDurationOfS
     heard.stop();
 
     EXPECT_EQ(watched.ends, 1);
-    // The fixture's tone never falls silent, so the sound heard lasts as long as the output.
-    EXPECT_NEAR(heard.loudSpanSeconds(0.05f), 5.0, 0.1);
+    // The fixture's tone never falls silent, so as much sound is heard as the output lasts.
+    EXPECT_NEAR(heard.loudSeconds(0.05f), 5.0, 0.05);
     ASSERT_GE(watched.observed.size(), 50u);
     EXPECT_TRUE(std::is_sorted(watched.observed.begin(), watched.observed.end()));
     EXPECT_EQ(watched.observed.back(), MediaTime(5, 1));

@@ -60,18 +60,23 @@ std::vector<std::int64_t> OutputMonitor::onsets(float threshold, int quietMs) co
     return found;
 }
 
-double OutputMonitor::loudSpanSeconds(float threshold) const {
+double OutputMonitor::loudSeconds(float threshold) const {
     std::lock_guard lock(mutex_);
-    std::int64_t index = 0, first = -1, last = -1;
+    constexpr int stretch = sampleRate / 100;
+    std::int64_t loudStretches = 0;
+    int inStretch = 0;
+    float peak = 0;
     for (const AudioBuffer& buffer : buffers_) {
         const float* samples = buffer.floatSamples();
-        for (std::int64_t i = 0; i < buffer.frameCount(); ++i, ++index) {
-            if (std::fabs(samples[i]) < threshold) continue;
-            if (first < 0) first = index;
-            last = index;
+        for (std::int64_t i = 0; i < buffer.frameCount(); ++i) {
+            peak = std::max(peak, std::fabs(samples[i]));
+            if (++inStretch < stretch) continue;
+            if (peak > threshold) ++loudStretches;
+            inStretch = 0;
+            peak = 0;
         }
     }
-    return first < 0 ? 0 : double(last - first + 1) / sampleRate;
+    return double(loudStretches * stretch) / sampleRate;
 }
 
 } // namespace TestSupport

@@ -34,8 +34,9 @@ public:
 
     // Host times (ns) at which the level rises above `threshold` after at least `quietMs` below it.
     std::vector<std::int64_t> onsets(float threshold, int quietMs) const;
-    // Seconds of recorded sound from the first sample above `threshold` to the last one, counted in samples.
-    double loudSpanSeconds(float threshold) const;
+    // Seconds of recorded sound, counted in samples, in 10 ms stretches whose peak is above `threshold`: how much
+    // sound was played, whatever gaps the output ran dry in.
+    double loudSeconds(float threshold) const;
 
 private:
     std::shared_ptr<Platform::SerialQueue> queue_;
