@@ -1,5 +1,7 @@
 #include "Editor/Media/MultiSourceCompositionBuilt.h"
 
+#include "Editor/Media/VideoCompositionFrames.h"
+
 #include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
@@ -167,4 +169,23 @@ TEST_F(MediaMultiSourceBuild, ATimelineOfAddedClipsOnlyStillTakesItsFrameAndSize
     EXPECT_EQ(main.fields().normalizedSize, (Size{64, 48}));
     ASSERT_EQ(main.sourceInstructions.count("file1"), 1u);
     EXPECT_EQ(main.candidates(0.5).front(), main.sourceInstructions.at("file1").get());
+}
+
+TEST(MediaMultiSourceFrames, EachOutputTimeShowsTheFrameOfTheSourceThatPlaysThen) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "Take.mp4", {.frames = 90});
+    TestSupport::writeIndexedMovie(dir / "Take.source-file1.mp4", {.frames = 90});
+    TimelineEditSnapshot edits;
+    edits.clipList = SharedList<TimelineClip>(
+        {clip(0, 1, 1, 1), from(clip(2, 3, 1, 2), "file1"), from(clip(0.5, 1.5, 1, 3), "file1"), clip(1, 2, 2, 4)});
+    edits.sources = SharedList<TimelineSource>({videoSource("file1", TimelineSource::Kind::file, "mp4")});
+    auto built = Sources::build(dir / "Take.mp4", 3, edits, VideoExportOptions{}, false, std::nullopt, false);
+    VideoCompositionFrames frames(built.composition, built.videoComposition);
+    struct Case {
+        double output;
+        int frame;
+    };
+    // The recording 0–1 s, the file 2–3 s then 0.5–1.5 s, the recording 1–2 s at double speed.
+    for (auto [output, frame] : {Case{0.5, 15}, Case{1.5, 75}, Case{2.5, 30}, Case{3.25, 45}})
+        EXPECT_EQ(TestSupport::frameIndex(frames.frameAt(MediaTime::makeWithSeconds(output, 600))), frame) << output;
 }
