@@ -6,6 +6,7 @@
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
 
+#include "CaptionTestSupport.h"
 #include "CompositionDump.h"
 #include "TimelineTestSupport.h"
 #include "VoiceTestMedia.h"
@@ -169,6 +170,21 @@ TEST_F(MediaMultiSourceBuild, ATimelineOfAddedClipsOnlyStillTakesItsFrameAndSize
     EXPECT_EQ(main.fields().normalizedSize, (Size{64, 48}));
     ASSERT_EQ(main.sourceInstructions.count("file1"), 1u);
     EXPECT_EQ(main.candidates(0.5).front(), main.sourceInstructions.at("file1").get());
+}
+
+TEST_F(MediaMultiSourceBuild, CaptionsOnAreOnePlanSharedByEveryInstruction) {
+    edits.captions =
+        TimelineCaptions{true, TimelineCaptionStyle::box, {CaptionTest::transcript(CaptionTest::evenWords({3, 4, 5}))}};
+    auto on = build(false);
+    const auto& main = mainInstruction(on);
+    ASSERT_TRUE(main.captions);
+    ASSERT_EQ(main.sourceInstructions.size(), 2u);
+    for (const auto& [id, nested] : main.sourceInstructions) EXPECT_EQ(nested->captions, main.captions) << id;
+
+    edits.captions->on = false;
+    auto off = build(false);
+    EXPECT_FALSE(mainInstruction(off).captions);
+    for (const auto& [id, nested] : mainInstruction(off).sourceInstructions) EXPECT_FALSE(nested->captions) << id;
 }
 
 TEST(MediaMultiSourceFrames, EachOutputTimeShowsTheFrameOfTheSourceThatPlaysThen) {
