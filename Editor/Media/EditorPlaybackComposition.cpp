@@ -1,5 +1,6 @@
 #include "Editor/Media/EditorPlaybackComposition.h"
 
+#include "Editor/Media/CompositedFrameProducer.h"
 #include "Editor/Media/EditedAsset.h"
 #include "Editor/Media/MultiSourceCompositionBuilt.h"
 #include "Editor/Media/SegmentPlacement.h"
@@ -8,6 +9,7 @@
 #include "Editor/Ported/VideoBackgroundCompositor.h"
 #include "Editor/Ported/VideoCropSelection.h"
 #include "Editor/Ported/VideoExportSizing.h"
+#include "Platform/Async.h"
 
 #include <algorithm>
 #include <cmath>
@@ -139,6 +141,27 @@ Composed compose(const fs::path& sourceURL, double sourceDuration, const Timelin
         MultiSourceComposition::build(sourceURL, sourceDuration, edits, options, includeAudio, std::nullopt, false);
     return {std::move(built.composition), std::move(built.videoComposition), std::move(built.audioMix),
             built.plan.outputDuration};
+}
+
+Result playerItem(Composed composed) {
+    Platform::PlayerItem item(composed.composition, std::move(composed.audioMix));
+    item.duration = MediaTime::makeWithSeconds(composed.outputDuration, compositionTimescale);
+    item.audioTimePitchAlgorithm = Platform::PlayerItem::AudioTimePitchAlgorithm::spectral;
+    if (composed.videoComposition) {
+        item.frameDuration = composed.videoComposition->frameDuration;
+        item.videoFrames = CompositedFrameProducer::factory(composed.composition, *composed.videoComposition);
+    }
+    return {std::move(item), std::move(composed.composition), std::move(composed.videoComposition),
+            composed.outputDuration};
+}
+
+QCoro::Task<Result> make(fs::path sourceURL, double sourceDuration, TimelineEditSnapshot edits,
+                         VideoExportOptions options, bool includeAudio) {
+    auto job = [sourceURL, sourceDuration, edits, options, includeAudio] {
+        return compose(sourceURL, sourceDuration, edits, options, includeAudio);
+    };
+    auto composed = co_await Platform::runInPool(std::move(job));
+    co_return playerItem(std::move(composed));
 }
 
 } // namespace Editor::EditorPlaybackComposition

@@ -15,6 +15,9 @@
 #include "Editor/Ported/VideoExportOptions.h"
 #include "Platform/media/AudioMix.h"
 #include "Platform/media/Composition.h"
+#include "Platform/media/PlayerItem.h"
+
+#include <QCoroTask>
 
 #include <filesystem>
 #include <optional>
@@ -49,5 +52,21 @@ Composed composeOneSource(const std::filesystem::path& sourceURL, double sourceD
 // The build `buildKind` picks; the multi-source build's errors pass through unchanged.
 Composed compose(const std::filesystem::path& sourceURL, double sourceDuration, const TimelineEditSnapshot& edits,
                  const VideoExportOptions& options, bool includeAudio);
+
+struct Result {
+    // Plays the composition with its video composition's pictures (or the recording's own frames), the audio mix,
+    // sound that keeps its pitch at any rate, and ends at the output duration.
+    Platform::PlayerItem item;
+    Platform::Composition composition;
+    std::optional<VideoComposition> videoComposition;
+    double outputDuration = 0;
+};
+
+// The player item of a composed timeline.
+Result playerItem(Composed composed);
+
+// `compose` on a pool thread, then the item; errors pass through unchanged.
+QCoro::Task<Result> make(std::filesystem::path sourceURL, double sourceDuration, TimelineEditSnapshot edits,
+                         VideoExportOptions options, bool includeAudio);
 
 } // namespace Editor::EditorPlaybackComposition

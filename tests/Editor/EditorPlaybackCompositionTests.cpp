@@ -2,6 +2,8 @@
 
 #include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
 
+#include "Platform/Async.h"
+
 #include "CompositionDump.h"
 #include "TimelineTestSupport.h"
 #include "tests/support/IndexedMovie.h"
@@ -142,4 +144,40 @@ TEST_F(MediaPreviewOneSource, AStyledLookWithAFacecamDrawsThroughOneInstruction)
         {{"tracks", CompositionDump::composition(composed.composition)},
          {"videoComposition", CompositionDump::videoComposition(*composed.videoComposition)}},
         "one-source");
+}
+
+TEST_F(MediaPreviewOneSource, ThePlayerItemKeepsPitchEndsAtTheOutputAndShowsTheEditedFrames) {
+    auto plain = Platform::blockOn(Playback::make(dir / "Take.mp4", 5, edits, options, true));
+    EXPECT_EQ(plain.item.audioTimePitchAlgorithm, Platform::PlayerItem::AudioTimePitchAlgorithm::spectral);
+    EXPECT_EQ(plain.item.playableDuration(), MediaTime(1200, 600));
+    EXPECT_TRUE(plain.item.hasAudio());
+    EXPECT_FALSE(plain.item.videoFrames); // the recording's own frames
+
+    TestSupport::writeIndexedMovie(dir / "Take.facecam.mov", {.frames = 150});
+    options.facecamVideoURL = dir / "Take.facecam.mov";
+    auto composited = Platform::blockOn(Playback::make(dir / "Take.mp4", 5, edits, options, false));
+    ASSERT_TRUE(composited.item.videoFrames);
+    EXPECT_FALSE(composited.item.hasAudio());
+    EXPECT_EQ(composited.item.effectiveFrameDuration(), MediaTime(20, 600));
+    // Output 1.5 s is source 3 s of the sped-up clip: frame 90, in both pictures.
+    for (const auto* result : {&plain, &composited}) {
+        auto frames = result->item.makeFrameProducer();
+        EXPECT_EQ(TestSupport::frameIndex(frames->frameAt(MediaTime(900, 600))), 90);
+    }
+}
+
+TEST_F(MediaPreviewOneSource, AStretchNoSourceCoversShowsNothingInsteadOfStoppingThePreview) {
+    TestSupport::writeIndexedMovie(dir / "Take.source-short.mp4", {.frames = 30});
+    TimelineSource shortFile;
+    shortFile.id = "short";
+    shortFile.fileExtension = "mp4";
+    shortFile.displayName = "Short";
+    edits.sources = SharedList<TimelineSource>({shortFile});
+    auto added = clip(0, 3);
+    added.source = "short";
+    edits.clipList = SharedList<TimelineClip>({clip(0, 1), added});
+    auto result = Platform::blockOn(Playback::make(dir / "Take.mp4", 5, edits, options, false));
+    auto frames = result.item.makeFrameProducer();
+    EXPECT_EQ(TestSupport::frameIndex(frames->frameAt(MediaTime(900, 600))), 15); // the added file's 0.5 s
+    EXPECT_TRUE(frames->frameAt(MediaTime(1500, 600)).isNull()); // its media ended at 1 s of its 3 s clip
 }
