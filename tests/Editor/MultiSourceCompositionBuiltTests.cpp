@@ -172,6 +172,24 @@ TEST_F(MediaMultiSourceBuild, ATimelineOfAddedClipsOnlyStillTakesItsFrameAndSize
     EXPECT_EQ(main.candidates(0.5).front(), main.sourceInstructions.at("file1").get());
 }
 
+TEST_F(MediaMultiSourceBuild, OnlyTheFirstTrackOfAnAddedFileTakesItsCleanedVoiceAndBothFollowTheSystemLevel) {
+    VoiceTestMedia::writeRecording(dir / "Take.source-file1.mp4", {1, 2}, 3);
+    writeTone(dir / "Take.source-file1.voice-clean.m4a", 3);
+    edits.clipList = SharedList<TimelineClip>(
+        {from(clip(0, 2, 1, 1), "file1", {.micVolume = 0.2, .systemVolume = 0.5, .voiceCleanup = true})});
+    edits.audioClips = {};
+    edits.musicClips = {};
+    auto built = build();
+    // The recording's two tracks (placed, empty), then the file's video and its two audio tracks.
+    auto tracks = built.composition.tracks(AssetTrack::Kind::audio);
+    ASSERT_EQ(tracks.size(), 4u);
+    EXPECT_EQ(tracks[2]->segments().back().asset->path().filename(), "Take.source-file1.voice-clean.m4a");
+    EXPECT_EQ(tracks[3]->segments().back().asset->path().filename(), "Take.source-file1.mp4");
+    ASSERT_TRUE(built.audioMix);
+    for (const auto* track : {tracks[2], tracks[3]})
+        EXPECT_EQ(built.audioMix->parameters(track->trackID())->volume(1), 0.5f) << track->trackID();
+}
+
 TEST_F(MediaMultiSourceBuild, CaptionsOnAreOnePlanSharedByEveryInstruction) {
     edits.captions =
         TimelineCaptions{true, TimelineCaptionStyle::box, {CaptionTest::transcript(CaptionTest::evenWords({3, 4, 5}))}};
