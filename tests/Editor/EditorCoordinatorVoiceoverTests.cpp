@@ -30,11 +30,7 @@ protected:
         if (seconds) TakeTestMedia::writeTone(plan.fileURL, *seconds);
         return plan;
     }
-    const TimelineAudioClip* clip(const QUuid& id) const {
-        for (const auto& clip : project.snapshot().audioClips)
-            if (clip.id == id) return &clip;
-        return nullptr;
-    }
+    const TimelineAudioClip* clip(const QUuid& id) const { return project.audioClip(id); }
     void writeMarker(const std::string& id, const std::string& bytes) const {
         std::ofstream(project.beside(id, "take.json")) << bytes;
     }

@@ -18,16 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Starts the take process on the test microphone for the plan: `seconds` of sound, or until killed for 0.
-void startTake(QProcess& child, const TestSupport::PulseTestSource& microphone, const VoiceoverTakePlan& plan,
-               const std::string& seconds) {
-    child.start(PALLIMOR_VOICEOVER_TAKE_EXECUTABLE,
-                {QString::fromStdString(microphone.id()), TestSupport::arg(plan.fileURL),
-                 TestSupport::arg(plan.markerURL), QString::fromStdString(plan.markerData),
-                 QString::fromStdString(seconds)});
-    ASSERT_TRUE(child.waitForStarted());
-}
-
 // The next line the process prints; "" when it ends or says nothing for a minute.
 std::string nextLine(QProcess& child) {
     while (!child.canReadLine())
@@ -42,21 +32,29 @@ bool holdsAFragment(const fs::path& file) {
     return fragments >= 2;
 }
 
-const TimelineAudioClip* clipWithID(const TimelineEditSnapshot& snapshot, const QUuid& id) {
-    for (const auto& clip : snapshot.audioClips)
-        if (clip.id == id) return &clip;
-    return nullptr;
-}
+class EditorVoiceoverEnv : public ::testing::Test {
+protected:
+    TakeTestMedia::Project project;
+    TestSupport::PulseTestSource microphone;
+    QProcess child;
+
+    // Plans a take at the time and starts the take process on the test microphone for it: `seconds` of sound, or
+    // until killed for "0".
+    VoiceoverTakePlan startTake(double time, const std::string& seconds) {
+        VoiceoverTakePlan plan = project.coordinator.planVoiceoverTake(time);
+        child.start(PALLIMOR_VOICEOVER_TAKE_EXECUTABLE,
+                    {QString::fromStdString(microphone.id()), TestSupport::arg(plan.fileURL),
+                     TestSupport::arg(plan.markerURL), QString::fromStdString(plan.markerData),
+                     QString::fromStdString(seconds)});
+        EXPECT_TRUE(child.waitForStarted());
+        return plan;
+    }
+};
 
 } // namespace
 
-TEST(EditorVoiceoverEnv, ATakeCommittedAtThePlayheadHoldsItsRecordedLength) {
-    TakeTestMedia::Project project;
-    TestSupport::PulseTestSource microphone;
-    VoiceoverTakePlan plan = project.coordinator.planVoiceoverTake(2.5);
-
-    QProcess child;
-    startTake(child, microphone, plan, "3");
+TEST_F(EditorVoiceoverEnv, ATakeCommittedAtThePlayheadHoldsItsRecordedLength) {
+    VoiceoverTakePlan plan = startTake(2.5, "3");
     std::string line = nextLine(child);
     ASSERT_TRUE(child.waitForFinished(60'000));
     ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
@@ -67,7 +65,7 @@ TEST(EditorVoiceoverEnv, ATakeCommittedAtThePlayheadHoldsItsRecordedLength) {
 
     auto id = Platform::blockOn(project.coordinator.commitVoiceoverTake(plan));
     ASSERT_TRUE(id);
-    const TimelineAudioClip* clip = clipWithID(project.snapshot(), *id);
+    const TimelineAudioClip* clip = project.audioClip(*id);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->start, 2.5);
     // The file's track ends on whole AAC frames of 1024 samples.
@@ -75,13 +73,8 @@ TEST(EditorVoiceoverEnv, ATakeCommittedAtThePlayheadHoldsItsRecordedLength) {
     EXPECT_EQ(project.snapshot().audioSources.get().back().displayName, "Voiceover 1");
 }
 
-TEST(EditorVoiceoverEnv, ATakeKilledPartWayIsRecoveredAtItsMarkersStart) {
-    TakeTestMedia::Project project;
-    TestSupport::PulseTestSource microphone;
-    VoiceoverTakePlan plan = project.coordinator.planVoiceoverTake(1.25);
-
-    QProcess child;
-    startTake(child, microphone, plan, "0");
+TEST_F(EditorVoiceoverEnv, ATakeKilledPartWayIsRecoveredAtItsMarkersStart) {
+    VoiceoverTakePlan plan = startTake(1.25, "0");
     ASSERT_EQ(nextLine(child), "recording") << child.readAllStandardError().toStdString();
     // Killed only once a second of sound is in the file: what came before a kill is what a recovery finds.
     ASSERT_TRUE(TestSupport::eventually([&] { return holdsAFragment(plan.fileURL); }, 10s));
@@ -95,8 +88,10 @@ TEST(EditorVoiceoverEnv, ATakeKilledPartWayIsRecoveredAtItsMarkersStart) {
     EXPECT_EQ(recovery.messages, std::vector<std::string>{"Recovered Voiceover 1 from an interrupted recording."});
     EXPECT_EQ(recovery.markersToRemove, std::vector<fs::path>{plan.markerURL});
     ASSERT_EQ(recovery.recoveredClipIDs.size(), 1u);
-    const TimelineAudioClip* clip = clipWithID(reopened.driver().state().snapshot, recovery.recoveredClipIDs[0]);
-    ASSERT_NE(clip, nullptr);
+    const auto& row = reopened.driver().state().snapshot.audioClips;
+    ASSERT_EQ(row.size(), 1u);
+    const TimelineAudioClip* clip = &row[0];
+    EXPECT_EQ(clip->id, recovery.recoveredClipIDs[0]);
     EXPECT_EQ(clip->start, 1.25);
     EXPECT_EQ(clip->source, plan.sourceID);
     EXPECT_GE(TimelineAudioTrack::length(*clip), 0.9);

@@ -43,6 +43,12 @@ public:
     std::filesystem::path primary = folder / "screen.mp4";
 
     const Editor::TimelineEditSnapshot& snapshot() const { return coordinator.driver().state().snapshot; }
+    // The voice-row clip with the id; null when there is none.
+    const Editor::TimelineAudioClip* audioClip(const QUuid& id) const {
+        for (const auto& clip : snapshot().audioClips)
+            if (clip.id == id) return &clip;
+        return nullptr;
+    }
     // `<stem>.source-<id>.<suffix>` beside the recording.
     std::filesystem::path beside(const std::string& id, const std::string& suffix) const {
         return folder / ("screen.source-" + id + "." + suffix);
