@@ -23,6 +23,9 @@
 //
 // Members are grouped by area; an area whose members live in their own source file says so in its heading.
 
+#include "Editor/AudioTrackPlayback.h"
+#include "Editor/Captions/CaptionCoordinating.h"
+#include "Editor/Captions/TranscriptDocument.h"
 #include "Editor/EditorStateCoordinating.h"
 #include "Editor/EditorTimeMapping.h"
 #include "Editor/Media/EditorTimelineData.h"
@@ -37,6 +40,7 @@
 #include "Editor/Ported/VideoExportCancellationToken.h"
 #include "Editor/Ported/VideoExportOptions.h"
 #include "Editor/VoiceCleanup/SourceSoundLevels.h"
+#include "Editor/VoiceoverTakes.h"
 #include "Platform/Error.h"
 
 #include <QImage>
@@ -52,12 +56,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace Editor {
 
-class EditorCoordinator : public QObject, public EditorStateCoordinating {
+// The caption queue works through the coordinator (CaptionCoordinating), which makes it a QObject.
+class EditorCoordinator : public CaptionCoordinating, public EditorStateCoordinating {
     Q_OBJECT
 
 public:
@@ -443,6 +449,87 @@ public:
     // The key's cleaned voice in as many buckets as `matching.voice`, over the same span; none when there is no
     // cleaned file, nothing to match or nothing read.
     QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoiceLevels(std::string key, SourceSoundLevels matching);
+    // --- Voiceover takes (EditorCoordinatorVoiceover.cpp)
+
+    // "Voiceover " and one more than the highest number among the voiceover sources' names.
+    std::string nextVoiceoverName() const;
+    // The plan of a take at a timeline time: a fresh source id, the next name, its sound and marker files beside the
+    // recording and the marker's bytes. Throws AddClipError(nothingLoaded) without a recording and the marker
+    // encoder's Platform::JsonError for an infinite time. Creates no file; changes nothing.
+    VoiceoverTakePlan planVoiceoverTake(double time) const;
+    // Adds the recorded take as a voiceover source with one clip on the voice row, as one undoable edit, and returns
+    // the clip's id; none, with nothing changed, when the take's sound file is missing, unreadable or holds 0.05 s
+    // of sound or less. Measures the file on the pool. The caller deletes the plan's marker only once the project is
+    // saved with the take (VoiceoverTakes::removeMarkersOnceSaved).
+    QCoro::Task<std::optional<QUuid>> commitVoiceoverTake(VoiceoverTakePlan plan);
+    // Commits every take whose marker lies beside the recording and whose source the timeline does not hold, one
+    // after another, each its own undo step, with one message per take committed or given up. Deletes no file;
+    // the markers it lists go once the project has been saved. Never throws.
+    QCoro::Task<VoiceoverRecovery> recoverInterruptedTakes();
+    // An item playing the voice and music rows alone, uncut at the video's end; none without a recording or when
+    // both rows are empty. Opens the files on the pool; throws MultiSourceComposition::Failure or
+    // Platform::MediaError.
+    QCoro::Task<std::optional<AudioTrackPlayback>> makeAudioTrackPlayback();
+
+    // --- Captions (EditorCoordinatorCaptions.cpp)
+
+    // The captions' `on` flag; false when the timeline has no captions.
+    bool captionsOn() const override;
+    // `box` when the timeline has no captions.
+    TimelineCaptionStyle captionStyle() const;
+    // The caption blocks in output time, whether captions are on or not; none without a recording or captions.
+    std::vector<CaptionBlock> captionBlocks() const;
+    // Each announces, then sends one undoable event.
+    void setCaptionsOn(bool on);
+    void setCaptionStyle(TimelineCaptionStyle style);
+    void editCaption(const CaptionBlock& block, const std::string& text);
+    // Every audio track the captions need (CaptionTargets), read on the pool; none without a recording.
+    QCoro::Task<std::vector<CaptionTarget>> captionTargets();
+    // The targets without a transcript in the timeline as it was when the call began. Never throws.
+    QCoro::Task<std::vector<CaptionTarget>> missingCaptionTargets() override;
+    // For an export: when captions are on and a target is still missing, throws CaptionsNotReady naming the first
+    // one, whether or not the export burns the captions in. Call it before anything is rendered.
+    QCoro::Task<void> requireCaptionsReady();
+    // Writes the WebVTT captions of a shared link to the file (atomically, on the pool) and returns their language;
+    // none, and no file, when captions are off or there are no blocks. Throws Platform::FileError.
+    QCoro::Task<std::optional<std::string>> writeShareCaptions(std::filesystem::path url);
+    struct PreviewWord {
+        double start = 0;
+        double end = 0;
+        std::string text;
+    };
+    // Replaces the recording's microphone transcript with these words (times rounded to whole milliseconds, an end
+    // before its start raised to it) without an undo step; for the render tools.
+    void previewTranscript(const std::vector<PreviewWord>& words);
+    void announceChange() override;
+
+    // --- Transcript editing (EditorCoordinatorTranscript.cpp)
+
+    struct TranscriptView {
+        std::vector<TranscriptParagraph> paragraphs;
+        std::vector<std::string> muted; // speakers whose words are muted, each once
+
+        bool operator==(const TranscriptView&) const = default;
+    };
+    // Whether the timeline holds any transcript.
+    bool hasTranscripts() const;
+    // The transcript document with placeholders for the `pending` sources; empty without a recording.
+    TranscriptView transcript(const std::set<std::string>& pending) const;
+    std::vector<TranscriptParagraph> transcriptParagraphs() const;
+    std::string transcriptSpeaker(const TranscriptParagraph& paragraph) const;
+    // The output range that deleting the selected words removes (TranscriptDocument::cut over the paragraphs'
+    // words and the output length).
+    TranscriptSpan transcriptCut(TranscriptSpan selection, const std::vector<TranscriptParagraph>& paragraphs) const;
+    // Deletes that range as one undoable edit; a cut of 0.001 s or less changes nothing.
+    void deleteTranscriptSelection(TranscriptSpan selection, const std::vector<TranscriptParagraph>& paragraphs);
+    // Why the removed words cannot be put back ("Nothing to restore." or the timeline's own refusal); none when
+    // they can.
+    std::optional<std::string> restoreRefusal(const TranscriptRemovedItem& removed) const;
+    // Puts the removed words back as one undoable edit; nothing when there is nothing to restore.
+    void restore(const TranscriptRemovedItem& removed);
+    // Retypes one word (white space and line breaks trimmed from both ends) as one undoable edit; a text that is
+    // empty once trimmed changes nothing.
+    void fixTranscriptWord(int64_t transcript, int64_t word, const std::string& text);
 
 signals:
     // Emitted before each change the coordinator makes, synchronously.
