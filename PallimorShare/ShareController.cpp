@@ -3,6 +3,7 @@
 #include "PallimorCloud/Clipboard.h"
 #include "PallimorCloud/Uploader.h"
 #include "PallimorShare/ShareTemporaryFolder.h"
+#include "Platform/Settled.h"
 #include "Platform/TextFormat.h"
 
 #include <QCoreApplication>
@@ -100,20 +101,15 @@ QCoro::Task<void> ShareController::startLink() {
         co_await std::move(flow);
         co_return;
     }
-    auto metadata = closures_.metadata();
-    std::string link;
-    std::exception_ptr failure;
-    try {
-        auto minting = uploader_->mint(metadata);
-        link = co_await std::move(minting);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto minting = uploader_->mint(closures_.metadata());
+    auto mintedSettling = Platform::settled(std::move(minting));
+    auto minted = co_await std::move(mintedSettling);
     if (!self) co_return;
-    if (failure) {
-        setState(ShareState::failedMint(describe(failure)));
+    if (minted.error) {
+        setState(ShareState::failedMint(Platform::errorText(minted.error)));
         co_return;
     }
+    const std::string link = *minted.value;
     closures_.clipboard(link);
     auto flow = renderThenUpload(link);
     co_await std::move(flow);
@@ -161,21 +157,22 @@ QCoro::Task<void> ShareController::renderThenUpload(std::string shareURL) {
     renderedFingerprint_ = closures_.fingerprint();
     setState(ShareState::rendering(0, renderWasPassthrough_ == true));
 
-    bool passthrough = false;
     std::filesystem::path destination;
-    std::exception_ptr failure;
     try {
         destination = closures_.tempURL();
-        auto rendering = closures_.render(destination, progressReporter(ProgressPhase::render));
-        passthrough = co_await std::move(rendering);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::render, describe(failure)));
+    } catch (const std::exception& error) {
+        setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::render, error.what()));
         co_return;
     }
+    auto rendering = closures_.render(destination, progressReporter(ProgressPhase::render));
+    auto renderedSettling = Platform::settled(std::move(rendering));
+    auto rendered = co_await std::move(renderedSettling);
+    if (!self) co_return;
+    if (rendered.error) {
+        setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::render, Platform::errorText(rendered.error)));
+        co_return;
+    }
+    bool passthrough = *rendered.value;
     renderWasPassthrough_ = passthrough;
     emit renderWasPassthroughChanged();
     renderedFileURL_ = destination;
@@ -185,19 +182,15 @@ QCoro::Task<void> ShareController::renderThenUpload(std::string shareURL) {
     if (!self) co_return;
     renderedPosterURL_ = poster;
 
-    std::optional<ShareCaptions> captions;
-    try {
-        auto captionsMaking = closures_.captions();
-        captions = co_await std::move(captionsMaking);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto captionsMaking = closures_.captions();
+    auto captionsSettling = Platform::settled(std::move(captionsMaking));
+    auto captions = co_await std::move(captionsSettling);
     if (!self) co_return;
-    if (failure) {
-        setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::render, describe(failure)));
+    if (captions.error) {
+        setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::render, Platform::errorText(captions.error)));
         co_return;
     }
-    renderedCaptions_ = captions;
+    renderedCaptions_ = *captions.value;
     setState(ShareState::rendering(1, passthrough));
     auto sending = upload(shareURL, false);
     co_await std::move(sending);
@@ -211,49 +204,39 @@ QCoro::Task<void> ShareController::upload(std::string shareURL, bool resume) {
         setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::render, "no rendered file"));
         co_return;
     }
-    std::exception_ptr failure;
-    try {
-        auto reporter = progressReporter(ProgressPhase::upload);
-        if (resume) {
-            auto resuming = uploader_->resumeUpload(reporter);
-            co_await std::move(resuming);
-        } else {
-            auto sending =
-                uploader_->uploadRendered(*renderedFileURL_, renderedPosterURL_, renderedCaptions_, reporter);
-            co_await std::move(sending);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto reporter = progressReporter(ProgressPhase::upload);
+    auto sending = resume
+                       ? uploader_->resumeUpload(reporter)
+                       : uploader_->uploadRendered(*renderedFileURL_, renderedPosterURL_, renderedCaptions_, reporter);
+    auto sentSettling = Platform::settled(std::move(sending));
+    auto sent = co_await std::move(sentSettling);
     if (!self) co_return;
-    if (failure) {
-        setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::upload, describe(failure)));
+    if (sent.error) {
+        setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::upload, Platform::errorText(sent.error)));
         co_return;
     }
     uploadedThisSession_ = true;
-    std::string sent = renderedFingerprint_ ? *renderedFingerprint_ : closures_.fingerprint();
+    std::string sentFingerprint = renderedFingerprint_ ? *renderedFingerprint_ : closures_.fingerprint();
     uploadStartedAt_.reset();
     std::string refusal;
-    if (!persist(ProjectShareStatus::ready, shareURL, sent, &refusal)) {
+    if (!persist(ProjectShareStatus::ready, shareURL, sentFingerprint, &refusal)) {
         // The video is up, but the project does not know its link: showing it as shared would be a lie.
         setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::upload, refusal));
         co_return;
     }
-    setState(sent == closures_.fingerprint() ? ShareState::safe(shareURL) : ShareState::stale(shareURL));
+    bool current = sentFingerprint == closures_.fingerprint();
+    setState(current ? ShareState::safe(shareURL) : ShareState::stale(shareURL));
 }
 
 QCoro::Task<void> ShareController::saveToFile(std::filesystem::path destination) {
     QPointer<ShareController> self(this);
     setState(ShareState::exportingFile(0));
-    std::exception_ptr failure;
-    try {
-        auto rendering = closures_.render(destination, progressReporter(ProgressPhase::file));
-        co_await std::move(rendering);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto rendering = closures_.render(destination, progressReporter(ProgressPhase::file));
+    auto renderedSettling = Platform::settled(std::move(rendering));
+    auto rendered = co_await std::move(renderedSettling);
     if (!self) co_return;
-    setState(failure ? ShareState::fileSaveFailed(describe(failure)) : ShareState::fileSaved(destination));
+    setState(rendered.error ? ShareState::fileSaveFailed(Platform::errorText(rendered.error))
+                            : ShareState::fileSaved(destination));
 }
 
 void ShareController::editsDidChange() {
@@ -360,16 +343,6 @@ bool ShareController::persist(ProjectShareStatus status, std::optional<std::stri
         *failure = std::string("The link could not be saved with this project: ") + error.what();
     }
     return false;
-}
-
-std::string ShareController::describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 } // namespace PallimorShare

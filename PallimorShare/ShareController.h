@@ -120,7 +120,6 @@ private:
     // False, after the log line, when the store refused or could not save the record.
     bool persist(Editor::ProjectShareStatus status, std::optional<std::string> shareURL,
                  std::optional<std::string> fingerprint, std::string* failure);
-    static std::string describe(const std::exception_ptr& error);
 
     std::string projectId_;
     Editor::ProjectStore store_;
