@@ -162,6 +162,16 @@ bool X11ScreenPixels::exists(uint32_t window) {
     return bool(x11Reply(connection_.get(), xcb_get_geometry_reply, xcb_get_geometry(connection_.get(), window)));
 }
 
+std::optional<PixelRect> X11ScreenPixels::placeIn(uint32_t window, uint32_t ancestor) {
+    xcb_connection_t* xcb = connection_.get();
+    auto geometry = x11Reply(xcb, xcb_get_geometry_reply, xcb_get_geometry(xcb, window));
+    auto place = x11Reply(xcb, xcb_translate_coordinates_reply, xcb_translate_coordinates(xcb, window, ancestor, 0, 0));
+    if (!geometry || !place) return std::nullopt;
+    const int border = geometry->border_width;
+    return PixelRect{place->dst_x - border, place->dst_y - border, geometry->width + 2 * border,
+                     geometry->height + 2 * border};
+}
+
 uint32_t X11ScreenPixels::topLevelAncestor(uint32_t window) {
     xcb_connection_t* xcb = connection_.get();
     for (int depth = 0; depth < 64; ++depth) {

@@ -41,6 +41,8 @@ public:
     // unmapped or gone.
     std::optional<PixelBuffer> copyWindow(uint32_t window);
     bool exists(uint32_t window);
+    // Where `window` lies (border included) in the pixels of `ancestor`; nullopt when either is gone.
+    std::optional<PixelRect> placeIn(uint32_t window, uint32_t ancestor);
 
     // The child of the root that holds `window` (itself when it is one); 0 when the window is gone.
     uint32_t topLevelAncestor(uint32_t window);

@@ -63,7 +63,11 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
     MediaTime failingSince = MediaTime::invalid();
     bool copyWhole = true; // the first tick always copies everything
     bool damaged = false;  // something on the drawable changed since the last copy
-    bool windowMapped = true;
+    // Window mode: both the manager's frame and the client inside it are mapped. A manager maps the frame before
+    // the client and unmaps it after (and animates minimising in between, the frame shrunk to its title bar):
+    // only while both are mapped does the frame show the window.
+    bool frameMapped = true;
+    bool clientMapped = true;
     bool running = false;
     bool ended = false;
     MediaTime lastTick = MediaTime::invalid();
@@ -261,13 +265,17 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
 
     // Window mode: the whole window whenever anything of it changed; nothing while it is unmapped (minimised).
     Copy copyWindow() {
-        if (!copyWhole || !windowMapped) return {};
+        if (!copyWhole || !frameMapped || !clientMapped) return {};
         // Subtracting before the copy: a change made while copying damages the window again for the next tick.
         xcb_damage_subtract(xcb(), damage, XCB_NONE, XCB_NONE);
         auto named = pixels->nameWindowPixmap(frameWindow);
         if (!named) {
             if (!pixels->exists(frameWindow)) windowClosed();
             return failedCopy();
+        }
+        if (!showsClient(*named)) {
+            pixels->freePixmap(named->pixmap);
+            return {}; // copyWhole stays set: the copy comes once the frame shows the window again
         }
         if (!frames || frames->width() != named->width || frames->height() != named->height)
             frames = std::make_unique<X11ScreenFrames>(named->width, named->height);
@@ -294,14 +302,29 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
                 windowClosed();
                 return;
             } else if (type == XCB_UNMAP_NOTIFY) {
-                windowMapped = false;
+                noteMapped(reinterpret_cast<const xcb_unmap_notify_event_t*>(event.get())->window, false);
             } else if (type == XCB_MAP_NOTIFY) {
-                windowMapped = true;
+                noteMapped(reinterpret_cast<const xcb_map_notify_event_t*>(event.get())->window, true);
                 copyWhole = true;
             } else if (type == XCB_CONFIGURE_NOTIFY) {
                 copyWhole = true; // a new size needs a new pixmap: the copy names it afresh every time
             }
         }
+    }
+
+    // The manager's frame holds the whole client: not so while it animates minimising or restoring (the frame shrunk
+    // to its title bar) or while the window is rolled up; the movie then keeps the window's last picture.
+    bool showsClient(const X11ScreenPixels::WindowPixmap& frame) {
+        const uint32_t client = *configuration.windowID;
+        if (client == frameWindow) return true;
+        const std::optional<PixelRect> place = pixels->placeIn(client, frameWindow);
+        if (!place) return true; // gone or moving between parents: the copy itself tells
+        return intersection(*place, {0, 0, frame.width, frame.height}) == *place;
+    }
+
+    void noteMapped(uint32_t window, bool mapped) {
+        if (window == frameWindow) frameMapped = mapped;
+        if (window == *configuration.windowID) clientMapped = mapped;
     }
 
     void windowClosed() {
