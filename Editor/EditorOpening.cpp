@@ -31,11 +31,23 @@ QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request requ
     bool loaded = co_await std::move(loading);
     if (!loaded) co_return std::nullopt;
 
+    if (request.initialCursorVisible) {
+        opening.coordinator->applyInitialCursorDefaults(*request.initialCursorVisible,
+                                                        request.initialHighlightClicks.value_or(false));
+    }
     if (request.projectId && store) {
         store->restoreEditorState(*opening.coordinator, *request.projectId);
         opening.autosave = std::make_unique<EditorAutosave>(*store, *request.projectId, opening.coordinator.get(),
                                                             editorAutosaveDebounce);
         opening.autosave->markOpened();
+        auto recovering = opening.coordinator->recoverInterruptedTakes();
+        opening.recovery = co_await std::move(recovering);
+        if (!opening.recovery.markersToRemove.empty()) {
+            EditorAutosave* autosave = opening.autosave.get();
+            auto save = [autosave] { return autosave->flush(); };
+            auto removing = VoiceoverTakes::removeMarkersOnceSaved(save, opening.recovery.markersToRemove);
+            co_await std::move(removing);
+        }
     }
     if (edit) edit(*opening.coordinator);
     co_return std::move(opening);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace {
 
 using Editor::EditorLoadPhase;
@@ -72,6 +74,39 @@ TEST_F(EditorOpeningTest, theSavedEditIsRestoredAndOpeningSavesNothing) {
     EXPECT_TRUE(Platform::blockOn(reopened->autosave->flush()));
     EXPECT_EQ(reopened->autosave->status(), Editor::EditorAutosave::Status::idle());
     EXPECT_EQ(documentWritten(), saved);
+}
+
+TEST_F(EditorOpeningTest, theCursorDefaultsOfTheRequestAreApplied) {
+    auto opened = Platform::blockOn(Editor::openEditor(
+        {CoordinatorTestMedia::recording(), std::nullopt, true, std::nullopt}, EditorLoadPhase::ready, std::nullopt));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->coordinator->exportEditorState().video->cursorOverlay.isVisible);
+}
+
+TEST_F(EditorOpeningTest, anInterruptedTakeIsRecoveredAndItsMarkerGoesOnlyOnceSaved) {
+    TestSupport::TempDir folder;
+    auto recording = folder / "rec.mp4";
+    std::filesystem::copy_file(CoordinatorTestMedia::plainRecording(), recording);
+    Editor::EditorCoordinator planner;
+    Platform::blockOn(planner.load(recording));
+    auto take = planner.planVoiceoverTake(0.5);
+    std::ofstream(take.markerURL, std::ios::binary) << take.markerData;
+    ASSERT_EQ(TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=48000", "-t", "1", "-c:a",
+                                      "aac", QString::fromStdString(take.fileURL.string())}),
+              "");
+
+    // Without the project's document the save fails: the take is in the timeline, its marker stays.
+    auto unsaved =
+        Platform::blockOn(Editor::openEditor({recording, Platform::newUuidString()}, EditorLoadPhase::ready, store));
+    ASSERT_TRUE(unsaved);
+    EXPECT_EQ(unsaved->recovery.recoveredClipIDs.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(take.markerURL));
+
+    auto saved = Platform::blockOn(Editor::openEditor({recording, projectId}, EditorLoadPhase::ready, store));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->recovery.recoveredClipIDs.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(take.markerURL));
+    EXPECT_EQ(saved->autosave->status(), Editor::EditorAutosave::Status::saved());
 }
 
 } // namespace
