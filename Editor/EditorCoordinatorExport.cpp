@@ -129,12 +129,16 @@ QCoro::Task<VideoExportResult> EditorCoordinator::exportMP4(std::filesystem::pat
     Recording recording = *recording_;
     auto options = exportOptions(makeVisualOptions(), quality);
     options.frameRate = VideoExportFrameRate::source;
+    QPointer<EditorCoordinator> self(this);
+    // Captions that are on must be complete in every export, burned in or not: refuse before anything renders.
+    auto checkingCaptions = requireCaptionsReady();
+    co_await std::move(checkingCaptions);
+    if (!self) throw EditorError::nothingLoaded();
     auto token = std::make_shared<VideoExportCancellationToken>();
     activeExportToken_ = token;
     auto edits = renderEdits();
     if (!burnsCaptions && edits.captions) edits.captions->on = false;
 
-    QPointer<EditorCoordinator> self(this);
     VideoExportResult result;
     std::exception_ptr failure;
     try {

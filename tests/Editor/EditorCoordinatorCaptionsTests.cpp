@@ -54,6 +54,20 @@ TEST_F(EditorCoordinatorCaptions, AnExportWithCaptionsOnWaitsForEveryTranscript)
     coordinator.setCaptionsOn(true);
     EXPECT_EQ(exportRefusal(), "Captions for \u201Cthe recording (microphone)\u201D aren't ready yet. Wait for them in "
                                "the Captions tab, or turn captions off.");
+    // The export itself refuses before it renders anything, also when it would not burn the captions in.
+    auto movie = project.folder / "export.mp4";
+    bool progressed = false;
+    auto exporting = coordinator.exportMP4(movie, EditorExportQuality::p720, false, [&](double) { progressed = true; });
+    try {
+        Platform::blockOn(std::move(exporting));
+        ADD_FAILURE() << "exported with a transcript missing";
+    } catch (const CaptionsNotReady& error) {
+        EXPECT_EQ(error.name(), "the recording (microphone)");
+        EXPECT_EQ(std::string(error.what()), exportRefusal());
+    }
+    EXPECT_FALSE(progressed);
+    EXPECT_FALSE(std::filesystem::exists(movie));
+    EXPECT_EQ(coordinator.activeExportToken(), nullptr);
     coordinator.driver().setTranscript(CaptionTest::transcript({{0.5, 0.9, "hello"}}, "primary", Track::mic));
     EXPECT_EQ(exportRefusal(), "Captions for \u201Cthe recording (system audio)\u201D aren't ready yet. Wait for "
                                "them in the Captions tab, or turn captions off.");
