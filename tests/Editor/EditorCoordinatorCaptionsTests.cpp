@@ -1,11 +1,13 @@
 // Captions on the coordinator: the targets of a recording with a microphone and a system-audio track, the refusal
 // of an export while a transcript is missing, the undoable caption edits, share captions and the preview transcript.
 
+#include "Editor/Captions/CaptionJobs.h"
 #include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/EditorCoordinator.h"
 #include "Platform/FileReading.h"
 #include "tests/Editor/CaptionTestSupport.h"
 #include "tests/Editor/TakeTestMedia.h"
+#include "tests/support/Gate.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +128,18 @@ TEST_F(EditorCoordinatorCaptions, APreviewTranscriptReplacesTheMicrophonesWithou
     EXPECT_EQ(transcripts[0].words.get(), expected);
     EXPECT_EQ(transcripts[0].language, "en-US");
     EXPECT_FALSE(coordinator.driver().canUndo());
+}
+
+TEST_F(EditorCoordinatorCaptions, TheCaptionQueueFillsEveryTargetThroughTheCoordinator) {
+    CaptionJobs jobs([](const CaptionTarget& target, const TranscriptionProgress&, std::stop_token) {
+        return TranscriptionResult{"en-US", {{0.5, 0.9, target.name}}};
+    });
+    coordinator.setCaptionsOn(true);
+    jobs.update(&coordinator);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return jobs.status().kind == CaptionJobs::Status::Kind::ready; }));
+
+    EXPECT_TRUE(missing().empty());
+    EXPECT_TRUE(std::filesystem::exists(project.folder / "screen.source-primary.transcript-mic.json"));
+    EXPECT_TRUE(std::filesystem::exists(project.folder / "screen.source-primary.transcript-system.json"));
+    EXPECT_EQ(exportRefusal(), "");
 }
