@@ -135,6 +135,11 @@ QCoro::Task<VideoExportResult> EditorCoordinator::exportMP4(std::filesystem::pat
     if (!self) throw VideoExportRendererError(VideoExportRendererError::Kind::exportCancelled);
     auto options = exportOptions(makeVisualOptions(), quality);
     options.frameRate = VideoExportFrameRate::source;
+    QPointer<EditorCoordinator> self(this);
+    // Captions that are on must be complete in every export, burned in or not: refuse before anything renders.
+    auto checkingCaptions = requireCaptionsReady();
+    co_await std::move(checkingCaptions);
+    if (!self) throw EditorError::nothingLoaded();
     auto token = std::make_shared<VideoExportCancellationToken>();
     activeExportToken_ = token;
     auto edits = renderEdits();
