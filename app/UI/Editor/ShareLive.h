@@ -4,6 +4,7 @@
 // factory, and the hand-over of the reservation an earlier editor window left for the project, so that the
 // controller continues it instead of reserving a second link.
 
+#include "Editor/EditorCoordinator.h"
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"
@@ -51,6 +52,10 @@ using Quality = std::function<Editor::EditorExportQuality()>;
 template <typename Coordinator>
 QCoro::Task<PallimorShare::ShareController*> makeController(std::string projectId, Coordinator* coordinator,
                                                             std::string title, Quality quality);
+
+// The editor's own coordinator.
+QCoro::Task<PallimorShare::ShareController*>
+makeController(std::string projectId, Editor::EditorCoordinator* coordinator, std::string title, Quality quality);
 
 // How the closures reach the coordinator; each checks that it still exists.
 namespace detail {
