@@ -23,17 +23,24 @@
 //
 // Members are grouped by area; an area whose members live in their own source file says so in its heading.
 
+#include "Editor/AudioTrackPlayback.h"
+#include "Editor/Captions/CaptionCoordinating.h"
+#include "Editor/Captions/TranscriptDocument.h"
 #include "Editor/EditorStateCoordinating.h"
 #include "Editor/EditorTimeMapping.h"
 #include "Editor/Media/EditorTimelineData.h"
+#include "Editor/Ported/AutoZoomTelemetryProblem.h"
 #include "Editor/Ported/BackgroundStyle.h"
+#include "Editor/Ported/Geometry.h"
 #include "Editor/Ported/Models/CursorOverlaySettings.h"
 #include "Editor/Ported/Models/FacecamSettings.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
 #include "Editor/Ported/TimelineEditing/TimelineMusic.h"
 #include "Editor/Ported/VideoCropSelection.h"
 #include "Editor/Ported/VideoExportCancellationToken.h"
+#include "Editor/Ported/VideoExportOptions.h"
 #include "Editor/VoiceCleanup/SourceSoundLevels.h"
+#include "Editor/VoiceoverTakes.h"
 #include "Platform/Error.h"
 
 #include <QImage>
@@ -42,18 +49,21 @@
 
 #include <QCoroTask>
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace Editor {
 
-class EditorCoordinator : public QObject, public EditorStateCoordinating {
+// The caption queue works through the coordinator (CaptionCoordinating), which makes it a QObject.
+class EditorCoordinator : public CaptionCoordinating, public EditorStateCoordinating {
     Q_OBJECT
 
 public:
@@ -139,6 +149,93 @@ public:
     // and such an edit always counts as changed.
     std::string editFingerprint() const;
 
+    // --- Automatic zooms, backgrounds and zoom presets (EditorCoordinatorAutoZooms.cpp,
+    //     EditorCoordinatorBackgrounds.cpp)
+
+    // How to paint a small sample of a gradient background, in the unit square with y growing upwards.
+    struct BackgroundSwatch {
+        std::vector<std::array<double, 5>> stops; // red, green, blue, alpha, position; sorted by position
+        Point start;                              // the centre for a radial gradient
+        Point end;
+        bool isRadial = false;
+        double radius = 0; // radial only
+
+        bool operator==(const BackgroundSwatch&) const = default;
+    };
+    // One clip's range in its source and its speed snapped to the offered steps.
+    struct ClipSourceRange {
+        double start = 0;
+        double end = 0;
+        double speed = 1;
+
+        bool operator==(const ClipSourceRange&) const = default;
+    };
+
+    // "balanced", "subtle", "snappy", "cinematic", "guided".
+    static std::vector<std::string> zoomPresetNames();
+    // Replaces the automatic zooms with those the named preset finds in the pointer track (read on this thread),
+    // without announcing, and empties the undo history: the generation is no step. Returns the number of zoom
+    // regions afterwards. A missing or unreadable pointer track is no error: the zooms are gone and
+    // `autoZoomTelemetryProblem` says why. Throws EditorError(nothingLoaded, unknownZoomPreset).
+    int generateAutoZooms(const std::string& presetName);
+    bool autoZoomsOn() const;
+    // One undoable edit.
+    void setAutoZoomsOn(bool on);
+    // Automatic zooms, shown or set aside.
+    int autoZoomCount() const;
+    int zoomRegionCount() const;
+    std::optional<AutoZoomTelemetryProblem> autoZoomTelemetryProblem() const;
+    std::vector<ClipSourceRange> clipSourceRanges() const;
+    // Seconds of the edited output: 0 without a recording and 0 when the edit removes everything.
+    double editedDuration() const;
+    // Deletes what shows the recording between two recording times (0 < from < to < duration) as one undoable
+    // edit. Throws EditorError(nothingLoaded), or splitRangeInvalid for bounds out of order or outside the
+    // recording, or an end in a part already cut away.
+    void removeSection(double from, double to);
+    // The gradient ids in table order, then "none".
+    static std::vector<std::string> backgroundNames();
+    // None for a name that is no gradient's id ("none" included).
+    static std::optional<BackgroundSwatch> backgroundSwatch(const std::string& name);
+    // Sets the gradient of that id, or no background for "none"; no announcement, no undo.
+    // Throws EditorError(unknownBackground).
+    void applyBackground(const std::string& name);
+
+    // --- Export, composited frames and share poster (EditorCoordinatorExport.cpp)
+
+    // Called on the main thread with fractions up to 1.
+    using ExportProgressHandler = std::function<void(double fraction)>;
+    struct PixelSize {
+        int width = 0;
+        int height = 0;
+        bool operator==(const PixelSize&) const = default;
+    };
+
+    // The look as export options: a background brings the fixed frame around the video (padding 0.048, corners
+    // 0.096, shadow 0.35); the cursor only with a pointer track; the facecam movie only while the recording's
+    // camera shows in some clip. Changes nothing.
+    VideoExportOptions makeVisualOptions() const;
+    // Renders the edit to an MP4 file at `url` at the quality's size, copying the recording when nothing changes
+    // its picture. The finished movie replaces a file already there in one rename; a failed or cancelled export
+    // leaves it as it was, and the project's own media is refused as a destination. `burnsCaptions` false leaves
+    // captions out of the picture. Throws EditorError(nothingLoaded) and the renderer's errors (exportCancelled
+    // after `cancelExport`).
+    QCoro::Task<VideoExportResult> exportMP4(std::filesystem::path url, EditorExportQuality quality, bool burnsCaptions,
+                                             ExportProgressHandler progressHandler);
+    // Asks the export started last to stop; nothing when none runs.
+    void cancelExport();
+    // The pixel size an export at the quality writes; 1920 × 1080 when it cannot be told. Reads on the pool.
+    QCoro::Task<PixelSize> outputPixelSize(EditorExportQuality quality);
+    // The exact output frame at an output time, drawn as the export draws it (background, crop, zoom, cursor,
+    // facecam, captions); a time past the end gives the frame 0.05 s before it. A null image when nothing is
+    // loaded, the time is not a number or the frame cannot be made. Renders on the pool.
+    QCoro::Task<QImage> compositedFrame(double outputTime);
+    // Writes a JPEG (quality 80) of the frame at 1 s, or the middle of a shorter video, at most `maxWidth` wide.
+    // False when there is no frame or the file cannot be written; never a half-written file.
+    QCoro::Task<bool> writeSharePoster(std::filesystem::path url, double maxWidth);
+    // A copy exactly `maxWidth` (whole pixels) wide, the height in proportion; none when the image is not wider.
+    static std::optional<QImage> downscale(const QImage& image, double maxWidth);
+    // Writes the image as a JPEG file atomically; `quality` from 0 to 1. False on failure, leaving no file. Blocks.
+    static bool writeJPEG(const QImage& image, const std::filesystem::path& url, double quality);
     // --- Clip list and clip edits (EditorCoordinatorClips.cpp)
 
     // What `addClip` brings in: a video file from disk, or another recording with its facecam and pointer track.
@@ -352,6 +449,87 @@ public:
     // The key's cleaned voice in as many buckets as `matching.voice`, over the same span; none when there is no
     // cleaned file, nothing to match or nothing read.
     QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoiceLevels(std::string key, SourceSoundLevels matching);
+    // --- Voiceover takes (EditorCoordinatorVoiceover.cpp)
+
+    // "Voiceover " and one more than the highest number among the voiceover sources' names.
+    std::string nextVoiceoverName() const;
+    // The plan of a take at a timeline time: a fresh source id, the next name, its sound and marker files beside the
+    // recording and the marker's bytes. Throws AddClipError(nothingLoaded) without a recording and the marker
+    // encoder's Platform::JsonError for an infinite time. Creates no file; changes nothing.
+    VoiceoverTakePlan planVoiceoverTake(double time) const;
+    // Adds the recorded take as a voiceover source with one clip on the voice row, as one undoable edit, and returns
+    // the clip's id; none, with nothing changed, when the take's sound file is missing, unreadable or holds 0.05 s
+    // of sound or less. Measures the file on the pool. The caller deletes the plan's marker only once the project is
+    // saved with the take (VoiceoverTakes::removeMarkersOnceSaved).
+    QCoro::Task<std::optional<QUuid>> commitVoiceoverTake(VoiceoverTakePlan plan);
+    // Commits every take whose marker lies beside the recording and whose source the timeline does not hold, one
+    // after another, each its own undo step, with one message per take committed or given up. Deletes no file;
+    // the markers it lists go once the project has been saved. Never throws.
+    QCoro::Task<VoiceoverRecovery> recoverInterruptedTakes();
+    // An item playing the voice and music rows alone, uncut at the video's end; none without a recording or when
+    // both rows are empty. Opens the files on the pool; throws MultiSourceComposition::Failure or
+    // Platform::MediaError.
+    QCoro::Task<std::optional<AudioTrackPlayback>> makeAudioTrackPlayback();
+
+    // --- Captions (EditorCoordinatorCaptions.cpp)
+
+    // The captions' `on` flag; false when the timeline has no captions.
+    bool captionsOn() const override;
+    // `box` when the timeline has no captions.
+    TimelineCaptionStyle captionStyle() const;
+    // The caption blocks in output time, whether captions are on or not; none without a recording or captions.
+    std::vector<CaptionBlock> captionBlocks() const;
+    // Each announces, then sends one undoable event.
+    void setCaptionsOn(bool on);
+    void setCaptionStyle(TimelineCaptionStyle style);
+    void editCaption(const CaptionBlock& block, const std::string& text);
+    // Every audio track the captions need (CaptionTargets), read on the pool; none without a recording.
+    QCoro::Task<std::vector<CaptionTarget>> captionTargets();
+    // The targets without a transcript in the timeline as it was when the call began. Never throws.
+    QCoro::Task<std::vector<CaptionTarget>> missingCaptionTargets() override;
+    // For an export: when captions are on and a target is still missing, throws CaptionsNotReady naming the first
+    // one, whether or not the export burns the captions in. Call it before anything is rendered.
+    QCoro::Task<void> requireCaptionsReady();
+    // Writes the WebVTT captions of a shared link to the file (atomically, on the pool) and returns their language;
+    // none, and no file, when captions are off or there are no blocks. Throws Platform::FileError.
+    QCoro::Task<std::optional<std::string>> writeShareCaptions(std::filesystem::path url);
+    struct PreviewWord {
+        double start = 0;
+        double end = 0;
+        std::string text;
+    };
+    // Replaces the recording's microphone transcript with these words (times rounded to whole milliseconds, an end
+    // before its start raised to it) without an undo step; for the render tools.
+    void previewTranscript(const std::vector<PreviewWord>& words);
+    void announceChange() override;
+
+    // --- Transcript editing (EditorCoordinatorTranscript.cpp)
+
+    struct TranscriptView {
+        std::vector<TranscriptParagraph> paragraphs;
+        std::vector<std::string> muted; // speakers whose words are muted, each once
+
+        bool operator==(const TranscriptView&) const = default;
+    };
+    // Whether the timeline holds any transcript.
+    bool hasTranscripts() const;
+    // The transcript document with placeholders for the `pending` sources; empty without a recording.
+    TranscriptView transcript(const std::set<std::string>& pending) const;
+    std::vector<TranscriptParagraph> transcriptParagraphs() const;
+    std::string transcriptSpeaker(const TranscriptParagraph& paragraph) const;
+    // The output range that deleting the selected words removes (TranscriptDocument::cut over the paragraphs'
+    // words and the output length).
+    TranscriptSpan transcriptCut(TranscriptSpan selection, const std::vector<TranscriptParagraph>& paragraphs) const;
+    // Deletes that range as one undoable edit; a cut of 0.001 s or less changes nothing.
+    void deleteTranscriptSelection(TranscriptSpan selection, const std::vector<TranscriptParagraph>& paragraphs);
+    // Why the removed words cannot be put back ("Nothing to restore." or the timeline's own refusal); none when
+    // they can.
+    std::optional<std::string> restoreRefusal(const TranscriptRemovedItem& removed) const;
+    // Puts the removed words back as one undoable edit; nothing when there is nothing to restore.
+    void restore(const TranscriptRemovedItem& removed);
+    // Retypes one word (white space and line breaks trimmed from both ends) as one undoable edit; a text that is
+    // empty once trimmed changes nothing.
+    void fixTranscriptWord(int64_t transcript, int64_t word, const std::string& text);
 
 signals:
     // Emitted before each change the coordinator makes, synchronously.
@@ -364,6 +542,10 @@ private:
     double recordingDuration() const;
     // The clips that play: the stored clip list, or the one the older fields give (never written back).
     std::vector<TimelineClip> effectiveClips() const;
+    // The snapshot every picture is rendered from: the camera layouts cleared when no camera can show.
+    TimelineEditSnapshot renderEdits() const;
+    // Whether some clip of the recording itself shows its camera.
+    bool recordingCameraShows() const;
 
     // Facecam look (EditorCoordinatorLook.cpp): announces, changes the settings (the default bubble when there are
     // none) and stores them clamped; nothing while no clip has a camera.

@@ -1,5 +1,7 @@
 #include "Editor/Ported/VideoExportFrames.h"
 
+#include "Editor/Ported/VideoBackgroundCompositor.h"
+#include "Editor/Ported/VideoCompositorError.h"
 #include "Editor/Ported/VideoFrameLayout.h"
 
 #include <QPainter>
@@ -7,19 +9,6 @@
 namespace Editor::VideoExportRenderer {
 
 namespace {
-
-// The instruction in force at a time: the one whose range holds it, else the last one begun before it.
-std::shared_ptr<const VideoCompositionInstruction>
-instructionAt(const std::vector<std::shared_ptr<const VideoCompositionInstruction>>& instructions,
-              Platform::MediaTime time) {
-    std::shared_ptr<const VideoCompositionInstruction> found;
-    for (const auto& instruction : instructions) {
-        VideoCompositionTimeRange range = instruction->timeRange();
-        if (!found || range.start <= time) found = instruction;
-        if (range.start <= time && time < range.start + range.duration) return instruction;
-    }
-    return found;
-}
 
 QImage plainFrame(const PlainVideoLayer& layer, const VideoExportFrames::Sources& sources, QSize size) {
     QImage frame(size, QImage::Format_RGB32);
@@ -51,13 +40,14 @@ QImage VideoExportFrames::compose(const Sources& sources) const {
         frame = plainFrame(*context_.plainLayer, sources, size);
     } else {
         VideoCompositionRequest request;
-        request.instruction = instructionAt(context_.instructions, sources.time);
+        request.instruction = context_.videoComposition.instruction(sources.time);
+        if (!request.instruction) throw VideoCompositorError(VideoCompositorError::Kind::missingInstruction);
         for (const auto& source : sources.frames) request.sourceFrames[source.trackID] = source.image;
         request.compositionTime = sources.time.seconds();
         request.newOutputBuffer = [](QSize wanted) {
             return QImage(wanted, VideoBackgroundCompositor::outputPixelFormat);
         };
-        frame = context_.compositor->startRequest(request);
+        frame = context_.videoComposition.compositor->startRequest(request);
     }
     if (context_.overlay) context_.overlay->draw(frame, sources.time.seconds());
     return frame;

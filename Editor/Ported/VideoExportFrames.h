@@ -2,7 +2,8 @@
 
 // The output frames of an export's render context, in two steps that a pipeline may run on two threads: the
 // decoded source frames of an output time, then the finished frame drawn from them (through the frame compositor
-// or the plain layer, with the overlay on top).
+// or the plain layer, with the overlay on top). Composed frames are those VideoCompositionFrames makes of the
+// same video composition; the split lets decoding run ahead while the compositor draws.
 //
 // `sourcesAt` walks the composition's decoders forward and must be called from one thread at a time, with times
 // that mostly increase; `compose` may run on another thread meanwhile (one at a time as well).
@@ -32,8 +33,8 @@ public:
 
     // Throws only std::bad_alloc.
     Sources sourcesAt(Platform::MediaTime time);
-    // The frame of the output size, 32-bit BGRA in memory. Throws VideoCompositorError when the compositor cannot
-    // draw it.
+    // The frame of the output size, 32-bit BGRA in memory. Throws VideoCompositorError (missingInstruction when no
+    // instruction covers the time, and the compositor's own errors).
     QImage compose(const Sources& sources) const;
     QImage frameAt(Platform::MediaTime time) { return compose(sourcesAt(time)); }
 

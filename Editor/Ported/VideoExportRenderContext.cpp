@@ -3,6 +3,7 @@
 #include "Editor/Media/EditedAsset.h"
 #include "Editor/Media/MultiSourceComposition.h"
 #include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
+#include "Editor/Ported/VideoBackgroundCompositor.h"
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Editor/Ported/VideoExportSizing.h"
 #include "Platform/Async.h"
@@ -101,8 +102,9 @@ void buildStyledRoad(RenderContext& context, const SourceGeometry& source, int32
     fields.cursorTrack = std::move(cursorTrack);
     fields.cursorSettings = options.cursorOverlay.clamped();
     if (options.facecamFallbackSettings) fields.facecamFallbackSettings = options.facecamFallbackSettings->clamped();
-    context.compositor = std::make_shared<VideoBackgroundCompositor>();
-    context.instructions = {std::make_shared<VideoBackgroundCompositionInstruction>(std::move(fields))};
+    context.videoComposition.compositor = std::make_shared<VideoBackgroundCompositor>();
+    context.videoComposition.instructions = {
+        std::make_shared<VideoBackgroundCompositionInstruction>(std::move(fields))};
     // The compositor draws the pointer and the zoom into every frame itself; only the texts lie over it.
     if (edits.zoomRegions.empty() && edits.annotationRegions.empty() && edits.cameraClips.empty()) return;
     auto overlay = std::make_shared<VideoExportOverlay>();
@@ -142,6 +144,8 @@ RenderContext buildRenderContext(const std::filesystem::path& sourceURL, const V
     context.sourceURL = sourceURL;
     context.frameDuration = frameLength;
     context.outputSize = resolvedOutputSize(crop.size(), options);
+    context.videoComposition.renderSize = context.outputSize;
+    context.videoComposition.frameDuration = frameLength;
 
     // The build of a timeline with added sources, mixed sound or captions is not wired yet: refuse rather than
     // export a picture that leaves part of the edit out.

@@ -7,10 +7,9 @@
 // it may be awaited from the main thread. A context is not changed after it is returned; the writer reads it from
 // its own threads.
 
+#include "Editor/Media/VideoComposition.h"
 #include "Editor/Ported/Geometry.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
-#include "Editor/Ported/VideoBackgroundCompositor.h"
-#include "Editor/Ported/VideoCompositionRequest.h"
 #include "Editor/Ported/VideoExportOptions.h"
 #include "Editor/Ported/VideoExportOverlay.h"
 #include "Platform/MediaTime.h"
@@ -41,10 +40,10 @@ struct RenderContext {
     double duration = 0.001; // seconds of output, at least 0.001
     Size outputSize;         // pixels, even
     Platform::MediaTime frameDuration;
-    // The picture: either the frame compositor with its instructions (a styled look, a facecam, several sources)
-    // or the plain layer.
-    std::shared_ptr<VideoBackgroundCompositor> compositor;
-    std::vector<std::shared_ptr<const VideoCompositionInstruction>> instructions;
+    // The picture: the frame compositor with its instructions (a styled look, a facecam, several sources), unless
+    // the plain layer is set, which then draws every frame instead. Render size, frame length and colour tags
+    // either way.
+    VideoComposition videoComposition;
     std::optional<PlainVideoLayer> plainLayer;
     // Drawn over every frame; null when nothing is.
     std::shared_ptr<const VideoExportOverlay> overlay;

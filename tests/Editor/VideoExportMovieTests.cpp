@@ -1,5 +1,5 @@
+#include "Editor/Media/VideoCompositionFrames.h"
 #include "Editor/Ported/BackgroundPresets.h"
-#include "Editor/Ported/VideoExportFrames.h"
 #include "Editor/Ported/VideoExportMovie.h"
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
@@ -156,7 +156,8 @@ TEST_F(VideoExportMovie, ReEncodesAnEditedTakeAsTheCompositorDrawsIt) {
     EXPECT_NEAR(probe.packetSpanSeconds(1), planned, 1.0 / 30);
 
     // Inside the zoom, the pointer and the facecam on screen: frame 30 is output time 1 s.
-    VideoExportFrames frames(context);
+    ASSERT_EQ(context.overlay, nullptr); // so the frame is the compositor's alone
+    VideoCompositionFrames frames(context.asset, context.videoComposition);
     QImage expected = frames.frameAt(Platform::MediaTime(1, 1));
     double match = psnr(frameRGB(target, 30), rgbOf(expected));
     EXPECT_GE(match, 35);
@@ -186,6 +187,25 @@ TEST_F(VideoExportMovie, CancelledMidwayLeavesTheOldFileAndNoTemporary) {
     EXPECT_STREQ(VideoExportRendererError(kind).what(), "Export canceled.");
     EXPECT_GT(cancelledAt, 0.02);
     EXPECT_LT(cancelledAt, 0.99);
+    EXPECT_EQ(bytesOf(target), "the previous export");
+    EXPECT_EQ(namesIn(folder.path()), before);
+}
+
+TEST_F(VideoExportMovie, SoundThatCannotBeReadFailsInsteadOfWritingASilentMovie) {
+    VideoExportOptions options;
+    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
+    Platform::AssetTrack undecodable;
+    undecodable.trackID = 1;
+    undecodable.kind = Platform::AssetTrack::Kind::audio;
+    undecodable.timeRange = {Platform::MediaTime::zero(), Platform::MediaTime(6, 1)};
+    auto sound = std::make_shared<Platform::Asset>(folder / "voice.caf", std::vector{undecodable});
+    context.asset.addMutableTrack(Platform::AssetTrack::Kind::audio)
+        .insertTimeRange(undecodable.timeRange, sound, 1, Platform::MediaTime::zero());
+
+    std::filesystem::path target = folder / "export.mov";
+    std::ofstream(target) << "the previous export";
+    std::set<std::string> before = namesIn(folder.path());
+    EXPECT_EQ(failureOf(context, target, options, nullptr), Kind::exportSessionUnavailable);
     EXPECT_EQ(bytesOf(target), "the previous export");
     EXPECT_EQ(namesIn(folder.path()), before);
 }
