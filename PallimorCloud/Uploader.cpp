@@ -98,7 +98,8 @@ QCoro::Task<std::string> Uploader::reserve(PendingUpload* upload, bool replacing
         store_.save(*upload);
         co_return reservation.shareURL;
     }
-    if (upload->reservationIsValid() && upload->shareURL) co_return *upload->shareURL;
+    // A copy: QCoro moves out of any non-const lvalue handed to co_return, and this one is the caller's record.
+    if (upload->reservationIsValid() && upload->shareURL) co_return std::string(*upload->shareURL);
     auto call = api_->refreshPresign(*upload->videoId);
     auto refreshed = co_await std::move(call);
     copyAddresses(*upload, refreshed.putVideoURL, refreshed.putThumbURL, refreshed.putCaptionsURL);

@@ -1,6 +1,7 @@
 #include "app/EntryPoint.h"
 
 #include "PallimorCloud/AuthFlow.h"
+#include "app/CloudCLI.h"
 #include "app/DeveloperMode.h"
 #include "app/EditorFixtureCLI.h"
 #include "app/HeadlessCLI.h"
@@ -35,7 +36,8 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
     static const std::vector<CommandLineMode> table = {
         {"HeadlessCLI", HeadlessCLI::words(),
          [](const std::vector<std::string>& arguments) { return HeadlessCLI::run(arguments); }},
-        unavailable("CloudCLI", {"login", "logout", "whoami", "upload", "resume", "status"}),
+        {"CloudCLI", CloudCLI::words(),
+         [](const std::vector<std::string>& arguments) { return CloudCLI::run(arguments); }},
         unavailable("PopoverRenderCLI", {"render-popover"}),
         unavailable("OnboardingRenderCLI", {"render-onboarding"}),
         unavailable("SettingsRenderCLI", {"render-settings"}),

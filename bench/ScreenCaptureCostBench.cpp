@@ -11,6 +11,7 @@
 
 #include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/Async.h"
+#include "bench/CpuTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,16 +40,8 @@ namespace {
 
 constexpr int frameRate = 30;
 
-double cpuSeconds(const rusage& usage) {
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double ownCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return cpuSeconds(usage);
-}
+using Bench::cpuSeconds;
+using Bench::ownCpuSeconds;
 
 pid_t spawn(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;

@@ -1,3 +1,18 @@
+# A cold build (CI on a fresh machine) spends most of its time parsing the same Qt, standard-library and JSON headers
+# in every file; precompiling them once per target saves that. Off by default: without it a file that forgets an
+# include fails to build here, and ccache keeps working for day-to-day builds.
+option(PALLIMOR_PRECOMPILED_HEADERS "Precompile the most used system headers per target" OFF)
+set(PALLIMOR_COMMON_HEADERS
+  <algorithm> <atomic> <chrono> <cmath> <cstdint> <filesystem> <functional> <map> <memory> <mutex> <optional>
+  <set> <string> <thread> <variant> <vector> <QByteArray> <QImage> <QObject> <QString> <QCoroTask>
+  <nlohmann/json.hpp> <fmt/format.h>)
+
+function(pallimor_precompile target)
+  if(PALLIMOR_PRECOMPILED_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${PALLIMOR_COMMON_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # pallimor_module(<name> [DEPS <targets>...])
 # A module is every .cpp/.h under its folder (sub-folders included) compiled into one static library, so adding a
 # file never needs a CMake edit. Includes are rooted at the repository: "CaptureEngine/RecordingCoordinator.h".
@@ -9,6 +24,7 @@ function(pallimor_module name)
   add_library(${name} STATIC ${sources} "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE pallimor_warnings)
+  pallimor_precompile(${name})
 endfunction()
 
 # pallimor_test(<Module>): one GoogleTest executable per module from tests/<Module>/*.cpp. Suites whose name ends in
@@ -21,6 +37,7 @@ function(pallimor_test module)
   set(target ${module}Tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${module} TestSupport pallimor_warnings)
+  pallimor_precompile(${target} <gtest/gtest.h> <gmock/gmock.h>)
   gtest_discover_tests(${target}
     TEST_FILTER "-*Env.*" TEST_LIST ${target}_PLAIN
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

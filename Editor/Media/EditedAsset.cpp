@@ -38,6 +38,10 @@ EditedAsset makeEditedAsset(const std::shared_ptr<const Platform::Asset>& record
     EditedAsset result;
     result.recording = recording;
     result.plan = TimelineExportEditPlan::build(sourceDuration, edits);
+    // Edits that cut away every clip leave nothing to play: that is no reason to export the whole recording.
+    bool usableDuration = std::isfinite(sourceDuration) && sourceDuration > 0;
+    if (usableDuration && result.plan.segments.empty())
+        throw VideoExportRendererError(VideoExportRendererError::Kind::emptyTimeline);
     auto facecam = facecamSource(facecamURL);
     if (!edits.changesPlayback(sourceDuration) && !facecam) {
         result.duration = sourceDuration;

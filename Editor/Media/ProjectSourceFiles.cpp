@@ -78,6 +78,27 @@ std::optional<fs::path> takeMarker(const fs::path& primary, std::string_view sou
     return addedCompanion(primary, sourceID, ".take.json");
 }
 
+std::vector<TakeMarkerFile> takeMarkers(const fs::path& primary) {
+    constexpr std::string_view suffix = ".take.json";
+    std::string prefix = primary.stem().string() + ".source-";
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(primary.parent_path(), error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().string());
+    if (error) return {};
+    // UTF-8 byte order is code point order.
+    std::sort(names.begin(), names.end());
+    std::vector<TakeMarkerFile> markers;
+    for (const std::string& name : names) {
+        if (name.size() < prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::string id = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (isAddedSourceID(id)) markers.push_back({id, primary.parent_path() / name});
+    }
+    return markers;
+}
+
 std::optional<fs::path> cleanedVoice(const fs::path& primary, std::string_view key) {
     return companion(primary, key, ".voice-clean.m4a");
 }

@@ -10,7 +10,7 @@
 // may not be called "primary"), an extension is one the importers accept, and the result must lie in the
 // recording's own folder. A name that fails gives nothing: callers treat the source as missing.
 //
-// Pure functions of their arguments; they never touch the disk. Safe from any thread.
+// Pure functions of their arguments, safe from any thread; only `takeMarkers` touches the disk (it lists a folder).
 
 #include "Editor/Captions/TimelineCaptions.h"
 #include "Editor/Ported/TimelineEditing/TimelineSources.h"
@@ -18,7 +18,9 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace Editor::ProjectSourceFiles {
 
@@ -47,6 +49,17 @@ std::optional<std::filesystem::path> facecamMovie(const std::filesystem::path& p
 std::optional<std::filesystem::path> cursorTelemetry(const std::filesystem::path& primary, std::string_view sourceID);
 // The marker that lies beside a voiceover take while it records: `….take.json`.
 std::optional<std::filesystem::path> takeMarker(const std::filesystem::path& primary, std::string_view sourceID);
+// A take marker found beside a recording.
+struct TakeMarkerFile {
+    std::string sourceID;
+    std::filesystem::path url;
+
+    bool operator==(const TakeMarkerFile&) const = default;
+};
+// The take markers of this recording in its folder, in ascending order of file name (compared by code point), each
+// with the source id its name carries; a name whose id is not a valid added-source id is left out. A folder that
+// cannot be listed gives none. Blocks on the disk.
+std::vector<TakeMarkerFile> takeMarkers(const std::filesystem::path& primary);
 // `….voice-clean.m4a`; `key` may be "primary".
 std::optional<std::filesystem::path> cleanedVoice(const std::filesystem::path& primary, std::string_view key);
 // `….transcript-<mic|system|audio>.json`; `key` may be "primary".

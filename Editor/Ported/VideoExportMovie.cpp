@@ -1,8 +1,14 @@
 #include "Editor/Ported/VideoExportMovie.h"
 
 #include "Editor/Ported/VideoExportDestination.h"
+#include "Editor/Ported/VideoExportReEncoder.h"
 #include "Editor/Ported/VideoExportRendererError.h"
+#include "Platform/Async.h"
 #include "Platform/media/MediaRemuxer.h"
+
+#include <QTimer>
+
+#include <algorithm>
 
 namespace Editor::VideoExportRenderer {
 
@@ -24,6 +30,39 @@ void report(const ExportProgressHandler& progress, double fraction) {
     if (progress) progress(fraction);
 }
 
+void reEncodeInto(const RenderContext& context, const std::filesystem::path& target, const VideoExportOptions& options,
+                  const VideoExportCancellationToken* cancellationToken, ExportProgressBox& progress) {
+    Platform::MediaMuxer::Container container = containerFor(options.format);
+    VideoExportDestination destination(target, context.sourceURL);
+    // The muxer creates its file exclusively itself: the reserved name is handed over free.
+    std::filesystem::remove(destination.temporaryPath());
+    reEncodeMovie(context, destination.temporaryPath(), container, options.quality, cancellationToken, progress);
+    destination.commit();
+}
+
+QCoro::Task<void> exportReEncode(RenderContext context, std::filesystem::path targetURL, VideoExportOptions options,
+                                 std::shared_ptr<const VideoExportCancellationToken> cancellationToken,
+                                 ExportProgressHandler progressHandler) {
+    report(progressHandler, 0.02);
+    auto progress = std::make_shared<ExportProgressBox>();
+    // Progress reaches the handler at most ten times a second, and only when it has risen.
+    QTimer ticker;
+    double reported = 0.02;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        double value = std::min(progress->value(), 0.99);
+        if (value <= reported) return;
+        reported = value;
+        report(progressHandler, value);
+    });
+    ticker.start(100);
+    auto job = [context = std::move(context), targetURL, options, cancellationToken, progress] {
+        reEncodeInto(context, targetURL, options, cancellationToken.get(), *progress);
+    };
+    co_await Platform::runInPool(std::move(job));
+    ticker.stop();
+    report(progressHandler, 1.0);
+}
+
 } // namespace
 
 void exportPassthrough(const std::filesystem::path& recording, const std::filesystem::path& target,
@@ -37,6 +76,23 @@ void exportPassthrough(const std::filesystem::path& recording, const std::filesy
         throw VideoExportRendererError(VideoExportRendererError::Kind::exportCancelled);
     destination.commit();
     report(progress, 1.0);
+}
+
+QCoro::Task<void> exportMovie(RenderContext context, std::filesystem::path targetURL, VideoExportOptions options,
+                              std::shared_ptr<const VideoExportCancellationToken> cancellationToken,
+                              ExportProgressHandler progressHandler) {
+    containerFor(options.format);
+    if (!context.isIdentity) {
+        co_await exportReEncode(std::move(context), std::move(targetURL), std::move(options),
+                                std::move(cancellationToken), std::move(progressHandler));
+        co_return;
+    }
+    report(progressHandler, 0.02);
+    auto job = [recording = context.sourceURL, targetURL, format = options.format, cancellationToken] {
+        exportPassthrough(recording, targetURL, format, cancellationToken.get(), {});
+    };
+    co_await Platform::runInPool(std::move(job));
+    report(progressHandler, 1.0);
 }
 
 } // namespace Editor::VideoExportRenderer

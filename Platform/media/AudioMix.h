@@ -24,13 +24,19 @@ public:
     // The level at a time in seconds on the composition's time line.
     float volume(double seconds) const;
 
-private:
+    // One step (`start` equal to `end`) or ramp, in seconds of the composition's time line.
     struct Change {
         double start = 0;
         double end = 0; // equal to start for a step
         float from = 1;
         float to = 1;
+
+        bool operator==(const Change&) const = default;
     };
+    // In time order, as set (a change set at the time of an earlier one has replaced it).
+    const std::vector<Change>& changes() const { return changes_; }
+
+private:
     void add(Change change);
 
     int trackID_;

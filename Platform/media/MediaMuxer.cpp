@@ -189,6 +189,11 @@ void MediaMuxer::start() {
         // An empty index up front and fragments on our request only, each self-contained (default-base-is-moof),
         // so every completed fragment is readable without anything written after it.
         av_dict_set(&options, "movflags", "empty_moov+default_base_moof+frag_custom", 0);
+    } else if (d.settings.indexUpFront) {
+        // Moving the index reads the samples back through the file's name.
+        d.format->url = av_strdup(d.path.c_str());
+        libav::checkAllocated(d.format->url, step);
+        av_dict_set(&options, "movflags", "+faststart", 0);
     }
     int result = avformat_write_header(d.format.get(), &options);
     av_dict_free(&options);

@@ -34,6 +34,9 @@ public:
     struct Settings {
         Container container = Container::mpeg4;
         MediaTime fragmentInterval = MediaTime::invalid(); // invalid: not fragmented
+        // Unfragmented only: `finish()` moves the index in front of the samples, so the file can start playing
+        // while it downloads.
+        bool indexUpFront = false;
     };
 
     MediaMuxer(std::filesystem::path path, Settings settings);

@@ -33,6 +33,10 @@ libav::CodecContextPtr openContext(const VideoEncoder::Settings& settings) {
     context->max_b_frames = 0;
     context->gop_size = std::max(1, int(std::lround(settings.keyFrameInterval.seconds() * frameRate)));
     if (settings.threads > 0) context->thread_count = settings.threads;
+    if (settings.averageBitRate) {
+        context->bit_rate = *settings.averageBitRate;
+        if (settings.threads <= 0) context->thread_count = 0; // x264 picks its own count from the processors
+    }
     context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER; // the fragmented header needs the parameter sets up front
     if (settings.colorTags == VideoEncoder::ColorTags::bt709) {
         context->color_primaries = AVCOL_PRI_BT709;
@@ -42,7 +46,7 @@ libav::CodecContextPtr openContext(const VideoEncoder::Settings& settings) {
     }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", "veryfast", 0);
-    av_dict_set(&options, "tune", "zerolatency", 0);
+    if (!settings.averageBitRate) av_dict_set(&options, "tune", "zerolatency", 0);
     av_dict_set(&options, "forced-idr", "1", 0); // forced key frames are IDR, so decoding may start there
     int result = avcodec_open2(context.get(), codec, &options);
     av_dict_free(&options);

@@ -4,7 +4,9 @@
 #include "Platform/PixelBuffer.h"
 #include "Platform/media/EncodedPacket.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Platform {
@@ -40,6 +42,10 @@ public:
         // Encoder threads; 0 lets x264 choose from the processors it may use. x264 stays deterministic for any
         // fixed count, so a fixed count makes the bytes independent of the machine's load and affinity.
         int threads = 0;
+        // For a file made offline rather than live: an average bit rate in bits per second in place of the
+        // constant-rate factor, and no zero-latency tuning, so x264 looks ahead and spreads frames over every
+        // processor it may use (`threads` 0), handing packets out a few frames late.
+        std::optional<std::int64_t> averageBitRate = {};
     };
 
     // Opens the encoder; throws MediaError (an odd or empty size fails here too).

@@ -1,5 +1,6 @@
 #include "Editor/Ported/VideoExportMovie.h"
 #include "Editor/Ported/VideoExportRendererError.h"
+#include "Platform/Async.h"
 #include "Platform/MediaError.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
@@ -101,9 +102,14 @@ protected:
 
 TEST_F(VideoExportPassthrough, CopiesEveryStreamUnchangedWithTheIndexUpFront) {
     std::filesystem::path target = folder / "export.mp4";
+    VideoExportOptions options;
+    options.format = VideoExportFormat::mp4;
+    options.resolution = VideoExportResolution::source;
+    RenderContext context = Platform::blockOn(makeRenderContext(recording, options, TimelineEditSnapshot::empty()));
+    ASSERT_TRUE(context.isIdentity);
+    EXPECT_EQ(context.outputSize, (Size{320, 240}));
     std::vector<double> reports;
-    exportPassthrough(recording, target, VideoExportFormat::mp4, nullptr,
-                      [&](double value) { reports.push_back(value); });
+    Platform::blockOn(exportMovie(context, target, options, nullptr, [&](double value) { reports.push_back(value); }));
 
     EXPECT_EQ(reports, (std::vector<double>{0.02, 1.0}));
     std::string streams;

@@ -127,6 +127,17 @@ TEST_F(UploaderTest, freshUploadReservesSendsEachFileAndCompletes) {
     for (const auto& line : logs) EXPECT_EQ(line.find("secret"), std::string::npos) << line;
 }
 
+TEST_F(UploaderTest, reservingAgainKeepsTheRecordsLink) {
+    auto upload = record();
+    auto run = uploader();
+    EXPECT_EQ(blockOn(run.reserve(&upload, false)), "https://share/abc");
+    EXPECT_EQ(blockOn(run.reserve(&upload, false)), "https://share/abc");
+    EXPECT_EQ(upload.shareURL, "https://share/abc");
+    EXPECT_EQ(blockOn(run.runRemaining(&upload, false)), Uploader::Outcome::completed);
+    EXPECT_EQ(logs.back(), "done \u2014 https://share/abc");
+    EXPECT_EQ(service.requests("POST", "/api/uploads").size(), 1u);
+}
+
 TEST_F(UploaderTest, cutTransferIsRetriedWithProgressThatOnlyMovesForward) {
     Platform::writeAtomically(temp / "video.mp4", std::string(30 << 20, 'x'));
     service.script("PUT", "/store/video", {Reply::closingHalfway(), Reply::json(200, "")});

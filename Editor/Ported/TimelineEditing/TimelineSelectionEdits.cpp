@@ -90,22 +90,44 @@ bool deleteSelectedAnnotation(TimelineEditState& state) {
     return true;
 }
 
-void deleteAudioItem(TimelineEditState& state, const QUuid& id) {
+bool deleteAudioItem(TimelineEditState& state, const QUuid& id) {
     auto row = state.snapshot.audioRow(id);
-    if (!row) return;
+    if (!row) return false;
     auto& list = rowList(state.snapshot, *row);
-    if (auto remaining = TimelineAudioTrack::deleteClip(list, id)) {
-        list = std::move(*remaining);
-        pruneSelectedAudioClip(state);
-    }
+    auto remaining = TimelineAudioTrack::deleteClip(list, id);
+    if (!remaining) return false;
+    list = std::move(*remaining);
+    pruneSelectedAudioClip(state);
+    return true;
 }
 
-void deleteZooms(TimelineEditState& state, const std::set<QUuid>& ids) {
-    const auto& zooms = state.snapshot.zoomRegions.get();
-    auto named = [&](const TimelineZoomRegion& zoom) { return ids.count(zoom.id) > 0; };
-    if (std::none_of(zooms.begin(), zooms.end(), named)) return;
+// The ids among `ids` that named a zoom, now deleted.
+std::set<QUuid> deleteZooms(TimelineEditState& state, const std::set<QUuid>& ids) {
+    std::set<QUuid> deleted;
+    for (const auto& zoom : state.snapshot.zoomRegions)
+        if (ids.count(zoom.id) > 0) deleted.insert(zoom.id);
+    if (deleted.empty()) return deleted;
     auto& edited = state.snapshot.zoomRegions.edit();
-    edited.erase(std::remove_if(edited.begin(), edited.end(), named), edited.end());
+    edited.erase(std::remove_if(edited.begin(), edited.end(), [&](const auto& zoom) { return deleted.count(zoom.id); }),
+                 edited.end());
+    return deleted;
+}
+
+std::set<QUuid> clipIDs(const TimelineEditState& state, double duration) {
+    std::set<QUuid> ids;
+    for (const auto& clip : state.snapshot.clips(duration)) ids.insert(clip.id);
+    return ids;
+}
+
+// The clip items whose clips the deletion removed.
+std::set<QUuid> deleteClipItems(TimelineEditState& state, const std::set<QUuid>& ids, double duration) {
+    std::set<QUuid> before = clipIDs(state, duration);
+    TimelineClipEdits::deleteClips(state, ids, duration);
+    std::set<QUuid> after = clipIDs(state, duration);
+    std::set<QUuid> deleted;
+    for (const QUuid& id : ids)
+        if (before.count(id) && !after.count(id)) deleted.insert(id);
+    return deleted;
 }
 
 } // namespace
@@ -149,17 +171,26 @@ void deleteSelection(TimelineEditState& state, std::optional<double> duration) {
         return;
     }
     if (deleteSelectedAnnotation(state) || items.empty()) return;
-    std::set<QUuid> clipsAndZooms;
+    std::set<QUuid> clipsAndZooms, deletedAudio;
     for (const Item& item : items) {
-        if (item.kind == Item::Kind::audio)
-            deleteAudioItem(state, item.id);
-        else
+        if (item.kind != Item::Kind::audio)
             clipsAndZooms.insert(item.id);
+        else if (deleteAudioItem(state, item.id))
+            deletedAudio.insert(item.id);
     }
-    if (!clipsAndZooms.empty()) deleteZooms(state, clipsAndZooms);
+    std::set<QUuid> deletedZooms = deleteZooms(state, clipsAndZooms), deletedClips;
     state.clearSelection();
-    state.statusMessage = deletedText(items);
-    if (!clipsAndZooms.empty() && duration) TimelineClipEdits::deleteClips(state, clipsAndZooms, *duration);
+    const std::string statusBefore = state.statusMessage;
+    if (!clipsAndZooms.empty() && duration) deletedClips = deleteClipItems(state, clipsAndZooms, *duration);
+    // The confirmation names what went, and only when something did; a refusal of the clips speaks for itself.
+    std::vector<Item> deleted;
+    for (const Item& item : items) {
+        const auto& ids = item.kind == Item::Kind::audio  ? deletedAudio
+                          : item.kind == Item::Kind::zoom ? deletedZooms
+                                                          : deletedClips;
+        if (ids.count(item.id)) deleted.push_back(item);
+    }
+    if (!deleted.empty() && state.statusMessage == statusBefore) state.statusMessage = deletedText(deleted);
 }
 
 } // namespace Editor::TimelineSelectionEdits

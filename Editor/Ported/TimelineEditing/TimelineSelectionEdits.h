@@ -18,7 +18,8 @@ namespace Editor::TimelineSelectionEdits {
 void splitSelected(TimelineEditState& state, double outputTime, double duration);
 
 // Deletes the selected items and clears the selection; clips only when a duration is given. With no item
-// selected, deletes the selected camera clip (duration given) or, first of all, a selected annotation.
+// selected, deletes the selected camera clip (duration given) or, first of all, a selected annotation. The status
+// confirms what was deleted ("Deleted zoom.", "Deleted 2 items.") and is left alone when nothing was.
 void deleteSelection(TimelineEditState& state, std::optional<double> duration);
 
 // Empties `selectedAudioClipID` when neither audio row holds that clip any more.

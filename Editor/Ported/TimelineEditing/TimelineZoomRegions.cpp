@@ -44,10 +44,11 @@ void add(TimelineEditState& state, TimelineRegionKind kind, double currentTime, 
         state.clearSelection();
         return;
     }
-    // Whatever its source: a zoom added at the playhead must not hide under any other zoom's pill.
+    // The new zoom is the recording's: only the recording's zooms share its seconds. An added source's zoom at the
+    // same numbers lies elsewhere on the timeline.
     const Zooms& zooms = state.snapshot.zoomRegions;
     bool overlaps = std::any_of(zooms.begin(), zooms.end(), [&](const TimelineZoomRegion& zoom) {
-        return zoom.span.start < span.end && span.start < zoom.span.end;
+        return !zoom.source && zoom.span.start < span.end && span.start < zoom.span.end;
     });
     if (overlaps) {
         state.statusMessage = zoomOnZoom;

@@ -24,8 +24,8 @@ inline const std::string noClicksFound = "No clicks found. Add a manual zoom wit
 
 // Adds a manual `balanced` zoom of depth 1.75 centred on the frame over min(1 s, duration) from the playhead
 // (pulled back so that it is at least min(0.1 s, duration) long inside the recording), selects it and reports
-// "Added zoom at M:SS.". Refused when it would overlap any zoom. Trim and annotation kinds add nothing and clear
-// the selection.
+// "Added zoom at M:SS.". Refused when it would overlap a zoom of the recording. Trim and annotation kinds add nothing
+// and clear the selection.
 void add(TimelineEditState& state, TimelineRegionKind kind, double currentTime, double duration);
 // Replaces the recording's automatic zooms (visible or hidden) with the generated ones, which become visible even
 // while automatic zooms are off; manual zooms and added sources' zooms stay. Clears the selection and reports

@@ -1,0 +1,56 @@
+#include "Editor/Ported/VideoExportFrames.h"
+
+#include "Editor/Ported/VideoBackgroundCompositor.h"
+#include "Editor/Ported/VideoCompositorError.h"
+#include "Editor/Ported/VideoFrameLayout.h"
+
+#include <QPainter>
+
+namespace Editor::VideoExportRenderer {
+
+namespace {
+
+QImage plainFrame(const PlainVideoLayer& layer, const VideoExportFrames::Sources& sources, QSize size) {
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    for (const auto& source : sources.frames) {
+        if (source.trackID != layer.trackID || source.image.isNull()) continue;
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(layer.transform);
+        painter.drawImage(0, 0, source.image);
+    }
+    return frame;
+}
+
+} // namespace
+
+VideoExportFrames::VideoExportFrames(const RenderContext& context) : context_(context), source_(context.asset) {}
+
+VideoExportFrames::~VideoExportFrames() = default;
+
+VideoExportFrames::Sources VideoExportFrames::sourcesAt(Platform::MediaTime time) {
+    return {time, source_.framesAt(time)};
+}
+
+QImage VideoExportFrames::compose(const Sources& sources) const {
+    QSize size = renderPixels(context_.outputSize);
+    QImage frame;
+    if (context_.plainLayer) {
+        frame = plainFrame(*context_.plainLayer, sources, size);
+    } else {
+        VideoCompositionRequest request;
+        request.instruction = context_.videoComposition.instruction(sources.time);
+        if (!request.instruction) throw VideoCompositorError(VideoCompositorError::Kind::missingInstruction);
+        for (const auto& source : sources.frames) request.sourceFrames[source.trackID] = source.image;
+        request.compositionTime = sources.time.seconds();
+        request.newOutputBuffer = [](QSize wanted) {
+            return QImage(wanted, VideoBackgroundCompositor::outputPixelFormat);
+        };
+        frame = context_.videoComposition.compositor->startRequest(request);
+    }
+    if (context_.overlay) context_.overlay->draw(frame, sources.time.seconds());
+    return frame;
+}
+
+} // namespace Editor::VideoExportRenderer

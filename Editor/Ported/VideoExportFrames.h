@@ -1,0 +1,46 @@
+#pragma once
+
+// The output frames of an export's render context, in two steps that a pipeline may run on two threads: the
+// decoded source frames of an output time, then the finished frame drawn from them (through the frame compositor
+// or the plain layer, with the overlay on top). Composed frames are those VideoCompositionFrames makes of the
+// same video composition; the split lets decoding run ahead while the compositor draws.
+//
+// `sourcesAt` walks the composition's decoders forward and must be called from one thread at a time, with times
+// that mostly increase; `compose` may run on another thread meanwhile (one at a time as well).
+
+#include "Editor/Ported/VideoExportRenderContext.h"
+#include "Platform/MediaTime.h"
+#include "Platform/media/VideoFrameSource.h"
+
+#include <QImage>
+
+#include <memory>
+#include <vector>
+
+namespace Editor::VideoExportRenderer {
+
+class VideoExportFrames {
+public:
+    struct Sources {
+        Platform::MediaTime time;
+        std::vector<Platform::VideoFrameSource::Frame> frames;
+    };
+
+    explicit VideoExportFrames(const RenderContext& context);
+    ~VideoExportFrames();
+    VideoExportFrames(const VideoExportFrames&) = delete;
+    VideoExportFrames& operator=(const VideoExportFrames&) = delete;
+
+    // Throws only std::bad_alloc.
+    Sources sourcesAt(Platform::MediaTime time);
+    // The frame of the output size, 32-bit BGRA in memory. Throws VideoCompositorError (missingInstruction when no
+    // instruction covers the time, and the compositor's own errors).
+    QImage compose(const Sources& sources) const;
+    QImage frameAt(Platform::MediaTime time) { return compose(sourcesAt(time)); }
+
+private:
+    const RenderContext& context_;
+    Platform::VideoFrameSource source_;
+};
+
+} // namespace Editor::VideoExportRenderer

@@ -1,0 +1,159 @@
+#include "Platform/media/PlayerAudioWorker.h"
+
+#include "Platform/audio/AudioError.h"
+#include "Platform/audio/AudioOutputStream.h"
+#include "Platform/media/AudioRenderer.h"
+#include "Platform/media/AudioTempo.h"
+
+#include <cmath>
+
+namespace Platform {
+namespace {
+
+// About 21 ms of output per write: small enough that a run starts and stops promptly.
+constexpr int outputChunkFrames = 1024;
+constexpr double unitRateTolerance = 1e-6;
+
+std::int64_t frameAt(MediaTime time) { return std::llround(time.seconds() * AudioRenderer::sampleRate); }
+
+} // namespace
+
+struct PlayerAudioWorker::Output {
+    std::uint64_t generation = 0;
+    MediaTime from;
+    // Item seconds per second heard.
+    double rate = 1;
+    std::shared_ptr<AudioOutputStream> stream; // none while it is being opened
+};
+
+PlayerAudioWorker::PlayerAudioWorker(Callbacks callbacks) : callbacks_(std::move(callbacks)) {
+    thread_ = std::thread([this] { loop(); });
+}
+
+PlayerAudioWorker::~PlayerAudioWorker() {
+    std::shared_ptr<Output> last;
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+        last = std::move(current_);
+    }
+    if (last && last->stream) last->stream->interrupt();
+    wake_.notify_all();
+    thread_.join();
+}
+
+void PlayerAudioWorker::start(Run run) {
+    std::shared_ptr<Output> previous;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::move(current_);
+        current_ = std::make_shared<Output>(Output{run.generation, run.from, run.rate, nullptr});
+        pending_ = std::move(run);
+    }
+    if (previous && previous->stream) previous->stream->interrupt();
+    wake_.notify_all();
+}
+
+void PlayerAudioWorker::stop() {
+    std::shared_ptr<Output> previous;
+    {
+        std::lock_guard lock(mutex_);
+        previous = std::move(current_);
+        pending_.reset();
+    }
+    if (previous && previous->stream) previous->stream->interrupt();
+}
+
+std::optional<MediaTime> PlayerAudioWorker::heardTime(std::uint64_t generation) const {
+    std::shared_ptr<Output> output;
+    {
+        std::lock_guard lock(mutex_);
+        if (!current_ || current_->generation != generation) return std::nullopt;
+        output = current_;
+    }
+    std::optional<double> played = output->stream ? output->stream->playedSeconds() : std::nullopt;
+    if (!played) return output->from;
+    return output->from + MediaTime::fromNanoseconds(std::llround(*played * output->rate * 1e9));
+}
+
+bool PlayerAudioWorker::superseded(std::uint64_t generation) const {
+    std::lock_guard lock(mutex_);
+    return quit_ || pending_ || !current_ || current_->generation != generation;
+}
+
+void PlayerAudioWorker::loop() {
+    for (;;) {
+        Run run;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return quit_ || pending_; });
+            if (quit_) return;
+            run = std::move(*pending_);
+            pending_.reset();
+        }
+        try {
+            play(run);
+        } catch (const AudioError&) {
+            std::lock_guard lock(mutex_);
+            if (current_ && current_->generation == run.generation) current_.reset();
+        } catch (...) {
+            callbacks_.failed(run.generation, std::current_exception());
+        }
+    }
+}
+
+void PlayerAudioWorker::writeAll(AudioOutputStream& stream, const std::vector<float>& samples) {
+    stream.write(samples.data(), std::int64_t(samples.size()) / AudioRenderer::channels);
+}
+
+void PlayerAudioWorker::play(const Run& run) {
+    if (run.item != item_) {
+        renderer_.reset();
+        item_ = run.item;
+        renderer_ = std::make_unique<AudioRenderer>(item_->composition, item_->audioMix);
+    }
+    bool keepsPitch = item_->audioTimePitchAlgorithm == PlayerItem::AudioTimePitchAlgorithm::spectral;
+    bool atUnitRate = std::abs(run.rate - 1) < unitRateTolerance;
+    // Without keeping the pitch the output simply plays the samples faster, like a tape.
+    int streamRate =
+        keepsPitch || atUnitRate ? AudioRenderer::sampleRate : int(std::lround(AudioRenderer::sampleRate * run.rate));
+    auto stream = std::make_shared<AudioOutputStream>(streamRate, AudioRenderer::channels, bufferMilliseconds);
+    {
+        std::lock_guard lock(mutex_);
+        if (!current_ || current_->generation != run.generation) return;
+        current_->stream = stream;
+        if (!keepsPitch) current_->rate = double(streamRate) / AudioRenderer::sampleRate;
+    }
+    std::unique_ptr<AudioTempo> tempo;
+    if (keepsPitch && !atUnitRate)
+        tempo = std::make_unique<AudioTempo>(run.rate, AudioRenderer::sampleRate, AudioRenderer::channels);
+    std::int64_t chunk =
+        tempo ? std::max<std::int64_t>(1, std::llround(outputChunkFrames * run.rate)) : std::int64_t(outputChunkFrames);
+    std::int64_t position = frameAt(run.from);
+    std::int64_t end = frameAt(item_->playableDuration());
+    std::vector<float> out;
+    while (position < end) {
+        if (superseded(run.generation)) return;
+        auto count = int(std::min(chunk, end - position));
+        std::vector<float> samples = renderer_->render(position, count);
+        position += count;
+        if (!tempo) {
+            writeAll(*stream, samples);
+            continue;
+        }
+        tempo->push(samples);
+        out.clear();
+        tempo->pull(out);
+        writeAll(*stream, out);
+    }
+    if (tempo) {
+        tempo->finish();
+        out.clear();
+        tempo->pull(out);
+        writeAll(*stream, out);
+    }
+    if (superseded(run.generation)) return;
+    stream->finish([callback = callbacks_.playedOut, generation = run.generation] { callback(generation); });
+}
+
+} // namespace Platform

@@ -1,0 +1,31 @@
+#pragma once
+
+// Where a player's video comes from: the picture to show at each output time of one item. The player makes one
+// producer per item (through the item's factory) and calls it from its video worker thread only, walking forward
+// through the output and jumping on a seek, so a producer may keep decoders and caches between calls.
+//
+// An editor's composited preview adapts its frame compositor to this; a plain item plays its composition's video
+// through CompositionFrameProducer.
+
+#include "Platform/MediaTime.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+namespace Platform {
+
+class PlayerFrameProducer {
+public:
+    virtual ~PlayerFrameProducer() = default;
+
+    // The upright picture at an output time; a null image when nothing shows then. Blocks on decoding and
+    // compositing; called from one thread at a time. May throw: the player then fails the item with the error.
+    virtual QImage frameAt(MediaTime outputTime) = 0;
+};
+
+// Makes a fresh producer. Called on the player's video worker thread; what it captures must be safe to use there.
+using PlayerFrameProducerFactory = std::function<std::unique_ptr<PlayerFrameProducer>()>;
+
+} // namespace Platform

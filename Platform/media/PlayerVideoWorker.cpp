@@ -1,0 +1,137 @@
+#include "Platform/media/PlayerVideoWorker.h"
+
+#include <cmath>
+
+namespace Platform {
+namespace {
+
+// A little slack so that a time sitting on the grid counts as on it despite rounding in seconds.
+constexpr double gridSlack = 1e-9;
+
+// The step between the pictures of a run: one frame, or whole frames at a time above twice the normal rate, so
+// that fast playing does not make more pictures per second than anyone can see.
+MediaTime stepFor(const PlayerItem& item, double rate) {
+    auto frames = std::int64_t(std::max(1.0, std::floor(rate)));
+    return item.effectiveFrameDuration().multipliedBy(frames, 1);
+}
+
+// The first grid time after `time` (or at or after it, with `orAt`).
+MediaTime gridTime(MediaTime time, MediaTime step, bool orAt) {
+    double steps = time.seconds() / step.seconds();
+    auto index = orAt ? std::int64_t(std::ceil(steps - gridSlack)) : std::int64_t(std::floor(steps + gridSlack)) + 1;
+    return step.multipliedBy(std::max<std::int64_t>(index, 0), 1);
+}
+
+} // namespace
+
+PlayerVideoWorker::PlayerVideoWorker(Callbacks callbacks) : callbacks_(std::move(callbacks)) {
+    thread_ = std::thread([this] { loop(); });
+}
+
+PlayerVideoWorker::~PlayerVideoWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void PlayerVideoWorker::start(Run run) {
+    {
+        std::lock_guard lock(mutex_);
+        next_ = run.from;
+        clock_ = run.from;
+        run_ = std::move(run);
+        madeFirst_ = false;
+        queue_.clear();
+    }
+    wake_.notify_all();
+}
+
+void PlayerVideoWorker::stop() {
+    std::lock_guard lock(mutex_);
+    run_.reset();
+    next_.reset();
+    queue_.clear();
+}
+
+std::optional<PlayerVideoWorker::Frame> PlayerVideoWorker::takeDue(std::uint64_t generation, MediaTime clock) {
+    std::optional<Frame> due;
+    {
+        std::lock_guard lock(mutex_);
+        if (!run_ || run_->generation != generation) return std::nullopt;
+        clock_ = max(clock_, clock);
+        while (!queue_.empty() && queue_.front().time <= clock) {
+            due = std::move(queue_.front());
+            queue_.pop_front();
+        }
+    }
+    if (due) wake_.notify_all();
+    return due;
+}
+
+std::optional<MediaTime> PlayerVideoWorker::nextTime() const {
+    if (!run_ || !next_) return std::nullopt;
+    if (!madeFirst_ || !run_->playing) return next_;
+    MediaTime step = stepFor(*run_->item, run_->rate);
+    // Behind the clock by more than a step: go straight to where the clock is.
+    if (*next_ + step <= clock_) return gridTime(clock_, step, true);
+    return next_;
+}
+
+void PlayerVideoWorker::advance(MediaTime made) {
+    madeFirst_ = true;
+    next_.reset();
+    if (!run_->playing) return;
+    MediaTime following = gridTime(made, stepFor(*run_->item, run_->rate), false);
+    if (following < run_->item->playableDuration()) next_ = following;
+}
+
+QImage PlayerVideoWorker::make(MediaTime time) {
+    MediaTime end = item_->playableDuration();
+    // The end itself shows nothing any more: show the last frame's worth before it.
+    if (time >= end) time = max(MediaTime::zero(), end - item_->effectiveFrameDuration().multipliedBy(1, 2));
+    if (!producer_) producer_ = item_->makeFrameProducer();
+    return producer_->frameAt(time);
+}
+
+void PlayerVideoWorker::loop() {
+    for (;;) {
+        Run run;
+        MediaTime time;
+        bool first = false;
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [this] { return quit_ || (nextTime() && queue_.size() < queueCapacity); });
+            if (quit_) return;
+            run = *run_;
+            time = *nextTime();
+            first = !madeFirst_;
+        }
+        if (run.item != item_) {
+            producer_.reset();
+            item_ = run.item;
+        }
+        QImage image;
+        try {
+            image = make(time);
+        } catch (...) {
+            {
+                std::lock_guard lock(mutex_);
+                if (run_ && run_->generation == run.generation) next_.reset();
+            }
+            callbacks_.failed(run.generation, std::current_exception());
+            continue;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            if (!run_ || run_->generation != run.generation) continue;
+            queue_.push_back({run.generation, time, std::move(image)});
+            advance(time);
+        }
+        if (first) callbacks_.firstFrameReady(run.generation);
+    }
+}
+
+} // namespace Platform

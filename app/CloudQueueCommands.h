@@ -1,0 +1,29 @@
+#pragma once
+
+// `pallimor resume [--force]` and `pallimor status [--resume]`: the uploads that did not finish, listed and
+// carried on through the retry queue. Each runs as one task off the main thread (see CloudCommandRunner).
+
+#include "PallimorCloud/UploadQueueService.h"
+
+#include <QCoroTask>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App::CloudQueueCommands {
+
+// The stored token of the scope; a keyring failure counts as no token. Blocks on the keyring.
+std::optional<std::string> loadToken();
+
+int runResume(bool force);
+int runStatus(bool resume);
+
+// Resumes the pending uploads (with `force`, also those backing off), prints what happened and returns the
+// exit status.
+QCoro::Task<int> resumeAll(std::string token, bool force);
+
+// The listing's lines for each entry, in order.
+std::vector<std::string> entryLines(const PallimorCloud::UploadQueueService::EntrySummary& summary);
+
+} // namespace App::CloudQueueCommands

@@ -1,0 +1,130 @@
+#include "Editor/EditorAutosave.h"
+
+#include "Platform/Async.h"
+#include "Platform/Json.h"
+#include "Platform/TextFormat.h"
+#include "tests/Editor/CoordinatorTestMedia.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Editor::EditorAutosave;
+using Editor::TimelineEditEvent;
+using Status = EditorAutosave::Status;
+
+// Turns the event loop until the condition holds; false after a generous limit (the machine may be busy).
+bool waitUntil(const std::function<bool()>& condition) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > 20'000) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+class EditorAutosaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::blockOn(coordinator.load(CoordinatorTestMedia::recording()));
+        store.create({CoordinatorTestMedia::recording().string(), std::nullopt, std::nullopt, std::nullopt, "a.b"},
+                     projectId, "a.b", "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
+        QObject::connect(&autosave, &EditorAutosave::statusChanged, &autosave,
+                         [this](const Status& status) { statuses.push_back(status); });
+    }
+
+    std::optional<Editor::ProjectEditorState> storedState() const {
+        // What the store hands to an editor that opens the project.
+        struct Reader : Editor::EditorStateCoordinating {
+            Editor::ProjectEditorState exportEditorState() const override { return {}; }
+            void apply(const Editor::ProjectEditorState& state) override { read = state; }
+            std::optional<Editor::ProjectEditorState> read;
+        } reader;
+        store.restoreEditorState(reader, projectId);
+        return reader.read;
+    }
+    // Compared in stored form: a snapshot read back does not remember the duration its clips were kept for.
+    void expectStoredAsNow() const {
+        auto stored = storedState();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->toJson(), coordinator.exportEditorState().toJson());
+    }
+    void split(double outputTime) {
+        coordinator.driver().send(TimelineEditEvent::SplitClip{outputTime, coordinator.recording()->duration});
+    }
+
+    TestSupport::TempDir projects;
+    Editor::ProjectStore store{projects.path()};
+    std::string projectId = Platform::newUuidString();
+    Editor::EditorCoordinator coordinator;
+    EditorAutosave autosave{store, projectId, &coordinator, 800ms};
+    std::vector<Status> statuses;
+};
+
+TEST_F(EditorAutosaveTest, anOpenedProjectSavesNothingUntilItsFirstEdit) {
+    autosave.markOpened();
+    EXPECT_TRUE(Platform::blockOn(autosave.flush()));
+    EXPECT_EQ(autosave.status(), Status::idle());
+    EXPECT_FALSE(storedState());
+}
+
+TEST_F(EditorAutosaveTest, aSeriesOfEditsIsSavedOnceAfterTheyPause) {
+    autosave.markOpened();
+    split(0.5);
+    autosave.scheduleSave();
+    split(1.0);
+    autosave.scheduleSave();
+    EXPECT_EQ(autosave.status(), Status::idle()) << "saved before the debounce";
+
+    ASSERT_TRUE(waitUntil([&] { return autosave.status() == Status::saved(); }));
+    EXPECT_EQ(statuses, (std::vector{Status::saving(), Status::saved()}));
+    expectStoredAsNow();
+}
+
+TEST_F(EditorAutosaveTest, flushDuringARunningSaveWaitsForItAndSavesTheNewestState) {
+    std::optional<QCoro::Task<bool>> flushed;
+    QObject::connect(&autosave, &EditorAutosave::statusChanged, &autosave, [&](const Status& status) {
+        if (status != Status::saving() || flushed) return;
+        split(1.5); // an edit while the first save is being written
+        flushed.emplace(autosave.flush());
+    });
+    split(0.5);
+    autosave.scheduleSave();
+    ASSERT_TRUE(waitUntil([&] { return flushed.has_value(); }));
+
+    EXPECT_TRUE(Platform::blockOn(std::move(*flushed)));
+    EXPECT_EQ(autosave.status(), Status::saved());
+    expectStoredAsNow();
+    EXPECT_EQ(statuses, (std::vector{Status::saving(), Status::saved(), Status::saving(), Status::saved()}));
+}
+
+TEST_F(EditorAutosaveTest, aMissingDocumentFailsTheSaveAndTheFlush) {
+    EditorAutosave elsewhere(store, Platform::newUuidString(), &coordinator, 800ms);
+    split(0.5);
+    EXPECT_FALSE(Platform::blockOn(elsewhere.flush()));
+    EXPECT_EQ(elsewhere.status().kind, Status::Kind::failed);
+    EXPECT_FALSE(elsewhere.status().failure.empty());
+}
+
+TEST_F(EditorAutosaveTest, withTheCoordinatorGoneThereIsNothingToSave) {
+    auto* gone = new Editor::EditorCoordinator;
+    EditorAutosave orphan(store, projectId, gone, 800ms);
+    delete gone;
+    orphan.scheduleSave();
+    EXPECT_TRUE(Platform::blockOn(orphan.flush()));
+    EXPECT_EQ(orphan.status(), Status::idle());
+    EXPECT_FALSE(storedState());
+}
+
+} // namespace

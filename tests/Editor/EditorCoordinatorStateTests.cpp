@@ -1,0 +1,175 @@
+#include "Editor/EditorCoordinator.h"
+
+#include "Editor/ProjectStore.h"
+#include "Platform/Async.h"
+#include "Platform/TextFormat.h"
+#include "tests/Editor/CoordinatorTestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using Editor::EditorCoordinator;
+using Editor::ProjectEditorState;
+using Editor::ProjectVideoEditorState;
+using Editor::TimelineEditEvent;
+
+ProjectVideoEditorState look() {
+    ProjectVideoEditorState video;
+    video.background = Editor::BackgroundStyle::transparent();
+    video.cropSelection = Editor::VideoCropSelection::fullFrame();
+    video.cursorOverlay = Editor::CursorOverlaySettings::hidden();
+    return video;
+}
+
+class EditorCoordinatorState : public ::testing::Test {
+protected:
+    void SetUp() override { Platform::blockOn(coordinator.load(CoordinatorTestMedia::recording())); }
+    double duration() const { return coordinator.recording()->duration; }
+
+    EditorCoordinator coordinator;
+};
+
+TEST_F(EditorCoordinatorState, exportsTheFixedLookAndReadsBackNoneForTheDefaults) {
+    auto exported = coordinator.exportEditorState();
+    ASSERT_TRUE(exported.video);
+    const auto& video = *exported.video;
+    EXPECT_EQ(video.background, Editor::BackgroundStyle::transparent());
+    EXPECT_EQ(video.cropSelection, Editor::VideoCropSelection::fullFrame());
+    EXPECT_EQ(video.cursorOverlay, Editor::CursorOverlaySettings::hidden());
+    EXPECT_EQ(video.facecamSettings, Editor::FacecamSettings{}); // the recording has a facecam
+    EXPECT_EQ(std::tuple(video.padding, video.borderRadius, video.shadow, video.backgroundBlur, video.inset,
+                         video.insetOpacity, video.insetBalance.left, video.insetBalance.top),
+              std::tuple(18.0, 12.0, 0.35, 0.0, 0.0, 1.0, 0.5, 0.5));
+    EXPECT_EQ(video.insetColor, (Editor::SerializableColor{39 / 255.0, 111 / 255.0, 170 / 255.0, 1}));
+
+    // A stored look full of odd framing numbers comes back as the same fixed look.
+    auto stored = exported;
+    stored.video->padding = 3;
+    stored.video->inset = 0.4;
+    coordinator.apply(stored);
+    EXPECT_EQ(coordinator.exportEditorState(), exported);
+}
+
+TEST_F(EditorCoordinatorState, aCropWithinATenThousandthOfTheWholeFrameIsNoCrop) {
+    struct Case {
+        double x;
+        bool keepsCrop;
+    };
+    for (auto [x, keepsCrop] : {Case{0.00005, false}, Case{0.0002, true}, Case{std::nan(""), true}}) {
+        auto video = look();
+        video.cropSelection.normalizedRect.x = x;
+        coordinator.apply({Editor::TimelineEditSnapshot::empty(), video});
+        auto exported = coordinator.exportEditorState().video->cropSelection;
+        EXPECT_EQ(exported != Editor::VideoCropSelection::fullFrame(), keepsCrop) << x;
+    }
+}
+
+TEST_F(EditorCoordinatorState, aDisabledFacecamHidesTheCameraOnEveryClipAndComesBackEnabled) {
+    auto video = look();
+    video.facecamSettings = Editor::FacecamSettings{};
+    video.facecamSettings->enabled = false;
+    video.facecamSettings->anchor = "top-left";
+    Editor::TimelineEditSnapshot edits;
+    edits.clipSplitTimes = std::vector<double>{1.0};
+    coordinator.driver().send(TimelineEditEvent::SplitClip{0.5, duration()});
+
+    coordinator.apply({edits, video});
+    auto clips = coordinator.driver().state().snapshot.clips(duration());
+    ASSERT_EQ(clips.size(), 2u);
+    for (const auto& clip : clips) EXPECT_EQ(clip.cameraHidden, true);
+    auto facecam = coordinator.exportEditorState().video->facecamSettings;
+    ASSERT_TRUE(facecam);
+    EXPECT_TRUE(facecam->enabled);
+    EXPECT_EQ(facecam->anchor, "top-left");
+    EXPECT_FALSE(coordinator.driver().canUndo());
+}
+
+TEST_F(EditorCoordinatorState, aStateWithoutLookResetsTheLookButKeepsTheFacecam) {
+    auto video = look();
+    video.background = Editor::BackgroundStyle::solid({1, 0, 0, 1});
+    video.cursorOverlay = Editor::CursorOverlaySettings::defaultSettings();
+    video.cropSelection.normalizedRect = {0.1, 0.1, 0.5, 0.5};
+    video.facecamSettings = Editor::FacecamSettings{};
+    video.facecamSettings->size = 30;
+    coordinator.apply({Editor::TimelineEditSnapshot::empty(), video});
+
+    coordinator.apply({Editor::TimelineEditSnapshot::empty(), std::nullopt});
+    auto exported = *coordinator.exportEditorState().video;
+    auto expected = look();
+    expected.facecamSettings = video.facecamSettings;
+    EXPECT_EQ(exported, expected);
+}
+
+class EditFingerprint : public EditorCoordinatorState {};
+
+TEST_F(EditFingerprint, equalEditsGiveEqualFingerprintsAndEveryEditChangesIt) {
+    EditorCoordinator other;
+    Platform::blockOn(other.load(CoordinatorTestMedia::recording()));
+    coordinator.driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
+    other.driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
+    // Different clip ids, same content.
+    ASSERT_NE(coordinator.driver().state().snapshot, other.driver().state().snapshot);
+    auto base = coordinator.editFingerprint();
+    EXPECT_EQ(base.size(), 64u);
+    EXPECT_EQ(base.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(other.editFingerprint(), base);
+
+    auto clipID = coordinator.driver().state().snapshot.clips(duration()).front().id;
+    coordinator.driver().selectClip(clipID);
+    EXPECT_EQ(coordinator.editFingerprint(), base) << "the selection is no edit";
+
+    auto withLook = [&](const std::function<void(ProjectVideoEditorState&)>& change) {
+        auto state = coordinator.exportEditorState();
+        change(*state.video);
+        EditorCoordinator changed;
+        Platform::blockOn(changed.load(CoordinatorTestMedia::recording()));
+        changed.apply(state);
+        return changed.editFingerprint();
+    };
+    EXPECT_EQ(withLook([](auto&) {}), base);
+    EXPECT_NE(withLook([](auto& video) { video.background = Editor::BackgroundStyle::solid({0, 0, 1, 1}); }), base);
+    EXPECT_NE(withLook([](auto& video) { video.cursorOverlay.size = 2; }), base);
+    EXPECT_NE(withLook([](auto& video) { video.cropSelection.normalizedRect.width = 0.5; }), base);
+    EXPECT_NE(withLook([](auto& video) { video.facecamSettings->margin = 8; }), base);
+
+    coordinator.driver().send(TimelineEditEvent::SetClipSpeed{clipID, 2, duration()});
+    EXPECT_NE(coordinator.editFingerprint(), base);
+}
+
+TEST_F(EditFingerprint, anEditHoldingANonFiniteNumberAlwaysCountsAsChanged) {
+    auto video = look();
+    video.background = Editor::BackgroundStyle::solid({std::numeric_limits<double>::quiet_NaN(), 0, 0, 1});
+    coordinator.apply({Editor::TimelineEditSnapshot::empty(), video});
+    auto first = coordinator.editFingerprint();
+    EXPECT_EQ(first.rfind("unhashable", 0), 0u);
+    EXPECT_NE(coordinator.editFingerprint(), first);
+}
+
+TEST_F(EditFingerprint, staysTheSameAcrossASaveAndAReload) {
+    TestSupport::TempDir projects;
+    Editor::ProjectStore store(projects.path());
+    auto id = Platform::newUuidString();
+    store.create({CoordinatorTestMedia::recording().string(), std::nullopt, std::nullopt, std::nullopt, "a.b"}, id,
+                 "a.b", "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
+    coordinator.driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
+    auto clipID = coordinator.driver().state().snapshot.clips(duration()).back().id;
+    coordinator.driver().send(TimelineEditEvent::SetClipSpeed{clipID, 1.5, duration()});
+    auto video = *coordinator.exportEditorState().video;
+    video.cropSelection.normalizedRect = {0.25, 0, 0.5, 1};
+    video.background = Editor::BackgroundStyle::solid({0.2, 0.3, 0.4, 1});
+    coordinator.apply({coordinator.driver().state().snapshot, video});
+    auto before = coordinator.editFingerprint();
+    store.saveEditorState(coordinator, id);
+
+    EditorCoordinator reopened;
+    Platform::blockOn(reopened.load(CoordinatorTestMedia::recording()));
+    ASSERT_TRUE(store.restoreEditorState(reopened, id));
+    EXPECT_EQ(reopened.editFingerprint(), before);
+}
+
+} // namespace

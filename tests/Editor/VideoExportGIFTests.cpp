@@ -1,0 +1,100 @@
+#include "Editor/Ported/VideoExportGIF.h"
+#include "Editor/Ported/VideoExportRendererError.h"
+#include "Platform/Async.h"
+#include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/GifTiming.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <fstream>
+#include <numeric>
+
+using namespace Editor;
+using namespace Editor::VideoExportRenderer;
+
+TEST(VideoExportGIF, FrameTimesAndDelaysFollowTheRate) {
+    auto seconds = [](const std::vector<Platform::MediaTime>& times) {
+        std::vector<double> result;
+        for (auto time : times) result.push_back(time.seconds());
+        return result;
+    };
+    EXPECT_EQ(seconds(gifFrameTimes(0, 15)), (std::vector<double>{0}));
+    EXPECT_EQ(gifFrameTimes(2, 15).size(), 30u);
+    EXPECT_NEAR(gifFrameTimes(2, 15).back().seconds(), 29.0 / 15, 1.0 / 600);
+    // The 31st frame would fall on the end itself: it is drawn just before it.
+    auto past = gifFrameTimes(2.0005, 15);
+    ASSERT_EQ(past.size(), 31u);
+    EXPECT_NEAR(past.back().seconds(), 1.9995, 1.0 / 600);
+
+    EXPECT_EQ(gifFrameDelays(6, 15), (std::vector<int>{7, 6, 7, 7, 6, 7}));
+    EXPECT_EQ(gifFrameDelays(3, 25), (std::vector<int>{4, 4, 4}));
+    auto sixty = gifFrameDelays(60, 60);
+    EXPECT_EQ(std::accumulate(sixty.begin(), sixty.end(), 0), 100);
+}
+
+TEST(VideoExportGIF, WritesEveryFrameWithItsDelayAndLoopCount) {
+    TestSupport::TempDir folder;
+    auto files = TestSupport::copyEditorFixture(folder.path());
+    TimelineEditSnapshot edits;
+    TimelineClip first;
+    first.id = QUuid::createUuid();
+    first.start = 0;
+    first.end = 1;
+    edits.setClips({first}, 6);
+    VideoExportOptions options;
+    options.format = VideoExportFormat::gif;
+    options.frameRate = VideoExportFrameRate::fps15;
+    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, edits));
+    EXPECT_EQ(context.outputSize, (Size{852, 480}));
+
+    std::filesystem::path target = folder / "clip.gif";
+    std::vector<double> reports;
+    Platform::blockOn(exportGIF(context, target, options, nullptr, [&](double value) { reports.push_back(value); }));
+    TestSupport::GifTiming looping = TestSupport::gifTiming(target);
+    EXPECT_EQ(looping.loops, 0);
+    EXPECT_EQ(looping.delays, gifFrameDelays(15, 15));
+    QImage firstFrame(QString::fromStdString(target.string()));
+    EXPECT_EQ(firstFrame.size(), QSize(852, 480));
+
+    // Progress: 0.02, then one step per frame drawn (each frame is drawn twice), then 1.0.
+    ASSERT_EQ(reports.size(), 1u + 30u + 1u);
+    EXPECT_EQ(reports.front(), 0.02);
+    EXPECT_EQ(reports.back(), 1.0);
+    for (std::size_t i = 1; i + 1 < reports.size(); ++i) {
+        EXPECT_NEAR(reports[i], std::min(std::max(double(i) / 30, 0.02), 0.99), 1e-12) << i;
+    }
+
+    options.gifLoops = false;
+    options.frameRate = VideoExportFrameRate::fps30;
+    Platform::blockOn(exportGIF(context, target, options, nullptr, {}));
+    TestSupport::GifTiming once = TestSupport::gifTiming(target);
+    EXPECT_EQ(once.loops, -1); // no repeat block: the animation plays once
+    EXPECT_EQ(once.delays, gifFrameDelays(30, 30));
+}
+
+TEST(VideoExportGIF, CancelledBeforeAFrameLeavesTheOldFile) {
+    TestSupport::TempDir folder;
+    auto files = TestSupport::copyEditorFixture(folder.path());
+    VideoExportOptions options;
+    options.format = VideoExportFormat::gif;
+    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, {}));
+    std::filesystem::path target = folder / "clip.gif";
+    std::ofstream(target) << "the previous export";
+    auto token = std::make_shared<VideoExportCancellationToken>();
+    token->cancel();
+    try {
+        Platform::blockOn(exportGIF(context, target, options, token, {}));
+        ADD_FAILURE() << "the export succeeded";
+    } catch (const VideoExportRendererError& error) {
+        EXPECT_EQ(error.kind(), VideoExportRendererError::Kind::exportCancelled);
+    }
+    std::ifstream in(target);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(text, "the previous export");
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
+    EXPECT_EQ(entries, 5u); // the four fixture files and the old export
+}

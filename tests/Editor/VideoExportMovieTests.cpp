@@ -1,0 +1,211 @@
+#include "Editor/Media/VideoCompositionFrames.h"
+#include "Editor/Ported/BackgroundPresets.h"
+#include "Editor/Ported/VideoExportMovie.h"
+#include "Editor/Ported/VideoExportRendererError.h"
+#include "Platform/Async.h"
+#include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/MediaProbe.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+using namespace Editor;
+using namespace Editor::VideoExportRenderer;
+using Kind = VideoExportRendererError::Kind;
+
+namespace {
+
+std::string bytesOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::set<std::string> namesIn(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+}
+
+// Frame `index` of a movie as packed RGB, converted as its colour tags say.
+std::vector<std::uint8_t> frameRGB(const std::filesystem::path& movie, int index) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-i", QString::fromStdString(movie.string()), "-vf",
+                            QString("select=eq(n\\,%1)").arg(index), "-frames:v", "1", "-f", "rawvideo", "-pix_fmt",
+                            "rgb24", "-"});
+    ffmpeg.waitForFinished(60000);
+    QByteArray bytes = ffmpeg.readAllStandardOutput();
+    return {bytes.begin(), bytes.end()};
+}
+
+double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    if (a.size() != b.size() || a.empty()) return 0;
+    double squared = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) squared += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+    double mean = squared / double(a.size());
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+std::vector<std::uint8_t> rgbOf(const QImage& image) {
+    QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    std::vector<std::uint8_t> bytes;
+    for (int y = 0; y < rgb.height(); ++y)
+        bytes.insert(bytes.end(), rgb.constScanLine(y), rgb.constScanLine(y) + rgb.width() * 3);
+    return bytes;
+}
+
+TimelineClip clip(double start, double end, double speed) {
+    TimelineClip result;
+    result.id = QUuid::createUuid();
+    result.start = start;
+    result.end = end;
+    result.speed = speed;
+    return result;
+}
+
+class VideoExportMovie : public ::testing::Test {
+protected:
+    void SetUp() override { files = TestSupport::copyEditorFixture(folder.path()); }
+
+    // The fixture take cut (1.5 s … 2.5 s dropped), its second piece played at double speed, a zoom, the drawn
+    // pointer, the facecam and a background: 1.5 + 1.75 = 3.25 s of output.
+    TimelineEditSnapshot editedTake() const {
+        TimelineEditSnapshot edits;
+        edits.setClips({clip(0, 1.5, 1), clip(2.5, 6, 2)}, 6);
+        TimelineZoomRegion zoom;
+        zoom.id = QUuid::createUuid();
+        zoom.span = {0.3, 1.4};
+        zoom.depth = 2;
+        edits.zoomRegions = {zoom};
+        return edits;
+    }
+
+    VideoExportOptions styledOptions() const {
+        VideoExportOptions options;
+        options.format = VideoExportFormat::mp4;
+        options.resolution = VideoExportResolution::source;
+        options.quality = VideoExportQuality::medium;
+        options.styling.background = BackgroundStyle::gradient(BackgroundPresets::gradients().front());
+        options.styling.paddingRatio = 0.048;
+        options.styling.borderRadiusRatio = 0.096;
+        options.styling.shadowIntensity = 0.35;
+        options.cursorOverlay = CursorOverlaySettings{};
+        options.cursorTelemetryURL = files.cursorTelemetry;
+        options.facecamVideoURL = files.facecam;
+        options.facecamOffsetMs = 0;
+        options.facecamFallbackSettings = FacecamSettings{};
+        return options;
+    }
+
+    Kind failureOf(const RenderContext& context, const std::filesystem::path& target, const VideoExportOptions& options,
+                   std::shared_ptr<VideoExportCancellationToken> token, ExportProgressHandler progress = {}) {
+        try {
+            Platform::blockOn(exportMovie(context, target, options, token, std::move(progress)));
+        } catch (const VideoExportRendererError& error) {
+            return error.kind();
+        }
+        ADD_FAILURE() << "the export succeeded";
+        return Kind::exportFailed;
+    }
+
+    TestSupport::TempDir folder;
+    TestSupport::EditorFixtureFiles files;
+};
+
+} // namespace
+
+TEST_F(VideoExportMovie, ReEncodesAnEditedTakeAsTheCompositorDrawsIt) {
+    VideoExportOptions options = styledOptions();
+    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, editedTake()));
+    ASSERT_FALSE(context.isIdentity);
+    double planned = TimelineExportEditPlan::build(6, editedTake()).outputDuration;
+    EXPECT_NEAR(planned, 3.25, 1e-9);
+    EXPECT_NEAR(context.duration, planned, 1e-9);
+    std::filesystem::path target = folder / "export.mp4";
+    std::vector<double> reports;
+    Platform::blockOn(exportMovie(context, target, options, nullptr, [&](double value) { reports.push_back(value); }));
+
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_EQ(reports.front(), 0.02);
+    EXPECT_EQ(reports.back(), 1.0);
+    for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i], reports[i - 1]);
+    for (std::size_t i = 0; i + 1 < reports.size(); ++i) EXPECT_LE(reports[i], 0.99);
+
+    TestSupport::ProbeResult probe = TestSupport::probe(target);
+    ASSERT_TRUE(probe.opened) << probe.errors;
+    ASSERT_EQ(probe.streams.size(), 2u);
+    const auto& video = probe.streams[0];
+    const auto& audio = probe.streams[1];
+    EXPECT_EQ(video["codec_name"], "h264");
+    EXPECT_EQ(video["width"], 960);
+    EXPECT_EQ(video["height"], 540);
+    EXPECT_EQ(video["color_space"], "bt709");
+    EXPECT_EQ(video["color_transfer"], "bt709");
+    EXPECT_EQ(video["color_primaries"], "bt709");
+    EXPECT_EQ(audio["codec_name"], "aac");
+    EXPECT_EQ(audio["sample_rate"], "44100");
+    EXPECT_EQ(audio["channels"], 2);
+    EXPECT_NEAR(probe.packetSpanSeconds(0), planned, 1.0 / 30);
+    EXPECT_NEAR(probe.packetSpanSeconds(1), planned, 1.0 / 30);
+
+    // Inside the zoom, the pointer and the facecam on screen: frame 30 is output time 1 s.
+    ASSERT_EQ(context.overlay, nullptr); // so the frame is the compositor's alone
+    VideoCompositionFrames frames(context.asset, context.videoComposition);
+    QImage expected = frames.frameAt(Platform::MediaTime(1, 1));
+    double match = psnr(frameRGB(target, 30), rgbOf(expected));
+    EXPECT_GE(match, 35);
+    RecordProperty("psnr", std::to_string(match));
+    std::vector<std::string> boxes;
+    for (const auto& box : TestSupport::topLevelBoxes(target)) boxes.push_back(box.type);
+    auto moov = std::find(boxes.begin(), boxes.end(), "moov");
+    EXPECT_LT(moov, std::find(boxes.begin(), boxes.end(), "mdat")); // the index comes first
+    EXPECT_EQ(namesIn(folder.path()).count("export.mp4"), 1u);
+}
+
+TEST_F(VideoExportMovie, CancelledMidwayLeavesTheOldFileAndNoTemporary) {
+    VideoExportOptions options = styledOptions();
+    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
+    std::filesystem::path target = folder / "export.mp4";
+    std::ofstream(target) << "the previous export";
+    std::set<std::string> before = namesIn(folder.path());
+    auto token = std::make_shared<VideoExportCancellationToken>();
+    double cancelledAt = 0;
+    Kind kind = failureOf(context, target, options, token, [&](double value) {
+        if (value > 0.02 && !token->isCancelled()) {
+            cancelledAt = value;
+            token->cancel();
+        }
+    });
+    EXPECT_EQ(kind, Kind::exportCancelled);
+    EXPECT_STREQ(VideoExportRendererError(kind).what(), "Export canceled.");
+    EXPECT_GT(cancelledAt, 0.02);
+    EXPECT_LT(cancelledAt, 0.99);
+    EXPECT_EQ(bytesOf(target), "the previous export");
+    EXPECT_EQ(namesIn(folder.path()), before);
+}
+
+TEST_F(VideoExportMovie, SoundThatCannotBeReadFailsInsteadOfWritingASilentMovie) {
+    VideoExportOptions options;
+    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
+    Platform::AssetTrack undecodable;
+    undecodable.trackID = 1;
+    undecodable.kind = Platform::AssetTrack::Kind::audio;
+    undecodable.timeRange = {Platform::MediaTime::zero(), Platform::MediaTime(6, 1)};
+    auto sound = std::make_shared<Platform::Asset>(folder / "voice.caf", std::vector{undecodable});
+    context.asset.addMutableTrack(Platform::AssetTrack::Kind::audio)
+        .insertTimeRange(undecodable.timeRange, sound, 1, Platform::MediaTime::zero());
+
+    std::filesystem::path target = folder / "export.mov";
+    std::ofstream(target) << "the previous export";
+    std::set<std::string> before = namesIn(folder.path());
+    EXPECT_EQ(failureOf(context, target, options, nullptr), Kind::exportSessionUnavailable);
+    EXPECT_EQ(bytesOf(target), "the previous export");
+    EXPECT_EQ(namesIn(folder.path()), before);
+}

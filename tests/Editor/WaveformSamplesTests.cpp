@@ -1,0 +1,45 @@
+#include "Editor/WaveformSamples.h"
+#include "Platform/Async.h"
+
+#include "tests/support/FfmpegTool.h"
+#include "tests/support/TempDir.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Editor;
+
+TEST(WaveformSamples, LevelsBecomeBarHeights) {
+    std::vector<double> heights = WaveformSamples::heights({1, 0.5, 0.1, 0.001, 0, -1, NAN});
+    std::vector<double> expected{1, 0.9995, 0.682, 0, 0, 0, 0};
+    ASSERT_EQ(heights.size(), expected.size());
+    for (std::size_t i = 0; i < heights.size(); ++i) EXPECT_NEAR(heights[i], expected[i], 0.0005) << i;
+    EXPECT_TRUE(WaveformSamples::heights({}).empty());
+}
+
+// An hour of sound is read on a background thread while the main loop goes on turning, into at most 360,000 bars.
+TEST(WaveformSamples, AnHourIsReadOffTheMainThreadIntoBoundedBuckets) {
+    TestSupport::TempDir folder;
+    auto file = folder / "hour.wav";
+    ASSERT_EQ(TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=8000", "-t", "3700", "-c:a",
+                                      "pcm_u8", TestSupport::arg(file)}),
+              "");
+    std::optional<int> count = WaveformSamples::bucketCount(3700);
+    ASSERT_EQ(count, 360000);
+
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+    ticker.start(0);
+    std::vector<double> heights = Platform::blockOn(WaveformSamples::load(file, *count));
+    ticker.stop();
+    EXPECT_EQ(heights.size(), 360000u);
+    EXPECT_GT(heights[180000], 0.5);
+    // Read on the main thread, the load would have ended before the loop could turn even once.
+    EXPECT_GT(turns, 10);
+
+    EXPECT_TRUE(Platform::blockOn(WaveformSamples::load(file, 0)).empty());
+}

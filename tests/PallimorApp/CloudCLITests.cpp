@@ -1,0 +1,126 @@
+#include "app/CloudCLI.h"
+
+#include "PallimorCloud/PallimorConfig.h"
+#include "app/CloudQueueCommands.h"
+#include "app/CloudUploadCommand.h"
+#include "tests/PallimorApp/RunPallimor.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using App::CloudCLI;
+using App::CloudUploadCommand;
+using PallimorCloud::PallimorConfig;
+using PallimorCloud::UploadQueueService;
+
+namespace {
+
+TEST(CloudCLI, ProfileIsTakenOutAndTheLastOneWins) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> kept;
+        std::optional<std::string> profile;
+    };
+    const Case cases[] = {
+        {{"a.mp4", "--profile", "Work", "--title", "T"}, {"a.mp4", "--title", "T"}, "Work"},
+        {{"--profile", "one", "--profile", "two"}, {}, "two"},
+        {{"a.mp4", "--profile"}, {"a.mp4", "--profile"}, std::nullopt},
+        {{"--profile", "--profile"}, {}, "--profile"},
+    };
+    for (const auto& c : cases) {
+        PallimorConfig::setProfileOverride(std::nullopt);
+        EXPECT_EQ(CloudCLI::extractProfile(c.arguments), c.kept);
+        EXPECT_EQ(PallimorConfig::profileOverride(), c.profile);
+    }
+    PallimorConfig::setProfileOverride(std::nullopt);
+}
+
+TEST(CloudCLI, UploadArguments) {
+    TestSupport::TempDir temp;
+    std::ofstream(temp / "a.mp4") << "a";
+    std::ofstream(temp / "b.mp4") << "b";
+    auto a = (temp / "a.mp4").string();
+    auto b = (temp / "b.mp4").string();
+    using Usage = CloudUploadCommand::UsageError;
+    using Options = CloudUploadCommand::Options;
+    struct Case {
+        std::vector<std::string> arguments;
+        std::variant<Options, Usage> expected;
+    };
+    const Case cases[] = {
+        {{}, Usage{"upload requires a <file.mp4>"}},
+        {{"--no-thumb"}, Usage{"upload requires a <file.mp4>"}},
+        {{a, "--title"}, Usage{"--title requires a value"}},
+        {{a, "--bogus"}, Usage{"unknown upload option --bogus"}},
+        {{a, "--profile"}, Usage{"unknown upload option --profile"}},
+        {{(temp / "gone.mp4").string()}, Usage{"no such file: " + (temp / "gone.mp4").string()}},
+        {{a, "--title", "--no-thumb", b}, Options{b, "--no-thumb", true}},
+        {{"--no-thumb", a}, Options{a, std::nullopt, false}},
+        {{a, "--title", "Demo"}, Options{a, "Demo", true}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CloudUploadCommand::parse(c.arguments), c.expected) << c.arguments.size();
+}
+
+TEST(CloudCLI, UsageErrorsExitWith64) {
+    struct Case {
+        QStringList arguments;
+        std::string standardError;
+    };
+    const Case cases[] = {
+        {{"upload"}, "pallimor: upload requires a <file.mp4>\n"},
+        {{"upload", "take.mp4", "--title"}, "pallimor: --title requires a value\n"},
+        {{"login", "--now"}, "pallimor: unknown login option --now\n"},
+        {{"login", "--profile"}, "pallimor: unknown login option --profile\n"},
+    };
+    for (const auto& c : cases) {
+        auto finished = TestSupport::runPallimor(c.arguments);
+        EXPECT_EQ(finished.status, CloudCLI::usageError) << c.standardError;
+        EXPECT_EQ(finished.standardError, c.standardError);
+        EXPECT_EQ(finished.standardOutput, "");
+    }
+}
+
+TEST(CloudCLI, StatusLinesOfAnEntry) {
+    auto upload = PallimorCloud::PendingUpload::make("/videos/Take 1.mp4", std::nullopt, std::nullopt, 10, 1, 2, 2);
+    auto id = upload.id.substr(0, 8);
+    struct Case {
+        std::function<void(PallimorCloud::PendingUpload&)> change;
+        UploadQueueService::EntryState state;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {[](auto&) {},
+         UploadQueueService::EntryState::eligible(),
+         {"  \u2022 " + id + "  Take 1.mp4 \u2014 ready to upload", "      step: reserving  attempts: 0",
+          "      file: /videos/Take 1.mp4"}},
+        {[](auto& u) {
+             u.videoId = "v";
+             u.shareURL = "https://s/x";
+             u.attempts = 3;
+             u.lastError = "PUT failed (503)";
+         },
+         UploadQueueService::EntryState::backingOff(119.9),
+         {"  \u2022 " + id + "  Take 1.mp4 \u2014 waiting (retry in ~119s)", "      step: video  attempts: 3",
+          "      link: https://s/x", "      last error: PUT failed (503)", "      file: /videos/Take 1.mp4"}},
+        {[](auto& u) { u.videoUploaded = true; },
+         UploadQueueService::EntryState::blockedOnAuth(),
+         {"  \u2022 " + id + "  Take 1.mp4 \u2014 waiting for sign-in", "      step: thumb  attempts: 0",
+          "      file: /videos/Take 1.mp4"}},
+        {[](auto& u) {
+             u.videoUploaded = true;
+             u.thumbUploaded = true;
+         },
+         UploadQueueService::EntryState::eligible(),
+         {"  \u2022 " + id + "  Take 1.mp4 \u2014 ready to upload", "      step: finalizing  attempts: 0",
+          "      file: /videos/Take 1.mp4"}},
+    };
+    for (const auto& c : cases) {
+        auto entry = upload;
+        c.change(entry);
+        EXPECT_EQ(App::CloudQueueCommands::entryLines({entry, c.state}), c.lines);
+    }
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// The player on the test environment's sound server, whose null output "pallimor_output" plays in real time and
+// whose monitor lets a test hear what was played.
+
+#include "Platform/HostClock.h"
+#include "Platform/media/Player.h"
+
+#include "tests/support/FfmpegTool.h"
+#include "tests/support/IndexedMovie.h"
+#include "tests/support/OutputMonitor.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WatchedPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Platform;
+
+namespace {
+
+using TestSupport::WatchedPlayer;
+
+double brightness(const QImage& image) {
+    if (image.isNull()) return 0;
+    QRgb pixel = image.pixel(image.width() / 2, image.height() / 2);
+    return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / (3.0 * 255);
+}
+
+int indexAt(MediaTime time) { return int(std::floor(time.seconds() * 30 + 1e-6)); }
+
+struct MidPlayChange {
+    const char* name;
+    // Makes the change on a player that is playing the 320 × 180 movie, with a 160 × 90 one at hand.
+    std::function<void(Player&, std::shared_ptr<const PlayerItem> other)> apply;
+    // The time whose picture must come first, at once; none: the run goes on from where the clock was (a new item's
+    // sound may start before its first picture is made, and then that picture is rightly passed over).
+    std::optional<double> firstTime;
+    int width = 320; // of every picture after the change
+};
+
+} // namespace
+
+TEST(PlayerEnv, FlashesAndBeepsThatAreTogetherInTheFileAreShownAndHeardTogether) {
+    TestSupport::TempDir dir;
+    // Black with white flashes of three frames at 1 s and 2.5 s; silence with 1 kHz beeps of 0.1 s at the same times.
+    auto flashes = "between(t,1,1.09)+between(t,2.5,2.59)";
+    ASSERT_EQ(TestSupport::runFfmpeg(
+                  {"-f",
+                   "lavfi",
+                   "-i",
+                   QString("color=c=black:s=160x120:r=30:d=3.5,drawbox=c=white:t=fill:enable='%1'").arg(flashes),
+                   "-f",
+                   "lavfi",
+                   "-i",
+                   QString("sine=f=1000:r=48000:d=3.5,volume=volume=0:enable='not(%1)'").arg(flashes),
+                   "-c:v",
+                   "libx264",
+                   "-preset",
+                   "ultrafast",
+                   "-g",
+                   "15",
+                   "-pix_fmt",
+                   "yuv420p",
+                   "-c:a",
+                   "aac",
+                   "-b:a",
+                   "128k",
+                   TestSupport::arg(dir / "sync.mp4")}),
+              "");
+    TestSupport::OutputMonitor heard;
+    heard.settle();
+    WatchedPlayer watched(TestSupport::wholeFileItem(dir / "sync.mp4"));
+    watched.player.play();
+    ASSERT_TRUE(watched.pumpUntil([&] { return watched.ends == 1; }));
+    heard.stop();
+    std::vector<std::int64_t> flashesShown;
+    bool lit = false;
+    for (const WatchedPlayer::Shown& shown : watched.shown) {
+        bool bright = brightness(shown.image) > 0.5;
+        if (bright && !lit) flashesShown.push_back(shown.hostNanoseconds);
+        lit = bright;
+    }
+    std::vector<std::int64_t> beepsHeard = heard.onsets(0.1f, 200);
+    ASSERT_EQ(flashesShown.size(), 2u);
+    ASSERT_EQ(beepsHeard.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        double apartMs = double(flashesShown[i] - beepsHeard[i]) / 1e6;
+
+        EXPECT_LT(std::abs(apartMs), 45.0);
+    }
+}
+
+TEST(PlayerEnv, AChangeMidPlayShowsOnlyPicturesOfTheNewRunEachOfItsOwnTime) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "a.mp4", {.frames = 150, .tone = true});
+    TestSupport::writeIndexedMovie(dir / "b.mp4", {.width = 160, .height = 90, .frames = 150, .tone = true});
+    std::vector<MidPlayChange> changes{
+        {"seek back", [](Player& player, auto) { player.seek(MediaTime(1, 2)); }, 0.5},
+        {"seek ahead", [](Player& player, auto) { player.seek(MediaTime(33, 10)); }, 3.3},
+        {"seek ahead to a frame within tolerance",
+         [](Player& player, auto) { player.seek(MediaTime(3010, 1000), MediaTime(1, 10), MediaTime(1, 10)); }, 3.0},
+        {"a burst of seeks, as a scrub makes",
+         [](Player& player, auto) {
+             for (int tenth = 40; tenth > 5; --tenth) player.seek(MediaTime(tenth, 10));
+         },
+         0.6},
+        {"double rate", [](Player& player, auto) { player.setRate(2); }, std::nullopt},
+        {"pause and play on",
+         [](Player& player, auto) {
+             player.pause();
+             player.play();
+         },
+         std::nullopt},
+        {"other item", [](Player& player, auto other) { player.replaceCurrentItem(other); }, std::nullopt, 160},
+    };
+    auto other = TestSupport::wholeFileItem(dir / "b.mp4");
+    // Kept listening, the monitor holds the output to short blocks, so each case's sound starts at once.
+    TestSupport::OutputMonitor monitor;
+    monitor.settle();
+    for (const MidPlayChange& change : changes) {
+        SCOPED_TRACE(change.name);
+        WatchedPlayer watched(TestSupport::wholeFileItem(dir / "a.mp4"));
+        watched.player.play();
+        ASSERT_TRUE(watched.pumpUntil([&] { return watched.player.currentTime() >= MediaTime(3, 2); }));
+        MediaTime before = watched.player.currentTime();
+        std::size_t from = watched.shown.size();
+        std::int64_t changedAt = HostClock::nowNanoseconds();
+        change.apply(watched.player, other);
+        ASSERT_TRUE(watched.pumpUntil([&] { return watched.shown.size() >= from + 6; }));
+        const WatchedPlayer::Shown& first = watched.shown[from];
+        if (change.firstTime) {
+            EXPECT_NEAR(first.time.seconds(), *change.firstTime, 1e-9);
+            EXPECT_LT(double(first.hostNanoseconds - changedAt) / 1e6, 100.0);
+        } else if (change.width == 320) {
+            EXPECT_GE(first.time, before);
+        }
+        for (std::size_t i = from; i < watched.shown.size(); ++i) {
+            const WatchedPlayer::Shown& shown = watched.shown[i];
+            EXPECT_EQ(shown.image.width(), change.width);
+            EXPECT_EQ(TestSupport::frameIndex(shown.image), indexAt(shown.time)) << shown.time.seconds();
+            if (i > from) {
+                EXPECT_GT(shown.time, watched.shown[i - 1].time);
+            }
+        }
+    }
+}
