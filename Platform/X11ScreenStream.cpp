@@ -281,13 +281,14 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
             pixels->freePixmap(named->pixmap);
             return {}; // copyWhole stays set: the copy comes once the frame shows the window again
         }
-        if (!frames || frames->width() != named->width || frames->height() != named->height)
+        if (!frames || frames->width() != named->width || frames->height() != named->height) {
             // Ordinary memory: a window resized again and again would leave the server holding the segments of
             // every size's frames still in the writer's queue.
             frames = std::make_unique<X11ScreenFrames>(named->width, named->height);
+        }
         PixelBuffer draft = frames->draft();
         const PixelRect whole{0, 0, named->width, named->height};
-        const bool copied = pixels->copyInto(draft, named->pixmap, 0, 0, {whole}, X11ScreenFrames::segmentOf(draft));
+        const bool copied = pixels->copyInto(draft, named->pixmap, 0, 0, {whole});
         pixels->freePixmap(named->pixmap);
         if (!copied) {
             if (!pixels->exists(frameWindow)) windowClosed();
