@@ -217,8 +217,9 @@ public:
     // Renders the edit to an MP4 file at `url` at the quality's size, copying the recording when nothing changes
     // its picture. The finished movie replaces a file already there in one rename; a failed or cancelled export
     // leaves it as it was, and the project's own media is refused as a destination. `burnsCaptions` false leaves
-    // captions out of the picture. Throws EditorError(nothingLoaded) and the renderer's errors (exportCancelled
-    // after `cancelExport`).
+    // captions out of the picture. Throws EditorError(nothingLoaded), CaptionsNotReady (captions on and a
+    // transcript missing, whatever `burnsCaptions` says) and the renderer's errors (exportCancelled after
+    // `cancelExport`).
     QCoro::Task<VideoExportResult> exportMP4(std::filesystem::path url, EditorExportQuality quality, bool burnsCaptions,
                                              ExportProgressHandler progressHandler);
     // Asks the export started last to stop; nothing when none runs.

@@ -51,7 +51,8 @@ QCoro::Task<std::vector<CaptionTarget>> EditorCoordinator::captionTargets() {
     auto listing = [primary = recording_->screenVideo, duration = recording_->duration,
                     snapshot = driver_->state().snapshot] { return CaptionTargets::list(primary, duration, snapshot); };
     auto listed = Platform::runInPool(std::move(listing));
-    co_return co_await std::move(listed);
+    std::vector<CaptionTarget> targets = co_await std::move(listed);
+    co_return targets;
 }
 
 QCoro::Task<std::vector<CaptionTarget>> EditorCoordinator::missingCaptionTargets() {
@@ -77,7 +78,8 @@ QCoro::Task<std::optional<std::string>> EditorCoordinator::writeShareCaptions(st
         return ShareCaptions::write(url, blocks, captions);
     };
     auto written = Platform::runInPool(std::move(writing));
-    co_return co_await std::move(written);
+    std::optional<std::string> language = co_await std::move(written);
+    co_return language;
 }
 
 void EditorCoordinator::previewTranscript(const std::vector<PreviewWord>& words) {

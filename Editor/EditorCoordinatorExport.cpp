@@ -4,6 +4,7 @@
 #include "Editor/Ported/VideoExportFrames.h"
 #include "Editor/Ported/VideoExportMovie.h"
 #include "Editor/Ported/VideoExportRenderContext.h"
+#include "Editor/Ported/VideoExportRendererError.h"
 #include "Editor/Ported/VideoExportSizing.h"
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"
@@ -127,14 +128,23 @@ QCoro::Task<VideoExportResult> EditorCoordinator::exportMP4(std::filesystem::pat
                                                             bool burnsCaptions, ExportProgressHandler progressHandler) {
     if (!recording_) throw EditorError::nothingLoaded();
     Recording recording = *recording_;
+    QPointer<EditorCoordinator> self(this);
+    auto checking = requireCaptionsReady();
+    co_await std::move(checking);
+    // A coordinator closed while the transcripts were checked has nothing left to export.
+    if (!self) throw VideoExportRendererError(VideoExportRendererError::Kind::exportCancelled);
     auto options = exportOptions(makeVisualOptions(), quality);
     options.frameRate = VideoExportFrameRate::source;
+    QPointer<EditorCoordinator> self(this);
+    // Captions that are on must be complete in every export, burned in or not: refuse before anything renders.
+    auto checkingCaptions = requireCaptionsReady();
+    co_await std::move(checkingCaptions);
+    if (!self) throw EditorError::nothingLoaded();
     auto token = std::make_shared<VideoExportCancellationToken>();
     activeExportToken_ = token;
     auto edits = renderEdits();
     if (!burnsCaptions && edits.captions) edits.captions->on = false;
 
-    QPointer<EditorCoordinator> self(this);
     VideoExportResult result;
     std::exception_ptr failure;
     try {

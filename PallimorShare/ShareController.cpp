@@ -198,7 +198,7 @@ QCoro::Task<void> ShareController::renderThenUpload(std::string shareURL) {
 
 QCoro::Task<void> ShareController::upload(std::string shareURL, bool resume) {
     QPointer<ShareController> self(this);
-    uploadStartedAt_ = clock_();
+    uploadStartedAt_ = std::chrono::steady_clock::now();
     setState(ShareState::uploading(0));
     if (!resume && !renderedFileURL_) {
         setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::render, "no rendered file"));
@@ -308,7 +308,7 @@ bool ShareController::retryIsEditedBuild() const {
 
 std::optional<std::string> ShareController::uploadEtaLabel() const {
     if (state_.kind != Kind::uploading || !uploadStartedAt_) return std::nullopt;
-    std::chrono::duration<double> elapsed = clock_() - *uploadStartedAt_;
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - *uploadStartedAt_;
     return etaLabel(state_.progress, elapsed.count());
 }
 

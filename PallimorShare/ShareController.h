@@ -63,8 +63,6 @@ public:
         TempURL tempURL = defaultTempURL;
     };
 
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
-
     // Takes ownership of the uploader. The first state comes from the project's share record.
     ShareController(std::string projectId, Editor::ProjectStore store, ShareUploader* uploader, Closures closures,
                     QObject* parent = nullptr);
@@ -98,8 +96,6 @@ public:
 
     // The remaining-time text for an upload at `progress` after `elapsedSeconds`.
     static std::optional<std::string> etaLabel(double progress, double elapsedSeconds);
-    // Tests move time on.
-    void setClock(Clock clock) { clock_ = std::move(clock); }
 
 signals:
     void stateChanged();
@@ -134,7 +130,6 @@ private:
     std::optional<std::string> renderedFingerprint_;
     std::optional<std::chrono::steady_clock::time_point> uploadStartedAt_;
     bool busy_ = false;
-    Clock clock_ = [] { return std::chrono::steady_clock::now(); };
 };
 
 } // namespace PallimorShare

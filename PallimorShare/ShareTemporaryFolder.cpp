@@ -14,7 +14,9 @@ std::filesystem::path shareTemporaryFolder() {
     static std::mutex mutex;
     static std::optional<std::filesystem::path> folder;
     std::lock_guard lock(mutex);
-    if (folder) return *folder;
+    std::error_code error;
+    // Made again when something removed it (a temporary-folder cleaner) while the process ran.
+    if (folder && std::filesystem::is_directory(std::filesystem::symlink_status(*folder, error))) return *folder;
     const char* variable = std::getenv("TMPDIR");
     std::filesystem::path base = variable && *variable ? variable : "/tmp";
     std::string pattern = (base / "pallimor-share-XXXXXX").string();

@@ -31,11 +31,13 @@ bool displayNamed() {
 // Keeps the process's application object for the command, making one when none exists.
 class ApplicationScope {
 public:
-    ApplicationScope() {
+    // `gui`: a GUI application even without a display (the browser is reached through one).
+    explicit ApplicationScope(bool gui) {
         if (QCoreApplication::instance()) return;
-        if (displayNamed()) {
+        if (gui || displayNamed()) {
             // A display that cannot be opened falls back to the offscreen platform instead of aborting.
-            if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "xcb;wayland;offscreen", 1);
+            if (!std::getenv("QT_QPA_PLATFORM"))
+                setenv("QT_QPA_PLATFORM", displayNamed() ? "xcb;wayland;offscreen" : "offscreen", 1);
             application_ = std::make_unique<QGuiApplication>(argc_, argv_);
         } else {
             application_ = std::make_unique<QCoreApplication>(argc_, argv_);
@@ -70,7 +72,7 @@ QCoro::Task<void> settle(Body body, std::shared_ptr<std::atomic<int>> code) {
 } // namespace
 
 int runAsync(Body body) {
-    ApplicationScope application;
+    ApplicationScope application(false);
     auto code = std::make_shared<std::atomic<int>>(unfinishedStatus);
     std::binary_semaphore done(0);
     std::thread task([&body, code, &done] {
@@ -86,7 +88,7 @@ int runAsync(Body body) {
 }
 
 int runOnAppLoop(Body body) {
-    ApplicationScope application;
+    ApplicationScope application(true);
     auto code = std::make_shared<std::atomic<int>>(unfinishedStatus);
     auto finished = std::make_shared<bool>(false);
     auto start = [body = std::move(body), code, finished]() mutable {

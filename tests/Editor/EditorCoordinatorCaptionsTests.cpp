@@ -1,11 +1,13 @@
 // Captions on the coordinator: the targets of a recording with a microphone and a system-audio track, the refusal
 // of an export while a transcript is missing, the undoable caption edits, share captions and the preview transcript.
 
+#include "Editor/Captions/CaptionJobs.h"
 #include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/EditorCoordinator.h"
 #include "Platform/FileReading.h"
 #include "tests/Editor/CaptionTestSupport.h"
 #include "tests/Editor/TakeTestMedia.h"
+#include "tests/support/Gate.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,20 @@ TEST_F(EditorCoordinatorCaptions, AnExportWithCaptionsOnWaitsForEveryTranscript)
     coordinator.setCaptionsOn(true);
     EXPECT_EQ(exportRefusal(), "Captions for \u201Cthe recording (microphone)\u201D aren't ready yet. Wait for them in "
                                "the Captions tab, or turn captions off.");
+    // The export itself refuses before it renders anything, also when it would not burn the captions in.
+    auto movie = project.folder / "export.mp4";
+    bool progressed = false;
+    auto exporting = coordinator.exportMP4(movie, EditorExportQuality::p720, false, [&](double) { progressed = true; });
+    try {
+        Platform::blockOn(std::move(exporting));
+        ADD_FAILURE() << "exported with a transcript missing";
+    } catch (const CaptionsNotReady& error) {
+        EXPECT_EQ(error.name(), "the recording (microphone)");
+        EXPECT_EQ(std::string(error.what()), exportRefusal());
+    }
+    EXPECT_FALSE(progressed);
+    EXPECT_FALSE(std::filesystem::exists(movie));
+    EXPECT_EQ(coordinator.activeExportToken(), nullptr);
     coordinator.driver().setTranscript(CaptionTest::transcript({{0.5, 0.9, "hello"}}, "primary", Track::mic));
     EXPECT_EQ(exportRefusal(), "Captions for \u201Cthe recording (system audio)\u201D aren't ready yet. Wait for "
                                "them in the Captions tab, or turn captions off.");
@@ -112,4 +128,18 @@ TEST_F(EditorCoordinatorCaptions, APreviewTranscriptReplacesTheMicrophonesWithou
     EXPECT_EQ(transcripts[0].words.get(), expected);
     EXPECT_EQ(transcripts[0].language, "en-US");
     EXPECT_FALSE(coordinator.driver().canUndo());
+}
+
+TEST_F(EditorCoordinatorCaptions, TheCaptionQueueFillsEveryTargetThroughTheCoordinator) {
+    CaptionJobs jobs([](const CaptionTarget& target, const TranscriptionProgress&, std::stop_token) {
+        return TranscriptionResult{"en-US", {{0.5, 0.9, target.name}}};
+    });
+    coordinator.setCaptionsOn(true);
+    jobs.update(&coordinator);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return jobs.status().kind == CaptionJobs::Status::Kind::ready; }));
+
+    EXPECT_TRUE(missing().empty());
+    EXPECT_TRUE(std::filesystem::exists(project.folder / "screen.source-primary.transcript-mic.json"));
+    EXPECT_TRUE(std::filesystem::exists(project.folder / "screen.source-primary.transcript-system.json"));
+    EXPECT_EQ(exportRefusal(), "");
 }

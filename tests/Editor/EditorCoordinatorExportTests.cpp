@@ -1,5 +1,6 @@
 #include "Editor/EditorCoordinator.h"
 
+#include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
@@ -104,6 +105,17 @@ TEST_F(EditorCoordinatorExport, anExportReplacesTheFileAndIsTheSizePredicted) {
     EXPECT_NE(contents(target), "an older export");
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_FALSE(coordinator.activeExportToken());
+}
+
+TEST_F(EditorCoordinatorExport, captionsWithoutTheirTranscriptStopTheExportBeforeAnything) {
+    load(CoordinatorTestMedia::plainRecording());
+    coordinator.setCaptionsOn(true);
+    auto target = temp / "out.mp4";
+    std::ofstream(target) << "an older export";
+    EXPECT_THROW(Platform::blockOn(coordinator.exportMP4(target, EditorExportQuality::source, false, {})),
+                 Editor::CaptionsNotReady);
+    EXPECT_EQ(contents(target), "an older export");
     EXPECT_FALSE(coordinator.activeExportToken());
 }
 

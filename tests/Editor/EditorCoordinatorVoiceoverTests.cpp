@@ -1,10 +1,11 @@
 // Voiceover takes on the coordinator: a take committed as one undoable edit, takes recovered from the markers an
 // interruption left, the markers' removal only after a save, and the audio rows as an item of their own.
 
+#include "Editor/EditorAutosave.h"
 #include "Editor/EditorCoordinator.h"
 #include "Editor/Media/AddClipError.h"
-#include "Editor/Ported/ProjectAutosave.h"
 #include "Editor/Ported/TimelineEditing/TimelineAudioTrack.h"
+#include "Platform/TextFormat.h"
 #include "tests/Editor/TakeTestMedia.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 using namespace Editor;
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -146,23 +148,35 @@ TEST_F(EditorCoordinatorVoiceover, RecoveryCommitsEveryUnsavedTakeOrGivesItUp) {
     EXPECT_EQ(project.snapshot().audioSources.size(), sourcesBefore + 2);
 }
 
-TEST_F(EditorCoordinatorVoiceover, AMarkerGoesOnlyOnceTheProjectIsSaved) {
+TEST_F(EditorCoordinatorVoiceover, AMarkerGoesOnlyOnceTheProjectIsSavedWithItsTake) {
     VoiceoverTakePlan plan = recorded(0, 1.0);
     std::ofstream(plan.markerURL) << plan.markerData;
     ASSERT_TRUE(commit(plan));
 
-    auto failing = std::make_shared<bool>(true);
-    ProjectAutosaveCoordinator autosave(std::chrono::milliseconds(800),
-                                        [failing](ProjectAutosaveSnapshot) -> QCoro::Task<void> {
-                                            if (*failing) throw std::runtime_error("disk full");
-                                            co_return;
-                                        });
-    auto save = [&] { return autosave.flush(ProjectAutosaveSnapshot{"project", coordinator.exportEditorState()}); };
-    EXPECT_FALSE(Platform::blockOn(VoiceoverTakes::removeMarkersOnceSaved(save, {plan.markerURL})));
+    TestSupport::TempDir projects;
+    ProjectStore store(projects.path());
+    std::string projectId = Platform::newUuidString();
+    store.create({project.primary.string(), std::nullopt, std::nullopt, std::nullopt, "screen"}, projectId, "screen",
+                 "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
+    // A project whose document is gone cannot be saved.
+    EditorAutosave failing(store, Platform::newUuidString(), &coordinator, 800ms);
+    EXPECT_FALSE(
+        Platform::blockOn(VoiceoverTakes::removeMarkersOnceSaved([&] { return failing.flush(); }, {plan.markerURL})));
     EXPECT_TRUE(fs::exists(plan.markerURL)) << "a failed save keeps the marker";
-    *failing = false;
-    EXPECT_TRUE(Platform::blockOn(VoiceoverTakes::removeMarkersOnceSaved(save, {plan.markerURL})));
+
+    EditorAutosave autosave(store, projectId, &coordinator, 800ms);
+    EXPECT_TRUE(
+        Platform::blockOn(VoiceoverTakes::removeMarkersOnceSaved([&] { return autosave.flush(); }, {plan.markerURL})));
     EXPECT_FALSE(fs::exists(plan.markerURL));
+    struct Reader : EditorStateCoordinating {
+        ProjectEditorState exportEditorState() const override { return {}; }
+        void apply(const ProjectEditorState& state) override { read = state; }
+        std::optional<ProjectEditorState> read;
+    } reader;
+    store.restoreEditorState(reader, projectId);
+    ASSERT_TRUE(reader.read);
+    EXPECT_EQ(reader.read->timelineEdits.audioSources.get().back().id, plan.sourceID)
+        << "the take is in the saved project";
 }
 
 TEST_F(EditorCoordinatorVoiceover, TheAudioRowsPlayOnTheirOwn) {

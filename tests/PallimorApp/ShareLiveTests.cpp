@@ -1,6 +1,9 @@
 #include "app/UI/Editor/ShareLive.h"
 
+#include "Platform/Async.h"
+#include "Platform/FileWriting.h"
 #include "Platform/TextFormat.h"
+#include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +89,102 @@ TEST_F(ShareLiveAdoption, FinishedShareOrNothing) {
         EXPECT_EQ(fresh.entry()->shareURL, "https://s/abc");
         EXPECT_EQ(fresh.entry()->presignExpiresAt, std::nullopt);
     }
+}
+
+// The editor coordinator's share members as the bridge calls them.
+class FakeCoordinator : public QObject {
+public:
+    struct PixelSize {
+        int width = 0;
+        int height = 0;
+    };
+    struct ExportResult {
+        bool didPassthrough = false;
+    };
+
+    QCoro::Task<PixelSize> outputPixelSize(EditorExportQuality quality) {
+        co_return quality == EditorExportQuality::p720 ? PixelSize{1280, 720} : PixelSize{1920, 1080};
+    }
+    QCoro::Task<ExportResult> exportMP4(std::filesystem::path url, EditorExportQuality quality, bool burnsCaptions,
+                                        std::function<void(double)> progress) {
+        exports.push_back({url, quality, burnsCaptions});
+        progress(1);
+        co_return ExportResult{true};
+    }
+    QCoro::Task<bool> writeSharePoster(std::filesystem::path url, double maxWidth) {
+        posterWidth = maxWidth;
+        if (posterWorks) Platform::writeAtomically(url, "jpeg");
+        co_return posterWorks;
+    }
+    QCoro::Task<std::optional<std::string>> writeShareCaptions(std::filesystem::path url) {
+        Platform::writeAtomically(url, "WEBVTT\n");
+        co_return language;
+    }
+    double outputDuration() const { return 12.3456; }
+    std::string editFingerprint() const { return "e1"; }
+
+    struct Export {
+        std::filesystem::path url;
+        EditorExportQuality quality;
+        bool burnsCaptions;
+    };
+    std::vector<Export> exports;
+    double posterWidth = 0;
+    bool posterWorks = true;
+    std::optional<std::string> language = "en-US";
+};
+
+TEST(ShareLiveController, ClosuresFollowTheEditorAndTheSizeIsMeasuredOnce) {
+    TestSupport::TempDir temp;
+    CloudTests::ScopedEnvironment env;
+    env.set("XDG_DATA_HOME", (temp / "data").string());
+    auto coordinator = std::make_unique<FakeCoordinator>();
+    EditorExportQuality quality = EditorExportQuality::source;
+    std::unique_ptr<PallimorShare::ShareController> controller(Platform::blockOn(ShareLive::makeController(
+        Platform::newUuidString(), coordinator.get(), "Demo", [&quality] { return quality; })));
+
+    EXPECT_EQ(controller->state(), PallimorShare::ShareState::ready());
+    EXPECT_EQ(controller->durationMs(), 12346);
+    EXPECT_EQ(controller->declaredHeight(), 1080);
+    quality = EditorExportQuality::p720;
+    EXPECT_EQ(controller->declaredHeight(), 1080) << "measured when the controller was made";
+
+    auto saved = temp / "saved.mp4";
+    Platform::blockOn(controller->saveToFile(saved));
+    ASSERT_EQ(coordinator->exports.size(), 1u);
+    EXPECT_EQ(coordinator->exports[0].url, saved);
+    EXPECT_EQ(coordinator->exports[0].quality, EditorExportQuality::p720);
+    EXPECT_FALSE(coordinator->exports[0].burnsCaptions);
+
+    coordinator.reset();
+    Platform::blockOn(controller->saveToFile(temp / "again.mp4"));
+    EXPECT_EQ(controller->state(), PallimorShare::ShareState::fileSaveFailed("the editor was closed"));
+}
+
+TEST(ShareLiveController, PosterAndCaptionsFiles) {
+    TestSupport::TempDir temp;
+    CloudTests::ScopedEnvironment env;
+    env.set("TMPDIR", temp.path().string());
+    FakeCoordinator coordinator;
+    QPointer<FakeCoordinator> weak(&coordinator);
+    auto poster = Platform::blockOn(ShareLive::detail::poster(weak));
+    ASSERT_TRUE(poster);
+    EXPECT_TRUE(poster->filename().string().starts_with("pallimor-poster-"));
+    EXPECT_EQ(poster->extension(), ".jpg");
+    EXPECT_EQ(poster->parent_path().parent_path(), temp.path());
+    EXPECT_EQ(std::filesystem::status(poster->parent_path()).permissions(), std::filesystem::perms::owner_all)
+        << "other users of the machine cannot reach a user's media";
+    EXPECT_EQ(coordinator.posterWidth, 1280);
+    coordinator.posterWorks = false;
+    EXPECT_EQ(Platform::blockOn(ShareLive::detail::poster(weak)), std::nullopt);
+
+    auto captions = Platform::blockOn(ShareLive::detail::captions(weak));
+    ASSERT_TRUE(captions);
+    EXPECT_EQ(captions->language, "en-US");
+    EXPECT_TRUE(captions->fileURL.filename().string().starts_with("pallimor-captions-"));
+    EXPECT_TRUE(std::filesystem::exists(captions->fileURL));
+    coordinator.language.reset();
+    EXPECT_EQ(Platform::blockOn(ShareLive::detail::captions(weak)), std::nullopt);
 }
 
 } // namespace

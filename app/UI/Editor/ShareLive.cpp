@@ -62,4 +62,10 @@ void adoptReservation(PallimorShare::ShareUploader& uploader, const Editor::Proj
         uploader.adoptCompleted(*record->videoId, *record->slug, *record->shareURL, metadata());
 }
 
+QCoro::Task<PallimorShare::ShareController*>
+makeController(std::string projectId, Editor::EditorCoordinator* coordinator, std::string title, Quality quality) {
+    return makeController<Editor::EditorCoordinator>(std::move(projectId), coordinator, std::move(title),
+                                                     std::move(quality));
+}
+
 } // namespace App::ShareLive

@@ -4,14 +4,22 @@
 // factory, and the hand-over of the reservation an earlier editor window left for the project, so that the
 // controller continues it instead of reserving a second link.
 
+#include "Editor/EditorCoordinator.h"
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/ProjectStore.h"
+#include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/PendingUploadStore.h"
+#include "PallimorShare/ShareController.h"
 #include "PallimorShare/ShareState.h"
+#include "PallimorShare/ShareTemporaryFolder.h"
 #include "PallimorShare/ShareUploader.h"
+#include "Platform/TextFormat.h"
+
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace App::ShareLive {
@@ -34,5 +42,95 @@ PallimorShare::ShareUploader::MakeUploader uploaderFactory();
 void adoptReservation(PallimorShare::ShareUploader& uploader, const Editor::ProjectStore& store,
                       const PallimorCloud::PendingUploadStore& pending, const std::string& projectId,
                       const std::function<PallimorShare::ShareMetadata()>& metadata);
+
+// The editor's export quality, read afresh at every render and fingerprint.
+using Quality = std::function<Editor::EditorExportQuality()>;
+
+// The editor window's share controller over its coordinator (main thread; the caller owns the result). The
+// closures hold the coordinator weakly: once it is gone a render or captions write fails and a poster is none.
+// The output size is measured once, here; duration, quality and fingerprint follow the editor at each call.
+template <typename Coordinator>
+QCoro::Task<PallimorShare::ShareController*> makeController(std::string projectId, Coordinator* coordinator,
+                                                            std::string title, Quality quality);
+
+// The editor's own coordinator.
+QCoro::Task<PallimorShare::ShareController*>
+makeController(std::string projectId, Editor::EditorCoordinator* coordinator, std::string title, Quality quality);
+
+// How the closures reach the coordinator; each checks that it still exists.
+namespace detail {
+
+class CoordinatorGone : public std::runtime_error {
+public:
+    CoordinatorGone() : std::runtime_error("the editor was closed") {}
+};
+
+template <typename Coordinator>
+QCoro::Task<bool> render(QPointer<Coordinator> coordinator, Editor::EditorExportQuality quality,
+                         std::filesystem::path destination, PallimorShare::ShareController::Progress progress) {
+    if (!coordinator) throw CoordinatorGone();
+    // Captions travel as their own file beside a shared video, never burnt into it.
+    auto exporting = coordinator->exportMP4(destination, quality, false, progress);
+    auto result = co_await std::move(exporting);
+    co_return result.didPassthrough;
+}
+
+template <typename Coordinator>
+QCoro::Task<std::optional<std::filesystem::path>> poster(QPointer<Coordinator> coordinator) {
+    if (!coordinator) co_return std::nullopt;
+    std::filesystem::path file;
+    try {
+        file = PallimorShare::shareTemporaryFolder() / ("pallimor-poster-" + Platform::newUuidString() + ".jpg");
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+    constexpr double posterMaxWidth = 1280;
+    auto writing = coordinator->writeSharePoster(file, posterMaxWidth);
+    bool written = co_await std::move(writing);
+    if (!written) co_return std::nullopt;
+    co_return file;
+}
+
+template <typename Coordinator>
+QCoro::Task<std::optional<PallimorShare::ShareCaptions>> captions(QPointer<Coordinator> coordinator) {
+    if (!coordinator) throw CoordinatorGone();
+    auto file = PallimorShare::shareTemporaryFolder() / ("pallimor-captions-" + Platform::newUuidString() + ".vtt");
+    auto writing = coordinator->writeShareCaptions(file);
+    std::optional<std::string> language = co_await std::move(writing);
+    if (!language) co_return std::nullopt;
+    co_return PallimorShare::ShareCaptions{file, *language};
+}
+
+} // namespace detail
+
+template <typename Coordinator>
+QCoro::Task<PallimorShare::ShareController*> makeController(std::string projectId, Coordinator* coordinator,
+                                                            std::string title, Quality quality) {
+    using PallimorCloud::PallimorConfig;
+    QPointer<Coordinator> weak(coordinator);
+    Editor::ProjectStore store(PallimorConfig::projectsDirectory());
+    auto measuring = coordinator->outputPixelSize(shareQuality(quality()));
+    auto size = co_await std::move(measuring);
+
+    auto* uploader = new PallimorShare::ShareUploader(uploaderFactory());
+    auto metadata = [weak, title, width = size.width, height = size.height] {
+        return PallimorShare::ShareMetadata{title, durationMs(weak ? weak->outputDuration() : 0), width, height};
+    };
+    adoptReservation(*uploader, store, PallimorCloud::PendingUploadStore(PallimorConfig::pendingUploadsDirectory()),
+                     projectId, metadata);
+
+    PallimorShare::ShareController::Closures closures;
+    closures.render = [weak, quality](std::filesystem::path destination,
+                                      PallimorShare::ShareController::Progress progress) {
+        return detail::render(weak, shareQuality(quality()), std::move(destination), std::move(progress));
+    };
+    closures.poster = [weak] { return detail::poster(weak); };
+    closures.captions = [weak] { return detail::captions(weak); };
+    closures.metadata = metadata;
+    closures.fingerprint = [weak, quality] {
+        return shareFingerprint(weak ? weak->editFingerprint() : std::string(), quality());
+    };
+    co_return new PallimorShare::ShareController(std::move(projectId), store, uploader, std::move(closures));
+}
 
 } // namespace App::ShareLive

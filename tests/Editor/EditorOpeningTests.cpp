@@ -1,0 +1,112 @@
+#include "Editor/EditorOpening.h"
+
+#include "Platform/Async.h"
+#include "Platform/TextFormat.h"
+#include "tests/Editor/CoordinatorTestMedia.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using Editor::EditorLoadPhase;
+using Editor::EditorOpening;
+using Editor::TimelineEditEvent;
+
+class EditorOpeningTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store.create({CoordinatorTestMedia::recording().string(), std::nullopt, std::nullopt, std::nullopt, "a.b"},
+                     projectId, "a.b", "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
+    }
+    std::optional<EditorOpening> open(EditorLoadPhase phase, std::optional<std::string> id = std::nullopt,
+                                      std::function<void(Editor::EditorCoordinator&)> edit = {}) {
+        return Platform::blockOn(
+            Editor::openEditor({CoordinatorTestMedia::recording(), std::move(id)}, phase, store, std::move(edit)));
+    }
+    // A save replaces the document with a new file.
+    std::filesystem::file_time_type documentWritten() const {
+        return std::filesystem::last_write_time(projects / (projectId + ".json"));
+    }
+
+    TestSupport::TempDir projects;
+    Editor::ProjectStore store{projects.path()};
+    std::string projectId = Platform::newUuidString();
+};
+
+TEST_F(EditorOpeningTest, aFailedPhaseOrAnUnreadableRecordingOpensNothing) {
+    EXPECT_FALSE(open(EditorLoadPhase::failed));
+    EXPECT_FALSE(Platform::blockOn(Editor::openEditor({CoordinatorTestMedia::folder() / "sound.m4a", std::nullopt},
+                                                      EditorLoadPhase::ready, std::nullopt)));
+}
+
+TEST_F(EditorOpeningTest, automaticZoomsAreGeneratedUnlessAnalyzing) {
+    auto analyzing = open(EditorLoadPhase::analyzing);
+    ASSERT_TRUE(analyzing);
+    EXPECT_FALSE(analyzing->coordinator->autoZoomTelemetryProblem());
+    EXPECT_FALSE(analyzing->autosave);
+
+    // The recording's pointer track is an empty file: the generation ran and found it unreadable.
+    auto ready = open(EditorLoadPhase::ready);
+    ASSERT_TRUE(ready);
+    EXPECT_EQ(ready->coordinator->autoZoomTelemetryProblem(), Editor::AutoZoomTelemetryProblem::unreadable);
+    EXPECT_FALSE(ready->coordinator->driver().canUndo());
+}
+
+TEST_F(EditorOpeningTest, theSavedEditIsRestoredAndOpeningSavesNothing) {
+    {
+        auto first = open(EditorLoadPhase::ready, projectId, [](Editor::EditorCoordinator& coordinator) {
+            coordinator.driver().send(TimelineEditEvent::SplitClip{1.0, coordinator.recording()->duration});
+        });
+        ASSERT_TRUE(first && first->autosave);
+        ASSERT_TRUE(Platform::blockOn(first->autosave->flush()));
+    }
+    auto saved = documentWritten();
+
+    std::optional<std::size_t> clipsSeenByEdit;
+    auto reopened = open(EditorLoadPhase::ready, projectId, [&](Editor::EditorCoordinator& coordinator) {
+        clipsSeenByEdit = coordinator.clipSourceRanges().size();
+    });
+    ASSERT_TRUE(reopened && reopened->autosave);
+    EXPECT_EQ(clipsSeenByEdit, 2u);
+    EXPECT_FALSE(reopened->coordinator->driver().canUndo());
+    EXPECT_TRUE(Platform::blockOn(reopened->autosave->flush()));
+    EXPECT_EQ(reopened->autosave->status(), Editor::EditorAutosave::Status::idle());
+    EXPECT_EQ(documentWritten(), saved);
+}
+
+TEST_F(EditorOpeningTest, theCursorDefaultsOfTheRequestAreApplied) {
+    auto opened = Platform::blockOn(Editor::openEditor(
+        {CoordinatorTestMedia::recording(), std::nullopt, true, std::nullopt}, EditorLoadPhase::ready, std::nullopt));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->coordinator->exportEditorState().video->cursorOverlay.isVisible);
+}
+
+TEST_F(EditorOpeningTest, anInterruptedTakeIsRecoveredAndItsMarkerGoesOnlyOnceSaved) {
+    TestSupport::TempDir folder;
+    auto recording = folder / "rec.mp4";
+    std::filesystem::copy_file(CoordinatorTestMedia::plainRecording(), recording);
+    Editor::EditorCoordinator planner;
+    Platform::blockOn(planner.load(recording));
+    auto take = planner.planVoiceoverTake(0.5);
+    std::ofstream(take.markerURL, std::ios::binary) << take.markerData;
+    ASSERT_EQ(TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=48000", "-t", "1", "-c:a",
+                                      "aac", QString::fromStdString(take.fileURL.string())}),
+              "");
+
+    // Without the project's document the save fails: the take is in the timeline, its marker stays.
+    auto unsaved =
+        Platform::blockOn(Editor::openEditor({recording, Platform::newUuidString()}, EditorLoadPhase::ready, store));
+    ASSERT_TRUE(unsaved);
+    EXPECT_EQ(unsaved->recovery.recoveredClipIDs.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(take.markerURL));
+
+    auto saved = Platform::blockOn(Editor::openEditor({recording, projectId}, EditorLoadPhase::ready, store));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->recovery.recoveredClipIDs.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(take.markerURL));
+    EXPECT_EQ(saved->autosave->status(), Editor::EditorAutosave::Status::saved());
+}
+
+} // namespace
