@@ -24,19 +24,26 @@
 // Members are grouped by area; an area whose members live in their own source file says so in its heading.
 
 #include "Editor/EditorStateCoordinating.h"
+#include "Editor/Media/EditorTimelineData.h"
+#include "Editor/Ported/AutoZoomTelemetryProblem.h"
 #include "Editor/Ported/BackgroundStyle.h"
+#include "Editor/Ported/Geometry.h"
 #include "Editor/Ported/Models/CursorOverlaySettings.h"
 #include "Editor/Ported/Models/FacecamSettings.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
 #include "Editor/Ported/VideoCropSelection.h"
 #include "Editor/Ported/VideoExportCancellationToken.h"
+#include "Editor/Ported/VideoExportOptions.h"
 #include "Platform/Error.h"
 
+#include <QImage>
 #include <QObject>
 
 #include <QCoroTask>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -130,6 +137,94 @@ public:
     // and such an edit always counts as changed.
     std::string editFingerprint() const;
 
+    // --- Automatic zooms, backgrounds and zoom presets (EditorCoordinatorAutoZooms.cpp,
+    //     EditorCoordinatorBackgrounds.cpp)
+
+    // How to paint a small sample of a gradient background, in the unit square with y growing upwards.
+    struct BackgroundSwatch {
+        std::vector<std::array<double, 5>> stops; // red, green, blue, alpha, position; sorted by position
+        Point start;                              // the centre for a radial gradient
+        Point end;
+        bool isRadial = false;
+        double radius = 0; // radial only
+
+        bool operator==(const BackgroundSwatch&) const = default;
+    };
+    // One clip's range in its source and its speed snapped to the offered steps.
+    struct ClipSourceRange {
+        double start = 0;
+        double end = 0;
+        double speed = 1;
+
+        bool operator==(const ClipSourceRange&) const = default;
+    };
+
+    // "balanced", "subtle", "snappy", "cinematic", "guided".
+    static std::vector<std::string> zoomPresetNames();
+    // Replaces the automatic zooms with those the named preset finds in the pointer track (read on this thread),
+    // without announcing, and empties the undo history: the generation is no step. Returns the number of zoom
+    // regions afterwards. A missing or unreadable pointer track is no error: the zooms are gone and
+    // `autoZoomTelemetryProblem` says why. Throws EditorError(nothingLoaded, unknownZoomPreset).
+    int generateAutoZooms(const std::string& presetName);
+    bool autoZoomsOn() const;
+    // One undoable edit.
+    void setAutoZoomsOn(bool on);
+    // Automatic zooms, shown or set aside.
+    int autoZoomCount() const;
+    int zoomRegionCount() const;
+    std::optional<AutoZoomTelemetryProblem> autoZoomTelemetryProblem() const;
+    std::vector<ClipSourceRange> clipSourceRanges() const;
+    // Seconds of the edited output: 0 without a recording and 0 when the edit removes everything.
+    double editedDuration() const;
+    // Deletes what shows the recording between two recording times (0 < from < to < duration) as one undoable
+    // edit. Throws EditorError(nothingLoaded), or splitRangeInvalid for bounds out of order or outside the
+    // recording, or an end in a part already cut away.
+    void removeSection(double from, double to);
+    // The gradient ids in table order, then "none".
+    static std::vector<std::string> backgroundNames();
+    // None for a name that is no gradient's id ("none" included).
+    static std::optional<BackgroundSwatch> backgroundSwatch(const std::string& name);
+    // Sets the gradient of that id, or no background for "none"; no announcement, no undo.
+    // Throws EditorError(unknownBackground).
+    void applyBackground(const std::string& name);
+
+    // --- Export, composited frames and share poster (EditorCoordinatorExport.cpp)
+
+    // Called on the main thread with fractions up to 1.
+    using ExportProgressHandler = std::function<void(double fraction)>;
+    struct PixelSize {
+        int width = 0;
+        int height = 0;
+        bool operator==(const PixelSize&) const = default;
+    };
+
+    // The look as export options: a background brings the fixed frame around the video (padding 0.048, corners
+    // 0.096, shadow 0.35); the cursor only with a pointer track; the facecam movie only while the recording's
+    // camera shows in some clip. Changes nothing.
+    VideoExportOptions makeVisualOptions() const;
+    // Renders the edit to an MP4 file at `url` at the quality's size, copying the recording when nothing changes
+    // its picture. The finished movie replaces a file already there in one rename; a failed or cancelled export
+    // leaves it as it was, and the project's own media is refused as a destination. `burnsCaptions` false leaves
+    // captions out of the picture. Throws EditorError(nothingLoaded) and the renderer's errors (exportCancelled
+    // after `cancelExport`).
+    QCoro::Task<VideoExportResult> exportMP4(std::filesystem::path url, EditorExportQuality quality, bool burnsCaptions,
+                                             ExportProgressHandler progressHandler);
+    // Asks the export started last to stop; nothing when none runs.
+    void cancelExport();
+    // The pixel size an export at the quality writes; 1920 × 1080 when it cannot be told. Reads on the pool.
+    QCoro::Task<PixelSize> outputPixelSize(EditorExportQuality quality);
+    // The exact output frame at an output time, drawn as the export draws it (background, crop, zoom, cursor,
+    // facecam, captions); a time past the end gives the frame 0.05 s before it. A null image when nothing is
+    // loaded, the time is not a number or the frame cannot be made. Renders on the pool.
+    QCoro::Task<QImage> compositedFrame(double outputTime);
+    // Writes a JPEG (quality 80) of the frame at 1 s, or the middle of a shorter video, at most `maxWidth` wide.
+    // False when there is no frame or the file cannot be written; never a half-written file.
+    QCoro::Task<bool> writeSharePoster(std::filesystem::path url, double maxWidth);
+    // A copy exactly `maxWidth` (whole pixels) wide, the height in proportion; none when the image is not wider.
+    static std::optional<QImage> downscale(const QImage& image, double maxWidth);
+    // Writes the image as a JPEG file atomically; `quality` from 0 to 1. False on failure, leaving no file. Blocks.
+    static bool writeJPEG(const QImage& image, const std::filesystem::path& url, double quality);
+
 signals:
     // Emitted before each change the coordinator makes, synchronously.
     void objectWillChange();
@@ -141,6 +236,10 @@ private:
     double recordingDuration() const;
     // The clips that play: the stored clip list, or the one the older fields give (never written back).
     std::vector<TimelineClip> effectiveClips() const;
+    // The snapshot every picture is rendered from: the camera layouts cleared when no camera can show.
+    TimelineEditSnapshot renderEdits() const;
+    // Whether some clip of the recording itself shows its camera.
+    bool recordingCameraShows() const;
 
     std::unique_ptr<TimelineEditDriver> driver_;
     std::optional<Recording> recording_;

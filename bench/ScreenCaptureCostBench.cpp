@@ -10,6 +10,7 @@
 
 #include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/Async.h"
+#include "bench/CpuTime.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,16 +41,8 @@ constexpr int frameRate = 30;
 constexpr int recordedSeconds = 5;
 constexpr int expectedFrames = frameRate * recordedSeconds;
 
-double cpuSeconds(const rusage& usage) {
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double ownCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return cpuSeconds(usage);
-}
+using Bench::cpuSeconds;
+using Bench::ownCpuSeconds;
 
 pid_t spawn(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;

@@ -67,17 +67,6 @@ SourceFiles addedFiles(const fs::path& primaryURL, const TimelineSource& source,
     return files;
 }
 
-// The video's length bounds what smoothing the pointer path may cost: a crafted file's samples far past the end
-// are never drawn.
-std::optional<CursorTelemetryTrack> readCursorTrack(const std::optional<fs::path>& file, double videoSeconds) {
-    if (!file) return std::nullopt;
-    try {
-        return CursorTelemetryTrack(CursorTelemetryPayload::readFile(*file), videoSeconds);
-    } catch (const std::exception&) {
-        return std::nullopt; // a pointer track that cannot be read is simply not drawn
-    }
-}
-
 OpenedSource openSource(const std::optional<std::string>& id, const SourceFiles& files) {
     bool primary = !id.has_value();
     if (!files.media || !fileExists(*files.media))
@@ -140,6 +129,17 @@ void insert(const TimelineExportEditPlan& plan, const SourceTrack& track, Platfo
     for (const auto& segment : plan.segments) {
         const SourceTrack& chosen = cleaned && usesCleaned && usesCleaned(segment) ? *cleaned : track;
         placeSegment(into, chosen.asset, chosen.track.trackID, chosen.track.timeRange, segment);
+    }
+}
+
+// The video's length bounds what smoothing the pointer path may cost: a crafted file's samples far past the end
+// are never drawn.
+std::optional<CursorTelemetryTrack> readCursorTrack(const std::optional<fs::path>& file, double videoSeconds) {
+    if (!file) return std::nullopt;
+    try {
+        return CursorTelemetryTrack(CursorTelemetryPayload::readFile(*file), videoSeconds);
+    } catch (const std::exception&) {
+        return std::nullopt; // a pointer track that cannot be read is simply not drawn
     }
 }
 

@@ -96,6 +96,11 @@ void insert(const TimelineExportEditPlan& plan, const SourceTrack& track, Platfo
             const std::optional<SourceTrack>& cleaned = std::nullopt,
             const std::function<bool(const TimelineExportEditPlan::Segment&)>& usesCleaned = {});
 
+// The pointer track of a source whose video lasts `videoSeconds`; none without a file or when it cannot be read or
+// decoded (a pointer that cannot be read is simply not drawn). Blocks on reading the file.
+std::optional<CursorTelemetryTrack> readCursorTrack(const std::optional<std::filesystem::path>& file,
+                                                    double videoSeconds);
+
 // Whether the snapshot needs this build rather than the single-file one: added sources, audio or music clips, a
 // clip with its own sound, a muted clips row, or captions on.
 bool isNeeded(const TimelineEditSnapshot& snapshot);

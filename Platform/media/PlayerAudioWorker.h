@@ -58,8 +58,10 @@ public:
     // run is not the current one or no sound output could be opened for it (the player then goes on without).
     std::optional<MediaTime> heardTime(std::uint64_t generation) const;
 
-    // How long a new run's output buffers before it starts to play.
-    static constexpr int bufferMilliseconds = 80;
+    // How long a new run's output buffers before it starts to play, and how far the rendering may fall behind for
+    // a moment (a busy machine) before the output runs dry. Pictures do not wait for it: a seek shows its picture
+    // at once, and the sound follows this much later.
+    static constexpr int bufferMilliseconds = 120;
 
 private:
     struct Output;

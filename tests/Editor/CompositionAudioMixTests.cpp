@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Editor;
 using Platform::MediaTime;
 using TimelineTest::audioClip;
@@ -104,6 +106,15 @@ TEST_F(MediaAudioClips, MutedRowsSilenceEveryClipAndEveryRampButStillLayThem) {
             EXPECT_EQ(change.to, 0);
         }
     }
+}
+
+TEST_F(MediaAudioClips, RowPlaybackWithNoVideoEndPlaysWholeClipsWithTheirFades) {
+    auto laid = lay({}, {audioClip(1, 0, 6, 1, 1, "song")}, std::numeric_limits<double>::max());
+    ASSERT_TRUE(laid.mix);
+    ASSERT_EQ(composition.tracks().size(), 1u);
+    EXPECT_EQ(composition.tracks()[0].timeRange().end(), MediaTime(7 * 48000, 48000));
+    using Change = Platform::AudioMixInputParameters::Change;
+    EXPECT_EQ(laid.mix->inputParameters[0].changes(), (std::vector<Change>{{0, 0, 0, 0}, {1, 3, 0, 1}, {5, 7, 1, 0}}));
 }
 
 TEST_F(MediaAudioClips, NothingToLayTouchesNoFileAndMakesNoMix) {

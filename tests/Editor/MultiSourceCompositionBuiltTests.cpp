@@ -1,9 +1,12 @@
 #include "Editor/Media/MultiSourceCompositionBuilt.h"
 
+#include "Editor/Media/VideoCompositionFrames.h"
+
 #include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
 
+#include "CaptionTestSupport.h"
 #include "CompositionDump.h"
 #include "TimelineTestSupport.h"
 #include "VoiceTestMedia.h"
@@ -167,4 +170,56 @@ TEST_F(MediaMultiSourceBuild, ATimelineOfAddedClipsOnlyStillTakesItsFrameAndSize
     EXPECT_EQ(main.fields().normalizedSize, (Size{64, 48}));
     ASSERT_EQ(main.sourceInstructions.count("file1"), 1u);
     EXPECT_EQ(main.candidates(0.5).front(), main.sourceInstructions.at("file1").get());
+}
+
+TEST_F(MediaMultiSourceBuild, OnlyTheFirstTrackOfAnAddedFileTakesItsCleanedVoiceAndBothFollowTheSystemLevel) {
+    VoiceTestMedia::writeRecording(dir / "Take.source-file1.mp4", {1, 2}, 3);
+    writeTone(dir / "Take.source-file1.voice-clean.m4a", 3);
+    edits.clipList = SharedList<TimelineClip>(
+        {from(clip(0, 2, 1, 1), "file1", {.micVolume = 0.2, .systemVolume = 0.5, .voiceCleanup = true})});
+    edits.audioClips = {};
+    edits.musicClips = {};
+    auto built = build();
+    // The recording's two tracks (placed, empty), then the file's video and its two audio tracks.
+    auto tracks = built.composition.tracks(AssetTrack::Kind::audio);
+    ASSERT_EQ(tracks.size(), 4u);
+    EXPECT_EQ(tracks[2]->segments().back().asset->path().filename(), "Take.source-file1.voice-clean.m4a");
+    EXPECT_EQ(tracks[3]->segments().back().asset->path().filename(), "Take.source-file1.mp4");
+    ASSERT_TRUE(built.audioMix);
+    for (const auto* track : {tracks[2], tracks[3]})
+        EXPECT_EQ(built.audioMix->parameters(track->trackID())->volume(1), 0.5f) << track->trackID();
+}
+
+TEST_F(MediaMultiSourceBuild, CaptionsOnAreOnePlanSharedByEveryInstruction) {
+    edits.captions =
+        TimelineCaptions{true, TimelineCaptionStyle::box, {CaptionTest::transcript(CaptionTest::evenWords({3, 4, 5}))}};
+    auto on = build(false);
+    const auto& main = mainInstruction(on);
+    ASSERT_TRUE(main.captions);
+    ASSERT_EQ(main.sourceInstructions.size(), 2u);
+    for (const auto& [id, nested] : main.sourceInstructions) EXPECT_EQ(nested->captions, main.captions) << id;
+
+    edits.captions->on = false;
+    auto off = build(false);
+    EXPECT_FALSE(mainInstruction(off).captions);
+    for (const auto& [id, nested] : mainInstruction(off).sourceInstructions) EXPECT_FALSE(nested->captions) << id;
+}
+
+TEST(MediaMultiSourceFrames, EachOutputTimeShowsTheFrameOfTheSourceThatPlaysThen) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "Take.mp4", {.frames = 90});
+    TestSupport::writeIndexedMovie(dir / "Take.source-file1.mp4", {.frames = 90});
+    TimelineEditSnapshot edits;
+    edits.clipList = SharedList<TimelineClip>(
+        {clip(0, 1, 1, 1), from(clip(2, 3, 1, 2), "file1"), from(clip(0.5, 1.5, 1, 3), "file1"), clip(1, 2, 2, 4)});
+    edits.sources = SharedList<TimelineSource>({videoSource("file1", TimelineSource::Kind::file, "mp4")});
+    auto built = Sources::build(dir / "Take.mp4", 3, edits, VideoExportOptions{}, false, std::nullopt, false);
+    VideoCompositionFrames frames(built.composition, built.videoComposition);
+    struct Case {
+        double output;
+        int frame;
+    };
+    // The recording 0–1 s, the file 2–3 s then 0.5–1.5 s, the recording 1–2 s at double speed.
+    for (auto [output, frame] : {Case{0.5, 15}, Case{1.5, 75}, Case{2.5, 30}, Case{3.25, 45}})
+        EXPECT_EQ(TestSupport::frameIndex(frames.frameAt(MediaTime::makeWithSeconds(output, 600))), frame) << output;
 }

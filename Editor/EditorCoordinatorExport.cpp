@@ -1,0 +1,227 @@
+#include "Editor/EditorCoordinator.h"
+
+#include "Editor/Ported/TimelineEditing/TimelineCameraClips.h"
+#include "Editor/Ported/VideoExportFrames.h"
+#include "Editor/Ported/VideoExportMovie.h"
+#include "Editor/Ported/VideoExportRenderContext.h"
+#include "Editor/Ported/VideoExportSizing.h"
+#include "Platform/Async.h"
+#include "Platform/FileWriting.h"
+#include "Platform/media/Asset.h"
+
+#include <QBuffer>
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace Editor {
+
+namespace {
+
+constexpr EditorCoordinator::PixelSize fallbackPixelSize{1920, 1080};
+
+VideoExportResolution resolution(EditorExportQuality quality) {
+    switch (quality) {
+    case EditorExportQuality::source:
+        return VideoExportResolution::source;
+    case EditorExportQuality::p1080:
+        return VideoExportResolution::p1080;
+    case EditorExportQuality::p720:
+        return VideoExportResolution::p720;
+    }
+    return VideoExportResolution::p1080;
+}
+
+// The options of an MP4 export at a quality: the quality decides the size, whatever a crop asked for.
+VideoExportOptions exportOptions(VideoExportOptions options, EditorExportQuality quality) {
+    options.format = VideoExportFormat::mp4;
+    options.resolution = resolution(quality);
+    return options;
+}
+
+VideoBackgroundStyling framedStyling(const BackgroundStyle& background) {
+    VideoBackgroundStyling styling;
+    styling.background = background;
+    styling.paddingRatio = 0.048;
+    styling.borderRadiusRatio = 0.096;
+    styling.shadowIntensity = 0.35;
+    styling.backgroundBlurRatio = 0;
+    styling.inset = VideoInsetStyling{0, SerializableColor{0, 0, 0, 1}, 0, VideoInsetBalance{0.5, 0.5}};
+    return styling;
+}
+
+// Blocks on reading the file's header.
+EditorCoordinator::PixelSize predictedPixelSize(const std::filesystem::path& screenVideo,
+                                                const VideoExportOptions& options) {
+    const auto asset = Platform::Asset::open(screenVideo);
+    const auto* track = asset->firstTrack(Platform::AssetTrack::Kind::video);
+    if (!track) return fallbackPixelSize;
+    Size upright = track->displaySize();
+    // The same size rule the render context applies, so the prediction is what the export writes.
+    Size source{std::max(std::abs(upright.width), 2.0), std::max(std::abs(upright.height), 2.0)};
+    Rect crop = VideoExportRenderer::normalizedCropRect(options.cropSelection, source);
+    Size size = VideoExportRenderer::resolvedOutputSize(crop.size(), options);
+    auto rounded = [](double value, int fallback) {
+        double whole = std::round(value);
+        return std::isfinite(whole) && whole > 0 && whole < 1e9 ? static_cast<int>(whole) : fallback;
+    };
+    return {rounded(size.width, fallbackPixelSize.width), rounded(size.height, fallbackPixelSize.height)};
+}
+
+// Blocks on decoding and drawing.
+QImage renderFrame(const std::filesystem::path& screenVideo, const VideoExportOptions& options,
+                   const TimelineEditSnapshot& edits, double outputTime) {
+    auto context = VideoExportRenderer::buildRenderContext(screenVideo, options, edits);
+    double time = std::min(std::max(outputTime, 0.0), std::max(context.duration - 0.05, 0.0));
+    VideoExportRenderer::VideoExportFrames frames(context);
+    return frames.frameAt(Platform::MediaTime::makeWithSeconds(time, 600));
+}
+
+} // namespace
+
+bool EditorCoordinator::recordingCameraShows() const {
+    auto clips = effectiveClips();
+    return std::any_of(clips.begin(), clips.end(),
+                       [](const TimelineClip& clip) { return !clip.source && clip.cameraHidden != true; });
+}
+
+TimelineEditSnapshot EditorCoordinator::renderEdits() const {
+    auto edits = driver_->state().snapshot;
+    bool cameraCanShow = recording_ && recording_->facecam && recordingCameraShows();
+    if (edits.sources.empty() && !cameraCanShow) TimelineCameraClips::clearCameraLayouts(edits, recordingDuration());
+    return edits;
+}
+
+VideoExportOptions EditorCoordinator::makeVisualOptions() const {
+    auto options = VideoExportOptions::defaultOptions();
+    if (background_) options.styling = framedStyling(*background_);
+    if (cursorOverlay_.isVisible && recording_ && recording_->cursorTelemetry) {
+        options.cursorOverlay = cursorOverlay_;
+        options.cursorTelemetryURL = recording_->cursorTelemetry;
+    }
+    if (cropSelection_) {
+        bool passthrough = cropSelection_->isPassthrough();
+        options.cropSelection = passthrough ? std::nullopt : cropSelection_;
+        if (const auto* custom = std::get_if<VideoCropSizing::Custom>(&cropSelection_->sizing.value)) {
+            options.resolution = VideoExportResolution::custom;
+            options.customOutputSize = Size{double(custom->width), double(custom->height)};
+        } else if (const auto* preset = std::get_if<VideoCropSizing::Preset>(&cropSelection_->sizing.value)) {
+            if (!passthrough) options.resolution = preset->resolution;
+            options.customOutputSize.reset();
+        }
+    }
+    if (facecamSettings_) {
+        auto clamped = facecamSettings_->clamped();
+        if (recording_ && recording_->facecam && clamped.enabled && recordingCameraShows()) {
+            options.facecamVideoURL = recording_->facecam;
+            options.facecamOffsetMs = recording_->facecamOffsetMs;
+        }
+        options.facecamFallbackSettings = clamped;
+    }
+    return options;
+}
+
+QCoro::Task<VideoExportResult> EditorCoordinator::exportMP4(std::filesystem::path url, EditorExportQuality quality,
+                                                            bool burnsCaptions, ExportProgressHandler progressHandler) {
+    if (!recording_) throw EditorError::nothingLoaded();
+    Recording recording = *recording_;
+    auto options = exportOptions(makeVisualOptions(), quality);
+    options.frameRate = VideoExportFrameRate::source;
+    auto token = std::make_shared<VideoExportCancellationToken>();
+    activeExportToken_ = token;
+    auto edits = renderEdits();
+    if (!burnsCaptions && edits.captions) edits.captions->on = false;
+
+    QPointer<EditorCoordinator> self(this);
+    VideoExportResult result;
+    std::exception_ptr failure;
+    try {
+        auto building = VideoExportRenderer::makeRenderContext(recording.screenVideo, options, edits);
+        auto context = co_await std::move(building);
+        result = {context.isIdentity, context.outputSize};
+        // The destination is replaced only by the finished movie: nothing is removed before, or after a failure.
+        auto writing = VideoExportRenderer::exportMovie(std::move(context), url, options, token, progressHandler);
+        co_await std::move(writing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A later export may have started meanwhile: its token stays, so that cancelling still reaches it.
+    if (self && activeExportToken_ == token) activeExportToken_.reset();
+    if (failure) std::rethrow_exception(failure);
+    co_return result;
+}
+
+void EditorCoordinator::cancelExport() {
+    if (activeExportToken_) activeExportToken_->cancel();
+}
+
+QCoro::Task<EditorCoordinator::PixelSize> EditorCoordinator::outputPixelSize(EditorExportQuality quality) {
+    if (!recording_) co_return fallbackPixelSize;
+    auto options = exportOptions(makeVisualOptions(), quality);
+    auto job = [screenVideo = recording_->screenVideo, options] {
+        try {
+            return predictedPixelSize(screenVideo, options);
+        } catch (const std::exception&) {
+            return fallbackPixelSize;
+        }
+    };
+    auto predicted = co_await Platform::runInPool(std::move(job));
+    co_return predicted;
+}
+
+QCoro::Task<QImage> EditorCoordinator::compositedFrame(double outputTime) {
+    if (!recording_ || std::isnan(outputTime)) co_return QImage();
+    auto job = [screenVideo = recording_->screenVideo, options = makeVisualOptions(), edits = renderEdits(),
+                outputTime] {
+        try {
+            return renderFrame(screenVideo, options, edits, outputTime);
+        } catch (const std::exception&) {
+            return QImage();
+        }
+    };
+    auto frame = co_await Platform::runInPool(std::move(job));
+    co_return frame;
+}
+
+QCoro::Task<bool> EditorCoordinator::writeSharePoster(std::filesystem::path url, double maxWidth) {
+    double duration = outputDuration();
+    double time = duration < 0 ? 0 : std::min(0.5 * duration, 1.0);
+    auto rendering = compositedFrame(time);
+    QImage frame = co_await std::move(rendering);
+    if (frame.isNull()) co_return false;
+    auto job = [frame, url, maxWidth] { return writeJPEG(downscale(frame, maxWidth).value_or(frame), url, 0.8); };
+    bool written = co_await Platform::runInPool(std::move(job));
+    co_return written;
+}
+
+std::optional<QImage> EditorCoordinator::downscale(const QImage& image, double maxWidth) {
+    double width = image.width();
+    double height = image.height();
+    if (width < 1 || height < 1 || !(maxWidth < width)) return std::nullopt;
+    // The new width is the maximum itself rather than (maximum ÷ width) × width, which can round to one pixel less.
+    double newWidth = std::floor(maxWidth);
+    double newHeight = std::max(1.0, std::floor(height * maxWidth / width));
+    if (newWidth < 1) return std::nullopt;
+    auto scaled = image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                      .scaled(int(newWidth), int(newHeight), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (scaled.isNull()) return std::nullopt;
+    return scaled;
+}
+
+bool EditorCoordinator::writeJPEG(const QImage& image, const std::filesystem::path& url, double quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    int percent = std::isfinite(quality) ? int(std::lround(std::clamp(quality, 0.0, 1.0) * 100)) : 80;
+    if (!image.save(&buffer, "JPEG", percent)) return false;
+    try {
+        Platform::writeAtomically(url, std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace Editor

@@ -1,0 +1,31 @@
+#include "Editor/Media/CompositedFrameProducer.h"
+
+#include "Editor/Ported/VideoBackgroundCompositor.h"
+#include "Editor/Ported/VideoCompositorError.h"
+
+namespace Editor {
+
+CompositedFrameProducer::CompositedFrameProducer(Platform::Composition composition, VideoComposition videoComposition)
+    : frames_(std::move(composition), std::move(videoComposition)) {}
+
+QImage CompositedFrameProducer::frameAt(Platform::MediaTime outputTime) {
+    try {
+        return frames_.frameAt(outputTime);
+    } catch (const VideoCompositorError& error) {
+        bool nothingShows = error.kind() == VideoCompositorError::Kind::missingSourceFrame ||
+                            error.kind() == VideoCompositorError::Kind::missingInstruction;
+        if (!nothingShows) throw;
+        return {};
+    }
+}
+
+Platform::PlayerFrameProducerFactory CompositedFrameProducer::factory(Platform::Composition composition,
+                                                                      VideoComposition videoComposition) {
+    return [composition = std::move(composition), videoComposition = std::move(videoComposition)] {
+        VideoComposition own = videoComposition;
+        own.compositor = std::make_shared<VideoBackgroundCompositor>();
+        return std::make_unique<CompositedFrameProducer>(composition, std::move(own));
+    };
+}
+
+} // namespace Editor

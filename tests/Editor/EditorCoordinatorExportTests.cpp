@@ -1,0 +1,195 @@
+#include "Editor/EditorCoordinator.h"
+
+#include "Editor/Ported/VideoExportRendererError.h"
+#include "Platform/Async.h"
+#include "tests/Editor/CoordinatorTestMedia.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <limits>
+
+namespace {
+
+using Editor::EditorCoordinator;
+using Editor::EditorExportQuality;
+using Editor::VideoExportRendererError;
+using EditorError = EditorCoordinator::EditorError;
+
+std::string contents(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+class EditorCoordinatorExport : public ::testing::Test {
+protected:
+    void load(const std::filesystem::path& recording) { Platform::blockOn(coordinator.load(recording)); }
+    // Changes the look the way a stored editor state brings it.
+    void withLook(const std::function<void(Editor::ProjectVideoEditorState&)>& change) {
+        auto state = coordinator.exportEditorState();
+        change(*state.video);
+        coordinator.apply(state);
+    }
+
+    EditorCoordinator coordinator;
+    TestSupport::TempDir temp;
+};
+
+TEST_F(EditorCoordinatorExport, visualOptionsFollowTheLook) {
+    load(CoordinatorTestMedia::recording());
+    auto plain = coordinator.makeVisualOptions();
+    EXPECT_EQ(plain.styling, Editor::VideoBackgroundStyling::none());
+    EXPECT_EQ(plain.cursorOverlay, Editor::CursorOverlaySettings::hidden());
+    EXPECT_EQ(plain.resolution, Editor::VideoExportResolution::p1080);
+    EXPECT_EQ(plain.facecamVideoURL, CoordinatorTestMedia::folder() / "a.b.facecam.mov");
+
+    coordinator.applyBackground("studio-blue");
+    withLook([](auto& video) {
+        video.cursorOverlay = Editor::CursorOverlaySettings::defaultSettings();
+        video.cropSelection = {{0.25, 0, 0.5, 1}, Editor::VideoCropSizing::custom(1080, 1920)};
+        video.facecamSettings->enabled = false;
+    });
+    auto styled = coordinator.makeVisualOptions();
+    EXPECT_EQ(std::tuple(styled.styling.paddingRatio, styled.styling.borderRadiusRatio, styled.styling.shadowIntensity,
+                         styled.styling.inset.amountRatio),
+              std::tuple(0.048, 0.096, 0.35, 0.0));
+    EXPECT_EQ(styled.cursorTelemetryURL, CoordinatorTestMedia::folder() / "a.b.cursor.json");
+    EXPECT_TRUE(styled.cursorOverlay.isVisible);
+    EXPECT_EQ(styled.resolution, Editor::VideoExportResolution::custom);
+    EXPECT_EQ(styled.customOutputSize, (Editor::Size{1080, 1920}));
+    // A facecam stored as off comes back on; every clip then hides the camera instead.
+    EXPECT_FALSE(styled.facecamVideoURL);
+    EXPECT_TRUE(styled.facecamFallbackSettings);
+
+    withLook([](auto& video) { video.cropSelection = Editor::VideoCropSelection::fullFrame(); });
+    EXPECT_FALSE(coordinator.makeVisualOptions().cropSelection);
+    EXPECT_EQ(coordinator.makeVisualOptions().resolution, Editor::VideoExportResolution::p1080);
+
+    load(CoordinatorTestMedia::plainRecording()); // no pointer track beside it
+    EXPECT_EQ(coordinator.makeVisualOptions().cursorOverlay, Editor::CursorOverlaySettings::hidden());
+    EXPECT_FALSE(coordinator.makeVisualOptions().cursorTelemetryURL);
+}
+
+TEST_F(EditorCoordinatorExport, nothingLoadedExportsNothingAndPredictsTheFallbackSize) {
+    auto target = temp / "out.mp4";
+    try {
+        Platform::blockOn(coordinator.exportMP4(target, EditorExportQuality::source, true, {}));
+        FAIL() << "exported without a recording";
+    } catch (const EditorError& error) {
+        EXPECT_EQ(error.kind(), EditorError::Kind::nothingLoaded);
+    }
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_EQ(Platform::blockOn(coordinator.outputPixelSize(EditorExportQuality::p720)),
+              (EditorCoordinator::PixelSize{1920, 1080}));
+    EXPECT_TRUE(Platform::blockOn(coordinator.compositedFrame(1)).isNull());
+    EXPECT_FALSE(Platform::blockOn(coordinator.writeSharePoster(temp / "poster.jpg", 1280)));
+    EXPECT_FALSE(std::filesystem::exists(temp / "poster.jpg"));
+    coordinator.cancelExport();
+}
+
+TEST_F(EditorCoordinatorExport, anExportReplacesTheFileAndIsTheSizePredicted) {
+    load(CoordinatorTestMedia::plainRecording());
+    coordinator.applyBackground("deep-teal");
+    auto target = temp / "out.mp4";
+    std::ofstream(target) << "an older export";
+    std::vector<double> progress;
+    auto result = Platform::blockOn(coordinator.exportMP4(target, EditorExportQuality::p720, true,
+                                                          [&](double fraction) { progress.push_back(fraction); }));
+    EXPECT_FALSE(result.didPassthrough);
+    auto predicted = Platform::blockOn(coordinator.outputPixelSize(EditorExportQuality::p720));
+    EXPECT_EQ(Editor::Size(predicted.width, predicted.height), result.outputSize);
+    EXPECT_EQ(predicted.height, 720);
+    EXPECT_NE(contents(target), "an older export");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 1.0);
+    EXPECT_FALSE(coordinator.activeExportToken());
+}
+
+TEST_F(EditorCoordinatorExport, theRecordingItselfIsRefusedAsDestination) {
+    auto copy = temp / "rec.mp4";
+    std::filesystem::copy_file(CoordinatorTestMedia::plainRecording(), copy);
+    load(copy);
+    auto before = contents(copy);
+    EXPECT_THROW(Platform::blockOn(coordinator.exportMP4(copy, EditorExportQuality::source, true, {})),
+                 VideoExportRendererError);
+    EXPECT_EQ(contents(copy), before);
+}
+
+TEST_F(EditorCoordinatorExport, cancellingReachesTheExportStartedLastEvenAfterAnEarlierOneEnded) {
+    load(CoordinatorTestMedia::plainRecording());
+    auto first = temp / "first.mp4";
+    auto second = temp / "second.mp4";
+    std::ofstream(second) << "kept";
+    // A copy of the recording: done long before the re-encode that starts after it.
+    auto copying = coordinator.exportMP4(first, EditorExportQuality::source, true, {});
+    coordinator.applyBackground("studio-blue");
+    auto encoding = coordinator.exportMP4(second, EditorExportQuality::p1080, true, {});
+    EXPECT_TRUE(Platform::blockOn(std::move(copying)).didPassthrough);
+
+    coordinator.cancelExport();
+    try {
+        Platform::blockOn(std::move(encoding));
+        FAIL() << "the later export was not cancelled";
+    } catch (const VideoExportRendererError& error) {
+        EXPECT_EQ(error.kind(), VideoExportRendererError::Kind::exportCancelled);
+    }
+    EXPECT_EQ(contents(second), "kept");
+    EXPECT_FALSE(coordinator.activeExportToken());
+}
+
+TEST_F(EditorCoordinatorExport, framesAreHeldWithinTheVideoAndThePosterFitsTheMaximumWidth) {
+    load(CoordinatorTestMedia::plainRecording());
+    double end = coordinator.outputDuration();
+    auto frame = [&](double time) { return Platform::blockOn(coordinator.compositedFrame(time)); };
+    auto last = frame(end - 0.05);
+    ASSERT_FALSE(last.isNull());
+    EXPECT_EQ(frame(end + 10), last);
+    EXPECT_EQ(frame(-1), frame(0));
+    EXPECT_NE(frame(0), last);
+    EXPECT_TRUE(frame(std::numeric_limits<double>::quiet_NaN()).isNull());
+
+    auto poster = temp / "poster.jpg";
+    ASSERT_TRUE(Platform::blockOn(coordinator.writeSharePoster(poster, 1280)));
+    QImage written(QString::fromStdString(poster.string()), "JPEG");
+    ASSERT_FALSE(written.isNull());
+    EXPECT_EQ(written.width(), 1280); // the visual options render at 1080p
+    EXPECT_EQ(written.height(), 960);
+}
+
+TEST(EditorCoordinatorPoster, downscalingGivesExactlyTheMaximumWidth) {
+    struct Case {
+        int width;
+        int height;
+        double maxWidth;
+        std::optional<QSize> scaled;
+    };
+    const Case cases[] = {
+        {2880, 1800, 1280, QSize(1280, 800)}, {1280, 720, 1280, std::nullopt},        {1000, 10, 1280, std::nullopt},
+        {1000, 1, 999.5, QSize(999, 1)},      {1000, 10, std::nan(""), std::nullopt}, {1000, 10, 0.5, std::nullopt},
+    };
+    for (const auto& item : cases) {
+        QImage image(item.width, item.height, QImage::Format_RGB32);
+        auto scaled = EditorCoordinator::downscale(image, item.maxWidth);
+        EXPECT_EQ(scaled ? std::optional(scaled->size()) : std::nullopt, item.scaled) << item.width;
+    }
+    // Widths where maximum ÷ width × width falls just below the maximum.
+    for (int width = 1281; width < 4000; width += 7) {
+        QImage image(width, 2, QImage::Format_RGB32);
+        EXPECT_EQ(EditorCoordinator::downscale(image, 1280)->width(), 1280) << width;
+    }
+}
+
+TEST(EditorCoordinatorPoster, aJpegThatCannotBeWrittenLeavesNoFile) {
+    TestSupport::TempDir temp;
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    EXPECT_TRUE(EditorCoordinator::writeJPEG(image, temp / "a.jpg", 0.8));
+    EXPECT_EQ(contents(temp / "a.jpg").substr(0, 2), "\xFF\xD8");
+    EXPECT_FALSE(EditorCoordinator::writeJPEG(image, temp / "missing" / "a.jpg", 0.8));
+    EXPECT_FALSE(EditorCoordinator::writeJPEG(QImage(), temp / "b.jpg", 0.8));
+    EXPECT_FALSE(std::filesystem::exists(temp / "b.jpg"));
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+// The player with items that have no sound, which run on the host clock and need no sound server.
+
+#include "Platform/media/Player.h"
+
+#include "tests/support/Gate.h"
+#include "tests/support/IndexedMovie.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WatchedPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+using namespace Platform;
+
+namespace {
+
+class BrokenProducer : public PlayerFrameProducer {
+public:
+    QImage frameAt(MediaTime) override { throw std::runtime_error("the compositor broke"); }
+};
+
+std::string message(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        return caught.what();
+    }
+}
+
+} // namespace
+
+TEST(Player, AnItemWithoutSoundPlaysToItsEndOnTheHostClockShowingEachTimesOwnPicture) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 24});
+    Player player;
+    std::vector<std::pair<MediaTime, int>> shown;
+    std::vector<MediaTime> observed;
+    int ends = 0;
+    player.setFrameSink(
+        [&](const QImage& image, MediaTime time) { shown.emplace_back(time, TestSupport::frameIndex(image)); });
+    player.addPeriodicTimeObserver(MediaTime(1, 10), &player, [&](MediaTime time) { observed.push_back(time); });
+    QObject::connect(&player, &Player::didPlayToEndTime, &player, [&] { ++ends; });
+    player.replaceCurrentItem(TestSupport::wholeFileItem(dir / "movie.mp4"));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return player.status() == Player::Status::readyToPlay; }));
+    player.play();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return ends == 1; }));
+    EXPECT_EQ(player.rate(), 0);
+    EXPECT_EQ(player.currentTime(), MediaTime(24, 30));
+    ASSERT_FALSE(observed.empty());
+    EXPECT_TRUE(std::is_sorted(observed.begin(), observed.end()));
+    EXPECT_EQ(observed.back(), MediaTime(24, 30));
+    ASSERT_FALSE(shown.empty());
+    for (const auto& [time, index] : shown) EXPECT_EQ(index, int(std::floor(time.seconds() * 30 + 1e-6)));
+    EXPECT_EQ(shown.back().second, 23);
+}
+
+TEST(Player, AnItemWhosePicturesCannotBeMadeFailsWithTheirErrorAndDoesNotPlay) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 10});
+    std::vector<std::pair<const char*, PlayerFrameProducerFactory>> factories{
+        {"producer fails", [] { return std::make_unique<BrokenProducer>(); }},
+        {"factory fails",
+         []() -> std::unique_ptr<PlayerFrameProducer> { throw std::runtime_error("the compositor broke"); }}};
+    for (auto& [name, factory] : factories) {
+        SCOPED_TRACE(name);
+        auto item = TestSupport::wholeFileItem(dir / "movie.mp4");
+        item->videoFrames = factory;
+        Player player;
+        player.replaceCurrentItem(item);
+        ASSERT_TRUE(TestSupport::pumpUntil([&] { return player.status() == Player::Status::failed; }));
+        EXPECT_EQ(message(player.error()), "the compositor broke");
+        player.play();
+        EXPECT_EQ(player.rate(), 0);
+    }
+}
+
+TEST(Player, UnusableRatesAndTimesChangeNothingAndSeeksStayWithinTheItem) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 30});
+    Player player;
+    player.replaceCurrentItem(TestSupport::wholeFileItem(dir / "movie.mp4"));
+    player.seek(MediaTime(1, 2));
+    double nan = std::numeric_limits<double>::quiet_NaN(), infinity = std::numeric_limits<double>::infinity();
+    for (double rate : {nan, infinity, -1.0}) {
+        player.setRate(rate);
+        EXPECT_EQ(player.rate(), 0) << rate;
+    }
+    for (MediaTime time : {MediaTime::invalid(), MediaTime::indefinite(), MediaTime::positiveInfinity()}) {
+        player.seek(time);
+        EXPECT_EQ(player.currentTime(), MediaTime(1, 2));
+    }
+    player.seek(MediaTime(1, 4), MediaTime(-1, 10), MediaTime::zero());
+    EXPECT_EQ(player.currentTime(), MediaTime(1, 2));
+    struct Case {
+        MediaTime asked, before, after, taken;
+    };
+    std::vector<Case> cases{
+        {MediaTime(-3, 1), MediaTime::zero(), MediaTime::zero(), MediaTime::zero()},
+        {MediaTime(7, 1), MediaTime::zero(), MediaTime::zero(), MediaTime(1, 1)},
+        {MediaTime(101, 600), MediaTime::zero(), MediaTime::zero(), MediaTime(101, 600)},
+        {MediaTime(101, 600), MediaTime::positiveInfinity(), MediaTime::positiveInfinity(), MediaTime(100, 600)},
+        {MediaTime(101, 600), MediaTime::zero(), MediaTime::positiveInfinity(), MediaTime(101, 600)},
+    };
+    for (const Case& c : cases) {
+        player.seek(c.asked, c.before, c.after);
+        EXPECT_EQ(player.currentTime(), c.taken) << c.asked.seconds();
+    }
+}
