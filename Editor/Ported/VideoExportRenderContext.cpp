@@ -38,17 +38,6 @@ Platform::Composition wholeRecording(const std::shared_ptr<const Platform::Asset
 
 QTransform toQTransform(const Platform::AffineTransform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
 
-// The pointer track of the recording; a missing or unreadable file leaves the export without a pointer.
-std::optional<CursorTelemetryTrack> readCursorTrack(const std::optional<std::filesystem::path>& file,
-                                                    double videoSeconds) {
-    if (!file) return std::nullopt;
-    try {
-        return CursorTelemetryTrack(CursorTelemetryPayload::readFile(*file), videoSeconds);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 // What the source's frames go through on either road: upright, starting at the origin.
 struct SourceGeometry {
     Rect upright;         // the stored frame turned by the preferred transform
@@ -138,7 +127,7 @@ RenderContext buildRenderContext(const std::filesystem::path& sourceURL, const V
         Rect{0, 0, sourceTrack->naturalSize.width, sourceTrack->naturalSize.height});
     Size sourceSize{std::max(std::abs(upright.width), 2.0), std::max(std::abs(upright.height), 2.0)};
     Rect crop = normalizedCropRect(options.cropSelection, sourceSize);
-    auto cursorTrack = readCursorTrack(options.cursorTelemetryURL, sourceDuration);
+    auto cursorTrack = MultiSourceComposition::readCursorTrack(options.cursorTelemetryURL, sourceDuration);
 
     RenderContext context;
     context.sourceURL = sourceURL;
