@@ -33,7 +33,7 @@ VideoExportFrames::Sources VideoExportFrames::sourcesAt(Platform::MediaTime time
     return {time, source_.framesAt(time)};
 }
 
-QImage VideoExportFrames::compose(const Sources& sources) const {
+QImage VideoExportFrames::compose(const Sources& sources, VideoBackgroundCompositor* compositor) const {
     QSize size = renderPixels(context_.outputSize);
     QImage frame;
     if (context_.plainLayer) {
@@ -47,7 +47,8 @@ QImage VideoExportFrames::compose(const Sources& sources) const {
         request.newOutputBuffer = [](QSize wanted) {
             return QImage(wanted, VideoBackgroundCompositor::outputPixelFormat);
         };
-        frame = context_.videoComposition.compositor->startRequest(request);
+        if (!compositor) compositor = context_.videoComposition.compositor.get();
+        frame = compositor->startRequest(request);
     }
     if (context_.overlay) context_.overlay->draw(frame, sources.time.seconds());
     return frame;
