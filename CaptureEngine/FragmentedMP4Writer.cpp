@@ -4,10 +4,12 @@
 #include "Platform/media/MediaWriter.h"
 
 #include <QPromise>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <utility>
 
 namespace CaptureEngine {
@@ -27,6 +29,16 @@ std::string describe(const std::optional<std::string>& underlying) {
 }
 
 std::chrono::nanoseconds asDuration(MediaTime time) { return std::chrono::nanoseconds(time.nanoseconds().value()); }
+
+// Encoder threads for real time: two for each 1080p30 worth of pixels a second (one slice each keeps a fully
+// changing 1080p frame well inside its interval), never more than the processors this process may use. More
+// threads than that only cost: each slice has its own overhead, and a still screen has nothing to share out.
+int encoderThreads(int width, int height, int frameRate) {
+    constexpr double full1080p30 = 1920.0 * 1080.0 * 30.0;
+    const double load = double(width) * height * std::max(1, frameRate) / full1080p30;
+    const int wanted = 2 * std::max(1, int(std::ceil(load)));
+    return std::clamp(wanted, 1, std::max(1, QThread::idealThreadCount()));
+}
 
 } // namespace
 
@@ -218,9 +230,10 @@ FragmentedMP4Writer::FragmentedMP4Writer(std::filesystem::path outputURL, int wi
     using Platform::VideoEncoder;
     State& s = *state_;
     s.frameDuration = MediaTime(1, std::max(1, expectedFrameRate));
-    s.videoTrack = s.writer.addVideoTrack(
-        {width, height, expectedFrameRate,
-         tagBT709 ? VideoEncoder::ColorTags::bt709 : VideoEncoder::ColorTags::untagged, keyFrameInterval});
+    s.videoTrack =
+        s.writer.addVideoTrack({width, height, expectedFrameRate,
+                                tagBT709 ? VideoEncoder::ColorTags::bt709 : VideoEncoder::ColorTags::untagged,
+                                keyFrameInterval, encoderThreads(width, height, expectedFrameRate)});
     if (micTrack) s.micTrack = s.writer.addAudioTrack({48000, 1, 96000});
     if (systemAudioTrack) s.systemAudioTrack = s.writer.addAudioTrack({48000, 2, 160000});
     try {

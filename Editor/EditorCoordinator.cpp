@@ -100,7 +100,7 @@ EditorCoordinator::EditorError EditorCoordinator::EditorError::nothingLoaded() {
 }
 
 EditorCoordinator::EditorCoordinator(QObject* parent)
-    : QObject(parent), driver_(std::make_unique<TimelineEditDriver>()) {}
+    : CaptionCoordinating(parent), driver_(std::make_unique<TimelineEditDriver>()) {}
 
 EditorCoordinator::~EditorCoordinator() = default;
 

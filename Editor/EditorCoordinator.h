@@ -23,7 +23,11 @@
 //
 // Members are grouped by area; an area whose members live in their own source file says so in its heading.
 
+#include "Editor/AudioTrackPlayback.h"
+#include "Editor/Captions/CaptionCoordinating.h"
+#include "Editor/Captions/TranscriptDocument.h"
 #include "Editor/EditorStateCoordinating.h"
+#include "Editor/EditorTimeMapping.h"
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/Ported/AutoZoomTelemetryProblem.h"
 #include "Editor/Ported/BackgroundStyle.h"
@@ -31,27 +35,35 @@
 #include "Editor/Ported/Models/CursorOverlaySettings.h"
 #include "Editor/Ported/Models/FacecamSettings.h"
 #include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
+#include "Editor/Ported/TimelineEditing/TimelineMusic.h"
 #include "Editor/Ported/VideoCropSelection.h"
 #include "Editor/Ported/VideoExportCancellationToken.h"
 #include "Editor/Ported/VideoExportOptions.h"
+#include "Editor/VoiceCleanup/SourceSoundLevels.h"
+#include "Editor/VoiceoverTakes.h"
 #include "Platform/Error.h"
 
 #include <QImage>
 #include <QObject>
+#include <QUuid>
 
 #include <QCoroTask>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace Editor {
 
-class EditorCoordinator : public QObject, public EditorStateCoordinating {
+// The caption queue works through the coordinator (CaptionCoordinating), which makes it a QObject.
+class EditorCoordinator : public CaptionCoordinating, public EditorStateCoordinating {
     Q_OBJECT
 
 public:
@@ -224,6 +236,300 @@ public:
     static std::optional<QImage> downscale(const QImage& image, double maxWidth);
     // Writes the image as a JPEG file atomically; `quality` from 0 to 1. False on failure, leaving no file. Blocks.
     static bool writeJPEG(const QImage& image, const std::filesystem::path& url, double quality);
+    // --- Clip list and clip edits (EditorCoordinatorClips.cpp)
+
+    // What `addClip` brings in: a video file from disk, or another recording with its facecam and pointer track.
+    enum class AddedClipKind { file, recording };
+
+    // 1, 1.25, 1.5, 1.75, 2: the speeds offered for video and audio clips.
+    static const std::vector<double>& clipSpeedValues();
+    // "1×", "1.25×", … for the offered step nearest the speed.
+    static std::string clipSpeedLabel(double speed);
+
+    // The clips that play, as the timeline shows them; empty without a recording of positive length.
+    std::vector<EditorClip> clips() const;
+    // Whether clips of the source (none: the recording) have a facecam: the recording's facecam movie, or the
+    // `….source-<id>.facecam.mov` beside it for an added recording. Looks at the disk.
+    bool hasCamera(const std::optional<std::string>& source) const;
+    double sourceDuration() const;
+    // Seconds per frame of the recording; 1/30 without one.
+    double frameDuration() const;
+    bool canUndo() const;
+    bool canRedo() const;
+    // The recording's time under an output time.
+    double sourceTime(double outputTime) const;
+    // The source, and its time, under an output time.
+    EditorTimeMapping::SourcePosition sourcePosition(double outputTime) const;
+    // The speed step of the clip under an output time; none without clips.
+    std::optional<double> clipSpeed(double outputTime) const;
+    std::optional<int> selectedClipIndex() const;
+    bool canDeleteSelectedClip() const;
+    bool canSplitSelected(double outputTime) const;
+    std::vector<TimelineSelectedItem> selectedItems() const;
+    std::optional<std::filesystem::path> screenVideoURL() const;
+    // Ids of the added video sources, in stored order.
+    std::vector<std::string> addedSourceIDs() const;
+
+    // Selection is no step of undo.
+    void selectClip(int index);
+    // Selects the clip under an output time and gives its index; none without clips.
+    std::optional<int> selectClipAtOutputTime(double outputTime);
+    void toggleSelected(const TimelineSelectedItem& item);
+    // Each of these is one undoable edit; without a recording of positive length they do nothing.
+    void splitAtOutputTime(double outputTime);
+    void splitSelected(double outputTime);
+    // The output time to move the playhead to, or none when nothing was deleted.
+    std::optional<double> deleteSelectedClip();
+    // Also without a recording (clips are then left alone); nothing when nothing is selected.
+    void deleteSelectedItems();
+    void trimStart(double outputTime);
+    void trimEnd(double outputTime);
+    void trimClip(int index, bool leadingEdge, double outputTime);
+    void moveClip(int index, int toIndex);
+    // The output time at which the same picture plays after the change; none without clips.
+    std::optional<double> setClipSpeed(double speed, double outputTime);
+    // The next offered speed after the clip's, wrapping from 2 to 1.
+    std::optional<double> cycleClipSpeed(double outputTime);
+    // Copies the file (and, for a recording, its facecam movie and pointer track) beside the recording on the
+    // thread pool, generates the automatic zooms of its pointer track, and adds one clip of all of it at `index`
+    // (at the end for none) as one undoable edit. Returns the clip's id; none, with every copied file removed
+    // again, when the timeline refuses the clip. Throws AddClipError (nothingLoaded, or the import's refusal; the
+    // timeline is unchanged then). `displayName` names the source in the timeline and in errors.
+    QCoro::Task<std::optional<QUuid>> addClip(std::filesystem::path from, AddedClipKind kind, std::string displayName,
+                                              std::optional<std::filesystem::path> facecam,
+                                              std::optional<int64_t> facecamOffsetMs,
+                                              std::optional<std::filesystem::path> cursor, int64_t diskFloorBytes,
+                                              std::optional<int64_t> index);
+    void undo();
+    void redo();
+
+    // --- Zoom region editing (EditorCoordinatorZooms.cpp)
+
+    // One pill per zoom region that plays, from its first to its last visible output time.
+    std::vector<EditorZoomPill> zoomPills() const;
+    std::optional<EditorZoomInspector> selectedZoom() const;
+    // Selection is no step of undo; clearing clears the whole selection.
+    void selectZoom(const QUuid& id);
+    void clearZoomSelection();
+    // Each of these edits the selected zoom region as one undoable edit; nothing without one.
+    void setSelectedZoomAmount(double amount);
+    void setSelectedZoomSoftness(double softness);
+    void setSelectedZoomEasing(bool smooth);
+    void setSelectedZoomFollowsCursor(bool follows);
+    // 0.2 softer, at most 1.
+    void softenSelectedZoom();
+    // Moves or resizes the region to the output span between the two times (either order), mapped into its own
+    // source; also needs a recording of positive length.
+    void setSelectedZoomSpan(double startOutputTime, double endOutputTime);
+    void removeSelectedZoom();
+    // A manual zoom of a second from the source position under the output time, as one undoable edit. Only zooms
+    // of the same source refuse it. Its id, or none when refused or without a recording of positive length.
+    std::optional<QUuid> addManualZoom(double outputTime);
+
+    // --- Preview playback, waveform samples and clip thumbnails (EditorCoordinatorPreview.cpp)
+
+    // Bar heights of all the recording's sound: `targetCount` bars, or 100 a second (480 … 360,000) for none.
+    // Read on a background thread; empty without a recording, for a count below 1 or an unreadable file.
+    QCoro::Task<std::vector<double>> loadWaveformSamples(std::optional<int> targetCount = std::nullopt);
+    // Linear levels as bar heights: linear in decibels from −50 dB (none) to −6 dB (full).
+    static std::vector<double> waveformHeights(const std::vector<double>& levels);
+    // One upright frame of the recording (none) or of an added video at a source time, at most `maxHeight` high
+    // and four times as wide, decoded on a background thread. None without a recording, for an id no source has
+    // or when no frame can be read.
+    QCoro::Task<std::optional<QImage>> clipThumbnail(std::optional<std::string> sourceID, double time,
+                                                     double maxHeight);
+
+    // --- Audio, voiceover and music clips (EditorCoordinatorAudio.cpp)
+
+    std::vector<EditorAudioClip> audioClips() const;
+    std::vector<EditorAudioClip> musicClips() const;
+    double audioTrackEnd() const;
+    double musicTrackEnd() const;
+    // The music's fade gain at a timeline time, 0 … 1; 1 outside the music.
+    double musicFadeGain(double time) const;
+    std::optional<QUuid> selectedAudioClipID() const;
+    bool isRowMuted(TimelineMuteRow row) const;
+    // Copies the audio file beside the recording on the thread pool and adds one clip of all of it to the voice
+    // row at `at` (the row's end for none) as one undoable edit. Throws AddClipError (nothingLoaded or the
+    // import's refusal; the timeline is unchanged then).
+    QCoro::Task<QUuid> addAudio(std::filesystem::path from, std::string displayName, std::optional<double> at,
+                                int64_t diskFloorBytes);
+    // The same for the music row: appended at its end, or, on an empty row, repeated to fill the video. Gives the
+    // first new clip's id.
+    QCoro::Task<QUuid> addMusic(std::filesystem::path from, std::string displayName, int64_t diskFloorBytes);
+    // Each of these is one undoable edit; the timeline decides what an unknown id does.
+    void deleteAudioClip(const QUuid& id);
+    void deleteAudioSpan(double lower, double upper);
+    void deleteMusicSpan(double lower, double upper);
+    void moveAudioClip(const QUuid& id, double toStart);
+    void trimAudioClip(const QUuid& id, bool leadingEdge, double time);
+    void setAudioClipSpeed(const QUuid& id, double speed);
+    void setAudioClipVolume(const QUuid& id, double volume);
+    void setAudioClipMuted(const QUuid& id, bool muted);
+    void setRowMuted(TimelineMuteRow row, bool muted);
+    // Sets the recording's sound of one video clip.
+    void setClipSound(const QUuid& clipID, const TimelineRecordingSound& sound);
+    // These do nothing for an id they do not find.
+    void cycleAudioClipSpeed(const QUuid& id);
+    // Voice-row clips only.
+    void setAudioClipCleanup(const QUuid& id, bool on);
+    void applyVoiceSettingsToAll(const QUuid& fromVoiceClip);
+    // System audio and clean-up to every video clip; the microphone only between recording clips.
+    void applySoundToAllClips(const QUuid& fromClip);
+    // Selection is no step of undo.
+    void selectAudioClip(const QUuid& id);
+
+    // --- Fitting music to the video (EditorCoordinatorMusic.cpp)
+
+    // Lays the songs of the music row, in the order they first play and each at its file's full length, back to
+    // back over the whole video, repeating as needed, as one undoable edit. `id` must be a music clip's; nothing
+    // without a recording or for another id. The files are measured on the thread pool. Throws
+    // AddClipError(unreadableAudio) for a song that does not measure, or when there is nothing to lay.
+    QCoro::Task<void> fitMusicToVideo(QUuid id);
+    // The numbered plays of songs that repeat within one stretch of music.
+    std::map<QUuid, TimelineMusic::Repeat> musicRepeats() const;
+
+    // --- Cursor, facecam and crop settings (EditorCoordinatorLook.cpp)
+
+    struct CursorStyleName {
+        std::string id;
+        std::string title;
+        bool operator==(const CursorStyleName&) const = default;
+    };
+    static std::vector<CursorStyleName> cursorStyleNames();
+    bool cursorVisible() const;
+    std::string currentCursorStyle() const;
+    double cursorSize() const;
+    // The look setters announce and assign; they are no step of undo.
+    void setCursorVisible(bool visible);
+    // An unknown style is "system.white"; either way the cursor becomes visible.
+    void setCursorStyle(const std::string& name);
+    // Held within 1 … 8 (a value that is not a number gives 1).
+    void setCursorSize(double size);
+    // "Off", "Low", "Medium", "High".
+    static std::vector<std::string> cursorSmoothingNames();
+    std::string cursorSmoothingName() const;
+    // Exactly one of the names above; any other changes nothing.
+    void setCursorSmoothing(const std::string& name);
+    // The stock visible or hidden cursor, with the click ring or no click effect.
+    void applyInitialCursorDefaults(bool visible, bool highlightClicks);
+
+    static std::vector<std::string> facecamAnchorNames();
+    // "circle", "rounded", "square".
+    static std::vector<std::string> facecamShapeNames();
+    bool hasFacecam() const;
+    bool hasAnyCamera() const;
+    std::string facecamAnchor() const;
+    std::string facecamShape() const;
+    double facecamSizePercent() const;
+    double facecamEdgeOffsetPercent() const;
+    // These do nothing while no clip has a camera; unknown names fall back to "bottom-right" and "circle".
+    void setFacecamAnchor(const std::string& anchor);
+    void setFacecamShape(const std::string& shape);
+    void setFacecamSizePercent(double percent);
+    void setFacecamEdgeOffsetPercent(double percent);
+    // One undoable edit.
+    void setClipCameraLayout(const QUuid& clipID, TimelineCameraLayout layout);
+
+    // The whole frame without a crop.
+    Rect cropRect() const;
+    bool hasCrop() const;
+    // Held within the frame (a rectangle holding a number that is not finite is the whole frame), at the source's
+    // size.
+    void applyCrop(const Rect& normalizedRect);
+    void clearCrop();
+    // A gradient's id, "none", or "custom" for any other background.
+    std::string currentBackgroundName() const;
+
+    // --- Sound level loading (EditorCoordinatorSoundLevels.cpp)
+
+    // The levels of the source a key names ("primary", an added video's or audio source's id), read on a
+    // background thread; none without a recording or for a key that names nothing that can be measured.
+    QCoro::Task<std::optional<SourceSoundLevels>> loadSoundLevels(std::string key);
+    // The key's cleaned voice in as many buckets as `matching.voice`, over the same span; none when there is no
+    // cleaned file, nothing to match or nothing read.
+    QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoiceLevels(std::string key, SourceSoundLevels matching);
+    // --- Voiceover takes (EditorCoordinatorVoiceover.cpp)
+
+    // "Voiceover " and one more than the highest number among the voiceover sources' names.
+    std::string nextVoiceoverName() const;
+    // The plan of a take at a timeline time: a fresh source id, the next name, its sound and marker files beside the
+    // recording and the marker's bytes. Throws AddClipError(nothingLoaded) without a recording and the marker
+    // encoder's Platform::JsonError for an infinite time. Creates no file; changes nothing.
+    VoiceoverTakePlan planVoiceoverTake(double time) const;
+    // Adds the recorded take as a voiceover source with one clip on the voice row, as one undoable edit, and returns
+    // the clip's id; none, with nothing changed, when the take's sound file is missing, unreadable or holds 0.05 s
+    // of sound or less. Measures the file on the pool. The caller deletes the plan's marker only once the project is
+    // saved with the take (VoiceoverTakes::removeMarkersOnceSaved).
+    QCoro::Task<std::optional<QUuid>> commitVoiceoverTake(VoiceoverTakePlan plan);
+    // Commits every take whose marker lies beside the recording and whose source the timeline does not hold, one
+    // after another, each its own undo step, with one message per take committed or given up. Deletes no file;
+    // the markers it lists go once the project has been saved. Never throws.
+    QCoro::Task<VoiceoverRecovery> recoverInterruptedTakes();
+    // An item playing the voice and music rows alone, uncut at the video's end; none without a recording or when
+    // both rows are empty. Opens the files on the pool; throws MultiSourceComposition::Failure or
+    // Platform::MediaError.
+    QCoro::Task<std::optional<AudioTrackPlayback>> makeAudioTrackPlayback();
+
+    // --- Captions (EditorCoordinatorCaptions.cpp)
+
+    // The captions' `on` flag; false when the timeline has no captions.
+    bool captionsOn() const override;
+    // `box` when the timeline has no captions.
+    TimelineCaptionStyle captionStyle() const;
+    // The caption blocks in output time, whether captions are on or not; none without a recording or captions.
+    std::vector<CaptionBlock> captionBlocks() const;
+    // Each announces, then sends one undoable event.
+    void setCaptionsOn(bool on);
+    void setCaptionStyle(TimelineCaptionStyle style);
+    void editCaption(const CaptionBlock& block, const std::string& text);
+    // Every audio track the captions need (CaptionTargets), read on the pool; none without a recording.
+    QCoro::Task<std::vector<CaptionTarget>> captionTargets();
+    // The targets without a transcript in the timeline as it was when the call began. Never throws.
+    QCoro::Task<std::vector<CaptionTarget>> missingCaptionTargets() override;
+    // For an export: when captions are on and a target is still missing, throws CaptionsNotReady naming the first
+    // one, whether or not the export burns the captions in. Call it before anything is rendered.
+    QCoro::Task<void> requireCaptionsReady();
+    // Writes the WebVTT captions of a shared link to the file (atomically, on the pool) and returns their language;
+    // none, and no file, when captions are off or there are no blocks. Throws Platform::FileError.
+    QCoro::Task<std::optional<std::string>> writeShareCaptions(std::filesystem::path url);
+    struct PreviewWord {
+        double start = 0;
+        double end = 0;
+        std::string text;
+    };
+    // Replaces the recording's microphone transcript with these words (times rounded to whole milliseconds, an end
+    // before its start raised to it) without an undo step; for the render tools.
+    void previewTranscript(const std::vector<PreviewWord>& words);
+    void announceChange() override;
+
+    // --- Transcript editing (EditorCoordinatorTranscript.cpp)
+
+    struct TranscriptView {
+        std::vector<TranscriptParagraph> paragraphs;
+        std::vector<std::string> muted; // speakers whose words are muted, each once
+
+        bool operator==(const TranscriptView&) const = default;
+    };
+    // Whether the timeline holds any transcript.
+    bool hasTranscripts() const;
+    // The transcript document with placeholders for the `pending` sources; empty without a recording.
+    TranscriptView transcript(const std::set<std::string>& pending) const;
+    std::vector<TranscriptParagraph> transcriptParagraphs() const;
+    std::string transcriptSpeaker(const TranscriptParagraph& paragraph) const;
+    // The output range that deleting the selected words removes (TranscriptDocument::cut over the paragraphs'
+    // words and the output length).
+    TranscriptSpan transcriptCut(TranscriptSpan selection, const std::vector<TranscriptParagraph>& paragraphs) const;
+    // Deletes that range as one undoable edit; a cut of 0.001 s or less changes nothing.
+    void deleteTranscriptSelection(TranscriptSpan selection, const std::vector<TranscriptParagraph>& paragraphs);
+    // Why the removed words cannot be put back ("Nothing to restore." or the timeline's own refusal); none when
+    // they can.
+    std::optional<std::string> restoreRefusal(const TranscriptRemovedItem& removed) const;
+    // Puts the removed words back as one undoable edit; nothing when there is nothing to restore.
+    void restore(const TranscriptRemovedItem& removed);
+    // Retypes one word (white space and line breaks trimmed from both ends) as one undoable edit; a text that is
+    // empty once trimmed changes nothing.
+    void fixTranscriptWord(int64_t transcript, int64_t word, const std::string& text);
 
 signals:
     // Emitted before each change the coordinator makes, synchronously.
@@ -240,6 +546,10 @@ private:
     TimelineEditSnapshot renderEdits() const;
     // Whether some clip of the recording itself shows its camera.
     bool recordingCameraShows() const;
+
+    // Facecam look (EditorCoordinatorLook.cpp): announces, changes the settings (the default bubble when there are
+    // none) and stores them clamped; nothing while no clip has a camera.
+    void changeFacecam(const std::function<void(FacecamSettings&)>& change);
 
     std::unique_ptr<TimelineEditDriver> driver_;
     std::optional<Recording> recording_;

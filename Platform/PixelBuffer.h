@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Platform {
 
@@ -12,15 +13,29 @@ namespace Platform {
 // it hands the buffer on and nobody writes them afterwards, so a buffer may be read from any thread. A producer
 // that lends memory it must get back (a shared-memory segment, a mapped camera buffer) wraps it with a deleter
 // that returns it: the memory stays lent until the last copy of the value is gone.
+// What a producer of a run of frames changed since its previous frame, so that a consumer still holding its own
+// conversion of that frame redoes only the rows that changed. Frames without it are new in every pixel.
+struct PixelChanges {
+    struct Rows {
+        int first = 0;
+        int end = 0; // one past the last
+        bool operator==(const Rows&) const = default;
+    };
+    std::uint64_t run = 0;   // the producer's run of frames; unique in the process
+    std::uint64_t frame = 0; // this frame's number in the run, from 1; equal numbers mean equal pixels
+    std::vector<Rows> rows;  // rows that differ from frame - 1: ascending, disjoint
+};
+
 struct PixelBuffer {
     int width = 0;
     int height = 0;
     int bytesPerRow = 0; // at least 4 × width; rows may be padded
     std::shared_ptr<std::uint8_t[]> bytes;
+    std::shared_ptr<const PixelChanges> changes;
 
     // A buffer of the given size with tightly packed rows; its pixels are left unset for the producer to fill.
     static PixelBuffer allocate(int width, int height) {
-        PixelBuffer buffer{width, height, width * 4, nullptr};
+        PixelBuffer buffer{width, height, width * 4, nullptr, nullptr};
         buffer.bytes = std::make_shared_for_overwrite<std::uint8_t[]>(std::size_t(buffer.bytesPerRow) * height);
         return buffer;
     }

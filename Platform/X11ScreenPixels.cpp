@@ -86,41 +86,90 @@ void X11ScreenPixels::releaseSegment() {
     capacity_ = 0;
 }
 
+// Where each rectangle's pixels go in the segment: one after the other, on cache-line boundaries.
+std::vector<std::size_t> X11ScreenPixels::segmentOffsets(const std::vector<PixelRect>& rects) {
+    std::vector<std::size_t> offsets;
+    std::size_t end = 0;
+    for (const PixelRect& rect : rects) {
+        offsets.push_back(end);
+        end += (std::size_t(rect.width) * rect.height * 4 + 63) / 64 * 64;
+    }
+    offsets.push_back(end);
+    return offsets;
+}
+
+bool X11ScreenPixels::copyInto(PixelBuffer& frame, uint32_t drawable, int originX, int originY,
+                               const std::vector<PixelRect>& rects) {
+    if (rects.empty()) return true;
+    for (const PixelRect& rect : rects)
+        if (rect.width <= 0 || rect.height <= 0) return false;
+    const std::vector<std::size_t> offsets = segmentOffsets(rects);
+    if (!ensureSegment(offsets.back())) return false;
+    xcb_connection_t* xcb = connection_.get();
+    std::vector<xcb_shm_get_image_cookie_t> cookies;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const PixelRect& rect = rects[i];
+        cookies.push_back(xcb_shm_get_image(xcb, drawable, int16_t(originX + rect.x), int16_t(originY + rect.y),
+                                            uint16_t(rect.width), uint16_t(rect.height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                                            segment_, uint32_t(offsets[i])));
+    }
+    bool complete = true;
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        auto reply = x11Reply(xcb, xcb_shm_get_image_reply, cookies[i]);
+        const PixelRect& rect = rects[i];
+        const std::size_t rowBytes = std::size_t(rect.width) * 4;
+        if (!reply || reply->size < rowBytes * rect.height) {
+            complete = false;
+            continue;
+        }
+        const std::uint8_t* pixels = memory_ + offsets[i];
+        for (int y = 0; y < rect.height; ++y)
+            std::memcpy(frame.row(rect.y + y) + std::size_t(rect.x) * 4, pixels + rowBytes * y, rowBytes);
+    }
+    return complete;
+}
+
 std::optional<PixelBuffer> X11ScreenPixels::copyDrawable(uint32_t drawable, const PixelRect& rect) {
     if (rect.width <= 0 || rect.height <= 0) return std::nullopt;
-    const std::size_t bytes = std::size_t(rect.width) * rect.height * 4;
-    if (!ensureSegment(bytes)) return std::nullopt;
-    auto reply =
-        x11Reply(connection_.get(), xcb_shm_get_image_reply,
-                 xcb_shm_get_image(connection_.get(), drawable, int16_t(rect.x), int16_t(rect.y), uint16_t(rect.width),
-                                   uint16_t(rect.height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0));
-    if (!reply || reply->size < bytes) return std::nullopt;
     PixelBuffer frame = PixelBuffer::allocate(rect.width, rect.height);
-    std::memcpy(frame.bytes.get(), memory_, bytes);
+    if (!copyInto(frame, drawable, rect.x, rect.y, {{0, 0, rect.width, rect.height}})) return std::nullopt;
     return frame;
 }
 
-std::optional<PixelBuffer> X11ScreenPixels::copyRoot(const PixelRect& rect) {
-    return copyDrawable(connection_.rootWindow(), rect);
-}
-
-std::optional<PixelBuffer> X11ScreenPixels::copyWindow(uint32_t window) {
+std::optional<X11ScreenPixels::WindowPixmap> X11ScreenPixels::nameWindowPixmap(uint32_t window) {
     xcb_connection_t* xcb = connection_.get();
     auto geometry = x11Reply(xcb, xcb_get_geometry_reply, xcb_get_geometry(xcb, window));
     if (!geometry) return std::nullopt;
     const uint32_t pixmap = xcb_generate_id(xcb);
-    // A pixmap is named afresh for every copy: the server gives a resized window a new one.
     auto named = xcb_composite_name_window_pixmap_checked(xcb, window, pixmap);
     X11Reply<xcb_generic_error_t> error(xcb_request_check(xcb, named));
     if (error) return std::nullopt; // unmapped windows have no pixmap
     const int border = geometry->border_width;
-    auto frame = copyDrawable(pixmap, {0, 0, geometry->width + 2 * border, geometry->height + 2 * border});
-    xcb_free_pixmap(xcb, pixmap);
+    return WindowPixmap{pixmap, geometry->width + 2 * border, geometry->height + 2 * border};
+}
+
+void X11ScreenPixels::freePixmap(uint32_t pixmap) { xcb_free_pixmap(connection_.get(), pixmap); }
+
+std::optional<PixelBuffer> X11ScreenPixels::copyWindow(uint32_t window) {
+    auto named = nameWindowPixmap(window);
+    if (!named) return std::nullopt;
+    auto frame = copyDrawable(named->pixmap, {0, 0, named->width, named->height});
+    freePixmap(named->pixmap);
     return frame;
 }
 
 bool X11ScreenPixels::exists(uint32_t window) {
     return bool(x11Reply(connection_.get(), xcb_get_geometry_reply, xcb_get_geometry(connection_.get(), window)));
+}
+
+std::optional<PixelRect> X11ScreenPixels::placeIn(uint32_t window, uint32_t ancestor) {
+    xcb_connection_t* xcb = connection_.get();
+    auto geometry = x11Reply(xcb, xcb_get_geometry_reply, xcb_get_geometry(xcb, window));
+    auto place = x11Reply(xcb, xcb_translate_coordinates_reply, xcb_translate_coordinates(xcb, window, ancestor, 0, 0));
+    if (!geometry || !place) return std::nullopt;
+    const int border = geometry->border_width;
+    return PixelRect{place->dst_x - border, place->dst_y - border, geometry->width + 2 * border,
+                     geometry->height + 2 * border};
 }
 
 uint32_t X11ScreenPixels::topLevelAncestor(uint32_t window) {
@@ -158,11 +207,13 @@ std::vector<X11ScreenPixels::TopLevel> X11ScreenPixels::stackingOrder() {
     return windows;
 }
 
-void X11ScreenPixels::paintOver(PixelBuffer& frame, const PixelRect& source, const std::vector<uint32_t>& excluded) {
+std::vector<PixelRect> X11ScreenPixels::paintOver(PixelBuffer& frame, const PixelRect& source,
+                                                  const std::vector<uint32_t>& excluded) {
+    std::vector<PixelRect> painted;
     std::vector<uint32_t> hidden;
     for (uint32_t window : excluded)
         if (uint32_t top = topLevelAncestor(window)) hidden.push_back(top);
-    if (hidden.empty()) return;
+    if (hidden.empty()) return painted;
     const std::vector<TopLevel> windows = stackingOrder();
     auto isHidden = [&](uint32_t window) { return std::find(hidden.begin(), hidden.end(), window) != hidden.end(); };
     for (const TopLevel& overlay : windows) {
@@ -170,6 +221,7 @@ void X11ScreenPixels::paintOver(PixelBuffer& frame, const PixelRect& source, con
         PixelRect area = intersection(overlay.outer, source);
         if (area.width == 0) continue;
         const PixelRect local{area.x - source.x, area.y - source.y, area.width, area.height};
+        painted.push_back(local);
         fillBlack(frame, local);
         for (const TopLevel& window : windows) {
             if (!window.viewable || isHidden(window.window)) continue;
@@ -179,6 +231,7 @@ void X11ScreenPixels::paintOver(PixelBuffer& frame, const PixelRect& source, con
             if (image) blit(frame, *image, window.outer.x - source.x, window.outer.y - source.y, local);
         }
     }
+    return painted;
 }
 
 } // namespace Platform

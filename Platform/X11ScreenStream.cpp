@@ -3,11 +3,13 @@
 #include "Platform/HostClock.h"
 #include "Platform/X11Connection.h"
 #include "Platform/X11Reply.h"
+#include "Platform/X11ScreenFrames.h"
 #include "Platform/X11ScreenPixels.h"
 
 #include <xcb/composite.h>
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <atomic>
@@ -17,8 +19,18 @@
 namespace Platform {
 namespace {
 
-bool overlaps(const PixelRect& a, const PixelRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+// Changed rectangles are copied one by one up to this many; more are copied as their bounding box.
+constexpr std::size_t maxCopiedRects = 32;
+
+PixelRect boundingBox(const std::vector<PixelRect>& rects) {
+    int left = rects.front().x, top = rects.front().y, right = left, bottom = top;
+    for (const PixelRect& rect : rects) {
+        left = std::min(left, rect.x);
+        top = std::min(top, rect.y);
+        right = std::max(right, rect.x + rect.width);
+        bottom = std::max(bottom, rect.y + rect.height);
+    }
+    return {left, top, right - left, bottom - top};
 }
 
 // How long copies may keep failing before the stream gives up: long enough for a window that is being remapped
@@ -41,14 +53,21 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
     // Everything below is touched on `queue` only.
     std::unique_ptr<X11Connection> connection;
     std::unique_ptr<X11ScreenPixels> pixels;
+    std::unique_ptr<X11ScreenFrames> frames;
     SerialQueue::Timer timer;
     uint32_t damage = 0;
+    uint32_t damageRegion = 0; // root mode: receives what changed since the last copy
     uint8_t damageEventBase = 0;
     uint32_t frameWindow = 0; // window mode: the top-level window around the client
-    PixelRect readable;       // root mode: what of the source is read
+    PixelRect readable;       // root mode: what of the source is read, in the frame's pixels
     MediaTime failingSince = MediaTime::invalid();
-    bool dirty = true; // the first tick always copies
-    bool windowMapped = true;
+    bool copyWhole = true; // the first tick always copies everything
+    bool damaged = false;  // something on the drawable changed since the last copy
+    // Window mode: both the manager's frame and the client inside it are mapped. A manager maps the frame before
+    // the client and unmaps it after (and animates minimising in between, the frame shrunk to its title bar):
+    // only while both are mapped does the frame show the window.
+    bool frameMapped = true;
+    bool clientMapped = true;
     bool running = false;
     bool ended = false;
     MediaTime lastTick = MediaTime::invalid();
@@ -68,24 +87,33 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         auto version = x11Reply(xcb(), xcb_damage_query_version_reply, xcb_damage_query_version(xcb(), 1, 1));
         if (!version) throw X11Error("the X display " + connection->displayName() + " refused DAMAGE");
         damageEventBase = xcb_get_extension_data(xcb(), &xcb_damage_id)->first_event;
+        requireExtension(&xcb_xfixes_id, "XFIXES");
+        x11Reply(xcb(), xcb_xfixes_query_version_reply, xcb_xfixes_query_version(xcb(), 2, 0));
         if (windowMode() || !configuration.excludedWindows.empty()) {
             requireExtension(&xcb_composite_id, "Composite");
             x11Reply(xcb(), xcb_composite_query_version_reply, xcb_composite_query_version(xcb(), 0, 4));
         }
         pixels = std::make_unique<X11ScreenPixels>(*connection);
-        readable = intersection(configuration.readableRect.value_or(configuration.sourceRect),
-                                intersection(configuration.sourceRect, rootBounds()));
+        const PixelRect& source = configuration.sourceRect;
+        readable = intersection(configuration.readableRect.value_or(source), intersection(source, rootBounds()));
+        readable.x -= source.x;
+        readable.y -= source.y;
         uint32_t drawable = connection->rootWindow();
-        if (windowMode())
+        if (windowMode()) {
             drawable = attachWindow(*configuration.windowID);
-        else if (!configuration.excludedWindows.empty())
-            pixels->redirectTopLevels();
+        } else {
+            frames = std::make_unique<X11ScreenFrames>(source.width, source.height);
+            damageRegion = xcb_generate_id(xcb());
+            xcb_xfixes_create_region(xcb(), damageRegion, 0, nullptr);
+            if (!configuration.excludedWindows.empty()) pixels->redirectTopLevels();
+        }
         damage = xcb_generate_id(xcb());
-        xcb_damage_create(xcb(), damage, drawable, XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
+        // One event when the drawable turns damaged; what changed is fetched at the next tick.
+        xcb_damage_create(xcb(), damage, drawable, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
         // A new damage object reports the whole drawable once; the first tick copies everything anyway.
         x11Reply(xcb(), xcb_get_input_focus_reply, xcb_get_input_focus(xcb()));
         readEvents();
-        dirty = true;
+        copyWhole = true;
         connection->throwIfFailed("start the screen stream");
     }
 
@@ -118,6 +146,7 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         timer.cancel();
         if (!connection) return;
         if (damage) xcb_damage_destroy(xcb(), damage);
+        if (damageRegion) xcb_xfixes_destroy_region(xcb(), damageRegion);
         if (frameWindow) xcb_composite_unredirect_window(xcb(), frameWindow, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
         pixels.reset();
         xcb_flush(xcb());
@@ -139,16 +168,13 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
             return end("the connection to the X display " + connection->displayName() + " was lost");
         const MediaTime now = HostClock::now();
         countTick(now);
-        if (!dirty || !windowMapped) return onSample({ScreenSample::Status::idle, {}, now});
-        // Subtracting before the copy: a change made while copying damages the window again for the next tick.
-        xcb_damage_subtract(xcb(), damage, XCB_NONE, XCB_NONE);
-        dirty = false;
-        std::optional<PixelBuffer> frame = copyFrame();
+        Copy copy = windowMode() ? copyWindow() : copyRoot();
         if (ended) return;
-        if (!frame) return copyFailed(now);
+        if (copy.failed) return copyFailed(now);
+        if (!copy.frame) return onSample({ScreenSample::Status::idle, {}, now});
         failingSince = MediaTime::invalid();
         ++completeSamples;
-        onSample({ScreenSample::Status::complete, std::move(*frame), now});
+        onSample({ScreenSample::Status::complete, std::move(*copy.frame), now});
     }
 
     // The queue's timer merges ticks that fell due while it was busy; the gap since the last tick tells how many.
@@ -163,9 +189,8 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         lastTick = now;
     }
 
-    // The change is still to be recorded: the next tick tries again.
+    // The change is still to be recorded: the next tick tries again, copying everything.
     void copyFailed(MediaTime now) {
-        dirty = true;
         if (!failingSince.isValid()) failingSince = now;
         if (now - failingSince >= failingCopiesLimit) {
             const std::string source =
@@ -176,30 +201,94 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         onSample({ScreenSample::Status::idle, {}, now});
     }
 
-    std::optional<PixelBuffer> copyRoot() {
+    // What changed inside the source since the last copy, in the frame's pixels; taking it starts the next
+    // change afresh. A change made while copying damages the root again for the next tick.
+    std::vector<PixelRect> takeDamage() {
+        xcb_damage_subtract(xcb(), damage, XCB_NONE, damageRegion);
+        auto region = x11Reply(xcb(), xcb_xfixes_fetch_region_reply, xcb_xfixes_fetch_region(xcb(), damageRegion));
+        std::vector<PixelRect> rects;
+        if (!region) return rects;
+        const xcb_rectangle_t* parts = xcb_xfixes_fetch_region_rectangles(region.get());
+        const int count = xcb_xfixes_fetch_region_rectangles_length(region.get());
         const PixelRect& source = configuration.sourceRect;
-        if (readable == source) return pixels->copyRoot(source);
-        if (readable.width <= 0 || readable.height <= 0) return std::nullopt;
-        auto part = pixels->copyRoot(readable);
-        if (!part) return std::nullopt;
-        PixelBuffer frame = PixelBuffer::allocate(source.width, source.height);
-        std::memset(frame.bytes.get(), 0, std::size_t(frame.bytesPerRow) * frame.height);
-        const int offsetX = readable.x - source.x, offsetY = readable.y - source.y;
-        for (int y = 0; y < part->height; ++y)
-            std::memcpy(frame.row(y + offsetY) + std::size_t(offsetX) * 4, part->row(y), std::size_t(part->width) * 4);
-        return frame;
+        for (int i = 0; i < count; ++i) {
+            const PixelRect rect =
+                intersection({parts[i].x - source.x, parts[i].y - source.y, parts[i].width, parts[i].height}, readable);
+            if (rect.width > 0) rects.push_back(rect);
+        }
+        return rects;
     }
 
-    std::optional<PixelBuffer> copyFrame() {
-        if (!windowMode()) {
-            auto frame = copyRoot();
-            if (frame && !configuration.excludedWindows.empty())
-                pixels->paintOver(*frame, configuration.sourceRect, configuration.excludedWindows);
-            return frame;
+    // The rectangles to copy for what changed: each of them, or fewer and larger ones where that costs less.
+    std::vector<PixelRect> rectsToCopy(std::vector<PixelRect> changed) const {
+        if (changed.empty()) return changed;
+        if (configuration.copyWholeFrames) return {readable};
+        if (changed.size() > maxCopiedRects) changed = {boundingBox(changed)};
+        int64_t area = 0;
+        for (const PixelRect& rect : changed) area += int64_t(rect.width) * rect.height;
+        if (area * 2 > int64_t(readable.width) * readable.height) return {readable};
+        return changed;
+    }
+
+    // A new frame, none when nothing changed, or a failure (the next tick then copies everything).
+    struct Copy {
+        std::optional<PixelBuffer> frame;
+        bool failed = false;
+    };
+    Copy failedCopy() {
+        copyWhole = true;
+        return {std::nullopt, true};
+    }
+
+    Copy copyRoot() {
+        std::vector<PixelRect> rects;
+        if (copyWhole || frames->isEmpty()) {
+            xcb_damage_subtract(xcb(), damage, XCB_NONE, XCB_NONE);
+            rects = {readable};
+        } else {
+            if (!damaged) return {};
+            rects = rectsToCopy(takeDamage());
         }
-        auto frame = pixels->copyWindow(frameWindow);
-        if (!frame && !pixels->exists(frameWindow)) windowClosed();
-        return frame;
+        damaged = false;
+        copyWhole = false;
+        if (readable.width <= 0 || readable.height <= 0) return failedCopy(); // nothing of the source is on screen
+        if (rects.empty()) return {};
+        PixelBuffer draft = frames->draft();
+        const PixelRect& source = configuration.sourceRect;
+        if (!pixels->copyInto(draft, connection->rootWindow(), source.x, source.y, rects)) return failedCopy();
+        if (!configuration.excludedWindows.empty()) {
+            std::vector<PixelRect> painted = pixels->paintOver(draft, source, configuration.excludedWindows);
+            rects.insert(rects.end(), painted.begin(), painted.end());
+        }
+        return {frames->publish(std::move(draft), rects)};
+    }
+
+    // Window mode: the whole window whenever anything of it changed; nothing while it is unmapped (minimised).
+    Copy copyWindow() {
+        if (!copyWhole || !frameMapped || !clientMapped) return {};
+        // Subtracting before the copy: a change made while copying damages the window again for the next tick.
+        xcb_damage_subtract(xcb(), damage, XCB_NONE, XCB_NONE);
+        auto named = pixels->nameWindowPixmap(frameWindow);
+        if (!named) {
+            if (!pixels->exists(frameWindow)) windowClosed();
+            return failedCopy();
+        }
+        if (!showsClient(*named)) {
+            pixels->freePixmap(named->pixmap);
+            return {}; // copyWhole stays set: the copy comes once the frame shows the window again
+        }
+        if (!frames || frames->width() != named->width || frames->height() != named->height)
+            frames = std::make_unique<X11ScreenFrames>(named->width, named->height);
+        PixelBuffer draft = frames->draft();
+        const PixelRect whole{0, 0, named->width, named->height};
+        const bool copied = pixels->copyInto(draft, named->pixmap, 0, 0, {whole});
+        pixels->freePixmap(named->pixmap);
+        if (!copied) {
+            if (!pixels->exists(frameWindow)) windowClosed();
+            return failedCopy();
+        }
+        copyWhole = false;
+        return {frames->publish(std::move(draft), {whole})};
     }
 
     void readEvents() {
@@ -207,30 +296,35 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
             X11Reply<xcb_generic_event_t> event(raw);
             const uint8_t type = event->response_type & 0x7f;
             if (type == uint8_t(damageEventBase + XCB_DAMAGE_NOTIFY)) {
-                const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event.get());
-                noteDamage(notify->area);
+                damaged = true;
+                if (windowMode()) copyWhole = true;
             } else if (type == XCB_DESTROY_NOTIFY) {
                 windowClosed();
                 return;
             } else if (type == XCB_UNMAP_NOTIFY) {
-                windowMapped = false;
+                noteMapped(reinterpret_cast<const xcb_unmap_notify_event_t*>(event.get())->window, false);
             } else if (type == XCB_MAP_NOTIFY) {
-                windowMapped = true;
-                dirty = true;
+                noteMapped(reinterpret_cast<const xcb_map_notify_event_t*>(event.get())->window, true);
+                copyWhole = true;
             } else if (type == XCB_CONFIGURE_NOTIFY) {
-                dirty = true; // a new size needs a new pixmap: the copy names it afresh every time
+                copyWhole = true; // a new size needs a new pixmap: the copy names it afresh every time
             }
         }
     }
 
-    void noteDamage(const xcb_rectangle_t& area) {
-        if (windowMode()) {
-            dirty = true;
-            return;
-        }
-        // Bounding-box reports only grow until the next subtract, so any change inside the source shows as a box
-        // that overlaps it.
-        if (overlaps({area.x, area.y, area.width, area.height}, configuration.sourceRect)) dirty = true;
+    // The manager's frame holds the whole client: not so while it animates minimising or restoring (the frame shrunk
+    // to its title bar) or while the window is rolled up; the movie then keeps the window's last picture.
+    bool showsClient(const X11ScreenPixels::WindowPixmap& frame) {
+        const uint32_t client = *configuration.windowID;
+        if (client == frameWindow) return true;
+        const std::optional<PixelRect> place = pixels->placeIn(client, frameWindow);
+        if (!place) return true; // gone or moving between parents: the copy itself tells
+        return intersection(*place, {0, 0, frame.width, frame.height}) == *place;
+    }
+
+    void noteMapped(uint32_t window, bool mapped) {
+        if (window == frameWindow) frameMapped = mapped;
+        if (window == *configuration.windowID) clientMapped = mapped;
     }
 
     void windowClosed() {
@@ -286,7 +380,7 @@ PixelRect intersection(const PixelRect& a, const PixelRect& b) {
 void X11ScreenStream::copyWholeFrameNextTick() {
     std::weak_ptr<Impl> weak = impl_;
     impl_->queue->async([weak] {
-        if (auto impl = weak.lock()) impl->dirty = true;
+        if (auto impl = weak.lock()) impl->copyWhole = true;
     });
 }
 

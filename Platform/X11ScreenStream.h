@@ -3,9 +3,12 @@
 // The screen as a live stream of BGRA frames, over a private XCB connection.
 //
 // Each tick of the frame interval, on the owner's serial queue, the stream asks DAMAGE whether anything it records
-// changed since the last copy. When it did (and always for the first tick), it copies the pixels through MIT-SHM
-// and delivers a `complete` sample; otherwise it delivers an `idle` sample without pixels, so a still screen costs
-// a few event reads per tick. The pointer is never in the pixels (X keeps it out of root and window images).
+// changed since the last copy. When it did (and always for the first tick), it delivers a `complete` sample;
+// otherwise an `idle` sample without pixels, so a still screen costs a few event reads per tick. In root mode a
+// frame is the one before with only the changed rectangles copied anew through MIT-SHM, and it tells which rows
+// changed (`PixelBuffer::changes`), so the cost of a frame follows the change; a window is copied whole. The
+// frames' buffers are reused once their consumers let go of them. The pointer is never in the pixels (X keeps it
+// out of root and window images).
 //
 // Two sources:
 //  - a rectangle of the root window, in root pixels (a whole monitor or an area of one);
@@ -78,6 +81,8 @@ public:
         MediaTime minimumFrameInterval{1, 30};
         // Client or frame windows never to show (root mode).
         std::vector<uint32_t> excludedWindows;
+        // Root mode: copy the whole source on every change instead of what changed (a reference to compare with).
+        bool copyWholeFrames = false;
         std::string displayName; // empty: $DISPLAY
     };
     // What the stream did so far: `ticks` that ran, and ticks that fell due while the queue was busy and were

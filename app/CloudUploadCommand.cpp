@@ -5,6 +5,7 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/Uploader.h"
 #include "PallimorCloud/VideoMetadata.h"
+#include "Platform/Settled.h"
 #include "Platform/TextFormat.h"
 #include "app/CloudCLI.h"
 #include "app/CloudCommandRunner.h"
@@ -31,16 +32,6 @@ bool isTokenExpired(const std::exception_ptr& error) {
     }
 }
 
-std::string describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& failure) {
-        return failure.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 // The thumbnail beside the support folder's other state; nothing when it cannot be made.
 QCoro::Task<std::optional<std::filesystem::path>> makeThumbnail(std::filesystem::path video) {
     std::exception_ptr failure;
@@ -54,7 +45,7 @@ QCoro::Task<std::optional<std::filesystem::path>> makeThumbnail(std::filesystem:
     } catch (...) {
         failure = std::current_exception();
     }
-    printError("pallimor: warning: thumbnail generation failed (" + describe(failure) + "); continuing");
+    printError("pallimor: warning: thumbnail generation failed (" + Platform::errorText(failure) + "); continuing");
     co_return std::nullopt;
 }
 
@@ -63,7 +54,7 @@ void reportReservationFailure(const std::exception_ptr& error, const std::string
         printError("pallimor: session expired \u2014 run `pallimor login` again. Recording is safe: " + path);
         return;
     }
-    printError("pallimor: could not start upload: " + describe(error));
+    printError("pallimor: could not start upload: " + Platform::errorText(error));
     printError("pallimor: recording is safe on disk and queued: " + path);
 }
 
@@ -74,7 +65,7 @@ void reportUploadFailure(const std::exception_ptr& error, const std::string& pat
         printError("pallimor: recording is safe: " + path);
         return;
     }
-    printError("pallimor: upload failed: " + describe(error));
+    printError("pallimor: upload failed: " + Platform::errorText(error));
     printError("pallimor: recording is SAFE on disk and the upload is queued.");
     printError("pallimor:   file: " + path);
     printError("pallimor:   resume with: pallimor status --resume");
@@ -128,18 +119,13 @@ QCoro::Task<int> CloudUploadCommand::upload(Options options) {
     PendingUploadStore store(PallimorConfig::pendingUploadsDirectory());
     const std::string path = options.file.string();
 
-    PallimorCloud::VideoMetadata::Info info;
-    std::exception_ptr failure;
-    try {
-        auto probing = PallimorCloud::VideoMetadata::probe(options.file);
-        info = co_await std::move(probing);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        printError("pallimor: could not read video: " + describe(failure));
+    auto probing = Platform::settled(PallimorCloud::VideoMetadata::probe(options.file));
+    auto probed = co_await std::move(probing);
+    if (probed.error) {
+        printError("pallimor: could not read video: " + Platform::errorText(probed.error));
         co_return CloudCLI::usageError;
     }
+    const auto& info = *probed.value;
 
     std::optional<std::filesystem::path> thumbnail;
     if (options.thumbnail) {
@@ -160,32 +146,24 @@ QCoro::Task<int> CloudUploadCommand::upload(Options options) {
     auto api = std::make_shared<const PallimorAPI>(*token, PallimorConfig::baseURL());
     Uploader uploader(api, store, std::make_shared<PallimorCloud::URLSessionUploadTransport>(), {}, &printLine, {});
 
-    std::string link;
-    try {
-        auto reserving = uploader.reserve(&record, false);
-        link = co_await std::move(reserving);
-    } catch (...) {
-        failure = std::current_exception();
+    auto reserving = Platform::settled(uploader.reserve(&record, false));
+    auto reserved = co_await std::move(reserving);
+    if (reserved.error) {
+        reportReservationFailure(reserved.error, path);
+        co_return isTokenExpired(reserved.error) ? CloudCLI::signInNeeded : CloudCLI::queued;
     }
-    if (failure) {
-        reportReservationFailure(failure, path);
-        co_return isTokenExpired(failure) ? CloudCLI::signInNeeded : CloudCLI::queued;
-    }
+    const std::string link = *reserved.value;
 
     bool copied = PallimorCloud::Clipboard::copy(link);
     // Without a display nothing can hold the link: the line must not claim that it was copied.
     printLine(copied ? "\U0001F517 Link copied to clipboard (before upload finishes): " + link
                      : "\U0001F517 Link (before upload finishes): " + link);
 
-    try {
-        auto sending = uploader.runRemaining(&record, false);
-        co_await std::move(sending);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        reportUploadFailure(failure, path);
-        co_return isTokenExpired(failure) ? CloudCLI::signInNeeded : CloudCLI::queued;
+    auto sending = Platform::settled(uploader.runRemaining(&record, false));
+    auto sent = co_await std::move(sending);
+    if (sent.error) {
+        reportUploadFailure(sent.error, path);
+        co_return isTokenExpired(sent.error) ? CloudCLI::signInNeeded : CloudCLI::queued;
     }
     printLine("\u2705 Upload complete: " + link);
     co_return CloudCLI::success;

@@ -1,12 +1,13 @@
-// What a 1920×1080 display take at 30 fps costs: CPU seconds per recorded second and frames the writer dropped,
-// against `ffmpeg -f x11grab` with libx264 (preset veryfast, tune zerolatency, CRF 23, like the take's encoder)
-// recording the same screen for as long in the same run. Two screens: one redrawn whole every frame (ffplay
-// showing a test pattern over the full display) and a mostly still one (the same pattern in a small window, the
-// rest unchanged). It needs an X display and a sound server. To measure on the cores a recording gets, pin the
-// benchmark alone (the painter widens itself back to every core, and the X server stays unpinned):
-//   scripts/test-env sh -c 'taskset -c 0,1 build/bench/ScreenCaptureCostBench'
+// What a 1920×1080 display take at 30 fps costs: CPU seconds per recorded second and frames lost, against
+// `ffmpeg -f x11grab` with libx264 (preset veryfast, tune zerolatency, CRF 23, like the take's encoder) recording
+// the same screen for as long in the same run. Two screens: one redrawn whole every frame (ffplay showing a test
+// pattern over the full display) and a mostly still one (the same pattern in a 320 × 180 window, the rest
+// unchanged); each on every core and pinned to two (both recorders pinned alike; the painter and the X server stay
+// on every core), and a minute-long take of the changing screen. It needs an X display and a sound server:
+//   scripts/test-env build/bench/ScreenCaptureCostBench
 // "Dropped" frames are the 30 fps ticks missing from the movie. The painter redraws faster than that, so every tick
-// has something new and a missing frame is one the take lost.
+// has something new and a missing frame is one the take lost; on a busy machine the painter itself falls behind,
+// so compare with ffmpeg's count of the same run and read the load average printed beside them.
 
 #include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/Async.h"
@@ -38,8 +39,6 @@ extern char** environ;
 namespace {
 
 constexpr int frameRate = 30;
-constexpr int recordedSeconds = 5;
-constexpr int expectedFrames = frameRate * recordedSeconds;
 
 using Bench::cpuSeconds;
 using Bench::ownCpuSeconds;
@@ -115,7 +114,7 @@ struct TakeCost {
 QCoro::Task<void> sleepFor(std::chrono::milliseconds length) { co_await QCoro::sleepFor(length); }
 
 // Ours: the whole take, set-up to finalized movie, video only, as the take's capturer runs it.
-TakeCost recordWithCapturer(const std::filesystem::path& movie) {
+TakeCost recordWithCapturer(const std::filesystem::path& movie, int recordedSeconds) {
     CaptureEngine::CaptureOptions options;
     options.outputURL = movie;
     options.telemetry = false;
@@ -140,7 +139,7 @@ TakeCost recordWithCapturer(const std::filesystem::path& movie) {
 
 // The ffmpeg tool grabbing the same display for as long, with the take encoder's settings; its CPU is its own
 // process's alone (wait4), not the painter's.
-TakeCost recordWithFfmpeg(const std::filesystem::path& movie) {
+TakeCost recordWithFfmpeg(const std::filesystem::path& movie, int recordedSeconds) {
     const char* display = std::getenv("DISPLAY");
     pid_t pid = spawn({"ffmpeg",      "-v",
                        "error",       "-nostdin",
@@ -182,13 +181,46 @@ std::filesystem::path scratchFile(const std::string& name) {
     return path;
 }
 
-// state.range(0): the side of the painted square region's width in pixels; 1920 paints the whole display.
+// Pins this process (and what it starts from now on) to its first `cores` allowed processors, or leaves it be for
+// 0; puts the old set back when it dies.
+class Pinning {
+public:
+    explicit Pinning(int cores) {
+        sched_getaffinity(0, sizeof old_, &old_);
+        if (cores <= 0) return;
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+            if (CPU_ISSET(cpu, &old_)) {
+                CPU_SET(cpu, &pinned);
+                ++taken;
+            }
+        pinned_ = sched_setaffinity(0, sizeof pinned, &pinned) == 0;
+    }
+    ~Pinning() {
+        if (pinned_) sched_setaffinity(0, sizeof old_, &old_);
+    }
+
+private:
+    cpu_set_t old_{};
+    bool pinned_ = false;
+};
+
+double loadAverage() {
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+// state.range(0): the painted region's width in pixels (1920 paints the whole display); range(1): the cores both
+// recorders are pinned to (0: every core); range(2): the take's length in seconds.
 void BM_DisplayTake1080p30(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no X display: run it under scripts/test-env");
         return;
     }
     const int paintedWidth = int(state.range(0));
+    const int recordedSeconds = int(state.range(2));
+    const int expectedFrames = frameRate * recordedSeconds;
     const int paintedHeight = paintedWidth * 9 / 16;
     ScreenPainter painter(paintedWidth, paintedHeight);
     if (!painter.running()) {
@@ -197,11 +229,15 @@ void BM_DisplayTake1080p30(benchmark::State& state) {
     }
     TakeCost ours;
     TakeCost reference;
+    double load = 0;
     for (auto _ : state) {
         const auto ourMovie = scratchFile("take.mp4");
         const auto referenceMovie = scratchFile("ffmpeg.mp4");
-        ours = recordWithCapturer(ourMovie);
-        reference = recordWithFfmpeg(referenceMovie);
+        Pinning pinning(int(state.range(1)));
+        load = loadAverage();
+        ours = recordWithCapturer(ourMovie, recordedSeconds);
+        reference = recordWithFfmpeg(referenceMovie, recordedSeconds);
+        load = (load + loadAverage()) / 2;
         std::filesystem::remove(ourMovie);
         std::filesystem::remove(referenceMovie);
     }
@@ -217,12 +253,23 @@ void BM_DisplayTake1080p30(benchmark::State& state) {
     state.counters["ffmpeg_droppedFrames"] = std::max(0, expectedFrames - reference.frames);
     state.counters["cpuRatio"] =
         reference.cpuPerRecordedSecond > 0 ? ours.cpuPerRecordedSecond / reference.cpuPerRecordedSecond : 0;
+    state.counters["loadAverage"] = load;
 }
 
 } // namespace
 
-// The whole display redrawn every frame, then a mostly still one (a 320×180 region changing).
-BENCHMARK(BM_DisplayTake1080p30)->ArgName("paintedWidth")->Arg(1920)->Arg(320)->Iterations(1)->Unit(benchmark::kSecond);
+// The whole display redrawn every frame, then a mostly still one (a 320×180 region changing), on every core and on
+// two; then a minute of the changing screen.
+BENCHMARK(BM_DisplayTake1080p30)
+    ->ArgNames({"paintedWidth", "pinnedCores", "seconds"})
+    ->Args({1920, 0, 5})
+    ->Args({320, 0, 5})
+    ->Args({1920, 2, 5})
+    ->Args({320, 2, 5})
+    ->Args({1920, 0, 60})
+    ->Args({1920, 2, 60})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv); // the capturer's coroutines run on this thread's event loop

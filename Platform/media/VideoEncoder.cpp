@@ -1,5 +1,6 @@
 #include "Platform/media/VideoEncoder.h"
 
+#include "Platform/media/FrameConverter.h"
 #include "Platform/media/Libav.h"
 
 #include <algorithm>
@@ -58,43 +59,18 @@ libav::CodecContextPtr openContext(const VideoEncoder::Settings& settings) {
 struct VideoEncoder::Impl {
     Settings settings;
     libav::CodecContextPtr context;
-    libav::FramePtr frame;
-    libav::ScalerPtr scaler;
-    int scalerWidth = 0;
-    int scalerHeight = 0;
+    // Its picture is kept from frame to frame: a frame that tells what changed since the one before is converted
+    // only there.
+    FrameConverter converter;
     int64_t keyFrameTicks = 0;
     std::optional<int64_t> lastPts;
     std::optional<int64_t> lastKeyFramePts;
 
-    explicit Impl(Settings s) : settings(s), context(openContext(s)) {
-        frame.reset(libav::checkAllocated(av_frame_alloc(), "allocate a video frame"));
-        frame->format = context->pix_fmt;
-        frame->width = context->width;
-        frame->height = context->height;
-        libav::check(av_frame_get_buffer(frame.get(), 0), "allocate a video frame");
+    explicit Impl(Settings s)
+        : settings(s), context(openContext(s)),
+          converter(s.width, s.height,
+                    s.colorTags == ColorTags::bt709 ? FrameConverter::Matrix::bt709 : FrameConverter::Matrix::bt601) {
         keyFrameTicks = settings.keyFrameInterval.convertScale(videoTimescale).value();
-    }
-
-    void prepareScaler(const PixelBuffer& source) {
-        if (scaler && scalerWidth == source.width && scalerHeight == source.height) return;
-        scaler.reset(libav::checkAllocated(sws_getContext(source.width, source.height, AV_PIX_FMT_BGRA, context->width,
-                                                          context->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr,
-                                                          nullptr, nullptr),
-                                           "convert a frame"));
-        int matrix = settings.colorTags == ColorTags::bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601;
-        const int* coefficients = sws_getCoefficients(matrix);
-        // Full-range RGB in, limited-range YCbCr out, with the matrix the stream is (or is assumed to be) tagged.
-        sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
-        scalerWidth = source.width;
-        scalerHeight = source.height;
-    }
-
-    void convert(const PixelBuffer& source) {
-        prepareScaler(source);
-        libav::check(av_frame_make_writable(frame.get()), "convert a frame");
-        const uint8_t* planes[4] = {source.bytes.get(), nullptr, nullptr, nullptr};
-        const int strides[4] = {source.bytesPerRow, 0, 0, 0};
-        sws_scale(scaler.get(), planes, strides, 0, source.height, frame->data, frame->linesize);
     }
 
     bool keyFrameDue(int64_t pts) const { return !lastKeyFramePts || pts - *lastKeyFramePts >= keyFrameTicks; }
@@ -126,8 +102,8 @@ std::vector<EncodedPacket> VideoEncoder::encode(const PixelBuffer& frame, MediaT
     if (!time.isNumeric()) throw MediaError("encode a video frame", "the frame has no time");
     int64_t pts = time.convertScale(videoTimescale).value();
     if (impl_->lastPts && pts <= *impl_->lastPts) return {};
-    impl_->convert(frame);
-    AVFrame& picture = *impl_->frame;
+    impl_->converter.convert(frame);
+    AVFrame& picture = impl_->converter.picture();
     picture.pts = pts;
     picture.pict_type = impl_->keyFrameDue(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
     impl_->lastPts = pts;

@@ -1,4 +1,5 @@
 #include "CaptureEngine/ScreenCapturer.h"
+#include "CaptureEngine/ScreenStream.h"
 #include "Platform/Async.h"
 #include "Platform/HostClock.h"
 #include "Platform/X11Displays.h"
@@ -12,9 +13,12 @@
 #include <QCoroTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <thread>
 
 using namespace CaptureEngine;
@@ -256,5 +260,122 @@ TEST(ScreenCapturerEnv, AreaTakesRecordTheAreaOrAreRefused) {
                              &output);
         EXPECT_EQ(output, std::to_string(c.width) + "," + std::to_string(c.height) + "\n");
         std::filesystem::remove(movie);
+    }
+}
+
+namespace {
+
+// The frames of a movie as YUV 4:2:0 pictures, in order.
+std::vector<std::string> decodedPictures(const std::filesystem::path& movie, int width, int height) {
+    std::string bytes;
+    EXPECT_EQ(TestSupport::runTool("ffmpeg",
+                                   {"-nostdin", "-v", "error", "-i", TestSupport::arg(movie), "-fps_mode",
+                                    "passthrough", "-f", "rawvideo", "-pix_fmt", "yuv420p", "pipe:1"},
+                                   &bytes),
+              "");
+    const std::size_t size = std::size_t(width) * height * 3 / 2;
+    std::vector<std::string> pictures;
+    for (std::size_t at = 0; at + size <= bytes.size(); at += size) pictures.push_back(bytes.substr(at, size));
+    return pictures;
+}
+
+double psnr(const std::string& a, const std::string& b) {
+    double squares = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double d = double(uint8_t(a[i])) - double(uint8_t(b[i]));
+        squares += d * d;
+    }
+    if (squares == 0) return 99;
+    return 10 * std::log10(255.0 * 255.0 * double(a.size()) / squares);
+}
+
+// The script both takes follow: a 32 × 32 square stepping over a still desktop, and a caret blinking between
+// the steps. Picture k shows the square at its k-th place and the caret lit on even k.
+struct MovingSquare {
+    static constexpr int steps = 16;
+    static int x(int k) { return 40 + (k + 1) / 2 * 33; }
+    static int y(int k) { return 30 + (k + 1) / 2 * 17; }
+    static bool caretLit(int k) { return k % 2 == 0; }
+
+    // Which picture of the script a decoded frame (640 × 360) shows; -1 for none.
+    static int pictureOf(const std::string& yuv) {
+        auto luma = [&](int px, int py) { return int(uint8_t(yuv[std::size_t(py) * 640 + px])); };
+        for (int k = 0; k <= steps; ++k) {
+            const bool square = luma(x(k) + 16, y(k) + 16) > 150;
+            const bool caret = luma(501, 210) > 150;
+            const bool elsewhere = k > 1 && luma(x(k - 2) + 16, y(k - 2) + 16) > 150 && x(k - 2) != x(k);
+            if (square && caret == caretLit(k) && !elsewhere) return k;
+        }
+        return -1;
+    }
+};
+
+// A take of the 640 × 360 top-left area while the script runs; each step waits until the stream delivered it.
+void recordScript(const std::string& display, bool copyWholeFrames, const std::filesystem::path& movie) {
+    TestSupport::TestWindows windows(display);
+    windows.create(0, 0, 1920, 1080, 0x203040);
+    windows.create(200, 150, 300, 150, 0x6080a0);
+    const uint32_t square = windows.create(MovingSquare::x(0), MovingSquare::y(0), 32, 32, 0xffe000);
+    const uint32_t caret = windows.create(500, 200, 2, 20, 0xffffff);
+
+    Platform::X11ScreenStream::Configuration configuration;
+    configuration.displayName = display;
+    configuration.sourceRect = {0, 0, 640, 360};
+    configuration.copyWholeFrames = copyWholeFrames;
+    std::atomic<int> delivered = 0;
+    std::atomic<ScreenCapturer*> target = nullptr;
+    auto stream = std::make_shared<ScreenStream>(
+        configuration, std::make_shared<Platform::SerialQueue>("test.stream"),
+        [&](Platform::ScreenSample sample) {
+            const bool complete = sample.status == Platform::ScreenSample::Status::complete;
+            if (ScreenCapturer* capturer = target) capturer->didOutputScreenSample(std::move(sample));
+            if (complete) ++delivered;
+        },
+        [](std::exception_ptr) {}, std::nullopt);
+    ScreenCapturer capturer(stream, movie, 640, 360, false, false, std::nullopt, std::nullopt, nullptr, {});
+    target = &capturer;
+    Platform::blockOn(capturer.start());
+    auto waitForFrame = [&](int before) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (delivered <= before && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    waitForFrame(0);
+    for (int k = 1; k <= MovingSquare::steps; ++k) {
+        const int before = delivered;
+        if (k % 2)
+            windows.move(square, MovingSquare::x(k), MovingSquare::y(k));
+        else
+            windows.fill(caret, 0xffffff);
+        if (k % 2) windows.fill(caret, 0x000000);
+        waitForFrame(before);
+    }
+    ScreenCapturing::StopResult take = Platform::blockOn(capturer.stopAndFinalize());
+    target = nullptr;
+    EXPECT_FALSE(take.error);
+}
+
+} // namespace
+
+// What a take records does not depend on how little the stream copies: every picture of a square moving in steps
+// and a blinking caret comes out of the movie as it does from a take that copies the whole area every time.
+TEST(ScreenCapturerEnv, TakesOfSmallChangesRecordWhatWholeCopiesRecord) {
+    TestSupport::TempDir folder;
+    for (bool whole : {false, true}) {
+        TestSupport::PrivateXDisplay display;
+        recordScript(display.name(), whole, folder / (whole ? "whole.mp4" : "changes.mp4"));
+    }
+    std::map<int, std::string> changes, whole;
+    for (const auto& [movie, pictures] : {std::pair{"changes.mp4", &changes}, std::pair{"whole.mp4", &whole}}) {
+        for (std::string& picture : decodedPictures(folder / movie, 640, 360)) {
+            const int k = MovingSquare::pictureOf(picture);
+            if (k >= 0 && !pictures->count(k)) pictures->emplace(k, std::move(picture));
+        }
+    }
+    for (int k = 0; k <= MovingSquare::steps; ++k) {
+        SCOPED_TRACE("picture " + std::to_string(k));
+        ASSERT_TRUE(changes.count(k));
+        ASSERT_TRUE(whole.count(k));
+        EXPECT_GE(psnr(changes[k], whole[k]), 45.0);
     }
 }

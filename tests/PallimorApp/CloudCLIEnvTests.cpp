@@ -169,6 +169,9 @@ TEST_F(CloudCLIEnv, signInUploadAndSignOut) {
     auto after = pallimor({"whoami"});
     EXPECT_EQ(after.status, 65);
     EXPECT_EQ(after.err, "pallimor: not signed in [profile: " + scope + "] \u2014 run `pallimor login`\n");
+    auto other = pallimor({"whoami", "--profile", "Side Project"});
+    EXPECT_EQ(other.status, 65);
+    EXPECT_EQ(other.err, "pallimor: not signed in [profile: sideproject] \u2014 run `pallimor login`\n");
 }
 
 TEST_F(CloudCLIEnv, anUploadTheStorageRefusesIsQueuedAndResumedLater) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -142,6 +143,43 @@ TEST(X11ScreenStreamEnv, EveryChangeGivesAFrameAndEveryTickIsAccountedFor) {
     // Merged ticks are counted, so ran and merged together never exceed the intervals that passed.
     const int64_t intervals = std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() * 30 / 1000;
     EXPECT_LE(statistics.ticks + statistics.mergedTicks, intervals * 11 / 10 + 3);
+}
+
+// A square moving over a still desktop and a blinking caret: copying only what changed gives, frame for frame, the
+// bytes of copying everything, and the frames say that only a few rows changed.
+TEST(X11ScreenStreamEnv, CopiesOfTheChangedRectanglesEqualWholeCopies) {
+    TestSupport::PrivateXDisplay display;
+    TestSupport::TestWindows windows(display.name());
+    windows.create(0, 0, 1920, 1080, 0x204060);
+    windows.create(300, 200, 900, 500, 0x80a0c0);
+    const uint32_t square = windows.create(100, 100, 32, 32, 0xffcc00);
+    const uint32_t caret = windows.create(1000, 400, 2, 20, 0xffffff);
+    X11ScreenStream::Configuration wholeCopies = rootArea(display.name(), {0, 0, 1920, 1080});
+    wholeCopies.copyWholeFrames = true;
+    RunningStream partly(rootArea(display.name(), {0, 0, 1920, 1080}));
+    RunningStream whole(wholeCopies);
+    partly.stream.start();
+    whole.stream.start();
+    ASSERT_TRUE(waitFor([&] { return partly.complete() >= 1 && whole.complete() >= 1; }));
+    for (int step = 1; step <= 12; ++step) {
+        const int x = 100 + step * 97, y = 100 + step * 61;
+        const uint32_t caretColour = step % 2 ? 0x000000 : 0xffffff;
+        windows.move(square, x, y);
+        windows.fill(caret, caretColour);
+        auto shown = [&](RunningStream& running) {
+            const PixelBuffer frame = running.last();
+            return frame.isValid() && rgbAt(frame, x + 16, y + 16) == 0xffcc00u &&
+                   rgbAt(frame, 1001, 410) == caretColour;
+        };
+        ASSERT_TRUE(waitFor([&] { return shown(partly) && shown(whole); })) << "step " << step;
+        const PixelBuffer a = partly.last(), b = whole.last();
+        for (int row = 0; row < 1080; ++row)
+            ASSERT_EQ(std::memcmp(a.row(row), b.row(row), 1920 * 4), 0) << "step " << step << " row " << row;
+        ASSERT_TRUE(a.changes);
+        int changedRows = 0;
+        for (const auto& rows : a.changes->rows) changedRows += rows.end - rows.first;
+        EXPECT_LT(changedRows, 200) << "step " << step;
+    }
 }
 
 TEST(X11ScreenStreamEnv, RecordsACoveredWindowWholeAndEndsWhenItCloses) {

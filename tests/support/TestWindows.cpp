@@ -40,6 +40,12 @@ void TestWindows::fill(uint32_t window, uint32_t rgb) {
     impl_->sync();
 }
 
+void TestWindows::move(uint32_t window, int x, int y) {
+    const uint32_t values[] = {uint32_t(x), uint32_t(y)};
+    xcb_configure_window(impl_->connection, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    impl_->sync();
+}
+
 void TestWindows::destroy(uint32_t window) {
     xcb_destroy_window(impl_->connection, window);
     impl_->sync();

@@ -21,6 +21,8 @@ public:
     uint32_t create(int x, int y, int width, int height, uint32_t rgb);
     // Repaints the whole window in a new colour.
     void fill(uint32_t window, uint32_t rgb);
+    // Moves the window's top-left corner to (x, y) of its parent.
+    void move(uint32_t window, int x, int y);
     void destroy(uint32_t window);
 
 private:

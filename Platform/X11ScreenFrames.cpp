@@ -1,0 +1,142 @@
+#include "Platform/X11ScreenFrames.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+namespace Platform {
+namespace {
+
+// How many frames back a returning buffer can be brought up to date by the changes alone; one that missed more
+// is copied whole.
+constexpr std::size_t historyLength = 16;
+// Buffers kept for reuse; more that come back (after the writer caught up with a backlog) are freed.
+constexpr std::size_t freeBuffersKept = 3;
+
+std::atomic<std::uint64_t> nextRun{1};
+
+constexpr std::size_t hugePage = std::size_t(2) << 20;
+
+struct FreeMemory {
+    void operator()(std::uint8_t* memory) const { std::free(memory); }
+};
+
+// A frame's memory in huge pages where the system offers them: a fresh 1080p buffer then costs four page faults
+// rather than two thousand.
+std::unique_ptr<std::uint8_t[], FreeMemory> frameMemory(std::size_t bytes) {
+    const std::size_t size = (bytes + hugePage - 1) / hugePage * hugePage;
+    auto* memory = static_cast<std::uint8_t*>(std::aligned_alloc(hugePage, size));
+    if (!memory) throw std::bad_alloc();
+    madvise(memory, size, MADV_HUGEPAGE); // advice only: without it the pages are small
+    return std::unique_ptr<std::uint8_t[], FreeMemory>(memory);
+}
+
+std::vector<PixelChanges::Rows> rowsOf(const std::vector<PixelRect>& rects) {
+    std::vector<PixelChanges::Rows> rows;
+    for (const PixelRect& rect : rects)
+        if (rect.width > 0 && rect.height > 0) rows.push_back({rect.y, rect.y + rect.height});
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<PixelChanges::Rows> merged;
+    for (const auto& range : rows) {
+        if (!merged.empty() && range.first <= merged.back().end)
+            merged.back().end = std::max(merged.back().end, range.end);
+        else
+            merged.push_back(range);
+    }
+    return merged;
+}
+
+void copyRect(const PixelBuffer& from, const PixelBuffer& to, const PixelRect& rect) {
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        std::memcpy(to.row(y) + std::size_t(rect.x) * 4, from.row(y) + std::size_t(rect.x) * 4,
+                    std::size_t(rect.width) * 4);
+}
+
+} // namespace
+
+struct X11ScreenFrames::Slot {
+    std::unique_ptr<std::uint8_t[], FreeMemory> memory;
+    std::uint64_t frame = 0; // the frame it holds; 0 when unknown
+};
+
+struct X11ScreenFrames::Pool {
+    std::mutex lock;
+    std::vector<std::unique_ptr<Slot>> free; // guarded by lock
+
+    void giveBack(Slot* slot) {
+        std::unique_ptr<Slot> owned(slot);
+        std::lock_guard guard(lock);
+        if (free.size() < freeBuffersKept) free.push_back(std::move(owned));
+    }
+
+    std::unique_ptr<Slot> take() {
+        std::lock_guard guard(lock);
+        if (free.empty()) return nullptr;
+        std::unique_ptr<Slot> slot = std::move(free.back());
+        free.pop_back();
+        return slot;
+    }
+};
+
+// The deleter of a lent buffer: gives its slot back to the pool, which lives as long as any buffer is lent.
+struct X11ScreenFrames::GiveBack {
+    std::shared_ptr<Pool> pool;
+    Slot* slot;
+    void operator()(std::uint8_t*) const { pool->giveBack(slot); }
+};
+
+X11ScreenFrames::X11ScreenFrames(int width, int height)
+    : width_(width), height_(height), run_(nextRun++), pool_(std::make_shared<Pool>()) {}
+
+X11ScreenFrames::~X11ScreenFrames() = default;
+
+PixelBuffer X11ScreenFrames::draft() {
+    std::unique_ptr<Slot> slot = pool_->take();
+    if (!slot) {
+        slot = std::make_unique<Slot>();
+        slot->memory = frameMemory(std::size_t(width_) * height_ * 4);
+    }
+    Slot* lent = slot.release(); // from here the deleter owns it, even if making the pointer fails
+    std::shared_ptr<std::uint8_t[]> bytes(lent->memory.get(), GiveBack{pool_, lent});
+    PixelBuffer buffer{width_, height_, width_ * 4, std::move(bytes), nullptr};
+    bringUpToDate(*lent, buffer);
+    lent->frame = 0; // being changed
+    return buffer;
+}
+
+void X11ScreenFrames::bringUpToDate(const Slot& slot, const PixelBuffer& buffer) const {
+    if (!latest_.isValid()) {
+        std::memset(buffer.bytes.get(), 0, std::size_t(buffer.bytesPerRow) * buffer.height);
+        return;
+    }
+    if (slot.frame == frame_) return;
+    const std::uint64_t missed = frame_ - slot.frame;
+    if (slot.frame == 0 || slot.frame > frame_ || missed > history_.size()) {
+        std::memcpy(buffer.bytes.get(), latest_.bytes.get(), std::size_t(buffer.bytesPerRow) * buffer.height);
+        return;
+    }
+    for (std::size_t i = history_.size() - missed; i < history_.size(); ++i)
+        for (const PixelRect& rect : history_[i]) copyRect(latest_, buffer, rect);
+}
+
+PixelBuffer X11ScreenFrames::publish(PixelBuffer draft, const std::vector<PixelRect>& changed) {
+    const bool first = !latest_.isValid();
+    ++frame_;
+    history_.push_back(changed);
+    if (history_.size() > historyLength) history_.pop_front();
+    auto changes = std::make_shared<PixelChanges>();
+    changes->run = run_;
+    changes->frame = frame_;
+    changes->rows = first ? std::vector<PixelChanges::Rows>{{0, height_}} : rowsOf(changed);
+    draft.changes = std::move(changes);
+    if (auto* giveBack = std::get_deleter<GiveBack>(draft.bytes)) giveBack->slot->frame = frame_;
+    latest_ = draft;
+    return draft;
+}
+
+} // namespace Platform

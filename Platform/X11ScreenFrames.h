@@ -1,0 +1,54 @@
+#pragma once
+
+// The frames of one screen stream: each new frame is the one before with the rectangles that changed copied anew,
+// so the stream reads from the server only what changed. Buffers come back to a small pool when their last
+// consumer lets go of them (the writer queues a bounded number), and a buffer taken again is brought up to date
+// from the latest frame by the changes it missed, rather than copied whole. Every frame carries its
+// `PixelChanges`, so the encoder converts only the rows that changed.
+// Internal to Platform's X11 files. Not thread-safe but for the buffers' return, which may happen on any thread.
+
+#include "Platform/PixelBuffer.h"
+#include "Platform/X11ScreenStream.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace Platform {
+
+class X11ScreenFrames {
+public:
+    X11ScreenFrames(int width, int height);
+    ~X11ScreenFrames();
+    X11ScreenFrames(const X11ScreenFrames&) = delete;
+    X11ScreenFrames& operator=(const X11ScreenFrames&) = delete;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Nothing published yet: the next frame must be filled whole.
+    bool isEmpty() const { return !latest_.isValid(); }
+
+    // A buffer equal to the latest frame (black before the first), for the caller to change and then publish.
+    // Dropping it unpublished is fine.
+    PixelBuffer draft();
+    // Makes `draft`, changed in `changed` since the latest frame, the latest frame, and returns it.
+    PixelBuffer publish(PixelBuffer draft, const std::vector<PixelRect>& changed);
+
+private:
+    struct Pool;
+    struct Slot;
+    struct GiveBack;
+    void bringUpToDate(const Slot& slot, const PixelBuffer& buffer) const;
+
+    int width_;
+    int height_;
+    std::uint64_t run_;
+    std::uint64_t frame_ = 0;
+    PixelBuffer latest_;
+    // The changed rectangles of the latest frames, newest last: what a returning buffer has missed.
+    std::deque<std::vector<PixelRect>> history_;
+    std::shared_ptr<Pool> pool_;
+};
+
+} // namespace Platform

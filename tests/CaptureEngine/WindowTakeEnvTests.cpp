@@ -1,0 +1,193 @@
+#include "CaptureEngine/ScreenCapturer.h"
+#include "Platform/Async.h"
+#include "Platform/X11ScreenStream.h"
+#include "Platform/X11Windows.h"
+#include "tests/support/FfmpegTool.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+using namespace CaptureEngine;
+
+// Window takes on the test display, which a window manager (openbox) manages: the recorded window has a frame
+// with decorations, and is moved, resized, minimised and closed the way a user does it.
+
+namespace {
+
+constexpr uint32_t red = 0xd02020, blue = 0x2040d0, green = 0x20b040, yellow = 0xe0d020;
+
+void wait(std::chrono::milliseconds length) {
+    Platform::blockOn([](std::chrono::milliseconds w) -> QCoro::Task<void> { co_await QCoro::sleepFor(w); }(length));
+}
+
+bool waitFor(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wait(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The manager has framed the window and lists it.
+bool managed(uint32_t window) {
+    return waitFor([window] {
+        const auto windows = Platform::X11Windows().list();
+        return std::any_of(windows.begin(), windows.end(),
+                           [window](const Platform::WindowInfo& info) { return info.id == window && info.isOnScreen; });
+    });
+}
+
+std::string xdotool(const QStringList& arguments) { return TestSupport::runTool("xdotool", arguments); }
+
+// The colour of the middle of each frame (inside the window, below its title bar) as 0xRRGGBB.
+std::vector<uint32_t> middleColours(const std::filesystem::path& movie) {
+    std::string bytes;
+    EXPECT_EQ(
+        TestSupport::runTool("ffmpeg",
+                             {"-nostdin", "-v", "error", "-i", TestSupport::arg(movie), "-fps_mode", "passthrough",
+                              "-vf", "crop=iw/4:ih/4,scale=1:1", "-f", "rawvideo", "-pix_fmt", "rgb24", "pipe:1"},
+                             &bytes),
+        "");
+    std::vector<uint32_t> colours;
+    for (size_t at = 0; at + 3 <= bytes.size(); at += 3) {
+        const auto* p = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+        colours.push_back(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    }
+    return colours;
+}
+
+bool looksLike(uint32_t colour, uint32_t expected) {
+    for (int shift : {0, 8, 16})
+        if (std::abs(int(colour >> shift & 0xff) - int(expected >> shift & 0xff)) > 32) return false;
+    return true;
+}
+
+std::string movieSize(const std::filesystem::path& movie) {
+    std::string output;
+    TestSupport::runTool("ffprobe",
+                         {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height", "-of",
+                          "csv=p=0", TestSupport::arg(movie)},
+                         &output);
+    return output;
+}
+
+// A take of one window; failures the capturer reports are kept.
+struct WindowTake {
+    std::mutex lock;
+    std::vector<std::string> failures;
+    std::unique_ptr<ScreenCapturing> capturer;
+
+    WindowTake(uint32_t window, const std::filesystem::path& movie) {
+        CaptureOptions options;
+        options.outputURL = movie;
+        options.windowID = window;
+        options.telemetry = false;
+        capturer = Platform::blockOn(ScreenCapturer::make(options, [this](std::exception_ptr error) {
+            std::lock_guard guard(lock);
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                failures.push_back(e.what());
+            }
+        }));
+        Platform::blockOn(capturer->start());
+    }
+
+    int64_t frames() const { return dynamic_cast<ScreenCapturer&>(*capturer).frameCounts().written; }
+    // Waits until the take has written a frame more than now, and a little longer.
+    bool nextFrame() {
+        const int64_t before = frames();
+        const bool came = waitFor([&] { return frames() > before; });
+        wait(std::chrono::milliseconds(150));
+        return came;
+    }
+    std::vector<std::string> reported() {
+        std::lock_guard guard(lock);
+        return failures;
+    }
+};
+
+} // namespace
+
+// Moved, resized, minimised and restored during the take: the movie follows the window all along at the size it
+// started with, shows what the window shows after each step, never anything else, and the take completes.
+TEST(WindowTakeEnv, FollowsTheWindowThroughMovesResizesAndMinimising) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under scripts/test-env";
+    TestSupport::TestWindows windows(std::getenv("DISPLAY"));
+    const uint32_t window = windows.create(200, 150, 480, 320, red);
+    ASSERT_TRUE(managed(window));
+    TestSupport::TempDir folder;
+    const auto movie = folder / "window.mp4";
+    WindowTake take(window, movie);
+    const auto* capturer = dynamic_cast<ScreenCapturer*>(take.capturer.get());
+    const std::string startSize = std::to_string(capturer->width()) + "," + std::to_string(capturer->height()) + "\n";
+    ASSERT_TRUE(take.nextFrame());
+
+    EXPECT_EQ(xdotool({"windowmove", QString::number(window), "700", "400"}), "");
+    windows.fill(window, blue);
+    ASSERT_TRUE(take.nextFrame());
+
+    EXPECT_EQ(xdotool({"windowsize", QString::number(window), "800", "560"}), "");
+    windows.fill(window, green);
+    ASSERT_TRUE(take.nextFrame());
+
+    EXPECT_EQ(xdotool({"windowminimize", "--sync", QString::number(window)}), "");
+    wait(std::chrono::milliseconds(600));
+    EXPECT_EQ(xdotool({"windowactivate", "--sync", QString::number(window)}), "");
+    windows.fill(window, yellow);
+    ASSERT_TRUE(take.nextFrame());
+
+    ScreenCapturing::StopResult result = Platform::blockOn(take.capturer->stopAndFinalize());
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(take.reported(), std::vector<std::string>{});
+    EXPECT_EQ(movieSize(movie), startSize);
+
+    const std::vector<uint32_t> colours = middleColours(movie);
+    ASSERT_FALSE(colours.empty());
+    EXPECT_TRUE(looksLike(colours.front(), red)) << std::hex << colours.front();
+    EXPECT_TRUE(looksLike(colours.back(), yellow)) << std::hex << colours.back();
+    std::vector<uint32_t> shown; // each colour once, in the order it first came
+    for (uint32_t colour : colours) {
+        const uint32_t* match = nullptr;
+        for (const uint32_t& expected : {red, blue, green, yellow})
+            if (looksLike(colour, expected)) match = &expected;
+        // While the manager resizes, the frame may grow a moment before the client does: the screen shows both.
+        const bool resizing = !shown.empty() && shown.back() == blue;
+        ASSERT_TRUE(match || resizing) << "a frame shows " << std::hex << colour;
+        if (match && (shown.empty() || shown.back() != *match)) shown.push_back(*match);
+    }
+    EXPECT_EQ(shown, (std::vector<uint32_t>{red, blue, green, yellow}));
+}
+
+// Closing the window ends the take as a failure that says so; what was recorded until then stays in the movie.
+TEST(WindowTakeEnv, ClosingTheWindowEndsTheTakeAsAFailureAndKeepsWhatWasRecorded) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under scripts/test-env";
+    TestSupport::TestWindows windows(std::getenv("DISPLAY"));
+    const uint32_t window = windows.create(300, 200, 400, 300, blue);
+    ASSERT_TRUE(managed(window));
+    TestSupport::TempDir folder;
+    const auto movie = folder / "closed.mp4";
+    WindowTake take(window, movie);
+    ASSERT_TRUE(take.nextFrame());
+
+    windows.destroy(window);
+    ASSERT_TRUE(waitFor([&] { return !take.reported().empty(); }));
+    ScreenCapturing::StopResult result = Platform::blockOn(take.capturer->stopAndFinalize());
+    EXPECT_FALSE(result.error);
+    EXPECT_EQ(take.reported(),
+              std::vector<std::string>{"window " + std::to_string(window) + " was closed while it was being recorded"});
+    const std::vector<uint32_t> colours = middleColours(movie);
+    ASSERT_FALSE(colours.empty());
+    for (uint32_t colour : colours) EXPECT_TRUE(looksLike(colour, blue)) << std::hex << colour;
+}

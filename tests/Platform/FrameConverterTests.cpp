@@ -1,0 +1,104 @@
+#include "Platform/media/FrameConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+using Platform::FrameConverter;
+using Platform::PixelBuffer;
+using Rows = Platform::PixelChanges::Rows;
+
+namespace {
+
+// Noise: every pixel differs from its neighbours, so a row converted with the wrong context shows.
+PixelBuffer noise(int width, int height, unsigned seed) {
+    PixelBuffer frame = PixelBuffer::allocate(width, height);
+    std::mt19937_64 random(seed);
+    for (std::size_t at = 0; at + 8 <= std::size_t(frame.bytesPerRow) * height; at += 8) {
+        const uint64_t bits = random();
+        std::memcpy(frame.bytes.get() + at, &bits, 8);
+    }
+    return frame;
+}
+
+// `base` with `rows` replaced by other noise.
+PixelBuffer changed(const PixelBuffer& base, const std::vector<Rows>& rows) {
+    PixelBuffer frame = PixelBuffer::allocate(base.width, base.height);
+    std::memcpy(frame.bytes.get(), base.bytes.get(), std::size_t(base.bytesPerRow) * base.height);
+    const PixelBuffer other = noise(base.width, base.height, 99);
+    for (const Rows& range : rows)
+        for (int y = range.first; y < range.end; ++y) std::memcpy(frame.row(y), other.row(y), other.bytesPerRow);
+    return frame;
+}
+
+// The first plane and row where the two pictures differ, or "" when they are equal.
+std::string difference(const FrameConverter& a, const FrameConverter& b) {
+    for (int index = 0; index < 3; ++index) {
+        const auto p = a.plane(index), q = b.plane(index);
+        for (int y = 0; y < p.height; ++y)
+            if (std::memcmp(p.data + y * p.bytesPerRow, q.data + y * q.bytesPerRow, std::size_t(p.width)) != 0)
+                return "plane " + std::to_string(index) + " row " + std::to_string(y);
+    }
+    return "";
+}
+
+} // namespace
+
+// Converting only the changed rows of a frame gives the very bytes of converting it whole, wherever the rows lie.
+TEST(FrameConverter, ChangedRowsConvertExactlyAsTheWholeFrame) {
+    const struct {
+        const char* name;
+        int width, height;
+        std::vector<Rows> rows;
+    } cases[] = {
+        {"one row in the middle", 1920, 1080, {{501, 502}}},
+        {"a 32-row square", 1920, 1080, {{517, 549}}},
+        {"the top rows", 1920, 1080, {{0, 5}}},
+        {"the bottom rows", 1920, 1080, {{1071, 1080}}},
+        {"odd edges near the bottom", 1920, 1080, {{1049, 1063}}},
+        {"a caret and a strip", 1920, 1080, {{100, 120}, {700, 880}}},
+        {"ranges close together", 1920, 1080, {{300, 301}, {305, 309}, {320, 333}}},
+        {"most of the frame", 1920, 1080, {{0, 900}}},
+        {"many small ranges", 640, 358, {{0, 2}, {40, 41}, {97, 140}, {199, 200}, {300, 357}}},
+        {"a small odd-sized area", 642, 358, {{170, 190}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto matrix : {FrameConverter::Matrix::bt709, FrameConverter::Matrix::bt601}) {
+            const PixelBuffer before = noise(c.width, c.height, 1);
+            const PixelBuffer after = changed(before, c.rows);
+            FrameConverter partly(c.width, c.height, matrix);
+            partly.convert(before);
+            partly.convertRows(after, c.rows);
+            FrameConverter whole(c.width, c.height, matrix);
+            whole.convert(after);
+            EXPECT_EQ(difference(partly, whole), "");
+        }
+    }
+}
+
+// The frame's own account of its changes decides: the next frame of the run converts its rows, the same frame
+// nothing, and a frame after a gap (one the converter never saw) converts whole.
+TEST(FrameConverter, FollowsTheRunOfFrames) {
+    FrameConverter converter(320, 180, FrameConverter::Matrix::bt709);
+    PixelBuffer first = noise(320, 180, 1);
+    first.changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{7, 1, {{0, 180}}});
+    EXPECT_EQ(converter.convert(first), 180);
+    EXPECT_EQ(converter.convert(first), 0);
+
+    PixelBuffer second = changed(first, {{10, 20}});
+    second.changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{7, 2, {{10, 20}}});
+    EXPECT_EQ(converter.convert(second), 10);
+
+    PixelBuffer fourth = changed(second, {{50, 60}});
+    fourth.changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{7, 4, {{50, 60}}});
+    EXPECT_EQ(converter.convert(fourth), 180);
+    FrameConverter whole(320, 180, FrameConverter::Matrix::bt709);
+    whole.convert(fourth);
+    EXPECT_EQ(difference(converter, whole), "");
+
+    PixelBuffer otherRun = fourth;
+    otherRun.changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{8, 5, {{0, 1}}});
+    EXPECT_EQ(converter.convert(otherRun), 180);
+}
