@@ -11,6 +11,7 @@
 
 #include "Editor/Ported/VideoExportRenderContext.h"
 #include "Platform/MediaTime.h"
+#include "Platform/PixelBuffer.h"
 #include "Platform/media/VideoFrameSource.h"
 
 #include <QImage>
@@ -44,5 +45,9 @@ private:
     const RenderContext& context_;
     Platform::VideoFrameSource source_;
 };
+
+// A frame's pixels lent to an encoder without a copy: the image stays alive as long as the buffer. A frame that is
+// not 32-bit BGRA in memory is converted first.
+Platform::PixelBuffer lentPixels(const QImage& frame);
 
 } // namespace Editor::VideoExportRenderer

@@ -49,14 +49,6 @@ struct ComposedFrame {
 // a compositor of its own, leaving processors to the decoder and to x264.
 int drawingWorkers() { return std::clamp(QThread::idealThreadCount() / 3, 1, 4); }
 
-// Lends a frame's pixels to the encoder without copying them; the image stays alive as long as the buffer.
-Platform::PixelBuffer pixelsOf(const QImage& image) {
-    Platform::PixelBuffer buffer{image.width(), image.height(), int(image.bytesPerLine()), nullptr};
-    buffer.bytes =
-        std::shared_ptr<std::uint8_t[]>(const_cast<std::uint8_t*>(image.constBits()), [keep = image](std::uint8_t*) {});
-    return buffer;
-}
-
 void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
 bool isCancelled(const VideoExportCancellationToken* token) { return token && token->isCancelled(); }
@@ -232,7 +224,7 @@ void reEncodeMovie(const RenderContext& context, const std::filesystem::path& fi
     stages.push_back(pipeline.start("export.video", [&] {
         while (auto frame = pipeline.composed.pop()) {
             checkCancelled();
-            pipeline.write(videoStream, videoEncoder.encode(pixelsOf(frame->image), frame->time));
+            pipeline.write(videoStream, videoEncoder.encode(lentPixels(frame->image), frame->time));
             progress.reach(frame->time.seconds(), duration);
             pipeline.pictureReached(frame->time.seconds(), false);
         }
