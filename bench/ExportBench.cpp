@@ -5,7 +5,8 @@
 //       rate, both free to use every core;
 //   (b) the passthrough copy against `ffmpeg -c copy` with the index moved up front;
 //   (c) the GIF export (480 rows, 15 frames a second) against ffmpeg's two-pass palette GIF;
-//   (d) the peak memory of a styled export of 15 s and of 60 s of the same clip, which should be the same.
+//   (d) the peak memory of a styled export of 15 s and of 60 s of the same clip (each zoomed from 5 s on), which
+//       should be the same.
 // Ratios above 1 in (a) and below 1 in (b) and (c) favour us. The machine may be shared: run it when it is quiet,
 // and read the figures of one run as one sample.
 //   build/bench/ExportBench
@@ -19,6 +20,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 
 #include <clocale>
 #include <cstdio>
@@ -44,10 +46,6 @@ double peakMemoryMiB() {
     return 0;
 }
 
-void check(const std::string& error, const char* what) {
-    if (!error.empty()) std::fprintf(stderr, "%s failed: %s\n", what, error.c_str());
-}
-
 VideoExportOptions styledOptions() {
     VideoExportOptions options;
     options.format = VideoExportFormat::mp4;
@@ -60,11 +58,12 @@ VideoExportOptions styledOptions() {
     return options;
 }
 
-TimelineEditSnapshot zoomedFor(double length) {
+// The first `length` seconds with a 2× zoom over [zoomStart, zoomStart + 20) (or to the end).
+TimelineEditSnapshot zoomedFor(double length, double zoomStart = 20) {
     TimelineEditSnapshot edits;
     TimelineZoomRegion zoom;
     zoom.id = QUuid::createUuid();
-    zoom.span = {20, 40};
+    zoom.span = {zoomStart, std::min(zoomStart + 20, length)};
     zoom.depth = 2;
     edits.zoomRegions = {zoom};
     if (length < clipSeconds) {
@@ -106,10 +105,19 @@ QString styledGraph() {
            "s=1920x1080:fps=30[out]";
 }
 
+// Runs the ffmpeg tool to its end, however long a busy machine makes it take.
+void runFfmpeg(const QStringList& arguments, const char* what) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-nostdin", "-v", "error", "-y"} + arguments);
+    ffmpeg.waitForFinished(-1);
+    if (ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        std::fprintf(stderr, "%s failed: %s\n", what, ffmpeg.readAllStandardError().constData());
+}
+
 double timedFfmpeg(const QStringList& arguments, const char* what) {
     QElapsedTimer timer;
     timer.start();
-    check(TestSupport::runFfmpeg(arguments), what);
+    runFfmpeg(arguments, what);
     return seconds(timer);
 }
 
@@ -119,38 +127,39 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     std::setlocale(LC_ALL, "C");
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known
     TestSupport::TempDir folder;
     auto source = folder / "screen.mp4";
     std::printf("making the %d s 1080p clip...\n", clipSeconds);
     std::fflush(stdout);
     // Ten seconds of screen, repeated: the cells' pattern is costly to draw, the copies are not.
     auto piece = folder / "piece.mp4";
-    check(TestSupport::runFfmpeg({"-f",
-                                  "lavfi",
-                                  "-i",
-                                  "life=s=480x270:mold=0:r=30:ratio=0.1:life_color=#202830:death_color=#f4f5f7,"
-                                  "scale=1920:1080:flags=neighbor",
-                                  "-f",
-                                  "lavfi",
-                                  "-i",
-                                  "sine=frequency=440:sample_rate=48000",
-                                  "-t",
-                                  "10",
-                                  "-c:v",
-                                  "libx264",
-                                  "-preset",
-                                  "ultrafast",
-                                  "-g",
-                                  "60",
-                                  "-pix_fmt",
-                                  "yuv420p",
-                                  "-c:a",
-                                  "aac",
-                                  TestSupport::arg(piece)}),
-          "making the clip");
-    check(TestSupport::runFfmpeg({"-stream_loop", QString::number(clipSeconds / 10 - 1), "-i", TestSupport::arg(piece),
-                                  "-c", "copy", TestSupport::arg(source)}),
-          "repeating the clip");
+    runFfmpeg({"-f",
+               "lavfi",
+               "-i",
+               "life=s=480x270:mold=0:r=30:ratio=0.1:life_color=#202830:death_color=#f4f5f7,"
+               "scale=1920:1080:flags=neighbor",
+               "-f",
+               "lavfi",
+               "-i",
+               "sine=frequency=440:sample_rate=48000",
+               "-t",
+               "10",
+               "-c:v",
+               "libx264",
+               "-preset",
+               "ultrafast",
+               "-g",
+               "60",
+               "-pix_fmt",
+               "yuv420p",
+               "-c:a",
+               "aac",
+               TestSupport::arg(piece)},
+              "making the clip");
+    runFfmpeg({"-stream_loop", QString::number(clipSeconds / 10 - 1), "-i", TestSupport::arg(piece), "-c", "copy",
+               TestSupport::arg(source)},
+              "repeating the clip");
     double frames = 30.0 * clipSeconds;
 
     // (a)
@@ -212,22 +221,21 @@ int main(int argc, char** argv) {
     Platform::blockOn(exportGIF(gifContext, folder / "clip.gif", gif, nullptr, {}));
     double gifOurs = seconds(timer);
     timer.restart();
-    check(TestSupport::runFfmpeg({"-i", TestSupport::arg(source), "-vf",
-                                  "fps=15,scale=852:480:flags=bicubic,palettegen", TestSupport::arg(folder / "p.png")}),
-          "ffmpeg's palette");
-    check(TestSupport::runFfmpeg({"-i", TestSupport::arg(source), "-i", TestSupport::arg(folder / "p.png"), "-lavfi",
-                                  "fps=15,scale=852:480:flags=bicubic[x];[x][1:v]paletteuse",
-                                  TestSupport::arg(folder / "ffmpeg.gif")}),
-          "ffmpeg's GIF");
+    runFfmpeg({"-i", TestSupport::arg(source), "-vf", "fps=15,scale=852:480:flags=bicubic,palettegen",
+               TestSupport::arg(folder / "p.png")},
+              "ffmpeg's palette");
+    runFfmpeg({"-i", TestSupport::arg(source), "-i", TestSupport::arg(folder / "p.png"), "-lavfi",
+               "fps=15,scale=852:480:flags=bicubic[x];[x][1:v]paletteuse", TestSupport::arg(folder / "ffmpeg.gif")},
+              "ffmpeg's GIF");
     double gifFfmpeg = seconds(timer);
     std::printf("(c) GIF: ours %.2f s, ffmpeg two-pass %.2f s, ratio %.2fx\n", gifOurs, gifFfmpeg, gifOurs / gifFfmpeg);
 
     // (d)
     resetPeakMemory();
-    timedMovie(source, folder / "short.mp4", styled, zoomedFor(15));
+    timedMovie(source, folder / "short.mp4", styled, zoomedFor(15, 5));
     double shortPeak = peakMemoryMiB();
     resetPeakMemory();
-    timedMovie(source, folder / "long.mp4", styled, zoomedFor(clipSeconds));
+    timedMovie(source, folder / "long.mp4", styled, zoomedFor(clipSeconds, 5));
     double longPeak = peakMemoryMiB();
     std::printf("(d) peak memory of a styled export: 15 s %.0f MiB, 60 s %.0f MiB, ratio %.2fx\n", shortPeak, longPeak,
                 longPeak / shortPeak);
