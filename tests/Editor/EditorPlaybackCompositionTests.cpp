@@ -107,7 +107,7 @@ TEST(MediaPreviewChoice, APlainLookIsOnlyOneThatDrawsNothingOverTheRecording) {
     }
 }
 
-class MediaPreviewOneSource : public testing::Test {
+class MediaPreviewBuild : public testing::Test {
 protected:
     void SetUp() override {
         TestSupport::writeIndexedMovie(dir / "Take.mp4", {.frames = 150, .tone = true});
@@ -122,7 +122,7 @@ protected:
     VideoExportOptions options;
 };
 
-TEST_F(MediaPreviewOneSource, APlainLookPlaysTheCutRecordingWithoutACompositor) {
+TEST_F(MediaPreviewBuild, APlainLookPlaysTheCutRecordingWithoutACompositor) {
     auto composed = compose(false);
     EXPECT_FALSE(composed.videoComposition);
     EXPECT_FALSE(composed.audioMix);
@@ -132,7 +132,7 @@ TEST_F(MediaPreviewOneSource, APlainLookPlaysTheCutRecordingWithoutACompositor) 
     EXPECT_EQ(composed.composition.duration(), MediaTime(1200, 600));
 }
 
-TEST_F(MediaPreviewOneSource, AStyledLookWithAFacecamDrawsThroughOneInstruction) {
+TEST_F(MediaPreviewBuild, AStyledLookWithAFacecamDrawsThroughOneInstruction) {
     TestSupport::writeIndexedMovie(dir / "Take.facecam.mov", {.frames = 150});
     options.facecamVideoURL = dir / "Take.facecam.mov";
     options.facecamOffsetMs = 250;
@@ -146,7 +146,7 @@ TEST_F(MediaPreviewOneSource, AStyledLookWithAFacecamDrawsThroughOneInstruction)
         "one-source");
 }
 
-TEST_F(MediaPreviewOneSource, ThePlayerItemKeepsPitchEndsAtTheOutputAndShowsTheEditedFrames) {
+TEST_F(MediaPreviewBuild, ThePlayerItemKeepsPitchEndsAtTheOutputAndShowsTheEditedFrames) {
     auto plain = Platform::blockOn(Playback::make(dir / "Take.mp4", 5, edits, options, true));
     EXPECT_EQ(plain.item.audioTimePitchAlgorithm, Platform::PlayerItem::AudioTimePitchAlgorithm::spectral);
     EXPECT_EQ(plain.item.playableDuration(), MediaTime(1200, 600));
@@ -166,7 +166,7 @@ TEST_F(MediaPreviewOneSource, ThePlayerItemKeepsPitchEndsAtTheOutputAndShowsTheE
     }
 }
 
-TEST_F(MediaPreviewOneSource, AStretchNoSourceCoversShowsNothingInsteadOfStoppingThePreview) {
+TEST_F(MediaPreviewBuild, AStretchNoSourceCoversShowsNothingInsteadOfStoppingThePreview) {
     TestSupport::writeIndexedMovie(dir / "Take.source-short.mp4", {.frames = 30});
     TimelineSource shortFile;
     shortFile.id = "short";

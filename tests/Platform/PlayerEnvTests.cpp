@@ -26,6 +26,30 @@ double brightness(const QImage& image) {
     return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / (3.0 * 255);
 }
 
+// The frequency of a recorded tone from the spacing of its upward zero crossings while it is loud; a stretch where
+// the output ran dry only makes one long spacing, which is left out.
+double toneFrequency(const std::vector<float>& samples) {
+    std::vector<double> spacings;
+    std::optional<std::size_t> previous;
+    for (std::size_t i = 1; i < samples.size(); ++i) {
+        if (!(samples[i - 1] < 0 && samples[i] >= 0)) continue;
+        bool loud = std::fabs(samples[std::min(i + 20, samples.size() - 1)]) > 0.2f;
+        if (previous && loud) spacings.push_back(double(i - *previous));
+        previous = loud ? std::optional(i) : std::nullopt;
+    }
+    if (spacings.empty()) return 0;
+    std::vector<double> sorted = spacings;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    double median = sorted[sorted.size() / 2], sum = 0;
+    int count = 0;
+    for (double spacing : spacings) {
+        if (spacing > 1.5 * median) continue;
+        sum += spacing;
+        ++count;
+    }
+    return 48000.0 * count / sum;
+}
+
 int indexAt(MediaTime time) { return int(std::floor(time.seconds() * 30 + 1e-6)); }
 
 struct MidPlayChange {
@@ -142,5 +166,24 @@ TEST(PlayerEnv, AChangeMidPlayShowsOnlyPicturesOfTheNewRunEachOfItsOwnTime) {
                 EXPECT_GT(shown.time, watched.shown[i - 1].time);
             }
         }
+    }
+}
+
+TEST(PlayerEnv, AtDoubleRateTheSoundKeepsItsPitchOnlyWhereTheItemAsksForIt) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "tone.mp4", {.frames = 90, .tone = true});
+    std::vector<std::pair<PlayerItem::AudioTimePitchAlgorithm, double>> cases{
+        {PlayerItem::AudioTimePitchAlgorithm::spectral, 440}, {PlayerItem::AudioTimePitchAlgorithm::varispeed, 880}};
+    for (auto [algorithm, heardHz] : cases) {
+        SCOPED_TRACE(heardHz);
+        auto item = TestSupport::wholeFileItem(dir / "tone.mp4");
+        item->audioTimePitchAlgorithm = algorithm;
+        TestSupport::OutputMonitor heard;
+        heard.settle();
+        WatchedPlayer watched(item);
+        watched.player.setRate(2);
+        ASSERT_TRUE(watched.pumpUntil([&] { return watched.ends == 1; }));
+        heard.stop();
+        EXPECT_NEAR(toneFrequency(heard.samples()), heardHz, 5);
     }
 }

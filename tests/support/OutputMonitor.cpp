@@ -43,6 +43,14 @@ void OutputMonitor::settle() {
 
 void OutputMonitor::stop() { stream_->stop(); }
 
+std::vector<float> OutputMonitor::samples() const {
+    std::lock_guard lock(mutex_);
+    std::vector<float> all;
+    for (const AudioBuffer& buffer : buffers_)
+        all.insert(all.end(), buffer.floatSamples(), buffer.floatSamples() + buffer.frameCount());
+    return all;
+}
+
 std::vector<std::int64_t> OutputMonitor::onsets(float threshold, int quietMs) const {
     std::lock_guard lock(mutex_);
     std::vector<std::int64_t> found;

@@ -32,6 +32,8 @@ public:
     // Stops recording; then the recorded sound can be looked at.
     void stop();
 
+    // Every recorded sample, in order.
+    std::vector<float> samples() const;
     // Host times (ns) at which the level rises above `threshold` after at least `quietMs` below it.
     std::vector<std::int64_t> onsets(float threshold, int quietMs) const;
     // Seconds of recorded sound, counted in samples, in 10 ms stretches whose peak is above `threshold`: how much
