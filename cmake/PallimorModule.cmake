@@ -7,15 +7,9 @@ set(PALLIMOR_COMMON_HEADERS
   <set> <string> <thread> <variant> <vector> <QByteArray> <QImage> <QObject> <QString> <QCoroTask>
   <nlohmann/json.hpp> <fmt/format.h>)
 
-# Compiling several files of a target as one saves parsing their shared headers again and again; also for cold builds.
-option(PALLIMOR_UNITY_BUILD "Compile the files of each target in batches" OFF)
-
 function(pallimor_precompile target)
   if(PALLIMOR_PRECOMPILED_HEADERS)
     target_precompile_headers(${target} PRIVATE ${PALLIMOR_COMMON_HEADERS} ${ARGN})
-  endif()
-  if(PALLIMOR_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   endif()
 endfunction()
 
