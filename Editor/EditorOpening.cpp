@@ -50,6 +50,12 @@ QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request requ
         }
     }
     if (edit) edit(*opening.coordinator);
+    try {
+        auto making = opening.coordinator->makePlaybackItem(true);
+        opening.playback = co_await std::move(making);
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
     co_return std::move(opening);
 }
 

@@ -41,6 +41,8 @@ struct EditorOpening {
     std::unique_ptr<EditorAutosave> autosave;
     // The voiceover takes recovered on opening, with their messages (empty without an autosave).
     VoiceoverRecovery recovery;
+    // What the preview plays, with the same edits and look as export.
+    std::optional<EditorPlaybackComposition::Result> playback;
 };
 
 // The debounce of the editor's autosave.
@@ -49,8 +51,9 @@ inline constexpr std::chrono::milliseconds editorAutosaveDebounce{800};
 // Loads the recording in a new coordinator, generates the automatic zooms with "balanced" (unless analyzing),
 // applies the cursor defaults the request carries; with a store and a project id it restores the project's saved
 // editor state, attaches its autosave and recovers interrupted voiceover takes (their markers are deleted only once
-// a save has written them); then it hands the coordinator to `edit`. None for the failed phase, and when loading or
-// generating throws (the error is dropped: the failed window shows its own text).
+// a save has written them); then it hands the coordinator to `edit` and builds the preview's player item. None for
+// the failed phase, and when loading, generating or building the player item throws (the error is dropped: the
+// failed window shows its own text).
 QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request request, EditorLoadPhase phase,
                                                      std::optional<ProjectStore> store,
                                                      std::function<void(EditorCoordinator&)> edit = {});

@@ -52,6 +52,9 @@ TEST_F(EditorOpeningTest, automaticZoomsAreGeneratedUnlessAnalyzing) {
     ASSERT_TRUE(ready);
     EXPECT_EQ(ready->coordinator->autoZoomTelemetryProblem(), Editor::AutoZoomTelemetryProblem::unreadable);
     EXPECT_FALSE(ready->coordinator->driver().canUndo());
+    // The preview is ready to play the whole edited output.
+    ASSERT_TRUE(ready->playback);
+    EXPECT_DOUBLE_EQ(ready->playback->outputDuration, ready->coordinator->outputDuration());
 }
 
 TEST_F(EditorOpeningTest, theSavedEditIsRestoredAndOpeningSavesNothing) {
