@@ -28,6 +28,7 @@
 #include "Editor/Captions/TranscriptDocument.h"
 #include "Editor/EditorStateCoordinating.h"
 #include "Editor/EditorTimeMapping.h"
+#include "Editor/Media/EditorPlaybackComposition.h"
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/Ported/AutoZoomTelemetryProblem.h"
 #include "Editor/Ported/BackgroundStyle.h"
@@ -328,6 +329,12 @@ public:
     std::optional<QUuid> addManualZoom(double outputTime);
 
     // --- Preview playback, waveform samples and clip thumbnails (EditorCoordinatorPreview.cpp)
+
+    // The preview of the edit as one player item, built from the same edits and look as every export, so that it
+    // shows the export's pictures; the media is opened on the thread pool and nothing of the result is kept. With
+    // `includeAudio` false a timeline of the recording alone plays without sound. Throws
+    // EditorError(nothingLoaded) and the composition's errors (such as an added source's missing file).
+    QCoro::Task<EditorPlaybackComposition::Result> makePlaybackItem(bool includeAudio);
 
     // Bar heights of all the recording's sound: `targetCount` bars, or 100 a second (480 … 360,000) for none.
     // Read on a background thread; empty without a recording, for a count below 1 or an unreadable file.

@@ -43,14 +43,20 @@ void removeImportedAudio(const fs::path& primary, const TimelineAudioSource& sou
     if (auto file = ProjectSourceFiles::audioFile(primary, source)) AddedSourceImporter::removePlaced({*file});
 }
 
-// Copies the file beside the recording on the pool.
-QCoro::Task<AudioSourceImporter::Imported> importBeside(fs::path primary, fs::path from, std::string displayName,
+// Copies the file beside the recording on the pool. When the coordinator is gone by then, the project closed and
+// nothing will ever play the copy: it is removed again and there is no recording to add to.
+QCoro::Task<AudioSourceImporter::Imported> importBeside(QPointer<EditorCoordinator> coordinator, fs::path primary,
+                                                        fs::path from, std::string displayName,
                                                         int64_t diskFloorBytes) {
     auto job = [primary, from, displayName, diskFloorBytes] {
         return AudioSourceImporter::importAudio(from, displayName, primary, diskFloorBytes);
     };
     auto importing = Platform::runInPool(std::move(job));
     AudioSourceImporter::Imported imported = co_await std::move(importing);
+    if (!coordinator) {
+        removeImportedAudio(primary, imported.source);
+        throw AddClipError::nothingLoaded();
+    }
     co_return imported;
 }
 
@@ -87,14 +93,8 @@ bool EditorCoordinator::isRowMuted(TimelineMuteRow row) const {
 QCoro::Task<QUuid> EditorCoordinator::addAudio(fs::path from, std::string displayName, std::optional<double> at,
                                                int64_t diskFloorBytes) {
     if (!recording_) throw AddClipError::nothingLoaded();
-    const fs::path primary = recording_->screenVideo;
-    QPointer<EditorCoordinator> self(this);
-    auto importing = importBeside(primary, std::move(from), displayName, diskFloorBytes);
+    auto importing = importBeside(this, recording_->screenVideo, std::move(from), displayName, diskFloorBytes);
     AudioSourceImporter::Imported imported = co_await std::move(importing);
-    if (!self) {
-        removeImportedAudio(primary, imported.source); // the project closed meanwhile: nothing will play the copy
-        throw AddClipError::nothingLoaded();
-    }
     // Read after the import: the row may have changed meanwhile. A start that is not a number means none.
     double start = at && std::isfinite(*at) ? *at : TimelineAudioTrack::end(driver_->state().snapshot.audioClips);
     TimelineAudioClip clip = wholeFile(imported, start, 1);
@@ -105,13 +105,8 @@ QCoro::Task<QUuid> EditorCoordinator::addAudio(fs::path from, std::string displa
 QCoro::Task<QUuid> EditorCoordinator::addMusic(fs::path from, std::string displayName, int64_t diskFloorBytes) {
     if (!recording_) throw AddClipError::nothingLoaded();
     const fs::path primary = recording_->screenVideo;
-    QPointer<EditorCoordinator> self(this);
-    auto importing = importBeside(primary, std::move(from), displayName, diskFloorBytes);
+    auto importing = importBeside(this, primary, std::move(from), displayName, diskFloorBytes);
     AudioSourceImporter::Imported imported = co_await std::move(importing);
-    if (!self) {
-        removeImportedAudio(primary, imported.source);
-        throw AddClipError::nothingLoaded();
-    }
     const auto& music = driver_->state().snapshot.musicClips;
     std::vector<TimelineAudioClip> clips;
     if (!music.empty()) {

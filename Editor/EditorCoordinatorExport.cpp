@@ -129,17 +129,13 @@ QCoro::Task<VideoExportResult> EditorCoordinator::exportMP4(std::filesystem::pat
     if (!recording_) throw EditorError::nothingLoaded();
     Recording recording = *recording_;
     QPointer<EditorCoordinator> self(this);
-    auto checking = requireCaptionsReady();
-    co_await std::move(checking);
-    // A coordinator closed while the transcripts were checked has nothing left to export.
-    if (!self) throw VideoExportRendererError(VideoExportRendererError::Kind::exportCancelled);
-    auto options = exportOptions(makeVisualOptions(), quality);
-    options.frameRate = VideoExportFrameRate::source;
-    QPointer<EditorCoordinator> self(this);
     // Captions that are on must be complete in every export, burned in or not: refuse before anything renders.
     auto checkingCaptions = requireCaptionsReady();
     co_await std::move(checkingCaptions);
+    // A coordinator closed while the transcripts were checked has nothing left to export.
     if (!self) throw EditorError::nothingLoaded();
+    auto options = exportOptions(makeVisualOptions(), quality);
+    options.frameRate = VideoExportFrameRate::source;
     auto token = std::make_shared<VideoExportCancellationToken>();
     activeExportToken_ = token;
     auto edits = renderEdits();

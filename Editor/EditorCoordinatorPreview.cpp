@@ -5,6 +5,14 @@
 
 namespace Editor {
 
+QCoro::Task<EditorPlaybackComposition::Result> EditorCoordinator::makePlaybackItem(bool includeAudio) {
+    if (!recording_) throw EditorError::nothingLoaded();
+    auto making = EditorPlaybackComposition::make(recording_->screenVideo, recording_->duration, renderEdits(),
+                                                  makeVisualOptions(), includeAudio);
+    EditorPlaybackComposition::Result result = co_await std::move(making);
+    co_return result;
+}
+
 QCoro::Task<std::vector<double>> EditorCoordinator::loadWaveformSamples(std::optional<int> targetCount) {
     if (!recording_) co_return std::vector<double>{};
     // A recording whose length is not a finite number has no count of its own: nothing to draw.

@@ -31,11 +31,11 @@ struct PixelBuffer {
     int height = 0;
     int bytesPerRow = 0; // at least 4 × width; rows may be padded
     std::shared_ptr<std::uint8_t[]> bytes;
-    std::shared_ptr<const PixelChanges> changes;
+    std::shared_ptr<const PixelChanges> changes = nullptr; // absent: every pixel is new
 
     // A buffer of the given size with tightly packed rows; its pixels are left unset for the producer to fill.
     static PixelBuffer allocate(int width, int height) {
-        PixelBuffer buffer{width, height, width * 4, nullptr, nullptr};
+        PixelBuffer buffer{width, height, width * 4, nullptr};
         buffer.bytes = std::make_shared_for_overwrite<std::uint8_t[]>(std::size_t(buffer.bytesPerRow) * height);
         return buffer;
     }

@@ -60,18 +60,30 @@ void copyRect(const PixelBuffer& from, const PixelBuffer& to, const PixelRect& r
 } // namespace
 
 struct X11ScreenFrames::Slot {
-    std::unique_ptr<std::uint8_t[], FreeMemory> memory;
-    std::uint64_t frame = 0; // the frame it holds; 0 when unknown
+    std::unique_ptr<std::uint8_t[], FreeMemory> heap;
+    X11ScreenPixels::Segment segment; // or shared memory
+    std::uint64_t frame = 0;          // the frame it holds; 0 when unknown
+
+    std::uint8_t* bytes() const { return segment.memory ? segment.memory : heap.get(); }
+    ~Slot() {
+        if (segment.memory) X11ScreenPixels::unmapSegment(segment); // the server let go of it already
+    }
 };
 
 struct X11ScreenFrames::Pool {
     std::mutex lock;
-    std::vector<std::unique_ptr<Slot>> free; // guarded by lock
+    std::vector<std::unique_ptr<Slot>> free;    // guarded by lock
+    std::vector<std::unique_ptr<Slot>> surplus; // segments the server still holds; guarded by lock
+    bool ownerGone = false;                     // guarded by lock
 
     void giveBack(Slot* slot) {
         std::unique_ptr<Slot> owned(slot);
         std::lock_guard guard(lock);
-        if (free.size() < freeBuffersKept) free.push_back(std::move(owned));
+        if (ownerGone) return; // a segment is let go of by the server when the owner's connection closes
+        if (free.size() < freeBuffersKept)
+            free.push_back(std::move(owned));
+        else if (owned->segment.memory)
+            surplus.push_back(std::move(owned));
     }
 
     std::unique_ptr<Slot> take() {
@@ -90,19 +102,57 @@ struct X11ScreenFrames::GiveBack {
     void operator()(std::uint8_t*) const { pool->giveBack(slot); }
 };
 
-X11ScreenFrames::X11ScreenFrames(int width, int height)
-    : width_(width), height_(height), run_(nextRun++), pool_(std::make_shared<Pool>()) {}
+X11ScreenFrames::X11ScreenFrames(int width, int height, X11ScreenPixels* sharedWith)
+    : width_(width), height_(height), run_(nextRun++), sharedWith_(sharedWith), pool_(std::make_shared<Pool>()) {}
 
-X11ScreenFrames::~X11ScreenFrames() = default;
+X11ScreenFrames::~X11ScreenFrames() {
+    std::vector<std::unique_ptr<Slot>> held;
+    {
+        std::lock_guard guard(pool_->lock);
+        pool_->ownerGone = true;
+        held = std::move(pool_->free);
+        for (auto& slot : pool_->surplus) held.push_back(std::move(slot));
+        pool_->surplus.clear();
+    }
+    for (auto& slot : held) release(std::move(slot));
+}
+
+void X11ScreenFrames::releaseSurplus() {
+    std::vector<std::unique_ptr<Slot>> surplus;
+    {
+        std::lock_guard guard(pool_->lock);
+        surplus = std::move(pool_->surplus);
+        pool_->surplus.clear();
+    }
+    for (auto& slot : surplus) release(std::move(slot));
+}
+
+void X11ScreenFrames::release(std::unique_ptr<Slot> slot) {
+    if (slot->segment.memory && sharedWith_) {
+        sharedWith_->detachSegment(slot->segment);
+        slot->segment = {};
+    }
+}
+
+std::unique_ptr<X11ScreenFrames::Slot> X11ScreenFrames::newSlot() const {
+    auto slot = std::make_unique<Slot>();
+    const std::size_t bytes = std::size_t(width_) * height_ * 4;
+    if (sharedWith_)
+        if (auto segment = sharedWith_->attachSegment(bytes)) slot->segment = *segment;
+    if (!slot->segment.memory) slot->heap = frameMemory(bytes);
+    return slot;
+}
+
+uint32_t X11ScreenFrames::segmentOf(const PixelBuffer& frame) {
+    const auto* giveBack = std::get_deleter<GiveBack>(frame.bytes);
+    return giveBack ? giveBack->slot->segment.id : 0;
+}
 
 PixelBuffer X11ScreenFrames::draft() {
     std::unique_ptr<Slot> slot = pool_->take();
-    if (!slot) {
-        slot = std::make_unique<Slot>();
-        slot->memory = frameMemory(std::size_t(width_) * height_ * 4);
-    }
+    if (!slot) slot = newSlot();
     Slot* lent = slot.release(); // from here the deleter owns it, even if making the pointer fails
-    std::shared_ptr<std::uint8_t[]> bytes(lent->memory.get(), GiveBack{pool_, lent});
+    std::shared_ptr<std::uint8_t[]> bytes(lent->bytes(), GiveBack{pool_, lent});
     PixelBuffer buffer{width_, height_, width_ * 4, std::move(bytes), nullptr};
     bringUpToDate(*lent, buffer);
     lent->frame = 0; // being changed

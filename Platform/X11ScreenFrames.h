@@ -5,9 +5,12 @@
 // consumer lets go of them (the writer queues a bounded number), and a buffer taken again is brought up to date
 // from the latest frame by the changes it missed, rather than copied whole. Every frame carries its
 // `PixelChanges`, so the encoder converts only the rows that changed.
-// Internal to Platform's X11 files. Not thread-safe but for the buffers' return, which may happen on any thread.
+// Lent buffers are bounded by what their consumers hold (the writer queues at most a second of frames), so memory
+// stays flat however long the take. Internal to Platform's X11 files. Not thread-safe but for the buffers' return,
+// which may happen on any thread.
 
 #include "Platform/PixelBuffer.h"
+#include "Platform/X11ScreenPixels.h"
 #include "Platform/X11ScreenStream.h"
 
 #include <cstdint>
@@ -19,7 +22,10 @@ namespace Platform {
 
 class X11ScreenFrames {
 public:
-    X11ScreenFrames(int width, int height);
+    // With `sharedWith`, buffers are shared-memory segments attached to its server, which then writes whole rows
+    // of a frame in place (see `segmentOf`); it must outlive these frames, and the frames must go before the
+    // connection closes. Without it, or when the server refuses a segment, buffers are ordinary memory.
+    X11ScreenFrames(int width, int height, X11ScreenPixels* sharedWith = nullptr);
     ~X11ScreenFrames();
     X11ScreenFrames(const X11ScreenFrames&) = delete;
     X11ScreenFrames& operator=(const X11ScreenFrames&) = delete;
@@ -34,12 +40,18 @@ public:
     PixelBuffer draft();
     // Makes `draft`, changed in `changed` since the latest frame, the latest frame, and returns it.
     PixelBuffer publish(PixelBuffer draft, const std::vector<PixelRect>& changed);
+    // The server's name for the segment that holds `frame`, or 0 when it is not one of these frames' segments.
+    static uint32_t segmentOf(const PixelBuffer& frame);
+    // Lets the server go of segments that came back while more than enough were free. On the owner's thread.
+    void releaseSurplus();
 
 private:
     struct Pool;
     struct Slot;
     struct GiveBack;
     void bringUpToDate(const Slot& slot, const PixelBuffer& buffer) const;
+    std::unique_ptr<Slot> newSlot() const;
+    void release(std::unique_ptr<Slot> slot);
 
     int width_;
     int height_;
@@ -48,6 +60,7 @@ private:
     PixelBuffer latest_;
     // The changed rectangles of the latest frames, newest last: what a returning buffer has missed.
     std::deque<std::vector<PixelRect>> history_;
+    X11ScreenPixels* sharedWith_;
     std::shared_ptr<Pool> pool_;
 };
 

@@ -26,8 +26,23 @@ public:
 
     // Copies `rects` (in `frame`'s pixels) of the drawable into `frame`, whose top-left pixel shows the drawable's
     // pixel (`originX`, `originY`): all requests first, then all replies, so many rectangles cost one round trip.
-    // False when the server refused any of them (the frame is then partly copied).
-    bool copyInto(PixelBuffer& frame, uint32_t drawable, int originX, int originY, const std::vector<PixelRect>& rects);
+    // When `frame` lies in an attached segment (`frameSegment`, tightly packed rows), rectangles as wide as the
+    // frame are written there by the server directly; the others go through the copier's own segment. False when
+    // the server refused any of them (the frame is then partly copied).
+    bool copyInto(PixelBuffer& frame, uint32_t drawable, int originX, int originY, const std::vector<PixelRect>& rects,
+                  uint32_t frameSegment = 0);
+
+    // Shared memory the server can write into: attached to it, and already marked for removal, so it goes away
+    // with its last user even if the process dies.
+    struct Segment {
+        uint32_t id = 0; // the server's name for it
+        std::uint8_t* memory = nullptr;
+    };
+    std::optional<Segment> attachSegment(std::size_t bytes);
+    // Detaches it from the server and unmaps it here.
+    void detachSegment(const Segment& segment);
+    // Unmaps it here only: for a segment the server lets go of by itself when the connection closes. Any thread.
+    static void unmapSegment(const Segment& segment);
     // The Composite pixmap of a redirected top-level window, named afresh (a resized window gets a new one), and
     // its size, border included; nullopt when the window is unmapped or gone. The caller frees the pixmap.
     struct WindowPixmap {
@@ -67,9 +82,7 @@ private:
     std::vector<TopLevel> stackingOrder();
 
     X11Connection& connection_;
-    uint32_t segment_ = 0;
-    int shmId_ = -1;
-    std::uint8_t* memory_ = nullptr;
+    Segment scratch_;
     std::size_t capacity_ = 0;
     bool redirected_ = false;
 };

@@ -102,7 +102,7 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         if (windowMode()) {
             drawable = attachWindow(*configuration.windowID);
         } else {
-            frames = std::make_unique<X11ScreenFrames>(source.width, source.height);
+            frames = std::make_unique<X11ScreenFrames>(source.width, source.height, pixels.get());
             damageRegion = xcb_generate_id(xcb());
             xcb_xfixes_create_region(xcb(), damageRegion, 0, nullptr);
             if (!configuration.excludedWindows.empty()) pixels->redirectTopLevels();
@@ -148,6 +148,7 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         if (damage) xcb_damage_destroy(xcb(), damage);
         if (damageRegion) xcb_xfixes_destroy_region(xcb(), damageRegion);
         if (frameWindow) xcb_composite_unredirect_window(xcb(), frameWindow, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        frames.reset(); // its segments before the connection
         pixels.reset();
         xcb_flush(xcb());
         connection.reset();
@@ -168,6 +169,7 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
             return end("the connection to the X display " + connection->displayName() + " was lost");
         const MediaTime now = HostClock::now();
         countTick(now);
+        if (frames) frames->releaseSurplus();
         Copy copy = windowMode() ? copyWindow() : copyRoot();
         if (ended) return;
         if (copy.failed) return copyFailed(now);
@@ -255,7 +257,9 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         if (rects.empty()) return {};
         PixelBuffer draft = frames->draft();
         const PixelRect& source = configuration.sourceRect;
-        if (!pixels->copyInto(draft, connection->rootWindow(), source.x, source.y, rects)) return failedCopy();
+        if (!pixels->copyInto(draft, connection->rootWindow(), source.x, source.y, rects,
+                              X11ScreenFrames::segmentOf(draft)))
+            return failedCopy();
         if (!configuration.excludedWindows.empty()) {
             std::vector<PixelRect> painted = pixels->paintOver(draft, source, configuration.excludedWindows);
             rects.insert(rects.end(), painted.begin(), painted.end());
@@ -277,8 +281,11 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
             pixels->freePixmap(named->pixmap);
             return {}; // copyWhole stays set: the copy comes once the frame shows the window again
         }
-        if (!frames || frames->width() != named->width || frames->height() != named->height)
+        if (!frames || frames->width() != named->width || frames->height() != named->height) {
+            // Ordinary memory: a window resized again and again would leave the server holding the segments of
+            // every size's frames still in the writer's queue.
             frames = std::make_unique<X11ScreenFrames>(named->width, named->height);
+        }
         PixelBuffer draft = frames->draft();
         const PixelRect whole{0, 0, named->width, named->height};
         const bool copied = pixels->copyInto(draft, named->pixmap, 0, 0, {whole});

@@ -7,8 +7,11 @@
 // otherwise an `idle` sample without pixels, so a still screen costs a few event reads per tick. In root mode a
 // frame is the one before with only the changed rectangles copied anew through MIT-SHM, and it tells which rows
 // changed (`PixelBuffer::changes`), so the cost of a frame follows the change; a window is copied whole. The
-// frames' buffers are reused once their consumers let go of them. The pointer is never in the pixels (X keeps it
-// out of root and window images).
+// frames' buffers are reused once their consumers let go of them (in root mode they are shared-memory segments the
+// server writes whole rows into). The pointer is never in the pixels (X keeps it out of root and window images).
+//
+// A window's frame is recorded only while the window manager's frame holds the whole client: a manager that
+// animates minimising shrinks the frame to its title bar first, and the movie keeps the window's last picture.
 //
 // Two sources:
 //  - a rectangle of the root window, in root pixels (a whole monitor or an area of one);

@@ -33,7 +33,7 @@ VideoExportFrames::Sources VideoExportFrames::sourcesAt(Platform::MediaTime time
     return {time, source_.framesAt(time)};
 }
 
-QImage VideoExportFrames::compose(const Sources& sources) const {
+QImage VideoExportFrames::compose(const Sources& sources, VideoBackgroundCompositor* compositor) const {
     QSize size = renderPixels(context_.outputSize);
     QImage frame;
     if (context_.plainLayer) {
@@ -47,10 +47,24 @@ QImage VideoExportFrames::compose(const Sources& sources) const {
         request.newOutputBuffer = [](QSize wanted) {
             return QImage(wanted, VideoBackgroundCompositor::outputPixelFormat);
         };
-        frame = context_.videoComposition.compositor->startRequest(request);
+        if (!compositor) compositor = context_.videoComposition.compositor.get();
+        frame = compositor->startRequest(request);
     }
     if (context_.overlay) context_.overlay->draw(frame, sources.time.seconds());
     return frame;
+}
+
+Platform::PixelBuffer lentPixels(const QImage& frame) {
+    bool bgra = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32 ||
+                frame.format() == QImage::Format_ARGB32_Premultiplied;
+    QImage image = bgra ? frame : frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Platform::PixelBuffer buffer;
+    buffer.width = image.width();
+    buffer.height = image.height();
+    buffer.bytesPerRow = int(image.bytesPerLine());
+    buffer.bytes =
+        std::shared_ptr<std::uint8_t[]>(const_cast<std::uint8_t*>(image.constBits()), [keep = image](std::uint8_t*) {});
+    return buffer;
 }
 
 } // namespace Editor::VideoExportRenderer

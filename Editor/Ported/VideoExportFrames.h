@@ -6,10 +6,12 @@
 // same video composition; the split lets decoding run ahead while the compositor draws.
 //
 // `sourcesAt` walks the composition's decoders forward and must be called from one thread at a time, with times
-// that mostly increase; `compose` may run on another thread meanwhile (one at a time as well).
+// that mostly increase. `compose` may run on other threads meanwhile, several at once when each brings a
+// compositor of its own (a compositor draws one frame at a time).
 
 #include "Editor/Ported/VideoExportRenderContext.h"
 #include "Platform/MediaTime.h"
+#include "Platform/PixelBuffer.h"
 #include "Platform/media/VideoFrameSource.h"
 
 #include <QImage>
@@ -35,12 +37,17 @@ public:
     Sources sourcesAt(Platform::MediaTime time);
     // The frame of the output size, 32-bit BGRA in memory. Throws VideoCompositorError (missingInstruction when no
     // instruction covers the time, and the compositor's own errors).
-    QImage compose(const Sources& sources) const;
+    // `compositor` draws the frame; the video composition's own when null.
+    QImage compose(const Sources& sources, VideoBackgroundCompositor* compositor = nullptr) const;
     QImage frameAt(Platform::MediaTime time) { return compose(sourcesAt(time)); }
 
 private:
     const RenderContext& context_;
     Platform::VideoFrameSource source_;
 };
+
+// A frame's pixels lent to an encoder without a copy: the image stays alive as long as the buffer. A frame that is
+// not 32-bit BGRA in memory is converted first.
+Platform::PixelBuffer lentPixels(const QImage& frame);
 
 } // namespace Editor::VideoExportRenderer

@@ -19,16 +19,6 @@ namespace {
 
 using Kind = VideoExportRendererError::Kind;
 
-Platform::PixelBuffer pixelsOf(const QImage& frame) {
-    QImage image = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32_Premultiplied
-                       ? frame
-                       : frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    Platform::PixelBuffer buffer{image.width(), image.height(), int(image.bytesPerLine()), nullptr};
-    buffer.bytes =
-        std::shared_ptr<std::uint8_t[]>(const_cast<std::uint8_t*>(image.constBits()), [keep = image](std::uint8_t*) {});
-    return buffer;
-}
-
 // Every frame drawn anew from the start, so each pass walks the decoders forward.
 template <typename Use>
 void drawFrames(const RenderContext& context, const std::vector<Platform::MediaTime>& times,
@@ -44,7 +34,7 @@ void drawFrames(const RenderContext& context, const std::vector<Platform::MediaT
         } catch (const std::exception&) {
             throw VideoExportRendererError(Kind::gifFrameGenerationFailed);
         }
-        use(i, pixelsOf(frame));
+        use(i, lentPixels(frame));
     }
 }
 

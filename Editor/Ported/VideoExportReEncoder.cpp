@@ -1,12 +1,16 @@
 #include "Editor/Ported/VideoExportReEncoder.h"
 
+#include "Editor/Ported/VideoBackgroundCompositor.h"
 #include "Editor/Ported/VideoExportFrames.h"
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/BoundedQueue.h"
 #include "Platform/MediaError.h"
+#include "Platform/ReorderingQueue.h"
 #include "Platform/media/AudioEncoder.h"
 #include "Platform/media/AudioRenderer.h"
 #include "Platform/media/VideoEncoder.h"
+
+#include <QThread>
 
 #include <pthread.h>
 
@@ -31,18 +35,19 @@ constexpr int audioChunkFrames = 8192;
 // How far the sound may run ahead of the picture, so the two interleave in the file.
 constexpr double audioLeadSeconds = 0.5;
 
+struct DecodedFrame {
+    std::int64_t position = 0;
+    VideoExportFrames::Sources sources;
+};
+
 struct ComposedFrame {
     QImage image;
     MediaTime time;
 };
 
-// Lends a frame's pixels to the encoder without copying them; the image stays alive as long as the buffer.
-Platform::PixelBuffer pixelsOf(const QImage& image) {
-    Platform::PixelBuffer buffer{image.width(), image.height(), int(image.bytesPerLine()), nullptr};
-    buffer.bytes =
-        std::shared_ptr<std::uint8_t[]>(const_cast<std::uint8_t*>(image.constBits()), [keep = image](std::uint8_t*) {});
-    return buffer;
-}
+// Drawing a styled 1080p frame takes longer than decoding or encoding one: several workers draw at once, each with
+// a compositor of its own, leaving processors to the decoder and to x264.
+int drawingWorkers() { return std::clamp(QThread::idealThreadCount() / 3, 1, 4); }
 
 void nameThread(const char* name) { pthread_setname_np(pthread_self(), name); }
 
@@ -66,8 +71,8 @@ public:
         : muxer(file, {container, MediaTime::invalid(), true}) {}
 
     Platform::MediaMuxer muxer;
-    Platform::BoundedQueue<VideoExportFrames::Sources> decoded{queueDepth};
-    Platform::BoundedQueue<ComposedFrame> composed{queueDepth};
+    Platform::BoundedQueue<DecodedFrame> decoded{queueDepth};
+    Platform::ReorderingQueue<ComposedFrame> composed{queueDepth * 2};
 
     void write(int stream, std::vector<Platform::EncodedPacket> packets) {
         std::lock_guard lock(muxerMutex_);
@@ -196,22 +201,30 @@ void reEncodeMovie(const RenderContext& context, const std::filesystem::path& fi
 
     std::vector<std::thread> stages;
     stages.push_back(pipeline.start("export.decode", [&] {
-        for (MediaTime time : times) {
+        for (std::size_t i = 0; i < times.size(); ++i) {
             checkCancelled();
-            if (!pipeline.decoded.push(frames.sourcesAt(time))) return;
+            if (!pipeline.decoded.push({std::int64_t(i), frames.sourcesAt(times[i])})) return;
         }
         pipeline.decoded.close();
     }));
-    stages.push_back(pipeline.start("export.draw", [&] {
-        while (auto sources = pipeline.decoded.pop()) {
-            if (!pipeline.composed.push({frames.compose(*sources), sources->time})) return;
-        }
-        pipeline.composed.close();
-    }));
+    int workers = drawingWorkers();
+    std::atomic<int> finishedWorkers{0};
+    for (int worker = 0; worker < workers; ++worker) {
+        stages.push_back(pipeline.start("export.draw", [&, worker] {
+            // The first worker draws with the video composition's own compositor, the others with fresh ones.
+            std::unique_ptr<VideoBackgroundCompositor> own;
+            if (worker > 0 && !context.plainLayer) own = std::make_unique<VideoBackgroundCompositor>();
+            while (auto decoded = pipeline.decoded.pop()) {
+                ComposedFrame frame{frames.compose(decoded->sources, own.get()), decoded->sources.time};
+                if (!pipeline.composed.push(decoded->position, std::move(frame))) return;
+            }
+            if (++finishedWorkers == workers) pipeline.composed.close();
+        }));
+    }
     stages.push_back(pipeline.start("export.video", [&] {
         while (auto frame = pipeline.composed.pop()) {
             checkCancelled();
-            pipeline.write(videoStream, videoEncoder.encode(pixelsOf(frame->image), frame->time));
+            pipeline.write(videoStream, videoEncoder.encode(lentPixels(frame->image), frame->time));
             progress.reach(frame->time.seconds(), duration);
             pipeline.pictureReached(frame->time.seconds(), false);
         }

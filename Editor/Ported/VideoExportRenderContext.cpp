@@ -2,6 +2,7 @@
 
 #include "Editor/Media/EditedAsset.h"
 #include "Editor/Media/MultiSourceComposition.h"
+#include "Editor/Media/MultiSourceCompositionBuilt.h"
 #include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Ported/VideoBackgroundCompositor.h"
 #include "Editor/Ported/VideoExportRendererError.h"
@@ -37,17 +38,6 @@ Platform::Composition wholeRecording(const std::shared_ptr<const Platform::Asset
 }
 
 QTransform toQTransform(const Platform::AffineTransform& t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }
-
-// The pointer track of the recording; a missing or unreadable file leaves the export without a pointer.
-std::optional<CursorTelemetryTrack> readCursorTrack(const std::optional<std::filesystem::path>& file,
-                                                    double videoSeconds) {
-    if (!file) return std::nullopt;
-    try {
-        return CursorTelemetryTrack(CursorTelemetryPayload::readFile(*file), videoSeconds);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
 
 // What the source's frames go through on either road: upright, starting at the origin.
 struct SourceGeometry {
@@ -114,6 +104,21 @@ void buildStyledRoad(RenderContext& context, const SourceGeometry& source, int32
     if (!overlay->isEmpty()) context.overlay = std::move(overlay);
 }
 
+// The timeline's own build, which opens each source's pointer track itself.
+void buildMultiSourceRoad(RenderContext& context, const std::filesystem::path& sourceURL, double sourceDuration,
+                          const TimelineEditSnapshot& edits, const VideoExportOptions& options) {
+    auto built =
+        MultiSourceComposition::build(sourceURL, sourceDuration, edits, options, true, context.frameDuration, true);
+    context.asset = std::move(built.composition);
+    context.videoComposition = std::move(built.videoComposition);
+    if (!context.videoComposition.compositor)
+        context.videoComposition.compositor = std::make_shared<VideoBackgroundCompositor>();
+    context.duration = std::max(built.plan.outputDuration, 0.001);
+    context.outputSize = built.renderSize;
+    context.audioMix = std::move(built.audioMix);
+    context.audioAssets = std::move(built.audioAssets);
+}
+
 bool isIdentityExport(const VideoExportOptions& options, const TimelineEditSnapshot& edits, const AssetTrack& track,
                       Platform::MediaTime frameDuration, Size outputSize, Rect upright) {
     double rate = track.nominalFrameRate;
@@ -138,7 +143,6 @@ RenderContext buildRenderContext(const std::filesystem::path& sourceURL, const V
         Rect{0, 0, sourceTrack->naturalSize.width, sourceTrack->naturalSize.height});
     Size sourceSize{std::max(std::abs(upright.width), 2.0), std::max(std::abs(upright.height), 2.0)};
     Rect crop = normalizedCropRect(options.cropSelection, sourceSize);
-    auto cursorTrack = readCursorTrack(options.cursorTelemetryURL, sourceDuration);
 
     RenderContext context;
     context.sourceURL = sourceURL;
@@ -147,9 +151,11 @@ RenderContext buildRenderContext(const std::filesystem::path& sourceURL, const V
     context.videoComposition.renderSize = context.outputSize;
     context.videoComposition.frameDuration = frameLength;
 
-    // The build of a timeline with added sources, mixed sound or captions is not wired yet: refuse rather than
-    // export a picture that leaves part of the edit out.
-    if (MultiSourceComposition::isNeeded(edits)) throw VideoExportRendererError(Kind::exportSessionUnavailable);
+    if (MultiSourceComposition::isNeeded(edits)) {
+        buildMultiSourceRoad(context, sourceURL, sourceDuration, edits, options);
+        return context;
+    }
+    auto cursorTrack = MultiSourceComposition::readCursorTrack(options.cursorTelemetryURL, sourceDuration);
 
     EditedAsset edited =
         makeEditedAsset(recording, sourceDuration, edits, options.facecamVideoURL, options.facecamOffsetMs);

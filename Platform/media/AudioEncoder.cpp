@@ -53,6 +53,7 @@ struct AudioEncoder::Impl {
     int64_t tolerance = 0;
     int64_t expected = 0;     // where the next sample goes on the track
     int64_t fifoPosition = 0; // where the FIFO's first sample goes
+    int64_t primingEnd = 0;   // where the track's first sample goes
 
     explicit Impl(Settings s) : settings(s), context(openContext(s)) {
         frameSize = context->frame_size > 0 ? context->frame_size : 1024;
@@ -69,7 +70,7 @@ struct AudioEncoder::Impl {
         // The track starts at zero, whenever its first buffer comes: a muxer that writes its index up front cannot
         // say that a track starts later, and would slide it to zero. The first packet carries the encoder's
         // priming, so the first sample goes right after it and no packet time is negative.
-        expected = fifoPosition = context->initial_padding;
+        expected = fifoPosition = primingEnd = context->initial_padding;
     }
 
     void prepareResampler(const AudioBuffer& buffer) {
@@ -159,12 +160,16 @@ std::vector<EncodedPacket> AudioEncoder::encode(const AudioBuffer& buffer, Media
     Impl& d = *impl_;
     int count = d.convert(buffer);
     int64_t position = time.convertScale(d.settings.sampleRate).value();
-    AudioPlacement placement = placeAudio(d.expected, position, count, d.tolerance);
-    int kept = count - int(placement.skippedFrames);
+    // What lies before the end of the priming is before the track's start: cut exactly, however short the buffer.
+    // Left to the placement, a short first buffer would count as jitter and slide everything after it later.
+    int beforeStart = int(std::clamp<int64_t>(d.primingEnd - position, 0, count));
+    AudioPlacement placement = placeAudio(d.expected, position + beforeStart, count - beforeStart, d.tolerance);
+    int skipped = beforeStart + int(placement.skippedFrames);
+    int kept = count - skipped;
     std::vector<EncodedPacket> packets;
     if (kept == 0) return packets;
     d.writeSilence(placement.silenceFrames, packets);
-    d.writeConverted(placement.skippedFrames, kept, packets);
+    d.writeConverted(skipped, kept, packets);
     d.expected += placement.silenceFrames + kept;
     return packets;
 }

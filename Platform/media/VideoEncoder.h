@@ -24,6 +24,10 @@ namespace Platform {
 // BT.709 (primaries, transfer, matrix, limited range). `untagged` writes no colour tags and converts with the
 // BT.601 matrix, which is what FFmpeg's readers (ours included) assume for untagged video.
 //
+// Cost: a frame that tells what changed since the frame encoded before (`PixelBuffer::changes`, as the screen stream
+// sets it) is converted only in the rows that changed, with the same bytes as a whole conversion; a frame encoded
+// again converts nothing. x264 itself skips unchanged macroblocks cheaply.
+//
 // Not thread-safe: one thread at a time. Every call blocks while it converts and encodes.
 class VideoEncoder {
 public:

@@ -249,6 +249,25 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
              ASSERT_EQ(repeats.size(), music.size());
              EXPECT_EQ(repeats[music.back().id].index, int64_t(music.size() - 1));
          }},
+        {"one clip's sound to every clip",
+         [](Session& r) {
+             auto clips = r.coordinator.clips();
+             r.coordinator.setClipSound(clips[0].clipID, {0.3, true, 0.6, false, true});
+             r.coordinator.applySoundToAllClips(clips[0].clipID);
+             // From the added file: its system audio and clean-up, and no microphone, which it does not have.
+             auto fromFile = r.coordinator.clips()[2].sound;
+             fromFile.systemVolume = 0.8;
+             r.coordinator.setClipSound(clips[2].clipID, fromFile);
+             r.coordinator.applySoundToAllClips(clips[2].clipID);
+         },
+         4, "Fitted Song to the video.",
+         [](Session& r) {
+             auto clips = r.coordinator.clips();
+             // The microphone goes only from recording to recording.
+             EXPECT_EQ(clips[1].sound, (TimelineRecordingSound{0.3, true, 0.8, false, true}));
+             EXPECT_EQ(clips[0].sound, clips[1].sound);
+             EXPECT_EQ(clips[2].sound, (TimelineRecordingSound{1, false, 0.8, false, true}));
+         }},
         {"cursor, facecam and crop",
          [](Session& r) {
              auto& co = r.coordinator;

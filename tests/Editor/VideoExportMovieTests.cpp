@@ -209,3 +209,28 @@ TEST_F(VideoExportMovie, SoundThatCannotBeReadFailsInsteadOfWritingASilentMovie)
     EXPECT_EQ(bytesOf(target), "the previous export");
     EXPECT_EQ(namesIn(folder.path()), before);
 }
+
+// A muted clips row sends the timeline through the multi-source build: its audio mix silences the take's sound.
+TEST_F(VideoExportMovie, TheTimelinesOwnBuildBringsItsAudioMix) {
+    VideoExportOptions options;
+    options.format = VideoExportFormat::mp4;
+    options.resolution = VideoExportResolution::source;
+    TimelineEditSnapshot muted;
+    muted.setMuted(TimelineMuteRow::clips, true);
+    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, muted));
+    EXPECT_FALSE(context.isIdentity);
+    EXPECT_TRUE(context.audioMix.has_value());
+    EXPECT_EQ(context.outputSize, (Size{960, 540}));
+    std::filesystem::path target = folder / "muted.mp4";
+    Platform::blockOn(exportMovie(context, target, options, nullptr, {}));
+
+    auto peak = [](const std::vector<float>& samples) {
+        float loudest = 0;
+        for (float sample : samples) loudest = std::max(loudest, std::abs(sample));
+        return loudest;
+    };
+    EXPECT_GT(peak(TestSupport::decodedAudio(files.screenVideo)), 0.05f);
+    std::vector<float> exported = TestSupport::decodedAudio(target);
+    EXPECT_GT(exported.size(), 48000u * 5);
+    EXPECT_LT(peak(exported), 0.01f);
+}

@@ -1,3 +1,4 @@
+#include "Editor/EditorCoordinator.h"
 #include "Editor/WaveformSamples.h"
 #include "Platform/Async.h"
 
@@ -23,23 +24,26 @@ TEST(WaveformSamples, LevelsBecomeBarHeights) {
 // An hour of sound is read on a background thread while the main loop goes on turning, into at most 360,000 bars.
 TEST(WaveformSamples, AnHourIsReadOffTheMainThreadIntoBoundedBuckets) {
     TestSupport::TempDir folder;
-    auto file = folder / "hour.wav";
-    ASSERT_EQ(TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=220:sample_rate=8000", "-t", "3700", "-c:a",
-                                      "pcm_u8", TestSupport::arg(file)}),
+    auto file = folder / "hour.mov";
+    // A picture a second and sound at 8 kHz: a long recording that is cheap to make.
+    ASSERT_EQ(TestSupport::runFfmpeg({"-f", "lavfi", "-i", "color=gray:size=32x32:rate=1", "-f", "lavfi", "-i",
+                                      "sine=frequency=220:sample_rate=8000", "-t", "3700", "-c:v", "libx264", "-preset",
+                                      "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le", TestSupport::arg(file)}),
               "");
-    std::optional<int> count = WaveformSamples::bucketCount(3700);
-    ASSERT_EQ(count, 360000);
+    EditorCoordinator coordinator;
+    EXPECT_TRUE(Platform::blockOn(coordinator.loadWaveformSamples()).empty()); // nothing loaded
+    Platform::blockOn(coordinator.load(file));
 
     int turns = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
     ticker.start(0);
-    std::vector<double> heights = Platform::blockOn(WaveformSamples::load(file, *count));
+    std::vector<double> heights = Platform::blockOn(coordinator.loadWaveformSamples());
     ticker.stop();
     EXPECT_EQ(heights.size(), 360000u);
     EXPECT_GT(heights[180000], 0.5);
     // Read on the main thread, the load would have ended before the loop could turn even once.
     EXPECT_GT(turns, 10);
 
-    EXPECT_TRUE(Platform::blockOn(WaveformSamples::load(file, 0)).empty());
+    EXPECT_TRUE(Platform::blockOn(coordinator.loadWaveformSamples(0)).empty());
 }

@@ -51,6 +51,27 @@ void appendNoise(MediaWriter& writer, MediaWriter::TrackID track, double start, 
 
 } // namespace
 
+// A source whose first buffers are shorter than the encoder's priming (1024 frames): the part before the track's
+// start is cut exactly, so nothing after it moves later.
+TEST(MediaWriter, ShortFirstBuffersKeepTheSoundAtItsTime) {
+    TestSupport::TempDir dir;
+    auto path = dir / "audio.m4a";
+    MediaWriter writer(path, {MediaMuxer::Container::m4a, MediaTime::invalid()}, "test.short");
+    auto track = writer.addAudioTrack({48000, 1, 96000});
+    writer.startWriting();
+    writer.startSession(MediaTime::zero());
+    const int frames = 480;
+    for (int start = 0; start < 48000 / 2; start += frames) {
+        waitUntilReady(writer, track);
+        MediaTime time(start, 48000);
+        writer.appendAudio(track, start < 48000 * 3 / 10
+                                      ? Platform::AudioBuffer::ofFloat(std::vector<float>(frames, 0.0f), 1, 48000, time)
+                                      : TestSupport::toneFloat(frames, 1, 48000, time));
+    }
+    finish(writer);
+    EXPECT_NEAR(TestSupport::firstSoundSeconds(TestSupport::decodedAudio(path)), 0.3, 0.005);
+}
+
 // The voiceover take's file: audio only, 1 s fragments, AAC mono at 96 kbit/s, times counted in frames from zero.
 TEST(MediaWriter, WritesAnAudioOnlyM4AInOneSecondFragments) {
     TestSupport::TempDir dir;

@@ -60,8 +60,12 @@ const WindowInfo* find(const std::vector<WindowInfo>& windows, uint32_t id) {
 
 } // namespace
 
+// Without a window manager (a root of the test's own: the test display has one), frames come from the extents the
+// window announces.
 TEST(X11WindowsEnv, FindsAnApplicationWindowWithItsDecoratedFrame) {
-    X11Connection connection;
+    TestSupport::PrivateXDisplay display;
+    auto shared = std::make_shared<X11Connection>(display.name());
+    X11Connection& connection = *shared;
     TestWindow window(connection, 100, 150, 400, 300);
     window.setText("_NET_WM_NAME", "UTF8_STRING", "Pallimor ✓ test");
     window.setText("WM_CLASS", "STRING", std::string("pallimor-test\0PallimorTest\0", 27));
@@ -71,7 +75,7 @@ TEST(X11WindowsEnv, FindsAnApplicationWindowWithItsDecoratedFrame) {
     window.setProperty("_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 32, extents, 4);
     window.map();
 
-    X11Windows windows;
+    X11Windows windows(shared);
     const Rect decorated{96, 120, 410, 338};
     auto listed = windows.list();
     const WindowInfo* info = find(listed, window.id());

@@ -1,0 +1,70 @@
+#include "Editor/EditorCoordinator.h"
+#include "Platform/Async.h"
+#include "Platform/MediaFrameGrabber.h"
+
+#include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Editor;
+
+namespace {
+
+// Peak signal-to-noise ratio over the red, green and blue of two pictures of one size, in dB.
+double psnr(const QImage& a, const QImage& b) {
+    QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double squares = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int column = 0; column < x.width(); ++column) {
+            for (int d : {qRed(p[column]) - qRed(q[column]), qGreen(p[column]) - qGreen(q[column]),
+                          qBlue(p[column]) - qBlue(q[column])})
+                squares += double(d) * d;
+        }
+    }
+    double mean = squares / (3.0 * x.width() * x.height());
+    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
+} // namespace
+
+TEST(EditorCoordinatorPreview, ThePreviewPlaysTheExportsPictures) {
+    TestSupport::TempDir folder;
+    auto files = TestSupport::copyEditorFixture(folder.path());
+    EditorCoordinator coordinator;
+    EXPECT_THROW(Platform::blockOn(coordinator.makePlaybackItem(true)), EditorCoordinator::EditorError);
+    Platform::blockOn(coordinator.load(files.screenVideo));
+    // Every part of the look the compositor draws, on a cut and sped-up timeline.
+    coordinator.generateAutoZooms("balanced");
+    coordinator.applyBackground("studio-blue");
+    coordinator.applyInitialCursorDefaults(true, true);
+    coordinator.applyCrop({0.05, 0.05, 0.9, 0.9});
+    coordinator.splitAtOutputTime(2);
+    coordinator.setClipSpeed(1.5, 3);
+
+    auto preview = Platform::blockOn(coordinator.makePlaybackItem(false));
+    EXPECT_FALSE(preview.item.hasAudio());
+    EXPECT_NEAR(preview.outputDuration, coordinator.outputDuration(), 1e-3);
+    auto exported = folder / "export.mp4";
+    Platform::blockOn(coordinator.exportMP4(exported, EditorExportQuality::source, false, [](double) {}));
+
+    auto frames = preview.item.makeFrameProducer();
+    // Frame starts, so that both sides show the same frame: inside the cut, the zooms and the sped-up clip.
+    for (int frame : {12, 45, 75, 100, 125}) {
+        SCOPED_TRACE(frame);
+        double time = frame / 30.0;
+        QImage shown = frames->frameAt(Platform::MediaTime(frame, 30));
+        auto written = Platform::uprightVideoFrame(exported, {time, 0.001, 0.001});
+        ASSERT_FALSE(shown.isNull());
+        ASSERT_TRUE(written);
+        ASSERT_EQ(shown.size(), written->size());
+        EXPECT_GE(psnr(shown, *written), 35.0);
+    }
+
+    auto withSound = Platform::blockOn(coordinator.makePlaybackItem(true));
+    EXPECT_TRUE(withSound.item.hasAudio());
+}
