@@ -8,16 +8,23 @@
 namespace Platform {
 
 namespace {
-constexpr int backgroundNice = 10;
-}
 
-void lowerCurrentThreadPriority() {
-    // On Linux a thread id in PRIO_PROCESS addresses that one thread.
+constexpr int backgroundNice = 10;
+constexpr int timeKeepingNice = -11;
+
+// On Linux a thread id in PRIO_PROCESS addresses that one thread.
+void moveCurrentThreadTowards(int nice, bool lower) {
     auto thread = id_t(gettid());
     errno = 0;
     int current = getpriority(PRIO_PROCESS, thread);
-    if (errno != 0 || current >= backgroundNice) return;
-    setpriority(PRIO_PROCESS, thread, backgroundNice);
+    if (errno != 0 || (lower ? current >= nice : current <= nice)) return;
+    setpriority(PRIO_PROCESS, thread, nice);
 }
+
+} // namespace
+
+void lowerCurrentThreadPriority() { moveCurrentThreadTowards(backgroundNice, true); }
+
+void raiseCurrentThreadPriority() { moveCurrentThreadTowards(timeKeepingNice, false); }
 
 } // namespace Platform

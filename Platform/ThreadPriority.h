@@ -7,4 +7,11 @@ namespace Platform {
 // thread kept for such work. Never throws; a refusal leaves the priority as it was.
 void lowerCurrentThreadPriority();
 
+// Asks that the calling thread run ahead of ordinary work, as a thread that keeps time should (feeding the sound
+// output, making the next picture): on a busy machine it is then woken promptly instead of waiting its turn behind
+// every busy process. Its nice value becomes -11, what sound servers take for their own threads, unless it is
+// already higher in priority. Only a privileged process (or one whose RLIMIT_NICE allows) is granted it; call it
+// only on a thread kept for such work. Never throws; a refusal leaves the priority as it was.
+void raiseCurrentThreadPriority();
+
 } // namespace Platform

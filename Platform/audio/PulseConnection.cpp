@@ -1,5 +1,7 @@
 #include "Platform/audio/PulseConnection.h"
 
+#include "Platform/ThreadPriority.h"
+
 #include <mutex>
 #include <vector>
 
@@ -59,6 +61,9 @@ void Connection::connect() {
     if (pa_threaded_mainloop_start(mainloop_) < 0) {
         throw AudioError(AudioError::Kind::serverUnavailable, "could not start the sound event loop");
     }
+    // This thread hands the server every sample played and recorded: on a busy machine a late turn is a gap.
+    pa_threaded_mainloop_once_unlocked(
+        mainloop_, [](pa_threaded_mainloop*, void*) { raiseCurrentThreadPriority(); }, nullptr);
     Lock lock(*this);
     for (;;) {
         pa_context_state_t state = pa_context_get_state(context_);

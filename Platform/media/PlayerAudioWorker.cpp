@@ -1,5 +1,6 @@
 #include "Platform/media/PlayerAudioWorker.h"
 
+#include "Platform/ThreadPriority.h"
 #include "Platform/audio/AudioError.h"
 #include "Platform/audio/AudioOutputStream.h"
 #include "Platform/media/AudioRenderer.h"
@@ -82,6 +83,8 @@ bool PlayerAudioWorker::superseded(std::uint64_t generation) const {
 }
 
 void PlayerAudioWorker::loop() {
+    // A write that waits its turn behind busy processes lets the output run dry: the listener hears a gap.
+    raiseCurrentThreadPriority();
     for (;;) {
         Run run;
         {

@@ -1,5 +1,7 @@
 #include "Platform/media/PlayerVideoWorker.h"
 
+#include "Platform/ThreadPriority.h"
+
 #include <cmath>
 
 namespace Platform {
@@ -97,6 +99,8 @@ QImage PlayerVideoWorker::make(MediaTime time) {
 }
 
 void PlayerVideoWorker::loop() {
+    // A picture made late is shown late, or passed over: after a seek the first one is awaited by the viewer.
+    raiseCurrentThreadPriority();
     for (;;) {
         Run run;
         MediaTime time;

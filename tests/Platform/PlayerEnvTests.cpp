@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iostream>
 
 using namespace Platform;
 
@@ -48,6 +50,41 @@ double toneFrequency(const std::vector<float>& samples) {
         ++count;
     }
     return 48000.0 * count / sum;
+}
+
+// When (host ns) each flash of a movie played was shown and each beep heard, and how far the recording of what was
+// heard slipped meanwhile.
+struct SyncMeasurement {
+    std::vector<std::int64_t> flashesShown;
+    std::vector<std::int64_t> beepsHeard;
+    double slipMs = 0;
+};
+
+SyncMeasurement measureSync(const std::filesystem::path& movie) {
+    TestSupport::OutputMonitor heard;
+    heard.settle();
+    WatchedPlayer watched(TestSupport::wholeFileItem(movie));
+    watched.player.play();
+    bool ended = watched.pumpUntil([&] { return watched.ends == 1; });
+    heard.stop();
+    EXPECT_TRUE(ended);
+    SyncMeasurement measured;
+    bool lit = false;
+    for (const WatchedPlayer::Shown& shown : watched.shown) {
+        bool bright = brightness(shown.image) > 0.5;
+        if (bright && !lit) measured.flashesShown.push_back(shown.hostNanoseconds);
+        lit = bright;
+    }
+    measured.beepsHeard = heard.onsets(0.1f, 200);
+    // The stretch the measurement reads, with the quiet before each beep.
+    std::vector<std::int64_t> times = measured.flashesShown;
+    times.insert(times.end(), measured.beepsHeard.begin(), measured.beepsHeard.end());
+    if (!times.empty()) {
+        auto [first, last] = std::minmax_element(times.begin(), times.end());
+        constexpr std::int64_t margin = 250'000'000;
+        measured.slipMs = heard.slipMilliseconds(*first - margin, *last + margin);
+    }
+    return measured;
 }
 
 int indexAt(MediaTime time) { return int(std::floor(time.seconds() * 30 + 1e-6)); }
@@ -91,25 +128,21 @@ TEST(PlayerEnv, FlashesAndBeepsThatAreTogetherInTheFileAreShownAndHeardTogether)
                    "128k",
                    TestSupport::arg(dir / "sync.mp4")}),
               "");
-    TestSupport::OutputMonitor heard;
-    heard.settle();
-    WatchedPlayer watched(TestSupport::wholeFileItem(dir / "sync.mp4"));
-    watched.player.play();
-    ASSERT_TRUE(watched.pumpUntil([&] { return watched.ends == 1; }));
-    heard.stop();
-    std::vector<std::int64_t> flashesShown;
-    bool lit = false;
-    for (const WatchedPlayer::Shown& shown : watched.shown) {
-        bool bright = brightness(shown.image) > 0.5;
-        if (bright && !lit) flashesShown.push_back(shown.hostNanoseconds);
-        lit = bright;
+    // A recording the machine starved has times that say nothing about when the sound played: such a measurement is
+    // taken again, a bounded number of times. Only the recording's own slip is excused, never the player's.
+    constexpr int attempts = 3;
+    constexpr double steadyMs = 30;
+    SyncMeasurement measured;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        measured = measureSync(dir / "sync.mp4");
+        if (measured.slipMs < steadyMs) break;
+        std::cerr << "the recording of the output slipped " << measured.slipMs << " ms (attempt " << attempt << ")\n";
     }
-    std::vector<std::int64_t> beepsHeard = heard.onsets(0.1f, 200);
-    ASSERT_EQ(flashesShown.size(), 2u);
-    ASSERT_EQ(beepsHeard.size(), 2u);
+    ASSERT_LT(measured.slipMs, steadyMs) << "the machine starved the recording of the output in every attempt";
+    ASSERT_EQ(measured.flashesShown.size(), 2u);
+    ASSERT_EQ(measured.beepsHeard.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
-        double apartMs = double(flashesShown[i] - beepsHeard[i]) / 1e6;
-
+        double apartMs = double(measured.flashesShown[i] - measured.beepsHeard[i]) / 1e6;
         EXPECT_LT(std::abs(apartMs), 45.0);
     }
 }

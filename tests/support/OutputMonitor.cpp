@@ -68,6 +68,22 @@ std::vector<std::int64_t> OutputMonitor::onsets(float threshold, int quietMs) co
     return found;
 }
 
+double OutputMonitor::slipMilliseconds(std::int64_t fromNanoseconds, std::int64_t toNanoseconds) const {
+    std::lock_guard lock(mutex_);
+    std::int64_t counted = 0;
+    std::int64_t least = std::numeric_limits<std::int64_t>::max();
+    std::int64_t most = std::numeric_limits<std::int64_t>::min();
+    for (const AudioBuffer& buffer : buffers_) {
+        std::int64_t start = buffer.presentationTime().nanoseconds().value_or(0);
+        if (start < fromNanoseconds || start > toNanoseconds) continue;
+        std::int64_t offset = start - counted * 1'000'000'000 / sampleRate;
+        least = std::min(least, offset);
+        most = std::max(most, offset);
+        counted += buffer.frameCount();
+    }
+    return most < least ? 0.0 : double(most - least) / 1e6;
+}
+
 double OutputMonitor::loudSeconds(float threshold) const {
     std::lock_guard lock(mutex_);
     constexpr int stretch = sampleRate / 100;

@@ -39,6 +39,11 @@ public:
     // Seconds of recorded sound, counted in samples, in 10 ms stretches whose peak is above `threshold`: how much
     // sound was played, whatever gaps the output ran dry in.
     double loudSeconds(float threshold) const;
+    // How far (ms) the times of the sound recorded between two host times (ns) wander from the samples counted
+    // between them: a few milliseconds of jitter when the recording kept up; more when the machine starved the
+    // recording (samples lost, or late ones stamped as they came), and then its times say nothing about when the
+    // sound played.
+    double slipMilliseconds(std::int64_t fromNanoseconds, std::int64_t toNanoseconds) const;
 
 private:
     std::shared_ptr<Platform::SerialQueue> queue_;
