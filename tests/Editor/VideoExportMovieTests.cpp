@@ -4,6 +4,7 @@
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"
 
@@ -20,19 +21,10 @@
 using namespace Editor;
 using namespace Editor::VideoExportRenderer;
 using Kind = VideoExportRendererError::Kind;
+using TestSupport::bytesOf;
+using TestSupport::namesIn;
 
 namespace {
-
-std::string bytesOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::set<std::string> namesIn(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
-    return names;
-}
 
 // Frame `index` of a movie as packed RGB, converted as its colour tags say.
 std::vector<std::uint8_t> frameRGB(const std::filesystem::path& movie, int index) {

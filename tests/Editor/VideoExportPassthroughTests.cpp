@@ -3,6 +3,7 @@
 #include "Platform/Async.h"
 #include "Platform/MediaError.h"
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,10 @@
 using namespace Editor;
 using namespace Editor::VideoExportRenderer;
 using Kind = VideoExportRendererError::Kind;
+using TestSupport::bytesOf;
+using TestSupport::namesIn;
 
 namespace {
-
-std::string bytesOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::set<std::string> namesIn(const std::filesystem::path& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
-    return names;
-}
 
 // Decoded frames and sound of every stream, one checksum per frame.
 std::string frameChecksums(const std::filesystem::path& movie) {

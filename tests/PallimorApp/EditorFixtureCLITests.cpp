@@ -8,6 +8,7 @@
 #include "Platform/MediaProbe.h"
 #include "app/EditorFixtureCLI.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"
 
@@ -25,12 +26,7 @@ namespace {
 const std::vector<std::string> fileNames{EditorFixtureCLI::screenVideoName, EditorFixtureCLI::facecamName,
                                          EditorFixtureCLI::cursorTelemetryName, EditorFixtureCLI::descriptorName};
 
-std::string bytesOf(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
+using TestSupport::bytesOf;
 
 Platform::json descriptorIn(const std::filesystem::path& folder) {
     return Platform::parseJson(bytesOf(folder / EditorFixtureCLI::descriptorName));
