@@ -46,6 +46,7 @@ void PlayerVideoWorker::start(Run run) {
         clock_ = run.from;
         run_ = std::move(run);
         madeFirst_ = false;
+        handedFirst_ = false;
         queue_.clear();
     }
     wake_.notify_all();
@@ -67,7 +68,10 @@ std::optional<PlayerVideoWorker::Frame> PlayerVideoWorker::takeDue(std::uint64_t
         while (!queue_.empty() && queue_.front().time <= clock) {
             due = std::move(queue_.front());
             queue_.pop_front();
+            // A run's first picture is the one a seek asked for: shown, even when a late turn finds the next due too.
+            if (!handedFirst_) break;
         }
+        if (due) handedFirst_ = true;
     }
     if (due) wake_.notify_all();
     return due;

@@ -80,6 +80,7 @@ private:
     std::optional<Run> run_;
     std::optional<MediaTime> next_;
     bool madeFirst_ = false;
+    bool handedFirst_ = false;
     MediaTime clock_ = MediaTime::zero();
     std::deque<Frame> queue_;
     // The worker thread's own.
