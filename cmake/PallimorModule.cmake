@@ -42,8 +42,15 @@ function(pallimor_test module)
     TEST_FILTER "-*Env.*" TEST_LIST ${target}_PLAIN
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
+  # Every Env test of a run shares one sound server: suites that listen to what its output plays would hear the
+  # others' sound, so they take the output in turn.
+  set(listening "PlayerEnv.*:PreviewPlaybackEnv.*")
   gtest_discover_tests(${target}
-    TEST_FILTER "*Env.*" TEST_LIST ${target}_ENV
+    TEST_FILTER "*Env.*-${listening}" TEST_LIST ${target}_ENV
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS env TIMEOUT 300)
+  gtest_discover_tests(${target}
+    TEST_FILTER "${listening}" TEST_LIST ${target}_LISTENING
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS env TIMEOUT 300 RESOURCE_LOCK sound-output)
 endfunction()
