@@ -1,5 +1,7 @@
 #include "Platform/X11ScreenFrames.h"
 
+#include "Platform/ThreadPriority.h"
+
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -70,39 +72,48 @@ void copyRect(const PixelBuffer& from, const PixelBuffer& to, const PixelRect& r
 
 struct X11ScreenFrames::Slot {
     std::unique_ptr<std::uint8_t[], FreeMemory> heap;
-    X11ScreenPixels::Segment segment; // or shared memory
-    std::uint64_t frame = 0;          // the frame it holds; 0 when unknown
+    std::uint64_t frame = 0; // the frame it holds; 0 when unknown
 
-    std::uint8_t* bytes() const { return segment.memory ? segment.memory : heap.get(); }
-    ~Slot() {
-        if (segment.memory) X11ScreenPixels::unmapSegment(segment); // the server let go of it already
-    }
+    // Every page mapped in one call rather than one fault at a time as a tick first writes it (a kernel older than
+    // 5.14 refuses the advice).
+    explicit Slot(std::size_t bytes) : heap(frameMemory(bytes)) { madvise(heap.get(), bytes, MADV_POPULATE_WRITE); }
+    std::uint8_t* bytes() const { return heap.get(); }
 };
 
 struct X11ScreenFrames::Pool {
-    explicit Pool(std::size_t kept) : kept(kept) {}
+    Pool(std::size_t bytes, std::size_t kept) : bytes(bytes), kept(kept) {}
+    const std::size_t bytes;
     const std::size_t kept;
     std::mutex lock;
-    std::vector<std::unique_ptr<Slot>> free;    // guarded by lock
-    std::vector<std::unique_ptr<Slot>> surplus; // segments the server still holds; guarded by lock
-    bool ownerGone = false;                     // guarded by lock
+    std::vector<std::unique_ptr<Slot>> free; // guarded by lock
 
     void giveBack(Slot* slot) {
         std::unique_ptr<Slot> owned(slot);
         std::lock_guard guard(lock);
-        if (ownerGone) return; // a segment is let go of by the server when the owner's connection closes
-        if (free.size() < kept)
-            free.push_back(std::move(owned));
-        else if (owned->segment.memory)
-            surplus.push_back(std::move(owned));
+        if (free.size() < kept) free.push_back(std::move(owned));
     }
 
     std::unique_ptr<Slot> take() {
-        std::lock_guard guard(lock);
-        if (free.empty()) return nullptr;
-        std::unique_ptr<Slot> slot = std::move(free.back());
-        free.pop_back();
-        return slot;
+        {
+            std::lock_guard guard(lock);
+            if (!free.empty()) {
+                std::unique_ptr<Slot> slot = std::move(free.back());
+                free.pop_back();
+                return slot;
+            }
+        }
+        return std::make_unique<Slot>(bytes);
+    }
+
+    // Fills the free list up to `kept`, unless the frames go first.
+    void stock(const std::stop_token& stop) {
+        lowerCurrentThreadPriority();
+        for (std::size_t made = 0; made < kept && !stop.stop_requested(); ++made) {
+            auto slot = std::make_unique<Slot>(bytes);
+            std::lock_guard guard(lock);
+            if (free.size() >= kept) return;
+            free.push_back(std::move(slot));
+        }
     }
 };
 
@@ -113,71 +124,19 @@ struct X11ScreenFrames::GiveBack {
     void operator()(std::uint8_t*) const { pool->giveBack(slot); }
 };
 
-X11ScreenFrames::X11ScreenFrames(int width, int height, X11ScreenPixels* sharedWith)
-    : width_(width), height_(height), run_(nextRun++), sharedWith_(sharedWith),
-      pool_(std::make_shared<Pool>(keptBuffers(std::size_t(width) * height * 4))) {}
+X11ScreenFrames::X11ScreenFrames(int width, int height)
+    : width_(width), height_(height), run_(nextRun++),
+      pool_(std::make_shared<Pool>(std::size_t(width) * height * 4, keptBuffers(std::size_t(width) * height * 4))) {}
 
-X11ScreenFrames::~X11ScreenFrames() {
-    std::vector<std::unique_ptr<Slot>> held;
-    {
-        std::lock_guard guard(pool_->lock);
-        pool_->ownerGone = true;
-        held = std::move(pool_->free);
-        for (auto& slot : pool_->surplus) held.push_back(std::move(slot));
-        pool_->surplus.clear();
-    }
-    for (auto& slot : held) release(std::move(slot));
-}
+X11ScreenFrames::~X11ScreenFrames() = default; // stops and joins the stocking first
 
-void X11ScreenFrames::releaseSurplus() {
-    std::vector<std::unique_ptr<Slot>> surplus;
-    {
-        std::lock_guard guard(pool_->lock);
-        surplus = std::move(pool_->surplus);
-        pool_->surplus.clear();
-    }
-    for (auto& slot : surplus) release(std::move(slot));
-}
-
-void X11ScreenFrames::release(std::unique_ptr<Slot> slot) {
-    if (slot->segment.memory && sharedWith_) {
-        sharedWith_->detachSegment(slot->segment);
-        slot->segment = {};
-    }
-}
-
-std::unique_ptr<X11ScreenFrames::Slot> X11ScreenFrames::newSlot() const {
-    auto slot = std::make_unique<Slot>();
-    const std::size_t bytes = std::size_t(width_) * height_ * 4;
-    if (sharedWith_)
-        if (auto segment = sharedWith_->attachSegment(bytes)) slot->segment = *segment;
-    if (!slot->segment.memory) slot->heap = frameMemory(bytes);
-    return slot;
-}
-
-void X11ScreenFrames::reserve(const Warm& warm) {
-    const std::size_t bytes = std::size_t(width_) * height_ * 4;
-    for (std::size_t i = 0; i < pool_->kept; ++i) {
-        std::unique_ptr<Slot> slot = newSlot();
-        std::memset(slot->bytes(), 0, bytes);
-        if (slot->segment.memory && warm) {
-            std::shared_ptr<std::uint8_t[]> unowned(slot->bytes(), [](std::uint8_t*) {});
-            PixelBuffer buffer{width_, height_, width_ * 4, std::move(unowned), nullptr};
-            warm(buffer, slot->segment.id);
-        }
-        std::lock_guard guard(pool_->lock);
-        pool_->free.push_back(std::move(slot));
-    }
-}
-
-uint32_t X11ScreenFrames::segmentOf(const PixelBuffer& frame) {
-    const auto* giveBack = std::get_deleter<GiveBack>(frame.bytes);
-    return giveBack ? giveBack->slot->segment.id : 0;
+void X11ScreenFrames::reserve() {
+    if (stocking_.joinable()) return;
+    stocking_ = std::jthread([pool = pool_](std::stop_token stop) { pool->stock(stop); });
 }
 
 PixelBuffer X11ScreenFrames::draft() {
     std::unique_ptr<Slot> slot = pool_->take();
-    if (!slot) slot = newSlot();
     Slot* lent = slot.release(); // from here the deleter owns it, even if making the pointer fails
     std::shared_ptr<std::uint8_t[]> bytes(lent->bytes(), GiveBack{pool_, lent});
     PixelBuffer buffer{width_, height_, width_ * 4, std::move(bytes), nullptr};

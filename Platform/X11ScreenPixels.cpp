@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <algorithm>
@@ -59,6 +60,9 @@ std::optional<X11ScreenPixels::Segment> X11ScreenPixels::attachSegment(std::size
         shmctl(shmId, IPC_RMID, nullptr);
         return std::nullopt;
     }
+    // Its pages allocated and mapped in one call (a kernel older than 5.14 refuses the advice; they then come one
+    // fault at a time on first use, which a tick can ill afford for a whole frame).
+    madvise(address, bytes, MADV_POPULATE_WRITE);
     Segment segment{xcb_generate_id(connection_.get()), static_cast<std::uint8_t*>(address)};
     auto cookie = xcb_shm_attach_checked(connection_.get(), segment.id, uint32_t(shmId), 0);
     X11Reply<xcb_generic_error_t> error(xcb_request_check(connection_.get(), cookie));
@@ -73,10 +77,8 @@ std::optional<X11ScreenPixels::Segment> X11ScreenPixels::attachSegment(std::size
 
 void X11ScreenPixels::detachSegment(const Segment& segment) {
     xcb_shm_detach(connection_.get(), segment.id);
-    unmapSegment(segment);
+    shmdt(segment.memory);
 }
-
-void X11ScreenPixels::unmapSegment(const Segment& segment) { shmdt(segment.memory); }
 
 bool X11ScreenPixels::ensureSegment(std::size_t bytes) {
     if (bytes <= capacity_) return true;
@@ -107,43 +109,30 @@ std::vector<std::size_t> X11ScreenPixels::segmentOffsets(const std::vector<Pixel
 }
 
 bool X11ScreenPixels::copyInto(PixelBuffer& frame, uint32_t drawable, int originX, int originY,
-                               const std::vector<PixelRect>& rects, uint32_t frameSegment) {
+                               const std::vector<PixelRect>& rects) {
     if (rects.empty()) return true;
     for (const PixelRect& rect : rects)
         if (rect.width <= 0 || rect.height <= 0) return false;
-    // Rows as wide as a tightly packed frame lie one after the other in it: the server writes them in place.
-    auto inPlace = [&](const PixelRect& rect) {
-        return frameSegment && rect.x == 0 && rect.width == frame.width && frame.bytesPerRow == frame.width * 4;
-    };
-    std::vector<PixelRect> throughScratch;
-    for (const PixelRect& rect : rects)
-        if (!inPlace(rect)) throughScratch.push_back(rect);
-    const std::vector<std::size_t> offsets = segmentOffsets(throughScratch);
-    if (!throughScratch.empty() && !ensureSegment(offsets.back())) return false;
+    const std::vector<std::size_t> offsets = segmentOffsets(rects);
+    if (!ensureSegment(offsets.back())) return false;
     xcb_connection_t* xcb = connection_.get();
     std::vector<xcb_shm_get_image_cookie_t> cookies;
-    for (std::size_t i = 0, scratch = 0; i < rects.size(); ++i) {
+    for (std::size_t i = 0; i < rects.size(); ++i) {
         const PixelRect& rect = rects[i];
-        const bool direct = inPlace(rect);
-        const uint32_t segment = direct ? frameSegment : scratch_.id;
-        const std::size_t offset = direct ? std::size_t(rect.y) * frame.bytesPerRow : offsets[scratch++];
         cookies.push_back(xcb_shm_get_image(xcb, drawable, int16_t(originX + rect.x), int16_t(originY + rect.y),
                                             uint16_t(rect.width), uint16_t(rect.height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                                            segment, uint32_t(offset)));
+                                            scratch_.id, uint32_t(offsets[i])));
     }
     bool complete = true;
-    for (std::size_t i = 0, scratch = 0; i < rects.size(); ++i) {
+    for (std::size_t i = 0; i < rects.size(); ++i) {
         auto reply = x11Reply(xcb, xcb_shm_get_image_reply, cookies[i]);
         const PixelRect& rect = rects[i];
         const std::size_t rowBytes = std::size_t(rect.width) * 4;
-        const bool direct = inPlace(rect);
-        const std::size_t offset = direct ? 0 : offsets[scratch++];
         if (!reply || reply->size < rowBytes * rect.height) {
             complete = false;
             continue;
         }
-        if (direct) continue;
-        const std::uint8_t* pixels = scratch_.memory + offset;
+        const std::uint8_t* pixels = scratch_.memory + offsets[i];
         for (int y = 0; y < rect.height; ++y)
             std::memcpy(frame.row(rect.y + y) + std::size_t(rect.x) * 4, pixels + rowBytes * y, rowBytes);
     }

@@ -26,23 +26,10 @@ public:
 
     // Copies `rects` (in `frame`'s pixels) of the drawable into `frame`, whose top-left pixel shows the drawable's
     // pixel (`originX`, `originY`): all requests first, then all replies, so many rectangles cost one round trip.
-    // When `frame` lies in an attached segment (`frameSegment`, tightly packed rows), rectangles as wide as the
-    // frame are written there by the server directly; the others go through the copier's own segment. False when
-    // the server refused any of them (the frame is then partly copied).
-    bool copyInto(PixelBuffer& frame, uint32_t drawable, int originX, int originY, const std::vector<PixelRect>& rects,
-                  uint32_t frameSegment = 0);
+    // They go through the copier's own shared memory. False when the server refused any of them (the frame is then
+    // partly copied).
+    bool copyInto(PixelBuffer& frame, uint32_t drawable, int originX, int originY, const std::vector<PixelRect>& rects);
 
-    // Shared memory the server can write into: attached to it, and already marked for removal, so it goes away
-    // with its last user even if the process dies.
-    struct Segment {
-        uint32_t id = 0; // the server's name for it
-        std::uint8_t* memory = nullptr;
-    };
-    std::optional<Segment> attachSegment(std::size_t bytes);
-    // Detaches it from the server and unmaps it here.
-    void detachSegment(const Segment& segment);
-    // Unmaps it here only: for a segment the server lets go of by itself when the connection closes. Any thread.
-    static void unmapSegment(const Segment& segment);
     // The Composite pixmap of a redirected top-level window, named afresh (a resized window gets a new one), and
     // its size, border included; nullopt when the window is unmapped or gone. The caller frees the pixmap.
     struct WindowPixmap {
@@ -69,6 +56,14 @@ public:
                                      const std::vector<uint32_t>& excluded);
 
 private:
+    // Shared memory the server can write into: attached to it, and already marked for removal, so it goes away
+    // with its last user even if the process dies.
+    struct Segment {
+        uint32_t id = 0; // the server's name for it
+        std::uint8_t* memory = nullptr;
+    };
+    std::optional<Segment> attachSegment(std::size_t bytes);
+    void detachSegment(const Segment& segment);
     bool ensureSegment(std::size_t bytes);
     void releaseSegment();
     std::optional<PixelBuffer> copyDrawable(uint32_t drawable, const PixelRect& rect);

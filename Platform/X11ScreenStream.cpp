@@ -102,11 +102,9 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         if (windowMode()) {
             drawable = attachWindow(*configuration.windowID);
         } else {
-            frames = std::make_unique<X11ScreenFrames>(source.width, source.height, pixels.get());
-            frames->reserve([this](PixelBuffer& buffer, uint32_t segment) {
-                pixels->copyInto(buffer, connection->rootWindow(), configuration.sourceRect.x,
-                                 configuration.sourceRect.y, {readable}, segment);
-            });
+            frames = std::make_unique<X11ScreenFrames>(source.width, source.height);
+            frames->reserve();
+            warmCopies();
             damageRegion = xcb_generate_id(xcb());
             xcb_xfixes_create_region(xcb(), damageRegion, 0, nullptr);
             if (!configuration.excludedWindows.empty()) pixels->redirectTopLevels();
@@ -119,6 +117,16 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         readEvents();
         copyWhole = true;
         connection->throwIfFailed("start the screen stream");
+    }
+
+    // The server's first write into the copier's shared memory faults in every page of it: done here, the first
+    // tick's whole copy keeps its time.
+    void warmCopies() {
+        if (readable.width <= 0 || readable.height <= 0) return;
+        PixelBuffer scratch = PixelBuffer::allocate(readable.width, readable.height);
+        const PixelRect& source = configuration.sourceRect;
+        pixels->copyInto(scratch, connection->rootWindow(), source.x + readable.x, source.y + readable.y,
+                         {{0, 0, readable.width, readable.height}});
     }
 
     PixelRect rootBounds() {
@@ -174,7 +182,6 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
             return end("the connection to the X display " + connection->displayName() + " was lost");
         const MediaTime now = HostClock::now();
         countTick();
-        if (frames) frames->releaseSurplus();
         Copy copy = windowMode() ? copyWindow() : copyRoot();
         if (ended) return;
         if (copy.failed) return copyFailed(now);
@@ -255,9 +262,7 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         if (rects.empty()) return {};
         PixelBuffer draft = frames->draft();
         const PixelRect& source = configuration.sourceRect;
-        if (!pixels->copyInto(draft, connection->rootWindow(), source.x, source.y, rects,
-                              X11ScreenFrames::segmentOf(draft)))
-            return failedCopy();
+        if (!pixels->copyInto(draft, connection->rootWindow(), source.x, source.y, rects)) return failedCopy();
         if (!configuration.excludedWindows.empty()) {
             std::vector<PixelRect> painted = pixels->paintOver(draft, source, configuration.excludedWindows);
             rects.insert(rects.end(), painted.begin(), painted.end());

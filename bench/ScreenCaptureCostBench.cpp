@@ -86,6 +86,12 @@ public:
     ~ScreenPainter() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
+        // A player that hangs on its way out (seen on a loaded machine) must not hold up the rest of the run.
+        for (int waited = 0; waited < 40; ++waited) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
     bool running() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
