@@ -7,9 +7,20 @@ set(PALLIMOR_COMMON_HEADERS
   <set> <string> <thread> <variant> <vector> <QByteArray> <QImage> <QObject> <QString> <QCoroTask>
   <nlohmann/json.hpp> <fmt/format.h>)
 
-function(pallimor_precompile target)
+# Compiling a few .cpp files as one saves CI parsing the same headers and instantiating the same templates again;
+# off by default so day-to-day builds recompile only the file that changed.
+option(PALLIMOR_UNITY_BUILD "Compile each target's sources in batches (for cold builds)" OFF)
+set(PALLIMOR_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+
+function(pallimor_speed_up_cold_build target)
   if(PALLIMOR_PRECOMPILED_HEADERS)
     target_precompile_headers(${target} PRIVATE ${PALLIMOR_COMMON_HEADERS} ${ARGN})
+  endif()
+  if(PALLIMOR_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PALLIMOR_UNITY_BATCH_SIZE})
+    # In a batch every .cpp but the first looks like a header to g++, which then warns about each class holding
+    # a type from a file's anonymous namespace.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 
@@ -24,7 +35,7 @@ function(pallimor_module name)
   add_library(${name} STATIC ${sources} "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE pallimor_warnings)
-  pallimor_precompile(${name})
+  pallimor_speed_up_cold_build(${name})
 endfunction()
 
 # pallimor_test(<Module>): one GoogleTest executable per module from tests/<Module>/*.cpp. Suites whose name ends in
@@ -37,7 +48,7 @@ function(pallimor_test module)
   set(target ${module}Tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${module} TestSupport pallimor_warnings)
-  pallimor_precompile(${target} <gtest/gtest.h> <gmock/gmock.h>)
+  pallimor_speed_up_cold_build(${target} <gtest/gtest.h> <gmock/gmock.h>)
   gtest_discover_tests(${target}
     TEST_FILTER "-*Env.*" TEST_LIST ${target}_PLAIN
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
