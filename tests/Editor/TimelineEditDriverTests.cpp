@@ -195,7 +195,7 @@ TEST_F(TimelineAutoZoomGeneration, MissingPointerTrack) {
     EXPECT_EQ(notified.problem, 1);
     EXPECT_EQ(automaticZooms(), 0u);
     EXPECT_EQ(driver.state().statusMessage,
-              "This halfMinuteRecording has no pointer track, so auto-zoom can't find moments. Add zooms by hand.");
+              "This recording has no pointer track, so auto-zoom can't find moments. Add zooms by hand.");
     ASSERT_TRUE(driver.canUndo()); // the automatic zooms that existed went as one step
     driver.undo();
     EXPECT_EQ(driver.state().snapshot, threeClips());
@@ -207,9 +207,8 @@ TEST_F(TimelineAutoZoomGeneration, UnreadablePointerTrack) {
         writeTelemetry(text);
         generate();
         EXPECT_EQ(driver.autoZoomTelemetryProblem(), AutoZoomTelemetryProblem::unreadable) << text;
-        EXPECT_EQ(driver.state().statusMessage,
-                  "This halfMinuteRecording's pointer track couldn't be read, so auto-zoom "
-                  "can't find moments. Add zooms by hand.");
+        EXPECT_EQ(driver.state().statusMessage, "This recording's pointer track couldn't be read, so auto-zoom "
+                                                "can't find moments. Add zooms by hand.");
     }
     EXPECT_FALSE(driver.canUndo()); // there were no automatic zooms to remove
 }
