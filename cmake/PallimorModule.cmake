@@ -24,6 +24,30 @@ function(pallimor_speed_up_cold_build target)
   endif()
 endfunction()
 
+# A test of its own for every test case is what a developer wants to pick and rerun; but each then starts the
+# executable again and builds its suite's fixtures again (movies made with ffmpeg, a loaded project), which cost a
+# small machine most of its test time. CI runs each suite of the plain tests as one test instead.
+option(PALLIMOR_TEST_BY_SUITE "Run each GoogleTest suite of the plain tests as one ctest test" OFF)
+
+# Registers, when ctest starts, one test per suite of `target` that `filter` selects (see GTestSuites.cmake).
+function(pallimor_discover_suites target filter timeout)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
+  set(executable "$<TARGET_FILE:${target}>")
+  string(CONCAT content
+    "if(EXISTS \"${executable}\")\n"
+    "  if(NOT EXISTS \"${base}.cmake\" OR NOT \"${base}.cmake\" IS_NEWER_THAN \"${executable}\")\n"
+    "    include(\"${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake\")\n"
+    "    pallimor_write_suite_tests([==[${executable}]==] [==[${filter}]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==]"
+    " ${timeout} [==[${base}.cmake]==])\n"
+    "  endif()\n"
+    "  include(\"${base}.cmake\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
+endfunction()
+
 # pallimor_module(<name> [DEPS <targets>...])
 # A module is every .cpp/.h under its folder (sub-folders included) compiled into one static library, so adding a
 # file never needs a CMake edit. Includes are rooted at the repository: "CaptureEngine/RecordingCoordinator.h".
@@ -49,10 +73,14 @@ function(pallimor_test module)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${module} TestSupport pallimor_warnings)
   pallimor_speed_up_cold_build(${target} <gtest/gtest.h> <gmock/gmock.h>)
-  gtest_discover_tests(${target}
-    TEST_FILTER "-*Env.*" TEST_LIST ${target}_PLAIN
-    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+  if(PALLIMOR_TEST_BY_SUITE)
+    pallimor_discover_suites(${target} "-*Env.*" 900)
+  else()
+    gtest_discover_tests(${target}
+      TEST_FILTER "-*Env.*" TEST_LIST ${target}_PLAIN
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300)
+  endif()
   # Every Env test of a run shares one sound server: suites that listen to what its output plays would hear the
   # others' sound, so they take the output in turn.
   set(listening "PlayerEnv.*:PreviewPlaybackEnv.*")
