@@ -16,8 +16,6 @@ constexpr const char* fallbackShape = "circle";
 // "rounded" and "square" set their corner radius; "circle" draws no corners and leaves it.
 constexpr double roundedCornerRadius = 24;
 constexpr double squareCornerRadius = 0;
-// Below this a crop edge is the frame's edge.
-constexpr double wholeFrameTolerance = 0.0001;
 
 FacecamSettings shownFacecam(const std::optional<FacecamSettings>& settings) {
     return settings.value_or(FacecamSettings{}).clamped();
@@ -135,10 +133,7 @@ Rect EditorCoordinator::cropRect() const { return cropSelection_ ? cropSelection
 
 bool EditorCoordinator::hasCrop() const {
     if (!cropSelection_) return false;
-    const Rect rect = cropSelection_->normalizedRect.standardized();
-    bool wholeFrame = std::abs(rect.x) < wholeFrameTolerance && std::abs(rect.y) < wholeFrameTolerance &&
-                      std::abs(rect.width - 1) < wholeFrameTolerance && std::abs(rect.height - 1) < wholeFrameTolerance;
-    return !wholeFrame;
+    return !cropSelection_->coversWholeFrame();
 }
 
 void EditorCoordinator::applyCrop(const Rect& normalizedRect) {

@@ -17,16 +17,6 @@ namespace Editor {
 
 namespace {
 
-// Loose enough that a rectangle read back from a document still counts as the whole frame.
-constexpr double wholeFrameTolerance = 0.0001;
-
-bool isWholeFrame(const Rect& rect) {
-    auto standard = rect.standardized();
-    // Written so that a NaN anywhere fails.
-    return std::abs(standard.x) < wholeFrameTolerance && std::abs(standard.y) < wholeFrameTolerance &&
-           std::abs(standard.width - 1) < wholeFrameTolerance && std::abs(standard.height - 1) < wholeFrameTolerance;
-}
-
 bool fileExists(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::exists(path, error);
@@ -82,8 +72,7 @@ void EditorCoordinator::apply(const ProjectEditorState& editorState) {
                       ? std::nullopt
                       : std::optional(video->background);
     cursorOverlay_ = video->cursorOverlay;
-    cropSelection_ =
-        isWholeFrame(video->cropSelection.normalizedRect) ? std::nullopt : std::optional(video->cropSelection);
+    cropSelection_ = video->cropSelection.coversWholeFrame() ? std::nullopt : std::optional(video->cropSelection);
     if (video->facecamSettings) {
         auto facecam = *video->facecamSettings;
         facecam.enabled = true;

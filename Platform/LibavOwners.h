@@ -10,6 +10,8 @@ struct AVPacket;
 struct AVFrame;
 struct AVCodecContext;
 struct SwsContext;
+struct AVFilterGraph;
+struct AVFormatContext;
 
 namespace Platform {
 
@@ -26,11 +28,20 @@ struct CodecContextFree {
 struct ScalerFree {
     void operator()(SwsContext* scaler) const noexcept;
 };
+struct FilterGraphFree {
+    void operator()(AVFilterGraph* graph) const noexcept;
+};
+// For a muxer's context: closes its file too, when one was opened.
+struct OutputFormatFree {
+    void operator()(AVFormatContext* format) const noexcept;
+};
 
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphFree>;
+using OutputFormatPtr = std::unique_ptr<AVFormatContext, OutputFormatFree>;
 
 // Both throw std::bad_alloc when the library cannot allocate.
 PacketPtr allocatePacket();

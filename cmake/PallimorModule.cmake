@@ -7,10 +7,45 @@ set(PALLIMOR_COMMON_HEADERS
   <set> <string> <thread> <variant> <vector> <QByteArray> <QImage> <QObject> <QString> <QCoroTask>
   <nlohmann/json.hpp> <fmt/format.h>)
 
-function(pallimor_precompile target)
+# Compiling a few .cpp files as one saves CI parsing the same headers and instantiating the same templates again;
+# off by default so day-to-day builds recompile only the file that changed.
+option(PALLIMOR_UNITY_BUILD "Compile each target's sources in batches (for cold builds)" OFF)
+set(PALLIMOR_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+
+function(pallimor_speed_up_cold_build target)
   if(PALLIMOR_PRECOMPILED_HEADERS)
     target_precompile_headers(${target} PRIVATE ${PALLIMOR_COMMON_HEADERS} ${ARGN})
   endif()
+  if(PALLIMOR_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PALLIMOR_UNITY_BATCH_SIZE})
+    # In a batch every .cpp but the first looks like a header to g++, which then warns about each class holding
+    # a type from a file's anonymous namespace.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+endfunction()
+
+# A test of its own for every test case is what a developer wants to pick and rerun; but each then starts the
+# executable again and builds its suite's fixtures again (movies made with ffmpeg, a loaded project), which cost a
+# small machine most of its test time. CI runs each suite of the plain tests as one test instead.
+option(PALLIMOR_TEST_BY_SUITE "Run each GoogleTest suite of the plain tests as one ctest test" OFF)
+
+# Registers, when ctest starts, one test per suite of `target` that `filter` selects (see GTestSuites.cmake).
+function(pallimor_discover_suites target filter timeout)
+  set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
+  set(executable "$<TARGET_FILE:${target}>")
+  string(CONCAT content
+    "if(EXISTS \"${executable}\")\n"
+    "  if(NOT EXISTS \"${base}.cmake\" OR NOT \"${base}.cmake\" IS_NEWER_THAN \"${executable}\")\n"
+    "    include(\"${PROJECT_SOURCE_DIR}/cmake/GTestSuites.cmake\")\n"
+    "    pallimor_write_suite_tests([==[${executable}]==] [==[${filter}]==] [==[${CMAKE_CURRENT_BINARY_DIR}]==]"
+    " ${timeout} [==[${base}.cmake]==])\n"
+    "  endif()\n"
+    "  include(\"${base}.cmake\")\n"
+    "else()\n"
+    "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${base}_include.cmake" CONTENT "${content}")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${base}_include.cmake")
 endfunction()
 
 # pallimor_module(<name> [DEPS <targets>...])
@@ -24,7 +59,7 @@ function(pallimor_module name)
   add_library(${name} STATIC ${sources} "${PROJECT_SOURCE_DIR}/cmake/empty.cpp")
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE pallimor_warnings)
-  pallimor_precompile(${name})
+  pallimor_speed_up_cold_build(${name})
 endfunction()
 
 # pallimor_test(<Module>): one GoogleTest executable per module from tests/<Module>/*.cpp. Suites whose name ends in
@@ -37,11 +72,15 @@ function(pallimor_test module)
   set(target ${module}Tests)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${module} TestSupport pallimor_warnings)
-  pallimor_precompile(${target} <gtest/gtest.h> <gmock/gmock.h>)
-  gtest_discover_tests(${target}
-    TEST_FILTER "-*Env.*" TEST_LIST ${target}_PLAIN
-    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+  pallimor_speed_up_cold_build(${target} <gtest/gtest.h> <gmock/gmock.h>)
+  if(PALLIMOR_TEST_BY_SUITE)
+    pallimor_discover_suites(${target} "-*Env.*" 900)
+  else()
+    gtest_discover_tests(${target}
+      TEST_FILTER "-*Env.*" TEST_LIST ${target}_PLAIN
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300)
+  endif()
   # Every Env test of a run shares one sound server: suites that listen to what its output plays would hear the
   # others' sound, so they take the output in turn.
   set(listening "PlayerEnv.*:PreviewPlaybackEnv.*")

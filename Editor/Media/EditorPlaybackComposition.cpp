@@ -22,15 +22,9 @@ using Platform::MediaTime;
 
 namespace {
 
-constexpr double wholeFrameTolerance = 0.0001;
 constexpr double shortestInstruction = 0.001;
 
-bool isWholeFrame(const std::optional<VideoCropSelection>& crop) {
-    if (!crop) return true;
-    const Rect& r = crop->normalizedRect;
-    auto near = [](double value, double target) { return std::abs(value - target) < wholeFrameTolerance; };
-    return near(r.minX(), 0) && near(r.minY(), 0) && near(r.width, 1) && near(r.height, 1);
-}
+bool isWholeFrame(const std::optional<VideoCropSelection>& crop) { return !crop || crop->coversWholeFrame(); }
 
 bool isPlainStyling(const VideoBackgroundStyling& styling) {
     return std::holds_alternative<BackgroundStyle::Transparent>(styling.background.value) &&

@@ -63,7 +63,7 @@ Rect VideoCropSelection::clampedNormalizedRect(const Rect& rect) {
 
 namespace {
 
-constexpr double passthroughTolerance = 0.0001;
+constexpr double wholeFrameTolerance = 0.0001;
 constexpr double minimumPixelSide = 8;
 
 double usableSide(double value, double fallback) { return std::isfinite(value) && value > 0 ? value : fallback; }
@@ -77,14 +77,15 @@ double evenSide(double value) {
 
 } // namespace
 
-bool VideoCropSelection::isPassthrough() const {
-    const Rect& r = normalizedRect;
-    double width = std::abs(r.width);
-    double height = std::abs(r.height);
+bool VideoCropSelection::coversWholeFrame() const {
+    const Rect r = normalizedRect.standardized();
     // Written so that a NaN anywhere fails a comparison and so the test.
-    bool wholeFrame = std::abs(r.minX()) < passthroughTolerance && std::abs(r.minY()) < passthroughTolerance &&
-                      std::abs(width - 1) < passthroughTolerance && std::abs(height - 1) < passthroughTolerance;
-    return wholeFrame && sizing == VideoCropSizing::preset(VideoExportResolution::source);
+    return std::abs(r.x) < wholeFrameTolerance && std::abs(r.y) < wholeFrameTolerance &&
+           std::abs(r.width - 1) < wholeFrameTolerance && std::abs(r.height - 1) < wholeFrameTolerance;
+}
+
+bool VideoCropSelection::isPassthrough() const {
+    return coversWholeFrame() && sizing == VideoCropSizing::preset(VideoExportResolution::source);
 }
 
 Rect VideoCropSelection::pixelRect(Size sourceSize) const {

@@ -48,8 +48,10 @@ struct VideoCropSelection {
     // moved back inside rather than shrunk, and one holding a non-finite number becomes the whole square.
     static Rect clampedNormalizedRect(const Rect& rect);
 
-    // Whether exporting this selection changes nothing: the whole frame (within 0.0001 on each number, read in
-    // standardized form; NaN fails) at the source's own size.
+    // Whether the selection is the whole frame: within 0.0001 on each number (loose enough for a rectangle read
+    // back from a document), read in standardized form; NaN fails.
+    bool coversWholeFrame() const;
+    // Whether exporting this selection changes nothing: the whole frame at the source's own size.
     bool isPassthrough() const;
 
     // The selection in pixels of a source of `sourceSize` (a side that is not finite and positive counts as 1920

@@ -7,7 +7,7 @@ namespace Editor::VideoExportRenderer {
 
 namespace {
 
-bool usable(double seconds) { return std::isfinite(seconds) && seconds > 0; }
+bool isFinitePositive(double seconds) { return std::isfinite(seconds) && seconds > 0; }
 
 VideoExportResolution sizeRule(const VideoExportOptions& options) {
     if (options.format != VideoExportFormat::gif) return options.resolution;
@@ -31,16 +31,16 @@ Size sizeAtShortSide(double base, double ratio) {
 double exportSourceDuration(Platform::MediaTime assetDuration, const Platform::MediaTimeRange& videoTrackTimeRange) {
     double asset = assetDuration.seconds();
     double track = videoTrackTimeRange.end().seconds();
-    if (usable(asset) && usable(track)) return std::min(asset, track);
-    if (usable(asset)) return asset;
-    if (usable(track)) return track;
+    if (isFinitePositive(asset) && isFinitePositive(track)) return std::min(asset, track);
+    if (isFinitePositive(asset)) return asset;
+    if (isFinitePositive(track)) return track;
     return 0;
 }
 
 Rect normalizedCropRect(const std::optional<VideoCropSelection>& selection, Size sourceSize) {
     if (!selection) {
-        double width = usable(sourceSize.width) ? sourceSize.width : 1920;
-        double height = usable(sourceSize.height) ? sourceSize.height : 1080;
+        double width = isFinitePositive(sourceSize.width) ? sourceSize.width : 1920;
+        double height = isFinitePositive(sourceSize.height) ? sourceSize.height : 1080;
         return {0, 0, width, height};
     }
     return VideoCropSelection::clampedPixelRect(selection->pixelRect(sourceSize), sourceSize);
@@ -56,7 +56,7 @@ Size resolvedOutputSize(Size cropSize, const VideoExportOptions& options) {
     double sh = std::max(std::abs(cropSize.height), 2.0);
     if (std::isnan(sw) || std::isnan(sh)) sw = 1920, sh = 1080;
     double r = aspectRatio(options.aspectPreset, {sw, sh});
-    if (!usable(r)) r = 16.0 / 9.0;
+    if (!isFinitePositive(r)) r = 16.0 / 9.0;
     Size size;
     switch (rule) {
     case VideoExportResolution::p480:

@@ -19,10 +19,6 @@ namespace {
 constexpr double slowestStage = 0.5;
 constexpr double fastestStage = 100.0;
 
-struct FreeGraph {
-    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
-};
-
 // Always with a point: the filter's option parser does not follow the user's locale.
 std::string number(double value) {
     char text[64];
@@ -47,7 +43,7 @@ std::vector<double> AudioTempo::stages(double tempo) {
 }
 
 struct AudioTempo::Impl {
-    std::unique_ptr<AVFilterGraph, FreeGraph> graph{avfilter_graph_alloc()};
+    FilterGraphPtr graph{avfilter_graph_alloc()};
     AVFilterContext* source = nullptr;
     AVFilterContext* sink = nullptr;
     int sampleRate = 0;

@@ -15,22 +15,12 @@ namespace Platform {
 
 namespace {
 
-struct FreeGraph {
-    void operator()(AVFilterGraph* graph) const { avfilter_graph_free(&graph); }
-};
 struct FreeInOut {
     void operator()(AVFilterInOut* list) const { avfilter_inout_free(&list); }
 };
-struct CloseOutput {
-    void operator()(AVFormatContext* format) const {
-        if (format && format->pb) avio_closep(&format->pb);
-        avformat_free_context(format);
-    }
-};
-using GraphPtr = std::unique_ptr<AVFilterGraph, FreeGraph>;
 
 struct Graph {
-    GraphPtr graph;
+    FilterGraphPtr graph;
     std::vector<AVFilterContext*> sources;
     AVFilterContext* sink = nullptr;
 };
@@ -49,7 +39,7 @@ AVFilterContext* makeSource(AVFilterGraph& graph, const std::string& name, int w
 // `description` reads from the labelled sources and writes to one sink.
 Graph makeGraph(const std::string& description, const std::vector<std::pair<std::string, AVPixelFormat>>& inputs,
                 std::vector<std::pair<int, int>> sizes) {
-    Graph result{GraphPtr(libav::checkAllocated(avfilter_graph_alloc(), "create a filter graph")), {}, nullptr};
+    Graph result{FilterGraphPtr(libav::checkAllocated(avfilter_graph_alloc(), "create a filter graph")), {}, nullptr};
     AVFilterGraph& graph = *result.graph;
     graph.nb_threads = 1;
     AVFilterInOut* outputs = nullptr;
@@ -108,7 +98,7 @@ struct GifWriter::Impl {
     FramePtr palette;
     Graph useGraph;
     CodecContextPtr encoder;
-    std::unique_ptr<AVFormatContext, CloseOutput> output;
+    OutputFormatPtr output;
     int64_t nextPts = 0;
     int64_t appended = 0;
     int lastDelay = 1;

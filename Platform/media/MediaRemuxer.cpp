@@ -11,17 +11,10 @@ namespace {
 struct CloseInput {
     void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
 };
-struct CloseOutput {
-    void operator()(AVFormatContext* format) const {
-        if (format && format->pb) avio_closep(&format->pb);
-        avformat_free_context(format);
-    }
-};
 struct FreeDictionary {
     void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
 };
 using InputPtr = std::unique_ptr<AVFormatContext, CloseInput>;
-using OutputPtr = std::unique_ptr<AVFormatContext, CloseOutput>;
 
 InputPtr openInput(const std::filesystem::path& source) {
     AVFormatContext* input = nullptr;
@@ -64,7 +57,7 @@ void remuxMovie(const std::filesystem::path& source, const std::filesystem::path
     AVFormatContext* rawOutput = nullptr;
     libav::check(avformat_alloc_output_context2(&rawOutput, nullptr, formatName, destination.c_str()),
                  "create the movie");
-    OutputPtr output(rawOutput);
+    OutputFormatPtr output(rawOutput);
 
     std::vector<int> mapping(input->nb_streams, -1);
     int next = 0;

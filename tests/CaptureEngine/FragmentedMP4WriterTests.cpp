@@ -33,7 +33,7 @@ constexpr int width = 64;
 constexpr int height = 48;
 
 // One writer on its own queue, as the screen capturer and the facecam capture set them up.
-struct Take {
+struct WriterTake {
     TestSupport::TempDir dir;
     std::filesystem::path path;
     std::shared_ptr<Platform::SerialQueue> queue = std::make_shared<Platform::SerialQueue>("test.capture.video");
@@ -43,7 +43,7 @@ struct Take {
 
     enum class Movie { screen, screenWithMicOnly, facecam };
 
-    explicit Take(Movie movie) {
+    explicit WriterTake(Movie movie) {
         if (movie == Movie::facecam) {
             path = dir / "take.facecam.mov";
             writer = std::make_unique<Writer>(path, width, height, queue, Writer::FileType::quickTimeMovie, 30, false,
@@ -105,7 +105,7 @@ std::vector<double> fragmentStarts(const std::filesystem::path& path, const Test
 } // namespace
 
 TEST(FragmentedMP4Writer, ScreenMovieHoldsVideoMicAndSystemAudioInFragmentsEveryOneAndAHalfSeconds) {
-    Take take(Take::Movie::screen);
+    WriterTake take(WriterTake::Movie::screen);
     take.feed(0.0, 3.2);
     take.finish();
 
@@ -143,7 +143,7 @@ TEST(FragmentedMP4Writer, ScreenMovieHoldsVideoMicAndSystemAudioInFragmentsEvery
 }
 
 TEST(FragmentedMP4Writer, FacecamMovieIsAnUntaggedQuickTimeMovieWithOneVideoTrack) {
-    Take take(Take::Movie::facecam);
+    WriterTake take(WriterTake::Movie::facecam);
     take.feed(0.0, 2.0, false);
     take.finish();
 
@@ -160,7 +160,7 @@ TEST(FragmentedMP4Writer, FacecamMovieIsAnUntaggedQuickTimeMovieWithOneVideoTrac
 }
 
 TEST(FragmentedMP4Writer, PausesAreCutOutOfTheTimeLine) {
-    Take take(Take::Movie::screen);
+    WriterTake take(WriterTake::Movie::screen);
     take.feed(0.0, 1.5);
     take.clock->pause(take.start + seconds(1.5));
     take.feed(1.5, 3.5); // all of it dropped
@@ -191,7 +191,7 @@ TEST(FragmentedMP4Writer, PausesAreCutOutOfTheTimeLine) {
 }
 
 TEST(FragmentedMP4Writer, APauseBeforeTheFirstFrameMovesTheSessionStart) {
-    Take take(Take::Movie::facecam);
+    WriterTake take(WriterTake::Movie::facecam);
     MediaTime first = HostClock::now();
     take.clock->pause(first - seconds(5.0));
     take.clock->resume(first - seconds(3.0));
@@ -202,7 +202,7 @@ TEST(FragmentedMP4Writer, APauseBeforeTheFirstFrameMovesTheSessionStart) {
 }
 
 TEST(FragmentedMP4Writer, DropsFramesThatDoNotAdvanceAndFramesDuringAPause) {
-    Take take(Take::Movie::facecam);
+    WriterTake take(WriterTake::Movie::facecam);
     MediaTime base = HostClock::now() - seconds(1.0);
     auto frame = TestSupport::solidFrame(width, height, 10, 20, 30);
     take.append(frame, base);
@@ -229,7 +229,7 @@ TEST(FragmentedMP4Writer, DropsFramesThatDoNotAdvanceAndFramesDuringAPause) {
 }
 
 TEST(FragmentedMP4Writer, HeartbeatRepeatsTheLastFrameOfAStillScreen) {
-    Take take(Take::Movie::facecam);
+    WriterTake take(WriterTake::Movie::facecam);
     take.append(TestSupport::solidFrame(width, height, 10, 20, 30), HostClock::now());
     std::this_thread::sleep_for(5s);
     take.finish();
@@ -254,7 +254,7 @@ TEST(FragmentedMP4Writer, AudioBeforeTheFirstFrameIsDroppedAndAudioStraddlingItI
     };
     const Case cases[] = {{"dropped", true, 0.5}, {"trimmed", false, 1024.0 / 48000}};
     for (const auto& c : cases) {
-        Take take(Take::Movie::screenWithMicOnly);
+        WriterTake take(WriterTake::Movie::screenWithMicOnly);
         MediaTime first = HostClock::now() - seconds(1.0);
         auto early = TestSupport::toneFloat(24000, 1, 48000, first - seconds(0.2)); // until 0.3 s into the movie
         if (c.beforeFirstFrame) take.writer->appendAudio(early, Writer::AudioTrack::mic);
@@ -291,7 +291,7 @@ TEST(FragmentedMP4Writer, RefusesAnExistingFileAndLeavesItUntouched) {
 }
 
 TEST(FragmentedMP4Writer, SecondFinishReturnsAtOnceAndLaterMediaIsIgnored) {
-    Take take(Take::Movie::facecam);
+    WriterTake take(WriterTake::Movie::facecam);
     take.feed(0.0, 0.5, false);
     take.finish();
     auto size = std::filesystem::file_size(take.path);
@@ -345,7 +345,7 @@ TEST(FragmentedMP4Writer, WriterErrorNamesTheUnderlyingFailure) {
 
 // A file cut off anywhere keeps every fragment completed before the cut.
 TEST(FragmentedMP4Writer, ACutOffFileKeepsEveryCompletedFragment) {
-    Take take(Take::Movie::screen);
+    WriterTake take(WriterTake::Movie::screen);
     take.feed(0.0, 3.2);
     take.finish();
     auto whole = probe(take.path);

@@ -1,6 +1,7 @@
 #include "CaptureEngine/RecoveryService.h"
 
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"
 
 #include <QElapsedTimer>

@@ -53,7 +53,7 @@ int videoPackets(const std::filesystem::path& movie) {
     return count;
 }
 
-CaptureOptions optionsFor(const std::filesystem::path& output) {
+CaptureOptions optionsWithoutTelemetry(const std::filesystem::path& output) {
     CaptureOptions options;
     options.outputURL = output;
     options.telemetry = false;
@@ -95,7 +95,7 @@ TEST(ScreenCapturerEnv, TheFirstFrameAfterAResumeShowsTheScreenAsItIsNow) {
     const uint32_t window = windows.create(0, 0, 1920, 1080, 0xff0000);
     TestSupport::TempDir folder;
     std::unique_ptr<ScreenCapturing> capturer =
-        Platform::blockOn(ScreenCapturer::make(optionsFor(folder / "take.mp4"), {}));
+        Platform::blockOn(ScreenCapturer::make(optionsWithoutTelemetry(folder / "take.mp4"), {}));
     Platform::blockOn(capturer->start());
     auto wait = [](std::chrono::milliseconds length) {
         Platform::blockOn(
@@ -129,7 +129,7 @@ TEST(ScreenCapturerEnv, AnAbandonedStartLeavesNothingAndTheNameCanBeUsedAgain) {
     TestSupport::TempDir folder;
     std::filesystem::path earlier = folder / "earlier.txt";
     std::ofstream(earlier) << "kept";
-    CaptureOptions options = optionsFor(folder / "take.mp4");
+    CaptureOptions options = optionsWithoutTelemetry(folder / "take.mp4");
     options.telemetry = true;
     options.windowID = window;
     std::unique_ptr<ScreenCapturing> capturer = Platform::blockOn(ScreenCapturer::make(options, {}));
@@ -150,7 +150,7 @@ TEST(ScreenCapturerEnv, AnAbandonedStartLeavesNothingAndTheNameCanBeUsedAgain) {
 
 TEST(ScreenCapturerEnv, AnUnknownDisplayListsTheAvailableOnes) {
     TestSupport::TempDir folder;
-    CaptureOptions options = optionsFor(folder / "take.mp4");
+    CaptureOptions options = optionsWithoutTelemetry(folder / "take.mp4");
     options.displayID = 5;
     try {
         Platform::blockOn(ScreenCapturer::make(options, {}));
@@ -172,7 +172,7 @@ TEST(ScreenCapturerEnv, DisplayTakesFollowTheScreen) {
 
     // A still screen: the first frame, then repeats only (about one heartbeat a second, two at each fragment cut,
     // the tail frame), never a frame per tick.
-    CaptureOptions still = optionsFor(folder / "still.mp4");
+    CaptureOptions still = optionsWithoutTelemetry(folder / "still.mp4");
     still.telemetry = true;
     ScreenCapturing::StopResult stillTake = record(still, std::chrono::milliseconds(3000));
     EXPECT_FALSE(stillTake.error);
@@ -197,8 +197,8 @@ TEST(ScreenCapturerEnv, DisplayTakesFollowTheScreen) {
                std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
-    ScreenCapturing::StopResult changing =
-        record(optionsFor(folder / "changing.mp4"), std::chrono::milliseconds(2000), changeAndWait, &capturer);
+    ScreenCapturing::StopResult changing = record(optionsWithoutTelemetry(folder / "changing.mp4"),
+                                                  std::chrono::milliseconds(2000), changeAndWait, &capturer);
     EXPECT_FALSE(changing.error);
     const FrameCounts& counts = changing.artifacts.frames;
     EXPECT_EQ(videoPackets(folder / "changing.mp4"), counts.written);
@@ -232,7 +232,7 @@ TEST(ScreenCapturerEnv, AreaTakesRecordTheAreaOrAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto movie = folder / ("area" + std::to_string(index++) + ".mp4");
-        CaptureOptions options = optionsFor(movie);
+        CaptureOptions options = optionsWithoutTelemetry(movie);
         options.area = c.area;
         options.resolution = c.resolution;
         if (c.width == 0) {

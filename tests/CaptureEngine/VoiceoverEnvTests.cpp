@@ -26,7 +26,7 @@ using TestSupport::eventually;
 
 namespace {
 
-const std::string markerBytes = R"({"name":"Voiceover 1","start":0})";
+const std::string markerAtStart = R"({"name":"Voiceover 1","start":0})";
 
 // Counts what a microphone delivers.
 struct Tap {
@@ -129,7 +129,7 @@ TEST(VoiceoverTakeEnv, ATakeOfThreeSecondsIsAPlayableM4A) {
     recorder.setOnLevel([&](float) { ++levels; });
     recorder.startInput();
     ASSERT_TRUE(eventually([&] { return levels > 0; }));
-    recorder.beginTake(dir / "Take.source-1.m4a", dir / "Take.source-1.take.json", markerBytes);
+    recorder.beginTake(dir / "Take.source-1.m4a", dir / "Take.source-1.take.json", markerAtStart);
     std::this_thread::sleep_for(3s);
     EXPECT_GT(recorder.takeLevels(0).size(), 250u);
     auto result = Platform::blockOn(recorder.stopInput());
@@ -162,7 +162,7 @@ TEST(VoiceoverTakeEnv, AMicrophoneUnpluggedMidTakeEndsItAndKeepsWhatWasRecorded)
         ended = result;
     });
     recorder.startInput();
-    recorder.beginTake(dir / "Take.source-2.m4a", dir / "Take.source-2.take.json", markerBytes);
+    recorder.beginTake(dir / "Take.source-2.m4a", dir / "Take.source-2.take.json", markerAtStart);
     ASSERT_TRUE(eventually([&] { return recorder.takeDuration() > 1.5; }));
     source.remove();
     ASSERT_TRUE(eventually([&] {
@@ -189,7 +189,7 @@ TEST(VoiceoverTakeEnv, RecordsUntilKilled) {
     auto mic = std::make_shared<VoiceoverMic>(source.id(), false);
     VoiceoverRecorder recorder(mic, 2'000'000, VoiceoverRecorder::volumeFreeBytes);
     recorder.startInput();
-    recorder.beginTake(file, file.parent_path() / "Cut.take.json", markerBytes);
+    recorder.beginTake(file, file.parent_path() / "Cut.take.json", markerAtStart);
     std::this_thread::sleep_for(60s);
     FAIL() << "was not killed";
 }

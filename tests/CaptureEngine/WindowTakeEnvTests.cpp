@@ -67,7 +67,7 @@ std::vector<uint32_t> middleColours(const std::filesystem::path& movie) {
     return colours;
 }
 
-bool looksLike(uint32_t colour, uint32_t expected) {
+bool matchesColour(uint32_t colour, uint32_t expected) {
     for (int shift : {0, 8, 16})
         if (std::abs(int(colour >> shift & 0xff) - int(expected >> shift & 0xff)) > 32) return false;
     return true;
@@ -155,13 +155,13 @@ TEST(WindowTakeEnv, FollowsTheWindowThroughMovesResizesAndMinimising) {
 
     const std::vector<uint32_t> colours = middleColours(movie);
     ASSERT_FALSE(colours.empty());
-    EXPECT_TRUE(looksLike(colours.front(), red)) << std::hex << colours.front();
-    EXPECT_TRUE(looksLike(colours.back(), yellow)) << std::hex << colours.back();
+    EXPECT_TRUE(matchesColour(colours.front(), red)) << std::hex << colours.front();
+    EXPECT_TRUE(matchesColour(colours.back(), yellow)) << std::hex << colours.back();
     std::vector<uint32_t> shown; // each colour once, in the order it first came
     for (uint32_t colour : colours) {
         const uint32_t* match = nullptr;
         for (const uint32_t& expected : {red, blue, green, yellow})
-            if (looksLike(colour, expected)) match = &expected;
+            if (matchesColour(colour, expected)) match = &expected;
         // While the manager resizes, the frame may grow a moment before the client does: the screen shows both.
         const bool resizing = !shown.empty() && shown.back() == blue;
         ASSERT_TRUE(match || resizing) << "a frame shows " << std::hex << colour;
@@ -189,5 +189,5 @@ TEST(WindowTakeEnv, ClosingTheWindowEndsTheTakeAsAFailureAndKeepsWhatWasRecorded
               std::vector<std::string>{"window " + std::to_string(window) + " was closed while it was being recorded"});
     const std::vector<uint32_t> colours = middleColours(movie);
     ASSERT_FALSE(colours.empty());
-    for (uint32_t colour : colours) EXPECT_TRUE(looksLike(colour, blue)) << std::hex << colour;
+    for (uint32_t colour : colours) EXPECT_TRUE(matchesColour(colour, blue)) << std::hex << colour;
 }

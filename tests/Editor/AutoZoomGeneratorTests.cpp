@@ -1,4 +1,5 @@
 #include "Editor/Ported/AutoZoomGenerator.h"
+#include "tests/Editor/TimelineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@ using Preset = TimelineZoomAnimationPreset;
 
 namespace {
 
-constexpr double recording = 60;
+using TimelineTest::minuteRecording;
 
 CursorTelemetryClick click(int64_t ms, int64_t x = 500, int64_t y = 250, int64_t count = 1) {
     return {x, y, ms, "left", count};
@@ -34,7 +35,7 @@ std::vector<CursorTelemetrySample> glide(int64_t fromMs, int64_t lastingMs, doub
 }
 
 TEST(AutoZoomGenerator, ASingleClickWithoutSamples) {
-    auto zooms = AutoZoomGenerator::generate(telemetry({click(10'000, 0, 0)}), recording, Preset::balanced);
+    auto zooms = AutoZoomGenerator::generate(telemetry({click(10'000, 0, 0)}), minuteRecording, Preset::balanced);
     ASSERT_EQ(zooms.size(), 1u);
     const auto& zoom = zooms[0];
     EXPECT_DOUBLE_EQ(zoom.span.start, 9.75);
@@ -49,8 +50,8 @@ TEST(AutoZoomGenerator, ASingleClickWithoutSamples) {
     EXPECT_FALSE(zoom.id.isNull());
 
     // 0.55 is below the subtle preset's 0.72; its corner would be 0.12.
-    EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({click(10'000)}), recording, Preset::subtle).empty());
-    auto doubled = AutoZoomGenerator::generate(telemetry({click(10'000, 0, 0, 2)}), recording, Preset::subtle);
+    EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({click(10'000)}), minuteRecording, Preset::subtle).empty());
+    auto doubled = AutoZoomGenerator::generate(telemetry({click(10'000, 0, 0, 2)}), minuteRecording, Preset::subtle);
     ASSERT_EQ(doubled.size(), 1u);
     EXPECT_EQ(doubled[0].focusX, 0.12);
 }
@@ -78,7 +79,7 @@ TEST(AutoZoomGenerator, WhatThePointerDidAfterTheClickDecides) {
         {"samples under 80 ms after do not count", click(5000), {at(5050, 0, 0)}, Preset::balanced, true, 5.0 + 1.35},
     };
     for (const auto& c : cases) {
-        auto zooms = AutoZoomGenerator::generate(telemetry({c.click}, c.samples), recording, c.preset);
+        auto zooms = AutoZoomGenerator::generate(telemetry({c.click}, c.samples), minuteRecording, c.preset);
         ASSERT_EQ(zooms.size(), c.zoomed ? 1u : 0u) << c.what;
         if (c.zoomed) {
             EXPECT_NEAR(zooms[0].span.end, c.end, 0.02) << c.what;
@@ -88,28 +89,29 @@ TEST(AutoZoomGenerator, WhatThePointerDidAfterTheClickDecides) {
 
 TEST(AutoZoomGenerator, ClicksCloseTogetherFormOneRun) {
     auto clicks = {click(5000), click(5500), click(6000)};
-    auto balanced = AutoZoomGenerator::generate(telemetry(clicks), recording, Preset::balanced);
+    auto balanced = AutoZoomGenerator::generate(telemetry(clicks), minuteRecording, Preset::balanced);
     ASSERT_EQ(balanced.size(), 1u);
     EXPECT_DOUBLE_EQ(balanced[0].span.start, 4.75);
     EXPECT_EQ(balanced[0].sourceClickTimestamp, 6000);
     // Three runs for snappy, 0.5 s apart: each after the first is pushed to the previous end plus 0.12 s.
-    auto snappy = AutoZoomGenerator::generate(telemetry(clicks), recording, Preset::snappy);
+    auto snappy = AutoZoomGenerator::generate(telemetry(clicks), minuteRecording, Preset::snappy);
     ASSERT_EQ(snappy.size(), 3u);
     EXPECT_NEAR(snappy[1].span.start, snappy[0].span.end + 0.12, 1e-9);
 
     // The run's bonus: a single click at 0.55 misses subtle's 0.72, three in a run (+0.12 → 0.67) still miss,
     // and cinematic's 2 s gap merges clicks that snappy keeps apart.
-    EXPECT_TRUE(AutoZoomGenerator::generate(telemetry(clicks), recording, Preset::subtle).empty());
-    EXPECT_EQ(AutoZoomGenerator::generate(telemetry({click(5000), click(6900)}), recording, Preset::cinematic).size(),
-              1u);
+    EXPECT_TRUE(AutoZoomGenerator::generate(telemetry(clicks), minuteRecording, Preset::subtle).empty());
+    EXPECT_EQ(
+        AutoZoomGenerator::generate(telemetry({click(5000), click(6900)}), minuteRecording, Preset::cinematic).size(),
+        1u);
 }
 
 TEST(AutoZoomGenerator, RegionsStayInsideTheRecordingAndApart) {
-    auto zooms =
-        AutoZoomGenerator::generate(telemetry({click(0), click(59'900), click(-500)}), recording, Preset::balanced);
+    auto zooms = AutoZoomGenerator::generate(telemetry({click(0), click(59'900), click(-500)}), minuteRecording,
+                                             Preset::balanced);
     ASSERT_EQ(zooms.size(), 2u); // the negative click is ignored
     EXPECT_EQ(zooms[0].span.start, 0);
-    EXPECT_EQ(zooms[1].span.end, recording);
+    EXPECT_EQ(zooms[1].span.end, minuteRecording);
 
     // A second click 0.95 s after the first (a run of its own) would start 0.2 s after the first zoom's end at
     // 2.35 s, which leaves less than the 0.1 s minimum before the recording ends at 2.6 s.
@@ -125,23 +127,23 @@ TEST(AutoZoomGenerator, UnusableInputGivesNothing) {
         EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({click(1000)}), duration, Preset::balanced).empty());
     auto flat = telemetry({click(1000)});
     flat.height = 0;
-    EXPECT_TRUE(AutoZoomGenerator::generate(flat, recording, Preset::balanced).empty());
-    EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({}), recording, Preset::guided).empty());
+    EXPECT_TRUE(AutoZoomGenerator::generate(flat, minuteRecording, Preset::balanced).empty());
+    EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({}), minuteRecording, Preset::guided).empty());
 }
 
 TEST(AutoZoomGenerator, GuidedFollowsALingeringPointer) {
     // Moving steadily down by 10 % of the height over 3 s, no click anywhere near.
     auto samples = glide(20'000, 3000, 500, 200, 0, 50);
-    auto zooms = AutoZoomGenerator::generate(telemetry({}, samples), recording, Preset::guided);
+    auto zooms = AutoZoomGenerator::generate(telemetry({}, samples), minuteRecording, Preset::guided);
     ASSERT_EQ(zooms.size(), 1u);
     EXPECT_DOUBLE_EQ(zooms[0].span.start, 20 - 0.32);
     EXPECT_NEAR(zooms[0].span.end, 22.2 + 1.65, 1e-9);
     EXPECT_FALSE(zooms[0].sourceClickTimestamp);
     EXPECT_EQ(zooms[0].depth, 1.8);
 
-    EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({}, samples), recording, Preset::balanced).empty());
+    EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({}, samples), minuteRecording, Preset::balanced).empty());
     // A click near the movement's end leaves no window of it 0.5 s clear of a click: only the click's own zoom.
-    auto nearClick = AutoZoomGenerator::generate(telemetry({click(22'600)}, samples), recording, Preset::guided);
+    auto nearClick = AutoZoomGenerator::generate(telemetry({click(22'600)}, samples), minuteRecording, Preset::guided);
     ASSERT_EQ(nearClick.size(), 1u);
     EXPECT_EQ(nearClick[0].sourceClickTimestamp, 22'600);
 }
@@ -166,9 +168,9 @@ TEST(AutoZoomGenerator, TimesNearTheLimitOfTheirIntegersGiveRegionsInsideTheReco
     for (std::size_t i = 0; i < crafted.size(); ++i) {
         SCOPED_TRACE(i);
         for (Preset preset : {Preset::guided, Preset::balanced}) {
-            for (const auto& zoom : AutoZoomGenerator::generate(crafted[i], recording, preset)) {
+            for (const auto& zoom : AutoZoomGenerator::generate(crafted[i], minuteRecording, preset)) {
                 EXPECT_GE(zoom.span.start, 0);
-                EXPECT_LE(zoom.span.end, recording);
+                EXPECT_LE(zoom.span.end, minuteRecording);
                 EXPECT_LE(zoom.span.start, zoom.span.end);
             }
         }

@@ -6,6 +6,7 @@
 #include "Editor/Ported/FacecamOverlayLayout.h"
 #include "Editor/Ported/VideoBackgroundStyling.h"
 #include "Editor/Ported/VideoFrameLayout.h"
+#include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,8 @@ using namespace CompositorTest;
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using TestSupport::infinity;
+using TestSupport::notANumber;
 
 void expectRect(const Rect& actual, const Rect& expected, const std::string& what = {}) {
     EXPECT_NEAR(actual.x, expected.x, 1e-9) << what;
@@ -50,7 +51,7 @@ TEST(VideoInsetGeometry, ContentRectKeepsAtLeastFivePercentAndFollowsTheBalance)
     for (const auto& c : cases)
         expectRect(VideoInsetGeometry::contentRect(plate, c.amount, c.balance), c.expected,
                    "amount " + std::to_string(c.amount));
-    for (Rect bad : {Rect{0, 0, 0, 100}, Rect{0, 0, 100, -1}, Rect{0, 0, inf, 100}, Rect{0, 0, 100, notANumber}})
+    for (Rect bad : {Rect{0, 0, 0, 100}, Rect{0, 0, 100, -1}, Rect{0, 0, infinity, 100}, Rect{0, 0, 100, notANumber}})
         EXPECT_EQ(VideoInsetGeometry::contentRect(bad, 0.2, {0.5, 0.5}), Rect{});
 }
 
@@ -133,7 +134,7 @@ TEST(FacecamOverlayLayout, BubbleSitsByItsAnchorWithClampedSizeAndMargin) {
     FacecamSettings off;
     off.enabled = false;
     EXPECT_EQ(FacecamOverlayLayout::frame({1920, 1080}, off), Rect{});
-    for (Size bad : {Size{0, 1080}, Size{1920, inf}, Size{notANumber, 1080}})
+    for (Size bad : {Size{0, 1080}, Size{1920, infinity}, Size{notANumber, 1080}})
         EXPECT_EQ(FacecamOverlayLayout::frame(bad, settings), Rect{});
 }
 
@@ -195,7 +196,7 @@ TEST(CursorOverlayGeometry, DisplayScaleAndGlyphSize) {
     for (auto [content, crop] :
          {std::pair{Rect{0, 0, 0, 540}, Rect{0, 0, 1920, 1080}}, std::pair{Rect{0, 0, 960, 540}, Rect{0, 0, 0, 1080}},
           std::pair{Rect{0, 0, notANumber, 540}, Rect{0, 0, 1920, 1080}},
-          std::pair{Rect{0, 0, 960, 540}, Rect{0, 0, 1920, inf}}})
+          std::pair{Rect{0, 0, 960, 540}, Rect{0, 0, 1920, infinity}}})
         EXPECT_EQ(CursorOverlayGeometry::displayScale(content, crop), 0);
     EXPECT_EQ(CursorOverlayGeometry::glyphSize(0.5, 1), 10);
     EXPECT_EQ(CursorOverlayGeometry::glyphSize(0, 3), 1);

@@ -1,4 +1,5 @@
 #include "Editor/CursorMotionSmoothing.h"
+#include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@ using namespace Editor;
 
 namespace {
 
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
-const double inf = std::numeric_limits<double>::infinity();
+using TestSupport::infinity;
+using TestSupport::notANumber;
 
 std::optional<SmoothedCursorPath> pathOver(
     double startMs, double endMs, double smoothing, const std::vector<CursorTelemetryClick>& clicks = {},
@@ -30,8 +31,8 @@ TEST(SmoothedCursorPath, StrengthSetsTheTimeConstantOrGivesNoPath) {
         double reachMs; // 4 × the time constant; 0 for no path
     };
     const Row rows[] = {
-        {0, 0},     {-1, 0},    {0.009, 0}, {notANumber, 0}, {0.01, 4},  {0.2, 80},
-        {0.4, 160}, {0.8, 320}, {2, 800},   {3, 800},        {inf, 800},
+        {0, 0},     {-1, 0},    {0.009, 0}, {notANumber, 0}, {0.01, 4},       {0.2, 80},
+        {0.4, 160}, {0.8, 320}, {2, 800},   {3, 800},        {infinity, 800},
     };
     for (const auto& row : rows) {
         auto path = pathOver(0, 1000, row.smoothing);
@@ -43,7 +44,7 @@ TEST(SmoothedCursorPath, StrengthSetsTheTimeConstantOrGivesNoPath) {
         }
     }
     EXPECT_FALSE(pathOver(10, 5, 0.4).has_value());
-    EXPECT_FALSE(pathOver(-inf, 5, 0.4).has_value());
+    EXPECT_FALSE(pathOver(-infinity, 5, 0.4).has_value());
     EXPECT_FALSE(pathOver(0, notANumber, 0.4).has_value());
 }
 

@@ -4,6 +4,7 @@
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

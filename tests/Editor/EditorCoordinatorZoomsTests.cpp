@@ -2,6 +2,7 @@
 
 #include "Platform/Async.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
+#include "tests/Editor/TimelineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,7 @@ Editor::TimelineZoomRegion zoom(double start, Editor::TimelineZoomMode mode) {
     return region;
 }
 
-Editor::TimelineClip clip(double start, double end, double speed) {
-    return {QUuid::createUuid(), start, end, speed, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-}
+using TimelineTest::clip;
 
 class EditorCoordinatorZooms : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "Editor/EditorCoordinator.h"
 #include "Editor/Ported/TimelineEditing/TimelineAudioTrack.h"
 #include "tests/Editor/TakeTestMedia.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/PulseTestSource.h"
 
 #include <QProcess>

@@ -1,6 +1,7 @@
 #include "Editor/Ported/Models/CursorOverlaySettings.h"
 #include "Editor/Ported/Models/FacecamSettings.h"
 #include "ReadJson.h"
+#include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ using Platform::json;
 
 namespace {
 
-const double notANumber = std::numeric_limits<double>::quiet_NaN();
+using TestSupport::notANumber;
 
 template <typename Settings>
 struct ClampRow {

@@ -20,12 +20,6 @@ bool containsNull(const json& value) {
     return false;
 }
 
-std::set<std::string> keysOf(const json& object) {
-    std::set<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) keys.insert(it.key());
-    return keys;
-}
-
 const char* const minimalDocument = R"({"schemaVersion": 7, "title": "Demo", "createdAt": "2025-01-31T09:05:00Z",
     "updatedAt": "2025-01-31T09:06:00Z", "id": "6F1C3E4A-0B2D-4C5E-8F90-1A2B3C4D5E6F", "share": {"status": "none"},
     "recordingPath": null, "somethingNew": [1, 2]})";

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "tests/Editor/ReadJson.h"
 
 #include "Platform/Iso8601.h"
 
@@ -10,12 +11,6 @@ using Platform::json;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::set<std::string> keysOf(const json& object) {
-    std::set<std::string> keys;
-    for (auto it = object.begin(); it != object.end(); ++it) keys.insert(it.key());
-    return keys;
-}
 
 const char* const minimalManifest = R"({"schemaVersion": 1, "title": "T", "createdAt": "2024-03-01T09:00:00Z",
     "updatedAt": "2024-03-01T09:30:00Z", "share": {"status": "none"}})";

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
 #include <string>
 
 // Reads a value of T from JSON text through T::fromJson, as a stored document would be read.
@@ -28,4 +29,11 @@ std::string readFailurePath(const std::string& text) {
         return error.path();
     }
     return "";
+}
+
+// The member names of a JSON object.
+inline std::set<std::string> keysOf(const Platform::json& object) {
+    std::set<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it) keys.insert(it.key());
+    return keys;
 }

@@ -6,6 +6,7 @@
 #include "Editor/Captions/Transcriber.h"
 #include "Editor/Captions/TranscriptionError.h"
 #include "Platform/speech/SpeechRecognizer.h"
+#include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@ using namespace Editor;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using TestSupport::infinity;
+using TestSupport::notANumber;
 
 TEST(SpeechEngineWordShaping, TrimsClampsAndRoundsOrDrops) {
     struct Case {
@@ -33,7 +34,7 @@ TEST(SpeechEngineWordShaping, TrimsClampsAndRoundsOrDrops) {
         {"early", -0.3, 0.4, TimelineCaptionWord{0, 0.4, "early"}},
         {"backwards", 0.5, -1, TimelineCaptionWord{0.5, 0.5, "backwards"}},
         {"halves", 0.0625, 1.00049, TimelineCaptionWord{0.063, 1.0, "halves"}},
-        {"nan", nan, 1, std::nullopt},
+        {"nan", notANumber, 1, std::nullopt},
         {"inf", 0, infinity, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(SpeechEngine::shapeWord(c.text, c.start, c.end), c.expected) << c.text;
@@ -44,7 +45,7 @@ TEST(SpeechEngineProgress, ShareOfTheSoundHeardCappedBelowOne) {
     EXPECT_DOUBLE_EQ(*SpeechEngine::progressAfterWord(110, 100), 0.99);
     EXPECT_NEAR(*SpeechEngine::progressAfterWord(0, 100), 0.05, 1e-12);
     EXPECT_FALSE(SpeechEngine::progressAfterWord(50, 0));
-    EXPECT_FALSE(SpeechEngine::progressAfterWord(50, nan));
+    EXPECT_FALSE(SpeechEngine::progressAfterWord(50, notANumber));
 }
 
 TEST(SpeechRecognizerTokens, MarkersAreNotWordsAndPronunciationTagsComeOff) {

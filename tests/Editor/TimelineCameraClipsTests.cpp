@@ -2,6 +2,7 @@
 #include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
 
 #include "TimelineTestSupport.h"
+#include "tests/support/NonFinite.h"
 
 #include <limits>
 
@@ -10,7 +11,7 @@ namespace Camera = Editor::TimelineCameraClips;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+using TestSupport::notANumber;
 
 FacecamSettings look(double size, bool enabled = true) {
     FacecamSettings settings;
@@ -52,7 +53,7 @@ TEST(TimelineCameraClips, ResolvingHoldsSpansAndFillsInTheFallback) {
     EXPECT_EQ(resolved[2].id, id(1));
     EXPECT_EQ(resolved[2].settings.size, 40); // clamped
     EXPECT_TRUE(Camera::resolvedCameraClips(edits, 0, look(20)).empty());
-    EXPECT_TRUE(Camera::resolvedCameraClips(edits, nan, look(20)).empty());
+    EXPECT_TRUE(Camera::resolvedCameraClips(edits, notANumber, look(20)).empty());
 
     TimelineEditSnapshot none;
     EXPECT_TRUE(Camera::resolvedCameraClips(none, 10, std::nullopt).empty());
@@ -130,7 +131,7 @@ TEST(TimelineCameraClips, Splitting) {
               split5,
               look(20),
               4,
-              nan,
+              notANumber,
               "Record with camera before splitting camera settings.",
               {{0, 5}, {5, 10}}},
              {"a short recording's margin", {}, look(20), 0.05, 0.1, "Split camera at 0:00.", {{0, 0.05}, {0.05, 0.1}}},

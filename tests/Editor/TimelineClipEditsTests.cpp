@@ -1,6 +1,7 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
+#include "tests/support/NonFinite.h"
 
 #include <limits>
 
@@ -9,14 +10,13 @@ using Event = TimelineEditEvent;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double recording = 30;
+using TestSupport::notANumber;
 
 // Three 10 s clips of the recording (ids 1–3), voice clips at 9–11 (id 20) and 25–26 (id 21), a music clip at 9
 // (id 30), clip 2 selected.
 TimelineEditState clipState() {
     TimelineEditState state = TimelineEditState::empty();
-    state.snapshot.setClips(numberedClips({clip(0, 10), clip(10, 20), clip(20, 30)}), recording);
+    state.snapshot.setClips(numberedClips({clip(0, 10), clip(10, 20), clip(20, 30)}), halfMinuteRecording);
     state.snapshot.audioClips = {audioClip(9, 0, 2, 20), audioClip(25, 5, 6, 21)};
     state.snapshot.musicClips = {audioClip(9, 0, 5, 30, 1, "song")};
     state.selectedClipID = id(2);
@@ -24,7 +24,7 @@ TimelineEditState clipState() {
     return state;
 }
 
-std::vector<TimelineClip> clipsOf(const TimelineEditState& state) { return state.snapshot.clips(recording); }
+std::vector<TimelineClip> clipsOf(const TimelineEditState& state) { return state.snapshot.clips(halfMinuteRecording); }
 
 std::vector<double> voiceStarts(const TimelineEditState& state) {
     std::vector<double> starts;
@@ -41,29 +41,32 @@ TEST(TimelineClipEdits, RefusalsLeaveTheSnapshotAndSayWhyOrNothing) {
     const std::string openVideo = "Open a video before editing clips.";
     std::vector<Case> cases{
         {"split, no duration", Event::SplitClip{5, 0}, openVideo},
-        {"split, NaN duration", Event::SplitClip{5, nan}, openVideo},
-        {"split next to a boundary", Event::SplitClip{10.03, recording},
+        {"split, NaN duration", Event::SplitClip{5, notANumber}, openVideo},
+        {"split next to a boundary", Event::SplitClip{10.03, halfMinuteRecording},
          "Move the playhead inside a clip before splitting."},
-        {"split exactly on a boundary", Event::SplitClip{20, recording},
+        {"split exactly on a boundary", Event::SplitClip{20, halfMinuteRecording},
          "Move the playhead inside a clip before splitting."},
-        {"cut range too short", Event::DeleteOutputRange{4, 4.0005, recording}, "Nothing would be left to play."},
-        {"cut everything", Event::DeleteOutputRange{-1, 31, recording}, "Nothing would be left to play."},
-        {"cut after the end", Event::DeleteOutputRange{31, 40, recording}, "Nothing would be left to play."},
+        {"cut range too short", Event::DeleteOutputRange{4, 4.0005, halfMinuteRecording},
+         "Nothing would be left to play."},
+        {"cut everything", Event::DeleteOutputRange{-1, 31, halfMinuteRecording}, "Nothing would be left to play."},
+        {"cut after the end", Event::DeleteOutputRange{31, 40, halfMinuteRecording}, "Nothing would be left to play."},
         {"cut, no duration", Event::DeleteOutputRange{3, 8, -1}, openVideo},
-        {"trim outward", Event::TrimClip{id(2), true, 5, recording}, "That clip can't be trimmed further."},
-        {"trim, unknown clip", Event::TrimClip{id(9), true, 12, recording}, "before"},
+        {"trim outward", Event::TrimClip{id(2), true, 5, halfMinuteRecording}, "That clip can't be trimmed further."},
+        {"trim, unknown clip", Event::TrimClip{id(9), true, 12, halfMinuteRecording}, "before"},
         {"trim, no duration", Event::TrimClip{id(2), true, 12, 0}, "before"},
-        {"speed, same step", Event::SetClipSpeed{id(2), 1.1, recording}, "before"},
+        {"speed, same step", Event::SetClipSpeed{id(2), 1.1, halfMinuteRecording}, "before"},
         {"speed, no duration", Event::SetClipSpeed{id(2), 2, 0}, openVideo},
-        {"move to its own place", Event::MoveClip{id(3), 99, recording}, "before"},
-        {"move, no duration", Event::MoveClip{id(3), 0, nan}, openVideo},
-        {"sounds of unknown clips", Event::SetClipSounds{{{id(9), {0.5, true, 1, false, false}}}, recording}, "before"},
-        {"sounds already default", Event::SetClipSounds{{{id(1), {}}}, recording}, "before"},
-        {"layout already bubble", Event::SetClipCameraLayout{id(1), TimelineCameraLayout::bubble, recording}, "before"},
-        {"layout of an unknown clip", Event::SetClipCameraLayout{id(9), TimelineCameraLayout::hidden, recording},
+        {"move to its own place", Event::MoveClip{id(3), 99, halfMinuteRecording}, "before"},
+        {"move, no duration", Event::MoveClip{id(3), 0, notANumber}, openVideo},
+        {"sounds of unknown clips", Event::SetClipSounds{{{id(9), {0.5, true, 1, false, false}}}, halfMinuteRecording},
          "before"},
+        {"sounds already default", Event::SetClipSounds{{{id(1), {}}}, halfMinuteRecording}, "before"},
+        {"layout already bubble", Event::SetClipCameraLayout{id(1), TimelineCameraLayout::bubble, halfMinuteRecording},
+         "before"},
+        {"layout of an unknown clip",
+         Event::SetClipCameraLayout{id(9), TimelineCameraLayout::hidden, halfMinuteRecording}, "before"},
         {"add, no duration", Event::AddClip{clip(0, 5, 1, 8), {}, {}, 0, std::nullopt}, "before"},
-        {"delete an unknown clip", Event::DeleteClip{id(9), recording}, "before"},
+        {"delete an unknown clip", Event::DeleteClip{id(9), halfMinuteRecording}, "before"},
         {"delete, no duration", Event::DeleteClip{id(1), 0}, "before"},
     };
     for (const auto& c : cases) {
@@ -78,7 +81,7 @@ TEST(TimelineClipEdits, RefusalsLeaveTheSnapshotAndSayWhyOrNothing) {
 
 TEST(TimelineClipEdits, SplitKeepsTheSelectionOnTheLeftPiece) {
     auto state = clipState();
-    state.applying(Event::SplitClip{15, recording});
+    state.applying(Event::SplitClip{15, halfMinuteRecording});
     auto clips = clipsOf(state);
     ASSERT_EQ(clips.size(), 4u);
     EXPECT_EQ(clips[1].id, id(2));
@@ -93,7 +96,7 @@ TEST(TimelineClipEdits, SplitKeepsTheSelectionOnTheLeftPiece) {
 
 TEST(TimelineClipEdits, CuttingAnOutputRangeMovesTheVoiceRowOnly) {
     auto state = clipState();
-    state.applying(Event::DeleteOutputRange{8, 3, recording}); // ends in either order
+    state.applying(Event::DeleteOutputRange{8, 3, halfMinuteRecording}); // ends in either order
     auto clips = clipsOf(state);
     ASSERT_EQ(clips.size(), 4u);
     EXPECT_EQ(clips[0].end, 3);
@@ -104,7 +107,7 @@ TEST(TimelineClipEdits, CuttingAnOutputRangeMovesTheVoiceRowOnly) {
 
     // Past the end, the voice row is cut only up to the old output end: the clip at 25 moves by 30 − 22 = 8.
     auto past = clipState();
-    past.applying(Event::DeleteOutputRange{22, 40, recording});
+    past.applying(Event::DeleteOutputRange{22, 40, halfMinuteRecording});
     EXPECT_DOUBLE_EQ(TimelineClipList::outputDuration(clipsOf(past)), 22);
     EXPECT_EQ(voiceStarts(past), (std::vector<double>{9}));
 }
@@ -112,7 +115,7 @@ TEST(TimelineClipEdits, CuttingAnOutputRangeMovesTheVoiceRowOnly) {
 TEST(TimelineClipEdits, DeletingClipsRipplesTheirOutputSpans) {
     auto state = clipState();
     state.additionalSelection = {TimelineSelectedItem::clip(id(1)), TimelineSelectedItem::zoom(id(1))};
-    state.applying(Event::DeleteClip{id(2), recording});
+    state.applying(Event::DeleteClip{id(2), halfMinuteRecording});
     auto before = clipsOf(clipState());
     EXPECT_EQ(clipsOf(state), (std::vector{before[0], before[2]}));
     EXPECT_FALSE(state.selectedClipID);
@@ -125,10 +128,10 @@ TEST(TimelineClipEdits, DeletingClipsRipplesTheirOutputSpans) {
 
 TEST(TimelineClipEdits, TheOnlyClipIsNeverDeletedButNoLongerSelected) {
     auto state = TimelineEditState::empty();
-    state.snapshot.setClips({clip(0, 10, 1, 1)}, recording);
+    state.snapshot.setClips({clip(0, 10, 1, 1)}, halfMinuteRecording);
     state.selectedClipID = id(1);
     auto before = state.snapshot;
-    state.applying(Event::DeleteClip{id(1), recording});
+    state.applying(Event::DeleteClip{id(1), halfMinuteRecording});
     EXPECT_EQ(state.statusMessage, "Cannot delete the only playable clip.");
     EXPECT_EQ(state.snapshot, before);
     EXPECT_FALSE(state.selectedClipID);
@@ -143,9 +146,9 @@ TEST(TimelineClipEdits, TrimmingRipplesTheVoiceRowByWhatTheClipLost) {
     // Trailing edge of 0–10 to 6 cuts 6–10 out of the voice row; the leading edge to 4 cuts 0–4.
     for (const auto& c : std::vector<Case>{{false, 6, {5, 8}}, {true, 4, {1, 8}}}) {
         auto state = clipState();
-        state.snapshot.setClips(numberedClips({clip(0, 10), clip(10, 30)}), recording);
+        state.snapshot.setClips(numberedClips({clip(0, 10), clip(10, 30)}), halfMinuteRecording);
         state.snapshot.audioClips = {audioClip(5, 0, 0.5, 20), audioClip(12, 0, 1, 21)};
-        state.applying(Event::TrimClip{id(1), c.leadingEdge, c.to, recording});
+        state.applying(Event::TrimClip{id(1), c.leadingEdge, c.to, halfMinuteRecording});
         EXPECT_DOUBLE_EQ(TimelineClipList::outputLength(clipsOf(state)[0]), 6);
         EXPECT_EQ(voiceStarts(state), c.voiceStarts) << "leading " << c.leadingEdge;
     }
@@ -159,17 +162,17 @@ TEST(TimelineClipEdits, TrimBackToTheLegacyFormStillMovesTheVoiceRow) {
     trim.id = id(50);
     trim.span = {20, 30};
     state.snapshot.trimRegions = {trim};
-    state.snapshot.setClips({clip(0, 30, 1, 1)}, recording);
+    state.snapshot.setClips({clip(0, 30, 1, 1)}, halfMinuteRecording);
     ASSERT_TRUE(state.snapshot.clipList);
     state.snapshot.audioClips = {audioClip(31, 0, 1, 20)}; // voice may run past the video
-    state.applying(Event::TrimClip{id(1), false, 20, recording});
+    state.applying(Event::TrimClip{id(1), false, 20, halfMinuteRecording});
     EXPECT_FALSE(state.snapshot.clipList);
     EXPECT_EQ(voiceStarts(state), (std::vector<double>{21}));
 }
 
 TEST(TimelineClipEdits, SpeedChangeShiftsLaterClipsButNotTheVoiceRow) {
     auto state = clipState();
-    state.applying(Event::SetClipSpeed{id(1), 1.9, recording});
+    state.applying(Event::SetClipSpeed{id(1), 1.9, halfMinuteRecording});
     EXPECT_EQ(clipsOf(state)[0].speed, 2);
     EXPECT_DOUBLE_EQ(TimelineClipList::outputDuration(clipsOf(state)), 25);
     EXPECT_EQ(state.snapshot.audioClips, clipState().snapshot.audioClips);
@@ -193,7 +196,7 @@ TEST(TimelineClipEdits, AddingAClipOfAnotherSource) {
         state.additionalSelection = {TimelineSelectedItem::zoom(id(1))};
         TimelineClip added = clip(0, 4, 1, 8);
         added.source = "S1";
-        state.applying(Event::AddClip{added, source, {manual, automatic}, recording, index});
+        state.applying(Event::AddClip{added, source, {manual, automatic}, halfMinuteRecording, index});
         auto clips = clipsOf(state);
         ASSERT_EQ(clips.size(), 4u);
         EXPECT_EQ(clips[at], added);
@@ -203,7 +206,7 @@ TEST(TimelineClipEdits, AddingAClipOfAnotherSource) {
         EXPECT_EQ(state.selectedItems(), (std::vector{TimelineSelectedItem::clip(id(8))}));
         EXPECT_EQ(state.statusMessage, "Added Demo.mov.");
 
-        state.applying(Event::AddClip{clip(4, 6, 1, 9), source, {}, recording, std::nullopt});
+        state.applying(Event::AddClip{clip(4, 6, 1, 9), source, {}, halfMinuteRecording, std::nullopt});
         EXPECT_EQ(state.snapshot.sources.size(), 1u); // a known source is not added twice
     }
 }
@@ -211,14 +214,14 @@ TEST(TimelineClipEdits, AddingAClipOfAnotherSource) {
 TEST(TimelineClipEdits, SoundsAndLayouts) {
     auto state = clipState();
     state.applying(Event::SetClipSounds{
-        {{id(1), {1.7, false, 0.4, true, false}}, {id(9), {0.1, true, 1, false, false}}}, recording});
+        {{id(1), {1.7, false, 0.4, true, false}}, {id(9), {0.1, true, 1, false, false}}}, halfMinuteRecording});
     EXPECT_EQ(clipsOf(state)[0].sound, (TimelineRecordingSound{1.0, false, 0.4, true, false}));
-    state.applying(Event::SetClipSounds{{{id(1), {1.3, false, 1, false, false}}}, recording});
+    state.applying(Event::SetClipSounds{{{id(1), {1.3, false, 1, false, false}}}, halfMinuteRecording});
     EXPECT_FALSE(clipsOf(state)[0].sound); // held to the default, which is stored as absent
 
-    state.applying(Event::SetClipCameraLayout{id(2), TimelineCameraLayout::hidden, recording});
+    state.applying(Event::SetClipCameraLayout{id(2), TimelineCameraLayout::hidden, halfMinuteRecording});
     EXPECT_EQ(clipsOf(state)[1].cameraHidden, true);
-    state.applying(Event::SetClipCameraLayout{id(2), TimelineCameraLayout::fullScreen, recording});
+    state.applying(Event::SetClipCameraLayout{id(2), TimelineCameraLayout::fullScreen, halfMinuteRecording});
     EXPECT_FALSE(clipsOf(state)[1].cameraHidden);
     EXPECT_EQ(clipsOf(state)[1].cameraFullScreen, true);
     EXPECT_EQ(state.statusMessage, "before");
@@ -226,7 +229,7 @@ TEST(TimelineClipEdits, SoundsAndLayouts) {
 
 TEST(TimelineClipEdits, MovingAClipLeavesTheVoiceRow) {
     auto state = clipState();
-    state.applying(Event::MoveClip{id(1), 99, recording});
+    state.applying(Event::MoveClip{id(1), 99, halfMinuteRecording});
     auto clips = clipsOf(state);
     EXPECT_EQ((std::vector{clips[0].id, clips[1].id, clips[2].id}), (std::vector{id(2), id(3), id(1)}));
     EXPECT_EQ(state.snapshot.audioClips, clipState().snapshot.audioClips);
@@ -237,7 +240,7 @@ TimelineEditState cutState() {
     auto state = TimelineEditState::empty();
     TimelineClip other = clip(4, 6, 1, 3);
     other.source = "S";
-    state.snapshot.setClips({clip(0, 5, 1, 1), clip(15, 20, 1, 2), other}, recording);
+    state.snapshot.setClips({clip(0, 5, 1, 1), clip(15, 20, 1, 2), other}, halfMinuteRecording);
     state.snapshot.audioClips = {audioClip(5, 0, 1, 20)}; // starts exactly at the cut point
     state.statusMessage = "before";
     return state;
@@ -255,16 +258,16 @@ TEST(TimelineClipEdits, RestoringCutMaterial) {
     using Ranges = std::vector<std::pair<double, double>>;
     const Ranges unchanged{{0, 5}, {15, 20}, {4, 6}};
     std::vector<Case> cases{
-        {"merges the two neighbours", std::nullopt, 7, 9, recording, {{0, 20}, {4, 6}}, 15, "Restored."},
+        {"merges the two neighbours", std::nullopt, 7, 9, halfMinuteRecording, {{0, 20}, {4, 6}}, 15, "Restored."},
         {"after the last clip runs to the limit", "S", 7, 8, 12, {{0, 5}, {15, 20}, {4, 12}}, 5, "Restored."},
         {"before the first clip starts at 0", "S", 1, 2, 12, {{0, 5}, {15, 20}, {0, 6}}, 5, "Restored."},
-        {"already plays", std::nullopt, 3, 8, recording, unchanged, 5, "Those words already play."},
+        {"already plays", std::nullopt, 3, 8, halfMinuteRecording, unchanged, 5, "Those words already play."},
         {"no clip of the source", "T", 1, 2, 9, unchanged, 5,
          "Nothing of this video plays any more, so there is nowhere to put it back."},
     };
     for (const auto& c : cases) {
         auto state = cutState();
-        state.applying(Event::RestoreVideoGap{c.source, c.lo, c.hi, c.limit, recording});
+        state.applying(Event::RestoreVideoGap{c.source, c.lo, c.hi, c.limit, halfMinuteRecording});
         Ranges ranges;
         for (const auto& clip : clipsOf(state)) ranges.emplace_back(clip.start, clip.end);
         EXPECT_EQ(ranges, c.clips) << c.what;
@@ -275,13 +278,13 @@ TEST(TimelineClipEdits, RestoringCutMaterial) {
     auto straddled = cutState();
     straddled.snapshot.audioClips = {audioClip(4, 0, 2, 20)}; // plays across output 5, where the gap opens
     auto before = straddled.snapshot;
-    straddled.applying(Event::RestoreVideoGap{std::nullopt, 7, 9, recording, recording});
+    straddled.applying(Event::RestoreVideoGap{std::nullopt, 7, 9, halfMinuteRecording, halfMinuteRecording});
     EXPECT_EQ(straddled.snapshot, before);
     EXPECT_EQ(straddled.statusMessage, "A voice clip now plays across this spot. It can't be put back exactly any "
                                        "more. Use ⌘Z to undo the cut.");
 
     auto unusable = cutState();
-    unusable.applying(Event::RestoreVideoGap{std::nullopt, 7, 9, recording, 0});
+    unusable.applying(Event::RestoreVideoGap{std::nullopt, 7, 9, halfMinuteRecording, 0});
     EXPECT_EQ(unusable, cutState());
 }
 

@@ -1,4 +1,5 @@
 #include "TimelineTestSupport.h"
+#include "tests/support/NonFinite.h"
 
 #include <cmath>
 #include <limits>
@@ -7,14 +8,14 @@ using namespace TimelineTest;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using TestSupport::infinity;
+using TestSupport::notANumber;
 
 TEST(TimelineClipSpeed, SnapsToTheNearestStepTiesDown) {
     struct Case {
         double speed, step;
     };
-    for (auto [speed, step] : {Case{nan, 1},
+    for (auto [speed, step] : {Case{notANumber, 1},
                                {infinity, 1},
                                {-infinity, 1},
                                {0, 1},
@@ -42,7 +43,7 @@ TEST(TimelineClipSpeed, LabelsOfTheSteps) {
                                 {1.5, "1.5x"},
                                 {1.75, "1.75x"},
                                 {2, "2x"},
-                                {nan, "1x"},
+                                {notANumber, "1x"},
                                 {30, "2x"}}) {
         EXPECT_EQ(TimelineClipSpeed::label(speed), label) << speed;
     }

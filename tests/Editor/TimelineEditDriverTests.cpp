@@ -11,8 +11,6 @@ using Item = TimelineSelectedItem;
 
 namespace {
 
-constexpr double recording = 30;
-
 // Counts the driver's notifications.
 struct Notifications {
     int state = 0;
@@ -27,7 +25,7 @@ struct Notifications {
 // Three 10 s clips (ids 1–3) and an automatic zoom of the recording, loaded without an undo step.
 TimelineEditSnapshot threeClips() {
     TimelineEditSnapshot snapshot;
-    snapshot.setClips(numberedClips({clip(0, 10), clip(10, 20), clip(20, 30)}), recording);
+    snapshot.setClips(numberedClips({clip(0, 10), clip(10, 20), clip(20, 30)}), halfMinuteRecording);
     TimelineZoomRegion zoom;
     zoom.id = id(10);
     zoom.span = {2, 4};
@@ -49,10 +47,10 @@ TEST(TimelineEditDriver, UndoAndRedoGiveBackWholeStates) {
     TimelineEditDriver driver;
     driver.applySnapshot(threeClips());
     driver.selectClip(id(2));
-    driver.send(Event::SplitClip{15, recording}); // A
+    driver.send(Event::SplitClip{15, halfMinuteRecording}); // A
     driver.selectClip(id(3));
     const TimelineEditState beforeB = driver.state();
-    driver.send(Event::DeleteClip{id(1), recording}); // B
+    driver.send(Event::DeleteClip{id(1), halfMinuteRecording}); // B
     const TimelineEditState afterB = driver.state();
 
     driver.undo();
@@ -68,7 +66,7 @@ TEST(TimelineEditDriver, UndoAndRedoGiveBackWholeStates) {
     EXPECT_EQ(driver.state(), expected);
 
     driver.undo();
-    driver.send(Event::SetClipSpeed{id(3), 2, recording}); // C empties the redo stack
+    driver.send(Event::SetClipSpeed{id(3), 2, halfMinuteRecording}); // C empties the redo stack
     EXPECT_FALSE(driver.canRedo());
     driver.undo();
     driver.undo();
@@ -90,11 +88,11 @@ TEST(TimelineEditDriver, OnlySnapshotChangesBecomeSteps) {
         bool step;
     };
     std::vector<Case> cases{
-        {"a real edit", Event::SetClipSpeed{id(1), 2, recording}, true, true},
-        {"a real edit, not recorded", Event::SetClipSpeed{id(1), 2, recording}, false, false},
+        {"a real edit", Event::SetClipSpeed{id(1), 2, halfMinuteRecording}, true, true},
+        {"a real edit, not recorded", Event::SetClipSpeed{id(1), 2, halfMinuteRecording}, false, false},
         {"selection only", Event::SelectClip{id(2)}, true, false},
-        {"refused with a text", Event::SplitClip{10.02, recording}, true, false},
-        {"refused silently", Event::SetClipSpeed{id(1), 1, recording}, true, false},
+        {"refused with a text", Event::SplitClip{10.02, halfMinuteRecording}, true, false},
+        {"refused silently", Event::SetClipSpeed{id(1), 1, halfMinuteRecording}, true, false},
     };
     for (const auto& c : cases) {
         TimelineEditDriver driver;
@@ -130,14 +128,15 @@ TEST(TimelineEditDriver, QuestionsChangeAndPublishNothing) {
     const TimelineEditState before = driver.state();
     Notifications notified(driver);
 
-    EXPECT_TRUE(driver.canDeleteClip(id(2), recording));
-    EXPECT_FALSE(driver.canDeleteClip(id(9), recording));
-    EXPECT_TRUE(driver.canSplitSelected(15, recording));
-    EXPECT_FALSE(driver.canSplitSelected(25, recording)); // clip 2 is not under the playhead
-    EXPECT_EQ(driver.restoreRefusal(Event::RestoreVideoGap{std::nullopt, 3, 8, recording, recording}),
-              "Those words already play.");
-    EXPECT_EQ(driver.restoreRefusal(Event::SetClipSpeed{id(1), 1, recording}), before.statusMessage);
-    EXPECT_FALSE(driver.restoreRefusal(Event::DeleteOutputRange{3, 8, recording}));
+    EXPECT_TRUE(driver.canDeleteClip(id(2), halfMinuteRecording));
+    EXPECT_FALSE(driver.canDeleteClip(id(9), halfMinuteRecording));
+    EXPECT_TRUE(driver.canSplitSelected(15, halfMinuteRecording));
+    EXPECT_FALSE(driver.canSplitSelected(25, halfMinuteRecording)); // clip 2 is not under the playhead
+    EXPECT_EQ(
+        driver.restoreRefusal(Event::RestoreVideoGap{std::nullopt, 3, 8, halfMinuteRecording, halfMinuteRecording}),
+        "Those words already play.");
+    EXPECT_EQ(driver.restoreRefusal(Event::SetClipSpeed{id(1), 1, halfMinuteRecording}), before.statusMessage);
+    EXPECT_FALSE(driver.restoreRefusal(Event::DeleteOutputRange{3, 8, halfMinuteRecording}));
 
     EXPECT_EQ(driver.state(), before);
     EXPECT_EQ(notified.state, 0);
@@ -145,7 +144,7 @@ TEST(TimelineEditDriver, QuestionsChangeAndPublishNothing) {
     TimelineEditDriver single;
     single.applySnapshot([] {
         TimelineEditSnapshot s;
-        s.setClips({clip(0, 10, 1, 1)}, recording);
+        s.setClips({clip(0, 10, 1, 1)}, halfMinuteRecording);
         return s;
     }());
     EXPECT_FALSE(single.canDeleteClip(id(1), std::numeric_limits<double>::quiet_NaN()));
@@ -178,7 +177,8 @@ protected:
 
     void writeTelemetry(const std::string& text) { std::ofstream(folder / "take.cursor.json") << text; }
     void generate() {
-        driver.send(Event::RegenerateAutoZoomsRequested{video, recording, TimelineZoomAnimationPreset::balanced});
+        driver.send(
+            Event::RegenerateAutoZoomsRequested{video, halfMinuteRecording, TimelineZoomAnimationPreset::balanced});
     }
     std::size_t automaticZooms() const {
         const auto& zooms = driver.state().snapshot.zoomRegions;

@@ -13,8 +13,6 @@ using Item = TimelineSelectedItem;
 
 namespace {
 
-constexpr double recording = 60;
-
 TEST(EditorHistory, StacksMoveStatesBetweenThem) {
     EditorHistory<int> history;
     auto differ = [](const int& a, const int& b) { return a != b; };
@@ -103,29 +101,30 @@ public:
 
     Event next(const TimelineEditState& state) {
         const auto& s = state.snapshot;
-        auto clips = s.clips(recording);
+        auto clips = s.clips(minuteRecording);
         double end = TimelineClipList::outputDuration(clips);
         switch (pick(48)) {
         case 0:
-            return Event::SplitClip{time(end), recording};
+            return Event::SplitClip{time(end), minuteRecording};
         case 1:
-            return Event::DeleteClip{clipID(clips), recording};
+            return Event::DeleteClip{clipID(clips), minuteRecording};
         case 2:
-            return Event::DeleteOutputRange{time(end), time(end), recording};
+            return Event::DeleteOutputRange{time(end), time(end), minuteRecording};
         case 3:
-            return Event::TrimClip{clipID(clips), chance(), time(end), recording};
+            return Event::TrimClip{clipID(clips), chance(), time(end), minuteRecording};
         case 4:
-            return Event::SetClipSpeed{clipID(clips), uniform(0.5, 2.5), recording};
+            return Event::SetClipSpeed{clipID(clips), uniform(0.5, 2.5), minuteRecording};
         case 5:
-            return Event::MoveClip{clipID(clips), int64_t(pick(6)) - 1, recording};
+            return Event::MoveClip{clipID(clips), int64_t(pick(6)) - 1, minuteRecording};
         case 6:
-            return Event::SetClipSounds{{{clipID(clips), {uniform(0, 1.2), chance(), 1, false, chance()}}}, recording};
+            return Event::SetClipSounds{{{clipID(clips), {uniform(0, 1.2), chance(), 1, false, chance()}}},
+                                        minuteRecording};
         case 7:
-            return Event::SetClipCameraLayout{clipID(clips), TimelineCameraLayout(pick(3)), recording};
+            return Event::SetClipCameraLayout{clipID(clips), TimelineCameraLayout(pick(3)), minuteRecording};
         case 8:
             return addClip(clips);
         case 9:
-            return Event::SplitSelected{time(end), recording};
+            return Event::SplitSelected{time(end), minuteRecording};
         case 10:
             return Event::ToggleSelected{anyItem(s, clips)};
         case 11:
@@ -163,10 +162,10 @@ public:
         case 26:
             return Event::SetCaptionsOn{chance()};
         case 27:
-            return Event::RestoreVideoGap{std::nullopt, uniform(0, recording), uniform(0, recording), recording,
-                                          recording};
+            return Event::RestoreVideoGap{std::nullopt, uniform(0, minuteRecording), uniform(0, minuteRecording),
+                                          minuteRecording, minuteRecording};
         case 28:
-            return Event::AddZoomRegion{zoom(time(recording))};
+            return Event::AddZoomRegion{zoom(time(minuteRecording))};
         case 29:
             return Event::DeepenZoom{zoomID(s)};
         case 30:
@@ -178,17 +177,17 @@ public:
         case 33:
             return Event::UpdateZoomSoftness{zoomID(s), chance() ? std::optional(uniform(-1, 2)) : std::nullopt};
         case 34:
-            return Event::UpdateZoomSpan{zoomID(s), time(recording), time(recording), recording};
+            return Event::UpdateZoomSpan{zoomID(s), time(minuteRecording), time(minuteRecording), minuteRecording};
         case 35:
-            return Event::DeleteSelection{chance() ? std::optional(recording) : std::nullopt};
+            return Event::DeleteSelection{chance() ? std::optional(minuteRecording) : std::nullopt};
         case 36:
-            return Event::Add{TimelineRegionKind::zoom, time(recording), recording};
+            return Event::Add{TimelineRegionKind::zoom, time(minuteRecording), minuteRecording};
         case 37:
-            return Event::SplitCameraClip{time(recording), recording, FacecamSettings{}};
+            return Event::SplitCameraClip{time(minuteRecording), minuteRecording, FacecamSettings{}};
         case 38:
             return Event::Select{TimelineRegionKind::zoom, zoomID(s)};
         case 39:
-            return Event::ReplaceAutoZooms{{zoom(time(recording)), zoom(time(recording))}};
+            return Event::ReplaceAutoZooms{{zoom(time(minuteRecording)), zoom(time(minuteRecording))}};
         case 40:
             return Event::ReplaceMusicRow{{audioClip(time(end), 0, uniform(2, 9), int(1000 + serial_++), 1, "song")},
                                           "Fitted."};
@@ -197,13 +196,13 @@ public:
         case 42:
             return Event::MergeCameraClip{idFrom(s.cameraClips), TimelineCameraMergeDirection(pick(2))};
         case 43:
-            return Event::DeleteCameraClip{idFrom(s.cameraClips), recording, FacecamSettings{}};
+            return Event::DeleteCameraClip{idFrom(s.cameraClips), minuteRecording, FacecamSettings{}};
         case 44:
-            return Event::RestoreVoiceGap{"take", uniform(0, 4), uniform(0, 4), recording};
+            return Event::RestoreVoiceGap{"take", uniform(0, 4), uniform(0, 4), minuteRecording};
         case 45:
             return Event::SelectAudioClip{audioID(s)};
         case 46:
-            return Event::SetClipSounds{{{clipID(clips), {}}}, recording};
+            return Event::SetClipSounds{{{clipID(clips), {}}}, minuteRecording};
         default:
             return pick(50) == 0 ? Event(Event::Reset{}) : Event(Event::ClearSelection{});
         }
@@ -256,7 +255,7 @@ private:
         added.displayName = added.id;
         TimelineClip clip = TimelineTest::clip(0, uniform(1, 8), 1, int(1000 + serial_++));
         clip.source = added.id;
-        return Event::AddClip{clip, added, {zoom(uniform(0, 5))}, recording, int64_t(pick(clips.size() + 2)) - 1};
+        return Event::AddClip{clip, added, {zoom(uniform(0, 5))}, minuteRecording, int64_t(pick(clips.size() + 2)) - 1};
     }
 
     std::mt19937 random_;
@@ -265,7 +264,7 @@ private:
 
 // Clip ids unique with the output adding up, both rows normalized.
 void expectConsistent(const TimelineEditState& state) {
-    expectSoundClipList(state.snapshot.clips(recording));
+    expectSoundClipList(state.snapshot.clips(minuteRecording));
     expectNormalizedRow(state.snapshot.audioClips);
     expectNormalizedRow(state.snapshot.musicClips);
 }
@@ -279,7 +278,7 @@ void expectSameExceptStatus(TimelineEditState actual, TimelineEditState expected
 TEST(TimelineEditHistory, UndoAndRedoAfterEveryOneOfManyEditorLikeEvents) {
     TimelineEditDriver driver;
     TimelineEditSnapshot start;
-    start.setClips(numberedClips({clip(0, 20), clip(20, 40), clip(40, 60)}), recording);
+    start.setClips(numberedClips({clip(0, 20), clip(20, 40), clip(40, 60)}), minuteRecording);
     start.audioClips = {audioClip(5, 0, 3, 20), audioClip(30, 0, 6, 21)};
     driver.applySnapshot(start);
 

@@ -17,8 +17,6 @@ using Event = TimelineEditEvent;
 
 namespace {
 
-constexpr double recording = 30;
-
 class RandomEdits {
 public:
     explicit RandomEdits(uint64_t seed) : random_(seed) {}
@@ -44,9 +42,9 @@ private:
                                                 -1e15,
                                                 1.7e308,
                                                 -1.7e308};
-        return chance(12) ? oneOf(odd) : uniform(-3, recording + 5);
+        return chance(12) ? oneOf(odd) : uniform(-3, halfMinuteRecording + 5);
     }
-    double duration() { return chance(90) ? recording : value(); }
+    double duration() { return chance(90) ? halfMinuteRecording : value(); }
     double volume() { return chance(80) ? uniform(-0.5, 1.5) : value(); }
     // A caption time as the transcriber gives it (whole milliseconds: reading rounds to them), or no time at all.
     double wordTime() {
@@ -72,7 +70,7 @@ private:
 
 QUuid RandomEdits::clipID(const TimelineEditState& state) {
     std::vector<QUuid> ids;
-    for (const auto& clip : state.snapshot.clips(recording)) ids.push_back(clip.id);
+    for (const auto& clip : state.snapshot.clips(halfMinuteRecording)) ids.push_back(clip.id);
     return idOf(ids);
 }
 
@@ -192,7 +190,7 @@ Event RandomEdits::next(const TimelineEditState& state) {
     }
     case 23:
         return Event::RestoreVideoGap{chance(50) ? std::nullopt : std::optional<std::string>("added"), value(), value(),
-                                      chance(70) ? recording : value(), duration()};
+                                      chance(70) ? halfMinuteRecording : value(), duration()};
     case 24:
         return Event::RestoreVoiceGap{"voice", value(), value(), duration()};
     case 25:
@@ -272,7 +270,7 @@ TEST(TimelineEditProperties, EventsWithTimesThatAreNotFiniteChangeNothing) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
     constexpr double infinity = std::numeric_limits<double>::infinity();
     TimelineEditState start = TimelineEditState::empty();
-    start.snapshot.setClips(numberedClips({clip(0, 10), clip(12, 30)}), recording);
+    start.snapshot.setClips(numberedClips({clip(0, 10), clip(12, 30)}), halfMinuteRecording);
     start.snapshot.audioClips = std::vector{audioClip(0, 0, 8, 20), audioClip(10, 10, 18, 21)};
     start.snapshot.musicClips = std::vector{audioClip(0, 0, 30, 30, 1, "song")};
     start.statusMessage = "Before.";
@@ -291,17 +289,18 @@ TEST(TimelineEditProperties, EventsWithTimesThatAreNotFiniteChangeNothing) {
         Event::AddZoomRegion{nanZoom},
         Event::AddZoomRegion{infiniteZoom},
         Event::ReplaceAutoZooms{{infiniteZoom}},
-        Event::AddClip{clip(0, infinity, 1, 50), added, {}, recording, std::nullopt},
-        Event::AddClip{clip(0, 4, nan, 50), added, {}, recording, std::nullopt},
-        Event::AddClip{clip(0, 4, 1, 50), added, {nanZoom}, recording, std::nullopt},
-        Event::RestoreVideoGap{std::nullopt, 10, 12, infinity, recording},
-        Event::RestoreVideoGap{std::nullopt, nan, 12, recording, recording},
-        Event::RestoreVideoGap{std::nullopt, 12, 10, recording, recording}, // lo above hi once cut 8 s
-        Event::RestoreVideoGap{std::nullopt, 10, 10, recording, recording},
-        Event::SetClipSounds{{{id(1), {nan, false, 1, false, false}}}, recording},
+        Event::AddClip{clip(0, infinity, 1, 50), added, {}, halfMinuteRecording, std::nullopt},
+        Event::AddClip{clip(0, 4, nan, 50), added, {}, halfMinuteRecording, std::nullopt},
+        Event::AddClip{clip(0, 4, 1, 50), added, {nanZoom}, halfMinuteRecording, std::nullopt},
+        Event::RestoreVideoGap{std::nullopt, 10, 12, infinity, halfMinuteRecording},
+        Event::RestoreVideoGap{std::nullopt, nan, 12, halfMinuteRecording, halfMinuteRecording},
+        Event::RestoreVideoGap{std::nullopt, 12, 10, halfMinuteRecording,
+                               halfMinuteRecording}, // lo above hi once cut 8 s
+        Event::RestoreVideoGap{std::nullopt, 10, 10, halfMinuteRecording, halfMinuteRecording},
+        Event::SetClipSounds{{{id(1), {nan, false, 1, false, false}}}, halfMinuteRecording},
         Event::SetAllVoiceClips{nan, false, false},
-        Event::TrimClip{id(1), true, nan, recording},
-        Event::TrimClip{id(1), false, nan, recording},
+        Event::TrimClip{id(1), true, nan, halfMinuteRecording},
+        Event::TrimClip{id(1), false, nan, halfMinuteRecording},
         Event::TrimAudioClip{id(20), true, nan},
         Event::TrimAudioClip{id(20), false, nan},
         Event::SetTranscript{{"primary", TimelineTranscriptTrack::mic, "en-US", {{1, infinity, "far"}}}},
@@ -316,9 +315,9 @@ TEST(TimelineEditProperties, EventsWithTimesThatAreNotFiniteChangeNothing) {
 
     // The other edge of the same events still works.
     TimelineEditState restored = start;
-    restored.applying(Event::RestoreVideoGap{std::nullopt, 10, 12, recording, recording});
+    restored.applying(Event::RestoreVideoGap{std::nullopt, 10, 12, halfMinuteRecording, halfMinuteRecording});
     EXPECT_EQ(restored.statusMessage, "Restored.");
     TimelineEditState trimmed = start;
-    trimmed.applying(Event::TrimClip{id(1), true, 2, recording});
-    EXPECT_EQ(trimmed.snapshot.clips(recording)[0].start, 2);
+    trimmed.applying(Event::TrimClip{id(1), true, 2, halfMinuteRecording});
+    EXPECT_EQ(trimmed.snapshot.clips(halfMinuteRecording)[0].start, 2);
 }

@@ -1,6 +1,7 @@
 #include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
 
 #include "TimelineTestSupport.h"
+#include "tests/support/NonFinite.h"
 
 #include <cmath>
 #include <limits>
@@ -9,9 +10,10 @@ using namespace TimelineTest;
 
 namespace {
 
+using TestSupport::notANumber;
+
 using Plan = TimelineExportEditPlan;
 using Segment = Plan::Segment;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // (sourceStart, sourceEnd, outputStart, outputEnd, source) of each segment.
 struct Expected {
@@ -99,7 +101,7 @@ TEST(TimelineExportEditPlan, BuildCutsAtClipAndRegionEdges) {
     auto sourceZoomOnSource = withClips({sourceClip(0, 10, "B"), clip(0, 10)});
     sourceZoomOnSource.zoomRegions = {zoomOver(4, 6, "B"), zoomOver(20, 30, "B")};
     auto heldCuts = withClips({clip(0, 10)});
-    heldCuts.zoomRegions = {zoomOver(-2, 3), zoomOver(8, 40), zoomOver(nan, 5)};
+    heldCuts.zoomRegions = {zoomOver(-2, 3), zoomOver(8, 40), zoomOver(notANumber, 5)};
     heldCuts.cameraClips = {TimelineCameraClip{QUuid::createUuid(), {3, 3.0005}, {}}};
     auto legacy = TimelineEditSnapshot{};
     legacy.clipSplitTimes = {4.0};
@@ -109,7 +111,7 @@ TEST(TimelineExportEditPlan, BuildCutsAtClipAndRegionEdges) {
         {"a zoom cuts a clip at speed 2", 10, zoomed, {{0, 4, 0, 2}, {4, 6, 2, 3}, {6, 10, 3, 5}}},
         {"duration 0", 0, zoomed, {}},
         {"negative duration", -1, zoomed, {}},
-        {"NaN duration", nan, zoomed, {}},
+        {"NaN duration", notANumber, zoomed, {}},
         {"empty clip list", 10, withClips({}), {}},
         {"no clip list plays the whole recording", 12, {}, {{0, 12, 0, 12}}},
         {"legacy split and speed", 10, legacy, {{0, 4, 0, 4}, {4, 10, 4, 7}}},
@@ -180,7 +182,7 @@ TEST(TimelineExportEditPlan, MapsBetweenOutputAndSourceTime) {
                                                  {9.5, std::nullopt, std::nullopt},
                                                  {1, "B", 11},
                                                  {1, "C", std::nullopt},
-                                                 {nan, std::nullopt, std::nullopt}}) {
+                                                 {notANumber, std::nullopt, std::nullopt}}) {
         EXPECT_EQ(plan.outputTime(c.sourceTime, c.source), c.outputTime) << c.sourceTime;
     }
 
@@ -195,7 +197,7 @@ TEST(TimelineExportEditPlan, MapsBetweenOutputAndSourceTime) {
                                                  {13, 3, 3},
                                                  {20, std::nullopt, 3},
                                                  {-1, std::nullopt, std::nullopt},
-                                                 {nan, std::nullopt, std::nullopt}}) {
+                                                 {notANumber, std::nullopt, std::nullopt}}) {
         SCOPED_TRACE(c.outputTime);
         auto sourceTime = plan.sourceTime(c.outputTime);
         ASSERT_EQ(sourceTime.has_value(), c.sourceTime.has_value());

@@ -1,6 +1,7 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/Ported/TimelineEditing/TimelineLegacyClips.h"
+#include "tests/support/NonFinite.h"
 
 #include <limits>
 #include <random>
@@ -9,8 +10,8 @@ using namespace TimelineTest;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using TestSupport::infinity;
+using TestSupport::notANumber;
 
 TEST(TimelineLegacyClips, DerivedIDsAreByteExact) {
     struct Case {
@@ -30,9 +31,9 @@ TEST(TimelineLegacyClips, DerivedIDsAreByteExact) {
 TEST(TimelineLegacyClips, SegmentsBetweenSplitTimes) {
     using Segments = std::vector<TimelineClipSegment>;
     EXPECT_EQ(TimelineClipSegment::segments(10, {3, 3.0005, 12, -1}, {}), (Segments{{0, 0, 3, 1}, {1, 3, 10, 1}}));
-    EXPECT_EQ(TimelineClipSegment::segments(10, {nan, infinity, 4}, {{0, 1.13}, {1, nan}, {5, 2}}),
+    EXPECT_EQ(TimelineClipSegment::segments(10, {notANumber, infinity, 4}, {{0, 1.13}, {1, notANumber}, {5, 2}}),
               (Segments{{0, 0, 4, 1.25}, {1, 4, 10, 1}}));
-    for (double duration : {0.0, -1.0, nan, infinity}) {
+    for (double duration : {0.0, -1.0, notANumber, infinity}) {
         EXPECT_EQ(TimelineClipSegment::segments(duration, {1, 2}, {}), (Segments{{0, 0, 0, 1}})) << duration;
     }
 }
@@ -174,7 +175,7 @@ TEST(TimelineLegacyClips, OneSweepGivesWhatThePlainDefinitionsGive) {
             trims.push_back({QUuid::createUuid(), {start, start + uniform(-1, random() % 4 ? 4 : 40)}});
         }
         std::vector<double> splits;
-        for (int i = int(random() % 15); i > 0; --i) splits.push_back(random() % 10 ? uniform(-2, 62) : nan);
+        for (int i = int(random() % 15); i > 0; --i) splits.push_back(random() % 10 ? uniform(-2, 62) : notANumber);
         std::map<int64_t, double> speeds;
         for (int i = int(random() % 6); i > 0; --i) speeds[int64_t(random() % 16)] = uniform(0.5, 2.5);
         auto swept = TimelineClipList::fromLegacy(trims, splits, speeds, duration);

@@ -8,13 +8,11 @@ using Item = TimelineSelectedItem;
 
 namespace {
 
-constexpr double recording = 20;
-
 // Clips 0–10 (id 1) and 10–20 (id 2) of the recording; zooms 12–18 (id 10) on the recording and 0–5 (id 11) on
 // source S; a voice clip 13–17 (id 20); a music clip 0–30 (id 30); an annotation (id 40). Nothing selected.
 TimelineEditState selectionState() {
     TimelineEditState state = TimelineEditState::empty();
-    state.snapshot.setClips(numberedClips({clip(0, 10), clip(10, 20)}), recording);
+    state.snapshot.setClips(numberedClips({clip(0, 10), clip(10, 20)}), twentySecondRecording);
     state.snapshot.zoomRegions = {zoomRegion(10, 12, 18), zoomRegion(11, 0, 5, "S")};
     state.snapshot.audioClips = {audioClip(13, 0, 4, 20)};
     state.snapshot.musicClips = {audioClip(0, 0, 30, 30, 1, "song")};
@@ -35,9 +33,9 @@ std::vector<QUuid> ids(const std::vector<TimelineClip>& clips) {
 TEST(TimelineSelectionEdits, SplitCutsEverySelectedItemUnderThePlayhead) {
     auto state = selectionState();
     state.setSelection({Item::clip(id(2)), Item::zoom(id(10)), Item::audio(id(20))});
-    state.applying(Event::SplitSelected{15.5, recording});
+    state.applying(Event::SplitSelected{15.5, twentySecondRecording});
 
-    auto clips = state.snapshot.clips(recording);
+    auto clips = state.snapshot.clips(twentySecondRecording);
     ASSERT_EQ(clips.size(), 3u);
     EXPECT_EQ(clips[1].end, 15.5);
     const auto& zooms = state.snapshot.zoomRegions;
@@ -80,7 +78,7 @@ TEST(TimelineSelectionEdits, SplitKeepsWhatCannotBeSplit) {
     for (const auto& c : cases) {
         auto state = selectionState();
         state.setSelection(c.selected);
-        state.applying(Event::SplitSelected{11, recording});
+        state.applying(Event::SplitSelected{11, twentySecondRecording});
         EXPECT_EQ(!(state.snapshot == selectionState().snapshot), c.splits) << c.what;
         auto selected = state.selectedItems();
         ASSERT_EQ(selected.size(), c.selectedAfter.size()) << c.what;
@@ -99,9 +97,9 @@ TEST(TimelineSelectionEdits, AZoomTooCloseToItsEdgeStaysWholeAndSelected) {
     auto state = selectionState();
     state.snapshot.zoomRegions.edit()[0].span = {14.96, 18};
     state.setSelection({Item::zoom(id(10)), Item::clip(id(2))});
-    state.applying(Event::SplitSelected{15, recording});
+    state.applying(Event::SplitSelected{15, twentySecondRecording});
     EXPECT_EQ(state.snapshot.zoomRegions.size(), 2u);
-    auto clips = state.snapshot.clips(recording);
+    auto clips = state.snapshot.clips(twentySecondRecording);
     EXPECT_EQ(state.selectedItems(), (std::vector{Item::zoom(id(10)), Item::clip(clips[2].id)}));
 }
 
@@ -124,8 +122,14 @@ TEST(TimelineSelectionEdits, DeletingTheSelection) {
     };
     const std::vector<QUuid> bothClips{id(1), id(2)}, bothZooms{id(10), id(11)};
     std::vector<Case> cases{
-        {"nothing", {}, recording, bothClips, bothZooms, 1, "before"},
-        {"two zooms", {Item::zoom(id(10)), Item::zoom(id(11))}, recording, bothClips, {}, 1, "Deleted 2 items."},
+        {"nothing", {}, twentySecondRecording, bothClips, bothZooms, 1, "before"},
+        {"two zooms",
+         {Item::zoom(id(10)), Item::zoom(id(11))},
+         twentySecondRecording,
+         bothClips,
+         {},
+         1,
+         "Deleted 2 items."},
         {"one clip without a duration", {Item::clip(id(1))}, std::nullopt, bothClips, bothZooms, 1, "before"},
         {"a zoom and a clip without a duration",
          {Item::zoom(id(10)), Item::clip(id(1))},
@@ -136,24 +140,30 @@ TEST(TimelineSelectionEdits, DeletingTheSelection) {
          "Deleted zoom."},
         {"a zoom and one already gone",
          {Item::zoom(id(10)), Item::zoom(id(99))},
-         recording,
+         twentySecondRecording,
          bothClips,
          {id(11)},
          1,
          "Deleted zoom."},
         {"a clip and a music clip",
          {Item::clip(id(1)), Item::audio(id(30))},
-         recording,
+         twentySecondRecording,
          {id(2)},
          bothZooms,
          0,
          "Deleted 2 items."},
-        {"one clip", {Item::clip(id(1))}, recording, {id(2)}, bothZooms, 1, "Deleted clip."},
-        {"one zoom", {Item::zoom(id(11))}, recording, bothClips, {id(10)}, 1, "Deleted zoom."},
-        {"one music clip", {Item::audio(id(30))}, recording, bothClips, bothZooms, 0, "Deleted audio clip."},
+        {"one clip", {Item::clip(id(1))}, twentySecondRecording, {id(2)}, bothZooms, 1, "Deleted clip."},
+        {"one zoom", {Item::zoom(id(11))}, twentySecondRecording, bothClips, {id(10)}, 1, "Deleted zoom."},
+        {"one music clip",
+         {Item::audio(id(30))},
+         twentySecondRecording,
+         bothClips,
+         bothZooms,
+         0,
+         "Deleted audio clip."},
         {"every clip and a zoom",
          {Item::clip(id(1)), Item::clip(id(2)), Item::zoom(id(10))},
-         recording,
+         twentySecondRecording,
          bothClips,
          {id(11)},
          1,
@@ -163,7 +173,7 @@ TEST(TimelineSelectionEdits, DeletingTheSelection) {
         auto state = selectionState();
         state.setSelection(c.selected);
         state.applying(Event::DeleteSelection{c.duration});
-        EXPECT_EQ(ids(state.snapshot.clips(recording)), c.clipsAfter) << c.what;
+        EXPECT_EQ(ids(state.snapshot.clips(twentySecondRecording)), c.clipsAfter) << c.what;
         std::vector<QUuid> zooms;
         for (const auto& zoom : state.snapshot.zoomRegions) zooms.push_back(zoom.id);
         EXPECT_EQ(zooms, c.zoomsAfter) << c.what;
@@ -177,7 +187,7 @@ TEST(TimelineSelectionEdits, DeletingAClipMovesTheVoiceRow) {
     auto state = selectionState();
     state.snapshot.audioClips = {audioClip(12, 0, 1, 20)};
     state.setSelection({Item::clip(id(1))});
-    state.applying(Event::DeleteSelection{recording});
+    state.applying(Event::DeleteSelection{twentySecondRecording});
     EXPECT_EQ(state.snapshot.audioClips[0].start, 2);
 }
 
@@ -185,10 +195,10 @@ TEST(TimelineSelectionEdits, ASelectedAnnotationIsDeletedAlone) {
     auto state = selectionState();
     state.select(TimelineRegionKind::annotation, id(40));
     state.additionalSelection = {Item::zoom(id(10)), Item::clip(id(1))};
-    state.applying(Event::DeleteSelection{recording});
+    state.applying(Event::DeleteSelection{twentySecondRecording});
     EXPECT_TRUE(state.snapshot.annotationRegions.empty());
     EXPECT_EQ(state.snapshot.zoomRegions.size(), 2u);
-    EXPECT_EQ(state.snapshot.clips(recording).size(), 2u);
+    EXPECT_EQ(state.snapshot.clips(twentySecondRecording).size(), 2u);
     EXPECT_FALSE(state.selectedKind || state.selectedID || !state.additionalSelection.empty());
     EXPECT_EQ(state.statusMessage, "Deleted annotation.");
 }
@@ -207,7 +217,7 @@ TEST(TimelineSelectionEdits, WithOnlyACameraClipSelectedItIsTurnedOff) {
     withoutDuration.applying(Event::DeleteSelection{std::nullopt});
     EXPECT_EQ(withoutDuration, state);
 
-    state.applying(Event::DeleteSelection{recording});
+    state.applying(Event::DeleteSelection{twentySecondRecording});
     ASSERT_EQ(state.snapshot.cameraClips.size(), 2u);
     EXPECT_FALSE(state.snapshot.cameraClips[1].settings.enabled);
     EXPECT_EQ(state.snapshot.zoomRegions.size(), 2u);

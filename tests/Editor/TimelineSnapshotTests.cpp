@@ -1,6 +1,7 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/Ported/TimelineEditing/TimelineLegacyClips.h"
+#include "tests/support/NonFinite.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,8 +12,8 @@ using namespace TimelineTest;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using TestSupport::infinity;
+using TestSupport::notANumber;
 
 TEST(TimelineRecords, SpanNormalized) {
     struct Case {
@@ -24,9 +25,9 @@ TEST(TimelineRecords, SpanNormalized) {
              Case{{2, 5}, 0, 0.5, {0, 0}},
              {{2, 5}, -1, 0.5, {0, 0}},
              {{2, 5}, infinity, 0.5, {0, 0}},
-             {{2, 5}, nan, 0.5, {0, 0}},
+             {{2, 5}, notANumber, 0.5, {0, 0}},
              {{2, 2.001}, 10, 0, {2, 2.01}},
-             {{2, 2.001}, 10, nan, {2, 2.01}},
+             {{2, 2.001}, 10, notANumber, {2, 2.01}},
              {{9.9, 12}, 10, 0.5, {9.5, 10}},
              {{1, 2}, 0.3, 0.5, {0, 0.3}},
              {{-3, 4}, 10, 1, {0, 4}},
@@ -146,7 +147,8 @@ TEST(TimelineSnapshotQueries, HasEdits) {
 
 TEST(TimelineSnapshotQueries, ClipSpeedEdits) {
     TimelineEditSnapshot s;
-    for (auto [speed, edited] : {std::pair{1.1, false}, {1.2, true}, {nan, false}, {infinity, false}, {0.5, false}}) {
+    for (auto [speed, edited] :
+         {std::pair{1.1, false}, {1.2, true}, {notANumber, false}, {infinity, false}, {0.5, false}}) {
         s.clipSpeeds = {{3, speed}};
         EXPECT_EQ(s.hasClipSpeedEdits(), edited) << speed;
     }
@@ -322,7 +324,7 @@ TEST(TimelineSnapshotQueries, MigrateLegacySettings) {
         auto s = base;
         s.recordingSound.micMuted = true;
         auto before = s;
-        for (double duration : {0.0, -1.0, nan, infinity}) s.migrateLegacySettings(duration, true, everyCamera);
+        for (double duration : {0.0, -1.0, notANumber, infinity}) s.migrateLegacySettings(duration, true, everyCamera);
         EXPECT_EQ(s, before);
     }
     {

@@ -18,6 +18,11 @@ namespace TimelineTest {
 
 using namespace Editor;
 
+// Lengths in seconds of the recordings that the edit tests cut.
+inline constexpr double twentySecondRecording = 20;
+inline constexpr double halfMinuteRecording = 30;
+inline constexpr double minuteRecording = 60;
+
 // A stable id per number, so tables can name clips: id(1), id(2), …
 inline QUuid id(int number) { return QUuid(uint(number), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0); }
 

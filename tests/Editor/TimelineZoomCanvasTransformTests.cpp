@@ -1,6 +1,7 @@
 #include "Editor/Ported/TimelineEditing/TimelineZoomCanvasTransform.h"
 
 #include "TimelineTestSupport.h"
+#include "tests/support/NonFinite.h"
 
 #include <cmath>
 #include <limits>
@@ -14,9 +15,10 @@ namespace Animator = Editor::TimelineZoomAnimator;
 
 namespace {
 
+using TestSupport::notANumber;
+
 using Preset = TimelineZoomAnimationPreset;
 using Easing = TimelineZoomEasing;
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 TimelineZoomRegion zoom(double start, double end, double depth, int number = 1, Preset preset = Preset::balanced) {
     TimelineZoomRegion region;
@@ -69,7 +71,7 @@ TEST(TimelineZoomAnimation, EasingCurves) {
         EXPECT_EQ(Editor::value(easing, 0), 0) << rawValue(easing);
         EXPECT_EQ(Editor::value(easing, 1), 1) << rawValue(easing);
         EXPECT_EQ(Editor::value(easing, 2), 1) << rawValue(easing);
-        EXPECT_EQ(Editor::value(easing, nan), 0) << rawValue(easing);
+        EXPECT_EQ(Editor::value(easing, notANumber), 0) << rawValue(easing);
     }
 }
 
@@ -97,7 +99,8 @@ TEST(TimelineZoomAnimation, PresetsAndResolvedConfigurations) {
         std::optional<double> softness;
         double ramp;
     };
-    for (auto [softness, ramp] : {Case{0.0, 0.12}, {1.0, 0.8}, {0.5, 0.46}, {-1.0, 0.12}, {2.0, 0.8}, {nan, 0.12}}) {
+    for (auto [softness, ramp] :
+         {Case{0.0, 0.12}, {1.0, 0.8}, {0.5, 0.46}, {-1.0, 0.12}, {2.0, 0.8}, {notANumber, 0.12}}) {
         TimelineZoomRegion region = zoom(0, 1, 2, 1, Preset::cinematic);
         region.softness = softness;
         auto config = Editor::resolvedConfiguration(region);
@@ -135,7 +138,7 @@ TEST(TimelineZoomAnimation, ProgressRampsAreCappedAtFortyPercent) {
              {{0, 1}, softConfig, 0.2, 0.5}, // softness 1: 0.8 s capped to 0.4 s
              {{0, 1}, softConfig, 0.8, 0.5},
              {{3, 3}, balanced, 3, 0},
-             {{0, 1}, balanced, nan, 0},
+             {{0, 1}, balanced, notANumber, 0},
          }) {
         EXPECT_NEAR(Animator::animationProgress(c.span, c.config, c.time), c.progress, 1e-12)
             << c.span.start << "–" << c.span.end << " at " << c.time;
@@ -179,7 +182,7 @@ TEST(TimelineZoomFocus, ThePointerIsReadWithinTheZoomsHold) {
     for (auto [time, focusX] : {Case{0, 0.1}, {2, 0.1}, {6, 0.8}, {9.5, 0.2}, {9.9, 0.2}, {20, 0.2}}) {
         EXPECT_NEAR(Focus::focus(guided, time, 2, &pointer).x, focusX, 1e-12) << time;
     }
-    Point fixed = Focus::focus(guided, nan, 2, &pointer);
+    Point fixed = Focus::focus(guided, notANumber, 2, &pointer);
     EXPECT_EQ(fixed, (Point{0.5, 0.5}));
 
     // Not following, no track or an empty track: the fixed point, held within the preset's focus limits.
@@ -218,7 +221,7 @@ TEST(TimelineZoomCanvasTransform, ScaleOverOneZoom) {
                {11.65, 1.75},
                {11.825, 1.375},
                {12, std::nullopt},
-               {nan, std::nullopt}}},
+               {notANumber, std::nullopt}}},
              {"at speed 2 the piece is 5–6", atSpeed2, 30, {{5, 1}, {5.2, 1.375}, {5.5, 1.75}, {5.825, 1.375}}},
              {"a depth below 1 is 1", shallow, 30, {{11, 1}}},
              {"cut out whole", cutOut, 30, {{9.5, std::nullopt}, {10, std::nullopt}}},

@@ -2,6 +2,7 @@
 
 #include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
 #include "Editor/Ported/TimelineEditing/TimelineZoomEdits.h"
+#include "tests/support/NonFinite.h"
 
 #include <cmath>
 #include <limits>
@@ -11,8 +12,8 @@ using Event = TimelineEditEvent;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using TestSupport::infinity;
+using TestSupport::notANumber;
 
 // Two zooms with the same id (only the first is edited), another zoom and an annotation.
 TimelineEditState stateWithRegions() {
@@ -65,11 +66,11 @@ TEST(TimelineZoomEdits, ValuesAreClampedAndNeverStoredAsNaN) {
         {"depth below", Event::UpdateZoomDepth{id(1), 0.5}, &TimelineZoomRegion::depth, 1.0},
         {"depth above", Event::UpdateZoomDepth{id(1), 7}, &TimelineZoomRegion::depth, 5.0},
         {"depth inside", Event::UpdateZoomDepth{id(1), 2.3}, &TimelineZoomRegion::depth, 2.3},
-        {"depth NaN", Event::UpdateZoomDepth{id(1), nan}, &TimelineZoomRegion::depth, 1.0},
+        {"depth NaN", Event::UpdateZoomDepth{id(1), notANumber}, &TimelineZoomRegion::depth, 1.0},
         {"focus x below", Event::UpdateZoomFocus{id(1), -0.2, std::nullopt}, &TimelineZoomRegion::focusX, 0},
         {"focus y above", Event::UpdateZoomFocus{id(1), std::nullopt, 1.4}, &TimelineZoomRegion::focusY, 1},
         {"focus x inside", Event::UpdateZoomFocus{id(1), 0.3, std::nullopt}, &TimelineZoomRegion::focusX, 0.3},
-        {"focus y NaN", Event::UpdateZoomFocus{id(1), std::nullopt, nan}, &TimelineZoomRegion::focusY, 0},
+        {"focus y NaN", Event::UpdateZoomFocus{id(1), std::nullopt, notANumber}, &TimelineZoomRegion::focusY, 0},
     };
     for (const auto& c : cases) {
         auto state = stateWithRegions();
@@ -167,8 +168,8 @@ TEST(TimelineZoomEdits, SpansAreNormalizedIntoTheRecording) {
         {"zoom span too short", Event::UpdateZoomSpan{id(1), 2, 2.1, 10}, {2, 2.3}, noteBefore},
         {"zoom span overlapping another zoom", Event::UpdateZoomSpan{id(1), 4.5, 7, 10}, {4.5, 7}, noteBefore},
         {"zoom span, unusable duration", Event::UpdateZoomSpan{id(1), 2, 3, 0}, {0, 0}, noteBefore},
-        {"zoom span with a NaN bound", Event::UpdateZoomSpan{id(1), nan, 3, 10}, zoomBefore, noteBefore},
-        {"zoom span with infinite bounds", Event::UpdateZoomSpan{id(1), -inf, inf, 10}, {0, 10}, noteBefore},
+        {"zoom span with a NaN bound", Event::UpdateZoomSpan{id(1), notANumber, 3, 10}, zoomBefore, noteBefore},
+        {"zoom span with infinite bounds", Event::UpdateZoomSpan{id(1), -infinity, infinity, 10}, {0, 10}, noteBefore},
         {"annotation before the start",
          Event::UpdateSpan{TimelineRegionKind::annotation, id(3), {-1, 0.05}, 10},
          zoomBefore,
@@ -178,7 +179,7 @@ TEST(TimelineZoomEdits, SpansAreNormalizedIntoTheRecording) {
          zoomBefore,
          {0, 0.05}},
         {"annotation, duration not finite",
-         Event::UpdateSpan{TimelineRegionKind::annotation, id(3), {1, 2}, inf},
+         Event::UpdateSpan{TimelineRegionKind::annotation, id(3), {1, 2}, infinity},
          zoomBefore,
          {0, 0}},
         {"zoom through updateSpan",

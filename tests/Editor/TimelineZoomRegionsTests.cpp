@@ -2,6 +2,7 @@
 #include "Editor/Ported/TimelineEditing/TimelineZoomRegions.h"
 
 #include "TimelineTestSupport.h"
+#include "tests/support/NonFinite.h"
 
 #include <cmath>
 #include <limits>
@@ -11,8 +12,8 @@ namespace Zooms = Editor::TimelineZoomRegions;
 
 namespace {
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double infinity = std::numeric_limits<double>::infinity();
+using TestSupport::infinity;
+using TestSupport::notANumber;
 
 TimelineZoomRegion zoom(double start, double end, int number, TimelineZoomMode mode = TimelineZoomMode::manual,
                         std::optional<std::string> source = std::nullopt) {
@@ -42,7 +43,7 @@ TEST(PlaybackTime, MinutesAndSeconds) {
                                  {3725.4, "62:05"},
                                  {-3, "0:00"},
                                  {infinity, "0:00"},
-                                 {nan, "0:00"},
+                                 {notANumber, "0:00"},
                                  {59.999, "0:59"}}) {
         EXPECT_EQ(Editor::formatPlaybackTime(seconds), text) << seconds;
     }
@@ -63,7 +64,7 @@ TEST(TimelineZoomRegions, AddingAZoomAtThePlayhead) {
              {"at the end", 30, 30, {}, TimelineSpan{29.9, 30}, "Added zoom at 0:29."},
              {"past the end", 45, 30, {}, TimelineSpan{29.9, 30}, "Added zoom at 0:29."},
              {"before the start", -3, 30, {}, TimelineSpan{0, 1}, "Added zoom at 0:00."},
-             {"a NaN playhead", nan, 30, {}, TimelineSpan{0, 1}, "Added zoom at 0:00."},
+             {"a NaN playhead", notANumber, 30, {}, TimelineSpan{0, 1}, "Added zoom at 0:00."},
              {"a short recording", 0.2, 0.5, {}, TimelineSpan{0.2, 0.5}, "Added zoom at 0:00."},
              {"touching the next zoom", 5, 30, {zoom(6, 7, 1)}, TimelineSpan{5, 6}, "Added zoom at 0:05."},
              {"on another zoom", 5, 30, {zoom(5.5, 7, 1)}, std::nullopt, "Cannot place zoom on top of another zoom."},

@@ -1,5 +1,6 @@
 #include "Editor/Ported/VideoCropSelection.h"
 #include "Editor/Ported/VideoPreviewAspectPreset.h"
+#include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@ using namespace Editor;
 
 namespace {
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+using TestSupport::infinity;
+using TestSupport::notANumber;
 
 VideoCropSelection selection(Rect rect,
                              VideoCropSizing sizing = VideoCropSizing::preset(VideoExportResolution::source)) {
@@ -34,7 +35,7 @@ TEST(VideoCropSelection, PassthroughOnlyForTheWholeFrameAtSourceSize) {
 TEST(VideoCropSelection, PixelRectScalesWithoutRoundingOrClamping) {
     EXPECT_EQ(selection({0.25, 0.5, 0.5, 0.25}).pixelRect({1280, 720}), (Rect{320, 360, 640, 180}));
     EXPECT_EQ(selection({0.25, 0.5, 0.5, 0.25}).pixelRect({-1, notANumber}), (Rect{480, 540, 960, 270}));
-    EXPECT_EQ(selection({0.5, 0, 1, 1}).pixelRect({100, inf}), (Rect{50, 0, 100, 1080}));
+    EXPECT_EQ(selection({0.5, 0, 1, 1}).pixelRect({100, infinity}), (Rect{50, 0, 100, 1080}));
 }
 
 TEST(VideoCropSelection, ClampedPixelRectStaysInsideTheFrame) {
@@ -53,7 +54,7 @@ TEST(VideoCropSelection, ClampedPixelRectStaysInsideTheFrame) {
         {{110, 60, -100, -50}, {1920, 1080}, {10, 10, 100, 50}},
         {{10.5, 20.25, 30.5, 40.75}, {1920, 1080}, {10.5, 20.25, 30.5, 40.75}},
         {{notANumber, 0, 10, 10}, {640, 480}, {0, 0, 640, 480}},
-        {{0, 0, inf, 10}, {0, 0}, {0, 0, 1920, 1080}},
+        {{0, 0, infinity, 10}, {0, 0}, {0, 0, 1920, 1080}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VideoCropSelection::clampedPixelRect(c.rect, c.frame), c.expected)
@@ -62,7 +63,7 @@ TEST(VideoCropSelection, ClampedPixelRectStaysInsideTheFrame) {
 
 TEST(VideoCropGeometry, EvenSizeIsTheLargestEvenWholeNumberAndAtLeastTwo) {
     EXPECT_EQ(VideoCropGeometry::evenSize({1281, 721}), (Size{1280, 720}));
-    EXPECT_EQ(VideoCropGeometry::evenSize({1, inf}), (Size{2, 2}));
+    EXPECT_EQ(VideoCropGeometry::evenSize({1, infinity}), (Size{2, 2}));
     EXPECT_EQ(VideoCropGeometry::evenSize({2.9, 3.1}), (Size{2, 2}));
     EXPECT_EQ(VideoCropGeometry::evenSize({-5, 4}), (Size{2, 4}));
     EXPECT_EQ(VideoCropGeometry::evenSize({notANumber, 1e300}), (Size{2, 1e300}));

@@ -3,6 +3,7 @@
 #include "Editor/Ported/VideoExportMovie.h"
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
+#include "tests/Editor/TimelineTestSupport.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/MediaProbe.h"
@@ -53,14 +54,7 @@ std::vector<std::uint8_t> rgbOf(const QImage& image) {
     return bytes;
 }
 
-TimelineClip clip(double start, double end, double speed) {
-    TimelineClip result;
-    result.id = QUuid::createUuid();
-    result.start = start;
-    result.end = end;
-    result.speed = speed;
-    return result;
-}
+using TimelineTest::clip;
 
 class VideoExportMovie : public ::testing::Test {
 protected:

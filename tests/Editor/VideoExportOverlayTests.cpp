@@ -9,7 +9,7 @@ using namespace Editor::VideoExportRenderer;
 
 namespace {
 
-TimelineClip clip(double start, double end, double speed = 1, std::optional<std::string> source = {}) {
+TimelineClip sourcedClip(double start, double end, double speed = 1, std::optional<std::string> source = {}) {
     TimelineClip result;
     result.id = QUuid::createUuid();
     result.start = start;
@@ -56,17 +56,25 @@ TEST(VideoExportOverlay, AnnotationsFollowTheEditAndKeepTheirWidthRule) {
     };
     std::string hundred(100, 'a');
     const Case cases[] = {
-        {"a short text inside the first clip", {clip(0, 10)}, annotation(1, 3, "Hi"), {{1, 3}}, 180},
-        {"a long text is held within 72 % of the width", {clip(0, 10)}, annotation(1, 3, hundred), {{1, 3}}, 921.6},
-        {"a clip at double speed halves the span", {clip(0, 10, 2)}, annotation(2, 4, "Hi"), {{1, 2}}, 180},
+        {"a short text inside the first clip", {sourcedClip(0, 10)}, annotation(1, 3, "Hi"), {{1, 3}}, 180},
+        {"a long text is held within 72 % of the width",
+         {sourcedClip(0, 10)},
+         annotation(1, 3, hundred),
+         {{1, 3}},
+         921.6},
+        {"a clip at double speed halves the span", {sourcedClip(0, 10, 2)}, annotation(2, 4, "Hi"), {{1, 2}}, 180},
         {"a cut inside the span gives a layer either side",
-         {clip(0, 2), clip(3, 10)},
+         {sourcedClip(0, 2), sourcedClip(3, 10)},
          annotation(1, 4, "Hi"),
          {{1, 2}, {2, 3}},
          180},
-        {"a span cut out entirely gives none", {clip(0, 2), clip(3, 10)}, annotation(2.2, 2.8, "Hi"), {}, 180},
-        {"only the recording's own clips count", {clip(0, 10, 1, "added")}, annotation(1, 3, "Hi"), {}, 180},
-        {"an empty span gives none", {clip(0, 10)}, annotation(3, 3, "Hi"), {}, 180},
+        {"a span cut out entirely gives none",
+         {sourcedClip(0, 2), sourcedClip(3, 10)},
+         annotation(2.2, 2.8, "Hi"),
+         {},
+         180},
+        {"only the recording's own clips count", {sourcedClip(0, 10, 1, "added")}, annotation(1, 3, "Hi"), {}, 180},
+        {"an empty span gives none", {sourcedClip(0, 10)}, annotation(3, 3, "Hi"), {}, 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

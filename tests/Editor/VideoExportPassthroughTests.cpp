@@ -4,6 +4,7 @@
 #include "Platform/MediaError.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/FolderContents.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

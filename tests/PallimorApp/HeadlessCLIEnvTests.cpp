@@ -1,6 +1,7 @@
 #include "RunPallimor.h"
 
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWindows.h"
 

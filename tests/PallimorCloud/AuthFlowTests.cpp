@@ -10,11 +10,11 @@
 #include <string>
 
 using PallimorCloud::AuthFlow;
-using Kind = AuthFlow::AuthError::Kind;
+using AuthKind = AuthFlow::AuthError::Kind;
 
 namespace {
 
-std::optional<Kind> extractionFailure(const std::string& callback, std::string* description = nullptr) {
+std::optional<AuthKind> extractionFailure(const std::string& callback, std::string* description = nullptr) {
     try {
         AuthFlow::extractToken(callback);
     } catch (const AuthFlow::AuthError& error) {
@@ -35,13 +35,13 @@ TEST(AuthFlowTest, tokenComesFromTheFirstTokenItem) {
 
     for (const char* callback : {"pallimor://auth?token=", "pallimor://auth?token", "pallimor://auth",
                                  "pallimor://auth?Token=abc", "pallimor://auth?token=&token=later"}) {
-        EXPECT_EQ(extractionFailure(callback), Kind::noToken) << callback;
+        EXPECT_EQ(extractionFailure(callback), AuthKind::noToken) << callback;
     }
 }
 
 TEST(AuthFlowTest, unparsableCallbackIsDescribedWithoutItsQuery) {
     std::string description;
-    EXPECT_EQ(extractionFailure("pallimor://au th?token=secret-value", &description), Kind::invalidCallback);
+    EXPECT_EQ(extractionFailure("pallimor://au th?token=secret-value", &description), AuthKind::invalidCallback);
     EXPECT_EQ(description, "invalid callback URL: pallimor://au th");
     EXPECT_EQ(description.find("secret-value"), std::string::npos);
 }

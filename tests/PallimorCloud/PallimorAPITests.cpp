@@ -17,7 +17,7 @@ using PallimorCloud::PallimorAPI;
 using Platform::blockOn;
 using Platform::json;
 using Reply = TestSupport::LoopbackHttpService::Reply;
-using Kind = PallimorAPI::APIError::Kind;
+using APIKind = PallimorAPI::APIError::Kind;
 
 namespace {
 
@@ -121,34 +121,34 @@ TEST_F(PallimorAPITest, pathsLandUnderTheBaseAddressPrefix) {
 TEST_F(PallimorAPITest, answersBecomeErrorsByStatus) {
     struct Case {
         Reply reply;
-        Kind kind;
+        APIKind kind;
         std::string description;
         bool retryable;
     };
     const Case cases[] = {
-        {Reply::json(401, R"({"error":"expired","code":"token"})"), Kind::tokenExpired,
+        {Reply::json(401, R"({"error":"expired","code":"token"})"), APIKind::tokenExpired,
          "authentication expired \u2014 run `pallimor login` again", false},
-        {Reply::json(500, R"({"error":"database down","code":"object_missing"})"), Kind::http,
+        {Reply::json(500, R"({"error":"database down","code":"object_missing"})"), APIKind::http,
          "server error 500: database down code=object_missing", true},
-        {Reply::json(503, R"({"code":"busy"})"), Kind::http, "server error 503: code=busy", true},
-        {Reply::json(429, R"({"error":"slow down"})"), Kind::http, "server error 429: slow down", true},
-        {Reply::json(404, "<html>not found</html>"), Kind::http, "server error 404", false},
-        {Reply::json(400, R"({"error":{"nested":true},"code":7})"), Kind::http, "server error 400", false},
-        {Reply::json(409, R"(["error"])"), Kind::http, "server error 409", false},
-        {Reply::json(302, ""), Kind::http, "server error 302", false},
-        {Reply::json(200, ""), Kind::decoding, "", false},
-        {Reply::json(204, ""), Kind::decoding, "", false},
-        {Reply::json(200, R"({"id":"u"})"), Kind::decoding, "", false},
-        {Reply::json(200, R"({"id":"u","email":5})"), Kind::decoding, "", false},
-        {Reply::json(200, R"({"id":"u","email":"e","name":5})"), Kind::decoding, "", false},
-        {Reply::json(200, R"([1,2])"), Kind::decoding, "", false},
+        {Reply::json(503, R"({"code":"busy"})"), APIKind::http, "server error 503: code=busy", true},
+        {Reply::json(429, R"({"error":"slow down"})"), APIKind::http, "server error 429: slow down", true},
+        {Reply::json(404, "<html>not found</html>"), APIKind::http, "server error 404", false},
+        {Reply::json(400, R"({"error":{"nested":true},"code":7})"), APIKind::http, "server error 400", false},
+        {Reply::json(409, R"(["error"])"), APIKind::http, "server error 409", false},
+        {Reply::json(302, ""), APIKind::http, "server error 302", false},
+        {Reply::json(200, ""), APIKind::decoding, "", false},
+        {Reply::json(204, ""), APIKind::decoding, "", false},
+        {Reply::json(200, R"({"id":"u"})"), APIKind::decoding, "", false},
+        {Reply::json(200, R"({"id":"u","email":5})"), APIKind::decoding, "", false},
+        {Reply::json(200, R"({"id":"u","email":"e","name":5})"), APIKind::decoding, "", false},
+        {Reply::json(200, R"([1,2])"), APIKind::decoding, "", false},
     };
     for (const auto& c : cases) {
         service.answer("GET", "/api/me", c.reply);
         auto error = failure(api().me());
         ASSERT_TRUE(error) << c.reply.status << " " << c.reply.body;
         EXPECT_EQ(error->kind(), c.kind) << c.reply.body;
-        if (c.kind == Kind::decoding) {
+        if (c.kind == APIKind::decoding) {
             EXPECT_EQ(std::string(error->what()).rfind("could not parse server response: ", 0), 0u) << error->what();
         } else {
             EXPECT_EQ(error->what(), c.description);
@@ -169,7 +169,7 @@ TEST_F(PallimorAPITest, requiredAndOptionalMembersOfEachRecord) {
         return body.dump();
     };
     service.answer("POST", "/api/uploads", Reply::json(200, reservationWithout("put_thumb_url")));
-    EXPECT_EQ(failure(api().createUpload(std::nullopt, 1, 1, 1, 1))->kind(), Kind::decoding);
+    EXPECT_EQ(failure(api().createUpload(std::nullopt, 1, 1, 1, 1))->kind(), APIKind::decoding);
 
     auto refresh = json::parse(refreshBody);
     refresh.erase("captions_present");
@@ -180,16 +180,16 @@ TEST_F(PallimorAPITest, requiredAndOptionalMembersOfEachRecord) {
     EXPECT_EQ(refreshed.captionsPresent, std::nullopt);
     refresh.erase("video_present");
     service.answer("POST", "/api/uploads/v1/presign", Reply::json(200, refresh.dump()));
-    EXPECT_EQ(failure(api().refreshPresign("v1"))->kind(), Kind::decoding);
+    EXPECT_EQ(failure(api().refreshPresign("v1"))->kind(), APIKind::decoding);
 
     service.answer("POST", "/api/videos/v1/complete", Reply::json(200, R"({"video_id":"v1","slug":"abc"})"));
-    EXPECT_EQ(failure(api().completeUpload("v1", 1))->kind(), Kind::decoding);
+    EXPECT_EQ(failure(api().completeUpload("v1", 1))->kind(), APIKind::decoding);
 }
 
 TEST_F(PallimorAPITest, brokenConnectionsAreRetryableTransportErrors) {
     service.answer("GET", "/api/me", Reply::closingHalfway(R"({"id":"u1","email":"a@b.c","name":"long enough"})"));
     auto cut = failure(api().me());
-    EXPECT_EQ(cut->kind(), Kind::transport);
+    EXPECT_EQ(cut->kind(), APIKind::transport);
     EXPECT_TRUE(cut->isRetryable());
 
     int closedPort = 0;
@@ -199,7 +199,7 @@ TEST_F(PallimorAPITest, brokenConnectionsAreRetryableTransportErrors) {
     }
     PallimorAPI unreachable("t", QUrl(QString("http://127.0.0.1:%1").arg(closedPort)));
     auto refused = failure(unreachable.me());
-    EXPECT_EQ(refused->kind(), Kind::transport);
+    EXPECT_EQ(refused->kind(), APIKind::transport);
     EXPECT_TRUE(refused->isRetryable());
     EXPECT_EQ(std::string(refused->what()).rfind("network error: ", 0), 0u);
 }
@@ -208,7 +208,7 @@ TEST_F(PallimorAPITest, silentServerTimesOut) {
     EXPECT_EQ(PallimorAPI::defaultTimeout, std::chrono::seconds(60));
     service.answer("GET", "/api/me", Reply::silence());
     auto error = failure(api().withTimeout(std::chrono::milliseconds(1500)).me());
-    EXPECT_EQ(error->kind(), Kind::transport);
+    EXPECT_EQ(error->kind(), APIKind::transport);
     EXPECT_STREQ(error->what(), "network error: The request timed out.");
 }
 
@@ -225,7 +225,7 @@ TEST_F(PallimorAPITest, identifiersThatWouldLeaveTheirSegmentAreRefused) {
 TEST_F(PallimorAPITest, tokenNeverTravelsInClearTextOrAcrossARedirect) {
     PallimorAPI plain("secret-token", QUrl("http://example.invalid"));
     auto refused = failure(plain.me());
-    EXPECT_EQ(refused->kind(), Kind::transport);
+    EXPECT_EQ(refused->kind(), APIKind::transport);
     EXPECT_EQ(std::string(refused->what()).find("secret-token"), std::string::npos);
 
     Reply redirect = Reply::json(307, "");
@@ -236,7 +236,7 @@ TEST_F(PallimorAPITest, tokenNeverTravelsInClearTextOrAcrossARedirect) {
     EXPECT_TRUE(service.requests("GET", "/elsewhere").empty());
 
     PallimorAPI injected("tok\r\nX-Evil: 1", QUrl(QString::fromStdString(service.baseURL())));
-    EXPECT_EQ(failure(injected.me())->kind(), Kind::transport);
+    EXPECT_EQ(failure(injected.me())->kind(), APIKind::transport);
     EXPECT_TRUE(service.requests("GET", "/api/me").size() == 1);
 }
 

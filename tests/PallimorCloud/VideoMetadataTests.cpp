@@ -13,7 +13,7 @@
 using PallimorCloud::VideoMetadata;
 using Platform::blockOn;
 using TestSupport::arg;
-using Kind = VideoMetadata::MetadataError::Kind;
+using MetadataKind = VideoMetadata::MetadataError::Kind;
 
 namespace {
 
@@ -57,14 +57,14 @@ TEST_F(VideoMetadataTest, factsOfAMovieAsItIsShown) {
 
 TEST_F(VideoMetadataTest, refusals) {
     auto missing = failure(VideoMetadata::probe(temp / "gone.mp4"));
-    EXPECT_EQ(missing->kind(), Kind::notReadable);
+    EXPECT_EQ(missing->kind(), MetadataKind::notReadable);
     EXPECT_EQ(missing->what(), "cannot read video file: " + (temp / "gone.mp4").string());
 
     auto sound = temp / "sound.m4a";
     TestSupport::runFfmpeg(
         {"-nostdin", "-v", "error", "-f", "lavfi", "-i", "sine=frequency=440", "-t", "1", "-c:a", "aac", arg(sound)});
     auto noVideo = failure(VideoMetadata::probe(sound));
-    EXPECT_EQ(noVideo->kind(), Kind::noVideoTrack);
+    EXPECT_EQ(noVideo->kind(), MetadataKind::noVideoTrack);
     EXPECT_EQ(noVideo->what(), "no video track found in " + sound.string());
 
     auto movie = temp / "take.mp4";

@@ -5,6 +5,7 @@
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/IndexedMovie.h"
+#include "tests/support/MediaTimes.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,8 @@ using namespace Platform;
 using TestSupport::arg;
 namespace fs = std::filesystem;
 
-namespace {
-
-MediaTime t600(double seconds) { return MediaTime::makeWithSeconds(seconds, 600); }
-
-MediaTimeRange range600(double from, double to) { return MediaTimeRange::fromTo(t600(from), t600(to)); }
-
-} // namespace
+using TestSupport::range600;
+using TestSupport::t600;
 
 TEST(MediaAsset, DescribesTracksAndIsSharedUntilTheFileChanges) {
     TestSupport::TempDir dir;

@@ -3,6 +3,7 @@
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/IndexedMovie.h"
+#include "tests/support/MediaTimes.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,10 @@
 
 using namespace Platform;
 namespace fs = std::filesystem;
+using TestSupport::range600;
+using TestSupport::t600;
 
 namespace {
-
-MediaTime t600(double seconds) { return MediaTime::makeWithSeconds(seconds, 600); }
-MediaTimeRange range600(double from, double to) { return MediaTimeRange::fromTo(t600(from), t600(to)); }
 
 // Lays source [from, to) at `at`, played at `speed`.
 void lay(CompositionTrack& track, const std::shared_ptr<const Asset>& asset, double from, double to, double at,

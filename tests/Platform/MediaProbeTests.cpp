@@ -2,6 +2,7 @@
 #include "Platform/MediaProbe.h"
 
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +89,8 @@ protected:
     static void TearDownTestSuite() { folder_.reset(); }
 
     static std::filesystem::path movie() { return *folder_ / "take.mp4"; }
-    static std::vector<TestSupport::Mp4Box> fragments() {
-        std::vector<TestSupport::Mp4Box> moofs;
+    static std::vector<TestSupport::Box> fragments() {
+        std::vector<TestSupport::Box> moofs;
         for (const auto& box : TestSupport::topLevelBoxes(movie()))
             if (box.type == "moof") moofs.push_back(box);
         return moofs;

@@ -100,29 +100,6 @@ inline std::vector<ProbedPacket> probePackets(const QString& movie) {
 
 inline QString arg(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
-// Offsets of the top-level boxes of an MP4 file: type and where each starts.
-struct Mp4Box {
-    std::string type;
-    uint64_t offset = 0;
-    uint64_t size = 0;
-};
-
-inline std::vector<Mp4Box> topLevelBoxes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<Mp4Box> boxes;
-    uint64_t offset = 0;
-    unsigned char header[8];
-    while (in.read(reinterpret_cast<char*>(header), 8)) {
-        uint64_t size = (uint64_t(header[0]) << 24) | (uint64_t(header[1]) << 16) | (uint64_t(header[2]) << 8) |
-                        uint64_t(header[3]);
-        if (size < 8) break; // 64-bit and open-ended boxes do not occur in the fixtures
-        boxes.push_back({std::string(reinterpret_cast<char*>(header) + 4, 4), offset, size});
-        offset += size;
-        in.seekg(std::streamoff(offset));
-    }
-    return boxes;
-}
-
 // Copies the first `bytes` bytes of a file, as a writer cut off at that point leaves it.
 inline void copyPrefix(const std::filesystem::path& from, const std::filesystem::path& to, uint64_t bytes) {
     std::ifstream in(from, std::ios::binary);
