@@ -34,9 +34,9 @@ void Pipeline::startWorkers(const std::string& name, int count, std::function<vo
                             std::function<void()> afterLast) {
     auto left = std::make_shared<std::atomic<int>>(count);
     for (int number = 0; number < count; ++number)
-        start(name, [worker, afterLast, left, number] {
+        start(name, [this, worker, afterLast, left, number] {
             worker(number);
-            if (--*left == 0 && afterLast) afterLast();
+            if (--*left == 0 && afterLast && !failed()) afterLast();
         });
 }
 

@@ -30,7 +30,7 @@ public:
     // Runs `stage` on a thread named `name` (at most 15 characters show).
     void start(const std::string& name, std::function<void()> stage);
     // Runs `count` copies of `worker`, each given its number from 0; `afterLast` runs on the last of them to return
-    // normally (to close the queue they feed).
+    // normally (to close the queue they feed), unless the pipeline failed.
     void startWorkers(const std::string& name, int count, std::function<void(int)> worker,
                       std::function<void()> afterLast);
 
