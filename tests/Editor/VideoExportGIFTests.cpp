@@ -5,6 +5,7 @@
 #include "Platform/Async.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/GifTiming.h"
+#include "tests/support/RgbPixels.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +19,28 @@
 
 using namespace Editor;
 using namespace Editor::VideoExportRenderer;
+using TestSupport::psnr;
+using TestSupport::rgbOf;
 
 namespace {
+
+// The first `end` seconds of the fixture take.
+TimelineEditSnapshot firstSeconds(double end) {
+    TimelineEditSnapshot edits;
+    TimelineClip first;
+    first.id = QUuid::createUuid();
+    first.start = 0;
+    first.end = end;
+    edits.setClips({first}, 6);
+    return edits;
+}
+
+VideoExportOptions gifOptions() {
+    VideoExportOptions options;
+    options.format = VideoExportFormat::gif;
+    options.frameRate = VideoExportFrameRate::fps15;
+    return options;
+}
 
 // Every frame of a GIF as packed RGB, one entry per frame as the file shows it.
 std::vector<std::vector<std::uint8_t>> framesRGB(const std::filesystem::path& gif, int width, int height) {
@@ -33,22 +54,6 @@ std::vector<std::vector<std::uint8_t>> framesRGB(const std::filesystem::path& gi
     for (std::size_t at = 0; at + size <= std::size_t(bytes.size()); at += size)
         frames.emplace_back(bytes.begin() + qsizetype(at), bytes.begin() + qsizetype(at + size));
     return frames;
-}
-
-std::vector<std::uint8_t> rgbOf(const QImage& image) {
-    QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    std::vector<std::uint8_t> bytes;
-    for (int y = 0; y < rgb.height(); ++y)
-        bytes.insert(bytes.end(), rgb.constScanLine(y), rgb.constScanLine(y) + rgb.width() * 3);
-    return bytes;
-}
-
-double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-    if (a.size() != b.size() || a.empty()) return 0;
-    double squared = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) squared += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
-    double mean = squared / double(a.size());
-    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
 }
 
 } // namespace
@@ -76,15 +81,8 @@ TEST(VideoExportGIF, FrameTimesAndDelaysFollowTheRate) {
 TEST(VideoExportGIF, WritesEveryFrameWithItsDelayAndLoopCount) {
     TestSupport::TempDir folder;
     auto files = TestSupport::copyEditorFixture(folder.path());
-    TimelineEditSnapshot edits;
-    TimelineClip first;
-    first.id = QUuid::createUuid();
-    first.start = 0;
-    first.end = 1;
-    edits.setClips({first}, 6);
-    VideoExportOptions options;
-    options.format = VideoExportFormat::gif;
-    options.frameRate = VideoExportFrameRate::fps15;
+    TimelineEditSnapshot edits = firstSeconds(1);
+    VideoExportOptions options = gifOptions();
     RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, edits));
     EXPECT_EQ(context.outputSize, (Size{852, 480}));
 
@@ -141,15 +139,8 @@ TEST(VideoExportGIF, CancelledBeforeAFrameLeavesTheOldFile) {
 TEST(VideoExportGIF, EachFrameShowsTheFrameDrawnForItsTime) {
     TestSupport::TempDir folder;
     auto files = TestSupport::copyEditorFixture(folder.path());
-    TimelineEditSnapshot edits;
-    TimelineClip first;
-    first.id = QUuid::createUuid();
-    first.start = 0;
-    first.end = 1.5;
-    edits.setClips({first}, 6);
-    VideoExportOptions options;
-    options.format = VideoExportFormat::gif;
-    options.frameRate = VideoExportFrameRate::fps15;
+    TimelineEditSnapshot edits = firstSeconds(1.5);
+    VideoExportOptions options = gifOptions();
     options.styling.background = BackgroundStyle::gradient(BackgroundPresets::gradients().front());
     options.styling.paddingRatio = 0.048;
     options.styling.borderRadiusRatio = 0.096;
