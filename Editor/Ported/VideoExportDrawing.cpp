@@ -24,7 +24,7 @@ ComposedFrames::ComposedFrames() : Platform::ReorderingQueue<ComposedFrame>(queu
 
 void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
                   const std::vector<Platform::MediaTime>& times, int workers, const VideoExportCancellationToken* token,
-                  ComposedFrames& out) {
+                  ComposedFrames& out, AfterDrawing afterDrawing) {
     auto decoded = std::make_shared<Platform::BoundedQueue<DecodedFrame>>(queueDepth);
     pipeline.onFailure([decoded, &out] {
         decoded->abort();
@@ -41,12 +41,13 @@ void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
     bool plain = frames.isPlain();
     pipeline.startWorkers(
         "export.draw", workers,
-        [&frames, &out, decoded, plain](int worker) {
+        [&frames, &out, decoded, plain, afterDrawing](int worker) {
             // The first worker draws with the video composition's own compositor, the others with fresh ones.
             std::unique_ptr<VideoBackgroundCompositor> own;
             if (worker > 0 && !plain) own = std::make_unique<VideoBackgroundCompositor>();
             while (auto frame = decoded->pop()) {
                 ComposedFrame composed{frames.compose(frame->sources, own.get()), frame->sources.time};
+                if (afterDrawing) afterDrawing(frame->position, composed.image);
                 if (!out.push(frame->position, std::move(composed))) return;
             }
         },

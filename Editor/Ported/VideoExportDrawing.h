@@ -13,6 +13,8 @@
 
 #include <QImage>
 
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace Editor::VideoExportRenderer {
@@ -28,12 +30,15 @@ public:
     ComposedFrames();
 };
 
+// What a drawing worker does with each frame it drew before handing it on, given the frame's place in `times`.
+using AfterDrawing = std::function<void(std::int64_t position, const QImage& frame)>;
+
 // Starts the decoding stage and `workers` drawing workers on `pipeline`, which feed `out` the frame of each time in
 // `times` and close it after the last; `out` is aborted when the pipeline fails. The decoding stage throws
 // VideoExportRendererError(exportCancelled) once `token` is set, seen before each frame; the workers throw what
-// `frames.compose` throws. `frames`, `times` and `out` must outlive the pipeline's stages.
+// `frames.compose` and `afterDrawing` throw. `frames`, `times` and `out` must outlive the pipeline's stages.
 void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
                   const std::vector<Platform::MediaTime>& times, int workers, const VideoExportCancellationToken* token,
-                  ComposedFrames& out);
+                  ComposedFrames& out, AfterDrawing afterDrawing = {});
 
 } // namespace Editor::VideoExportRenderer

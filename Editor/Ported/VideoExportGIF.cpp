@@ -77,12 +77,14 @@ Platform::GifPalette gatherFrames(const RenderContext& context, const std::vecto
     VideoExportFrames frames(context);
     ComposedFrames composed;
     Platform::Pipeline pipeline;
-    startDrawing(pipeline, frames, times, drawingWorkers(), token, composed);
+    // Each worker sets its frames aside itself; only gathering the colours needs the frames' order.
+    auto setAside = [&spill](std::int64_t position, const QImage& frame) {
+        gifStep(Kind::gifDestinationUnavailable, [&] { spill.write(position, lentPixels(frame)); });
+    };
+    startDrawing(pipeline, frames, times, drawingWorkers(), token, composed, setAside);
     pipeline.start("gif.gather", [&] {
         for (std::int64_t i = 0; auto frame = composed.pop(); ++i) {
-            Platform::PixelBuffer pixels = lentPixels(frame->image);
-            gifStep(Kind::gifFrameGenerationFailed, [&] { builder->add(pixels); });
-            gifStep(Kind::gifDestinationUnavailable, [&] { spill.write(i, pixels); });
+            gifStep(Kind::gifFrameGenerationFailed, [&] { builder->add(lentPixels(frame->image)); });
             report(i + 1);
         }
     });

@@ -74,6 +74,7 @@ Graph makeGraph(const std::string& description, const std::vector<std::pair<std:
     return result;
 }
 
+// A copy of the buffer's pixels, for a filter that writes into its input.
 FramePtr frameOf(const PixelBuffer& buffer, int64_t pts) {
     FramePtr frame = allocateFrame();
     frame->format = AV_PIX_FMT_BGRA;
@@ -82,6 +83,24 @@ FramePtr frameOf(const PixelBuffer& buffer, int64_t pts) {
     libav::check(av_frame_get_buffer(frame.get(), 0), "allocate a frame");
     for (int y = 0; y < buffer.height; ++y)
         std::copy_n(buffer.row(y), buffer.width * 4, frame->data[0] + std::size_t(y) * frame->linesize[0]);
+    frame->pts = pts;
+    return frame;
+}
+
+// The buffer's pixels lent to a filter that only reads them, held for as long as the filter keeps the frame.
+FramePtr lentFrame(const PixelBuffer& buffer, int64_t pts) {
+    FramePtr frame = allocateFrame();
+    frame->format = AV_PIX_FMT_BGRA;
+    frame->width = buffer.width;
+    frame->height = buffer.height;
+    auto keep = std::make_unique<PixelBuffer>(buffer);
+    frame->buf[0] = av_buffer_create(
+        buffer.bytes.get(), buffer.bytesPerRow * buffer.height,
+        [](void* opaque, uint8_t*) { delete static_cast<PixelBuffer*>(opaque); }, keep.get(), AV_BUFFER_FLAG_READONLY);
+    if (!frame->buf[0]) throw std::bad_alloc();
+    keep.release();
+    frame->data[0] = buffer.bytes.get();
+    frame->linesize[0] = buffer.bytesPerRow;
     frame->pts = pts;
     return frame;
 }
@@ -115,7 +134,7 @@ GifPalette::Builder::Builder(int width, int height) : impl_(std::make_unique<Imp
 GifPalette::Builder::~Builder() = default;
 
 void GifPalette::Builder::add(const PixelBuffer& frame) {
-    FramePtr input = frameOf(frame, impl_->added++);
+    FramePtr input = lentFrame(frame, impl_->added++);
     libav::check(av_buffersrc_add_frame(impl_->graph.sources[0], input.get()), "gather a frame's colours");
 }
 
