@@ -19,6 +19,7 @@ struct SerialQueue::Timer::State {
     Clock::duration interval{};
     Clock::time_point deadline; // guarded by the core's mutex
     std::atomic<bool> cancelled = false;
+    std::atomic<int64_t> merged = 0;
 };
 
 struct SerialQueue::Core {
@@ -32,7 +33,11 @@ struct SerialQueue::Core {
         for (const auto& timer : timers) {
             if (timer->deadline > now) continue;
             timer->deadline += timer->interval;
-            if (timer->deadline <= now) timer->deadline = now + timer->interval;
+            if (timer->deadline <= now) {
+                // Every deadline passed since the one being served falls into this one tick.
+                timer->merged += (now - timer->deadline) / timer->interval + 1;
+                timer->deadline = now + timer->interval;
+            }
             // The tick looks at the flag when it runs, so a cancel on the queue also stops ticks already enqueued.
             jobs.push_back([timer] {
                 if (!timer->cancelled) timer->tick();
@@ -46,6 +51,8 @@ struct SerialQueue::Core {
         return deadline;
     }
 };
+
+int64_t SerialQueue::Timer::mergedTicks() const { return state_ ? state_->merged.load() : 0; }
 
 SerialQueue::Timer& SerialQueue::Timer::operator=(Timer&& other) noexcept {
     if (this != &other) {

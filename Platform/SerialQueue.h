@@ -55,7 +55,8 @@ public:
 
     // A repeating timer on this queue. Destroying or cancelling the handle stops it: once `cancel()` has returned
     // on the queue itself no tick runs any more; from another thread a tick that already started may finish.
-    // Ticks that fall due while the queue is busy are merged into one.
+    // Ticks that fall due while the queue is busy are merged into one; `mergedTicks` counts the ticks that never ran
+    // for that reason.
     class Timer {
     public:
         Timer() = default;
@@ -64,6 +65,7 @@ public:
         ~Timer() { cancel(); }
         void cancel();
         explicit operator bool() const { return state_ != nullptr; }
+        int64_t mergedTicks() const; // any thread
 
     private:
         friend class SerialQueue;

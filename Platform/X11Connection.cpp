@@ -45,6 +45,10 @@ std::shared_ptr<X11Connection> X11Connection::shared() {
     static std::mutex lock;
     static std::shared_ptr<X11Connection> connection;
     std::lock_guard guard(lock);
+    // A server that went away breaks the connection only once it is used: a round trip finds out first, so a
+    // query after the display restarted opens a new connection instead of failing.
+    if (connection && !connection->hasFailed())
+        x11Reply(connection->get(), xcb_get_input_focus_reply, xcb_get_input_focus(connection->get()));
     if (!connection || connection->hasFailed()) connection = std::make_shared<X11Connection>();
     return connection;
 }

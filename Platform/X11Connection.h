@@ -34,7 +34,7 @@ public:
     X11Connection& operator=(const X11Connection&) = delete;
 
     // The process-wide connection for short queries (displays, windows). Opened on first use and opened again
-    // after it broke; safe from any thread. Throws X11Error like the constructor.
+    // after it broke or its server went away; safe from any thread. Throws X11Error like the constructor.
     static std::shared_ptr<X11Connection> shared();
 
     xcb_connection_t* get() const { return connection_; }

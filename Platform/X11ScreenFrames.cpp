@@ -15,8 +15,17 @@ namespace {
 // How many frames back a returning buffer can be brought up to date by the changes alone; one that missed more
 // is copied whole.
 constexpr std::size_t historyLength = 16;
-// Buffers kept for reuse; more that come back (after the writer caught up with a backlog) are freed.
-constexpr std::size_t freeBuffersKept = 3;
+// Buffers made up front and kept for reuse: a fresh shared-memory buffer costs a frame interval or more in page
+// faults, so one made mid-take when the writer briefly holds a few more frames than usual is a tick missed. Enough
+// for a few frames' jitter, within a fixed budget for large screens; more that come back (after the writer caught up
+// with a longer backlog) are freed.
+constexpr std::size_t keptBuffersBudget = std::size_t(128) << 20;
+constexpr std::size_t minimumKeptBuffers = 4;
+constexpr std::size_t maximumKeptBuffers = 10;
+
+std::size_t keptBuffers(std::size_t frameBytes) {
+    return std::clamp(keptBuffersBudget / std::max<std::size_t>(frameBytes, 1), minimumKeptBuffers, maximumKeptBuffers);
+}
 
 std::atomic<std::uint64_t> nextRun{1};
 
@@ -71,6 +80,8 @@ struct X11ScreenFrames::Slot {
 };
 
 struct X11ScreenFrames::Pool {
+    explicit Pool(std::size_t kept) : kept(kept) {}
+    const std::size_t kept;
     std::mutex lock;
     std::vector<std::unique_ptr<Slot>> free;    // guarded by lock
     std::vector<std::unique_ptr<Slot>> surplus; // segments the server still holds; guarded by lock
@@ -80,7 +91,7 @@ struct X11ScreenFrames::Pool {
         std::unique_ptr<Slot> owned(slot);
         std::lock_guard guard(lock);
         if (ownerGone) return; // a segment is let go of by the server when the owner's connection closes
-        if (free.size() < freeBuffersKept)
+        if (free.size() < kept)
             free.push_back(std::move(owned));
         else if (owned->segment.memory)
             surplus.push_back(std::move(owned));
@@ -103,7 +114,8 @@ struct X11ScreenFrames::GiveBack {
 };
 
 X11ScreenFrames::X11ScreenFrames(int width, int height, X11ScreenPixels* sharedWith)
-    : width_(width), height_(height), run_(nextRun++), sharedWith_(sharedWith), pool_(std::make_shared<Pool>()) {}
+    : width_(width), height_(height), run_(nextRun++), sharedWith_(sharedWith),
+      pool_(std::make_shared<Pool>(keptBuffers(std::size_t(width) * height * 4))) {}
 
 X11ScreenFrames::~X11ScreenFrames() {
     std::vector<std::unique_ptr<Slot>> held;
@@ -141,6 +153,21 @@ std::unique_ptr<X11ScreenFrames::Slot> X11ScreenFrames::newSlot() const {
         if (auto segment = sharedWith_->attachSegment(bytes)) slot->segment = *segment;
     if (!slot->segment.memory) slot->heap = frameMemory(bytes);
     return slot;
+}
+
+void X11ScreenFrames::reserve(const Warm& warm) {
+    const std::size_t bytes = std::size_t(width_) * height_ * 4;
+    for (std::size_t i = 0; i < pool_->kept; ++i) {
+        std::unique_ptr<Slot> slot = newSlot();
+        std::memset(slot->bytes(), 0, bytes);
+        if (slot->segment.memory && warm) {
+            std::shared_ptr<std::uint8_t[]> unowned(slot->bytes(), [](std::uint8_t*) {});
+            PixelBuffer buffer{width_, height_, width_ * 4, std::move(unowned), nullptr};
+            warm(buffer, slot->segment.id);
+        }
+        std::lock_guard guard(pool_->lock);
+        pool_->free.push_back(std::move(slot));
+    }
 }
 
 uint32_t X11ScreenFrames::segmentOf(const PixelBuffer& frame) {

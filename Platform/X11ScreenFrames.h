@@ -2,12 +2,11 @@
 
 // The frames of one screen stream: each new frame is the one before with the rectangles that changed copied anew,
 // so the stream reads from the server only what changed. Buffers come back to a small pool when their last
-// consumer lets go of them (the writer queues a bounded number), and a buffer taken again is brought up to date
-// from the latest frame by the changes it missed, rather than copied whole. Every frame carries its
-// `PixelChanges`, so the encoder converts only the rows that changed.
-// Lent buffers are bounded by what their consumers hold (the writer queues at most a second of frames), so memory
-// stays flat however long the take. Internal to Platform's X11 files. Not thread-safe but for the buffers' return,
-// which may happen on any thread.
+// consumer lets go of them (the writer queues a bounded number; the usual few are made up front), and a buffer taken
+// again is brought up to date from the latest frame by the changes it missed, rather than copied whole. Every frame
+// carries its `PixelChanges`, so the encoder converts only the rows that changed. Lent buffers are bounded by what
+// their consumers hold (the writer queues at most a second of frames), so memory stays flat however long the take.
+// Internal to Platform's X11 files. Not thread-safe but for the buffers' return, which may happen on any thread.
 
 #include "Platform/PixelBuffer.h"
 #include "Platform/X11ScreenPixels.h"
@@ -15,6 +14,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,6 +35,11 @@ public:
     // Nothing published yet: the next frame must be filled whole.
     bool isEmpty() const { return !latest_.isValid(); }
 
+    // Makes the buffers a take usually needs before its first frame. Each is written once here and, for a shared
+    // segment, once by the server through `warm` (given the buffer and the segment's name): a page either side
+    // touches first costs a fault, and thousands of them in one tick make it miss its time. On the owner's thread.
+    using Warm = std::function<void(PixelBuffer& buffer, uint32_t segment)>;
+    void reserve(const Warm& warm);
     // A buffer equal to the latest frame (black before the first), for the caller to change and then publish.
     // Dropping it unpublished is fine.
     PixelBuffer draft();

@@ -1,6 +1,7 @@
 #include "Platform/X11ScreenStream.h"
 
 #include "Platform/HostClock.h"
+#include "Platform/ThreadPriority.h"
 #include "Platform/X11Connection.h"
 #include "Platform/X11Reply.h"
 #include "Platform/X11ScreenFrames.h"
@@ -70,7 +71,6 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
     bool clientMapped = true;
     bool running = false;
     bool ended = false;
-    MediaTime lastTick = MediaTime::invalid();
     std::atomic<int64_t> ticks = 0;
     std::atomic<int64_t> completeSamples = 0;
     std::atomic<int64_t> mergedTicks = 0;
@@ -103,6 +103,10 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
             drawable = attachWindow(*configuration.windowID);
         } else {
             frames = std::make_unique<X11ScreenFrames>(source.width, source.height, pixels.get());
+            frames->reserve([this](PixelBuffer& buffer, uint32_t segment) {
+                pixels->copyInto(buffer, connection->rootWindow(), configuration.sourceRect.x,
+                                 configuration.sourceRect.y, {readable}, segment);
+            });
             damageRegion = xcb_generate_id(xcb());
             xcb_xfixes_create_region(xcb(), damageRegion, 0, nullptr);
             if (!configuration.excludedWindows.empty()) pixels->redirectTopLevels();
@@ -143,6 +147,7 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
     }
 
     void close() {
+        mergedTicks = timer.mergedTicks();
         timer.cancel();
         if (!connection) return;
         if (damage) xcb_damage_destroy(xcb(), damage);
@@ -168,7 +173,7 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         if (connection->hasFailed())
             return end("the connection to the X display " + connection->displayName() + " was lost");
         const MediaTime now = HostClock::now();
-        countTick(now);
+        countTick();
         if (frames) frames->releaseSurplus();
         Copy copy = windowMode() ? copyWindow() : copyRoot();
         if (ended) return;
@@ -179,16 +184,9 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         onSample({ScreenSample::Status::complete, std::move(*copy.frame), now});
     }
 
-    // The queue's timer merges ticks that fell due while it was busy; the gap since the last tick tells how many.
-    void countTick(MediaTime now) {
+    void countTick() {
         ++ticks;
-        if (lastTick.isValid()) {
-            const int64_t gap = (now - lastTick).nanoseconds().value_or(0);
-            const int64_t period = interval(configuration.minimumFrameInterval).count();
-            const int64_t missed = (gap + period / 2) / period - 1;
-            if (missed > 0) mergedTicks += missed;
-        }
-        lastTick = now;
+        mergedTicks = timer.mergedTicks();
     }
 
     // The change is still to be recorded: the next tick tries again, copying everything.
@@ -357,6 +355,9 @@ void X11ScreenStream::start() {
     auto impl = impl_;
     impl->queue->sync([impl] {
         if (impl->running || impl->ended) return;
+        // A tick that waits its turn behind the encoder's threads or other busy processes is a frame lost: the
+        // queue keeps time for the take.
+        raiseCurrentThreadPriority();
         try {
             impl->open();
         } catch (...) {

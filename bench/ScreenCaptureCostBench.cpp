@@ -6,8 +6,10 @@
 // on every core), and a minute-long take of the changing screen. It needs an X display and a sound server:
 //   scripts/test-env build/bench/ScreenCaptureCostBench
 // "Dropped" frames are the 30 fps ticks missing from the movie. The painter redraws faster than that, so every tick
-// has something new and a missing frame is one the take lost; on a busy machine the painter itself falls behind,
-// so compare with ffmpeg's count of the same run and read the load average printed beside them.
+// should have something new; but on a busy machine the painter itself falls behind, and a tick that finds the
+// screen unchanged rightly adds no frame, so compare with ffmpeg's count of the same run (it grabs every tick,
+// changed or not) and read the load average printed beside them. "Lost" frames are the take's own count of ticks
+// it missed (merged into a later one because the capture thread ran late) or dropped (the encoder's queue full).
 
 #include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/Async.h"
@@ -247,6 +249,7 @@ void BM_DisplayTake1080p30(benchmark::State& state) {
     }
     state.counters["cpuSecondsPerRecordedSecond"] = ours.cpuPerRecordedSecond;
     state.counters["droppedFrames"] = std::max(0, expectedFrames - ours.frames);
+    state.counters["lostFrames"] = double(ours.counts.droppedByWriter + ours.counts.mergedTicks);
     state.counters["writerDrops"] = double(ours.counts.droppedByWriter);
     state.counters["mergedTicks"] = double(ours.counts.mergedTicks);
     state.counters["ffmpeg_cpuSecondsPerRecordedSecond"] = reference.cpuPerRecordedSecond;

@@ -56,6 +56,20 @@ TEST(SerialQueue, TimerRepeatsOnTheQueueUntilCancelled) {
     EXPECT_TRUE(onQueue);
 }
 
+// A queue held busy for ten intervals runs one late tick for them and counts the rest as merged: the count comes
+// from the deadlines passed, so a tick that is merely late (or a busy machine) does not make it up.
+TEST(SerialQueue, TimerCountsTheTicksABusyQueueMerged) {
+    auto queue = std::make_shared<SerialQueue>("test.merge");
+    std::atomic<int> ticks = 0;
+    auto timer = queue->startTimer(10ms, 10ms, [&] { ++ticks; });
+    while (ticks < 1) std::this_thread::sleep_for(1ms);
+    const int before = queue->sync([&] { return ticks.load(); });
+    queue->sync([] { std::this_thread::sleep_for(100ms); });
+    while (ticks < before + 1) std::this_thread::sleep_for(1ms);
+    EXPECT_GE(timer.mergedTicks(), 8);
+    queue->sync([&] { timer.cancel(); });
+}
+
 TEST(SerialQueue, TimerHandleMayOutliveItsQueue) {
     SerialQueue::Timer timer;
     {

@@ -1,5 +1,7 @@
 #include "tests/support/PrivateXDisplay.h"
 
+#include <cstdlib>
+
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -69,6 +71,7 @@ std::string startServer(pid_t& pid) {
 } // namespace
 
 PrivateXDisplay::PrivateXDisplay() {
+    if (const char* display = std::getenv("DISPLAY")) displayBefore_ = display;
     // Servers starting and stopping beside each other can make one give up; a few attempts get past that.
     for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) {
         pid_t pid = -1;
@@ -83,6 +86,11 @@ PrivateXDisplay::PrivateXDisplay() {
 
 PrivateXDisplay::~PrivateXDisplay() {
     if (pid_ > 0) stopServer(pid_);
+    // Tests point DISPLAY at this server: the next test in the same process gets the display it started with.
+    if (displayBefore_)
+        setenv("DISPLAY", displayBefore_->c_str(), 1);
+    else
+        unsetenv("DISPLAY");
 }
 
 int PrivateXDisplay::run(const std::string& program, const std::vector<std::string>& arguments) const {

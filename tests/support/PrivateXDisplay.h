@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,7 @@ namespace TestSupport {
 
 // An X server (Xvfb, 1920 × 1080) of the test's own, for tests that move the pointer, click or change root
 // properties: on the shared test-env display those would disturb tests running beside them. Stopped when the
-// value dies. Throws std::runtime_error when Xvfb cannot start.
+// value dies, which also puts DISPLAY back as it was. Throws std::runtime_error when Xvfb cannot start.
 class PrivateXDisplay {
 public:
     PrivateXDisplay();
@@ -24,6 +25,7 @@ public:
 private:
     int pid_ = -1;
     std::string name_;
+    std::optional<std::string> displayBefore_;
 };
 
 } // namespace TestSupport
