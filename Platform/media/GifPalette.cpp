@@ -74,25 +74,28 @@ Graph makeGraph(const std::string& description, const std::vector<std::pair<std:
     return result;
 }
 
-// A copy of the buffer's pixels, for a filter that writes into its input.
-FramePtr frameOf(const PixelBuffer& buffer, int64_t pts) {
+// A frame of the buffer's size and format, without pixels yet.
+FramePtr frameLike(const PixelBuffer& buffer, int64_t pts) {
     FramePtr frame = allocateFrame();
     frame->format = AV_PIX_FMT_BGRA;
     frame->width = buffer.width;
     frame->height = buffer.height;
+    frame->pts = pts;
+    return frame;
+}
+
+// A copy of the buffer's pixels, for a filter that writes into its input.
+FramePtr frameOf(const PixelBuffer& buffer, int64_t pts) {
+    FramePtr frame = frameLike(buffer, pts);
     libav::check(av_frame_get_buffer(frame.get(), 0), "allocate a frame");
     for (int y = 0; y < buffer.height; ++y)
         std::copy_n(buffer.row(y), buffer.width * 4, frame->data[0] + std::size_t(y) * frame->linesize[0]);
-    frame->pts = pts;
     return frame;
 }
 
 // The buffer's pixels lent to a filter that only reads them, held for as long as the filter keeps the frame.
 FramePtr lentFrame(const PixelBuffer& buffer, int64_t pts) {
-    FramePtr frame = allocateFrame();
-    frame->format = AV_PIX_FMT_BGRA;
-    frame->width = buffer.width;
-    frame->height = buffer.height;
+    FramePtr frame = frameLike(buffer, pts);
     auto keep = std::make_unique<PixelBuffer>(buffer);
     frame->buf[0] = av_buffer_create(
         buffer.bytes.get(), buffer.bytesPerRow * buffer.height,
@@ -101,7 +104,6 @@ FramePtr lentFrame(const PixelBuffer& buffer, int64_t pts) {
     keep.release();
     frame->data[0] = buffer.bytes.get();
     frame->linesize[0] = buffer.bytesPerRow;
-    frame->pts = pts;
     return frame;
 }
 
