@@ -8,8 +8,8 @@
 //   (d) the peak memory of a styled export of 15 s and of 60 s of the same clip (each zoomed from 5 s on), which
 //       should be the same.
 // Ratios above 1 in (a) and below 1 in (b) and (c) favour us. The machine may be shared: run it when it is quiet,
-// and read the figures of one run as one sample.
-//   build/bench/ExportBench
+// and read the figures of one run as one sample. Naming cases runs only those.
+//   build/bench/ExportBench [a] [b] [c] [d]
 
 #include "Editor/Ported/BackgroundPresets.h"
 #include "Editor/Ported/VideoExportGIF.h"
@@ -161,83 +161,91 @@ int main(int argc, char** argv) {
                TestSupport::arg(source)},
               "repeating the clip");
     double frames = 30.0 * clipSeconds;
-
-    // (a)
+    std::string chosen;
+    for (int i = 1; i < argc; ++i) chosen += argv[i];
+    auto runs = [&](char letter) { return chosen.empty() || chosen.find(letter) != std::string::npos; };
     VideoExportOptions styled = styledOptions();
-    double ours = timedMovie(source, folder / "styled.mp4", styled, zoomedFor(clipSeconds));
-    double reference = timedFfmpeg({"-i",
-                                    TestSupport::arg(source),
-                                    "-filter_complex",
-                                    styledGraph(),
-                                    "-map",
-                                    "[out]",
-                                    "-map",
-                                    "0:a",
-                                    "-c:v",
-                                    "libx264",
-                                    "-preset",
-                                    "veryfast",
-                                    "-b:v",
-                                    "14000000",
-                                    "-color_primaries",
-                                    "bt709",
-                                    "-color_trc",
-                                    "bt709",
-                                    "-colorspace",
-                                    "bt709",
-                                    "-c:a",
-                                    "aac",
-                                    "-b:a",
-                                    "128k",
-                                    "-ar",
-                                    "44100",
-                                    "-ac",
-                                    "2",
-                                    "-movflags",
-                                    "+faststart",
-                                    TestSupport::arg(folder / "ffmpeg-styled.mp4")},
-                                   "ffmpeg's styled graph");
-    std::printf("(a) styled export: ours %.1f fps (%.1f s), ffmpeg graph %.1f fps (%.1f s), ratio %.2fx\n",
-                frames / ours, ours, frames / reference, reference, reference / ours);
 
-    // (b)
-    VideoExportOptions copy;
-    copy.format = VideoExportFormat::mp4;
-    copy.resolution = VideoExportResolution::source;
-    double copied = timedMovie(source, folder / "copy.mp4", copy, {});
-    double ffmpegCopy = timedFfmpeg({"-i", TestSupport::arg(source), "-map", "0", "-c", "copy", "-movflags",
-                                     "+faststart", TestSupport::arg(folder / "ffmpeg-copy.mp4")},
-                                    "ffmpeg's copy");
-    std::printf("(b) passthrough: ours %.2f s, ffmpeg -c copy %.2f s, ratio %.2fx\n", copied, ffmpegCopy,
-                copied / ffmpegCopy);
+    if (runs('a')) {
+        double ours = timedMovie(source, folder / "styled.mp4", styled, zoomedFor(clipSeconds));
+        double reference = timedFfmpeg({"-i",
+                                        TestSupport::arg(source),
+                                        "-filter_complex",
+                                        styledGraph(),
+                                        "-map",
+                                        "[out]",
+                                        "-map",
+                                        "0:a",
+                                        "-c:v",
+                                        "libx264",
+                                        "-preset",
+                                        "veryfast",
+                                        "-b:v",
+                                        "14000000",
+                                        "-color_primaries",
+                                        "bt709",
+                                        "-color_trc",
+                                        "bt709",
+                                        "-colorspace",
+                                        "bt709",
+                                        "-c:a",
+                                        "aac",
+                                        "-b:a",
+                                        "128k",
+                                        "-ar",
+                                        "44100",
+                                        "-ac",
+                                        "2",
+                                        "-movflags",
+                                        "+faststart",
+                                        TestSupport::arg(folder / "ffmpeg-styled.mp4")},
+                                       "ffmpeg's styled graph");
+        std::printf("(a) styled export: ours %.1f fps (%.1f s), ffmpeg graph %.1f fps (%.1f s), ratio %.2fx\n",
+                    frames / ours, ours, frames / reference, reference, reference / ours);
+    }
 
-    // (c)
-    VideoExportOptions gif;
-    gif.format = VideoExportFormat::gif;
-    gif.frameRate = VideoExportFrameRate::fps15;
-    RenderContext gifContext = Platform::blockOn(makeRenderContext(source, gif, {}));
-    QElapsedTimer timer;
-    timer.start();
-    Platform::blockOn(exportGIF(gifContext, folder / "clip.gif", gif, nullptr, {}));
-    double gifOurs = seconds(timer);
-    timer.restart();
-    runFfmpeg({"-i", TestSupport::arg(source), "-vf", "fps=15,scale=852:480:flags=bicubic,palettegen",
-               TestSupport::arg(folder / "p.png")},
-              "ffmpeg's palette");
-    runFfmpeg({"-i", TestSupport::arg(source), "-i", TestSupport::arg(folder / "p.png"), "-lavfi",
-               "fps=15,scale=852:480:flags=bicubic[x];[x][1:v]paletteuse", TestSupport::arg(folder / "ffmpeg.gif")},
-              "ffmpeg's GIF");
-    double gifFfmpeg = seconds(timer);
-    std::printf("(c) GIF: ours %.2f s, ffmpeg two-pass %.2f s, ratio %.2fx\n", gifOurs, gifFfmpeg, gifOurs / gifFfmpeg);
+    if (runs('b')) {
+        VideoExportOptions copy;
+        copy.format = VideoExportFormat::mp4;
+        copy.resolution = VideoExportResolution::source;
+        double copied = timedMovie(source, folder / "copy.mp4", copy, {});
+        double ffmpegCopy = timedFfmpeg({"-i", TestSupport::arg(source), "-map", "0", "-c", "copy", "-movflags",
+                                         "+faststart", TestSupport::arg(folder / "ffmpeg-copy.mp4")},
+                                        "ffmpeg's copy");
+        std::printf("(b) passthrough: ours %.2f s, ffmpeg -c copy %.2f s, ratio %.2fx\n", copied, ffmpegCopy,
+                    copied / ffmpegCopy);
+    }
 
-    // (d)
-    resetPeakMemory();
-    timedMovie(source, folder / "short.mp4", styled, zoomedFor(15, 5));
-    double shortPeak = peakMemoryMiB();
-    resetPeakMemory();
-    timedMovie(source, folder / "long.mp4", styled, zoomedFor(clipSeconds, 5));
-    double longPeak = peakMemoryMiB();
-    std::printf("(d) peak memory of a styled export: 15 s %.0f MiB, 60 s %.0f MiB, ratio %.2fx\n", shortPeak, longPeak,
-                longPeak / shortPeak);
+    if (runs('c')) {
+        VideoExportOptions gif;
+        gif.format = VideoExportFormat::gif;
+        gif.frameRate = VideoExportFrameRate::fps15;
+        RenderContext gifContext = Platform::blockOn(makeRenderContext(source, gif, {}));
+        QElapsedTimer timer;
+        timer.start();
+        Platform::blockOn(exportGIF(gifContext, folder / "clip.gif", gif, nullptr, {}));
+        double gifOurs = seconds(timer);
+        timer.restart();
+        runFfmpeg({"-i", TestSupport::arg(source), "-vf", "fps=15,scale=852:480:flags=bicubic,palettegen",
+                   TestSupport::arg(folder / "p.png")},
+                  "ffmpeg's palette");
+        runFfmpeg({"-i", TestSupport::arg(source), "-i", TestSupport::arg(folder / "p.png"), "-lavfi",
+                   "fps=15,scale=852:480:flags=bicubic[x];[x][1:v]paletteuse", TestSupport::arg(folder / "ffmpeg.gif")},
+                  "ffmpeg's GIF");
+        double gifFfmpeg = seconds(timer);
+        std::printf("(c) GIF: ours %.2f s, ffmpeg two-pass %.2f s, ratio %.2fx\n", gifOurs, gifFfmpeg,
+                    gifOurs / gifFfmpeg);
+    }
+
+    if (runs('d')) {
+        resetPeakMemory();
+        timedMovie(source, folder / "short.mp4", styled, zoomedFor(15, 5));
+        double shortPeak = peakMemoryMiB();
+        resetPeakMemory();
+        timedMovie(source, folder / "long.mp4", styled, zoomedFor(clipSeconds, 5));
+        double longPeak = peakMemoryMiB();
+        std::printf("(d) peak memory of a styled export: 15 s %.0f MiB, 60 s %.0f MiB, ratio %.2fx\n", shortPeak,
+                    longPeak, longPeak / shortPeak);
+    }
     return 0;
 }

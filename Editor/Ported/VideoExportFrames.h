@@ -40,6 +40,8 @@ public:
     // `compositor` draws the frame; the video composition's own when null.
     QImage compose(const Sources& sources, VideoBackgroundCompositor* compositor = nullptr) const;
     QImage frameAt(Platform::MediaTime time) { return compose(sourcesAt(time)); }
+    // Whether frames are drawn without the frame compositor (which `compose` then ignores).
+    bool isPlain() const { return bool(context_.plainLayer); }
 
 private:
     const RenderContext& context_;

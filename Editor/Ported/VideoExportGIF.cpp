@@ -1,41 +1,134 @@
 #include "Editor/Ported/VideoExportGIF.h"
 
 #include "Editor/Ported/VideoExportDestination.h"
-#include "Editor/Ported/VideoExportFrames.h"
+#include "Editor/Ported/VideoExportDrawing.h"
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
+#include "Platform/FrameSpillFile.h"
 #include "Platform/MediaError.h"
+#include "Platform/Pipeline.h"
+#include "Platform/ReorderingQueue.h"
 #include "Platform/media/GifWriter.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace Editor::VideoExportRenderer {
 
 namespace {
 
 using Kind = VideoExportRendererError::Kind;
+using Report = std::function<void(std::int64_t done)>;
 
-// Every frame drawn anew from the start, so each pass walks the decoders forward.
-template <typename Use>
-void drawFrames(const RenderContext& context, const std::vector<Platform::MediaTime>& times,
-                const VideoExportCancellationToken* token, Use use) {
-    VideoExportFrames frames(context);
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        if (token && token->isCancelled()) throw VideoExportRendererError(Kind::exportCancelled);
-        QImage frame;
-        try {
-            frame = frames.frameAt(times[i]);
-        } catch (const std::bad_alloc&) {
-            throw;
-        } catch (const std::exception&) {
-            throw VideoExportRendererError(Kind::gifFrameGenerationFailed);
-        }
-        use(i, lentPixels(frame));
+// Mapped frames wait in order for the writer; a few per worker keep every worker busy.
+class IndexedFrames : public Platform::ReorderingQueue<Platform::GifIndexedFrame> {
+public:
+    explicit IndexedFrames(int workers) : ReorderingQueue(std::size_t(workers) * 2) {}
+};
+
+// The decoder keeps processors of its own while the frames are drawn; mapping frames onto the palette has the
+// machine to itself but for the writer.
+int drawingWorkers() { return std::clamp(QThread::idealThreadCount() - 3, 1, 4); }
+int mappingWorkers() { return std::clamp(QThread::idealThreadCount() - 1, 1, 8); }
+
+void checkCancelled(const VideoExportCancellationToken* token) {
+    if (token && token->isCancelled()) throw VideoExportRendererError(Kind::exportCancelled);
+}
+
+// Runs one step of the GIF's own making, failing as `kind` when the media or the disk fails it.
+template <typename Step>
+void gifStep(Kind kind, Step step) {
+    try {
+        step();
+    } catch (const Platform::MediaError&) {
+        throw VideoExportRendererError(kind);
+    } catch (const Platform::FileError&) {
+        throw VideoExportRendererError(kind);
     }
+}
+
+// What is left over once the GIF's own steps have said how they failed comes from drawing a frame.
+[[noreturn]] void rethrowAsGifError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const VideoExportRendererError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception&) {
+        throw VideoExportRendererError(Kind::gifFrameGenerationFailed);
+    }
+}
+
+// The first pass: every frame drawn once, its colours gathered into the palette and its pixels set aside for the
+// second pass.
+Platform::GifPalette gatherFrames(const RenderContext& context, const std::vector<Platform::MediaTime>& times,
+                                  const VideoExportCancellationToken* token, Platform::FrameSpillFile& spill,
+                                  const Report& report) {
+    int width = int(std::lround(context.outputSize.width)), height = int(std::lround(context.outputSize.height));
+    std::optional<Platform::GifPalette::Builder> builder;
+    gifStep(Kind::gifFrameGenerationFailed, [&] { builder.emplace(width, height); });
+    VideoExportFrames frames(context);
+    ComposedFrames composed;
+    Platform::Pipeline pipeline;
+    // Each worker sets its frames aside itself; only gathering the colours needs the frames' order.
+    auto setAside = [&spill](std::int64_t position, const QImage& frame) {
+        gifStep(Kind::gifDestinationUnavailable, [&] { spill.write(position, lentPixels(frame)); });
+    };
+    startDrawing(pipeline, frames, times, drawingWorkers(), token, composed, setAside);
+    pipeline.start("gif.gather", [&] {
+        for (std::int64_t i = 0; auto frame = composed.pop(); ++i) {
+            gifStep(Kind::gifFrameGenerationFailed, [&] { builder->add(lentPixels(frame->image)); });
+            report(i + 1);
+        }
+    });
+    pipeline.finish();
+    std::optional<Platform::GifPalette> palette;
+    gifStep(Kind::gifFrameGenerationFailed, [&] { palette.emplace(builder->finish()); });
+    return *palette;
+}
+
+// The second pass: the frames set aside, mapped onto the palette on several threads and written in their order.
+void writeFrames(const Platform::GifPalette& palette, const Platform::FrameSpillFile& spill,
+                 const std::filesystem::path& file, const std::vector<int>& delays, bool loops,
+                 const VideoExportCancellationToken* token, const Report& report) {
+    auto count = std::int64_t(delays.size());
+    std::optional<Platform::GifWriter> writer;
+    gifStep(Kind::gifDestinationUnavailable, [&] { writer.emplace(file, palette.width(), palette.height(), loops); });
+    int workers = mappingWorkers();
+    IndexedFrames mapped(workers);
+    std::atomic<std::int64_t> next{0};
+    Platform::Pipeline pipeline;
+    pipeline.onFailure([&mapped] { mapped.abort(); });
+    pipeline.startWorkers(
+        "gif.map", workers,
+        [&](int) {
+            std::optional<Platform::GifPalette::Mapper> mapper;
+            gifStep(Kind::gifFrameGenerationFailed, [&] { mapper.emplace(palette); });
+            for (std::int64_t i = next++; i < count && !pipeline.failed(); i = next++) {
+                Platform::PixelBuffer pixels;
+                gifStep(Kind::gifDestinationUnavailable, [&] { pixels = spill.read(i); });
+                Platform::GifIndexedFrame frame;
+                gifStep(Kind::gifFrameGenerationFailed, [&] { frame = mapper->map(pixels); });
+                if (!mapped.push(i, std::move(frame))) return;
+            }
+        },
+        [&mapped] { mapped.close(); });
+    pipeline.start("gif.write", [&] {
+        for (std::int64_t i = 0; auto frame = mapped.pop(); ++i) {
+            checkCancelled(token);
+            gifStep(Kind::gifDestinationUnavailable, [&] { writer->append(*frame, delays[std::size_t(i)]); });
+            report(count + i + 1);
+        }
+    });
+    pipeline.finish();
+    gifStep(Kind::gifDestinationUnavailable, [&] { writer->finish(); });
 }
 
 void writeGif(const RenderContext& context, const std::filesystem::path& target, const VideoExportOptions& options,
@@ -45,32 +138,17 @@ void writeGif(const RenderContext& context, const std::filesystem::path& target,
     std::vector<int> delays = gifFrameDelays(int(times.size()), fps);
     VideoExportDestination destination(target, context.sourceURL);
     int width = int(std::lround(context.outputSize.width)), height = int(std::lround(context.outputSize.height));
-    std::optional<Platform::GifWriter> writer;
+    // Each frame counts twice: once drawn, once written.
+    double steps = 2.0 * double(times.size());
+    Report report = [&](std::int64_t done) { progress(std::min(std::max(double(done) / steps, 0.02), 0.99)); };
     try {
-        writer.emplace(width, height);
-    } catch (const Platform::MediaError&) {
-        throw VideoExportRendererError(Kind::gifDestinationUnavailable);
-    }
-    // The frames are drawn twice; progress counts every drawing.
-    double drawings = 2.0 * double(times.size());
-    auto report = [&](double done) { progress(std::min(std::max(done / drawings, 0.02), 0.99)); };
-    drawFrames(context, times, token, [&](std::size_t i, const Platform::PixelBuffer& frame) {
-        writer->addPaletteFrame(frame);
-        report(double(i + 1));
-    });
-    try {
-        writer->open(destination.temporaryPath(), options.gifLoops);
-    } catch (const Platform::MediaError&) {
-        throw VideoExportRendererError(Kind::gifDestinationUnavailable);
-    }
-    drawFrames(context, times, token, [&](std::size_t i, const Platform::PixelBuffer& frame) {
-        writer->append(frame, delays[i]);
-        report(double(times.size() + i + 1));
-    });
-    try {
-        writer->finish();
-    } catch (const Platform::MediaError&) {
-        throw VideoExportRendererError(Kind::gifDestinationUnavailable);
+        std::optional<Platform::FrameSpillFile> spill;
+        gifStep(Kind::gifDestinationUnavailable,
+                [&] { spill.emplace(destination.temporaryPath().parent_path(), width, height); });
+        Platform::GifPalette palette = gatherFrames(context, times, token, *spill, report);
+        writeFrames(palette, *spill, destination.temporaryPath(), delays, options.gifLoops, token, report);
+    } catch (...) {
+        rethrowAsGifError(std::current_exception());
     }
     destination.commit();
 }

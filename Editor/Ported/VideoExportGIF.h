@@ -3,8 +3,10 @@
 // Writes an edited project as an animated GIF: the render context's frames at the options' GIF rate, each drawn at
 // exactly its time, with one palette shared by all frames.
 //
-// The frames are drawn twice, once to gather the palette and once to write them, so memory stays flat for any
-// length. Written into a temporary file beside the destination and renamed over it only when complete.
+// Each frame is drawn once, on several threads: its colours go into the palette and its pixels into a nameless file
+// beside the destination, from which the second pass maps the frames onto the palette, again on several threads,
+// and writes them in order. Memory stays flat for any length; the disk holds the frames meanwhile. Written into a
+// temporary file beside the destination and renamed over it only when complete.
 
 #include "Editor/Ported/VideoExportCancellationToken.h"
 #include "Editor/Ported/VideoExportMovie.h"
@@ -27,7 +29,8 @@ std::vector<Platform::MediaTime> gifFrameTimes(double duration, double framesPer
 std::vector<int> gifFrameDelays(int frameCount, double framesPerSecond);
 
 // Awaited on the main thread; the frames are drawn and written on a pool thread. The handler is called on the
-// awaiting thread with 0.02, then after each frame drawn the share of frames done, held within 0.02 … 0.99, then
+// awaiting thread with 0.02, then after each frame drawn and after each frame written the share of those steps done
+// (each frame counting twice), held within 0.02 … 0.99, then
 // 1.0 once the file is in place. Throws VideoExportRendererError: exportFailed for a destination that is a folder,
 // the recording or one of its companions; gifDestinationUnavailable when the file cannot be written;
 // gifFrameGenerationFailed when a frame cannot be drawn; exportCancelled once the token is set (seen before each

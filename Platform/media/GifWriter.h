@@ -1,12 +1,10 @@
 #pragma once
 
-// An animated GIF written in two passes over the same frames: the first gathers the colours of every frame into
-// one shared palette, the second maps each frame onto it with error diffusion and writes it with its own delay.
-// Memory stays flat for any number of frames: the caller renders each frame twice rather than this keeping them.
-//
-// Frames are 32-bit BGRA of the writer's size. Blocks on the disk; one thread at a time; throws MediaError.
+// An animated GIF written frame by frame, each frame already mapped onto the palette (GifPalette) and shown for its
+// own delay. Each frame is written as what changed since the one before, so frames come in their order, on one
+// thread at a time. Blocks on the disk; throws MediaError.
 
-#include "Platform/PixelBuffer.h"
+#include "Platform/media/GifPalette.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,17 +13,14 @@ namespace Platform {
 
 class GifWriter {
 public:
-    GifWriter(int width, int height);
+    // Creates (or overwrites) `path` for frames of `width` × `height`; loops forever or plays once.
+    GifWriter(const std::filesystem::path& path, int width, int height, bool loops);
     ~GifWriter();
     GifWriter(const GifWriter&) = delete;
     GifWriter& operator=(const GifWriter&) = delete;
 
-    // First pass.
-    void addPaletteFrame(const PixelBuffer& frame);
-    // Second pass: creates (or overwrites) the file; loops forever or plays once.
-    void open(const std::filesystem::path& path, bool loops);
     // Shown for `delayCentiseconds` (at least 1) hundredths of a second.
-    void append(const PixelBuffer& frame, int delayCentiseconds);
+    void append(const GifIndexedFrame& frame, int delayCentiseconds);
     void finish();
 
 private:

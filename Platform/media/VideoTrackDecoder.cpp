@@ -16,6 +16,11 @@ constexpr double forwardReach = 2.0;
 // Beyond any real time line; keeps a seek target inside 64 bits.
 constexpr double latestSeconds = 1e9;
 
+// Small frames convert on one thread; a slice thread per quarter of a 1080p frame, at most four.
+int conversionThreads(const AVFrame& frame) {
+    return std::clamp(int(std::int64_t(frame.width) * frame.height / 500000), 1, 4);
+}
+
 } // namespace
 
 struct VideoTrackDecoder::Impl {
@@ -25,6 +30,7 @@ struct VideoTrackDecoder::Impl {
     double timeBase;
     CodecContextPtr decoder;
     ScalerPtr scaler;
+    int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
     PacketPtr packet = allocatePacket();
     FramePtr current;  // the latest frame at or before the last time asked for
     FramePtr upcoming; // the frame after it; its time is past the last time asked for
@@ -130,9 +136,8 @@ struct VideoTrackDecoder::Impl {
 
     QImage convert(const AVFrame& frame) {
         if (frame.width <= 0 || frame.height <= 0) return {};
-        scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height, AVPixelFormat(frame.format),
-                                          frame.width, frame.height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
-                                          nullptr));
+        if (!scaler || scalerWidth != frame.width || scalerHeight != frame.height || scalerFormat != frame.format)
+            makeScaler(frame);
         if (!scaler) return {};
         int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(frame.colorspace);
         int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
@@ -140,10 +145,38 @@ struct VideoTrackDecoder::Impl {
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
         QImage image(frame.width, frame.height, QImage::Format_RGB32);
         if (image.isNull()) throw std::bad_alloc();
-        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
-        int strides[4] = {int(image.bytesPerLine()), 0, 0, 0};
-        sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, planes, strides);
+        // The image's own memory is the destination: the reference lent to the scaler frees nothing.
+        FramePtr target = allocateFrame();
+        target->format = AV_PIX_FMT_BGRA;
+        target->width = frame.width;
+        target->height = frame.height;
+        target->data[0] = image.bits();
+        target->linesize[0] = int(image.bytesPerLine());
+        target->buf[0] = av_buffer_create(
+            image.bits(), int(image.sizeInBytes()), [](void*, uint8_t*) {}, nullptr, 0);
+        if (!target->buf[0]) throw std::bad_alloc();
+        libav::check(sws_scale_frame(scaler.get(), target.get(), &frame), "convert a video frame");
         return image;
+    }
+
+    // Conversion runs on slices of the frame at once: a large frame converted on one thread holds up whoever
+    // waits for the decoder.
+    void makeScaler(const AVFrame& frame) {
+        scaler.reset(sws_alloc_context());
+        if (!scaler) return;
+        SwsContext* context = scaler.get();
+        av_opt_set_int(context, "srcw", frame.width, 0);
+        av_opt_set_int(context, "srch", frame.height, 0);
+        av_opt_set_int(context, "src_format", frame.format, 0);
+        av_opt_set_int(context, "dstw", frame.width, 0);
+        av_opt_set_int(context, "dsth", frame.height, 0);
+        av_opt_set_int(context, "dst_format", AV_PIX_FMT_BGRA, 0);
+        av_opt_set_int(context, "sws_flags", SWS_BILINEAR, 0);
+        av_opt_set_int(context, "threads", conversionThreads(frame), 0);
+        if (sws_init_context(context, nullptr, nullptr) < 0) scaler.reset();
+        scalerWidth = frame.width;
+        scalerHeight = frame.height;
+        scalerFormat = frame.format;
     }
 };
 

@@ -1,19 +1,62 @@
+#include "Editor/Ported/BackgroundPresets.h"
+#include "Editor/Ported/VideoExportFrames.h"
 #include "Editor/Ported/VideoExportGIF.h"
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/GifTiming.h"
+#include "tests/support/RgbPixels.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
 
+#include <cmath>
 #include <fstream>
 #include <numeric>
 
 using namespace Editor;
 using namespace Editor::VideoExportRenderer;
+using TestSupport::psnr;
+using TestSupport::rgbOf;
+
+namespace {
+
+// The first `end` seconds of the fixture take.
+TimelineEditSnapshot firstSeconds(double end) {
+    TimelineEditSnapshot edits;
+    TimelineClip first;
+    first.id = QUuid::createUuid();
+    first.start = 0;
+    first.end = end;
+    edits.setClips({first}, 6);
+    return edits;
+}
+
+VideoExportOptions gifOptions() {
+    VideoExportOptions options;
+    options.format = VideoExportFormat::gif;
+    options.frameRate = VideoExportFrameRate::fps15;
+    return options;
+}
+
+// Every frame of a GIF as packed RGB, one entry per frame as the file shows it.
+std::vector<std::vector<std::uint8_t>> framesRGB(const std::filesystem::path& gif, int width, int height) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-i", QString::fromStdString(gif.string()), "-vsync",
+                            "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    ffmpeg.waitForFinished(60000);
+    QByteArray bytes = ffmpeg.readAllStandardOutput();
+    auto size = std::size_t(width) * std::size_t(height) * 3;
+    std::vector<std::vector<std::uint8_t>> frames;
+    for (std::size_t at = 0; at + size <= std::size_t(bytes.size()); at += size)
+        frames.emplace_back(bytes.begin() + qsizetype(at), bytes.begin() + qsizetype(at + size));
+    return frames;
+}
+
+} // namespace
 
 TEST(VideoExportGIF, FrameTimesAndDelaysFollowTheRate) {
     auto seconds = [](const std::vector<Platform::MediaTime>& times) {
@@ -38,15 +81,8 @@ TEST(VideoExportGIF, FrameTimesAndDelaysFollowTheRate) {
 TEST(VideoExportGIF, WritesEveryFrameWithItsDelayAndLoopCount) {
     TestSupport::TempDir folder;
     auto files = TestSupport::copyEditorFixture(folder.path());
-    TimelineEditSnapshot edits;
-    TimelineClip first;
-    first.id = QUuid::createUuid();
-    first.start = 0;
-    first.end = 1;
-    edits.setClips({first}, 6);
-    VideoExportOptions options;
-    options.format = VideoExportFormat::gif;
-    options.frameRate = VideoExportFrameRate::fps15;
+    TimelineEditSnapshot edits = firstSeconds(1);
+    VideoExportOptions options = gifOptions();
     RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, edits));
     EXPECT_EQ(context.outputSize, (Size{852, 480}));
 
@@ -59,7 +95,7 @@ TEST(VideoExportGIF, WritesEveryFrameWithItsDelayAndLoopCount) {
     QImage firstFrame(QString::fromStdString(target.string()));
     EXPECT_EQ(firstFrame.size(), QSize(852, 480));
 
-    // Progress: 0.02, then one step per frame drawn (each frame is drawn twice), then 1.0.
+    // Progress: 0.02, then one step per frame drawn and one per frame written, then 1.0.
     ASSERT_EQ(reports.size(), 1u + 30u + 1u);
     EXPECT_EQ(reports.front(), 0.02);
     EXPECT_EQ(reports.back(), 1.0);
@@ -97,4 +133,32 @@ TEST(VideoExportGIF, CancelledBeforeAFrameLeavesTheOldFile) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
     EXPECT_EQ(entries, 5u); // the four fixture files and the old export
+}
+
+// Frames are drawn and mapped on several threads at once: each must still land in its own place in the file.
+TEST(VideoExportGIF, EachFrameShowsTheFrameDrawnForItsTime) {
+    TestSupport::TempDir folder;
+    auto files = TestSupport::copyEditorFixture(folder.path());
+    TimelineEditSnapshot edits = firstSeconds(1.5);
+    VideoExportOptions options = gifOptions();
+    options.styling.background = BackgroundStyle::gradient(BackgroundPresets::gradients().front());
+    options.styling.paddingRatio = 0.048;
+    options.styling.borderRadiusRatio = 0.096;
+    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, edits));
+    std::filesystem::path target = folder / "clip.gif";
+    Platform::blockOn(exportGIF(context, target, options, nullptr, {}));
+
+    std::vector<Platform::MediaTime> times = gifFrameTimes(context.duration, 15);
+    auto written = framesRGB(target, 852, 480);
+    ASSERT_EQ(written.size(), times.size());
+    VideoExportFrames frames(context);
+    std::vector<std::vector<std::uint8_t>> drawn;
+    for (auto time : times) drawn.push_back(rgbOf(frames.frameAt(time)));
+    for (std::size_t i = 0; i < times.size(); ++i) {
+        double own = psnr(written[i], drawn[i]);
+        EXPECT_GE(own, 45) << i;
+        // Next to a frame that differs from its own, it is nearer its own.
+        for (std::size_t other : {i - 1, i + 1})
+            if (other < times.size() && drawn[other] != drawn[i]) EXPECT_GT(own, psnr(written[i], drawn[other])) << i;
+    }
 }

@@ -7,6 +7,7 @@
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/RgbPixels.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ using namespace Editor::VideoExportRenderer;
 using Kind = VideoExportRendererError::Kind;
 using TestSupport::bytesOf;
 using TestSupport::namesIn;
+using TestSupport::psnr;
+using TestSupport::rgbOf;
 
 namespace {
 
@@ -36,22 +39,6 @@ std::vector<std::uint8_t> frameRGB(const std::filesystem::path& movie, int index
     ffmpeg.waitForFinished(60000);
     QByteArray bytes = ffmpeg.readAllStandardOutput();
     return {bytes.begin(), bytes.end()};
-}
-
-double psnr(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
-    if (a.size() != b.size() || a.empty()) return 0;
-    double squared = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) squared += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
-    double mean = squared / double(a.size());
-    return mean == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mean);
-}
-
-std::vector<std::uint8_t> rgbOf(const QImage& image) {
-    QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    std::vector<std::uint8_t> bytes;
-    for (int y = 0; y < rgb.height(); ++y)
-        bytes.insert(bytes.end(), rgb.constScanLine(y), rgb.constScanLine(y) + rgb.width() * 3);
-    return bytes;
 }
 
 using TimelineTest::clip;

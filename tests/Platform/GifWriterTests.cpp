@@ -12,10 +12,13 @@
 namespace {
 
 void write(const std::filesystem::path& path, bool loops, const std::vector<int>& delays) {
-    Platform::GifWriter writer(64, 48);
-    for (size_t i = 0; i < delays.size(); ++i) writer.addPaletteFrame(TestSupport::noiseFrame(64, 48, unsigned(i)));
-    writer.open(path, loops);
-    for (size_t i = 0; i < delays.size(); ++i) writer.append(TestSupport::noiseFrame(64, 48, unsigned(i)), delays[i]);
+    Platform::GifPalette::Builder builder(64, 48);
+    for (size_t i = 0; i < delays.size(); ++i) builder.add(TestSupport::noiseFrame(64, 48, unsigned(i)));
+    Platform::GifPalette palette = builder.finish();
+    Platform::GifPalette::Mapper mapper(palette);
+    Platform::GifWriter writer(path, 64, 48, loops);
+    for (size_t i = 0; i < delays.size(); ++i)
+        writer.append(mapper.map(TestSupport::noiseFrame(64, 48, unsigned(i))), delays[i]);
     writer.finish();
 }
 

@@ -1,0 +1,57 @@
+#include "Editor/Ported/VideoExportDrawing.h"
+
+#include "Editor/Ported/VideoBackgroundCompositor.h"
+#include "Editor/Ported/VideoExportRendererError.h"
+#include "Platform/BoundedQueue.h"
+
+#include <memory>
+
+namespace Editor::VideoExportRenderer {
+
+namespace {
+
+// Frames waiting between two stages: enough to ride out a slow frame, few enough that 4K frames stay cheap.
+constexpr std::size_t queueDepth = 3;
+
+struct DecodedFrame {
+    std::int64_t position = 0;
+    VideoExportFrames::Sources sources;
+};
+
+} // namespace
+
+ComposedFrames::ComposedFrames() : Platform::ReorderingQueue<ComposedFrame>(queueDepth * 2) {}
+
+void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
+                  const std::vector<Platform::MediaTime>& times, int workers, const VideoExportCancellationToken* token,
+                  ComposedFrames& out, AfterDrawing afterDrawing) {
+    auto decoded = std::make_shared<Platform::BoundedQueue<DecodedFrame>>(queueDepth);
+    pipeline.onFailure([decoded, &out] {
+        decoded->abort();
+        out.abort();
+    });
+    pipeline.start("export.decode", [&frames, &times, token, decoded] {
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            if (token && token->isCancelled())
+                throw VideoExportRendererError(VideoExportRendererError::Kind::exportCancelled);
+            if (!decoded->push({std::int64_t(i), frames.sourcesAt(times[i])})) return;
+        }
+        decoded->close();
+    });
+    bool plain = frames.isPlain();
+    pipeline.startWorkers(
+        "export.draw", workers,
+        [&frames, &out, decoded, plain, afterDrawing](int worker) {
+            // The first worker draws with the video composition's own compositor, the others with fresh ones.
+            std::unique_ptr<VideoBackgroundCompositor> own;
+            if (worker > 0 && !plain) own = std::make_unique<VideoBackgroundCompositor>();
+            while (auto frame = decoded->pop()) {
+                ComposedFrame composed{frames.compose(frame->sources, own.get()), frame->sources.time};
+                if (afterDrawing) afterDrawing(frame->position, composed.image);
+                if (!out.push(frame->position, std::move(composed))) return;
+            }
+        },
+        [&out] { out.close(); });
+}
+
+} // namespace Editor::VideoExportRenderer

@@ -1,0 +1,177 @@
+#include "Platform/media/GifPalette.h"
+
+#include "Platform/LibavOwners.h"
+#include "Platform/media/Libav.h"
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
+}
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Platform {
+
+namespace {
+
+struct FreeInOut {
+    void operator()(AVFilterInOut* list) const { avfilter_inout_free(&list); }
+};
+
+struct Graph {
+    FilterGraphPtr graph;
+    std::vector<AVFilterContext*> sources;
+    AVFilterContext* sink = nullptr;
+};
+
+AVFilterContext* makeSource(AVFilterGraph& graph, const std::string& name, int width, int height,
+                            AVPixelFormat format) {
+    std::string arguments = "video_size=" + std::to_string(width) + "x" + std::to_string(height) +
+                            ":pix_fmt=" + std::to_string(int(format)) + ":time_base=1/100:pixel_aspect=1/1";
+    AVFilterContext* source = nullptr;
+    libav::check(avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), name.c_str(), arguments.c_str(),
+                                              nullptr, &graph),
+                 "create a filter source");
+    return source;
+}
+
+// `description` reads from the labelled sources and writes to one sink.
+Graph makeGraph(const std::string& description, const std::vector<std::pair<std::string, AVPixelFormat>>& inputs,
+                std::vector<std::pair<int, int>> sizes) {
+    Graph result{FilterGraphPtr(libav::checkAllocated(avfilter_graph_alloc(), "create a filter graph")), {}, nullptr};
+    AVFilterGraph& graph = *result.graph;
+    graph.nb_threads = 1;
+    AVFilterInOut* outputs = nullptr;
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        AVFilterContext* source = makeSource(graph, inputs[i].first, sizes[i].first, sizes[i].second, inputs[i].second);
+        result.sources.push_back(source);
+        AVFilterInOut* link = libav::checkAllocated(avfilter_inout_alloc(), "create a filter link");
+        link->name = av_strdup(inputs[i].first.c_str());
+        link->filter_ctx = source;
+        link->pad_idx = 0;
+        link->next = outputs;
+        outputs = link;
+    }
+    libav::check(
+        avfilter_graph_create_filter(&result.sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, &graph),
+        "create a filter sink");
+    AVFilterInOut* sinkLink = libav::checkAllocated(avfilter_inout_alloc(), "create a filter link");
+    sinkLink->name = av_strdup("out");
+    sinkLink->filter_ctx = result.sink;
+    std::string full = description + "[out]";
+    int code = avfilter_graph_parse_ptr(&graph, full.c_str(), &sinkLink, &outputs, nullptr);
+    FreeInOut{}(sinkLink);
+    FreeInOut{}(outputs);
+    libav::check(code, "build a filter graph");
+    libav::check(avfilter_graph_config(&graph, nullptr), "configure a filter graph");
+    return result;
+}
+
+// A frame of the buffer's size and format, without pixels yet.
+FramePtr frameLike(const PixelBuffer& buffer, int64_t pts) {
+    FramePtr frame = allocateFrame();
+    frame->format = AV_PIX_FMT_BGRA;
+    frame->width = buffer.width;
+    frame->height = buffer.height;
+    frame->pts = pts;
+    return frame;
+}
+
+// A copy of the buffer's pixels, for a filter that writes into its input.
+FramePtr frameOf(const PixelBuffer& buffer, int64_t pts) {
+    FramePtr frame = frameLike(buffer, pts);
+    libav::check(av_frame_get_buffer(frame.get(), 0), "allocate a frame");
+    for (int y = 0; y < buffer.height; ++y)
+        std::copy_n(buffer.row(y), buffer.width * 4, frame->data[0] + std::size_t(y) * frame->linesize[0]);
+    return frame;
+}
+
+// The buffer's pixels lent to a filter that only reads them, held for as long as the filter keeps the frame.
+FramePtr lentFrame(const PixelBuffer& buffer, int64_t pts) {
+    FramePtr frame = frameLike(buffer, pts);
+    auto keep = std::make_unique<PixelBuffer>(buffer);
+    frame->buf[0] = av_buffer_create(
+        buffer.bytes.get(), buffer.bytesPerRow * buffer.height,
+        [](void* opaque, uint8_t*) { delete static_cast<PixelBuffer*>(opaque); }, keep.get(), AV_BUFFER_FLAG_READONLY);
+    if (!frame->buf[0]) throw std::bad_alloc();
+    keep.release();
+    frame->data[0] = buffer.bytes.get();
+    frame->linesize[0] = buffer.bytesPerRow;
+    return frame;
+}
+
+FramePtr pull(AVFilterContext* sink) {
+    FramePtr frame = allocateFrame();
+    int code = av_buffersink_get_frame(sink, frame.get());
+    if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return nullptr;
+    libav::check(code, "filter a frame");
+    return frame;
+}
+
+std::shared_ptr<AVFrame> shared(FramePtr frame) { return std::shared_ptr<AVFrame>(frame.release(), FrameFree{}); }
+
+} // namespace
+
+struct GifPalette::Builder::Impl {
+    int width;
+    int height;
+    Graph graph;
+    int64_t added = 0;
+};
+
+GifPalette::Builder::Builder(int width, int height) : impl_(std::make_unique<Impl>()) {
+    libav::installLogHandler();
+    impl_->width = width;
+    impl_->height = height;
+    impl_->graph = makeGraph("[in]palettegen=stats_mode=full", {{"in", AV_PIX_FMT_BGRA}}, {{width, height}});
+}
+
+GifPalette::Builder::~Builder() = default;
+
+void GifPalette::Builder::add(const PixelBuffer& frame) {
+    FramePtr input = lentFrame(frame, impl_->added++);
+    libav::check(av_buffersrc_add_frame(impl_->graph.sources[0], input.get()), "gather a frame's colours");
+}
+
+GifPalette GifPalette::Builder::finish() {
+    libav::check(av_buffersrc_add_frame(impl_->graph.sources[0], nullptr), "finish the palette");
+    FramePtr palette = pull(impl_->graph.sink);
+    if (!palette) throw MediaError("make the GIF palette", "no frames were given");
+    palette->pts = 0;
+    return GifPalette(shared(std::move(palette)), impl_->width, impl_->height);
+}
+
+GifPalette::GifPalette(std::shared_ptr<const AVFrame> palette, int width, int height)
+    : palette_(std::move(palette)), width_(width), height_(height) {}
+
+struct GifPalette::Mapper::Impl {
+    Graph graph;
+    int64_t mapped = 0;
+};
+
+GifPalette::Mapper::Mapper(const GifPalette& palette) : impl_(std::make_unique<Impl>()) {
+    libav::installLogHandler();
+    const AVFrame& colours = *palette.palette_;
+    impl_->graph = makeGraph("[in][pal]paletteuse=dither=sierra2_4a",
+                             {{"in", AV_PIX_FMT_BGRA}, {"pal", AVPixelFormat(colours.format)}},
+                             {{palette.width_, palette.height_}, {colours.width, colours.height}});
+    FramePtr copy(libav::checkAllocated(av_frame_clone(&colours), "use the GIF palette"));
+    libav::check(av_buffersrc_add_frame(impl_->graph.sources[1], copy.get()), "use the GIF palette");
+    libav::check(av_buffersrc_add_frame(impl_->graph.sources[1], nullptr), "use the GIF palette");
+}
+
+GifPalette::Mapper::~Mapper() = default;
+
+GifIndexedFrame GifPalette::Mapper::map(const PixelBuffer& frame) {
+    FramePtr input = frameOf(frame, impl_->mapped++);
+    libav::check(av_buffersrc_add_frame(impl_->graph.sources[0], input.get()), "map a frame onto the palette");
+    FramePtr mapped = pull(impl_->graph.sink);
+    if (!mapped) throw MediaError("map a frame onto the palette", "the filter kept the frame");
+    return {shared(std::move(mapped))};
+}
+
+} // namespace Platform
