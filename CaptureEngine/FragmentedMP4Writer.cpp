@@ -179,6 +179,10 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         if (finished || !lastPixelBuffer || !videoReady()) return;
         auto time = retimed(Platform::HostClock::now());
         if (!time) return;
+        // The fragment clock is about to cut and repeats the picture at the cut itself. A beat just before would
+        // leave the cut falling right after it, with the beat's frame not yet written: a reader of the movie after
+        // a kill would take the long frame before it as lasting one frame, and lose up to a second and a half.
+        if (cutsOnClock && *time + frameDuration >= nextCut) return;
         if (lastAppendTime.isValid() && *time - lastAppendTime > heartbeatThreshold) repeat(*time);
     }
 
