@@ -34,8 +34,8 @@ public:
 
 // The decoder keeps processors of its own while the frames are drawn; mapping frames onto the palette has the
 // machine to itself but for the writer.
-int drawingWorkers() { return std::clamp(QThread::idealThreadCount() - 3, 1, 4); }
-int mappingWorkers() { return std::clamp(QThread::idealThreadCount() - 1, 1, 8); }
+int gifDrawingWorkers() { return std::clamp(QThread::idealThreadCount() - 3, 1, 4); }
+int gifMappingWorkers() { return std::clamp(QThread::idealThreadCount() - 1, 1, 8); }
 
 void checkCancelled(const VideoExportCancellationToken* token) {
     if (token && token->isCancelled()) throw VideoExportRendererError(Kind::exportCancelled);
@@ -81,7 +81,7 @@ Platform::GifPalette gatherFrames(const RenderContext& context, const std::vecto
     auto setAside = [&spill](std::int64_t position, const QImage& frame) {
         gifStep(Kind::gifDestinationUnavailable, [&] { spill.write(position, lentPixels(frame)); });
     };
-    startDrawing(pipeline, frames, times, drawingWorkers(), token, composed, setAside);
+    startDrawing(pipeline, frames, times, gifDrawingWorkers(), token, composed, setAside);
     pipeline.start("gif.gather", [&] {
         for (std::int64_t i = 0; auto frame = composed.pop(); ++i) {
             gifStep(Kind::gifFrameGenerationFailed, [&] { builder->add(lentPixels(frame->image)); });
@@ -101,7 +101,7 @@ void writeFrames(const Platform::GifPalette& palette, const Platform::FrameSpill
     auto count = std::int64_t(delays.size());
     std::optional<Platform::GifWriter> writer;
     gifStep(Kind::gifDestinationUnavailable, [&] { writer.emplace(file, palette.width(), palette.height(), loops); });
-    int workers = mappingWorkers();
+    int workers = gifMappingWorkers();
     IndexedFrames mapped(workers);
     std::atomic<std::int64_t> next{0};
     Platform::Pipeline pipeline;
