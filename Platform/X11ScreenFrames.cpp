@@ -17,13 +17,13 @@ namespace {
 // How many frames back a returning buffer can be brought up to date by the changes alone; one that missed more
 // is copied whole.
 constexpr std::size_t historyLength = 16;
-// Buffers made up front and kept for reuse: a fresh shared-memory buffer costs a frame interval or more in page
-// faults, so one made mid-take when the writer briefly holds a few more frames than usual is a tick missed. Enough
-// for a few frames' jitter, within a fixed budget for large screens; more that come back (after the writer caught up
-// with a longer backlog) are freed.
-constexpr std::size_t keptBuffersBudget = std::size_t(128) << 20;
+// Buffers made up front and kept for reuse: a fresh buffer costs a page fault per page as it is first written, a
+// frame interval or more for a whole frame on some machines, so one made mid-take when the writer briefly holds a few
+// more frames than usual is a tick missed. Enough for a few frames' jitter, within a fixed budget for large screens;
+// more that come back (after the writer caught up with a longer backlog) are freed.
+constexpr std::size_t keptBuffersBudget = std::size_t(64) << 20;
 constexpr std::size_t minimumKeptBuffers = 4;
-constexpr std::size_t maximumKeptBuffers = 10;
+constexpr std::size_t maximumKeptBuffers = 8;
 
 std::size_t keptBuffers(std::size_t frameBytes) {
     return std::clamp(keptBuffersBudget / std::max<std::size_t>(frameBytes, 1), minimumKeptBuffers, maximumKeptBuffers);

@@ -123,10 +123,9 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
     // tick's whole copy keeps its time.
     void warmCopies() {
         if (readable.width <= 0 || readable.height <= 0) return;
-        PixelBuffer scratch = PixelBuffer::allocate(readable.width, readable.height);
+        PixelBuffer unpublished = frames->draft(); // back to the pool when it goes
         const PixelRect& source = configuration.sourceRect;
-        pixels->copyInto(scratch, connection->rootWindow(), source.x + readable.x, source.y + readable.y,
-                         {{0, 0, readable.width, readable.height}});
+        pixels->copyInto(unpublished, connection->rootWindow(), source.x, source.y, {readable});
     }
 
     PixelRect rootBounds() {
