@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -14,16 +15,20 @@ namespace Platform {
 // that lends memory it must get back (a shared-memory segment, a mapped camera buffer) wraps it with a deleter
 // that returns it: the memory stays lent until the last copy of the value is gone.
 // What a producer of a run of frames changed since its previous frame, so that a consumer still holding its own
-// conversion of that frame redoes only the rows that changed. Frames without it are new in every pixel.
+// conversion of that frame redoes only the part that changed. Frames without it are new in every pixel.
 struct PixelChanges {
+    // Rows that differ from the frame before, and the columns of those rows that may differ (every column unless
+    // told): a window's change leaves the rest of its rows alone, and a consumer need not redo them.
     struct Rows {
         int first = 0;
         int end = 0; // one past the last
+        int left = 0;
+        int right = std::numeric_limits<int>::max(); // one past the last
         bool operator==(const Rows&) const = default;
     };
     std::uint64_t run = 0;   // the producer's run of frames; unique in the process
     std::uint64_t frame = 0; // this frame's number in the run, from 1; equal numbers mean equal pixels
-    std::vector<Rows> rows;  // rows that differ from frame - 1: ascending, disjoint
+    std::vector<Rows> rows;  // ascending, disjoint
 };
 
 struct PixelBuffer {

@@ -47,17 +47,23 @@ std::unique_ptr<std::uint8_t[], FreeMemory> frameMemory(std::size_t bytes) {
     return std::unique_ptr<std::uint8_t[], FreeMemory>(memory);
 }
 
+// Rectangles sharing rows merge into one range whose columns span them all.
 std::vector<PixelChanges::Rows> rowsOf(const std::vector<PixelRect>& rects) {
     std::vector<PixelChanges::Rows> rows;
     for (const PixelRect& rect : rects)
-        if (rect.width > 0 && rect.height > 0) rows.push_back({rect.y, rect.y + rect.height});
+        if (rect.width > 0 && rect.height > 0)
+            rows.push_back({rect.y, rect.y + rect.height, rect.x, rect.x + rect.width});
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<PixelChanges::Rows> merged;
     for (const auto& range : rows) {
-        if (!merged.empty() && range.first <= merged.back().end)
-            merged.back().end = std::max(merged.back().end, range.end);
-        else
+        if (!merged.empty() && range.first <= merged.back().end) {
+            PixelChanges::Rows& last = merged.back();
+            last.end = std::max(last.end, range.end);
+            last.left = std::min(last.left, range.left);
+            last.right = std::max(last.right, range.right);
+        } else {
             merged.push_back(range);
+        }
     }
     return merged;
 }

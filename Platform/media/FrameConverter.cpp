@@ -17,7 +17,11 @@ namespace {
 constexpr int margin = 8;
 // Band heights are rounded up to this, so a moving change reuses the same few converters.
 constexpr int bandStep = 16;
-// More changed rows than this share of the picture are converted whole: one pass is cheaper than many bands.
+// The same for columns, where chroma is made from pairs of pixels. A band's columns start on a multiple of the
+// step, so its rows are as aligned in memory as the picture's, as the scaler's vector code wants them.
+constexpr int columnMargin = 16;
+constexpr int columnStep = 16;
+// More changed pixels than this share of the picture are converted whole: one pass is cheaper than many bands.
 constexpr int wholeShareNumerator = 3;
 constexpr int wholeShareDenominator = 4;
 constexpr std::size_t maxBandScalers = 8;
@@ -28,7 +32,9 @@ int alignUp(int value, int step) { return (value + step - 1) / step * step; }
 struct Band {
     int first = 0; // converted rows
     int end = 0;
-    std::vector<PixelChanges::Rows> kept; // the changed rows inside it
+    int left = 0; // converted columns
+    int right = 0;
+    std::vector<PixelChanges::Rows> kept; // the changed rows inside it, with their columns
 };
 
 } // namespace
@@ -40,7 +46,7 @@ struct FrameConverter::Impl {
     ScalerPtr whole;
     int wholeSourceWidth = 0;
     int wholeSourceHeight = 0;
-    std::map<int, ScalerPtr> bandScalers; // by band height
+    std::map<std::pair<int, int>, ScalerPtr> bandScalers; // by band width and height
     FramePtr picture;
     FramePtr scratch;
     std::optional<std::pair<std::uint64_t, std::uint64_t>> last; // run and frame converted last
@@ -56,9 +62,9 @@ struct FrameConverter::Impl {
         return frame;
     }
 
-    SwsContext* makeScaler(int sourceWidth, int sourceHeight, int outputHeight) const {
+    SwsContext* makeScaler(int sourceWidth, int sourceHeight, int outputWidth, int outputHeight) const {
         SwsContext* scaler =
-            libav::checkAllocated(sws_getContext(sourceWidth, sourceHeight, AV_PIX_FMT_BGRA, width, outputHeight,
+            libav::checkAllocated(sws_getContext(sourceWidth, sourceHeight, AV_PIX_FMT_BGRA, outputWidth, outputHeight,
                                                  AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr),
                                   "convert a frame");
         const int* coefficients = sws_getCoefficients(matrix == Matrix::bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
@@ -69,7 +75,7 @@ struct FrameConverter::Impl {
 
     void convertWhole(const PixelBuffer& source, AVFrame& picture) {
         if (!whole || wholeSourceWidth != source.width || wholeSourceHeight != source.height) {
-            whole.reset(makeScaler(source.width, source.height, height));
+            whole.reset(makeScaler(source.width, source.height, width, height));
             wholeSourceWidth = source.width;
             wholeSourceHeight = source.height;
         }
@@ -78,11 +84,12 @@ struct FrameConverter::Impl {
         sws_scale(whole.get(), planes, strides, 0, source.height, picture.data, picture.linesize);
     }
 
-    SwsContext* bandScaler(int bandHeight) {
-        auto found = bandScalers.find(bandHeight);
+    SwsContext* bandScaler(int bandWidth, int bandHeight) {
+        const std::pair size{bandWidth, bandHeight};
+        auto found = bandScalers.find(size);
         if (found != bandScalers.end()) return found->second.get();
         if (bandScalers.size() >= maxBandScalers) bandScalers.clear();
-        return bandScalers.emplace(bandHeight, ScalerPtr(makeScaler(width, bandHeight, bandHeight)))
+        return bandScalers.emplace(size, ScalerPtr(makeScaler(bandWidth, bandHeight, bandWidth, bandHeight)))
             .first->second.get();
     }
 
@@ -100,19 +107,19 @@ struct FrameConverter::Impl {
     // The changed rows grouped into bands with their context, or nothing when converting whole is cheaper.
     std::optional<std::vector<Band>> bands(const std::vector<PixelChanges::Rows>& rows) const {
         std::vector<Band> result;
-        int converted = 0;
         for (PixelChanges::Rows changed : rows) {
             changed.first = std::clamp(changed.first, 0, height);
             changed.end = std::clamp(changed.end, changed.first, height);
-            if (changed.first == changed.end) continue;
+            changed.left = std::clamp(changed.left, 0, width);
+            changed.right = std::clamp(changed.right, changed.left, width);
+            if (changed.first == changed.end || changed.left == changed.right) continue;
             int first = std::max(0, alignDown(changed.first - margin, 2));
             int end = std::min(height, alignUp(changed.end + margin, 2));
             if (!result.empty() && first <= result.back().end + bandStep) {
-                converted -= result.back().end - result.back().first;
                 result.back().end = std::max(result.back().end, end);
                 result.back().kept.push_back(changed);
             } else {
-                result.push_back({first, end, {changed}});
+                result.push_back({first, end, 0, width, {changed}});
             }
             Band& band = result.back();
             // A standard height, moved up where it would run past the bottom.
@@ -123,32 +130,53 @@ struct FrameConverter::Impl {
                 band.first = height - bandHeight;
                 band.end = height;
             }
-            converted += band.end - band.first;
         }
-        if (converted * wholeShareDenominator > height * wholeShareNumerator) return std::nullopt;
+        int64_t converted = 0;
+        for (Band& band : result) {
+            placeColumns(band);
+            converted += int64_t(band.end - band.first) * (band.right - band.left);
+        }
+        if (converted * wholeShareDenominator > int64_t(width) * height * wholeShareNumerator) return std::nullopt;
         return result;
+    }
+
+    // The columns of a band: those its changes reach, with their context, on aligned edges.
+    void placeColumns(Band& band) const {
+        int left = width, right = 0;
+        for (const PixelChanges::Rows& kept : band.kept) {
+            left = std::min(left, kept.left);
+            right = std::max(right, kept.right);
+        }
+        band.left = std::max(0, alignDown(left - columnMargin, columnStep));
+        band.right = std::min(width, alignUp(right + columnMargin, columnStep));
     }
 
     void convertBand(const PixelBuffer& source, const Band& band, AVFrame& picture) {
         AVFrame& out = scratchFrame();
-        const int bandHeight = band.end - band.first;
-        const uint8_t* planes[4] = {source.row(band.first), nullptr, nullptr, nullptr};
+        const int bandWidth = band.right - band.left, bandHeight = band.end - band.first;
+        const uint8_t* planes[4] = {source.row(band.first) + std::size_t(band.left) * 4, nullptr, nullptr, nullptr};
         const int strides[4] = {source.bytesPerRow, 0, 0, 0};
-        sws_scale(bandScaler(bandHeight), planes, strides, 0, bandHeight, out.data, out.linesize);
-        const int chromaRows = height / 2;
+        sws_scale(bandScaler(bandWidth, bandHeight), planes, strides, 0, bandHeight, out.data, out.linesize);
         for (const PixelChanges::Rows& kept : band.kept) {
-            copyRows(out, picture, 0, kept.first, kept.end, band.first, width);
-            const int first = std::max(0, kept.first / 2 - 2);
-            const int end = std::min(chromaRows, (kept.end + 1) / 2 + 2);
-            for (int plane : {1, 2}) copyRows(out, picture, plane, first, end, band.first / 2, width / 2);
+            copyBlock(out, picture, 0, {kept.first, kept.end, kept.left, kept.right}, band.first, band.left);
+            // The chroma samples a changed pixel reaches through the 4:2:0 filters.
+            const Block chroma{std::max(0, kept.first / 2 - 2), std::min(height / 2, (kept.end + 1) / 2 + 2),
+                               std::max(0, kept.left / 2 - 2), std::min(width / 2, (kept.right + 1) / 2 + 2)};
+            for (int plane : {1, 2}) copyBlock(out, picture, plane, chroma, band.first / 2, band.left / 2);
         }
     }
 
-    // Rows [first, end) of `plane`, from `out` (whose row 0 is picture row `offset`) into `picture`.
-    static void copyRows(const AVFrame& out, AVFrame& picture, int plane, int first, int end, int offset, int bytes) {
-        for (int y = first; y < end; ++y)
-            std::memcpy(picture.data[plane] + std::ptrdiff_t(y) * picture.linesize[plane],
-                        out.data[plane] + std::ptrdiff_t(y - offset) * out.linesize[plane], std::size_t(bytes));
+    struct Block {
+        int first, end;  // rows
+        int left, right; // columns
+    };
+    // `block` of `plane`, from `out` (whose top-left sample is the picture's at row `top`, column `left`) into
+    // `picture`.
+    static void copyBlock(const AVFrame& out, AVFrame& picture, int plane, const Block& block, int top, int left) {
+        for (int y = block.first; y < block.end; ++y)
+            std::memcpy(picture.data[plane] + std::ptrdiff_t(y) * picture.linesize[plane] + block.left,
+                        out.data[plane] + std::ptrdiff_t(y - top) * out.linesize[plane] + (block.left - left),
+                        std::size_t(block.right - block.left));
     }
 };
 

@@ -22,13 +22,16 @@ PixelBuffer noise(int width, int height, unsigned seed) {
     return frame;
 }
 
-// `base` with `rows` replaced by other noise.
+// `base` with `rows` (in their columns) replaced by other noise.
 PixelBuffer changed(const PixelBuffer& base, const std::vector<Rows>& rows) {
     PixelBuffer frame = PixelBuffer::allocate(base.width, base.height);
     std::memcpy(frame.bytes.get(), base.bytes.get(), std::size_t(base.bytesPerRow) * base.height);
     const PixelBuffer other = noise(base.width, base.height, 99);
-    for (const Rows& range : rows)
-        for (int y = range.first; y < range.end; ++y) std::memcpy(frame.row(y), other.row(y), other.bytesPerRow);
+    for (const Rows& range : rows) {
+        const int left = std::min(range.left, base.width), right = std::min(range.right, base.width);
+        for (int y = range.first; y < range.end; ++y)
+            std::memcpy(frame.row(y) + left * 4, other.row(y) + left * 4, std::size_t(right - left) * 4);
+    }
     return frame;
 }
 
@@ -45,7 +48,8 @@ std::string difference(const FrameConverter& a, const FrameConverter& b) {
 
 } // namespace
 
-// Converting only the changed rows of a frame gives the very bytes of converting it whole, wherever the rows lie.
+// Converting only the changed rows (or the changed part of them) of a frame gives the very bytes of converting it
+// whole, wherever the change lies.
 TEST(FrameConverter, ChangedRowsConvertExactlyAsTheWholeFrame) {
     const struct {
         const char* name;
@@ -62,6 +66,15 @@ TEST(FrameConverter, ChangedRowsConvertExactlyAsTheWholeFrame) {
         {"most of the frame", 1920, 1080, {{0, 900}}},
         {"many small ranges", 640, 358, {{0, 2}, {40, 41}, {97, 140}, {199, 200}, {300, 357}}},
         {"a small odd-sized area", 642, 358, {{170, 190}}},
+        {"a window in the top-left corner", 1920, 1080, {{0, 180, 0, 320}}},
+        {"a square at odd columns", 1920, 1080, {{517, 549, 901, 933}}},
+        {"a caret one pixel wide", 1920, 1080, {{200, 220, 1001, 1002}}},
+        {"a window at the right edge", 1920, 1080, {{300, 500, 1600, 1920}}},
+        {"the right edge of an odd-sized area", 642, 358, {{100, 140, 611, 642}}},
+        {"a narrow change near the right edge", 642, 358, {{100, 140, 623, 630}}},
+        {"changes in rows apart and columns apart", 1920, 1080, {{40, 60, 1700, 1780}, {500, 520, 30, 47}}},
+        {"changes in close rows, far apart columns", 1920, 1080, {{300, 320, 10, 40}, {330, 340, 1500, 1530}}},
+        {"a tall strip", 1920, 1080, {{0, 1000, 960, 1000}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

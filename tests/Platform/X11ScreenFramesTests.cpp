@@ -27,7 +27,7 @@ bool same(const PixelBuffer& a, const PixelBuffer& b) {
 
 // Frames built from the changes alone, while a consumer holds on to some of them for a while (as the writer's
 // queue does when the encoder stalls) and lets others go at once: every frame equals the screen it was made from,
-// and tells which rows changed.
+// and tells where it changed.
 TEST(X11ScreenFrames, EveryFrameIsTheScreenWhateverTheConsumerHolds) {
     const int width = 64, height = 48;
     X11ScreenFrames frames(width, height);
@@ -54,7 +54,8 @@ TEST(X11ScreenFrames, EveryFrameIsTheScreenWhateverTheConsumerHolds) {
         for (const PixelRect& rect : changed) {
             bool covered = false;
             for (const auto& rows : frame.changes->rows)
-                covered = covered || (rows.first <= rect.y && rect.y + rect.height <= rows.end);
+                covered = covered || (rows.first <= rect.y && rect.y + rect.height <= rows.end && rows.left <= rect.x &&
+                                      rect.x + rect.width <= rows.right);
             EXPECT_TRUE(covered) << "frame " << n;
         }
         // Stalls of many lengths, some longer than the changes are remembered, each let go of at once.
