@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -17,10 +18,15 @@ namespace {
 // How many frames back a returning buffer can be brought up to date by the changes alone; one that missed more
 // is copied whole.
 constexpr std::size_t historyLength = 16;
-// Buffers made up front and kept for reuse: a fresh buffer costs a page fault per page as it is first written, a
-// frame interval or more for a whole frame on some machines, so one made mid-take when the writer briefly holds a few
-// more frames than usual is a tick missed. Enough for a few frames' jitter, within a fixed budget for large screens;
-// more that come back (after the writer caught up with a longer backlog) are freed.
+// Buffers are made ahead of need, off the capture thread: a fresh buffer costs a page fault per page as it is first
+// written, a frame interval or more for a whole frame on some machines, so one made on the capture thread when the
+// writer briefly holds a few more frames than usual is a tick missed. The pool keeps this many free ones in
+// reserve, so it grows only as far as the take really holds frames at once (two or three while the encoder keeps
+// up): every buffer made is memory the system must clear, and on some virtual machines clearing fresh memory costs
+// more than converting it.
+constexpr std::size_t spareBuffers = 2;
+// Buffers kept for reuse, within a fixed budget for large screens; more that come back (after the writer caught up
+// with a longer backlog) are freed.
 constexpr std::size_t keptBuffersBudget = std::size_t(64) << 20;
 constexpr std::size_t minimumKeptBuffers = 4;
 constexpr std::size_t maximumKeptBuffers = 8;
@@ -37,14 +43,14 @@ struct FreeMemory {
     void operator()(std::uint8_t* memory) const { std::free(memory); }
 };
 
-// A frame's memory in huge pages where the system offers them: a fresh 1080p buffer then costs four page faults
-// rather than two thousand.
+// A frame's memory in huge pages where the system offers them and the frame fills them: a fresh 1080p buffer then
+// costs four page faults rather than two thousand. The tail that fills no whole huge page stays in small pages,
+// rather than asking the system to clear a huge page for a fraction of it.
 std::unique_ptr<std::uint8_t[], FreeMemory> frameMemory(std::size_t bytes) {
-    const std::size_t size = (bytes + hugePage - 1) / hugePage * hugePage;
-    auto* memory = static_cast<std::uint8_t*>(std::aligned_alloc(hugePage, size));
-    if (!memory) throw std::bad_alloc();
-    madvise(memory, size, MADV_HUGEPAGE); // advice only: without it the pages are small
-    return std::unique_ptr<std::uint8_t[], FreeMemory>(memory);
+    void* memory = nullptr;
+    if (posix_memalign(&memory, hugePage, bytes) != 0) throw std::bad_alloc();
+    madvise(memory, bytes / hugePage * hugePage, MADV_HUGEPAGE); // advice only: without it the pages are small
+    return std::unique_ptr<std::uint8_t[], FreeMemory>(static_cast<std::uint8_t*>(memory));
 }
 
 // Rectangles sharing rows merge into one range whose columns span them all.
@@ -91,12 +97,20 @@ struct X11ScreenFrames::Pool {
     const std::size_t bytes;
     const std::size_t kept;
     std::mutex lock;
+    std::condition_variable_any short_;      // the free list fell below the reserve
     std::vector<std::unique_ptr<Slot>> free; // guarded by lock
+    std::size_t made = 0;                    // guarded by lock: slots alive, free or lent
+
+    bool wantsMore() const { return free.size() < spareBuffers && made < kept; }
 
     void giveBack(Slot* slot) {
         std::unique_ptr<Slot> owned(slot);
         std::lock_guard guard(lock);
-        if (free.size() < kept) free.push_back(std::move(owned));
+        if (free.size() < kept) {
+            free.push_back(std::move(owned));
+        } else {
+            --made;
+        }
     }
 
     std::unique_ptr<Slot> take() {
@@ -105,19 +119,38 @@ struct X11ScreenFrames::Pool {
             if (!free.empty()) {
                 std::unique_ptr<Slot> slot = std::move(free.back());
                 free.pop_back();
+                if (wantsMore()) short_.notify_one();
                 return slot;
             }
+            ++made;
         }
-        return std::make_unique<Slot>(bytes);
+        try {
+            return std::make_unique<Slot>(bytes);
+        } catch (...) {
+            std::lock_guard guard(lock);
+            --made;
+            throw;
+        }
     }
 
-    // Fills the free list up to `kept`, unless the frames go first.
+    // Keeps the reserve of free slots stocked, until the frames go.
     void stock(const std::stop_token& stop) {
         lowerCurrentThreadPriority();
-        for (std::size_t made = 0; made < kept && !stop.stop_requested(); ++made) {
-            auto slot = std::make_unique<Slot>(bytes);
-            std::lock_guard guard(lock);
-            if (free.size() >= kept) return;
+        std::unique_lock guard(lock);
+        while (short_.wait(guard, stop, [this] { return wantsMore(); })) {
+            ++made;
+            guard.unlock();
+            std::unique_ptr<Slot> slot;
+            try {
+                slot = std::make_unique<Slot>(bytes);
+            } catch (const std::bad_alloc&) {
+                // The capture thread makes its own when it needs one, and reports it if it cannot.
+            }
+            guard.lock();
+            if (!slot) {
+                --made;
+                return;
+            }
             free.push_back(std::move(slot));
         }
     }

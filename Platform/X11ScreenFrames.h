@@ -3,7 +3,7 @@
 // The frames of one screen stream: each new frame is the one before with the rectangles that changed copied anew,
 // so the stream reads from the server only what changed. Buffers come back to a small pool when their last
 // consumer lets go of them, and a buffer taken again is brought up to date from the latest frame by the changes it
-// missed, rather than copied whole. Every frame carries its `PixelChanges`, so the encoder converts only the rows
+// missed, rather than copied whole. Every frame carries its `PixelChanges`, so the encoder converts only the part
 // that changed. Lent buffers are bounded by what their consumers hold (the writer queues at most a second of
 // frames), so memory stays flat however long the take. Internal to Platform's X11 files. Not thread-safe but for
 // the buffers' return, which may happen on any thread.
@@ -31,8 +31,9 @@ public:
     // Nothing published yet: the next frame must be filled whole.
     bool isEmpty() const { return !latest_.isValid(); }
 
-    // Makes, off the caller's thread, the buffers a take usually holds at once, their pages already mapped: a page
-    // first touched costs a fault, and a whole frame's worth of them in one tick makes it miss its time.
+    // From now on, makes buffers off the caller's thread ahead of need, their pages already mapped: a page first
+    // touched costs a fault, and a whole frame's worth of them in one tick makes it miss its time. A few are kept
+    // free in reserve, so the buffers made follow how many the consumers hold at once.
     void reserve();
     // A buffer equal to the latest frame (black before the first), for the caller to change and then publish.
     // Dropping it unpublished is fine.
