@@ -12,10 +12,13 @@ namespace CaptureEngine {
 
 // What became of the screen's frames in a take. Lost frames are never silent: `droppedByWriter` counts frames
 // the encoder could not take in time, `mergedTicks` frame intervals the stream's queue was too busy to tick.
+// `unchangedTicks` are ticks that made no frame because the screen showed nothing new (nothing lost: the movie
+// shows the frame before for longer).
 struct FrameCounts {
     int64_t written = 0; // frames in the movie, repeats of a still screen included
     int64_t droppedByWriter = 0;
     int64_t mergedTicks = 0;
+    int64_t unchangedTicks = 0;
 
     bool operator==(const FrameCounts&) const = default;
 };

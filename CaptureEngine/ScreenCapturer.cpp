@@ -78,7 +78,8 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
 
     FrameCounts frameCounts() const {
         const FragmentedMP4Writer::Statistics written = writer->statistics();
-        return {written.written(), written.droppedQueueFull, control ? control->mergedTicks() : 0};
+        return {written.written(), written.droppedQueueFull, control ? control->mergedTicks() : 0,
+                control ? control->unchangedTicks() : 0};
     }
 
     void microphoneBuffer(const Platform::AudioBuffer& buffer) {

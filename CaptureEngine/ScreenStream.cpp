@@ -64,4 +64,9 @@ void ScreenStream::copyWholeFrameNextTick() { sources_->video->copyWholeFrameNex
 
 int64_t ScreenStream::mergedTicks() const { return sources_->video->statistics().mergedTicks; }
 
+int64_t ScreenStream::unchangedTicks() const {
+    const Platform::X11ScreenStream::Statistics statistics = sources_->video->statistics();
+    return statistics.ticks - statistics.completeSamples;
+}
+
 } // namespace CaptureEngine

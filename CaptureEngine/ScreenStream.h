@@ -40,6 +40,7 @@ public:
     QCoro::Task<void> stopCapture() override;
     void copyWholeFrameNextTick() override;
     int64_t mergedTicks() const override;
+    int64_t unchangedTicks() const override;
 
 private:
     struct Sources;

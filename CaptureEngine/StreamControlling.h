@@ -17,6 +17,8 @@ public:
     virtual void copyWholeFrameNextTick() {}
     // Frame ticks merged into later ones because the stream's queue was busy. Any thread.
     virtual int64_t mergedTicks() const { return 0; }
+    // Frame ticks that made no frame: the screen showed nothing new, or could not be read. Any thread.
+    virtual int64_t unchangedTicks() const { return 0; }
 };
 
 } // namespace CaptureEngine

@@ -10,6 +10,14 @@
 // screen unchanged rightly adds no frame, so compare with ffmpeg's count of the same run (it grabs every tick,
 // changed or not) and read the load average printed beside them. "Lost" frames are the take's own count of ticks
 // it missed (merged into a later one because the capture thread ran late) or dropped (the encoder's queue full).
+// Our CPU is also shown split: the take's set-up (up to its first tick), its first second (the encoder's first
+// frames, the buffers it fills) and the rest per second.
+// With PALLIMOR_BENCH_FRAME_GAPS=1 it also tells where the dropped frames went: "gapTicks" are frame intervals with
+// no frame inside our movie, "edgeTicks" the rest of the shortfall (the take's start and end; "movieSpanSeconds" is
+// the time from its first frame to its last), "unchangedTicks" the ticks at which our stream found the screen
+// unchanged, and
+// "ffmpeg_repeatedFrames" the frames of ffmpeg's movie that show the same picture as the one before, that is the
+// ticks at which the painter had drawn nothing new.
 
 #include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/Async.h"
@@ -20,7 +28,9 @@
 #include <QCoreApplication>
 #include <QCoroTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -116,8 +126,62 @@ struct TakeCost {
     double cpuPerRecordedSecond = 0;
     int frames = 0;
     CaptureEngine::FrameCounts counts; // ours only: what the take itself says it lost
+    // Ours only: CPU seconds to set the take up and in its first second, CPU per second after that.
+    double setupCpuSeconds = 0;
+    double firstSecondCpuSeconds = 0;
+    double laterCpuPerSecond = 0;
     std::string error;
 };
+
+// The movie's frames as small grey pictures, in order: enough to tell a new picture of the painter from a repeat.
+std::vector<std::string> thumbnails(const std::filesystem::path& movie) {
+    constexpr int width = 64, height = 36;
+    const std::string command = "ffmpeg -v error -nostdin -i '" + movie.string() +
+                                "' -fps_mode passthrough -vf scale=" + std::to_string(width) + ":" +
+                                std::to_string(height) + ",format=gray -f rawvideo -";
+    std::vector<std::string> pictures;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return pictures;
+    std::string picture(std::size_t(width) * height, '\0');
+    while (fread(picture.data(), 1, picture.size(), pipe) == picture.size()) pictures.push_back(picture);
+    pclose(pipe);
+    return pictures;
+}
+
+// Frames that show what the frame before showed (within the noise of encoding).
+int repeatedFrames(const std::filesystem::path& movie) {
+    const std::vector<std::string> pictures = thumbnails(movie);
+    int repeated = 0;
+    for (std::size_t i = 1; i < pictures.size(); ++i) {
+        double difference = 0;
+        for (std::size_t at = 0; at < pictures[i].size(); ++at)
+            difference += std::abs(int(uint8_t(pictures[i][at])) - int(uint8_t(pictures[i - 1][at])));
+        if (difference / double(pictures[i].size()) < 0.5) ++repeated;
+    }
+    return repeated;
+}
+
+struct FrameGaps {
+    int ticks = 0;          // frame intervals with no frame between the movie's first and last frames
+    double spanSeconds = 0; // from the first frame to the last
+};
+
+FrameGaps frameGaps(const std::filesystem::path& movie) {
+    const std::string command =
+        "ffprobe -v error -select_streams v:0 -show_entries packet=pts_time -of csv=p=0 '" + movie.string() + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::vector<double> times;
+    double time = 0;
+    while (fscanf(pipe, "%lf", &time) == 1) times.push_back(time);
+    pclose(pipe);
+    std::sort(times.begin(), times.end());
+    FrameGaps gaps;
+    for (std::size_t i = 1; i < times.size(); ++i)
+        gaps.ticks += std::max(0, int(std::lround((times[i] - times[i - 1]) * frameRate)) - 1);
+    if (!times.empty()) gaps.spanSeconds = times.back() - times.front();
+    return gaps;
+}
 
 QCoro::Task<void> sleepFor(std::chrono::milliseconds length) { co_await QCoro::sleepFor(length); }
 
@@ -132,10 +196,17 @@ TakeCost recordWithCapturer(const std::filesystem::path& movie, int recordedSeco
     try {
         auto capturer = Platform::blockOn(CaptureEngine::ScreenCapturer::make(options, {}));
         Platform::blockOn(capturer->start());
-        Platform::blockOn(sleepFor(std::chrono::seconds(recordedSeconds)));
+        const double started = ownCpuSeconds();
+        Platform::blockOn(sleepFor(std::chrono::seconds(1)));
+        const double firstSecond = ownCpuSeconds();
+        Platform::blockOn(sleepFor(std::chrono::seconds(recordedSeconds - 1)));
+        const double recorded = ownCpuSeconds();
         auto result = Platform::blockOn(capturer->stopAndFinalize());
         if (result.error) std::rethrow_exception(result.error);
         cost.counts = result.artifacts.frames;
+        cost.setupCpuSeconds = started - before;
+        cost.firstSecondCpuSeconds = firstSecond - started;
+        cost.laterCpuPerSecond = (recorded - firstSecond) / (recordedSeconds - 1);
     } catch (const std::exception& error) {
         cost.error = error.what();
         return cost;
@@ -238,6 +309,9 @@ void BM_DisplayTake1080p30(benchmark::State& state) {
     TakeCost ours;
     TakeCost reference;
     double load = 0;
+    const bool findGaps = std::getenv("PALLIMOR_BENCH_FRAME_GAPS") != nullptr;
+    FrameGaps ourGaps;
+    int referenceRepeats = 0;
     for (auto _ : state) {
         const auto ourMovie = scratchFile("take.mp4");
         const auto referenceMovie = scratchFile("ffmpeg.mp4");
@@ -246,6 +320,10 @@ void BM_DisplayTake1080p30(benchmark::State& state) {
         ours = recordWithCapturer(ourMovie, recordedSeconds);
         reference = recordWithFfmpeg(referenceMovie, recordedSeconds);
         load = (load + loadAverage()) / 2;
+        if (findGaps) {
+            ourGaps = frameGaps(ourMovie);
+            referenceRepeats = repeatedFrames(referenceMovie);
+        }
         std::filesystem::remove(ourMovie);
         std::filesystem::remove(referenceMovie);
     }
@@ -254,7 +332,17 @@ void BM_DisplayTake1080p30(benchmark::State& state) {
         return;
     }
     state.counters["cpuSecondsPerRecordedSecond"] = ours.cpuPerRecordedSecond;
+    state.counters["setupCpuSeconds"] = ours.setupCpuSeconds;
+    state.counters["firstSecondCpuSeconds"] = ours.firstSecondCpuSeconds;
+    state.counters["laterCpuSecondsPerSecond"] = ours.laterCpuPerSecond;
     state.counters["droppedFrames"] = std::max(0, expectedFrames - ours.frames);
+    if (findGaps) {
+        state.counters["gapTicks"] = ourGaps.ticks;
+        state.counters["edgeTicks"] = expectedFrames - ours.frames - ourGaps.ticks;
+        state.counters["movieSpanSeconds"] = ourGaps.spanSeconds;
+        state.counters["unchangedTicks"] = double(ours.counts.unchangedTicks);
+        state.counters["ffmpeg_repeatedFrames"] = referenceRepeats;
+    }
     state.counters["lostFrames"] = double(ours.counts.droppedByWriter + ours.counts.mergedTicks);
     state.counters["writerDrops"] = double(ours.counts.droppedByWriter);
     state.counters["mergedTicks"] = double(ours.counts.mergedTicks);

@@ -182,6 +182,7 @@ TEST(ScreenCapturerEnv, DisplayTakesFollowTheScreen) {
     EXPECT_EQ(stillFrames, stillTake.artifacts.frames.written);
     EXPECT_GE(stillFrames, 3);
     EXPECT_LE(stillFrames, 12);
+    EXPECT_GT(stillTake.artifacts.frames.unchangedTicks, 0); // the ticks that found nothing new are told apart
     EXPECT_FALSE(std::filesystem::exists(folder / "still.recording"));
 
     // A changing screen: each change waits until the stream delivered it, so a busy machine that merges ticks
