@@ -15,9 +15,8 @@
 // With PALLIMOR_BENCH_FRAME_GAPS=1 it also tells where the dropped frames went: "gapTicks" are frame intervals with
 // no frame inside our movie, "edgeTicks" the rest of the shortfall (the take's start and end; "movieSpanSeconds" is
 // the time from its first frame to its last), "unchangedTicks" the ticks at which our stream found the screen
-// unchanged, and
-// "ffmpeg_repeatedFrames" the frames of ffmpeg's movie that show the same picture as the one before, that is the
-// ticks at which the painter had drawn nothing new.
+// unchanged, and "ffmpeg_repeatedFrames" the frames of ffmpeg's movie that show the same picture as the one before,
+// that is the ticks at which the painter had drawn nothing new.
 
 #include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/Async.h"
