@@ -65,6 +65,10 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
     Platform::SerialQueue::Timer heartbeat;
     Platform::SerialQueue::Timer fragmentClock;
     bool cutsOnClock = false;
+    // Until the take starts recording, frames wait here rather than start the movie early.
+    bool holdsFrames = false;
+    std::optional<Platform::PixelBuffer> openingPixelBuffer;
+    MediaTime endHostTime; // invalid until the take stopped
     MediaTime nextCut;
     MediaTime frameDuration = MediaTime(1, 30);
     bool finished = false;
@@ -96,7 +100,11 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
     }
 
     bool append(const Platform::PixelBuffer& pixelBuffer, MediaTime hostTime) {
-        if (finished) return false;
+        if (finished || afterTheEnd(hostTime)) return false;
+        if (holdsFrames) {
+            openingPixelBuffer = pixelBuffer;
+            return true;
+        }
         auto time = retimed(hostTime);
         if (!time) {
             // Seen while paused: the heartbeat and the tail repeat what the screen shows now, not what it showed
@@ -127,11 +135,31 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
     }
 
     void appendAudio(const Platform::AudioBuffer& buffer, std::optional<MediaWriter::TrackID> track) {
-        if (!track || finished || !sessionStarted) return;
+        if (!track || finished || !sessionStarted || afterTheEnd(buffer.presentationTime())) return;
         if (writer.status() != MediaWriter::Status::writing || !writer.isReadyForMoreMediaData(*track)) return;
         auto time = retimed(buffer.presentationTime());
         if (!time) return;
-        writer.appendAudio(*track, buffer.withPresentationTime(*time));
+        writer.appendAudio(*track, beforeTheEnd(buffer).withPresentationTime(*time));
+    }
+
+    bool afterTheEnd(MediaTime hostTime) const { return endHostTime.isValid() && hostTime >= endHostTime; }
+
+    // The part of a buffer recorded before the take stopped: the sound must not outlast the picture.
+    Platform::AudioBuffer beforeTheEnd(const Platform::AudioBuffer& buffer) const {
+        if (!endHostTime.isValid()) return buffer;
+        const MediaTime kept = (endHostTime - buffer.presentationTime()).convertScale(buffer.sampleRate());
+        return kept.isNumeric() ? buffer.firstFrames(kept.value()) : buffer;
+    }
+
+    void openSession(MediaTime hostTime) {
+        if (!std::exchange(holdsFrames, false)) return;
+        if (auto opening = std::exchange(openingPixelBuffer, std::nullopt)) append(*opening, hostTime);
+    }
+
+    // Where the movie stands now: the host clock, or the stop when the take has stopped.
+    MediaTime hostNow() const {
+        const MediaTime now = Platform::HostClock::now();
+        return endHostTime.isValid() ? Platform::min(now, endHostTime) : now;
     }
 
     void startHeartbeat() {
@@ -155,7 +183,7 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
     void reachNow() {
         if (finished || writer.status() != MediaWriter::Status::writing) return;
         // While paused the movie stands where the pause began; the first frame after it is not earlier.
-        const MediaTime now = Platform::HostClock::now();
+        const MediaTime now = hostNow();
         const MediaTime time = pauseClock ? pauseClock->recordedUpTo(now) : now;
         if (!time.isValid() || time < nextCut) return;
         while (nextCut <= time) nextCut += fragmentInterval;
@@ -176,7 +204,7 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
 
     // On a still screen the capture sends nothing; repeating the last frame keeps the movie moving with the take.
     void beat() {
-        if (finished || !lastPixelBuffer || !videoReady()) return;
+        if (finished || !lastPixelBuffer || !videoReady() || endHostTime.isValid()) return;
         auto time = retimed(Platform::HostClock::now());
         if (!time) return;
         // The fragment clock is about to cut and repeats the picture at the cut itself. A beat just before would
@@ -197,8 +225,9 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
     // Where the movie ends: now, or where the pause began when the take ends paused. In that case the tail shows
     // the picture from before the pause.
     void appendTail() {
-        if (!lastPixelBuffer || !videoReady()) return;
-        const MediaTime now = Platform::HostClock::now();
+        // Even past a full encoder queue: without it the movie would end wherever the last change was.
+        if (!lastPixelBuffer || writer.status() != MediaWriter::Status::writing) return;
+        const MediaTime now = hostNow();
         if (auto running = retimed(now)) {
             if (*running > lastAppendTime) repeat(*running);
             return;
@@ -220,6 +249,8 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         finished = true;
         heartbeat.cancel();
         fragmentClock.cancel();
+        // A take stopped before it started recording still shows what the screen showed.
+        openSession(hostNow());
         // The tail frame makes the movie last until the stop, however long the screen was still before it.
         appendTail();
         return true;
@@ -257,6 +288,20 @@ bool FragmentedMP4Writer::append(const Platform::PixelBuffer& pixelBuffer, Media
 
 void FragmentedMP4Writer::cutFragmentsOnClock() {
     state_->queue->sync([state = state_.get()] { state->cutsOnClock = true; });
+}
+
+void FragmentedMP4Writer::holdFramesUntilOpened() {
+    state_->queue->sync([state = state_.get()] { state->holdsFrames = true; });
+}
+
+void FragmentedMP4Writer::openSession(MediaTime hostTime) {
+    state_->queue->async([state = state_, hostTime] { state->openSession(hostTime); });
+}
+
+void FragmentedMP4Writer::endSessionAt(MediaTime hostTime) {
+    state_->queue->async([state = state_, hostTime] {
+        if (!state->endHostTime.isValid()) state->endHostTime = hostTime;
+    });
 }
 
 void FragmentedMP4Writer::throwIfFailed() const {

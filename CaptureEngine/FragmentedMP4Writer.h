@@ -19,13 +19,15 @@ namespace CaptureEngine {
 // Turns a live stream of frames, and optionally of microphone and system-audio buffers, into one movie written as
 // a fragment every 1.5 s, so a cut-off file keeps its completed fragments. It owns the take's time line:
 //  - the first frame starts the writing session, and its retimed time is the movie's zero (`sessionStartTime`);
+//    an owner whose sources start before the take does (`holdFramesUntilOpened`) starts it with `openSession`;
 //  - every frame and audio buffer is moved earlier by the time the take has spent paused (`PauseClock`), and what
 //    arrives during a pause is dropped;
 //  - frames must strictly advance: one not later than the last appended frame is dropped;
 //  - a heartbeat every second repeats the last frame when none came for 0.9 s, so a still screen still moves the
 //    movie on; the frame it repeats is the latest one offered, even one that was dropped (during a pause, or with
 //    the encoder's queue full), so the movie never keeps showing a picture the screen no longer shows;
-//  - `finish()` appends the last frame once more at the stop time, so the movie lasts until the take stopped.
+//  - `finish()` appends the last frame once more at the stop time (`endSessionAt`, or when it runs), so the movie
+//    lasts until the take stopped, and nothing recorded after that time is in it.
 // Audio before the first frame is dropped, and a buffer that began before it is trimmed to it. When the encoders
 // fall behind, frames and buffers are dropped rather than queued: memory stays flat for any length of take.
 //
@@ -87,6 +89,15 @@ public:
     // are timed on `queue` as they are taken (the screen stream): no frame appended later may be earlier than the
     // clock was. Call before the first frame; waits for `queue`.
     void cutFragmentsOnClock();
+    // For an owner whose sources run before the take starts recording: frames wait (only the latest is kept) until
+    // `openSession`, and the movie begins then. Call before the first frame; waits for `queue`.
+    void holdFramesUntilOpened();
+    // The take starts recording at `hostTime`: the movie begins there, showing the latest frame offered before it.
+    // Any thread; never blocks.
+    void openSession(Platform::MediaTime hostTime);
+    // The take stopped at `hostTime`: frames and audio after it are left out, and `finish()` ends the movie there.
+    // The first call counts. Any thread; never blocks.
+    void endSessionAt(Platform::MediaTime hostTime);
     // Throws WriterError once the writer has failed (a still screen appends nothing that would tell). Any thread.
     void throwIfFailed() const;
     // Adds one buffer (timed by its host-clock presentation time) to a track; a track the writer was not made

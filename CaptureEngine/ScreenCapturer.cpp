@@ -11,6 +11,7 @@
 #include "CaptureEngine/RecoveryService.h"
 #include "CaptureEngine/ScreenStream.h"
 #include "Platform/Async.h"
+#include "Platform/HostClock.h"
 #include "Platform/MediaProbe.h"
 #include "Platform/X11Displays.h"
 #include "Platform/X11Windows.h"
@@ -175,6 +176,8 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
             createWriter();
             // The stream times each frame on the writer's queue as it takes it.
             writer->cutFragmentsOnClock();
+            // The stream runs before the microphone and the rest have started; the movie begins with them.
+            writer->holdFramesUntilOpened();
             control = makeStream(target, std::move(excludedWindows));
             if (options.mic) makeMicrophone();
             if (options.facecam) makeFacecam();
@@ -298,7 +301,10 @@ void ScreenCapturer::didOutputMicrophoneBuffer(Platform::AudioBuffer buffer) { c
 QCoro::Task<void> ScreenCapturer::start() {
     auto core = core_;
     co_await core->control->startCapture();
-    auto startRecorders = [core] { core->startRecorders(); };
+    auto startRecorders = [core] {
+        core->startRecorders();
+        core->writer->openSession(Platform::HostClock::now());
+    };
     co_await Platform::runInPool(std::move(startRecorders));
 }
 
@@ -335,6 +341,8 @@ QCoro::Task<ScreenCapturing::StopResult> ScreenCapturer::stopAndFinalize(std::sh
     StopResult result;
     RecordingArtifacts& artifacts = result.artifacts;
     artifacts.screenVideo = core->options.outputURL;
+    // The take ends now, however long its sources take to stop on a busy machine.
+    core->writer->endSessionAt(Platform::HostClock::now());
 
     auto stopRecorders = [core] { core->stopRecorders(); };
     co_await Platform::runInPool(std::move(stopRecorders));

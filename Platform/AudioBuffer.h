@@ -46,6 +46,13 @@ public:
         return copy;
     }
 
+    // The first `count` frames (all of them when there are fewer), sharing the samples.
+    AudioBuffer firstFrames(std::int64_t count) const {
+        AudioBuffer copy = *this;
+        copy.frameCount_ = count < 0 ? 0 : count < frameCount_ ? count : frameCount_;
+        return copy;
+    }
+
 private:
     static AudioBuffer withLayout(SampleFormat format, int channels, int sampleRate, std::size_t sampleCount,
                                   MediaTime presentationTime);

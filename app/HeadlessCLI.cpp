@@ -30,7 +30,7 @@ void printUsageError(const std::string& message) {
     std::fprintf(stderr, "pallimor: %s\n%s\n", message.c_str(), RecordOptions::usageText());
 }
 
-// Pauses the take after `after` seconds and resumes it `length` seconds later.
+// Pauses the take `after` seconds into its recording and resumes it `length` seconds later.
 QCoro::Task<void> pauseSchedule(QPointer<RecordingCoordinator> coordinator, double after, double length) {
     auto waiting = Platform::sleepForNanoseconds(Platform::truncatedNanoseconds(after));
     co_await std::move(waiting);
@@ -49,15 +49,18 @@ QCoro::Task<int> recordTake(RecordOptions options, CaptureEngine::ScreenCapturer
     std::unique_ptr<RecordingCoordinator> coordinator =
         capturerFactory ? std::make_unique<RecordingCoordinator>(std::move(capturerFactory), &Platform::HostClock::now)
                         : std::make_unique<RecordingCoordinator>();
-    if (options.pauseAfter && options.pauseDuration)
-        detach(pauseSchedule(coordinator.get(), *options.pauseAfter, *options.pauseDuration));
     // A stop asked for while the take is still starting is carried out as soon as it records.
     auto stopRequested = std::make_shared<bool>(false);
     RecordingCoordinator* take = coordinator.get();
-    auto stopIfAsked = [take, stopRequested](RecordingCoordinator::Phase phase) {
+    // Counted from when the take records, not from the launch: starting may take seconds on a busy machine.
+    auto pausePending = std::make_shared<bool>(options.pauseAfter && options.pauseDuration);
+    auto stopIfAsked = [take, stopRequested, pausePending, pauseAfter = options.pauseAfter.value_or(0),
+                        pauseLength = options.pauseDuration.value_or(0)](RecordingCoordinator::Phase phase) {
         if (*stopRequested &&
             (phase == RecordingCoordinator::Phase::recording || phase == RecordingCoordinator::Phase::paused))
             detach(take->stop());
+        if (phase == RecordingCoordinator::Phase::recording && std::exchange(*pausePending, false))
+            detach(pauseSchedule(take, pauseAfter, pauseLength));
     };
     StopSignals stopSignals([take, stopRequested, stopIfAsked] {
         std::fputs("pallimor: stopping \u2014 press Ctrl-C again to quit at once\n", stderr);

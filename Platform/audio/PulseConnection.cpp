@@ -58,12 +58,14 @@ void Connection::connect() {
         throw AudioError(AudioError::Kind::serverUnavailable,
                          "could not connect to the sound server: " + errorText(pa_context_errno(context_)));
     }
+    // This thread hands the server every sample played and recorded: on a busy machine a late turn is a gap.
+    // Queued before the loop runs: once it runs, the loop may finish and free the one-shot event before libpulse
+    // has finished setting it up, which aborts the process.
+    pa_threaded_mainloop_once_unlocked(
+        mainloop_, [](pa_threaded_mainloop*, void*) { raiseCurrentThreadPriority(); }, nullptr);
     if (pa_threaded_mainloop_start(mainloop_) < 0) {
         throw AudioError(AudioError::Kind::serverUnavailable, "could not start the sound event loop");
     }
-    // This thread hands the server every sample played and recorded: on a busy machine a late turn is a gap.
-    pa_threaded_mainloop_once_unlocked(
-        mainloop_, [](pa_threaded_mainloop*, void*) { raiseCurrentThreadPriority(); }, nullptr);
     Lock lock(*this);
     for (;;) {
         pa_context_state_t state = pa_context_get_state(context_);

@@ -277,6 +277,42 @@ TEST(FragmentedMP4Writer, AudioBeforeTheFirstFrameIsDroppedAndAudioStraddlingItI
     }
 }
 
+// The screen stream runs before the take starts recording, and its sources stop a while after the take stopped:
+// the movie spans the take alone, picture and sound alike.
+TEST(FragmentedMP4Writer, TheMovieSpansFromTheSessionOpeningToItsEnd) {
+    WriterTake take(WriterTake::Movie::screenWithMicOnly);
+    take.writer->holdFramesUntilOpened();
+    MediaTime base = HostClock::now() - seconds(2.0);
+    take.append(TestSupport::solidFrame(width, height, 250, 0, 0), base);
+    take.append(TestSupport::solidFrame(width, height, 0, 250, 0), base + seconds(0.1));
+    take.writer->appendAudio(TestSupport::toneFloat(4800, 1, 48000, base), Writer::AudioTrack::mic);
+    take.queue->sync([] {});
+    EXPECT_FALSE(take.writer->sessionStartTime().isValid()) << "frames before the opening wait";
+
+    take.writer->openSession(base + seconds(0.5));
+    take.append(TestSupport::solidFrame(width, height, 0, 0, 250), base + seconds(0.6));
+    take.writer->endSessionAt(base + seconds(0.8));
+    // Delivered after the stop, as a sound source delivers what it recorded: the part before the stop stays.
+    take.writer->appendAudio(TestSupport::toneFloat(24000, 1, 48000, base + seconds(0.5)), Writer::AudioTrack::mic);
+    take.append(TestSupport::solidFrame(width, height, 250, 250, 250), base + seconds(0.9));
+    take.writer->appendAudio(TestSupport::toneFloat(4800, 1, 48000, base + seconds(0.9)), Writer::AudioTrack::mic);
+    EXPECT_EQ(take.writer->sessionStartTime(), base + seconds(0.5));
+    take.finish();
+
+    auto times = videoTimes(probe(take.path));
+    ASSERT_EQ(times.size(), 3u);
+    EXPECT_NEAR(times[0], 0.0, 1e-6);
+    EXPECT_NEAR(times[1], 0.1, 1e-4);
+    EXPECT_NEAR(times[2], 0.3, 1e-4) << "the tail stands at the end";
+    auto first = TestSupport::firstFrameRGB(take.path);
+    ASSERT_GE(first.size(), 3u);
+    EXPECT_GT(first[1], 200) << "the movie opens on the latest picture before it began";
+    EXPECT_LT(first[0], 50);
+    auto sound = TestSupport::decodedAudio(take.path);
+    EXPECT_NEAR(sound.size() / 48000.0, 0.3, 0.03) << "the sound stops with the picture";
+    EXPECT_NEAR(TestSupport::firstSoundSeconds(sound), 0.0, 0.03);
+}
+
 TEST(FragmentedMP4Writer, RefusesAnExistingFileAndLeavesItUntouched) {
     TestSupport::TempDir dir;
     auto queue = std::make_shared<Platform::SerialQueue>("test.exists");

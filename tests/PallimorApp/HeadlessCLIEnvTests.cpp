@@ -145,7 +145,14 @@ TEST(HeadlessCLIEnv, AStopSignalFinishesTheTakeAsCompleted) {
         take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(movie)});
         ASSERT_TRUE(take.waitForStarted());
         ASSERT_TRUE(waitForFile(folder / "stopped.recording"));
-        QThread::sleep(3);
+        QElapsedTimer sinceSetUp;
+        sinceSetUp.start();
+        // The movie begins when the take records, which a busy machine delays: its first fragment shows that the
+        // take has recorded for at least one and a half seconds.
+        for (int i = 0; i < 400 && !hasFragment(movie); ++i) QThread::msleep(50);
+        ASSERT_TRUE(hasFragment(movie));
+        QThread::msleep(1500);
+        const double signalledAfter = sinceSetUp.elapsed() / 1000.0;
         ::kill(pid_t(take.processId()), signal);
         ASSERT_TRUE(take.waitForFinished(20'000));
         EXPECT_EQ(take.exitStatus(), QProcess::NormalExit);
@@ -155,8 +162,8 @@ TEST(HeadlessCLIEnv, AStopSignalFinishesTheTakeAsCompleted) {
         EXPECT_TRUE(fs::exists(folder / "stopped.cursor.json"));
         EXPECT_FALSE(fs::exists(folder / "stopped.recording"));
         const double duration = probe(movie).duration;
-        EXPECT_GT(duration, 2.0);
-        EXPECT_LT(duration, 4.5);
+        EXPECT_GT(duration, 2.8);
+        EXPECT_LT(duration, signalledAfter + 0.5) << "the movie ends at the signal";
     }
 }
 
