@@ -137,7 +137,8 @@ struct X11ScreenFrames::Pool {
     void stock(const std::stop_token& stop) {
         lowerCurrentThreadPriority();
         std::unique_lock guard(lock);
-        while (short_.wait(guard, stop, [this] { return wantsMore(); })) {
+        // The wait also ends when the frames go, telling whether more were wanted: then none are.
+        while (short_.wait(guard, stop, [this] { return wantsMore(); }) && !stop.stop_requested()) {
             ++made;
             guard.unlock();
             std::unique_ptr<Slot> slot;
