@@ -31,6 +31,7 @@ bool same(const PixelBuffer& a, const PixelBuffer& b) {
 TEST(X11ScreenFrames, EveryFrameIsTheScreenWhateverTheConsumerHolds) {
     const int width = 64, height = 48;
     X11ScreenFrames frames(width, height);
+    frames.reserve(); // buffers made in the background meanwhile, as a take has them
     PixelBuffer screen = PixelBuffer::allocate(width, height);
     std::memset(screen.bytes.get(), 0, std::size_t(screen.bytesPerRow) * height);
     std::deque<PixelBuffer> held;
