@@ -132,11 +132,13 @@ struct TakeCost {
     std::string error;
 };
 
-// The movie's frames as small grey pictures, in order: enough to tell a new picture of the painter from a repeat.
-std::vector<std::string> thumbnails(const std::filesystem::path& movie) {
+// The painted part of the movie's frames as small grey pictures, in order: enough to tell a new picture of the
+// painter from a repeat.
+std::vector<std::string> thumbnails(const std::filesystem::path& movie, int paintedWidth, int paintedHeight) {
     constexpr int width = 64, height = 36;
     const std::string command = "ffmpeg -v error -nostdin -i '" + movie.string() +
-                                "' -fps_mode passthrough -vf scale=" + std::to_string(width) + ":" +
+                                "' -fps_mode passthrough -vf crop=" + std::to_string(paintedWidth) + ":" +
+                                std::to_string(paintedHeight) + ":0:0,scale=" + std::to_string(width) + ":" +
                                 std::to_string(height) + ",format=gray -f rawvideo -";
     std::vector<std::string> pictures;
     FILE* pipe = popen(command.c_str(), "r");
@@ -147,9 +149,9 @@ std::vector<std::string> thumbnails(const std::filesystem::path& movie) {
     return pictures;
 }
 
-// Frames that show what the frame before showed (within the noise of encoding).
-int repeatedFrames(const std::filesystem::path& movie) {
-    const std::vector<std::string> pictures = thumbnails(movie);
+// Frames whose painted part shows what the frame before showed (within the noise of encoding).
+int repeatedFrames(const std::filesystem::path& movie, int paintedWidth, int paintedHeight) {
+    const std::vector<std::string> pictures = thumbnails(movie, paintedWidth, paintedHeight);
     int repeated = 0;
     for (std::size_t i = 1; i < pictures.size(); ++i) {
         double difference = 0;
@@ -321,7 +323,7 @@ void BM_DisplayTake1080p30(benchmark::State& state) {
         load = (load + loadAverage()) / 2;
         if (findGaps) {
             ourGaps = frameGaps(ourMovie);
-            referenceRepeats = repeatedFrames(referenceMovie);
+            referenceRepeats = repeatedFrames(referenceMovie, paintedWidth, paintedHeight);
         }
         std::filesystem::remove(ourMovie);
         std::filesystem::remove(referenceMovie);
