@@ -36,6 +36,7 @@
 #include <filesystem>
 #include <memory>
 #include <sched.h>
+#include <set>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -178,9 +179,12 @@ FrameGaps frameGaps(const std::filesystem::path& movie) {
     pclose(pipe);
     std::sort(times.begin(), times.end());
     FrameGaps gaps;
-    for (std::size_t i = 1; i < times.size(); ++i)
-        gaps.ticks += std::max(0, int(std::lround((times[i] - times[i - 1]) * frameRate)) - 1);
-    if (!times.empty()) gaps.spanSeconds = times.back() - times.front();
+    if (times.empty()) return gaps;
+    // Each frame on the tick it belongs to, so that a tick run a little late is not taken for a missing one.
+    std::set<long> ticks;
+    for (double at : times) ticks.insert(std::lround((at - times.front()) * frameRate));
+    gaps.ticks = int(*ticks.rbegin() + 1 - long(ticks.size()));
+    gaps.spanSeconds = times.back() - times.front();
     return gaps;
 }
 
