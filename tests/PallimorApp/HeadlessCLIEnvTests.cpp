@@ -119,7 +119,11 @@ TEST(HeadlessCLIEnv, ATakeKilledMidwayIsListedByRecover) {
     QProcess take;
     take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(movie), "--system-audio"});
     ASSERT_TRUE(take.waitForStarted());
-    QThread::sleep(5);
+    // Killed once the take has written a fragment (it records a second and a half for one), however slowly a busy
+    // machine started it.
+    for (int i = 0; i < 600 && !hasFragment(movie); ++i) QThread::msleep(50);
+    ASSERT_TRUE(hasFragment(movie)) << "no fragment within 30 s";
+    QThread::msleep(500);
     take.kill(); // SIGKILL: nothing of the take is finished
     ASSERT_TRUE(take.waitForFinished(10'000));
     ASSERT_TRUE(fs::exists(folder / "killed.recording")) << take.readAllStandardError().toStdString();
@@ -203,8 +207,9 @@ TEST(HeadlessCLIEnv, ATakeWhoseFolderIsDeletedFails) {
     QProcess take;
     take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(folder / "gone.mp4")});
     ASSERT_TRUE(take.waitForStarted());
-    ASSERT_TRUE(waitForFile(folder / "gone.recording"));
-    QThread::sleep(1); // set up and recording
+    // Recording, not still starting (a start that fails is another outcome): it has written a fragment.
+    for (int i = 0; i < 600 && !hasFragment(folder / "gone.mp4"); ++i) QThread::msleep(50);
+    ASSERT_TRUE(hasFragment(folder / "gone.mp4"));
     fs::remove_all(folder);
     ASSERT_TRUE(take.waitForFinished(30'000));
     EXPECT_EQ(take.exitCode(), 70);
