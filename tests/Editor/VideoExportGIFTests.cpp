@@ -159,6 +159,8 @@ TEST(VideoExportGIF, EachFrameShowsTheFrameDrawnForItsTime) {
         EXPECT_GE(own, 45) << i;
         // Next to a frame that differs from its own, it is nearer its own.
         for (std::size_t other : {i - 1, i + 1})
-            if (other < times.size() && drawn[other] != drawn[i]) EXPECT_GT(own, psnr(written[i], drawn[other])) << i;
+            if (other < times.size() && drawn[other] != drawn[i]) {
+                EXPECT_GT(own, psnr(written[i], drawn[other])) << i;
+            }
     }
 }
