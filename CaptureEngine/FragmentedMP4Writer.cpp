@@ -271,6 +271,7 @@ FragmentedMP4Writer::FragmentedMP4Writer(std::filesystem::path outputURL, int wi
                                 keyFrameInterval, encoderThreads(width, height, expectedFrameRate)});
     if (micTrack) s.micTrack = s.writer.addAudioTrack({48000, 1, 96000});
     if (systemAudioTrack) s.systemAudioTrack = s.writer.addAudioTrack({48000, 2, 160000});
+    s.writer.keepRealTime();
     try {
         s.writer.startWriting();
     } catch (const Platform::MediaError& error) {

@@ -1,6 +1,7 @@
 #include "Platform/media/MediaWriter.h"
 
 #include "Platform/SerialQueue.h"
+#include "Platform/ThreadPriority.h"
 
 #include <algorithm>
 #include <atomic>
@@ -50,11 +51,15 @@ struct MediaWriter::Impl {
     mutable std::mutex errorMutex;
     std::optional<MediaError> firstError; // guarded by errorMutex
     MediaTime sessionStart;               // worker only
+    bool keepsRealTime = false;           // set before writing starts
     // Last, so it is destroyed first: no job outlives what it touches.
     SerialQueue worker;
 
     Impl(std::filesystem::path path, MediaMuxer::Settings settings, std::string label)
         : muxer(std::move(path), settings), worker(std::move(label)) {}
+
+    // Makes the encoders, adds their streams and writes the header.
+    void openTracks();
 
     bool accepting() const { return status == Status::writing && !finishing; }
     bool active() const { return !abandoned && status == Status::writing; }
@@ -129,28 +134,38 @@ MediaWriter::TrackID MediaWriter::addAudioTrack(AudioEncoder::Settings settings)
     return TrackID(impl_->tracks.size() - 1);
 }
 
+void MediaWriter::keepRealTime() { impl_->keepsRealTime = true; }
+
 void MediaWriter::startWriting() {
     Impl& d = *impl_;
     if (d.status != Status::unknown) throw MediaError("start writing", "the writer has already started");
     try {
-        for (const auto& track : d.tracks) {
-            if (track->isVideo) {
-                track->maxQueuedFrames = std::max(
-                    4,
-                    int(std::lround(maxQueuedVideo.seconds() * std::max(1, track->videoSettings.expectedFrameRate))));
-                track->video = std::make_unique<VideoEncoder>(track->videoSettings);
-                track->stream = d.muxer.addStream(track->video->streamFormat());
-            } else {
-                track->audio = std::make_unique<AudioEncoder>(track->audioSettings);
-                track->stream = d.muxer.addStream(track->audio->streamFormat());
-            }
-        }
-        d.muxer.start();
-        d.status = Status::writing;
+        if (!d.keepsRealTime) return d.openTracks();
+        // Opened on the raised worker: the encoders' own threads take the priority of the thread that made them.
+        d.worker.sync([&d] {
+            raiseCurrentThreadPriority();
+            d.openTracks();
+        });
     } catch (const MediaError& error) {
         d.fail(error);
         throw;
     }
+}
+
+void MediaWriter::Impl::openTracks() {
+    for (const auto& track : tracks) {
+        if (track->isVideo) {
+            track->maxQueuedFrames = std::max(
+                4, int(std::lround(maxQueuedVideo.seconds() * std::max(1, track->videoSettings.expectedFrameRate))));
+            track->video = std::make_unique<VideoEncoder>(track->videoSettings);
+            track->stream = muxer.addStream(track->video->streamFormat());
+        } else {
+            track->audio = std::make_unique<AudioEncoder>(track->audioSettings);
+            track->stream = muxer.addStream(track->audio->streamFormat());
+        }
+    }
+    muxer.start();
+    status = Status::writing;
 }
 
 void MediaWriter::startSession(MediaTime sourceTime) {

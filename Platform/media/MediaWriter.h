@@ -61,6 +61,10 @@ public:
     TrackID addVideoTrack(VideoEncoder::Settings settings);
     TrackID addAudioTrack(AudioEncoder::Settings settings);
 
+    // Before `startWriting()`, for a live source: the worker, and the encoder threads it opens, run ahead of
+    // ordinary work where the system allows it. A worker starved by a busy machine drops frames, and holds
+    // seconds of a take that a kill would lose.
+    void keepRealTime();
     // Opens the encoders and writes the header; blocks. Throws MediaError (and the status becomes `failed`).
     void startWriting();
     // Sets the movie's zero; call once, before the first append.
