@@ -2,6 +2,7 @@
 
 #include "Platform/MediaTime.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -49,7 +50,7 @@ public:
     // The first `count` frames (all of them when there are fewer), sharing the samples.
     AudioBuffer firstFrames(std::int64_t count) const {
         AudioBuffer copy = *this;
-        copy.frameCount_ = count < 0 ? 0 : count < frameCount_ ? count : frameCount_;
+        copy.frameCount_ = std::clamp<std::int64_t>(count, 0, frameCount_);
         return copy;
     }
 

@@ -30,6 +30,13 @@ bool hasFragment(const fs::path& movie) {
     return false;
 }
 
+// Waits (up to `seconds`) until a take has written its first fragment: it has then recorded a second and a half,
+// however slowly a busy machine started it.
+bool waitForFragment(const fs::path& movie, int seconds) {
+    for (int i = 0; i < seconds * 20 && !hasFragment(movie); ++i) QThread::msleep(50);
+    return hasFragment(movie);
+}
+
 // Waits (up to 20 s) until a take has written its marker: it is then set up.
 bool waitForFile(const fs::path& path) {
     for (int i = 0; i < 400 && !fs::exists(path); ++i) QThread::msleep(50);
@@ -119,10 +126,8 @@ TEST(HeadlessCLIEnv, ATakeKilledMidwayIsListedByRecover) {
     QProcess take;
     take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(movie), "--system-audio"});
     ASSERT_TRUE(take.waitForStarted());
-    // Killed once the take has written a fragment (it records a second and a half for one), however slowly a busy
-    // machine started it.
-    for (int i = 0; i < 600 && !hasFragment(movie); ++i) QThread::msleep(50);
-    ASSERT_TRUE(hasFragment(movie)) << "no fragment within 30 s";
+    // Killed once the take has written a fragment.
+    ASSERT_TRUE(waitForFragment(movie, 30)) << "no fragment within 30 s";
     QThread::msleep(500);
     take.kill(); // SIGKILL: nothing of the take is finished
     ASSERT_TRUE(take.waitForFinished(10'000));
@@ -151,10 +156,8 @@ TEST(HeadlessCLIEnv, AStopSignalFinishesTheTakeAsCompleted) {
         ASSERT_TRUE(waitForFile(folder / "stopped.recording"));
         QElapsedTimer sinceSetUp;
         sinceSetUp.start();
-        // The movie begins when the take records, which a busy machine delays: its first fragment shows that the
-        // take has recorded for at least one and a half seconds.
-        for (int i = 0; i < 400 && !hasFragment(movie); ++i) QThread::msleep(50);
-        ASSERT_TRUE(hasFragment(movie));
+        // The movie begins when the take records, which a busy machine delays.
+        ASSERT_TRUE(waitForFragment(movie, 20));
         QThread::msleep(1500);
         const double signalledAfter = sinceSetUp.elapsed() / 1000.0;
         ::kill(pid_t(take.processId()), signal);
@@ -207,9 +210,8 @@ TEST(HeadlessCLIEnv, ATakeWhoseFolderIsDeletedFails) {
     QProcess take;
     take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(folder / "gone.mp4")});
     ASSERT_TRUE(take.waitForStarted());
-    // Recording, not still starting (a start that fails is another outcome): it has written a fragment.
-    for (int i = 0; i < 600 && !hasFragment(folder / "gone.mp4"); ++i) QThread::msleep(50);
-    ASSERT_TRUE(hasFragment(folder / "gone.mp4"));
+    // Recording, not still starting (a start that fails is another outcome).
+    ASSERT_TRUE(waitForFragment(folder / "gone.mp4", 30));
     fs::remove_all(folder);
     ASSERT_TRUE(take.waitForFinished(30'000));
     EXPECT_EQ(take.exitCode(), 70);
