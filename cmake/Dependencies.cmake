@@ -6,6 +6,7 @@ find_package(PkgConfig REQUIRED)
 
 # System libraries are reached only from Platform/; their headers are SYSTEM so their warnings stay theirs.
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libavutil libswscale libswresample libavfilter)
+pkg_check_modules(X264 REQUIRED IMPORTED_TARGET x264)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET
   xcb xcb-shm xcb-randr xcb-damage xcb-composite xcb-xfixes xcb-ewmh xcb-xinput xcb-keysyms xcb-xtest)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)

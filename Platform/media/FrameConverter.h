@@ -1,9 +1,8 @@
 #pragma once
 
 // Converts BGRA frames into the encoder's YUV 4:2:0 picture (limited range, the given matrix), whole or only the
-// rows that changed since the frame it converted before. Converting only the rows gives exactly the bytes a whole
-// conversion would: each band is converted with a few rows of context above and below, and only rows whose
-// value those rows fix are kept.
+// rectangles that changed since the frame it converted before. Converting only those gives exactly the bytes a
+// whole conversion would (see BgraToYuv420). Frames of another size are scaled, with FFmpeg's scaler.
 //
 // Not thread-safe: one thread at a time.
 
@@ -11,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct AVFrame;
@@ -34,6 +34,10 @@ public:
     // Converts only `rows` of `source` (output size), the picture holding the conversion of a frame equal to
     // `source` outside them. Throws MediaError.
     void convertRows(const PixelBuffer& source, const std::vector<PixelChanges::Rows>& rows);
+
+    // Where the picture may differ from the one before the last `convert`: the rectangles it redid, none when the
+    // same frame came again, or nothing known (after a whole conversion, `convertRows` or `forget`).
+    const std::optional<std::vector<PixelChanges::Rows>>& changedSincePrevious() const;
 
     // The picture, for the encoder. Whoever changes it calls `forget()`.
     AVFrame& picture();

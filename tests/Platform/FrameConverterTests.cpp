@@ -115,3 +115,37 @@ TEST(FrameConverter, FollowsTheRunOfFrames) {
     otherRun.changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{8, 5, {{0, 1}}});
     EXPECT_EQ(converter.convert(otherRun), 180);
 }
+
+// A plain colour comes out as the matrix's limited-range values, in every sample; the corners included, where the
+// chroma filter repeats the edge rows.
+TEST(FrameConverter, ConvertsPlainColoursToTheMatrixValues) {
+    const struct {
+        FrameConverter::Matrix matrix;
+        uint32_t bgra;
+        int y, cb, cr;
+    } cases[] = {
+        {FrameConverter::Matrix::bt709, 0xff000000, 16, 128, 128},
+        {FrameConverter::Matrix::bt709, 0xffffffff, 235, 128, 128},
+        {FrameConverter::Matrix::bt709, 0xffff0000, 63, 102, 240},
+        {FrameConverter::Matrix::bt709, 0xff00ff00, 173, 42, 26},
+        {FrameConverter::Matrix::bt709, 0xff0000ff, 32, 240, 118},
+        {FrameConverter::Matrix::bt601, 0xffff0000, 81, 90, 240},
+        {FrameConverter::Matrix::bt601, 0xff00ff00, 145, 54, 34},
+        {FrameConverter::Matrix::bt601, 0xff0000ff, 41, 240, 110},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.bgra);
+        PixelBuffer frame = PixelBuffer::allocate(34, 18);
+        for (int y = 0; y < frame.height; ++y)
+            for (int x = 0; x < frame.width; ++x) std::memcpy(frame.row(y) + 4 * x, &c.bgra, 4);
+        FrameConverter converter(34, 18, c.matrix);
+        converter.convert(frame);
+        const int expected[3] = {c.y, c.cb, c.cr};
+        for (int index = 0; index < 3; ++index) {
+            const auto plane = converter.plane(index);
+            for (int y = 0; y < plane.height; ++y)
+                for (int x = 0; x < plane.width; ++x)
+                    ASSERT_EQ(plane.data[y * plane.bytesPerRow + x], expected[index]) << "plane " << index;
+        }
+    }
+}
