@@ -3,7 +3,8 @@
 // the same screen for as long in the same run. Two screens: one redrawn whole every frame (ffplay showing a test
 // pattern over the full display) and a mostly still one (the same pattern in a 320 × 180 window, the rest
 // unchanged); each on every core and pinned to two (both recorders pinned alike; the painter and the X server stay
-// on every core), and a minute-long take of the changing screen. It needs an X display and a sound server:
+// on every core), a minute-long take of the changing screen, and a 20 s take of the still one pinned to two cores
+// (longer takes measure the steady cost with less noise from the start). It needs an X display and a sound server:
 //   scripts/test-env build/bench/ScreenCaptureCostBench
 // "Dropped" frames are the 30 fps ticks missing from the movie. The painter redraws faster than that, so every tick
 // should have something new; but on a busy machine the painter itself falls behind, and a tick that finds the
@@ -370,6 +371,7 @@ BENCHMARK(BM_DisplayTake1080p30)
     ->Args({320, 2, 5})
     ->Args({1920, 0, 60})
     ->Args({1920, 2, 60})
+    ->Args({320, 2, 20})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

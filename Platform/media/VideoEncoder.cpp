@@ -1,11 +1,19 @@
 #include "Platform/media/VideoEncoder.h"
 
+#include "Platform/media/ChangedMacroblocks.h"
 #include "Platform/media/FrameConverter.h"
 #include "Platform/media/Libav.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdlib>
 #include <optional>
+
+extern "C" {
+#include <x264.h>
+}
 
 namespace Platform {
 namespace {
@@ -14,51 +22,75 @@ namespace {
 // take rounds to a distinct tick unless two frames come within 11 µs.
 constexpr int videoTimescale = 90000;
 
-libav::CodecContextPtr openContext(const VideoEncoder::Settings& settings) {
+struct CloseEncoder {
+    void operator()(x264_t* encoder) const { x264_encoder_close(encoder); }
+};
+using EncoderPtr = std::unique_ptr<x264_t, CloseEncoder>;
+
+// x264's messages go to FFmpeg's log, whose handler keeps the last error for the MediaError that follows.
+void forwardLog(void*, int level, const char* format, va_list arguments) {
+    av_vlog(nullptr, level <= X264_LOG_ERROR ? AV_LOG_ERROR : AV_LOG_WARNING, format, arguments);
+}
+
+x264_param_t parameters(const VideoEncoder::Settings& settings) {
     if (settings.width < 2 || settings.height < 2 || settings.width % 2 || settings.height % 2) {
         throw MediaError("open the H.264 encoder", "the frame size " + std::to_string(settings.width) + "x" +
                                                        std::to_string(settings.height) +
                                                        " is not even and at least 2x2");
     }
-    libav::installLogHandler();
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
-    if (!codec) throw MediaError("open the H.264 encoder", "libx264 is not available");
-    libav::CodecContextPtr context(libav::checkAllocated(avcodec_alloc_context3(codec), "open the H.264 encoder"));
-    int frameRate = std::max(1, settings.expectedFrameRate);
-    context->width = settings.width;
-    context->height = settings.height;
-    context->pix_fmt = AV_PIX_FMT_YUV420P;
-    context->time_base = {1, videoTimescale};
-    context->framerate = {frameRate, 1};
-    context->max_b_frames = 0;
-    context->gop_size = std::max(1, int(std::lround(settings.keyFrameInterval.seconds() * frameRate)));
-    if (settings.threads > 0) context->thread_count = settings.threads;
+    x264_param_t p;
+    if (x264_param_default_preset(&p, "veryfast", settings.averageBitRate ? nullptr : "zerolatency") < 0)
+        throw MediaError("open the H.264 encoder", "x264 lacks the veryfast preset");
+    const int frameRate = std::max(1, settings.expectedFrameRate);
+    p.pf_log = forwardLog;
+    p.i_log_level = X264_LOG_WARNING;
+    p.i_csp = X264_CSP_I420;
+    p.i_width = settings.width;
+    p.i_height = settings.height;
+    p.i_fps_num = uint32_t(frameRate);
+    p.i_fps_den = 1;
+    p.i_timebase_num = 1;
+    p.i_timebase_den = videoTimescale;
+    p.i_bframe = 0;
+    p.i_keyint_max = std::max(1, int(std::lround(settings.keyFrameInterval.seconds() * frameRate)));
+    p.i_threads = settings.threads > 0 ? settings.threads : X264_THREADS_AUTO;
+    p.b_repeat_headers = 0; // the fragmented header needs the parameter sets up front
+    // Lets a frame say which macroblocks are exactly as in the frame before, which x264 then skips unexamined.
+    p.analyse.b_mb_info = 1;
     if (settings.averageBitRate) {
-        context->bit_rate = *settings.averageBitRate;
-        if (settings.threads <= 0) context->thread_count = 0; // x264 picks its own count from the processors
+        p.rc.i_rc_method = X264_RC_ABR;
+        p.rc.i_bitrate = int(std::clamp<std::int64_t>(*settings.averageBitRate / 1000, 1, INT32_MAX));
     }
-    context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER; // the fragmented header needs the parameter sets up front
     if (settings.colorTags == VideoEncoder::ColorTags::bt709) {
-        context->color_primaries = AVCOL_PRI_BT709;
-        context->color_trc = AVCOL_TRC_BT709;
-        context->colorspace = AVCOL_SPC_BT709;
-        context->color_range = AVCOL_RANGE_MPEG;
+        p.vui.i_colorprim = 1; // BT.709 primaries, transfer and matrix
+        p.vui.i_transfer = 1;
+        p.vui.i_colmatrix = 1;
+        p.vui.b_fullrange = 0;
     }
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "preset", "veryfast", 0);
-    if (!settings.averageBitRate) av_dict_set(&options, "tune", "zerolatency", 0);
-    av_dict_set(&options, "forced-idr", "1", 0); // forced key frames are IDR, so decoding may start there
-    int result = avcodec_open2(context.get(), codec, &options);
-    av_dict_free(&options);
-    libav::check(result, "open the H.264 encoder");
-    return context;
+    return p;
+}
+
+// One packet holding every unit x264 made for a frame, after `prefix`.
+libav::PacketPtr packetOf(const x264_nal_t* nals, int count, const std::vector<std::uint8_t>& prefix) {
+    std::size_t size = prefix.size();
+    for (int i = 0; i < count; ++i) size += std::size_t(nals[i].i_payload);
+    if (size > std::size_t(INT32_MAX) - AV_INPUT_BUFFER_PADDING_SIZE)
+        throw MediaError("encode a video frame", "the frame's packet is too large");
+    libav::PacketPtr packet(libav::checkAllocated(av_packet_alloc(), "encode a video frame"));
+    libav::check(av_new_packet(packet.get(), int(size)), "encode a video frame");
+    std::uint8_t* at = std::copy(prefix.begin(), prefix.end(), packet->data);
+    for (int i = 0; i < count; ++i) at = std::copy_n(nals[i].p_payload, nals[i].i_payload, at);
+    return packet;
 }
 
 } // namespace
 
 struct VideoEncoder::Impl {
     Settings settings;
-    libav::CodecContextPtr context;
+    x264_param_t params;
+    EncoderPtr encoder;
+    std::vector<std::uint8_t> headers;  // the parameter sets, for the container
+    std::vector<std::uint8_t> identity; // x264's description of itself, sent with the first frame
     // Its picture is kept from frame to frame: a frame that tells what changed since the one before is converted
     // only there.
     FrameConverter converter;
@@ -67,18 +99,58 @@ struct VideoEncoder::Impl {
     std::optional<int64_t> lastKeyFramePts;
 
     explicit Impl(Settings s)
-        : settings(s), context(openContext(s)),
+        : settings(s), params(parameters(s)),
           converter(s.width, s.height,
                     s.colorTags == ColorTags::bt709 ? FrameConverter::Matrix::bt709 : FrameConverter::Matrix::bt601) {
+        libav::installLogHandler();
+        encoder.reset(x264_encoder_open(&params));
+        if (!encoder) throw MediaError("open the H.264 encoder", libav::errorText(AVERROR(EINVAL)));
+        x264_encoder_parameters(encoder.get(), &params);
+        readHeaders();
         keyFrameTicks = settings.keyFrameInterval.convertScale(videoTimescale).value();
+    }
+
+    void readHeaders() {
+        x264_nal_t* nals = nullptr;
+        int count = 0;
+        if (x264_encoder_headers(encoder.get(), &nals, &count) < 0)
+            throw MediaError("open the H.264 encoder", "x264 wrote no parameter sets");
+        for (int i = 0; i < count; ++i) {
+            auto& into = nals[i].i_type == NAL_SEI ? identity : headers;
+            into.insert(into.end(), nals[i].p_payload, nals[i].p_payload + nals[i].i_payload);
+        }
     }
 
     bool keyFrameDue(int64_t pts) const { return !lastKeyFramePts || pts - *lastKeyFramePts >= keyFrameTicks; }
 
-    std::vector<EncodedPacket> noteKeyFrames(std::vector<EncodedPacket> packets) {
-        for (const auto& packet : packets) {
-            if (packet.isKeyFrame()) lastKeyFramePts = packet.native()->pts;
+    // Which macroblocks are exactly as in the picture encoded before, or null when that is not known. x264 frees
+    // it when done with the frame.
+    std::uint8_t* unchangedMacroblocks() const {
+        const auto& changes = converter.changedSincePrevious();
+        if (!changes || !lastPts) return nullptr;
+        const ChangedMacroblocks changed(params.i_width, params.i_height, *changes);
+        auto* info = static_cast<std::uint8_t*>(std::malloc(std::size_t(changed.columns()) * changed.rows()));
+        if (!info) return nullptr;
+        for (int row = 0; row < changed.rows(); ++row)
+            for (int column = 0; column < changed.columns(); ++column)
+                info[std::size_t(row) * changed.columns() + column] =
+                    changed.changed(column, row) ? 0 : X264_MBINFO_CONSTANT;
+        return info;
+    }
+
+    std::vector<EncodedPacket> collect(int size, const x264_nal_t* nals, int count, const x264_picture_t& out) {
+        if (size < 0) throw MediaError("encode a video frame", libav::errorText(AVERROR_EXTERNAL));
+        std::vector<EncodedPacket> packets;
+        if (size == 0) return packets;
+        libav::PacketPtr packet = packetOf(nals, count, identity);
+        identity.clear();
+        packet->pts = out.i_pts;
+        packet->dts = out.i_dts;
+        if (out.b_keyframe) {
+            packet->flags |= AV_PKT_FLAG_KEY;
+            lastKeyFramePts = out.i_pts;
         }
+        packets.emplace_back(packet.release());
         return packets;
     }
 };
@@ -89,29 +161,70 @@ VideoEncoder::~VideoEncoder() = default;
 const VideoEncoder::Settings& VideoEncoder::settings() const { return impl_->settings; }
 
 StreamFormat VideoEncoder::streamFormat() const {
+    const Impl& d = *impl_;
     AVCodecParameters* parameters = libav::checkAllocated(avcodec_parameters_alloc(), "describe the video stream");
     std::unique_ptr<AVCodecParameters, void (*)(AVCodecParameters*)> owned(
         parameters, [](AVCodecParameters* p) { avcodec_parameters_free(&p); });
-    libav::check(avcodec_parameters_from_context(parameters, impl_->context.get()), "describe the video stream");
-    return StreamFormat(*parameters, impl_->context->time_base.num, impl_->context->time_base.den,
-                        MediaTime(1, std::max(1, impl_->settings.expectedFrameRate)));
+    parameters->codec_type = AVMEDIA_TYPE_VIDEO;
+    parameters->codec_id = AV_CODEC_ID_H264;
+    parameters->format = AV_PIX_FMT_YUV420P;
+    parameters->width = d.settings.width;
+    parameters->height = d.settings.height;
+    parameters->sample_aspect_ratio = {0, 1};
+    parameters->bit_rate = d.settings.averageBitRate.value_or(0);
+    if (d.settings.colorTags == ColorTags::bt709) {
+        parameters->color_primaries = AVCOL_PRI_BT709;
+        parameters->color_trc = AVCOL_TRC_BT709;
+        parameters->color_space = AVCOL_SPC_BT709;
+        parameters->color_range = AVCOL_RANGE_MPEG;
+    }
+    parameters->extradata =
+        libav::checkAllocated(static_cast<uint8_t*>(av_mallocz(d.headers.size() + AV_INPUT_BUFFER_PADDING_SIZE)),
+                              "describe the video stream");
+    parameters->extradata_size = int(d.headers.size());
+    std::copy(d.headers.begin(), d.headers.end(), parameters->extradata);
+    return StreamFormat(*parameters, 1, videoTimescale, MediaTime(1, std::max(1, d.settings.expectedFrameRate)));
 }
 
 std::vector<EncodedPacket> VideoEncoder::encode(const PixelBuffer& frame, MediaTime time) {
+    Impl& d = *impl_;
     if (!frame.isValid()) throw MediaError("encode a video frame", "the frame holds no pixels");
     if (!time.isNumeric()) throw MediaError("encode a video frame", "the frame has no time");
     int64_t pts = time.convertScale(videoTimescale).value();
-    if (impl_->lastPts && pts <= *impl_->lastPts) return {};
-    impl_->converter.convert(frame);
-    AVFrame& picture = impl_->converter.picture();
-    picture.pts = pts;
-    picture.pict_type = impl_->keyFrameDue(pts) ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    impl_->lastPts = pts;
-    return impl_->noteKeyFrames(libav::encode(*impl_->context, &picture, "encode a video frame"));
+    if (d.lastPts && pts <= *d.lastPts) return {};
+    d.converter.convert(frame);
+    const AVFrame& converted = d.converter.picture();
+    x264_picture_t picture;
+    x264_picture_init(&picture);
+    picture.img.i_csp = X264_CSP_I420;
+    picture.img.i_plane = 3;
+    for (int plane = 0; plane < 3; ++plane) {
+        picture.img.plane[plane] = converted.data[plane];
+        picture.img.i_stride[plane] = converted.linesize[plane];
+    }
+    picture.i_pts = pts;
+    picture.i_type = d.keyFrameDue(pts) ? X264_TYPE_IDR : X264_TYPE_AUTO;
+    picture.prop.mb_info = d.unchangedMacroblocks();
+    picture.prop.mb_info_free = [](void* info) { std::free(info); };
+    d.lastPts = pts;
+    x264_nal_t* nals = nullptr;
+    int count = 0;
+    x264_picture_t out;
+    const int size = x264_encoder_encode(d.encoder.get(), &nals, &count, &picture, &out);
+    return d.collect(size, nals, count, out);
 }
 
 std::vector<EncodedPacket> VideoEncoder::finish() {
-    return impl_->noteKeyFrames(libav::encode(*impl_->context, nullptr, "finish the video stream"));
+    Impl& d = *impl_;
+    std::vector<EncodedPacket> packets;
+    while (x264_encoder_delayed_frames(d.encoder.get()) > 0) {
+        x264_nal_t* nals = nullptr;
+        int count = 0;
+        x264_picture_t out;
+        const int size = x264_encoder_encode(d.encoder.get(), &nals, &count, nullptr, &out);
+        for (auto& packet : d.collect(size, nals, count, out)) packets.push_back(std::move(packet));
+    }
+    return packets;
 }
 
 } // namespace Platform

@@ -25,8 +25,11 @@ namespace Platform {
 // BT.601 matrix, which is what FFmpeg's readers (ours included) assume for untagged video.
 //
 // Cost: a frame that tells what changed since the frame encoded before (`PixelBuffer::changes`, as the screen stream
-// sets it) is converted only in the rows that changed, with the same bytes as a whole conversion; a frame encoded
-// again converts nothing. x264 itself skips unchanged macroblocks cheaply.
+// sets it) is converted only where it changed, with the same bytes as a whole conversion, and x264 is told which
+// macroblocks are as before, so it skips them without looking; a frame encoded again converts nothing.
+//
+// libx264 is driven directly rather than through libavcodec, whose wrapper has no way to pass that per-macroblock
+// hint; the settings are those the wrapper would make, and the stream is byte for byte what it would write.
 //
 // Not thread-safe: one thread at a time. Every call blocks while it converts and encodes.
 class VideoEncoder {
