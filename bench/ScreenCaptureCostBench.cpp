@@ -27,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QCoroTimer>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -189,7 +190,15 @@ FrameGaps frameGaps(const std::filesystem::path& movie) {
     return gaps;
 }
 
-QCoro::Task<void> sleepFor(std::chrono::milliseconds length) { co_await QCoro::sleepFor(length); }
+// A precise timer: Qt's default (coarse) one may fire 5 % early, which made a 20 s take 19.7 s long and counted the
+// difference as dropped frames.
+QCoro::Task<void> sleepFor(std::chrono::milliseconds length) {
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setSingleShot(true);
+    timer.start(length);
+    co_await qCoro(timer).waitForTimeout();
+}
 
 // Ours: the whole take, set-up to finalized movie, video only, as the take's capturer runs it.
 TakeCost recordWithCapturer(const std::filesystem::path& movie, int recordedSeconds) {
