@@ -1,10 +1,10 @@
 #include "Platform/media/ChangedMacroblocks.h"
 #include "Platform/media/FrameConverter.h"
+#include "tests/support/SyntheticMedia.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 
 using Platform::ChangedMacroblocks;
 using Platform::FrameConverter;
@@ -12,14 +12,6 @@ using Platform::PixelBuffer;
 using Rows = Platform::PixelChanges::Rows;
 
 namespace {
-
-PixelBuffer noise(int width, int height, unsigned seed) {
-    PixelBuffer frame = PixelBuffer::allocate(width, height);
-    std::mt19937 random(seed);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width * 4; ++x) frame.row(y)[x] = std::uint8_t(random());
-    return frame;
-}
 
 // The macroblock of each converted sample that differs between the two frames' pictures.
 std::vector<std::pair<int, int>> differingBlocks(const PixelBuffer& before, const PixelBuffer& after) {
@@ -57,11 +49,11 @@ TEST(ChangedMacroblocks, CountsEveryBlockTheConversionOfAChangeReaches) {
         {"a square across four blocks", {{10, 42, 10, 42}}},
         {"a whole row", {{33, 34}}},
     };
-    const PixelBuffer before = noise(96, 64, 1);
-    const PixelBuffer other = noise(96, 64, 2);
+    const PixelBuffer before = TestSupport::noiseFrame(96, 64, 1);
+    const PixelBuffer other = TestSupport::noiseFrame(96, 64, 2);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        PixelBuffer after = noise(96, 64, 1);
+        PixelBuffer after = TestSupport::noiseFrame(96, 64, 1);
         for (const Rows& range : c.rows) {
             const int right = std::min(range.right, 96);
             for (int y = range.first; y < range.end; ++y)

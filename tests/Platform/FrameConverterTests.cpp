@@ -1,9 +1,9 @@
 #include "Platform/media/FrameConverter.h"
+#include "tests/support/SyntheticMedia.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <random>
 
 using Platform::FrameConverter;
 using Platform::PixelBuffer;
@@ -11,22 +11,11 @@ using Rows = Platform::PixelChanges::Rows;
 
 namespace {
 
-// Noise: every pixel differs from its neighbours, so a row converted with the wrong context shows.
-PixelBuffer noise(int width, int height, unsigned seed) {
-    PixelBuffer frame = PixelBuffer::allocate(width, height);
-    std::mt19937_64 random(seed);
-    for (std::size_t at = 0; at + 8 <= std::size_t(frame.bytesPerRow) * height; at += 8) {
-        const uint64_t bits = random();
-        std::memcpy(frame.bytes.get() + at, &bits, 8);
-    }
-    return frame;
-}
-
 // `base` with `rows` (in their columns) replaced by other noise.
 PixelBuffer changed(const PixelBuffer& base, const std::vector<Rows>& rows) {
     PixelBuffer frame = PixelBuffer::allocate(base.width, base.height);
     std::memcpy(frame.bytes.get(), base.bytes.get(), std::size_t(base.bytesPerRow) * base.height);
-    const PixelBuffer other = noise(base.width, base.height, 99);
+    const PixelBuffer other = TestSupport::noiseFrame(base.width, base.height, 99);
     for (const Rows& range : rows) {
         const int left = std::min(range.left, base.width), right = std::min(range.right, base.width);
         for (int y = range.first; y < range.end; ++y)
@@ -79,7 +68,7 @@ TEST(FrameConverter, ChangedRowsConvertExactlyAsTheWholeFrame) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (auto matrix : {FrameConverter::Matrix::bt709, FrameConverter::Matrix::bt601}) {
-            const PixelBuffer before = noise(c.width, c.height, 1);
+            const PixelBuffer before = TestSupport::noiseFrame(c.width, c.height, 1);
             const PixelBuffer after = changed(before, c.rows);
             FrameConverter partly(c.width, c.height, matrix);
             partly.convert(before);
@@ -95,7 +84,7 @@ TEST(FrameConverter, ChangedRowsConvertExactlyAsTheWholeFrame) {
 // nothing, and a frame after a gap (one the converter never saw) converts whole.
 TEST(FrameConverter, FollowsTheRunOfFrames) {
     FrameConverter converter(320, 180, FrameConverter::Matrix::bt709);
-    PixelBuffer first = noise(320, 180, 1);
+    PixelBuffer first = TestSupport::noiseFrame(320, 180, 1);
     first.changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{7, 1, {{0, 180}}});
     EXPECT_EQ(converter.convert(first), 180);
     EXPECT_EQ(converter.convert(first), 0);
