@@ -2,18 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Platform {
 namespace {
 
 // The loops below are written for the compiler's vectoriser (this file is built with -O3); with AVX2 at hand they
-// run a whole picture in about a millisecond.
+// run a whole picture in about a millisecond. Pixels are read with memcpy: the frame is bytes, not 32-bit words.
+
+std::uint32_t pixelAt(const std::uint8_t* row, int x) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, row + std::size_t(x) * 4, 4);
+    return pixel;
+}
 
 // One row of luma.
 __attribute__((target_clones("avx2", "default"))) void
-lumaRow(const std::uint32_t* __restrict source, std::uint8_t* __restrict luma, int count, BgraToYuv420::Weights w) {
+lumaRow(const std::uint8_t* __restrict source, std::uint8_t* __restrict luma, int count, BgraToYuv420::Weights w) {
     for (int x = 0; x < count; ++x) {
-        const std::uint32_t pixel = source[x];
+        const std::uint32_t pixel = pixelAt(source, x);
         const int b = int(pixel & 255), g = int((pixel >> 8) & 255), r = int((pixel >> 16) & 255);
         luma[x] = std::uint8_t((w.yr * r + w.yg * g + w.yb * b + (16 << 16) + (1 << 15)) >> 16);
     }
@@ -21,13 +28,13 @@ lumaRow(const std::uint32_t* __restrict source, std::uint8_t* __restrict luma, i
 
 // One row of chroma from the four source rows around its two (the edges repeated), each pair of columns averaged.
 __attribute__((target_clones("avx2", "default"))) void
-chromaRow(const std::uint32_t* __restrict above, const std::uint32_t* __restrict top,
-          const std::uint32_t* __restrict bottom, const std::uint32_t* __restrict below, std::uint8_t* __restrict cb,
+chromaRow(const std::uint8_t* __restrict above, const std::uint8_t* __restrict top,
+          const std::uint8_t* __restrict bottom, const std::uint8_t* __restrict below, std::uint8_t* __restrict cb,
           std::uint8_t* __restrict cr, int count, BgraToYuv420::Weights w) {
     for (int x = 0; x < count; ++x) {
         const auto channel = [&](int shift) {
-            const auto pair = [&](const std::uint32_t* row) {
-                return int((row[2 * x] >> shift) & 255) + int((row[2 * x + 1] >> shift) & 255);
+            const auto pair = [&](const std::uint8_t* row) {
+                return int((pixelAt(row, 2 * x) >> shift) & 255) + int((pixelAt(row, 2 * x + 1) >> shift) & 255);
             };
             return pair(above) + 3 * pair(top) + 3 * pair(bottom) + pair(below);
         };
@@ -37,9 +44,7 @@ chromaRow(const std::uint32_t* __restrict above, const std::uint32_t* __restrict
     }
 }
 
-const std::uint32_t* pixels(const PixelBuffer& source, int y, int x) {
-    return reinterpret_cast<const std::uint32_t*>(source.row(y)) + x;
-}
+const std::uint8_t* pixels(const PixelBuffer& source, int y, int x) { return source.row(y) + std::size_t(x) * 4; }
 
 } // namespace
 
