@@ -54,7 +54,7 @@ QCoro::Task<int> recordTake(RecordOptions options, CaptureEngine::ScreenCapturer
     RecordingCoordinator* take = coordinator.get();
     // Counted from when the take records, not from the launch: starting may take seconds on a busy machine.
     auto pausePending = std::make_shared<bool>(options.pauseAfter && options.pauseDuration);
-    auto stopIfAsked = [take, stopRequested, pausePending, pauseAfter = options.pauseAfter.value_or(0),
+    auto followPhase = [take, stopRequested, pausePending, pauseAfter = options.pauseAfter.value_or(0),
                         pauseLength = options.pauseDuration.value_or(0)](RecordingCoordinator::Phase phase) {
         if (*stopRequested &&
             (phase == RecordingCoordinator::Phase::recording || phase == RecordingCoordinator::Phase::paused))
@@ -62,12 +62,12 @@ QCoro::Task<int> recordTake(RecordOptions options, CaptureEngine::ScreenCapturer
         if (phase == RecordingCoordinator::Phase::recording && std::exchange(*pausePending, false))
             detach(pauseSchedule(take, pauseAfter, pauseLength));
     };
-    StopSignals stopSignals([take, stopRequested, stopIfAsked] {
+    StopSignals stopSignals([take, stopRequested, followPhase] {
         std::fputs("pallimor: stopping \u2014 press Ctrl-C again to quit at once\n", stderr);
         *stopRequested = true;
-        stopIfAsked(take->phase());
+        followPhase(take->phase());
     });
-    take->observePhase(take, stopIfAsked);
+    take->observePhase(take, followPhase);
     auto recording = coordinator->record(options.request());
     RecordingCoordinator::Outcome outcome = co_await std::move(recording);
     HeadlessReport report = HeadlessReport::forOutcome(outcome);

@@ -66,12 +66,6 @@ struct FrameConverter::Impl {
         const int strides[4] = {source.bytesPerRow, 0, 0, 0};
         sws_scale(scaler.get(), sourcePlanes, strides, 0, source.height, out.data, out.linesize);
     }
-
-    // The encoder may still hold the picture it was given last; writing then goes to a copy.
-    AVFrame& writablePicture() {
-        libav::check(av_frame_make_writable(picture.get()), "convert a frame");
-        return *picture;
-    }
 };
 
 FrameConverter::FrameConverter(int width, int height, Matrix matrix)
@@ -97,7 +91,7 @@ int FrameConverter::convert(const PixelBuffer& source) {
             return rows;
         }
     }
-    d.convertWhole(source, d.writablePicture());
+    d.convertWhole(source, *d.picture);
     d.changedSincePrevious.reset();
     if (sameSize && changes)
         d.last = {changes->run, changes->frame};
@@ -106,12 +100,7 @@ int FrameConverter::convert(const PixelBuffer& source) {
     return d.height;
 }
 
-AVFrame& FrameConverter::picture() { return *impl_->picture; }
-
-void FrameConverter::forget() {
-    impl_->last.reset();
-    impl_->changedSincePrevious.reset();
-}
+const AVFrame& FrameConverter::picture() const { return *impl_->picture; }
 
 const std::optional<std::vector<PixelChanges::Rows>>& FrameConverter::changedSincePrevious() const {
     return impl_->changedSincePrevious;
@@ -126,7 +115,7 @@ FrameConverter::Plane FrameConverter::plane(int index) const {
 void FrameConverter::convertRows(const PixelBuffer& source, const std::vector<PixelChanges::Rows>& rows) {
     Impl& d = *impl_;
     d.changedSincePrevious.reset();
-    const BgraToYuv420::Planes out = Impl::planes(d.writablePicture());
+    const BgraToYuv420::Planes out = Impl::planes(*d.picture);
     for (const PixelChanges::Rows& changed : rows)
         d.rows.convert(source, out, {changed.first, changed.end, changed.left, changed.right});
 }

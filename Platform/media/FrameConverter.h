@@ -36,12 +36,11 @@ public:
     void convertRows(const PixelBuffer& source, const std::vector<PixelChanges::Rows>& rows);
 
     // Where the picture may differ from the one before the last `convert`: the rectangles it redid, none when the
-    // same frame came again, or nothing known (after a whole conversion, `convertRows` or `forget`).
+    // same frame came again, or nothing known (after a whole conversion or `convertRows`).
     const std::optional<std::vector<PixelChanges::Rows>>& changedSincePrevious() const;
 
-    // The picture, for the encoder. Whoever changes it calls `forget()`.
-    AVFrame& picture();
-    void forget();
+    // The picture, for the encoder to read.
+    const AVFrame& picture() const;
 
     struct Plane {
         const std::uint8_t* data = nullptr;

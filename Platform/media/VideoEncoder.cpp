@@ -138,7 +138,12 @@ struct VideoEncoder::Impl {
         return info;
     }
 
-    std::vector<EncodedPacket> collect(int size, const x264_nal_t* nals, int count, const x264_picture_t& out) {
+    // Hands x264 one picture (null drains it) and takes the packet it made, if any.
+    std::vector<EncodedPacket> pass(x264_picture_t* picture) {
+        x264_nal_t* nals = nullptr;
+        int count = 0;
+        x264_picture_t out;
+        const int size = x264_encoder_encode(encoder.get(), &nals, &count, picture, &out);
         if (size < 0) throw MediaError("encode a video frame", libav::errorText(AVERROR_EXTERNAL));
         std::vector<EncodedPacket> packets;
         if (size == 0) return packets;
@@ -207,23 +212,14 @@ std::vector<EncodedPacket> VideoEncoder::encode(const PixelBuffer& frame, MediaT
     picture.prop.mb_info = d.unchangedMacroblocks();
     picture.prop.mb_info_free = [](void* info) { std::free(info); };
     d.lastPts = pts;
-    x264_nal_t* nals = nullptr;
-    int count = 0;
-    x264_picture_t out;
-    const int size = x264_encoder_encode(d.encoder.get(), &nals, &count, &picture, &out);
-    return d.collect(size, nals, count, out);
+    return d.pass(&picture);
 }
 
 std::vector<EncodedPacket> VideoEncoder::finish() {
     Impl& d = *impl_;
     std::vector<EncodedPacket> packets;
-    while (x264_encoder_delayed_frames(d.encoder.get()) > 0) {
-        x264_nal_t* nals = nullptr;
-        int count = 0;
-        x264_picture_t out;
-        const int size = x264_encoder_encode(d.encoder.get(), &nals, &count, nullptr, &out);
-        for (auto& packet : d.collect(size, nals, count, out)) packets.push_back(std::move(packet));
-    }
+    while (x264_encoder_delayed_frames(d.encoder.get()) > 0)
+        for (auto& packet : d.pass(nullptr)) packets.push_back(std::move(packet));
     return packets;
 }
 

@@ -71,7 +71,9 @@ TEST(ChangedMacroblocks, CountsEveryBlockTheConversionOfAChangeReaches) {
                 for (const Rows& range : c.rows)
                     near = near || (row * 16 < range.end + 16 && row * 16 + 16 > range.first - 16 &&
                                     column * 16 < std::min(range.right, 96) && column * 16 + 16 > range.left);
-                if (!near) EXPECT_FALSE(changed.changed(column, row)) << "block " << column << "," << row;
+                if (!near) {
+                    EXPECT_FALSE(changed.changed(column, row)) << "block " << column << "," << row;
+                }
             }
     }
 }
