@@ -104,13 +104,14 @@ struct WindowTake {
         Platform::blockOn(capturer->start());
     }
 
-    int64_t frames() const { return dynamic_cast<ScreenCapturer&>(*capturer).frameCounts().written; }
-    // Waits until the take has written a frame more than now, and a little longer.
+    FrameCounts counts() const { return dynamic_cast<ScreenCapturer&>(*capturer).frameCounts(); }
+    // Waits until the take has written a frame more than now and has taken what the screen shows now: two ticks
+    // found nothing new since, and the second began after this call, so an earlier tick took the change. Timed by
+    // the take's own ticks, not the clock, which a busy machine stretches.
     bool nextFrame() {
-        const int64_t before = frames();
-        const bool came = waitFor([&] { return frames() > before; });
-        wait(std::chrono::milliseconds(150));
-        return came;
+        const FrameCounts before = counts();
+        const bool came = waitFor([&] { return counts().written > before.written; });
+        return waitFor([&] { return counts().unchangedTicks >= before.unchangedTicks + 2; }) && came;
     }
     std::vector<std::string> reported() {
         std::lock_guard guard(lock);
