@@ -4,11 +4,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 namespace Platform {
 namespace {
 
 using namespace std::chrono;
+
+// The fraction of a second is read in nanoseconds, the clock's own tick.
+static_assert(std::is_same_v<Date::duration, nanoseconds>);
 
 constexpr int64_t referenceEpochSeconds = 978'307'200; // 2001-01-01T00:00:00Z in Unix time
 
@@ -68,8 +73,13 @@ std::optional<Date> parseIso8601(const std::string& text) {
         return std::nullopt;
     }
     if (at != text.size()) return std::nullopt;
-    auto local = sys_days(ymd) + hours(hour) + minutes(minute) + seconds(second) + fraction;
-    return time_point_cast<Date::duration>(local - offset);
+    // Whole seconds of any four-digit year fit easily; nanoseconds since 1970 do not (the clock holds 1677 to 2262),
+    // so the range is checked in a wider type before the date is put together.
+    sys_seconds utc = sys_days(ymd) + hours(hour) + minutes(minute) + seconds(second) - offset;
+    __int128 ticks = __int128(utc.time_since_epoch().count()) * 1'000'000'000 + fraction.count();
+    if (ticks < Date::min().time_since_epoch().count() || ticks > Date::max().time_since_epoch().count())
+        return std::nullopt;
+    return Date(nanoseconds(std::int64_t(ticks)));
 }
 
 // Counted from the reference date in whole ticks first: going through seconds since 1970 as a double loses

@@ -46,6 +46,25 @@ TEST(Iso8601, ParsesZuluOffsetsAndFractionsAndRefusesEverythingElse) {
     EXPECT_EQ(parseIso8601(formatIso8601(instant)), instant);
 }
 
+TEST(Iso8601, RefusesDatesTheClockCannotHold) {
+    struct Case {
+        const char* text;
+        std::optional<Date> date;
+    };
+    const Case cases[] = {
+        {"1677-09-21T00:12:43.145224192Z", Date::min()},
+        {"1677-09-21T00:12:43.145224191Z", std::nullopt},
+        {"1677-09-20T23:59:59Z", std::nullopt},
+        {"0000-01-01T00:00:00Z", std::nullopt},
+        {"2262-04-11T23:47:16.854775807Z", Date::max()},
+        {"2262-04-11T23:47:16.854775808Z", std::nullopt},
+        {"2262-04-12T00:47:16+01:00", utc(2262, 4, 11, 23, 47, 16)},
+        {"2262-04-11T23:47:16-00:01", std::nullopt},
+        {"9999-12-31T23:59:59.999999999Z", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parseIso8601(c.text), c.date) << c.text;
+}
+
 TEST(Iso8601, ReferenceDateSecondsCountFrom2001) {
     EXPECT_EQ(secondsSinceReferenceDate(utc(2001, 1, 1, 0, 0, 0)), 0.0);
     EXPECT_EQ(secondsSinceReferenceDate(utc(2000, 12, 31, 23, 59, 59)), -1.0);
