@@ -59,7 +59,8 @@ TEST(MediaAsset, AQuarterTurnedPictureShowsUpright) {
         ASSERT_EQ(TestSupport::runFfmpeg({"-i", arg(dir / "flat.mp4"), "-c", "copy", "-metadata:s:v:0",
                                           "rotate=" + QString::number(degrees), arg(turned)}),
                   "");
-        const AssetTrack& video = *Asset::open(turned)->firstTrack(AssetTrack::Kind::video);
+        auto asset = Asset::open(turned);
+        const AssetTrack& video = *asset->firstTrack(AssetTrack::Kind::video);
         EXPECT_EQ(video.naturalSize, (Size{640, 360})) << degrees;
         Size upright = degrees == 180 ? Size{640, 360} : Size{360, 640};
         EXPECT_EQ(video.displaySize(), upright) << degrees;
