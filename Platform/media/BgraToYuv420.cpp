@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 
 namespace Platform {
 namespace {
@@ -61,6 +62,9 @@ BgraToYuv420::BgraToYuv420(double redWeight, double blueWeight) {
 
 void BgraToYuv420::convert(const PixelBuffer& source, const Planes& out, Rectangle changed) const {
     const int width = source.width, height = source.height;
+    // A chroma sample covers two columns and two rows: at an odd edge it would read a pixel past the row.
+    if (width % 2 != 0 || height % 2 != 0)
+        throw std::invalid_argument("the colour conversion needs a picture of even width and height");
     changed.first = std::clamp(changed.first, 0, height);
     changed.end = std::clamp(changed.end, changed.first, height);
     changed.left = std::clamp(changed.left, 0, width);

@@ -32,7 +32,8 @@ public:
     };
 
     // Converts every output sample that `changed` (in source pixels) reaches: its own luma samples and the chroma
-    // samples whose filters read it. `source` and the planes have the same even size; `changed` is clipped to it.
+    // samples whose filters read it. `source` and the planes have the same even size (an odd one throws
+    // std::invalid_argument); `changed` is clipped to it.
     void convert(const PixelBuffer& source, const Planes& out, Rectangle changed) const;
     void convertWhole(const PixelBuffer& source, const Planes& out) const;
 
