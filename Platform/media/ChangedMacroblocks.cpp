@@ -15,8 +15,11 @@ ChangedMacroblocks::ChangedMacroblocks(int width, int height, const std::vector<
     : columns_((std::max(0, width) + size - 1) / size), rows_((std::max(0, height) + size - 1) / size),
       changed_(std::size_t(columns_) * rows_, 0) {
     for (const PixelChanges::Rows& block : changes) {
-        const int first = std::clamp(block.first - chromaFilterReach, 0, height);
-        const int end = std::clamp(block.end + chromaFilterReach, first, height);
+        // Clamped before widening, so a rectangle reaching to the integer limits cannot overflow.
+        const int first =
+            std::clamp(std::clamp(block.first, 0, height + chromaFilterReach) - chromaFilterReach, 0, height);
+        const int end =
+            std::clamp(std::clamp(block.end, -chromaFilterReach, height) + chromaFilterReach, first, height);
         const int left = std::clamp(block.left, 0, width);
         const int right = std::clamp(block.right, left, width);
         if (first == end || left == right) continue;

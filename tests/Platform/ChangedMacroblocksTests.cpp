@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using Platform::ChangedMacroblocks;
 using Platform::FrameConverter;
@@ -76,4 +77,17 @@ TEST(ChangedMacroblocks, CountsEveryBlockTheConversionOfAChangeReaches) {
                 }
             }
     }
+}
+
+// A rectangle reaching to the integer limits (as "every column" is told) covers the whole picture.
+TEST(ChangedMacroblocks, RectanglesToTheIntegerLimitsCoverThePicture) {
+    constexpr int least = std::numeric_limits<int>::min(), most = std::numeric_limits<int>::max();
+    const ChangedMacroblocks changed(96, 64, {{least, most, least, most}});
+    for (int row = 0; row < changed.rows(); ++row)
+        for (int column = 0; column < changed.columns(); ++column)
+            EXPECT_TRUE(changed.changed(column, row)) << "block " << column << "," << row;
+    const ChangedMacroblocks outside(96, 64, {{most - 1, most, 0, 96}, {least, least + 1, 0, 96}});
+    for (int row = 0; row < outside.rows(); ++row)
+        for (int column = 0; column < outside.columns(); ++column)
+            EXPECT_FALSE(outside.changed(column, row)) << "block " << column << "," << row;
 }
