@@ -1,5 +1,6 @@
 #include "Platform/InputFormatContext.h"
 
+#include "Platform/FileReading.h"
 #include "Platform/MediaError.h"
 #include "Platform/MediaLibrary.h"
 
@@ -24,10 +25,21 @@ int openInput(const std::string& url, bool indexAtOpen, AVFormatContext*& contex
     return status;
 }
 
+// The library opens whatever is at the path and blocks there for ever on a FIFO (or reads a device without end)
+// before it looks at a byte; only a regular file, or a link to one (the user's own media may be linked), goes to it.
+void requireRegularFile(const std::filesystem::path& path) {
+    try {
+        openRegularFile(path, LinkPolicy::follow);
+    } catch (const FileError& error) {
+        throw MediaError("could not open", path, AVERROR(error.errorNumber()));
+    }
+}
+
 } // namespace
 
 InputFormatContext InputFormatContext::open(const std::filesystem::path& path) {
     prepareMediaLibrary();
+    requireRegularFile(path);
     std::error_code ignored;
     auto absolute = std::filesystem::absolute(path, ignored);
     // The "file:" prefix keeps a colon in the name from being read as a protocol.

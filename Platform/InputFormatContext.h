@@ -15,7 +15,8 @@ public:
     // Opens the file for reading through the library's file protocol only, so neither a name that looks like a
     // URL nor a playlist inside the file can make the library reach anything else. Reads the container header,
     // not the stream information (see readStreamInfo). A fragmented movie cut off inside a fragment's header is
-    // opened without the up-front index, so its complete fragments still read. Throws MediaError.
+    // opened without the up-front index, so its complete fragments still read. Anything but a regular file (or a
+    // link to one) is refused before the library sees it. Throws MediaError.
     static InputFormatContext open(const std::filesystem::path& path);
 
     InputFormatContext(InputFormatContext&& other) noexcept : context_(other.context_), path_(std::move(other.path_)) {

@@ -1,5 +1,6 @@
 #include "Platform/media/MediaRemuxer.h"
 
+#include "Platform/InputFormatContext.h"
 #include "Platform/media/Libav.h"
 
 #include <vector>
@@ -8,22 +9,9 @@ namespace Platform {
 
 namespace {
 
-struct CloseInput {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
-};
 struct FreeDictionary {
     void operator()(AVDictionary* dictionary) const { av_dict_free(&dictionary); }
 };
-using InputPtr = std::unique_ptr<AVFormatContext, CloseInput>;
-
-InputPtr openInput(const std::filesystem::path& source) {
-    AVFormatContext* input = nullptr;
-    int code = avformat_open_input(&input, source.c_str(), nullptr, nullptr);
-    if (code < 0) throw MediaError("open", source, code);
-    InputPtr owned(input);
-    libav::check(avformat_find_stream_info(input, nullptr), "read the streams of the movie");
-    return owned;
-}
 
 bool copies(const AVStream& stream, const AVOutputFormat& format) {
     auto type = stream.codecpar->codec_type;
@@ -52,7 +40,9 @@ void addCopiedStream(AVFormatContext& output, const AVStream& input) {
 void remuxMovie(const std::filesystem::path& source, const std::filesystem::path& destination,
                 MediaMuxer::Container container) {
     libav::installLogHandler();
-    InputPtr input = openInput(source);
+    // Through the one opener of media files: it refuses what is not a regular file and reaches nothing but files.
+    InputFormatContext input = InputFormatContext::open(source);
+    input.readStreamInfo();
     const char* formatName = container == MediaMuxer::Container::quickTimeMovie ? "mov" : "mp4";
     AVFormatContext* rawOutput = nullptr;
     libav::check(avformat_alloc_output_context2(&rawOutput, nullptr, formatName, destination.c_str()),

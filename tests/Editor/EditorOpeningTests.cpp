@@ -3,6 +3,7 @@
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
+#include "tests/support/Fifo.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,14 @@ TEST_F(EditorOpeningTest, aFailedPhaseOrAnUnreadableRecordingOpensNothing) {
     EXPECT_FALSE(open(EditorLoadPhase::failed));
     EXPECT_FALSE(Platform::blockOn(Editor::openEditor({CoordinatorTestMedia::folder() / "sound.m4a", std::nullopt},
                                                       EditorLoadPhase::ready, std::nullopt)));
+}
+
+TEST_F(EditorOpeningTest, aFifoForARecordingOpensNothingWithoutWaitingForAWriter) {
+    TestSupport::Fifo fifo(projects / "Take.mp4");
+    EXPECT_TRUE(fifo.endsWithoutAWriter([&] {
+        EXPECT_FALSE(
+            Platform::blockOn(Editor::openEditor({fifo.path(), std::nullopt}, EditorLoadPhase::ready, std::nullopt)));
+    }));
 }
 
 TEST_F(EditorOpeningTest, automaticZoomsAreGeneratedUnlessAnalyzing) {

@@ -3,6 +3,7 @@
 #include "Platform/FileCopying.h"
 
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/IndexedMovie.h"
 #include "tests/support/TempDir.h"
 
@@ -116,6 +117,15 @@ TEST_F(MediaImport, RefusesWhatItCannotAddBeforeWritingAnything) {
     EXPECT_FALSE(Importer::keepsFloor(project, 600'000'000, DiskSpaceFloor::bytes, twoAndAHalf));
     EXPECT_TRUE(Importer::keepsFloor(project, 400'000'000, DiskSpaceFloor::bytes, twoAndAHalf));
     EXPECT_TRUE(Importer::keepsFloor(project, 500'000'000, DiskSpaceFloor::bytes, twoAndAHalf));
+}
+
+TEST_F(MediaImport, AFifoIsRefusedWithoutWaitingForAWriter) {
+    TestSupport::Fifo fifo(picked / "Pipe.mp4");
+    EXPECT_TRUE(fifo.endsWithoutAWriter([&] {
+        EXPECT_EQ(failure([&] { importClip(fifo.path()); }),
+                  "“My clip” can't be added: it has no video this computer can play.");
+    }));
+    EXPECT_TRUE(projectFiles().empty());
 }
 
 TEST_F(MediaImport, AFailedCopyLeavesNothingBehindAndReplacesNothing) {

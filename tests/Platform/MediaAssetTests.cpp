@@ -2,8 +2,10 @@
 #include "Platform/media/Asset.h"
 #include "Platform/media/AudioMix.h"
 #include "Platform/media/Composition.h"
+#include "Platform/media/MediaRemuxer.h"
 
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/Fifo.h"
 #include "tests/support/IndexedMovie.h"
 #include "tests/support/MediaTimes.h"
 #include "tests/support/TempDir.h"
@@ -49,6 +51,14 @@ TEST(MediaAsset, DescribesTracksAndIsSharedUntilTheFileChanges) {
     std::ofstream(dir / "text.mp4") << "not a movie";
     EXPECT_THROW(Asset::open(dir / "text.mp4"), MediaError);
     EXPECT_THROW(Asset::open(dir / "missing.mp4"), MediaError);
+}
+
+TEST(MediaAsset, AFifoIsRefusedWithoutWaitingForAWriter) {
+    TestSupport::TempDir dir;
+    TestSupport::Fifo fifo(dir / "movie.mp4");
+    EXPECT_TRUE(fifo.endsWithoutAWriter([&] { EXPECT_THROW(Asset::open(fifo.path()), MediaError); }));
+    EXPECT_TRUE(fifo.endsWithoutAWriter(
+        [&] { EXPECT_THROW(remuxMovie(fifo.path(), dir / "copy.mp4", MediaMuxer::Container::mpeg4), MediaError); }));
 }
 
 TEST(MediaAsset, AQuarterTurnedPictureShowsUpright) {
