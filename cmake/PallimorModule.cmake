@@ -28,6 +28,8 @@ endfunction()
 # executable again and builds its suite's fixtures again (movies made with ffmpeg, a loaded project), which cost a
 # small machine most of its test time. CI runs each suite of the plain tests as one test instead.
 option(PALLIMOR_TEST_BY_SUITE "Run each GoogleTest suite of the plain tests as one ctest test" OFF)
+# A sanitized build runs every test several times slower; its time limits grow with it.
+set(PALLIMOR_TEST_TIMEOUT_FACTOR 1 CACHE STRING "Multiplies every test's time limit")
 
 # Registers, when ctest starts, one test per suite of `target` that `filter` selects (see GTestSuites.cmake).
 function(pallimor_discover_suites target filter timeout)
@@ -70,16 +72,18 @@ function(pallimor_test module)
     return()
   endif()
   set(target ${module}Tests)
+  math(EXPR suite_timeout "900 * ${PALLIMOR_TEST_TIMEOUT_FACTOR}")
+  math(EXPR test_timeout "300 * ${PALLIMOR_TEST_TIMEOUT_FACTOR}")
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${module} TestSupport pallimor_warnings)
   pallimor_speed_up_cold_build(${target} <gtest/gtest.h> <gmock/gmock.h>)
   if(PALLIMOR_TEST_BY_SUITE)
-    pallimor_discover_suites(${target} "-*Env.*" 900)
+    pallimor_discover_suites(${target} "-*Env.*" ${suite_timeout})
   else()
     gtest_discover_tests(${target}
       TEST_FILTER "-*Env.*" TEST_LIST ${target}_PLAIN
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300)
+      PROPERTIES TIMEOUT ${test_timeout})
   endif()
   # Every Env test of a run shares one sound server: suites that listen to what its output plays would hear the
   # others' sound, so they take the output in turn.
@@ -87,9 +91,9 @@ function(pallimor_test module)
   gtest_discover_tests(${target}
     TEST_FILTER "*Env.*-${listening}" TEST_LIST ${target}_ENV
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS env TIMEOUT 300)
+    PROPERTIES LABELS env TIMEOUT ${test_timeout})
   gtest_discover_tests(${target}
     TEST_FILTER "${listening}" TEST_LIST ${target}_LISTENING
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS env TIMEOUT 300 RESOURCE_LOCK sound-output)
+    PROPERTIES LABELS env TIMEOUT ${test_timeout} RESOURCE_LOCK sound-output)
 endfunction()
