@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 using namespace CaptureEngine;
@@ -160,9 +161,9 @@ TEST(WindowTakeEnv, FollowsTheWindowThroughMovesResizesAndMinimising) {
     EXPECT_TRUE(matchesColour(colours.back(), yellow)) << std::hex << colours.back();
     std::vector<uint32_t> shown; // each colour once, in the order it first came
     for (uint32_t colour : colours) {
-        const uint32_t* match = nullptr;
-        for (const uint32_t& expected : {red, blue, green, yellow})
-            if (matchesColour(colour, expected)) match = &expected;
+        std::optional<uint32_t> match;
+        for (uint32_t expected : {red, blue, green, yellow})
+            if (matchesColour(colour, expected)) match = expected;
         // While the manager resizes, the frame may grow a moment before the client does: the screen shows both.
         const bool resizing = !shown.empty() && shown.back() == blue;
         ASSERT_TRUE(match || resizing) << "a frame shows " << std::hex << colour;
