@@ -58,7 +58,8 @@ public:
 
     // Main thread. Opens the browser, waits for this sign-in's callback, confirms the token with the service,
     // stores it and returns the account's e-mail address. Throws AuthError, PallimorAPI::APIError (the
-    // confirmation; nothing is stored then) or TokenStore::StoreError.
+    // confirmation; nothing is stored then), TokenStore::StoreError, or before the browser opens
+    // PallimorConfig::RefusedBaseURL or TokenStore::NoKeyring.
     static QCoro::Task<std::string> login(Options options = defaultOptions());
     // The e-mail address of the account a token belongs to, without storing it. Throws PallimorAPI::APIError.
     static QCoro::Task<std::string> confirm(std::string token);
