@@ -74,11 +74,12 @@ public:
     static std::string extractToken(const std::string& callback);
 
     // For a second instance started with a callback address: hands it to the waiting process. Blocks briefly;
-    // false when no sign-in is waiting anywhere.
+    // false when no sign-in is waiting anywhere, or the socket or its listener is not this user's.
     static bool isCallbackArgument(const std::string& argument);
     static bool forwardCallback(const std::string& callback);
-    // The local socket of the callback: `$XDG_RUNTIME_DIR/pallimor-sign-in`, unless set for this process (tests
-    // that sign in side by side each use their own).
+    // The local socket of the callback: "pallimor-sign-in" in the user's private runtime folder
+    // (`$XDG_RUNTIME_DIR`, else a 0700 folder of the user's in the temporary folder), unless set for this process
+    // (tests that sign in side by side each use their own).
     static std::filesystem::path callbackChannel();
     static void setCallbackChannel(std::optional<std::filesystem::path> channel);
 
