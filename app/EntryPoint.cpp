@@ -66,7 +66,12 @@ int EntryPoint::run(int argc, char** argv) {
     // program: it passes the address on to the instance whose sign-in waits for it and ends.
     if (arguments.size() == 2 && PallimorCloud::AuthFlow::isCallbackArgument(arguments[1])) {
         QCoreApplication application(argc, argv); // the local socket needs an application object
-        return PallimorCloud::AuthFlow::forwardCallback(arguments[1]) ? 0 : 1;
+        if (PallimorCloud::AuthFlow::forwardCallback(arguments[1])) return 0;
+        // The address is not repeated: it may carry a token.
+        std::fputs("pallimor: no sign-in is waiting for this address \u2014 start the sign-in again with "
+                   "`pallimor login`\n",
+                   stderr);
+        return 1;
     }
     if (const CommandLineMode* mode = claimingMode(arguments)) {
         int status = mode->run(arguments);
