@@ -30,7 +30,7 @@ public:
     int delayFrames() const;
 
     // Takes `count` samples from `input` and writes `count` to `output` (they may be the same memory). Throws
-    // AudioError(processingFailed) when the processing fails.
+    // AudioError(processingStopped) when the processing fails.
     void process(const float* input, float* output, std::size_t count);
 
 private:

@@ -42,8 +42,8 @@ public:
     // Voiceover: one chunk of the microphone, processed in place. `delayMilliseconds` is our estimate of how long
     // after its analysis a far-end sound comes back into the microphone; the echo canceller refines it itself.
     void processNearEnd(float* chunk, int delayMilliseconds);
-    // Isolation: one chunk of `frames()` samples, processed in place. Throws AudioError(processingFailed) when
-    // the library refuses it.
+    // Isolation: one chunk of `frames()` samples, processed in place. Throws AudioError(processingStopped, with the
+    // library's status) when the library refuses it.
     void isolate(float* chunk);
 
 private:

@@ -3,6 +3,7 @@
 #include "Editor/VoiceCleanup/VoiceCleanupError.h"
 #include "Editor/VoiceCleanup/VoiceCleanupPass.h"
 #include "Platform/FileWriting.h"
+#include "Platform/audio/AudioError.h"
 #include "Platform/audio/VoiceIsolator.h"
 #include "Platform/media/AudioTrackDecoder.h"
 #include "tests/Editor/VoiceTestMedia.h"
@@ -11,6 +12,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 
 using namespace Editor;
 using namespace VoiceTestMedia;
@@ -122,6 +125,41 @@ TEST(VoiceCleaner, ErrorTexts) {
                  "This computer's voice isolation isn't available, so voices can't be cleaned.");
     EXPECT_EQ(VoiceCleanupError::failed("a", "b."), VoiceCleanupError::failed("a", "b."));
     EXPECT_FALSE(VoiceCleanupError::failed("a", "b.") == VoiceCleanupError::unreadable("a"));
+}
+
+// What goes wrong inside a pass reaches the user as the cleaner's own reasons, naming the file being written, not as
+// the library's or the allocator's words.
+TEST(VoiceCleaner, PassFailuresHaveTheirOwnReasons) {
+    auto translated = [](auto error) {
+        try {
+            try {
+                throw error;
+            } catch (...) {
+                VoiceCleanupPass::rethrowAsCleanupError("take.voice-clean.incomplete.m4a");
+            }
+        } catch (const VoiceCleanupError& cleanupError) {
+            return std::string(cleanupError.what());
+        } catch (const std::exception& other) {
+            return std::string("passed on: ") + other.what();
+        }
+        return std::string();
+    };
+    using Platform::AudioError;
+    EXPECT_EQ(translated(AudioError(AudioError::Kind::processingStopped, "could not process a chunk (error -11)", -11)),
+              "Cleaning \u201Ctake.voice-clean.incomplete.m4a\u201D failed: the voice isolation stopped (-11)");
+    EXPECT_EQ(translated(std::bad_alloc()),
+              "Cleaning \u201Ctake.voice-clean.incomplete.m4a\u201D failed: out of memory");
+    EXPECT_EQ(translated(std::runtime_error("disk on fire")), "passed on: disk on fire");
+
+    // A rate the isolation cannot work at, handed to a pass directly (the cleaner itself decodes such tracks at
+    // 48 kHz).
+    TestSupport::TempDir folder;
+    auto source = folder / "tone.m4a";
+    writeMono(folder, std::vector<float>(rate, 0.1f), source);
+    VoiceCleanupPass::Input input{source, 0, 0, 1.0, 22050};
+    auto error = caught<VoiceCleanupError>(
+        [&] { VoiceCleanupPass::render(input, 0.01, folder / "tone.voice-clean.incomplete.m4a", {}, {}); });
+    EXPECT_EQ(error, VoiceCleanupError::failed("tone.voice-clean.incomplete.m4a", "unsupported sample rate"));
 }
 
 // Noise at 0 dB SNR: the cleaned copy keeps the speech, loses the noise, and lines up with the source.
