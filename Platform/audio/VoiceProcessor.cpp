@@ -54,7 +54,6 @@ VoiceProcessor::VoiceProcessor(Isolation isolation) : impl_(std::make_unique<Imp
     if (!supportsIsolationRate(isolation.sampleRate)) check(webrtc::AudioProcessing::kBadSampleRateError, "be set up");
     impl_->processing = create(webrtc::Config(), impl_->mono);
     auto& processing = *impl_->processing;
-    check(processing.high_pass_filter()->Enable(true), "filter low rumble");
     check(processing.noise_suppression()->set_level(webrtc::NoiseSuppression::kVeryHigh), "be set up");
     check(processing.noise_suppression()->Enable(true), "suppress noise");
 }
