@@ -16,9 +16,16 @@ namespace {
 // lies above its quietest.
 constexpr std::size_t floorUnits = 150;
 constexpr double floorRaise = 3.0;
-// Where the input is mixed back, in dB above the floor: from none to all.
+// Where the input is mixed back: from none to all between 3 and 9 dB above the floor, where the suppressor kept
+// more than a fifth of the unit (it takes over 7 dB out of noise, babble included, and under 3 dB out of a word);
+// and between 15 and 25 dB above the floor whatever the suppressor made of it, since nothing but a voice stands so
+// far above the noise (a clean recording then passes whole).
 constexpr double mixFromDecibels = 3;
 constexpr double mixFullDecibels = 9;
+constexpr double keptFromDecibels = -7;
+constexpr double keptFullDecibels = -3;
+constexpr double clearFromDecibels = 15;
+constexpr double clearFullDecibels = 25;
 // Below any recorded noise (-100 dBFS): digital silence counts as this quiet, not as minus infinity.
 constexpr double silentPower = 1e-10;
 // The mix follows a word's onset within a millisecond, and lets go over 40 ms so that the ends of words stay.
@@ -26,6 +33,15 @@ constexpr double attackSeconds = 0.001;
 constexpr double releaseSeconds = 0.040;
 
 double approachPerSample(double seconds, int rate) { return 1 - std::exp(-1 / (seconds * rate)); }
+
+double meanSquare(const float* samples, std::size_t count) {
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i) sum += double(samples[i]) * samples[i];
+    return std::max(sum / double(count), silentPower);
+}
+
+// 0 at `from` and below, 1 at `full` and above.
+double ramp(double value, double from, double full) { return std::clamp((value - from) / (full - from), 0.0, 1.0); }
 
 // The suppressor's lag, from a burst of noise put through it: the lag at which output and input agree most. The
 // library's latency is not a published figure, and at rates it resamples it is not a round number of milliseconds.
@@ -118,7 +134,7 @@ void VoiceIsolator::processUnit() {
     dry_.insert(dry_.end(), unit_.begin(), unit_.end());
     unit_.clear();
 
-    double target = mixTarget(dry_.data(), unit);
+    double target = mixTarget(dry_.data(), wet_.data(), unit);
     for (std::size_t i = 0; i < unit; ++i) {
         mix_ += (target - mix_) * (target > mix_ ? attack_ : release_);
         processed_.push_back(wet_[i] + float(mix_) * (dry_[i] - wet_[i]));
@@ -126,15 +142,15 @@ void VoiceIsolator::processUnit() {
     dry_.erase(dry_.begin(), dry_.begin() + std::ptrdiff_t(unit));
 }
 
-double VoiceIsolator::mixTarget(const float* dry, std::size_t count) {
-    double sum = 0;
-    for (std::size_t i = 0; i < count; ++i) sum += double(dry[i]) * dry[i];
-    double power = std::max(sum / double(count), silentPower);
+double VoiceIsolator::mixTarget(const float* dry, const float* wet, std::size_t count) {
+    double power = meanSquare(dry, count);
     unitPowers_.push_back(power);
     if (unitPowers_.size() > floorUnits) unitPowers_.pop_front();
     double floor = *std::min_element(unitPowers_.begin(), unitPowers_.end()) * floorRaise;
     double above = 10 * std::log10(power / floor);
-    return std::clamp((above - mixFromDecibels) / (mixFullDecibels - mixFromDecibels), 0.0, 1.0);
+    double kept = 10 * std::log10(meanSquare(wet, count) / power);
+    double speech = ramp(above, mixFromDecibels, mixFullDecibels) * ramp(kept, keptFromDecibels, keptFullDecibels);
+    return std::max(speech, ramp(above, clearFromDecibels, clearFullDecibels));
 }
 
 } // namespace Platform

@@ -5,11 +5,11 @@
 //
 // How it cleans, in 10 ms units: rumble below `highPassCornerHz` is filtered out, then the library's noise
 // suppressor takes the noise out at its strongest level. The suppressor alone takes part of the voice with it
-// (the weaker parts of each word, more the louder the noise), so the filtered input is mixed back in where the sound
-// stands clearly above the noise floor, that is where someone speaks: fully from 9 dB above the floor, not at all
-// below 3 dB. Pauses keep the suppressor's whole reduction; a voice with little noise comes out nearly as it went
-// in. The floor is the quietest unit of the last 1.5 s, raised by 4.8 dB to the level noise reaches on average.
-// These figures were chosen by measuring speech in pink, babble, hum and fan noise at 0 to 10 dB SNR
+// (the weaker parts of each word, more the louder the noise), so the filtered input is mixed back in where someone
+// speaks: where a unit stands clearly above the noise floor and the suppressor itself kept most of it, or stands
+// far above the floor. Pauses keep the suppressor's whole reduction; a voice with little noise comes out nearly as it
+// went in. The floor is the quietest unit of the last 1.5 s, raised by 4.8 dB to the level steady noise reaches on
+// average. The figures were chosen by measuring speech in white, pink, babble, hum and fan noise at 0 to 10 dB SNR
 // (`bench/VoiceCleanupBench`).
 //
 // The processing works in 10 ms units, so the isolator holds one unit back: whatever the caller's chunk size, each
@@ -54,7 +54,7 @@ public:
 
 private:
     void processUnit();
-    double mixTarget(const float* dry, std::size_t count);
+    double mixTarget(const float* dry, const float* wet, std::size_t count);
 
     VoiceProcessor processor_;
     HighPassFilter highPass_;
