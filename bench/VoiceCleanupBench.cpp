@@ -28,6 +28,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <sys/resource.h>
 
 using namespace VoiceTestMedia;
 namespace fs = std::filesystem;
@@ -43,6 +44,15 @@ const char* const sentences[] = {
 const char* const voices[] = {"en-us", "en-us+f3", "en+m3", "en-us+f2"};
 
 double seconds(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
+// Processor seconds used so far by this process, or by its finished children: on a busy machine they count the
+// work alone, where the wall clock also counts waiting for the core.
+double processorSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    auto toSeconds = [](const timeval& time) { return double(time.tv_sec) + double(time.tv_usec) / 1e6; };
+    return toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime);
+}
 
 std::vector<float> readRaw(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -247,18 +257,23 @@ void printSpeed(const TestSupport::TempDir& folder) {
 
     QElapsedTimer timer;
     timer.start();
+    double processorBefore = processorSeconds(RUSAGE_SELF);
     Editor::VoiceCleaner::clean(source, 0, folder / "speech.voice-clean.m4a", "speech", {});
     double cleanSeconds = seconds(timer);
+    double cleanProcessor = processorSeconds(RUSAGE_SELF) - processorBefore;
     timer.restart();
+    processorBefore = processorSeconds(RUSAGE_CHILDREN);
     auto error =
         TestSupport::runFfmpeg({"-threads", "1", "-i", TestSupport::arg(source), "-af", "afftdn=nr=97:nf=-20:tn=1",
                                 "-c:a", "aac", "-b:a", "128k", TestSupport::arg(folder / "ffmpeg.m4a")});
     double ffmpegSeconds = seconds(timer);
+    double ffmpegProcessor = processorSeconds(RUSAGE_CHILDREN) - processorBefore;
     if (!error.empty()) std::fprintf(stderr, "ffmpeg failed: %s\n", error.c_str());
-    std::printf(
-        "\nspeed on %.0f s of speech: voice cleaner %.2f s, %.1fx real time (target: 30x); ffmpeg afftdn + aac, "
-        "one thread: %.2f s, %.1fx\n",
-        length, cleanSeconds, length / cleanSeconds, ffmpegSeconds, length / ffmpegSeconds);
+    std::printf("\nspeed on %.0f s of speech, real-time factor by wall clock (by processor time):\n", length);
+    std::printf("  voice cleaner                    %6.2f s  %5.1fx  (%5.1fx)  target: 30x\n", cleanSeconds,
+                length / cleanSeconds, length / cleanProcessor);
+    std::printf("  ffmpeg afftdn + aac, one thread  %6.2f s  %5.1fx  (%5.1fx)\n", ffmpegSeconds, length / ffmpegSeconds,
+                length / ffmpegProcessor);
 }
 
 } // namespace
