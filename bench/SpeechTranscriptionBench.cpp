@@ -84,13 +84,15 @@ int main(int argc, char** argv) {
                 run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", path("spoken.wav"), "-c:a", "aac", "-b:a", "128k",
                                path("speech.m4a")}) &&
                 run("ffmpeg", {"-nostdin", "-v", "error", "-y", "-i", path("speech.m4a"), "-ar", "16000", "-ac", "1",
-                               "-c:a", "pcm_s16le", path("reference.wav")});
+                               "-f", "s16le", path("reference.raw")});
     if (!made) {
         std::fprintf(stderr, "could not make the spoken fixture (espeak-ng, ffmpeg)\n");
         std::filesystem::remove_all(folder);
         return 1;
     }
-    double seconds = double(std::filesystem::file_size(folder / "reference.wav") - 44) / 2 / 16000;
+    // Raw samples: the reference reads any file not named ".wav" as bare samples, and one that is by skipping 44
+    // bytes, which would hand it ffmpeg's metadata chunk as sound.
+    double seconds = double(std::filesystem::file_size(folder / "reference.raw")) / 2 / 16000;
 
     Editor::ModernEngine engine{QLocale(QLocale::English, QLocale::UnitedStates)};
     std::size_t words = 0;
@@ -98,7 +100,7 @@ int main(int argc, char** argv) {
         words = Editor::Transcriber::transcribe(folder / "speech.m4a", 0, "the bench", {}, {}, &engine).words.size();
     });
     Timing reference = best(3, [&] {
-        if (!run("pocketsphinx_continuous", {"-infile", path("reference.wav"), "-logfn", "/dev/null"}))
+        if (!run("pocketsphinx_continuous", {"-infile", path("reference.raw"), "-logfn", "/dev/null"}))
             std::fprintf(stderr, "pocketsphinx_continuous failed or is not installed\n");
     });
     std::filesystem::remove_all(folder);

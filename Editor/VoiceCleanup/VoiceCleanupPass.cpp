@@ -1,6 +1,8 @@
 #include "Editor/VoiceCleanup/VoiceCleanupPass.h"
 
+#include "Editor/VoiceCleanup/VoiceCleanupError.h"
 #include "Platform/AudioBuffer.h"
+#include "Platform/audio/AudioError.h"
 #include "Platform/audio/VoiceIsolator.h"
 #include "Platform/media/AudioEncoder.h"
 #include "Platform/media/AudioTrackDecoder.h"
@@ -9,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
+#include <string>
 
 namespace Editor::VoiceCleanupPass {
 namespace {
@@ -171,8 +175,10 @@ std::optional<int> measureDelay(const std::vector<float>& input, const std::vect
     return std::nullopt;
 }
 
-Result render(const Input& input, double delaySeconds, const fs::path& to, const std::function<void(double)>& progress,
-              const std::stop_token& stop) {
+namespace {
+
+Result renderPass(const Input& input, double delaySeconds, const fs::path& to,
+                  const std::function<void(double)>& progress, const std::stop_token& stop) {
     const int rate = input.sampleRate;
     Platform::VoiceIsolator isolator(rate);
     PendingInput pending(Platform::AudioTrackDecoder(input.source, input.trackIndex, {rate, 1}, input.trackStart));
@@ -220,6 +226,34 @@ Result render(const Input& input, double delaySeconds, const fs::path& to, const
 
     auto lag = measureDelay(inputEnvelope.values(), outputEnvelope.values(), maxLagBlocks);
     return Result{lag ? std::optional<double>(*lag / 1000.0) : std::nullopt};
+}
+
+} // namespace
+
+Result render(const Input& input, double delaySeconds, const fs::path& to, const std::function<void(double)>& progress,
+              const std::stop_token& stop) {
+    try {
+        return renderPass(input, delaySeconds, to, progress, stop);
+    } catch (const Stopped&) {
+        throw;
+    } catch (...) {
+        rethrowAsCleanupError(to.filename().string());
+    }
+}
+
+void rethrowAsCleanupError(const std::string& tempName) {
+    try {
+        throw;
+    } catch (const Platform::AudioError& error) {
+        if (error.kind() == Platform::AudioError::Kind::processingStopped) {
+            throw VoiceCleanupError::failed(tempName,
+                                            "the voice isolation stopped (" + std::to_string(error.status()) + ")");
+        }
+        // The isolation refuses to be set up only at a rate it cannot work at.
+        throw VoiceCleanupError::failed(tempName, "unsupported sample rate");
+    } catch (const std::bad_alloc&) {
+        throw VoiceCleanupError::failed(tempName, "out of memory");
+    }
 }
 
 } // namespace Editor::VoiceCleanupPass

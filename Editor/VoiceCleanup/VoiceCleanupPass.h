@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 namespace Editor::VoiceCleanupPass {
@@ -39,10 +40,15 @@ struct Result {
 struct Stopped {};
 
 // Writes the cleaned track to `to` (a new file) with `delaySeconds` cancelled. `progress` gets the pass's fraction
-// after every chunk. Throws VoiceCleanupError, Platform::MediaError, Platform::FileError, Platform::AudioError, or
-// Stopped.
+// after every chunk. Throws VoiceCleanupError (failures of the isolation, and memory running out, named after
+// `to`'s file name), Platform::MediaError, Platform::FileError, or Stopped.
 Result render(const Input& input, double delaySeconds, const std::filesystem::path& to,
               const std::function<void(double)>& progress, const std::stop_token& stop);
+
+// Called inside a catch block of a pass writing the file `tempName`: rethrows the error being handled as the
+// VoiceCleanupError the user is shown for it where the pass has one of its own (the rate the isolation refused,
+// the isolation stopping, memory running out), or as it is otherwise.
+[[noreturn]] void rethrowAsCleanupError(const std::string& tempName);
 
 // The lag, in elements, at which `output` best follows `input`, found by correlating the centred series over lags
 // 0…maxLag; nothing when the series are too short (4 × maxLag or fewer), silent, or the best match is weak.

@@ -14,13 +14,18 @@ public:
         deviceUnavailable, // the stream could not be connected to the device
         startFailed,       // the connected stream would not start
         processingFailed,  // voice processing could not be set up
+        processingStopped, // voice processing refused a chunk it was given
     };
 
-    AudioError(Kind kind, std::string message) : ErrorOf(std::move(message)), kind_(kind) {}
+    AudioError(Kind kind, std::string message, int status = 0)
+        : ErrorOf(std::move(message)), kind_(kind), status_(status) {}
     Kind kind() const { return kind_; }
+    // The library's own status code where it gave one, 0 otherwise.
+    int status() const { return status_; }
 
 private:
     Kind kind_;
+    int status_;
 };
 
 } // namespace Platform

@@ -18,10 +18,11 @@ struct VoiceProcessor::Impl {
 };
 
 namespace {
-void check(int result, const char* step) {
+void check(int result, const char* step, AudioError::Kind kind = AudioError::Kind::processingFailed) {
     if (result != webrtc::AudioProcessing::kNoError) {
-        throw AudioError(AudioError::Kind::processingFailed,
-                         std::string("voice processing could not ") + step + " (error " + std::to_string(result) + ")");
+        throw AudioError(kind,
+                         std::string("voice processing could not ") + step + " (error " + std::to_string(result) + ")",
+                         result);
     }
 }
 
@@ -53,7 +54,6 @@ VoiceProcessor::VoiceProcessor(Isolation isolation) : impl_(std::make_unique<Imp
     if (!supportsIsolationRate(isolation.sampleRate)) check(webrtc::AudioProcessing::kBadSampleRateError, "be set up");
     impl_->processing = create(webrtc::Config(), impl_->mono);
     auto& processing = *impl_->processing;
-    check(processing.high_pass_filter()->Enable(true), "filter low rumble");
     check(processing.noise_suppression()->set_level(webrtc::NoiseSuppression::kVeryHigh), "be set up");
     check(processing.noise_suppression()->Enable(true), "suppress noise");
 }
@@ -81,7 +81,8 @@ void VoiceProcessor::processNearEnd(float* chunk, int delayMilliseconds) {
 
 void VoiceProcessor::isolate(float* chunk) {
     float* channels[] = {chunk};
-    check(impl_->processing->ProcessStream(channels, impl_->mono, impl_->mono, channels), "process a chunk");
+    check(impl_->processing->ProcessStream(channels, impl_->mono, impl_->mono, channels), "process a chunk",
+          AudioError::Kind::processingStopped);
 }
 
 } // namespace Platform

@@ -4,9 +4,9 @@
 //  - the voiceover microphone, live, 48 kHz mono float in 10 ms chunks: the echo of what the computer plays is
 //    taken out (given the far end, the sound that goes to the speakers), low rumble is filtered and steady noise
 //    is suppressed;
-//  - voice isolation of a recorded voice, offline, at the recording's own rate: low rumble filtered and noise
-//    suppressed at the library's strongest level. No echo canceller (there is no far end) and no gain control,
-//    so the voice keeps the level it was recorded at.
+//  - voice isolation of a recorded voice, offline, at the recording's own rate: noise suppressed at the library's
+//    strongest level (the isolator filters rumble itself, at a corner it can also apply elsewhere). No echo
+//    canceller (there is no far end) and no gain control, so the voice keeps the level it was recorded at.
 // Not thread-safe: feed one processor from one thread at a time.
 
 #include <memory>
@@ -42,8 +42,8 @@ public:
     // Voiceover: one chunk of the microphone, processed in place. `delayMilliseconds` is our estimate of how long
     // after its analysis a far-end sound comes back into the microphone; the echo canceller refines it itself.
     void processNearEnd(float* chunk, int delayMilliseconds);
-    // Isolation: one chunk of `frames()` samples, processed in place. Throws AudioError(processingFailed) when
-    // the library refuses it.
+    // Isolation: one chunk of `frames()` samples, processed in place. Throws AudioError(processingStopped, with the
+    // library's status) when the library refuses it.
     void isolate(float* chunk);
 
 private:

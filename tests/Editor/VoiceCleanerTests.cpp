@@ -3,6 +3,8 @@
 #include "Editor/VoiceCleanup/VoiceCleanupError.h"
 #include "Editor/VoiceCleanup/VoiceCleanupPass.h"
 #include "Platform/FileWriting.h"
+#include "Platform/audio/AudioError.h"
+#include "Platform/audio/HighPassFilter.h"
 #include "Platform/audio/VoiceIsolator.h"
 #include "Platform/media/AudioTrackDecoder.h"
 #include "tests/Editor/VoiceTestMedia.h"
@@ -11,6 +13,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <new>
+#include <stdexcept>
 
 using namespace Editor;
 using namespace VoiceTestMedia;
@@ -39,31 +43,53 @@ std::vector<std::string> listing(const fs::path& folder) {
     return names;
 }
 
+std::vector<float> isolated(std::vector<float> input, int sampleRate) {
+    Platform::VoiceIsolator isolator(sampleRate);
+    for (std::size_t at = 0; at < input.size(); at += 4096) {
+        auto n = std::min<std::size_t>(4096, input.size() - at);
+        isolator.process(input.data() + at, input.data() + at, n);
+    }
+    return input;
+}
+
+std::vector<float> highPassed(std::vector<float> samples, int sampleRate) {
+    Platform::HighPassFilter filter(Platform::VoiceIsolator::highPassCornerHz, sampleRate);
+    filter.process(samples.data(), samples.size());
+    return samples;
+}
+
 } // namespace
 
-// The isolation's output lags its input by exactly the delay it declares, which the first pass cancels.
+// The isolation's output lags its input by exactly the delay it declares, which the first pass cancels, also at
+// rates the library resamples. The same samples serve every rate: the lag does not depend on what they sound like.
 TEST(VoiceIsolation, OutputLagsByTheDeclaredDelay) {
     TestSupport::TempDir folder;
     auto layout = layOut(spokenVoice(folder, "The quick brown fox jumps over the lazy dog."), 2, 0.5);
     auto noisy = withNoise(layout);
-    for (int sampleRate : {48000, 24000, 16000, 8000}) {
+    for (int sampleRate : {48000, 44100, 32000, 24000, 16000, 8000}) {
         SCOPED_TRACE(sampleRate);
-        std::vector<float> input(noisy);
-        if (sampleRate != rate) { // a crude decimation is enough to compare the lag
-            std::vector<float> down;
-            for (std::size_t i = 0; i < input.size(); i += std::size_t(rate / sampleRate)) down.push_back(input[i]);
-            input = down;
-        }
         Platform::VoiceIsolator isolator(sampleRate);
-        std::vector<float> output(input.size());
-        for (std::size_t at = 0; at < input.size(); at += 4096) {
-            auto n = std::min<std::size_t>(4096, input.size() - at);
-            isolator.process(input.data() + at, output.data() + at, n);
-        }
-        int lag = bestLag(input, output, sampleRate / 10);
+        int lag = bestLag(highPassed(noisy, sampleRate), isolated(noisy, sampleRate), sampleRate / 10);
         std::printf("isolation lag at %d Hz: %d frames (declared %d)\n", sampleRate, lag, isolator.delayFrames());
-        EXPECT_NEAR(lag, isolator.delayFrames(), sampleRate / 1000);
+        EXPECT_NEAR(lag, isolator.delayFrames(), 2);
+        EXPECT_DOUBLE_EQ(Platform::VoiceIsolator::delaySeconds(sampleRate),
+                         double(isolator.delayFrames()) / sampleRate);
     }
+}
+
+// A voice without noise comes out as it went in, but for the rumble filter: nothing of it is taken for noise.
+TEST(VoiceIsolation, ACleanVoiceComesOutWhole) {
+    TestSupport::TempDir folder;
+    auto voice = layOut(spokenVoice(folder, "Nothing here needs cleaning at all."), 2, 0.5).voice;
+    auto reference = highPassed(voice, rate);
+    auto output = isolated(voice, rate);
+    const auto delay = std::size_t(Platform::VoiceIsolator(rate).delayFrames());
+    double signal = 0, error = 0;
+    for (std::size_t i = 0; i + delay < output.size(); ++i) {
+        signal += double(reference[i]) * reference[i];
+        error += std::pow(double(output[i + delay]) - reference[i], 2);
+    }
+    EXPECT_GE(decibels(std::sqrt(signal / error)), 25.0);
 }
 
 // Rates whose 10 ms is whole are processed (the library converts what it does not work at natively); others are
@@ -122,6 +148,41 @@ TEST(VoiceCleaner, ErrorTexts) {
                  "This computer's voice isolation isn't available, so voices can't be cleaned.");
     EXPECT_EQ(VoiceCleanupError::failed("a", "b."), VoiceCleanupError::failed("a", "b."));
     EXPECT_FALSE(VoiceCleanupError::failed("a", "b.") == VoiceCleanupError::unreadable("a"));
+}
+
+// What goes wrong inside a pass reaches the user as the cleaner's own reasons, naming the file being written, not as
+// the library's or the allocator's words.
+TEST(VoiceCleaner, PassFailuresHaveTheirOwnReasons) {
+    auto translated = [](auto error) {
+        try {
+            try {
+                throw error;
+            } catch (...) {
+                VoiceCleanupPass::rethrowAsCleanupError("take.voice-clean.incomplete.m4a");
+            }
+        } catch (const VoiceCleanupError& cleanupError) {
+            return std::string(cleanupError.what());
+        } catch (const std::exception& other) {
+            return std::string("passed on: ") + other.what();
+        }
+        return std::string();
+    };
+    using Platform::AudioError;
+    EXPECT_EQ(translated(AudioError(AudioError::Kind::processingStopped, "could not process a chunk (error -11)", -11)),
+              "Cleaning \u201Ctake.voice-clean.incomplete.m4a\u201D failed: the voice isolation stopped (-11)");
+    EXPECT_EQ(translated(std::bad_alloc()),
+              "Cleaning \u201Ctake.voice-clean.incomplete.m4a\u201D failed: out of memory");
+    EXPECT_EQ(translated(std::runtime_error("disk on fire")), "passed on: disk on fire");
+
+    // A rate the isolation cannot work at, handed to a pass directly (the cleaner itself decodes such tracks at
+    // 48 kHz).
+    TestSupport::TempDir folder;
+    auto source = folder / "tone.m4a";
+    writeMono(folder, std::vector<float>(rate, 0.1f), source);
+    VoiceCleanupPass::Input input{source, 0, 0, 1.0, 22050};
+    auto error = caught<VoiceCleanupError>(
+        [&] { VoiceCleanupPass::render(input, 0.01, folder / "tone.voice-clean.incomplete.m4a", {}, {}); });
+    EXPECT_EQ(error, VoiceCleanupError::failed("tone.voice-clean.incomplete.m4a", "unsupported sample rate"));
 }
 
 // Noise at 0 dB SNR: the cleaned copy keeps the speech, loses the noise, and lines up with the source.

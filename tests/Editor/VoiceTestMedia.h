@@ -23,13 +23,15 @@ namespace VoiceTestMedia {
 
 constexpr int rate = 48000;
 
-// A sentence spoken by espeak-ng, at 48 kHz mono.
-inline std::vector<float> spokenVoice(const TestSupport::TempDir& folder, const std::string& words) {
+// A sentence spoken by espeak-ng (in its default voice, or `voice`), at 48 kHz mono.
+inline std::vector<float> spokenVoice(const TestSupport::TempDir& folder, const std::string& words,
+                                      const std::string& voice = {}) {
     auto wav = folder / "espeak.wav";
     auto raw = folder / "espeak.raw";
-    if (auto error = TestSupport::runTool("espeak-ng", {"-w", TestSupport::arg(wav), QString::fromStdString(words)});
-        !error.empty())
-        throw std::runtime_error(error);
+    QStringList arguments{"-w", TestSupport::arg(wav)};
+    if (!voice.empty()) arguments << "-v" << QString::fromStdString(voice);
+    arguments << QString::fromStdString(words);
+    if (auto error = TestSupport::runTool("espeak-ng", arguments); !error.empty()) throw std::runtime_error(error);
     if (auto error = TestSupport::runFfmpeg({"-i", TestSupport::arg(wav), "-f", "f32le", "-ac", "1", "-ar",
                                              QString::number(rate), TestSupport::arg(raw)});
         !error.empty())

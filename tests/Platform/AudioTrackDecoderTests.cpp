@@ -142,3 +142,36 @@ TEST(AudioTrackDecoder, PicksTheTrackByItsPlaceAmongAudioTracks) {
     EXPECT_THROW(AudioTrackDecoder(file, 0, {.sampleRate = 0, .channels = 2}), std::invalid_argument);
     EXPECT_THROW(AudioTrackDecoder(file, 0, {}, std::nan("")), std::invalid_argument);
 }
+
+// Folding to mono keeps a voice's level whatever the layout it was stored in: a pair folds to the mean of its
+// sides, a mono track passes whole, and a surround track keeps its centre (where a voice sits) at full level.
+TEST(AudioTrackDecoder, FoldsEveryLayoutToMonoAtTheVoicesLevel) {
+    struct Layout {
+        const char* name;
+        const char* pan;  // the tone (1/8 of full scale) into the layout's channels
+        const char* file; // WAV stores no channel layout for one or two channels
+        double level;     // of the mono fold, against the tone's own
+    };
+    const Layout layouts[] = {
+        {"mono", "mono|c0=c0", "mono.wav", 1.0},
+        {"stereo, both sides", "stereo|c0=c0|c1=c0", "stereo.m4a", 1.0},
+        {"stereo, left only", "stereo|c0=c0", "left.m4a", 0.5},
+        {"two channels without a layout", "2c|c0=c0|c1=c0", "unlaid.wav", 1.0},
+        {"5.1, centre only", "5.1|c2=c0", "surround.m4a", 1.0},
+    };
+    TestSupport::TempDir dir;
+    const double tone = 0.125 / std::sqrt(2.0);
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        fs::path file = dir / layout.file;
+        QString codec = file.extension() == ".wav" ? "pcm_s16le" : "aac";
+        ASSERT_EQ(TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-af",
+                                          QString("pan=") + layout.pan, "-c:a", codec, "-b:a", "256k", arg(file)}),
+                  "");
+        // At the cleaner's rate and at the transcriber's.
+        for (int sampleRate : {48000, 16000}) {
+            AudioTrackDecoder decoder(file, 0, {.sampleRate = sampleRate, .channels = 1});
+            EXPECT_NEAR(level(readAll(decoder), 1, sampleRate, 0.2, 0.8) / tone, layout.level, 0.02) << sampleRate;
+        }
+    }
+}
