@@ -121,17 +121,23 @@ struct MediaMuxer::Impl {
 
     // The last packet of a stream lasts as long as the one before it, or a nominal frame when that is shorter (a
     // still screen's frames come a second apart, and the movie should end at its last frame, not a second later).
-    void writeLast(size_t stream, bool cutBefore = true) {
+    // A movie told where it ends makes its last frame reach the end, and cuts any last packet short there.
+    void writeLast(size_t stream, bool cutBefore = true, MediaTime end = MediaTime::invalid()) {
         if (!held[stream]) return;
         AVPacket* native = held[stream]->native();
+        AVRational timeBase = format->streams[stream]->time_base;
         if (native->duration <= 0) {
-            AVRational timeBase = format->streams[stream]->time_base;
             int64_t duration = lastDuration[stream];
             if (nominalFrames[stream].isNumeric()) {
                 int64_t nominal = nominalFrames[stream].convertScale(timeBase.den / timeBase.num).value();
                 duration = duration > 0 ? std::min(duration, nominal) : nominal;
             }
             native->duration = duration;
+        }
+        if (end.isNumeric() && native->pts != AV_NOPTS_VALUE) {
+            const int64_t untilEnd = end.convertScale(timeBase.den / timeBase.num).value() - native->pts;
+            const bool video = nominalFrames[stream].isNumeric();
+            if (untilEnd > 0 && (video || untilEnd < native->duration)) native->duration = untilEnd;
         }
         writeNow(*held[stream], cutBefore);
         held[stream].reset();
@@ -243,13 +249,13 @@ void MediaMuxer::reachTime(MediaTime time) {
     d.cutFragmentIfDue(time);
 }
 
-void MediaMuxer::finish() {
+void MediaMuxer::finish(MediaTime end) {
     Impl& d = *impl_;
     const char* step = "finish the movie";
     if (!d.started || d.finished) throw MediaError(step, "the movie is not open for writing");
     d.finished = true;
     d.requireName(step);
-    for (size_t stream = 0; stream < d.held.size(); ++stream) d.writeLast(stream);
+    for (size_t stream = 0; stream < d.held.size(); ++stream) d.writeLast(stream, true, end);
     libav::check(av_write_trailer(d.format.get()), step);
     d.flushToFile(step);
     if (::fsync(d.fd) != 0) throw MediaError(step, std::strerror(errno));

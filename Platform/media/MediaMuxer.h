@@ -60,7 +60,9 @@ public:
     // nominal frame later; no packet may start before `time`. Fragmented movies only.
     void reachTime(MediaTime time);
     // Writes the rest and the index, syncs the file to disk and closes it. Nothing may be written afterwards.
-    void finish();
+    // With an `end` (on the streams' common time line), the movie ends there rather than a frame after its last
+    // frame: each video stream's last frame lasts until `end`, and no stream's last packet lasts past it.
+    void finish(MediaTime end = MediaTime::invalid());
 
 private:
     struct Impl;
