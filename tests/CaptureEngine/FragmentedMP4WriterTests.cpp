@@ -3,6 +3,7 @@
 #include "Platform/HostClock.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/SyntheticMedia.h"
+#include "tests/support/TakeMovieChecks.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -175,12 +176,13 @@ TEST(FragmentedMP4Writer, PausesAreCutOutOfTheTimeLine) {
     auto times = videoTimes(result);
     ASSERT_GE(times.size(), 60u);
     // 3 s of frames with no gap where the pause was (a live writer may drop a frame, never two seconds), then the
-    // tail frame at the stop, less the pause.
+    // tail frame on the last tick before the stop, lasting until the stop, less the pause.
     for (size_t i = 1; i + 1 < times.size(); ++i) EXPECT_LT(times[i] - times[i - 1], 0.2) << i;
     EXPECT_NEAR(times[times.size() - 2], 3.0 - 1.0 / 30, 0.15);
     double stop = (beforeFinish - take.start).seconds() - 2.0;
-    EXPECT_GE(times.back(), stop - 0.01);
-    EXPECT_LE(times.back(), stop + 0.5);
+    EXPECT_GE(result.streamSeconds(0), stop - 0.001);
+    EXPECT_LE(result.streamSeconds(0), stop + 0.5);
+    EXPECT_GT(times.back(), result.streamSeconds(0) - 1.0 / 30);
     for (int audio : {1, 2}) {
         EXPECT_NEAR(result.packetSpanSeconds(audio), 3.0, 0.1) << audio;
         auto packets = result.packetsOf(audio);
@@ -214,7 +216,7 @@ TEST(FragmentedMP4Writer, DropsFramesThatDoNotAdvanceAndFramesDuringAPause) {
     take.clock->resume(base + seconds(0.25));
     take.append(frame, base + seconds(0.3));
     // Finishing while paused ends the movie where the pause began, with the picture from before it: everything
-    // recorded up to the pause stays.
+    // recorded up to the pause stays, the tail on the last tick before it.
     take.clock->pause(base + seconds(0.35));
     take.append(TestSupport::solidFrame(width, height, 200, 20, 30), base + seconds(0.4)); // paused
     take.finish();
@@ -225,7 +227,8 @@ TEST(FragmentedMP4Writer, DropsFramesThatDoNotAdvanceAndFramesDuringAPause) {
     EXPECT_NEAR(times[0], 0.0, 1e-6);
     EXPECT_NEAR(times[1], 0.1, 1e-4);
     EXPECT_NEAR(times[2], 0.2, 1e-4);
-    EXPECT_NEAR(times[3], 0.25, 1e-4);
+    EXPECT_NEAR(times[3], 7.0 / 30, 1e-4);
+    EXPECT_NEAR(result.streamSeconds(0), 0.25, 1e-4);
 }
 
 TEST(FragmentedMP4Writer, HeartbeatRepeatsTheLastFrameOfAStillScreen) {
@@ -299,11 +302,13 @@ TEST(FragmentedMP4Writer, TheMovieSpansFromTheSessionOpeningToItsEnd) {
     EXPECT_EQ(take.writer->sessionStartTime(), base + seconds(0.5));
     take.finish();
 
-    auto times = videoTimes(probe(take.path));
+    auto result = probe(take.path);
+    auto times = videoTimes(result);
     ASSERT_EQ(times.size(), 3u);
     EXPECT_NEAR(times[0], 0.0, 1e-6);
     EXPECT_NEAR(times[1], 0.1, 1e-4);
-    EXPECT_NEAR(times[2], 0.3, 1e-4) << "the tail stands at the end";
+    EXPECT_NEAR(times[2], 8.0 / 30, 1e-4) << "the tail stands on the last tick before the end";
+    EXPECT_NEAR(result.streamSeconds(0), 0.3, 1e-4) << "and lasts until the end";
     auto first = TestSupport::firstFrameRGB(take.path);
     ASSERT_GE(first.size(), 3u);
     EXPECT_GT(first[1], 200) << "the movie opens on the latest picture before it began";
@@ -311,6 +316,52 @@ TEST(FragmentedMP4Writer, TheMovieSpansFromTheSessionOpeningToItsEnd) {
     auto sound = TestSupport::decodedAudio(take.path);
     EXPECT_NEAR(sound.size() / 48000.0, 0.3, 0.03) << "the sound stops with the picture";
     EXPECT_NEAR(TestSupport::firstSoundSeconds(sound), 0.0, 0.03);
+}
+
+// Frames come a little early or late, and a pause cuts out a time that is no whole number of frames: every frame
+// still stands on a tick of 30 fps from the movie's start, and the movie ends at the stop, on its last frame when
+// that came within a tick of the stop, or on a repeat of it on the last tick before the stop. The screen movie and
+// the facecam movie alike.
+TEST(FragmentedMP4Writer, FramesStandOnTheMoviesTicksAndTheMovieEndsAtTheStop) {
+    const struct {
+        const char* name;
+        WriterTake::Movie movie;
+        double stopAfterLastFrame; // seconds
+        size_t tailFrames;
+    } cases[] = {
+        {"screen, stopped a while after its last frame", WriterTake::Movie::screen, 0.41, 1},
+        {"screen, stopped within a tick of its last frame", WriterTake::Movie::screen, 0.02, 0},
+        {"facecam, stopped a while after its last frame", WriterTake::Movie::facecam, 0.41, 1},
+        {"facecam, stopped within a tick of its last frame", WriterTake::Movie::facecam, 0.02, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriterTake take(c.movie);
+        const MediaTime base = HostClock::now() - seconds(10.0);
+        // Frames at 30 per second, each up to 10 ms early or late, on either side of a pause of 11.1 frames.
+        const int jitterMs[] = {0, 9, -10, 4, 10, -7, 8, -9, 2, 10, -3, 6};
+        const double pauseStart = 11.5 / 30;
+        const double pause = 0.37;
+        auto frameAt = [&](int k) { return k / 30.0 + jitterMs[k % 12] / 1000.0; };
+        const double stop = 34 / 30.0 + c.stopAfterLastFrame;
+        // The stop is known first, so no heartbeat of a slow machine adds a frame to the ones below.
+        take.writer->endSessionAt(base + seconds(stop));
+        for (int k = 0; k <= 34; ++k) {
+            if (k == 12) take.clock->pause(base + seconds(pauseStart));
+            if (k == 23) take.clock->resume(base + seconds(pauseStart + pause));
+            if (k >= 12 && k < 23) continue;
+            take.append(TestSupport::solidFrame(width, height, uint8_t(k * 7), 80, 160), base + seconds(frameAt(k)));
+        }
+        take.finish();
+
+        const auto result = probe(take.path);
+        const auto times = videoTimes(result);
+        EXPECT_EQ(times.size(), 24 + c.tailFrames);
+        TestSupport::expectFramesOnTheTakesTicks(take.path, 30);
+        EXPECT_NEAR(result.streamSeconds(0), stop - pause, 1e-4);
+        EXPECT_NEAR(times[23], 23 / 30.0, 1e-4) << "the frames after the pause follow on without a gap";
+        EXPECT_GT(times.back(), result.streamSeconds(0) - 1.0 / 30);
+    }
 }
 
 TEST(FragmentedMP4Writer, RefusesAnExistingFileAndLeavesItUntouched) {
