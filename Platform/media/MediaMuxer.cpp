@@ -153,16 +153,19 @@ struct MediaMuxer::Impl {
 
     void cutFragmentIfDue(MediaTime packetTime) {
         if (!fragmented() || !packetTime.isNumeric() || packetTime < nextFragmentCut) return;
-        requireName("write a movie fragment");
-        if (samplesSinceCut) {
-            libav::check(av_write_frame(format.get(), nullptr), "write a movie fragment");
-            flushToFile("write a movie fragment");
-            // The kernel keeps the fragment if the process dies; start its way to the disk too, so a power cut
-            // loses little more. This only starts the write-back: the encoder never waits for the disk here.
-            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            samplesSinceCut = false;
-        }
+        cutFragment();
         while (nextFragmentCut <= packetTime) nextFragmentCut += settings.fragmentInterval;
+    }
+
+    void cutFragment() {
+        requireName("write a movie fragment");
+        if (!samplesSinceCut) return;
+        libav::check(av_write_frame(format.get(), nullptr), "write a movie fragment");
+        flushToFile("write a movie fragment");
+        // The kernel keeps the fragment if the process dies; start its way to the disk too, so a power cut
+        // loses little more. This only starts the write-back: the encoder never waits for the disk here.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        samplesSinceCut = false;
     }
 };
 
@@ -234,9 +237,10 @@ void MediaMuxer::write(int stream, EncodedPacket packet) {
 
 void MediaMuxer::reachTime(MediaTime time) {
     Impl& d = *impl_;
-    if (!d.started || d.finished || !d.fragmented() || !time.isNumeric() || time < d.nextFragmentCut) return;
+    if (!d.started || d.finished || !d.fragmented() || !time.isNumeric()) return;
     const auto nanoseconds = time.nanoseconds();
     if (!nanoseconds) return;
+    bool placedAtTheCut = false;
     for (size_t stream = 0; stream < d.held.size(); ++stream) {
         if (!d.held[stream] || !d.nominalFrames[stream].isNumeric()) continue;
         const int64_t at =
@@ -244,8 +248,14 @@ void MediaMuxer::reachTime(MediaTime time) {
         // A frame the writer placed at the cut itself goes into the fragment cut now, lasting a nominal frame;
         // the writer's next frame follows exactly then. Any other held packet waits: only its successor knows
         // its length, and a guessed one would shift every later sample.
-        if (std::abs(d.held[stream]->native()->dts - at) <= 1) d.writeLast(stream, false);
+        if (std::abs(d.held[stream]->native()->dts - at) > 1) continue;
+        d.writeLast(stream, false);
+        placedAtTheCut = true;
     }
+    // A packet of another stream (the sound, which comes with less delay) may have cut the fragment that was due
+    // a moment ago. The frame placed at the cut then gets a fragment of its own: left in the open one, it and the
+    // still stretch before it would be lost to a kill.
+    if (placedAtTheCut) d.cutFragment();
     d.cutFragmentIfDue(time);
 }
 

@@ -1,6 +1,7 @@
 #include "CaptureEngine/FragmentedMP4Writer.h"
 #include "Platform/FileWriting.h"
 #include "Platform/HostClock.h"
+#include "tests/support/FfmpegTool.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/SyntheticMedia.h"
 #include "tests/support/TakeMovieChecks.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <signal.h>
@@ -362,6 +364,38 @@ TEST(FragmentedMP4Writer, FramesStandOnTheMoviesTicksAndTheMovieEndsAtTheStop) {
         EXPECT_NEAR(times[23], 23 / 30.0, 1e-4) << "the frames after the pause follow on without a gap";
         EXPECT_GT(times.back(), result.streamSeconds(0) - 1.0 / 30);
     }
+}
+
+// A still screen with sound: the sound reaches a cut before the writer's clock does and cuts the fragment first.
+// The picture the clock repeats at the cut still gets into a completed fragment at once, so a take killed before
+// the next cut keeps its still picture up to the cut, not only its sound.
+TEST(FragmentedMP4Writer, AStillPictureReachesTheCutWhenTheSoundCutTheFragmentFirst) {
+    WriterTake take(WriterTake::Movie::screenWithMicOnly);
+    take.writer->cutFragmentsOnClock();
+    take.start = HostClock::now();
+    take.append(TestSupport::solidFrame(width, height, 10, 20, 30), take.start);
+    // Sound in 20 ms buffers in real time, as a live source sends it.
+    std::atomic<bool> looked = false;
+    std::thread sound([&] {
+        for (int k = 0; !looked; ++k) {
+            const MediaTime time = take.start + seconds(k * 0.02);
+            const auto wait = (time - HostClock::now()).nanoseconds().value_or(0);
+            if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+            take.writer->appendAudio(TestSupport::toneFloat(960, 1, 48000, time), Writer::AudioTrack::mic);
+        }
+    });
+    // Copies of the file as a kill would leave it, until one keeps the picture or the next cut (3 s) is near.
+    const auto cutOff = take.dir / "cut-off.mp4";
+    double keptPicture = 0; // where the last frame of a copy stands
+    while (keptPicture < 1.5 && (HostClock::now() - take.start).seconds() < 2.9) {
+        std::filesystem::copy_file(take.path, cutOff, std::filesystem::copy_options::overwrite_existing);
+        for (const auto& packet : TestSupport::probePackets(TestSupport::arg(cutOff)))
+            if (packet.stream == 0) keptPicture = std::max(keptPicture, packet.start);
+    }
+    looked = true;
+    sound.join();
+    EXPECT_GE(keptPicture, 1.5);
+    take.finish();
 }
 
 TEST(FragmentedMP4Writer, RefusesAnExistingFileAndLeavesItUntouched) {

@@ -257,6 +257,7 @@ TEST(HeadlessCLIEnv, AKilledTakeLosesAtMostAboutOneFragment) {
             auto match = playable.match(QString::fromStdString(finished.standardOutput));
             ASSERT_TRUE(match.hasMatch()) << finished.standardOutput;
             EXPECT_GE(match.captured(1).toDouble(), recordedSeconds - 2.0) << finished.standardOutput;
+            EXPECT_GE(TestSupport::lastFrameSeconds(folder / "k.mp4"), recordedSeconds - 2.0) << "the picture too";
             TestSupport::expectFramesOnTheTakesTicks(folder / "k.mp4", 30);
         }
     }

@@ -59,4 +59,12 @@ double videoSeconds(const std::filesystem::path& movie) {
     return video < 0 ? 0.0 : probed.streamSeconds(video);
 }
 
+double lastFrameSeconds(const std::filesystem::path& movie) {
+    const ProbeResult probed = probe(movie);
+    const int video = videoStream(probed);
+    if (video < 0) return 0.0;
+    const auto packets = probed.packetsOf(video);
+    return packets.empty() ? 0.0 : seconds(packets.back(), "pts_time");
+}
+
 } // namespace TestSupport

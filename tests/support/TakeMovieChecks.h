@@ -10,7 +10,10 @@ namespace TestSupport {
 
 void expectFramesOnTheTakesTicks(const std::filesystem::path& movie, int frameRate);
 
-// How long the movie's video lasts, as the file says, in seconds; 0 without video.
+// How long a finished movie's video lasts, as the file says, in seconds; 0 without video. (Of a cut-off file ffprobe
+// guesses the length from its size.)
 double videoSeconds(const std::filesystem::path& movie);
+// Where the movie's last video frame stands, in seconds; 0 without video. Read off a cut-off file too.
+double lastFrameSeconds(const std::filesystem::path& movie);
 
 } // namespace TestSupport
