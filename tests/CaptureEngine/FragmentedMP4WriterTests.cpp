@@ -1,7 +1,6 @@
 #include "CaptureEngine/FragmentedMP4Writer.h"
 #include "Platform/FileWriting.h"
 #include "Platform/HostClock.h"
-#include "tests/support/FfmpegTool.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/SyntheticMedia.h"
 #include "tests/support/TakeMovieChecks.h"
@@ -12,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <signal.h>
@@ -367,35 +365,40 @@ TEST(FragmentedMP4Writer, FramesStandOnTheMoviesTicksAndTheMovieEndsAtTheStop) {
 }
 
 // A still screen with sound: the sound reaches a cut before the writer's clock does and cuts the fragment first.
-// The picture the clock repeats at the cut still gets into a completed fragment at once, so a take killed before
-// the next cut keeps its still picture up to the cut, not only its sound.
+// The picture the clock repeats at the cut still goes into a fragment cut at once, not into the next one 1.5 s
+// later, so a take killed before the next cut keeps its still picture up to the cut, not only its sound.
 TEST(FragmentedMP4Writer, AStillPictureReachesTheCutWhenTheSoundCutTheFragmentFirst) {
     WriterTake take(WriterTake::Movie::screenWithMicOnly);
     take.writer->cutFragmentsOnClock();
     take.start = HostClock::now();
     take.append(TestSupport::solidFrame(width, height, 10, 20, 30), take.start);
-    // Sound in 20 ms buffers in real time, as a live source sends it.
-    std::atomic<bool> looked = false;
-    std::thread sound([&] {
-        for (int k = 0; !looked; ++k) {
-            const MediaTime time = take.start + seconds(k * 0.02);
-            const auto wait = (time - HostClock::now()).nanoseconds().value_or(0);
-            if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
-            take.writer->appendAudio(TestSupport::toneFloat(960, 1, 48000, time), Writer::AudioTrack::mic);
-        }
-    });
-    // Copies of the file as a kill would leave it, until one keeps the picture or the next cut (3 s) is near.
-    const auto cutOff = take.dir / "cut-off.mp4";
-    double keptPicture = 0; // where the last frame of a copy stands
-    while (keptPicture < 1.5 && (HostClock::now() - take.start).seconds() < 2.9) {
-        std::filesystem::copy_file(take.path, cutOff, std::filesystem::copy_options::overwrite_existing);
-        for (const auto& packet : TestSupport::probePackets(TestSupport::arg(cutOff)))
-            if (packet.stream == 0) keptPicture = std::max(keptPicture, packet.start);
+    // Sound in 20 ms buffers in real time, as a live source sends it, past the next cut at 3 s.
+    for (int k = 0; k < 165; ++k) {
+        const MediaTime time = take.start + seconds(k * 0.02);
+        const auto wait = (time - HostClock::now()).nanoseconds().value_or(0);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+        take.writer->appendAudio(TestSupport::toneFloat(960, 1, 48000, time), Writer::AudioTrack::mic);
     }
-    looked = true;
-    sound.join();
-    EXPECT_GE(keptPicture, 1.5);
     take.finish();
+
+    const auto result = probe(take.path);
+    auto position = [](const nlohmann::json& packet) { return std::stoull(packet.at("pos").get<std::string>()); };
+    std::optional<uint64_t> atTheCut;
+    for (const auto& packet : result.packetsOf(0))
+        if (!atTheCut && number(packet, "pts_time") >= 1.5) atTheCut = position(packet);
+    ASSERT_TRUE(atTheCut.has_value());
+    // The fragment that holds it: the sound in it ends about when the clock came to the cut.
+    uint64_t from = 0, to = UINT64_MAX;
+    for (const auto& moof : TestSupport::boxesOfType(take.path, "moof")) {
+        if (moof.offset < *atTheCut) from = moof.offset;
+        if (moof.offset > *atTheCut) to = std::min<uint64_t>(to, moof.offset);
+    }
+    double soundInIt = 0;
+    for (const auto& packet : result.packetsOf(1))
+        if (position(packet) > from && position(packet) < to)
+            soundInIt = std::max(soundInIt, number(packet, "pts_time"));
+    EXPECT_GT(soundInIt, 1.4);
+    EXPECT_LT(soundInIt, 2.5) << "the picture at the cut waited for the next one";
 }
 
 TEST(FragmentedMP4Writer, RefusesAnExistingFileAndLeavesItUntouched) {
