@@ -1,5 +1,6 @@
 #include "CaptureEngine/FragmentedMP4Writer.h"
 
+#include "CaptureEngine/FrameGrid.h"
 #include "Platform/HostClock.h"
 #include "Platform/media/MediaWriter.h"
 
@@ -23,6 +24,10 @@ namespace {
 constexpr MediaTime keyFrameInterval = MediaTime(2, 1);
 // How often the writer's own clock looks for a fragment that is due: a cut comes at most this late.
 constexpr MediaTime fragmentClockInterval = MediaTime(1, 10);
+// How many ticks before the clock's tick the writer's own repeats stand. A frame taken later carries the tick it
+// was grabbed on (at most one before now), and placing it on the movie's ticks moves it by up to half a tick, so
+// from two ticks back no frame can still come.
+constexpr int64_t repeatTicksBehind = 2;
 
 std::string describe(const std::optional<std::string>& underlying) {
     return "asset writer failed: " + underlying.value_or("unknown error");
@@ -61,6 +66,9 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
     // A frame offered after `lastPixelBuffer` but dropped (paused, or the encoder's queue full): what the screen
     // shows now, for the heartbeat and the tail to show rather than an older picture.
     std::optional<Platform::PixelBuffer> newerPixelBuffer;
+    // Every frame stands on a tick of the movie, counted from its first frame.
+    std::optional<FrameGrid> grid;
+    int64_t lastTick = -1;
     MediaTime lastAppendTime;
     Platform::SerialQueue::Timer heartbeat;
     Platform::SerialQueue::Timer fragmentClock;
@@ -69,8 +77,8 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
     bool holdsFrames = false;
     std::optional<Platform::PixelBuffer> openingPixelBuffer;
     MediaTime endHostTime; // invalid until the take stopped
-    MediaTime nextCut;
-    MediaTime frameDuration = MediaTime(1, 30);
+    MediaTime nextCut;     // from the session's start
+    int frameRate = 30;
     bool finished = false;
     std::atomic<int64_t> appended = 0;
     std::atomic<int64_t> repeated = 0;
@@ -113,26 +121,42 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
             return false;
         }
         if (writer.status() == MediaWriter::Status::failed) throw writerError();
-        if (!sessionStarted) {
-            writer.startSession(*time);
-            sessionStarted = true;
-            sessionStartTime = *time;
-            startHeartbeat();
-            if (cutsOnClock) startFragmentClock();
-        }
+        if (!sessionStarted) startSession(*time);
         if (!writer.isReadyForMoreMediaData(videoTrack)) {
             ++droppedQueueFull;
             if (lastPixelBuffer) newerPixelBuffer = pixelBuffer;
             return false;
         }
-        if (lastAppendTime.isValid() && *time <= lastAppendTime) return false;
-        writer.appendVideo(videoTrack, pixelBuffer, *time);
+        const int64_t tick = grid->nearest(*time);
+        if (tick <= lastTick) {
+            // A second picture for the tick: the heartbeat and the tail show it, rather than the older one.
+            if (tick == lastTick) newerPixelBuffer = pixelBuffer;
+            return false;
+        }
+        writer.appendVideo(videoTrack, pixelBuffer, grid->time(tick));
         ++appended;
         lastPixelBuffer = pixelBuffer;
         newerPixelBuffer.reset();
-        lastAppendTime = *time;
+        placedAt(tick);
         return true;
     }
+
+    void startSession(MediaTime time) {
+        writer.startSession(time);
+        sessionStarted = true;
+        sessionStartTime = time;
+        grid.emplace(time, frameRate);
+        startHeartbeat();
+        if (cutsOnClock) startFragmentClock();
+    }
+
+    void placedAt(int64_t tick) {
+        lastTick = tick;
+        lastAppendTime = grid->time(tick);
+    }
+
+    // The latest tick the writer may repeat a picture on, for the recording time `time`.
+    int64_t repeatTick(MediaTime time) const { return grid->atOrBefore(time) - repeatTicksBehind; }
 
     void appendAudio(const Platform::AudioBuffer& buffer, std::optional<MediaWriter::TrackID> track) {
         if (!track || finished || !sessionStarted || afterTheEnd(buffer.presentationTime())) return;
@@ -170,10 +194,10 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
     }
 
     // Fragments are cut on time by this clock, not only when a frame comes: a still screen sends one a second,
-    // and a kill would otherwise lose up to a fragment and a second. It ticks on `queue`, so every frame appended
-    // later is later than the time it reports.
+    // and a kill would otherwise lose up to a fragment and a second. It ticks on `queue`, so no frame appended
+    // later stands more than a tick and a half before the time it reports.
     void startFragmentClock() {
-        nextCut = sessionStartTime + fragmentInterval;
+        nextCut = fragmentInterval;
         std::weak_ptr<State> weak = weak_from_this();
         fragmentClock = queue->startTimer(asDuration(fragmentClockInterval), asDuration(fragmentClockInterval), [weak] {
             if (auto state = weak.lock()) state->reachNow();
@@ -185,20 +209,23 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         // While paused the movie stands where the pause began; the first frame after it is not earlier.
         const MediaTime now = hostNow();
         const MediaTime time = pauseClock ? pauseClock->recordedUpTo(now) : now;
-        if (!time.isValid() || time < nextCut) return;
-        while (nextCut <= time) nextCut += fragmentInterval;
+        if (!time.isValid()) return;
+        // The cut's two repeats both stand where no frame can still come.
+        const int64_t cutTick = repeatTick(time) - 1;
+        if (grid->offset(cutTick) < nextCut) return;
+        while (nextCut <= grid->offset(cutTick)) nextCut += fragmentInterval;
         // A sample's length is told only by the one after it. On a still screen the latest frame is repeated at
         // the cut, goes into the fragment lasting one frame, and is repeated once more right after it: the
         // fragment reaches the cut instead of ending where that frame began, and the time line has no hole.
-        const bool still = lastPixelBuffer && time - lastAppendTime > frameDuration;
+        const bool still = lastPixelBuffer && cutTick > lastTick;
         if (!still || !videoReady()) return writer.reachTime(time);
         const bool paused = !retimed(now);
-        for (const MediaTime at : {time, time + frameDuration}) {
+        for (const int64_t tick : {cutTick, cutTick + 1}) {
             if (paused)
-                repeatFromBeforeThePause(at);
+                repeatFromBeforeThePause(tick);
             else
-                repeat(at);
-            if (at == time) writer.reachTime(time);
+                repeat(tick);
+            if (tick == cutTick) writer.reachTime(grid->time(cutTick));
         }
     }
 
@@ -207,40 +234,46 @@ struct FragmentedMP4Writer::State : std::enable_shared_from_this<State> {
         if (finished || !lastPixelBuffer || !videoReady() || endHostTime.isValid()) return;
         auto time = retimed(Platform::HostClock::now());
         if (!time) return;
+        const int64_t tick = repeatTick(*time);
         // The fragment clock is about to cut and repeats the picture at the cut itself. A beat just before would
         // leave the cut falling right after it, with the beat's frame not yet written: a reader of the movie after
         // a kill would take the long frame before it as lasting one frame, and lose up to a second and a half.
-        if (cutsOnClock && *time + frameDuration >= nextCut) return;
-        if (lastAppendTime.isValid() && *time - lastAppendTime > heartbeatThreshold) repeat(*time);
+        if (cutsOnClock && grid->offset(tick + 1) >= nextCut) return;
+        if (tick > lastTick && grid->time(tick) - lastAppendTime > heartbeatThreshold) repeat(tick);
     }
 
-    // Appends the screen's latest picture again at `time`.
-    void repeat(MediaTime time) {
+    // Appends the screen's latest picture again on `tick`.
+    void repeat(int64_t tick) {
         if (newerPixelBuffer) lastPixelBuffer = std::exchange(newerPixelBuffer, std::nullopt);
-        writer.appendVideo(videoTrack, *lastPixelBuffer, time);
-        ++repeated;
-        lastAppendTime = time;
+        repeatFromBeforeThePause(tick);
     }
 
-    // Where the movie ends: now, or where the pause began when the take ends paused. In that case the tail shows
-    // the picture from before the pause.
+    // While paused: the last frame recorded, not a picture the screen showed during the pause.
+    void repeatFromBeforeThePause(int64_t tick) {
+        writer.appendVideo(videoTrack, *lastPixelBuffer, grid->time(tick));
+        ++repeated;
+        placedAt(tick);
+    }
+
+    // The movie ends at the stop: now, or where the pause began when the take ends paused (the tail then shows
+    // the picture from before the pause). Its last frame lasts until then; when the screen was still for longer
+    // than a tick, the tail frame repeats the picture on the last tick before the end, so the movie's frames never
+    // run longer than a tick without one.
     void appendTail() {
         // Even past a full encoder queue: without it the movie would end wherever the last change was.
         if (!lastPixelBuffer || writer.status() != MediaWriter::Status::writing) return;
         const MediaTime now = hostNow();
-        if (auto running = retimed(now)) {
-            if (*running > lastAppendTime) repeat(*running);
-            return;
+        const std::optional<MediaTime> running = retimed(now);
+        const MediaTime end = running ? *running : pauseClock->recordedUpTo(now); // only a pause clock gives none
+        if (!end.isValid()) return;
+        const int64_t tick = grid->before(end);
+        if (tick > lastTick) {
+            if (running)
+                repeat(tick);
+            else
+                repeatFromBeforeThePause(tick);
         }
-        const MediaTime end = pauseClock->recordedUpTo(now); // only a pause clock gives no time
-        if (end.isValid() && end > lastAppendTime) repeatFromBeforeThePause(end);
-    }
-
-    // While paused: the last frame recorded, not a picture the screen showed during the pause.
-    void repeatFromBeforeThePause(MediaTime time) {
-        writer.appendVideo(videoTrack, *lastPixelBuffer, time);
-        ++repeated;
-        lastAppendTime = time;
+        writer.endSession(end);
     }
 
     // The queue step of finishing; false when an earlier call already finished.
@@ -264,7 +297,7 @@ FragmentedMP4Writer::FragmentedMP4Writer(std::filesystem::path outputURL, int wi
     : state_(std::make_shared<State>(std::move(outputURL), std::move(queue), fileType, std::move(pauseClock))) {
     using Platform::VideoEncoder;
     State& s = *state_;
-    s.frameDuration = MediaTime(1, std::max(1, expectedFrameRate));
+    s.frameRate = std::max(1, expectedFrameRate);
     s.videoTrack =
         s.writer.addVideoTrack({width, height, expectedFrameRate,
                                 tagBT709 ? VideoEncoder::ColorTags::bt709 : VideoEncoder::ColorTags::untagged,

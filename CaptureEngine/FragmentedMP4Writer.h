@@ -22,12 +22,16 @@ namespace CaptureEngine {
 //    an owner whose sources start before the take does (`holdFramesUntilOpened`) starts it with `openSession`;
 //  - every frame and audio buffer is moved earlier by the time the take has spent paused (`PauseClock`), and what
 //    arrives during a pause is dropped;
-//  - frames must strictly advance: one not later than the last appended frame is dropped;
+//  - every frame stands on a tick of the expected frame rate counted from the movie's zero (`FrameGrid`): the
+//    tick nearest its time, so every reader sees the take's frame rate, across pauses and still stretches alike;
+//  - frames must strictly advance: one whose tick is not later than the last appended frame's is dropped;
 //  - a heartbeat every second repeats the last frame when none came for 0.9 s, so a still screen still moves the
-//    movie on; the frame it repeats is the latest one offered, even one that was dropped (during a pause, or with
-//    the encoder's queue full), so the movie never keeps showing a picture the screen no longer shows;
-//  - `finish()` appends the last frame once more at the stop time (`endSessionAt`, or when it runs), so the movie
-//    lasts until the take stopped, and nothing recorded after that time is in it.
+//    movie on; the frame it repeats is the latest one offered, even one that was dropped (during a pause, with
+//    the encoder's queue full, or a second one for a tick), so the movie never keeps showing a picture the screen
+//    no longer shows. Repeats stand a couple of ticks back, where no frame taken later can fall;
+//  - `finish()` ends the movie at the stop time (`endSessionAt`, or when it runs): its last frame lasts until then
+//    (repeated on the last tick before the stop when the screen was still for longer than a tick), and nothing
+//    recorded after that time is in it.
 // Audio before the first frame is dropped, and a buffer that began before it is trimmed to it. When the encoders
 // fall behind, frames and buffers are dropped rather than queued: memory stays flat for any length of take.
 //
@@ -86,8 +90,9 @@ public:
     bool append(const Platform::PixelBuffer& pixelBuffer, Platform::MediaTime hostTime);
     // Cuts each fragment when the host clock reaches it, not only when the next frame comes (a still screen sends
     // one a second), so a killed take loses at most about one fragment interval. Only for an owner whose frames
-    // are timed on `queue` as they are taken (the screen stream): no frame appended later may be earlier than the
-    // clock was. Call before the first frame; waits for `queue`.
+    // are timed on `queue` as they are taken (the screen stream, which times each frame by the tick of its own
+    // clock it was grabbed on): no frame appended later may be more than one frame interval earlier than the clock
+    // was. Call before the first frame; waits for `queue`.
     void cutFragmentsOnClock();
     // For an owner whose sources run before the take starts recording: frames wait (only the latest is kept) until
     // `openSession`, and the movie begins then. Call before the first frame; waits for `queue`.

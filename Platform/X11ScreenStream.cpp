@@ -62,6 +62,8 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
     uint32_t frameWindow = 0; // window mode: the top-level window around the client
     PixelRect readable;       // root mode: what of the source is read, in the frame's pixels
     MediaTime failingSince = MediaTime::invalid();
+    int64_t firstTickNanoseconds = 0; // where the ticks' grid begins, on the host clock
+    int64_t lastTickIndex = -1;
     bool copyWhole = true; // the first tick always copies everything
     bool damaged = false;  // something on the drawable changed since the last copy
     // Window mode: both the manager's frame and the client inside it are mapped. A manager maps the frame before
@@ -168,9 +170,21 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
 
     void startTicks() {
         std::weak_ptr<Impl> weak = weak_from_this();
+        // Read before the timer starts, so no tick runs before the grid's start.
+        firstTickNanoseconds = HostClock::nowNanoseconds();
         timer = queue->startTimer(std::chrono::nanoseconds(0), interval(configuration.minimumFrameInterval), [weak] {
             if (auto impl = weak.lock()) impl->tick();
         });
+    }
+
+    // The tick of the frame interval's grid that a tick running at `now` serves: the latest one due, so a tick
+    // run late still carries the time it was due at, and never one an earlier tick had (ticks that waited behind
+    // a busy queue run back to back).
+    MediaTime tickTime(MediaTime now) {
+        const int64_t step = interval(configuration.minimumFrameInterval).count();
+        const int64_t elapsed = std::max<int64_t>(0, now.nanoseconds().value_or(0) - firstTickNanoseconds);
+        lastTickIndex = std::max(elapsed / step, lastTickIndex + 1);
+        return MediaTime::fromNanoseconds(firstTickNanoseconds + lastTickIndex * step);
     }
 
     void tick() {
@@ -184,10 +198,11 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
         Copy copy = windowMode() ? copyWindow() : copyRoot();
         if (ended) return;
         if (copy.failed) return copyFailed(now);
-        if (!copy.frame) return onSample({ScreenSample::Status::idle, {}, now});
+        const MediaTime grabbed = tickTime(now);
+        if (!copy.frame) return onSample({ScreenSample::Status::idle, {}, grabbed});
         failingSince = MediaTime::invalid();
         ++completeSamples;
-        onSample({ScreenSample::Status::complete, std::move(*copy.frame), now});
+        onSample({ScreenSample::Status::complete, std::move(*copy.frame), grabbed});
     }
 
     void countTick() {
@@ -204,7 +219,7 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
             return end("the X display " + connection->displayName() + " refused every copy of " + source +
                        " for 2 seconds");
         }
-        onSample({ScreenSample::Status::idle, {}, now});
+        onSample({ScreenSample::Status::idle, {}, tickTime(now)});
     }
 
     // What changed inside the source since the last copy, in the frame's pixels; taking it starts the next

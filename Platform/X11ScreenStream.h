@@ -51,6 +51,8 @@ struct ScreenSample {
     enum class Status { complete, idle };
     Status status = Status::idle;
     PixelBuffer pixels; // complete samples only
+    // The tick of the stream's frame clock the sample was taken on: whole frame intervals from the stream's start
+    // on the host clock, at most one interval before the copy, and later than the tick of every sample before it.
     MediaTime hostTime;
 };
 

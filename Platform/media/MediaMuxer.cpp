@@ -121,17 +121,23 @@ struct MediaMuxer::Impl {
 
     // The last packet of a stream lasts as long as the one before it, or a nominal frame when that is shorter (a
     // still screen's frames come a second apart, and the movie should end at its last frame, not a second later).
-    void writeLast(size_t stream, bool cutBefore = true) {
+    // A movie told where it ends makes its last frame reach the end, and cuts any last packet short there.
+    void writeLast(size_t stream, bool cutBefore = true, MediaTime end = MediaTime::invalid()) {
         if (!held[stream]) return;
         AVPacket* native = held[stream]->native();
+        AVRational timeBase = format->streams[stream]->time_base;
         if (native->duration <= 0) {
-            AVRational timeBase = format->streams[stream]->time_base;
             int64_t duration = lastDuration[stream];
             if (nominalFrames[stream].isNumeric()) {
                 int64_t nominal = nominalFrames[stream].convertScale(timeBase.den / timeBase.num).value();
                 duration = duration > 0 ? std::min(duration, nominal) : nominal;
             }
             native->duration = duration;
+        }
+        if (end.isNumeric() && native->pts != AV_NOPTS_VALUE) {
+            const int64_t untilEnd = end.convertScale(timeBase.den / timeBase.num).value() - native->pts;
+            const bool video = nominalFrames[stream].isNumeric();
+            if (untilEnd > 0 && (video || untilEnd < native->duration)) native->duration = untilEnd;
         }
         writeNow(*held[stream], cutBefore);
         held[stream].reset();
@@ -147,16 +153,19 @@ struct MediaMuxer::Impl {
 
     void cutFragmentIfDue(MediaTime packetTime) {
         if (!fragmented() || !packetTime.isNumeric() || packetTime < nextFragmentCut) return;
-        requireName("write a movie fragment");
-        if (samplesSinceCut) {
-            libav::check(av_write_frame(format.get(), nullptr), "write a movie fragment");
-            flushToFile("write a movie fragment");
-            // The kernel keeps the fragment if the process dies; start its way to the disk too, so a power cut
-            // loses little more. This only starts the write-back: the encoder never waits for the disk here.
-            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-            samplesSinceCut = false;
-        }
+        cutFragment();
         while (nextFragmentCut <= packetTime) nextFragmentCut += settings.fragmentInterval;
+    }
+
+    void cutFragment() {
+        requireName("write a movie fragment");
+        if (!samplesSinceCut) return;
+        libav::check(av_write_frame(format.get(), nullptr), "write a movie fragment");
+        flushToFile("write a movie fragment");
+        // The kernel keeps the fragment if the process dies; start its way to the disk too, so a power cut
+        // loses little more. This only starts the write-back: the encoder never waits for the disk here.
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        samplesSinceCut = false;
     }
 };
 
@@ -228,9 +237,10 @@ void MediaMuxer::write(int stream, EncodedPacket packet) {
 
 void MediaMuxer::reachTime(MediaTime time) {
     Impl& d = *impl_;
-    if (!d.started || d.finished || !d.fragmented() || !time.isNumeric() || time < d.nextFragmentCut) return;
+    if (!d.started || d.finished || !d.fragmented() || !time.isNumeric()) return;
     const auto nanoseconds = time.nanoseconds();
     if (!nanoseconds) return;
+    bool placedAtTheCut = false;
     for (size_t stream = 0; stream < d.held.size(); ++stream) {
         if (!d.held[stream] || !d.nominalFrames[stream].isNumeric()) continue;
         const int64_t at =
@@ -238,18 +248,24 @@ void MediaMuxer::reachTime(MediaTime time) {
         // A frame the writer placed at the cut itself goes into the fragment cut now, lasting a nominal frame;
         // the writer's next frame follows exactly then. Any other held packet waits: only its successor knows
         // its length, and a guessed one would shift every later sample.
-        if (std::abs(d.held[stream]->native()->dts - at) <= 1) d.writeLast(stream, false);
+        if (std::abs(d.held[stream]->native()->dts - at) > 1) continue;
+        d.writeLast(stream, false);
+        placedAtTheCut = true;
     }
+    // A packet of another stream (the sound, which comes with less delay) may have cut the fragment that was due
+    // a moment ago. The frame placed at the cut then gets a fragment of its own: left in the open one, it and the
+    // still stretch before it would be lost to a kill.
+    if (placedAtTheCut) d.cutFragment();
     d.cutFragmentIfDue(time);
 }
 
-void MediaMuxer::finish() {
+void MediaMuxer::finish(MediaTime end) {
     Impl& d = *impl_;
     const char* step = "finish the movie";
     if (!d.started || d.finished) throw MediaError(step, "the movie is not open for writing");
     d.finished = true;
     d.requireName(step);
-    for (size_t stream = 0; stream < d.held.size(); ++stream) d.writeLast(stream);
+    for (size_t stream = 0; stream < d.held.size(); ++stream) d.writeLast(stream, true, end);
     libav::check(av_write_trailer(d.format.get()), step);
     d.flushToFile(step);
     if (::fsync(d.fd) != 0) throw MediaError(step, std::strerror(errno));

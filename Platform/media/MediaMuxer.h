@@ -57,10 +57,13 @@ public:
     // start): when a fragment is due, it is cut now with what was written, rather than when the next packet
     // happens to come. A video packet held at exactly `time` (a frame its writer placed at the cut) is written
     // into that fragment lasting the stream's nominal frame, and the stream's next packet must start exactly one
-    // nominal frame later; no packet may start before `time`. Fragmented movies only.
+    // nominal frame later; no packet may start before `time`. Such a frame is cut into a fragment at once, even when
+    // a packet of another stream already cut the one that was due. Fragmented movies only.
     void reachTime(MediaTime time);
     // Writes the rest and the index, syncs the file to disk and closes it. Nothing may be written afterwards.
-    void finish();
+    // With an `end` (on the streams' common time line), the movie ends there rather than a frame after its last
+    // frame: each video stream's last frame lasts until `end`, and no stream's last packet lasts past it.
+    void finish(MediaTime end = MediaTime::invalid());
 
 private:
     struct Impl;

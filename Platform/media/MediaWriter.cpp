@@ -51,6 +51,7 @@ struct MediaWriter::Impl {
     mutable std::mutex errorMutex;
     std::optional<MediaError> firstError; // guarded by errorMutex
     MediaTime sessionStart;               // worker only
+    MediaTime sessionEnd;                 // worker only; invalid unless the session was ended
     bool keepsRealTime = false;           // set before writing starts
     // Last, so it is destroyed first: no job outlives what it touches.
     SerialQueue worker;
@@ -98,7 +99,7 @@ struct MediaWriter::Impl {
             if (track->video) writeAll(*track, track->video->finish());
             if (track->audio) writeAll(*track, track->audio->finish());
         }
-        muxer.finish();
+        muxer.finish(sessionStart.isNumeric() ? sessionEnd - sessionStart : MediaTime::invalid());
         status = Status::completed;
     }
 };
@@ -170,6 +171,10 @@ void MediaWriter::Impl::openTracks() {
 
 void MediaWriter::startSession(MediaTime sourceTime) {
     impl_->worker.async([d = impl_.get(), sourceTime] { d->sessionStart = sourceTime; });
+}
+
+void MediaWriter::endSession(MediaTime sourceTime) {
+    impl_->worker.async([d = impl_.get(), sourceTime] { d->sessionEnd = sourceTime; });
 }
 
 bool MediaWriter::isReadyForMoreMediaData(TrackID id) const {

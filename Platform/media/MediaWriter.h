@@ -69,6 +69,10 @@ public:
     void startWriting();
     // Sets the movie's zero; call once, before the first append.
     void startSession(MediaTime sourceTime);
+    // Where the movie ends (on the session's clock), however long ago its last frame came: that frame lasts until
+    // then, and no track's last packet lasts past it (MediaMuxer::finish). Queued like an append; call it once,
+    // after the last append and before `finishWriting`. Without it the last frame lasts a nominal frame.
+    void endSession(MediaTime sourceTime);
 
     bool isReadyForMoreMediaData(TrackID track) const;
     // Queues one frame shown at `time`. Frames of one track must have increasing times. A frame without pixels

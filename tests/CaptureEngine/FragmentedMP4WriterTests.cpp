@@ -1,8 +1,10 @@
 #include "CaptureEngine/FragmentedMP4Writer.h"
+#include "CaptureEngine/FrameGrid.h"
 #include "Platform/FileWriting.h"
 #include "Platform/HostClock.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/SyntheticMedia.h"
+#include "tests/support/TakeMovieChecks.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 
 using namespace std::chrono_literals;
 using CaptureEngine::FragmentedMP4Writer;
+using CaptureEngine::FrameGrid;
 using CaptureEngine::PauseClock;
 using Platform::HostClock;
 using Platform::MediaTime;
@@ -104,6 +107,42 @@ std::vector<double> fragmentStarts(const std::filesystem::path& path, const Test
 
 } // namespace
 
+// A grid at 30 fps whose origin is an odd host-clock time: ticks are exact to the nanosecond, and a time is placed
+// on the tick nearest to it, the last one at or before it, or the last one strictly before it.
+TEST(FrameGrid, PlacesTimesOnItsTicks) {
+    const MediaTime origin = MediaTime::fromNanoseconds(1'234'567'891);
+    const FrameGrid grid(origin, 30);
+    EXPECT_EQ(grid.time(0), origin);
+    EXPECT_EQ(grid.time(3), origin + MediaTime(100'000'000, 1'000'000'000));
+    EXPECT_EQ(grid.time(1), origin + MediaTime(33'333'333, 1'000'000'000));
+    EXPECT_EQ(grid.offset(45), MediaTime(3, 2));
+
+    const struct {
+        int64_t nanoseconds; // after the origin
+        int64_t nearest;
+        int64_t atOrBefore;
+        int64_t before;
+    } cases[] = {
+        {0, 0, 0, -1},
+        {1, 0, 0, 0},
+        {16'666'666, 0, 0, 0},
+        {16'666'667, 1, 0, 0},
+        {33'333'333, 1, 0, 0},
+        {33'333'334, 1, 1, 1},
+        {100'000'000, 3, 3, 2},
+        {-1, 0, -1, -1},
+        {-20'000'000, -1, -1, -1},
+        {3'600'000'000'000, 108'000, 108'000, 107'999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nanoseconds);
+        const MediaTime time = origin + MediaTime::fromNanoseconds(c.nanoseconds);
+        EXPECT_EQ(grid.nearest(time), c.nearest);
+        EXPECT_EQ(grid.atOrBefore(time), c.atOrBefore);
+        EXPECT_EQ(grid.before(time), c.before);
+    }
+}
+
 TEST(FragmentedMP4Writer, ScreenMovieHoldsVideoMicAndSystemAudioInFragmentsEveryOneAndAHalfSeconds) {
     WriterTake take(WriterTake::Movie::screen);
     take.feed(0.0, 3.2);
@@ -175,12 +214,13 @@ TEST(FragmentedMP4Writer, PausesAreCutOutOfTheTimeLine) {
     auto times = videoTimes(result);
     ASSERT_GE(times.size(), 60u);
     // 3 s of frames with no gap where the pause was (a live writer may drop a frame, never two seconds), then the
-    // tail frame at the stop, less the pause.
+    // tail frame on the last tick before the stop, lasting until the stop, less the pause.
     for (size_t i = 1; i + 1 < times.size(); ++i) EXPECT_LT(times[i] - times[i - 1], 0.2) << i;
     EXPECT_NEAR(times[times.size() - 2], 3.0 - 1.0 / 30, 0.15);
     double stop = (beforeFinish - take.start).seconds() - 2.0;
-    EXPECT_GE(times.back(), stop - 0.01);
-    EXPECT_LE(times.back(), stop + 0.5);
+    EXPECT_GE(result.streamSeconds(0), stop - 0.001);
+    EXPECT_LE(result.streamSeconds(0), stop + 0.5);
+    EXPECT_GT(times.back(), result.streamSeconds(0) - 1.0 / 30);
     for (int audio : {1, 2}) {
         EXPECT_NEAR(result.packetSpanSeconds(audio), 3.0, 0.1) << audio;
         auto packets = result.packetsOf(audio);
@@ -214,7 +254,7 @@ TEST(FragmentedMP4Writer, DropsFramesThatDoNotAdvanceAndFramesDuringAPause) {
     take.clock->resume(base + seconds(0.25));
     take.append(frame, base + seconds(0.3));
     // Finishing while paused ends the movie where the pause began, with the picture from before it: everything
-    // recorded up to the pause stays.
+    // recorded up to the pause stays, the tail on the last tick before it.
     take.clock->pause(base + seconds(0.35));
     take.append(TestSupport::solidFrame(width, height, 200, 20, 30), base + seconds(0.4)); // paused
     take.finish();
@@ -225,7 +265,8 @@ TEST(FragmentedMP4Writer, DropsFramesThatDoNotAdvanceAndFramesDuringAPause) {
     EXPECT_NEAR(times[0], 0.0, 1e-6);
     EXPECT_NEAR(times[1], 0.1, 1e-4);
     EXPECT_NEAR(times[2], 0.2, 1e-4);
-    EXPECT_NEAR(times[3], 0.25, 1e-4);
+    EXPECT_NEAR(times[3], 7.0 / 30, 1e-4);
+    EXPECT_NEAR(result.streamSeconds(0), 0.25, 1e-4);
 }
 
 TEST(FragmentedMP4Writer, HeartbeatRepeatsTheLastFrameOfAStillScreen) {
@@ -299,11 +340,13 @@ TEST(FragmentedMP4Writer, TheMovieSpansFromTheSessionOpeningToItsEnd) {
     EXPECT_EQ(take.writer->sessionStartTime(), base + seconds(0.5));
     take.finish();
 
-    auto times = videoTimes(probe(take.path));
+    auto result = probe(take.path);
+    auto times = videoTimes(result);
     ASSERT_EQ(times.size(), 3u);
     EXPECT_NEAR(times[0], 0.0, 1e-6);
     EXPECT_NEAR(times[1], 0.1, 1e-4);
-    EXPECT_NEAR(times[2], 0.3, 1e-4) << "the tail stands at the end";
+    EXPECT_NEAR(times[2], 8.0 / 30, 1e-4) << "the tail stands on the last tick before the end";
+    EXPECT_NEAR(result.streamSeconds(0), 0.3, 1e-4) << "and lasts until the end";
     auto first = TestSupport::firstFrameRGB(take.path);
     ASSERT_GE(first.size(), 3u);
     EXPECT_GT(first[1], 200) << "the movie opens on the latest picture before it began";
@@ -311,6 +354,89 @@ TEST(FragmentedMP4Writer, TheMovieSpansFromTheSessionOpeningToItsEnd) {
     auto sound = TestSupport::decodedAudio(take.path);
     EXPECT_NEAR(sound.size() / 48000.0, 0.3, 0.03) << "the sound stops with the picture";
     EXPECT_NEAR(TestSupport::firstSoundSeconds(sound), 0.0, 0.03);
+}
+
+// Frames come a little early or late, and a pause cuts out a time that is no whole number of frames: every frame
+// still stands on a tick of 30 fps from the movie's start, and the movie ends at the stop, on its last frame when
+// that came within a tick of the stop, or on a repeat of it on the last tick before the stop. The screen movie and
+// the facecam movie alike.
+TEST(FragmentedMP4Writer, FramesStandOnTheMoviesTicksAndTheMovieEndsAtTheStop) {
+    const struct {
+        const char* name;
+        WriterTake::Movie movie;
+        double stopAfterLastFrame; // seconds
+        size_t tailFrames;
+    } cases[] = {
+        {"screen, stopped a while after its last frame", WriterTake::Movie::screen, 0.41, 1},
+        {"screen, stopped within a tick of its last frame", WriterTake::Movie::screen, 0.02, 0},
+        {"facecam, stopped a while after its last frame", WriterTake::Movie::facecam, 0.41, 1},
+        {"facecam, stopped within a tick of its last frame", WriterTake::Movie::facecam, 0.02, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriterTake take(c.movie);
+        const MediaTime base = HostClock::now() - seconds(10.0);
+        // Frames at 30 per second, each up to 10 ms early or late, on either side of a pause of 11.1 frames.
+        const int jitterMs[] = {0, 9, -10, 4, 10, -7, 8, -9, 2, 10, -3, 6};
+        const double pauseStart = 11.5 / 30;
+        const double pause = 0.37;
+        auto frameAt = [&](int k) { return k / 30.0 + jitterMs[k % 12] / 1000.0; };
+        const double stop = 34 / 30.0 + c.stopAfterLastFrame;
+        // The stop is known first, so no heartbeat of a slow machine adds a frame to the ones below.
+        take.writer->endSessionAt(base + seconds(stop));
+        for (int k = 0; k <= 34; ++k) {
+            if (k == 12) take.clock->pause(base + seconds(pauseStart));
+            if (k == 23) take.clock->resume(base + seconds(pauseStart + pause));
+            if (k >= 12 && k < 23) continue;
+            take.append(TestSupport::solidFrame(width, height, uint8_t(k * 7), 80, 160), base + seconds(frameAt(k)));
+        }
+        take.finish();
+
+        const auto result = probe(take.path);
+        const auto times = videoTimes(result);
+        EXPECT_EQ(times.size(), 24 + c.tailFrames);
+        TestSupport::expectFramesOnTheTakesTicks(take.path, 30);
+        EXPECT_NEAR(result.streamSeconds(0), stop - pause, 1e-4);
+        EXPECT_NEAR(times[23], 23 / 30.0, 1e-4) << "the frames after the pause follow on without a gap";
+        EXPECT_GT(times.back(), result.streamSeconds(0) - 1.0 / 30);
+    }
+}
+
+// A still screen with sound: the sound reaches a cut before the writer's clock does and cuts the fragment first.
+// The picture the clock repeats at the cut still goes into a fragment cut at once, not into the next one 1.5 s
+// later, so a take killed before the next cut keeps its still picture up to the cut, not only its sound.
+TEST(FragmentedMP4Writer, AStillPictureReachesTheCutWhenTheSoundCutTheFragmentFirst) {
+    WriterTake take(WriterTake::Movie::screenWithMicOnly);
+    take.writer->cutFragmentsOnClock();
+    take.start = HostClock::now();
+    take.append(TestSupport::solidFrame(width, height, 10, 20, 30), take.start);
+    // Sound in 20 ms buffers in real time, as a live source sends it, past the next cut at 3 s.
+    for (int k = 0; k < 165; ++k) {
+        const MediaTime time = take.start + seconds(k * 0.02);
+        const auto wait = (time - HostClock::now()).nanoseconds().value_or(0);
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
+        take.writer->appendAudio(TestSupport::toneFloat(960, 1, 48000, time), Writer::AudioTrack::mic);
+    }
+    take.finish();
+
+    const auto result = probe(take.path);
+    auto position = [](const nlohmann::json& packet) { return std::stoull(packet.at("pos").get<std::string>()); };
+    std::optional<uint64_t> atTheCut;
+    for (const auto& packet : result.packetsOf(0))
+        if (!atTheCut && number(packet, "pts_time") >= 1.5) atTheCut = position(packet);
+    ASSERT_TRUE(atTheCut.has_value());
+    // The fragment that holds it: the sound in it ends about when the clock came to the cut.
+    uint64_t from = 0, to = UINT64_MAX;
+    for (const auto& moof : TestSupport::boxesOfType(take.path, "moof")) {
+        if (moof.offset < *atTheCut) from = moof.offset;
+        if (moof.offset > *atTheCut) to = std::min<uint64_t>(to, moof.offset);
+    }
+    double soundInIt = 0;
+    for (const auto& packet : result.packetsOf(1))
+        if (position(packet) > from && position(packet) < to)
+            soundInIt = std::max(soundInIt, number(packet, "pts_time"));
+    EXPECT_GT(soundInIt, 1.4);
+    EXPECT_LT(soundInIt, 2.5) << "the picture at the cut waited for the next one";
 }
 
 TEST(FragmentedMP4Writer, RefusesAnExistingFileAndLeavesItUntouched) {

@@ -5,6 +5,8 @@
 #include "Platform/X11Displays.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/PrivateXDisplay.h"
+#include "tests/support/PulseTestSource.h"
+#include "tests/support/TakeMovieChecks.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWindows.h"
 
@@ -25,12 +27,23 @@ using namespace CaptureEngine;
 
 namespace {
 
+// How long a take recorded: it started while `start()` ran and stopped while `stopAndFinalize()` ran.
+struct TakeLength {
+    double shortest = 0; // seconds
+    double longest = 0;
+};
+
+double secondsBetween(Platform::MediaTime from, Platform::MediaTime to) { return (to - from).seconds(); }
+
 // Records a take on the current $DISPLAY; `during` runs on another thread while it records.
-// `live` sees the capturer while it records.
+// `live` sees the capturer while it records; `length` tells how long the take recorded.
 ScreenCapturing::StopResult record(CaptureOptions options, std::chrono::milliseconds length,
-                                   std::function<void()> during = {}, ScreenCapturer** live = nullptr) {
+                                   std::function<void()> during = {}, ScreenCapturer** live = nullptr,
+                                   TakeLength* recorded = nullptr) {
     std::unique_ptr<ScreenCapturing> capturer = Platform::blockOn(ScreenCapturer::make(options, {}));
+    const Platform::MediaTime startCalled = Platform::HostClock::now();
     Platform::blockOn(capturer->start());
+    const Platform::MediaTime started = Platform::HostClock::now();
     if (live) *live = dynamic_cast<ScreenCapturer*>(capturer.get());
     std::thread activity([&] {
         const auto end = std::chrono::steady_clock::now() + length;
@@ -43,7 +56,11 @@ ScreenCapturing::StopResult record(CaptureOptions options, std::chrono::millisec
         [](std::chrono::milliseconds wait) -> QCoro::Task<void> { co_await QCoro::sleepFor(wait); }(length));
     activity.join();
     if (live) *live = nullptr;
-    return Platform::blockOn(capturer->stopAndFinalize());
+    const Platform::MediaTime stopCalled = Platform::HostClock::now();
+    ScreenCapturing::StopResult result = Platform::blockOn(capturer->stopAndFinalize());
+    if (recorded)
+        *recorded = {secondsBetween(started, stopCalled), secondsBetween(startCalled, Platform::HostClock::now())};
+    return result;
 }
 
 int videoPackets(const std::filesystem::path& movie) {
@@ -162,48 +179,66 @@ TEST(ScreenCapturerEnv, AnUnknownDisplayListsTheAvailableOnes) {
     EXPECT_FALSE(std::filesystem::exists(folder / "take.mp4"));
 }
 
-// Each take runs on a display of its own, so nothing else changes its screen.
+// Takes of a still, a changing and a mixed screen, with the microphone and the system audio, each on a display of
+// its own so nothing else changes its screen. Every change waits until the stream delivered it, so a busy machine
+// that merges ticks changes nothing here. Whatever the screen did, each frame stands on the take's 30 fps ticks,
+// tools read the movie as 30 fps and decode it without a complaint, and the movie lasts as long as the take.
 TEST(ScreenCapturerEnv, DisplayTakesFollowTheScreen) {
-    TestSupport::PrivateXDisplay display;
-    setenv("DISPLAY", display.name().c_str(), 1);
-    TestSupport::TestWindows windows(display.name());
-    const uint32_t window = windows.create(0, 0, 400, 300, 0x336699);
-    TestSupport::TempDir folder;
+    TestSupport::PulseTestSource microphone;
+    enum class Screen { still, changing, mixed };
+    for (const Screen screen : {Screen::still, Screen::changing, Screen::mixed}) {
+        const std::string name = screen == Screen::still ? "still" : screen == Screen::changing ? "changing" : "mixed";
+        SCOPED_TRACE(name);
+        TestSupport::PrivateXDisplay display;
+        setenv("DISPLAY", display.name().c_str(), 1);
+        TestSupport::TestWindows windows(display.name());
+        const uint32_t window = windows.create(0, 0, 400, 300, 0x336699);
+        TestSupport::TempDir folder;
+        const std::filesystem::path movie = folder / (name + ".mp4");
+        CaptureOptions options = optionsWithoutTelemetry(movie);
+        options.telemetry = screen == Screen::still;
+        options.mic = true;
+        options.micDeviceID = microphone.id();
+        options.systemAudio = true;
 
-    // A still screen: the first frame, then repeats only (about one heartbeat a second, two at each fragment cut,
-    // the tail frame), never a frame per tick.
-    CaptureOptions still = optionsWithoutTelemetry(folder / "still.mp4");
-    still.telemetry = true;
-    ScreenCapturing::StopResult stillTake = record(still, std::chrono::milliseconds(3000));
-    EXPECT_FALSE(stillTake.error);
-    EXPECT_TRUE(stillTake.artifacts.warnings.empty());
-    EXPECT_EQ(stillTake.artifacts.cursorTelemetry, folder / "still.cursor.json");
-    const int stillFrames = videoPackets(folder / "still.mp4");
-    EXPECT_EQ(stillFrames, stillTake.artifacts.frames.written);
-    EXPECT_GE(stillFrames, 3);
-    EXPECT_LE(stillFrames, 12);
-    EXPECT_GT(stillTake.artifacts.frames.unchangedTicks, 0); // the ticks that found nothing new are told apart
-    EXPECT_FALSE(std::filesystem::exists(folder / "still.recording"));
-
-    // A changing screen: each change waits until the stream delivered it, so a busy machine that merges ticks
-    // changes nothing here. Every frame the capturer wrote is in the movie, and every lost one is counted.
-    int colour = 0;
-    ScreenCapturer* capturer = nullptr;
-    auto changeAndWait = [&] {
-        if (!capturer || colour >= 20) return;
-        const int64_t before = capturer->frameCounts().written + capturer->frameCounts().droppedByWriter;
-        windows.fill(window, uint32_t(++colour * 40503) & 0xffffff);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (capturer->frameCounts().written + capturer->frameCounts().droppedByWriter == before &&
-               std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    };
-    ScreenCapturing::StopResult changing = record(optionsWithoutTelemetry(folder / "changing.mp4"),
-                                                  std::chrono::milliseconds(2000), changeAndWait, &capturer);
-    EXPECT_FALSE(changing.error);
-    const FrameCounts& counts = changing.artifacts.frames;
-    EXPECT_EQ(videoPackets(folder / "changing.mp4"), counts.written);
-    EXPECT_GE(counts.written + counts.droppedByWriter, 1 + colour);
+        int colour = 0;
+        ScreenCapturer* capturer = nullptr;
+        auto delivered = [&] { return capturer->frameCounts().written + capturer->frameCounts().droppedByWriter; };
+        auto changeAndWait = [&] {
+            const int64_t before = delivered();
+            windows.fill(window, uint32_t(++colour * 40503) & 0xffffff);
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (delivered() == before && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+        // Mixed: changes, a still stretch that the writer's own repeats fill, then changes again.
+        int64_t stillSince = -1;
+        auto script = [&] {
+            if (!capturer || screen == Screen::still || colour >= 20) return;
+            if (screen == Screen::changing || colour < 8) return changeAndWait();
+            if (stillSince < 0) stillSince = capturer->frameCounts().written;
+            if (capturer->frameCounts().written >= stillSince + 2) changeAndWait();
+        };
+        TakeLength length;
+        ScreenCapturing::StopResult take = record(options, std::chrono::milliseconds(3000), script, &capturer, &length);
+        EXPECT_FALSE(take.error);
+        const FrameCounts& counts = take.artifacts.frames;
+        EXPECT_EQ(videoPackets(movie), counts.written);
+        EXPECT_GE(counts.written + counts.droppedByWriter, 1 + colour);
+        TestSupport::expectFramesOnTheTakesTicks(movie, 30);
+        const double tick = 1.0 / 30;
+        EXPECT_GE(TestSupport::videoSeconds(movie), length.shortest - tick);
+        EXPECT_LE(TestSupport::videoSeconds(movie), length.longest + tick);
+        EXPECT_FALSE(std::filesystem::exists(folder / (name + ".recording")));
+        if (screen != Screen::still) continue;
+        // A still screen: the first frame, then repeats only (about one heartbeat a second, two at each fragment
+        // cut, the tail frame), never a frame per tick.
+        EXPECT_TRUE(take.artifacts.warnings.empty()) << take.artifacts.warnings.front();
+        EXPECT_EQ(take.artifacts.cursorTelemetry, folder / "still.cursor.json");
+        EXPECT_GE(counts.written, 3);
+        EXPECT_LE(counts.written, 12);
+        EXPECT_GT(counts.unchangedTicks, 0); // the ticks that found nothing new are told apart
+    }
 }
 
 // Areas anywhere on or off the 1920 × 1080 display (global bottom-left points): each records frames of its even

@@ -2,6 +2,7 @@
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/TakeMovieChecks.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWindows.h"
 
@@ -80,6 +81,7 @@ TEST(HeadlessCLIEnv, RecordsATakeWithBothAudioTracksAndPrintsItsFiles) {
     Probe movieProbe = probe(movie);
     EXPECT_EQ(movieProbe.streams, "h264,video;aac,audio;aac,audio");
     EXPECT_NEAR(movieProbe.duration, 4.0, 1.0);
+    TestSupport::expectFramesOnTheTakesTicks(movie, 30);
 }
 
 TEST(HeadlessCLIEnv, ThePauseScheduleLeavesThePauseOutOfTheMovie) {
@@ -221,7 +223,8 @@ TEST(HeadlessCLIEnv, ATakeWhoseFolderIsDeletedFails) {
 }
 
 // A take killed outright keeps all but the last fragment interval and a frame, whether the screen is still (a
-// frame a second) or changing: fragments are cut on the writer's clock, not only when a frame comes.
+// frame a second) or changing: fragments are cut on the writer's clock, not only when a frame comes. What it keeps
+// reads as a finished take does: frames on the take's ticks, its frame rate, a clean decode, sound included.
 TEST(HeadlessCLIEnv, AKilledTakeLosesAtMostAboutOneFragment) {
     TestSupport::TestWindows windows(qEnvironmentVariable("DISPLAY").toStdString());
     const uint32_t window = windows.create(0, 0, 800, 600, 0x204080);
@@ -230,7 +233,8 @@ TEST(HeadlessCLIEnv, AKilledTakeLosesAtMostAboutOneFragment) {
             SCOPED_TRACE((changing ? "changing, killed after " : "still, killed after ") + std::to_string(killAfter));
             TestSupport::TempDir folder;
             QProcess take;
-            take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(folder / "k.mp4")});
+            take.start(PALLIMOR_EXECUTABLE,
+                       {"record", "--duration", "60", "--output", arg(folder / "k.mp4"), "--mic", "--system-audio"});
             ASSERT_TRUE(take.waitForStarted());
             // The recorded time is read off the movie itself: its first fragment is cut when the take has recorded
             // 1.5 s (the writer's clock looks every 0.1 s), so from then on the wall clock adds the rest.
@@ -253,6 +257,8 @@ TEST(HeadlessCLIEnv, AKilledTakeLosesAtMostAboutOneFragment) {
             auto match = playable.match(QString::fromStdString(finished.standardOutput));
             ASSERT_TRUE(match.hasMatch()) << finished.standardOutput;
             EXPECT_GE(match.captured(1).toDouble(), recordedSeconds - 2.0) << finished.standardOutput;
+            EXPECT_GE(TestSupport::lastFrameSeconds(folder / "k.mp4"), recordedSeconds - 2.0) << "the picture too";
+            TestSupport::expectFramesOnTheTakesTicks(folder / "k.mp4", 30);
         }
     }
 }

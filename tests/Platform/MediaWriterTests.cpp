@@ -297,6 +297,44 @@ TEST(MediaWriter, ScalesFramesOfAnotherSizeAndSkipsFramesBeforeTheSessionOrWitho
     EXPECT_GT(rgb[0], 240); // the dropped black frame is not the first
 }
 
+// A frame at 0 s and one at 0.5 s, a second of sound: the movie ends where its session was ended, the last frame
+// lasting until then however long ago it came, and the sound cut short there but never drawn out. Without an end
+// the last frame lasts a nominal frame.
+TEST(MediaWriter, AnEndedSessionEndsTheMovieThere) {
+    const struct {
+        const char* name;
+        double end; // seconds; 0 for none
+        double videoSeconds;
+        double soundSeconds;
+    } cases[] = {
+        {"no end", 0, 0.5 + 1.0 / 30, 1.0},
+        {"long after the last frame", 1.4, 1.4, 1.0},
+        {"within a frame of the last frame", 0.51, 0.51, 1.0},
+        {"inside the last packet of sound", 0.99, 0.99, 0.99},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::TempDir dir;
+        auto path = dir / "ended.mp4";
+        MediaWriter writer(path, {MediaMuxer::Container::mpeg4, MediaTime(3, 2)}, "test.end");
+        auto video = writer.addVideoTrack({64, 48, 30, VideoEncoder::ColorTags::untagged});
+        auto sound = writer.addAudioTrack({48000, 1, 96000});
+        writer.startWriting();
+        writer.startSession(MediaTime(10, 1));
+        writer.appendVideo(video, TestSupport::solidFrame(64, 48, 0, 0, 0), MediaTime(10, 1));
+        waitUntilReady(writer, video);
+        writer.appendVideo(video, TestSupport::solidFrame(64, 48, 255, 255, 255), MediaTime(21, 2));
+        appendNoise(writer, sound, 10.0, 1.0, 4800);
+        if (c.end > 0) writer.endSession(seconds(10.0 + c.end));
+        finish(writer);
+
+        auto result = probe(path);
+        ASSERT_TRUE(result.opened) << result.errors;
+        EXPECT_NEAR(result.streamSeconds(0), c.videoSeconds, 1e-4);
+        EXPECT_NEAR(result.streamSeconds(1), c.soundSeconds, 1e-4);
+    }
+}
+
 TEST(MediaWriter, ReportsAFailedWriteWithItsStepAndTheSystemsMessage) {
     TestSupport::TempDir dir;
     auto path = dir / "full.mp4";

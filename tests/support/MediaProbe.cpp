@@ -44,6 +44,13 @@ double ProbeResult::packetSpanSeconds(int streamIndex) const {
     return last > first ? last - first : 0.0;
 }
 
+double ProbeResult::streamSeconds(int streamIndex) const {
+    for (const auto& stream : streams) {
+        if (stream.value("index", -1) == streamIndex) return numberField(stream, "duration");
+    }
+    return std::numeric_limits<double>::quiet_NaN();
+}
+
 ProbeResult probe(const std::filesystem::path& file) {
     QProcess process;
     process.start("ffprobe", {"-v", "error", "-of", "json", "-show_streams", "-show_format", "-show_packets",

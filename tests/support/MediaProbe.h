@@ -23,6 +23,9 @@ struct ProbeResult {
     std::vector<nlohmann::json> packetsOf(int streamIndex) const;
     // Seconds from the earliest packet start to the latest packet end of one stream (or of all when -1).
     double packetSpanSeconds(int streamIndex = -1) const;
+    // How long one stream lasts as the file itself says, its samples' own durations summed; NaN when unknown.
+    // (ffprobe gives a video packet the length of one frame at the stream's rate, whatever the file says.)
+    double streamSeconds(int streamIndex) const;
 };
 
 ProbeResult probe(const std::filesystem::path& file);
