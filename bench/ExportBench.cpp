@@ -6,10 +6,13 @@
 //   (b) the passthrough copy against `ffmpeg -c copy` with the index moved up front;
 //   (c) the GIF export (480 rows, 15 frames a second) against ffmpeg's two-pass palette GIF;
 //   (d) the peak memory of a styled export of 15 s and of 60 s of the same clip (each zoomed from 5 s on), which
-//       should be the same.
+//       should be the same;
+//   (e) the peak memory of a styled export of 5 s of the clip at 1080p, then of the clip scaled to 4K exported at 4K,
+//       and (f, run only when named) of the clip scaled to 8K exported at 8K: memory should hardly grow with the
+//       frame size. Memory freed by one export stays with the process, so each size reads best in a run of its own.
 // Ratios above 1 in (a) and below 1 in (b) and (c) favour us. The machine may be shared: run it when it is quiet,
 // and read the figures of one run as one sample. Naming cases runs only those.
-//   build/bench/ExportBench [a] [b] [c] [d]
+//   build/bench/ExportBench [a] [b] [c] [d] [e] [f]
 
 #include "Editor/Ported/BackgroundPresets.h"
 #include "Editor/Ported/VideoExportGIF.h"
@@ -246,6 +249,27 @@ int main(int argc, char** argv) {
         double longPeak = peakMemoryMiB();
         std::printf("(d) peak memory of a styled export: 15 s %.0f MiB, 60 s %.0f MiB, ratio %.2fx\n", shortPeak,
                     longPeak, longPeak / shortPeak);
+    }
+    if (runs('e') || chosen.find('f') != std::string::npos) {
+        auto peakAt = [&](const char* name, int width, int height, VideoExportResolution resolution) {
+            auto scaled = folder / (std::string("screen-") + name + ".mp4");
+            runFfmpeg({"-i", TestSupport::arg(piece), "-t", "5", "-vf",
+                       QString("scale=%1:%2:flags=neighbor").arg(width).arg(height), "-c:v", "libx264", "-preset",
+                       "ultrafast", "-c:a", "copy", TestSupport::arg(scaled)},
+                      "scaling the clip");
+            VideoExportOptions options = styled;
+            options.resolution = resolution;
+            options.customOutputSize = Size{double(width), double(height)};
+            resetPeakMemory();
+            double took = timedMovie(scaled, folder / (std::string("sized-") + name + ".mp4"), options, {});
+            std::printf("(e) peak memory of a styled %s export of 5 s: %.0f MiB (%.1f s)\n", name, peakMemoryMiB(),
+                        took);
+        };
+        if (runs('e')) {
+            peakAt("1080p", 1920, 1080, VideoExportResolution::p1080);
+            peakAt("4K", 3840, 2160, VideoExportResolution::fourK);
+        }
+        if (chosen.find('f') != std::string::npos) peakAt("8K", 7680, 4320, VideoExportResolution::custom);
     }
     return 0;
 }

@@ -9,7 +9,6 @@
 #include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Ported/VideoBackgroundCompositor.h"
 #include "Editor/Ported/VideoCropSelection.h"
-#include "Editor/Ported/VideoExportRendererError.h"
 #include "Editor/Ported/VideoExportSizing.h"
 #include "Editor/VoiceCleanup/RecordingAudioTracks.h"
 #include "Editor/VoiceCleanup/VoiceCleaner.h"
@@ -225,8 +224,9 @@ Built build(const fs::path& primaryURL, double primaryDuration, const TimelineEd
             const VideoExportOptions& options, bool includeAudio, std::optional<MediaTime> frameDuration,
             bool requireCleanedVoices) {
     Built built;
+    // A timeline whose every clip was deleted still builds: its tracks hold nothing and its one instruction lasts
+    // the shortest time, so a preview shows nothing and plays silence. An export refuses it before it gets here.
     built.plan = TimelineExportEditPlan::build(primaryDuration, edits);
-    if (built.plan.segments.empty()) throw VideoExportRendererError(VideoExportRendererError::Kind::emptyTimeline);
     SourceOptions sourceOptions{options.cursorTelemetryURL, options.facecamVideoURL, options.facecamOffsetMs,
                                 options.facecamFallbackSettings};
     built.sources = openSources(primaryURL, edits, sourceOptions, built.plan);

@@ -48,9 +48,10 @@ struct Built {
 // rate (at least 1 s for a rate below 1). `requireCleanedVoices`: a cleaned voice that is asked for and not ready
 // fails the build instead of playing the uncleaned sound.
 //
-// Throws VideoExportRendererError (emptyTimeline) when the timeline plays nothing; Failure for a missing or
-// unreadable source, audio file or unfinished clean-up (see `openSources`, `insertAudioClips`); Platform::MediaError
-// when a file cannot be read or an insertion is refused.
+// A timeline that plays nothing builds tracks without media under one instruction of 0.001 s.
+//
+// Throws Failure for a missing or unreadable source, audio file or unfinished clean-up (see `openSources`,
+// `insertAudioClips`); Platform::MediaError when a file cannot be read or an insertion is refused.
 Built build(const std::filesystem::path& primaryURL, double primaryDuration, const TimelineEditSnapshot& edits,
             const VideoExportOptions& options, bool includeAudio, std::optional<Platform::MediaTime> frameDuration,
             bool requireCleanedVoices);

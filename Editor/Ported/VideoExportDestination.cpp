@@ -1,10 +1,12 @@
 #include "Editor/Ported/VideoExportDestination.h"
 
-#include "Editor/Ported/VideoExportRendererError.h"
-#include "Platform/FileWriting.h"
+#include "Platform/MediaError.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <system_error>
@@ -13,9 +15,11 @@ namespace Editor {
 
 namespace {
 
-std::filesystem::path resolved(const std::filesystem::path& path) {
+namespace fs = std::filesystem;
+
+fs::path resolved(const fs::path& path) {
     std::error_code error;
-    auto result = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
+    auto result = fs::weakly_canonical(fs::absolute(path, error), error);
     return error ? path.lexically_normal() : result;
 }
 
@@ -23,56 +27,122 @@ bool startsWith(const std::string& text, const std::string& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-std::filesystem::path temporaryName(const std::filesystem::path& target, unsigned attempt) {
+std::string quoted(const fs::path& path) { return "\u201c" + path.string() + "\u201d"; }
+
+// A hidden name beside the destination, for the finished file on its way to the destination's name, or for the whole
+// export where the file system cannot make nameless files.
+fs::path hiddenSibling(const fs::path& target) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
-    std::string name = "." + target.stem().string() + ".export-" + std::to_string(random() % 1'000'000'000) + "-" +
-                       std::to_string(attempt) + target.extension().string();
+    std::string name = "." + target.stem().string() + ".export-" + std::to_string(random() % 1'000'000'000) +
+                       target.extension().string();
     return target.parent_path() / name;
+}
+
+fs::path folderOf(const fs::path& target) {
+    return target.parent_path().empty() ? fs::path(".") : target.parent_path();
+}
+
+// The reason a writer gives, as a user reads it.
+std::string writerReason(const std::exception& error) {
+    if (const auto* file = dynamic_cast<const Platform::FileError*>(&error)) return std::strerror(file->errorNumber());
+    if (const auto* media = dynamic_cast<const Platform::MediaError*>(&error))
+        return media->detail().empty() ? media->what() : media->detail();
+    return error.what();
 }
 
 } // namespace
 
-bool VideoExportDestination::isRefused(const std::filesystem::path& target, const std::filesystem::path& recording) {
+std::optional<std::string> VideoExportDestination::refusal(const fs::path& target, const fs::path& recording) {
     std::error_code error;
-    if (std::filesystem::is_directory(target, error)) return true;
-    std::filesystem::path to = resolved(target);
-    std::filesystem::path from = resolved(recording);
-    if (to == from) return true;
-    if (to.parent_path() != from.parent_path()) return false;
+    if (fs::is_directory(target, error)) return quoted(target) + " is a folder.";
+    fs::path to = resolved(target);
+    fs::path from = resolved(recording);
+    std::string project = quoted(target) + " is the recording or a file of its project.";
+    if (to == from) return project;
+    if (to.parent_path() != from.parent_path()) return std::nullopt;
     // Every companion of the recording is named after its stem: `<stem>.source-…`, `<stem>.facecam.mov`,
     // `<stem>.cursor.json`.
     std::string name = to.filename().string();
     std::string stem = from.stem().string();
-    return startsWith(name, stem + ".source-") || name == stem + ".facecam.mov" || name == stem + ".cursor.json";
+    if (startsWith(name, stem + ".source-") || name == stem + ".facecam.mov" || name == stem + ".cursor.json")
+        return project;
+    return std::nullopt;
 }
 
-VideoExportDestination::VideoExportDestination(std::filesystem::path target, const std::filesystem::path& recording)
-    : target_(std::move(target)) {
-    if (isRefused(target_, recording)) throw VideoExportRendererError(VideoExportRendererError::Kind::exportFailed);
-    for (unsigned attempt = 0;; ++attempt) {
-        std::filesystem::path candidate = temporaryName(target_, attempt);
-        try {
-            Platform::createExclusive(candidate);
+VideoExportDestination::VideoExportDestination(fs::path target, const fs::path& recording, Kind failureKind)
+    : target_(std::move(target)), failureKind_(failureKind) {
+    if (auto reason = refusal(target_, recording)) throw VideoExportRendererError(Kind::exportFailed, *reason);
+    makeTemporary();
+}
+
+void VideoExportDestination::makeTemporary() {
+    nameless_ = Platform::UniqueFd(::open(folderOf(target_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
+    if (nameless_) {
+        temporary_ = "/proc/self/fd/" + std::to_string(nameless_.get());
+        return;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR)
+        throw failure("It cannot be created in its folder: " + std::string(std::strerror(errno)) + ".");
+    for (int attempt = 0;; ++attempt) {
+        fs::path candidate = hiddenSibling(target_);
+        Platform::UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (fd) {
             temporary_ = std::move(candidate);
             return;
-        } catch (const Platform::FileError& error) {
-            if (attempt >= 8 || error.errorNumber() != EEXIST) throw;
         }
+        if (errno != EEXIST || attempt >= 8)
+            throw failure("It cannot be created in its folder: " + std::string(std::strerror(errno)) + ".");
     }
 }
 
 VideoExportDestination::~VideoExportDestination() {
-    if (committed_ || temporary_.empty()) return;
+    if (committed_ || nameless_ || temporary_.empty()) return;
     std::error_code ignored;
-    std::filesystem::remove(temporary_, ignored);
+    fs::remove(temporary_, ignored);
 }
 
+Platform::UniqueFd VideoExportDestination::openTemporary() const {
+    Platform::UniqueFd fd(::open(temporary_.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd) throw failure("It cannot be written: " + std::string(std::strerror(errno)) + ".");
+    return fd;
+}
+
+fs::path VideoExportDestination::folder() const { return folderOf(target_); }
+
 void VideoExportDestination::commit() {
+    if (nameless_) {
+        if (::fsync(nameless_.get()) != 0)
+            throw failure("It cannot be written: " + std::string(std::strerror(errno)) + ".");
+        // A nameless file takes a name only where none exists: a hidden one first, which then replaces the
+        // destination in one rename.
+        fs::path named;
+        for (int attempt = 0; named.empty(); ++attempt) {
+            fs::path candidate = hiddenSibling(target_);
+            if (::linkat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                named = candidate;
+            else if (errno != EEXIST || attempt >= 8)
+                throw failure("It cannot be saved in its folder: " + std::string(std::strerror(errno)) + ".");
+        }
+        temporary_ = named;
+        nameless_ = Platform::UniqueFd();
+    }
     std::error_code error;
-    std::filesystem::rename(temporary_, target_, error);
-    if (error) throw Platform::FileError("replace", target_, error.value());
+    fs::rename(temporary_, target_, error);
+    if (error) throw failure("It cannot be replaced: " + error.message() + ".");
     committed_ = true;
-    Platform::syncFolder(target_.parent_path().empty() ? std::filesystem::path(".") : target_.parent_path());
+    try {
+        Platform::syncFolder(folder());
+    } catch (const Platform::FileError& synced) {
+        throw writeFailure(synced);
+    }
+}
+
+VideoExportRendererError VideoExportDestination::writeFailure(const std::exception& error) const {
+    return failure("It cannot be written: " + writerReason(error) + ".");
+}
+
+VideoExportRendererError VideoExportDestination::failure(const std::string& whatHappened) const {
+    return VideoExportRendererError(failureKind_, quoted(target_) + " was not saved. " + whatHappened);
 }
 
 } // namespace Editor

@@ -4,14 +4,20 @@
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/BoundedQueue.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Editor::VideoExportRenderer {
 
 namespace {
 
-// Frames waiting between two stages: enough to ride out a slow frame, few enough that 4K frames stay cheap.
+// Frames waiting between two stages: enough to ride out a slow frame, and no more than fit in a queue's bytes.
 constexpr std::size_t queueDepth = 3;
+constexpr std::size_t queueBytes = 32 << 20;
+// What the drawing workers hold at once: each its source frames and the frames its compositor draws into and keeps
+// (the output and the background behind it, about three output frames).
+constexpr std::size_t drawingBytes = 288 << 20;
+constexpr std::size_t outputFramesPerWorker = 3;
 
 struct DecodedFrame {
     std::int64_t position = 0;
@@ -20,12 +26,20 @@ struct DecodedFrame {
 
 } // namespace
 
-ComposedFrames::ComposedFrames() : Platform::ReorderingQueue<ComposedFrame>(queueDepth * 2) {}
+ComposedFrames::ComposedFrames(std::size_t frameBytes)
+    : Platform::ReorderingQueue<ComposedFrame>(framesWithin(2 * queueBytes, frameBytes, queueDepth * 2)) {}
+
+std::size_t framesWithin(std::size_t bytes, std::size_t frameBytes, std::size_t most) {
+    return std::clamp<std::size_t>(bytes / std::max<std::size_t>(frameBytes, 1), 1, std::max<std::size_t>(most, 1));
+}
 
 void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
                   const std::vector<Platform::MediaTime>& times, int workers, const VideoExportCancellationToken* token,
                   ComposedFrames& out, AfterDrawing afterDrawing) {
-    auto decoded = std::make_shared<Platform::BoundedQueue<DecodedFrame>>(queueDepth);
+    auto decoded = std::make_shared<Platform::BoundedQueue<DecodedFrame>>(
+        framesWithin(queueBytes, frames.sourceFrameBytes(), queueDepth));
+    std::size_t workerBytes = frames.sourceFrameBytes() + outputFramesPerWorker * frames.outputFrameBytes();
+    workers = int(framesWithin(drawingBytes, workerBytes, std::size_t(std::max(workers, 1))));
     pipeline.onFailure([decoded, &out] {
         decoded->abort();
         out.abort();

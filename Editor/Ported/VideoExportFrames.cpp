@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace Editor::VideoExportRenderer {
 
 namespace {
@@ -52,6 +54,27 @@ QImage VideoExportFrames::compose(const Sources& sources, VideoBackgroundComposi
     }
     if (context_.overlay) context_.overlay->draw(frame, sources.time.seconds());
     return frame;
+}
+
+std::size_t VideoExportFrames::outputFrameBytes() const {
+    QSize size = renderPixels(context_.outputSize);
+    return std::size_t(std::max(size.width(), 1)) * std::size_t(std::max(size.height(), 1)) * 4;
+}
+
+std::size_t VideoExportFrames::sourceFrameBytes() const {
+    std::size_t total = 0;
+    for (const Platform::CompositionTrack* track : context_.asset.tracks(Platform::AssetTrack::Kind::video)) {
+        std::size_t largest = 0;
+        for (const auto& segment : track->segments()) {
+            const Platform::AssetTrack* source =
+                segment.isEmpty() ? nullptr : segment.asset->track(segment.sourceTrackID);
+            if (source)
+                largest = std::max(largest, std::size_t(std::max(source->naturalSize.width, 0.0)) *
+                                                std::size_t(std::max(source->naturalSize.height, 0.0)) * 4);
+        }
+        total += largest;
+    }
+    return std::max<std::size_t>(total, 1);
 }
 
 Platform::PixelBuffer lentPixels(const QImage& frame) {

@@ -16,6 +16,7 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,9 @@ public:
     QImage frameAt(Platform::MediaTime time) { return compose(sourcesAt(time)); }
     // Whether frames are drawn without the frame compositor (which `compose` then ignores).
     bool isPlain() const { return bool(context_.plainLayer); }
+    // The bytes of one finished frame, and of the source frames of one time (every video track's picture).
+    std::size_t outputFrameBytes() const;
+    std::size_t sourceFrameBytes() const;
 
 private:
     const RenderContext& context_;

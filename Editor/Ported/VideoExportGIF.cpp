@@ -26,30 +26,51 @@ namespace {
 using Kind = VideoExportRendererError::Kind;
 using Report = std::function<void(std::int64_t done)>;
 
-// Mapped frames wait in order for the writer; a few per worker keep every worker busy.
+// Mapped frames (a byte a pixel) wait in order for the writer; a few per worker keep every worker busy, as many as
+// fit in this.
+constexpr std::size_t indexedFramesBytes = 64 << 20;
+// Each mapping worker holds a frame read back (four bytes a pixel) and the one it maps it into.
+constexpr std::size_t mappingBytes = 256 << 20;
+
 class IndexedFrames : public Platform::ReorderingQueue<Platform::GifIndexedFrame> {
 public:
-    explicit IndexedFrames(int workers) : ReorderingQueue(std::size_t(workers) * 2) {}
+    IndexedFrames(int workers, std::size_t pixels)
+        : ReorderingQueue(framesWithin(indexedFramesBytes, pixels, std::size_t(workers) * 2)) {}
 };
 
 // The decoder keeps processors of its own while the frames are drawn; mapping frames onto the palette has the
-// machine to itself but for the writer.
+// machine to itself but for the writer, as far as the frames fit.
 int gifDrawingWorkers() { return std::clamp(QThread::idealThreadCount() - 3, 1, 4); }
-int gifMappingWorkers() { return std::clamp(QThread::idealThreadCount() - 1, 1, 8); }
+int gifMappingWorkers(std::size_t pixels) {
+    return int(framesWithin(mappingBytes, 5 * pixels, std::size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 8))));
+}
 
 void checkCancelled(const VideoExportCancellationToken* token) {
     if (token && token->isCancelled()) throw VideoExportRendererError(Kind::exportCancelled);
 }
 
-// Runs one step of the GIF's own making, failing as `kind` when the media or the disk fails it.
+// Runs one step of drawing the GIF's frames, failing as frame generation when the media fails it.
 template <typename Step>
-void gifStep(Kind kind, Step step) {
+void drawingStep(Step step) {
     try {
         step();
     } catch (const Platform::MediaError&) {
-        throw VideoExportRendererError(kind);
+        throw VideoExportRendererError(Kind::gifFrameGenerationFailed);
     } catch (const Platform::FileError&) {
-        throw VideoExportRendererError(kind);
+        throw VideoExportRendererError(Kind::gifFrameGenerationFailed);
+    }
+}
+
+// Runs one step of writing the GIF (or the frames it sets aside beside it), failing as the destination when the
+// media or the disk fails it: the message says which file and why.
+template <typename Step>
+void writingStep(const VideoExportDestination& destination, Step step) {
+    try {
+        step();
+    } catch (const Platform::MediaError& error) {
+        throw destination.writeFailure(error);
+    } catch (const Platform::FileError& error) {
+        throw destination.writeFailure(error);
     }
 }
 
@@ -70,39 +91,41 @@ void gifStep(Kind kind, Step step) {
 // second pass.
 Platform::GifPalette gatherFrames(const RenderContext& context, const std::vector<Platform::MediaTime>& times,
                                   const VideoExportCancellationToken* token, Platform::FrameSpillFile& spill,
-                                  const Report& report) {
+                                  const VideoExportDestination& destination, const Report& report) {
     int width = int(std::lround(context.outputSize.width)), height = int(std::lround(context.outputSize.height));
     std::optional<Platform::GifPalette::Builder> builder;
-    gifStep(Kind::gifFrameGenerationFailed, [&] { builder.emplace(width, height); });
+    drawingStep([&] { builder.emplace(width, height); });
     VideoExportFrames frames(context);
-    ComposedFrames composed;
+    ComposedFrames composed(frames.outputFrameBytes());
     Platform::Pipeline pipeline;
     // Each worker sets its frames aside itself; only gathering the colours needs the frames' order.
-    auto setAside = [&spill](std::int64_t position, const QImage& frame) {
-        gifStep(Kind::gifDestinationUnavailable, [&] { spill.write(position, lentPixels(frame)); });
+    auto setAside = [&spill, &destination](std::int64_t position, const QImage& frame) {
+        writingStep(destination, [&] { spill.write(position, lentPixels(frame)); });
     };
     startDrawing(pipeline, frames, times, gifDrawingWorkers(), token, composed, setAside);
     pipeline.start("gif.gather", [&] {
         for (std::int64_t i = 0; auto frame = composed.pop(); ++i) {
-            gifStep(Kind::gifFrameGenerationFailed, [&] { builder->add(lentPixels(frame->image)); });
+            drawingStep([&] { builder->add(lentPixels(frame->image)); });
             report(i + 1);
         }
     });
     pipeline.finish();
     std::optional<Platform::GifPalette> palette;
-    gifStep(Kind::gifFrameGenerationFailed, [&] { palette.emplace(builder->finish()); });
+    drawingStep([&] { palette.emplace(builder->finish()); });
     return *palette;
 }
 
 // The second pass: the frames set aside, mapped onto the palette on several threads and written in their order.
 void writeFrames(const Platform::GifPalette& palette, const Platform::FrameSpillFile& spill,
-                 const std::filesystem::path& file, const std::vector<int>& delays, bool loops,
+                 const VideoExportDestination& destination, const std::vector<int>& delays, bool loops,
                  const VideoExportCancellationToken* token, const Report& report) {
     auto count = std::int64_t(delays.size());
     std::optional<Platform::GifWriter> writer;
-    gifStep(Kind::gifDestinationUnavailable, [&] { writer.emplace(file, palette.width(), palette.height(), loops); });
-    int workers = gifMappingWorkers();
-    IndexedFrames mapped(workers);
+    writingStep(destination,
+                [&] { writer.emplace(destination.temporaryPath(), palette.width(), palette.height(), loops); });
+    auto pixels = std::size_t(palette.width()) * std::size_t(std::max(palette.height(), 1));
+    int workers = gifMappingWorkers(pixels);
+    IndexedFrames mapped(workers, pixels);
     std::atomic<std::int64_t> next{0};
     Platform::Pipeline pipeline;
     pipeline.onFailure([&mapped] { mapped.abort(); });
@@ -110,12 +133,12 @@ void writeFrames(const Platform::GifPalette& palette, const Platform::FrameSpill
         "gif.map", workers,
         [&](int) {
             std::optional<Platform::GifPalette::Mapper> mapper;
-            gifStep(Kind::gifFrameGenerationFailed, [&] { mapper.emplace(palette); });
+            drawingStep([&] { mapper.emplace(palette); });
             for (std::int64_t i = next++; i < count && !pipeline.failed(); i = next++) {
                 Platform::PixelBuffer pixels;
-                gifStep(Kind::gifDestinationUnavailable, [&] { pixels = spill.read(i); });
+                writingStep(destination, [&] { pixels = spill.read(i); });
                 Platform::GifIndexedFrame frame;
-                gifStep(Kind::gifFrameGenerationFailed, [&] { frame = mapper->map(pixels); });
+                drawingStep([&] { frame = mapper->map(pixels); });
                 if (!mapped.push(i, std::move(frame))) return;
             }
         },
@@ -123,12 +146,12 @@ void writeFrames(const Platform::GifPalette& palette, const Platform::FrameSpill
     pipeline.start("gif.write", [&] {
         for (std::int64_t i = 0; auto frame = mapped.pop(); ++i) {
             checkCancelled(token);
-            gifStep(Kind::gifDestinationUnavailable, [&] { writer->append(*frame, delays[std::size_t(i)]); });
+            writingStep(destination, [&] { writer->append(*frame, delays[std::size_t(i)]); });
             report(count + i + 1);
         }
     });
     pipeline.finish();
-    gifStep(Kind::gifDestinationUnavailable, [&] { writer->finish(); });
+    writingStep(destination, [&] { writer->finish(); });
 }
 
 void writeGif(const RenderContext& context, const std::filesystem::path& target, const VideoExportOptions& options,
@@ -136,17 +159,16 @@ void writeGif(const RenderContext& context, const std::filesystem::path& target,
     double fps = gifFramesPerSecond(options.frameRate);
     std::vector<Platform::MediaTime> times = gifFrameTimes(context.duration, fps);
     std::vector<int> delays = gifFrameDelays(int(times.size()), fps);
-    VideoExportDestination destination(target, context.sourceURL);
+    VideoExportDestination destination(target, context.sourceURL, Kind::gifDestinationUnavailable);
     int width = int(std::lround(context.outputSize.width)), height = int(std::lround(context.outputSize.height));
     // Each frame counts twice: once drawn, once written.
     double steps = 2.0 * double(times.size());
     Report report = [&](std::int64_t done) { progress(std::min(std::max(double(done) / steps, 0.02), 0.99)); };
     try {
         std::optional<Platform::FrameSpillFile> spill;
-        gifStep(Kind::gifDestinationUnavailable,
-                [&] { spill.emplace(destination.temporaryPath().parent_path(), width, height); });
-        Platform::GifPalette palette = gatherFrames(context, times, token, *spill, report);
-        writeFrames(palette, *spill, destination.temporaryPath(), delays, options.gifLoops, token, report);
+        writingStep(destination, [&] { spill.emplace(destination.folder(), width, height); });
+        Platform::GifPalette palette = gatherFrames(context, times, token, *spill, destination, report);
+        writeFrames(palette, *spill, destination, delays, options.gifLoops, token, report);
     } catch (...) {
         rethrowAsGifError(std::current_exception());
     }

@@ -4,6 +4,7 @@
 #include "Editor/Ported/VideoExportReEncoder.h"
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
+#include "Platform/MediaError.h"
 #include "Platform/media/MediaRemuxer.h"
 
 #include <QTimer>
@@ -26,6 +27,11 @@ Platform::MediaMuxer::Container containerFor(VideoExportFormat format) {
     throw VideoExportRendererError(VideoExportRendererError::Kind::unsupportedFormat);
 }
 
+// The copy's own failures are the recording's when it is opened or read, and the destination's otherwise.
+bool isReadingTheRecording(const Platform::MediaError& error) {
+    return error.step() == "open" || error.step().rfind("read ", 0) == 0;
+}
+
 void report(const ExportProgressHandler& progress, double fraction) {
     if (progress) progress(fraction);
 }
@@ -34,9 +40,7 @@ void reEncodeInto(const RenderContext& context, const std::filesystem::path& tar
                   const VideoExportCancellationToken* cancellationToken, ExportProgressBox& progress) {
     Platform::MediaMuxer::Container container = containerFor(options.format);
     VideoExportDestination destination(target, context.sourceURL);
-    // The muxer creates its file exclusively itself: the reserved name is handed over free.
-    std::filesystem::remove(destination.temporaryPath());
-    reEncodeMovie(context, destination.temporaryPath(), container, options.quality, cancellationToken, progress);
+    reEncodeMovie(context, destination, container, options.quality, cancellationToken, progress);
     destination.commit();
 }
 
@@ -71,7 +75,12 @@ void exportPassthrough(const std::filesystem::path& recording, const std::filesy
     Platform::MediaMuxer::Container container = containerFor(format);
     VideoExportDestination destination(target, recording);
     report(progress, 0.02);
-    Platform::remuxMovie(recording, destination.temporaryPath(), container);
+    try {
+        Platform::remuxMovie(recording, destination.temporaryPath(), container);
+    } catch (const Platform::MediaError& error) {
+        if (isReadingTheRecording(error)) throw;
+        throw destination.writeFailure(error);
+    }
     if (cancellationToken && cancellationToken->isCancelled())
         throw VideoExportRendererError(VideoExportRendererError::Kind::exportCancelled);
     destination.commit();

@@ -26,6 +26,8 @@ using Platform::MediaTime;
 constexpr int audioChunkFrames = 8192;
 // How far the sound may run ahead of the picture, so the two interleave in the file.
 constexpr double audioLeadSeconds = 0.5;
+// The pictures x264 may hold at once: all its threads and look-ahead wants at 1080p, fewer of both for larger frames.
+constexpr std::int64_t encoderPictureBytes = std::int64_t(320) << 20;
 
 // Drawing a styled 1080p frame takes longer than decoding or encoding one: several workers draw at once, leaving
 // processors to the decoder and to x264.
@@ -76,20 +78,43 @@ private:
     bool done_ = false;
 };
 
-// The movie the stages write into, one packet at a time.
+// The movie the stages write into, one packet at a time. Its failures (a full disk, say) are the destination's.
 class SharedMuxer {
 public:
-    SharedMuxer(const std::filesystem::path& file, Platform::MediaMuxer::Container container)
-        : muxer(file, {container, MediaTime::invalid(), true}) {}
+    SharedMuxer(const VideoExportDestination& destination, Platform::MediaMuxer::Container container)
+        : destination_(destination), muxer_(writing([&] {
+              return Platform::MediaMuxer(destination.openTemporary(), destination.temporaryPath(),
+                                          {container, MediaTime::invalid(), true});
+          })) {}
 
+    int addStream(const Platform::StreamFormat& format) {
+        return writing([&] { return muxer_.addStream(format); });
+    }
+    void start() {
+        writing([&] { muxer_.start(); });
+    }
     void write(int stream, std::vector<Platform::EncodedPacket> packets) {
         std::lock_guard lock(mutex_);
-        for (auto& packet : packets) muxer.write(stream, std::move(packet));
+        writing([&] {
+            for (auto& packet : packets) muxer_.write(stream, std::move(packet));
+        });
+    }
+    void finish() {
+        writing([&] { muxer_.finish(); });
     }
 
-    Platform::MediaMuxer muxer;
-
 private:
+    template <typename Step>
+    auto writing(Step step) -> decltype(step()) {
+        try {
+            return step();
+        } catch (const Platform::MediaError& error) {
+            throw destination_.writeFailure(error);
+        }
+    }
+
+    const VideoExportDestination& destination_;
+    Platform::MediaMuxer muxer_;
     std::mutex mutex_;
 };
 
@@ -114,6 +139,7 @@ Platform::VideoEncoder::Settings videoSettings(const RenderContext& context, Vid
     settings.expectedFrameRate = frameSeconds > 0 ? std::max(1, int(std::lround(1 / frameSeconds))) : 30;
     settings.colorTags = Platform::VideoEncoder::ColorTags::bt709;
     settings.averageBitRate = averageBitRate(quality, context.outputSize);
+    settings.pictureBytesInFlight = encoderPictureBytes;
     return settings;
 }
 
@@ -131,7 +157,7 @@ double ExportProgressBox::value() const {
     return value_;
 }
 
-void reEncodeMovie(const RenderContext& context, const std::filesystem::path& file,
+void reEncodeMovie(const RenderContext& context, const VideoExportDestination& destination,
                    Platform::MediaMuxer::Container container, VideoExportQuality quality,
                    const VideoExportCancellationToken* cancellationToken, ExportProgressBox& progress) {
     if (context.asset.tracks(Platform::AssetTrack::Kind::video).empty())
@@ -147,10 +173,10 @@ void reEncodeMovie(const RenderContext& context, const std::filesystem::path& fi
     } catch (const Platform::MediaError&) {
         throw VideoExportRendererError(Kind::exportSessionUnavailable);
     }
-    SharedMuxer output(file, container);
-    int videoStream = output.muxer.addStream(videoEncoder.streamFormat());
-    int audioStream = audioEncoder ? output.muxer.addStream(audioEncoder->streamFormat()) : -1;
-    output.muxer.start();
+    SharedMuxer output(destination, container);
+    int videoStream = output.addStream(videoEncoder.streamFormat());
+    int audioStream = audioEncoder ? output.addStream(audioEncoder->streamFormat()) : -1;
+    output.start();
 
     VideoExportFrames frames(context);
     std::vector<MediaTime> times = frameTimes(context);
@@ -159,7 +185,7 @@ void reEncodeMovie(const RenderContext& context, const std::filesystem::path& fi
         if (isCancelled(cancellationToken)) throw VideoExportRendererError(Kind::exportCancelled);
     };
 
-    ComposedFrames composed;
+    ComposedFrames composed(frames.outputFrameBytes());
     PictureClock picture;
     Platform::Pipeline pipeline;
     pipeline.onFailure([&picture] { picture.stop(); });
@@ -194,7 +220,7 @@ void reEncodeMovie(const RenderContext& context, const std::filesystem::path& fi
         });
     }
     pipeline.finish();
-    output.muxer.finish();
+    output.finish();
 }
 
 } // namespace Editor::VideoExportRenderer

@@ -9,6 +9,7 @@
 // The first failure of any stage stops all of them; the token stops them before the next frame or sound buffer.
 
 #include "Editor/Ported/VideoExportCancellationToken.h"
+#include "Editor/Ported/VideoExportDestination.h"
 #include "Editor/Ported/VideoExportOptions.h"
 #include "Editor/Ported/VideoExportRenderContext.h"
 #include "Platform/media/MediaMuxer.h"
@@ -31,10 +32,11 @@ private:
     double value_ = 0.02;
 };
 
-// Writes the movie into `file`, which must not exist. Blocks until the movie is complete. Throws
-// VideoExportRendererError (missingVideoTrack; exportSessionUnavailable when the sound of an audio track cannot be
-// read or encoded; exportCancelled), Platform::MediaError, VideoCompositorError.
-void reEncodeMovie(const RenderContext& context, const std::filesystem::path& file,
+// Writes the movie into the destination's temporary file (which it leaves uncommitted). Blocks until the movie is
+// complete. Throws VideoExportRendererError (missingVideoTrack; exportSessionUnavailable when the sound of an audio
+// track cannot be read or encoded; exportCancelled; the destination's failure when the movie cannot be written),
+// Platform::MediaError, VideoCompositorError.
+void reEncodeMovie(const RenderContext& context, const VideoExportDestination& destination,
                    Platform::MediaMuxer::Container container, VideoExportQuality quality,
                    const VideoExportCancellationToken* cancellationToken, ExportProgressBox& progress);
 

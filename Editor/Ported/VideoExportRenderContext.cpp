@@ -31,8 +31,11 @@ Platform::Composition wholeRecording(const std::shared_ptr<const Platform::Asset
     for (const AssetTrack& source : recording->tracks()) {
         Platform::CompositionTrack& track = composition.addMutableTrack(source.kind, source.trackID);
         track.preferredTransform = source.preferredTransform;
-        if (source.timeRange.duration.isNumeric() && source.timeRange.duration > Platform::MediaTime::zero())
-            track.insertTimeRange(source.timeRange, recording, source.trackID, source.timeRange.start);
+        // Sound stamped before the movie's start (an encoder's priming) is not played.
+        Platform::MediaTime start = max(source.timeRange.start, Platform::MediaTime::zero());
+        Platform::MediaTime end = source.timeRange.end();
+        if (start.isNumeric() && end.isNumeric() && end > start)
+            track.insertTimeRange(Platform::MediaTimeRange::fromTo(start, end), recording, source.trackID, start);
     }
     return composition;
 }
@@ -107,6 +110,10 @@ void buildStyledRoad(RenderContext& context, const SourceGeometry& source, int32
 // The timeline's own build, which opens each source's pointer track itself.
 void buildMultiSourceRoad(RenderContext& context, const std::filesystem::path& sourceURL, double sourceDuration,
                           const TimelineEditSnapshot& edits, const VideoExportOptions& options) {
+    // The timeline's build makes an empty timeline into an empty composition, which a preview may show; an export
+    // of it would be a movie of nothing.
+    if (TimelineExportEditPlan::build(sourceDuration, edits).segments.empty())
+        throw VideoExportRendererError(Kind::emptyTimeline);
     auto built =
         MultiSourceComposition::build(sourceURL, sourceDuration, edits, options, true, context.frameDuration, true);
     context.asset = std::move(built.composition);

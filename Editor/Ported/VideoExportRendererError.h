@@ -2,6 +2,8 @@
 
 #include "Platform/Error.h"
 
+#include <string>
+
 namespace Editor {
 
 // Why an export could not be made; `what()` is the user-facing sentence.
@@ -19,6 +21,10 @@ public:
     };
 
     explicit VideoExportRendererError(Kind kind) : ErrorOf(text(kind)), kind_(kind) {}
+    // The kind's text followed by a sentence of what happened, for failures that only the user's own file explains
+    // (which one, and why).
+    VideoExportRendererError(Kind kind, const std::string& whatHappened)
+        : ErrorOf(std::string(text(kind)) + " " + whatHappened), kind_(kind) {}
 
     Kind kind() const { return kind_; }
 

@@ -56,10 +56,17 @@ AffineTransform preferredTransform(const AVStream& stream, Size stored) {
     return transform;
 }
 
-double frameRate(const AVStream& stream) {
-    AVRational rate =
-        stream.avg_frame_rate.num > 0 && stream.avg_frame_rate.den > 0 ? stream.avg_frame_rate : stream.r_frame_rate;
-    return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+double rateOf(AVRational rate) { return rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0; }
+
+// Above any real frame rate the base rate is the stream's time base: nothing better was found, and the average says
+// more.
+constexpr double highestNominalRate = 1000;
+
+// The rate the frames are spaced at, which the library finds from their times: a variable-rate take keeps its
+// recorded rate however long its screen stood still.
+double nominalFrameRate(const AVStream& stream) {
+    double base = rateOf(stream.r_frame_rate);
+    return base > 0 && base <= highestNominalRate ? base : rateOf(stream.avg_frame_rate);
 }
 
 // The header's range of a stream; nullopt when it states no length.
@@ -97,7 +104,9 @@ std::optional<AssetTrack> describe(const AVFormatContext& format, const AVStream
         track.kind = AssetTrack::Kind::video;
         track.naturalSize = {double(codec.width), double(codec.height)};
         track.preferredTransform = preferredTransform(stream, track.naturalSize);
-        track.nominalFrameRate = frameRate(stream);
+        track.nominalFrameRate = nominalFrameRate(stream);
+        track.averageFrameRate = rateOf(stream.avg_frame_rate);
+        if (!(track.averageFrameRate > 0)) track.averageFrameRate = track.nominalFrameRate;
         track.isDecodable = track.isDecodable && codec.width > 0 && codec.height > 0;
     } else {
         track.kind = AssetTrack::Kind::audio;
@@ -107,6 +116,30 @@ std::optional<AssetTrack> describe(const AVFormatContext& format, const AVStream
     }
     if (auto range = headerRange(format, stream)) track.timeRange = *range;
     return track;
+}
+
+// Where the samples a file holds whole end: an index written up front goes on promising the samples that a file cut
+// off behind it lost. Nullopt when every indexed sample is there (or nothing is indexed, as in a fragmented movie,
+// whose fragments are read as they come).
+std::optional<MediaTime> completeSamplesEnd(AVStream& stream, std::int64_t fileSize) {
+    int count = avformat_index_get_entries_count(&stream);
+    auto lost = [&](int index) {
+        const AVIndexEntry* entry = avformat_index_get_entry(&stream, index);
+        return entry && entry->pos + entry->size > fileSize;
+    };
+    int first = count;
+    while (first > 0 && lost(first - 1)) --first;
+    if (first == count) return std::nullopt;
+    return mediaTime(avformat_index_get_entry(&stream, first)->timestamp, stream.time_base);
+}
+
+// The time range as readers see it: a picture from the file's start, and only what the file holds whole.
+void settleRange(AssetTrack& track, std::optional<MediaTime> completeEnd) {
+    MediaTimeRange& range = track.timeRange;
+    if (!range.isValid()) return;
+    if (completeEnd) range = MediaTimeRange::fromTo(range.start, max(range.start, min(range.end(), *completeEnd)));
+    if (track.kind == AssetTrack::Kind::video && range.start > MediaTime::zero())
+        range = MediaTimeRange::fromTo(MediaTime::zero(), range.end());
 }
 
 bool isPicture(const AVStream& stream) {
@@ -119,18 +152,22 @@ std::shared_ptr<const Asset> read(const fs::path& path) {
     std::vector<AssetTrack> tracks;
     int videos = 0, audios = 0;
     bool unmeasured = false;
+    std::int64_t fileSize = input->pb ? avio_size(input->pb) : -1;
+    std::vector<std::optional<MediaTime>> completeEnds;
     for (unsigned i = 0; i < input->nb_streams; ++i) {
-        const AVStream& stream = *input->streams[i];
+        AVStream& stream = *input->streams[i];
         bool audio = stream.codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
         if (!audio && !isPicture(stream)) continue;
         auto track = describe(*input.get(), stream, audio ? audios++ : videos++);
         unmeasured = unmeasured || track->timeRange.isEmpty();
         tracks.push_back(*track);
+        completeEnds.push_back(fileSize > 0 ? completeSamplesEnd(stream, fileSize) : std::nullopt);
     }
     // Only files whose header states no lengths (raw streams, some cut-off movies) are read through.
     if (unmeasured)
         for (AssetTrack& track : tracks)
             if (track.timeRange.isEmpty()) track.timeRange = rangeFromPackets(path, track.streamIndex);
+    for (std::size_t i = 0; i < tracks.size(); ++i) settleRange(tracks[i], completeEnds[i]);
     return std::make_shared<const Asset>(path, std::move(tracks));
 }
 

@@ -31,16 +31,23 @@ struct AssetTrack {
     int streamIndex = 0;
     // Its position among the file's tracks of its kind, from 0 (what AudioTrackDecoder takes).
     int indexOfKind = 0;
-    // On the file's time line.
+    // On the file's time line. A video track starts at the file's start, its first frame standing for the time
+    // before it (a picture that begins a few milliseconds after the sound, as B-frames or a WebM's first cluster
+    // make it, still covers the movie from its start). A file cut off behind an index that promises more ends
+    // where its complete samples end.
     MediaTimeRange timeRange;
     // Whether a decoder for its format is at hand.
     bool isDecodable = false;
 
     // Video: the picture as stored, the transform that shows it upright (quarter turns and mirrors, moved back
-    // into the positive quadrant) and the frames per second (0 when the file does not say).
+    // into the positive quadrant) and the frames per second (0 when the file does not say). The nominal rate is
+    // the one the video was made at, the average is frames over time: a take recorded at 30 fps whose screen
+    // stood still for a while (a still screen writes about one frame a second) is nominally 30 fps and averages
+    // far less.
     Size naturalSize;
     AffineTransform preferredTransform;
     double nominalFrameRate = 0;
+    double averageFrameRate = 0;
 
     // Audio: as stored.
     int channelCount = 0;

@@ -74,8 +74,12 @@ struct MediaMuxer::Impl {
     bool samplesSinceCut = false;
     bool started = false;
     bool finished = false;
+    // A file the caller made may have no name until it is complete.
+    bool mustKeepName = true;
 
-    Impl(std::filesystem::path p, Settings s) : path(std::move(p)), settings(s), file(createExclusive(path)) {
+    Impl(const std::filesystem::path& p, Settings s) : Impl(createExclusive(p), p, s) {}
+
+    Impl(UniqueFd f, std::filesystem::path p, Settings s) : path(std::move(p)), settings(s), file(std::move(f)) {
         libav::installLogHandler();
         fd = file.get();
         const char* step = "create the movie";
@@ -146,6 +150,7 @@ struct MediaMuxer::Impl {
     // A movie whose name was removed (its folder deleted, say) would be written on into a file nobody can find:
     // that is a failure, not a recording.
     void requireName(const char* step) {
+        if (!mustKeepName) return;
         struct stat status;
         if (::fstat(fd, &status) == 0 && status.st_nlink == 0)
             throw MediaError(step, "the movie's file was deleted while it was being written");
@@ -171,6 +176,11 @@ struct MediaMuxer::Impl {
 
 MediaMuxer::MediaMuxer(std::filesystem::path path, Settings settings)
     : impl_(std::make_unique<Impl>(std::move(path), settings)) {}
+
+MediaMuxer::MediaMuxer(UniqueFd file, std::filesystem::path path, Settings settings)
+    : impl_(std::make_unique<Impl>(std::move(file), std::move(path), settings)) {
+    impl_->mustKeepName = false;
+}
 
 MediaMuxer::~MediaMuxer() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/FileWriting.h"
 #include "Platform/MediaTime.h"
 #include "Platform/media/EncodedPacket.h"
 
@@ -40,6 +41,9 @@ public:
     };
 
     MediaMuxer(std::filesystem::path path, Settings settings);
+    // Writes into `file`, an empty file open for reading and writing that the caller made (a nameless one, say, that
+    // is named once complete); `path` opens it again for moving the index up front and names it in errors.
+    MediaMuxer(UniqueFd file, std::filesystem::path path, Settings settings);
     // An unfinished file is left as it is: every fragment handed to the kernel so far stays readable.
     ~MediaMuxer();
     MediaMuxer(const MediaMuxer&) = delete;

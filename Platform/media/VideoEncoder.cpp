@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 
 extern "C" {
 #include <x264.h>
@@ -30,6 +31,27 @@ using EncoderPtr = std::unique_ptr<x264_t, CloseEncoder>;
 // x264's messages go to FFmpeg's log, whose handler keeps the last error for the MediaError that follows.
 void forwardLog(void*, int level, const char* format, va_list arguments) {
     av_vlog(nullptr, level <= X264_LOG_ERROR ? AV_LOG_ERROR : AV_LOG_WARNING, format, arguments);
+}
+
+// What one picture in flight costs x264, per pixel: the picture, its reconstruction with the three half-pixel planes a
+// reference keeps, and the quarter-size planes of the look-ahead.
+constexpr double bytesPerPixelInFlight = 6;
+
+// Each frame thread and each frame of look-ahead holds a picture: for a large picture both shrink until the pictures
+// fit the bound, frame threads first, as they keep the processors busy.
+void boundPicturesInFlight(x264_param_t& p, const VideoEncoder::Settings& settings) {
+    if (settings.pictureBytesInFlight <= 0) return;
+    double pictureBytes = bytesPerPixelInFlight * settings.width * settings.height;
+    int fits = std::max(1, int(double(settings.pictureBytesInFlight) / pictureBytes));
+    // x264's own choice: half as many frame threads again as processors, each with a picture in the look-ahead
+    // queue besides its own.
+    int processors = std::max(1, int(std::thread::hardware_concurrency()));
+    int threads = settings.threads > 0 ? settings.threads : (processors * 3 + 1) / 2;
+    if (fits >= 2 * threads + p.rc.i_lookahead) return;
+    p.i_threads = std::clamp((fits + 1) / 2, 1, threads);
+    p.rc.i_lookahead = std::clamp(fits - p.i_threads, 0, p.rc.i_lookahead);
+    p.i_sync_lookahead = 0;
+    if (p.rc.i_lookahead == 0) p.rc.b_mb_tree = 0;
 }
 
 x264_param_t parameters(const VideoEncoder::Settings& settings) {
@@ -60,6 +82,7 @@ x264_param_t parameters(const VideoEncoder::Settings& settings) {
     if (settings.averageBitRate) {
         p.rc.i_rc_method = X264_RC_ABR;
         p.rc.i_bitrate = int(std::clamp<std::int64_t>(*settings.averageBitRate / 1000, 1, INT32_MAX));
+        boundPicturesInFlight(p, settings);
     }
     if (settings.colorTags == VideoEncoder::ColorTags::bt709) {
         p.vui.i_colorprim = 1; // BT.709 primaries, transfer and matrix

@@ -49,6 +49,9 @@ public:
         // constant-rate factor, and no zero-latency tuning, so x264 looks ahead and spreads frames over every
         // processor it may use (`threads` 0), handing packets out a few frames late.
         std::optional<std::int64_t> averageBitRate = {};
+        // For such a file: at most this many bytes of pictures held by x264 at once (its frame threads and its
+        // look-ahead), so a large picture costs no more memory than a few small ones; 0 leaves both to x264.
+        std::int64_t pictureBytesInFlight = 0;
     };
 
     // Opens the encoder; throws MediaError (an odd or empty size fails here too).

@@ -20,7 +20,8 @@ struct VideoFrameSource::Impl {
         if (found == decoders.end()) {
             std::unique_ptr<VideoTrackDecoder> decoder;
             try {
-                decoder = std::make_unique<VideoTrackDecoder>(segment.asset->path(), track->streamIndex);
+                decoder = std::make_unique<VideoTrackDecoder>(segment.asset->path(), track->streamIndex,
+                                                              track->nominalFrameRate);
             } catch (const MediaError&) {
             }
             found = decoders.emplace(key, std::move(decoder)).first;

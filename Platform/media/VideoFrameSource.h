@@ -4,7 +4,9 @@
 // and of export.
 //
 // For each video track with media at the time, the frame of its source that shows then: the latest frame whose
-// presentation time is at or before the source time (the first frame when the time lies before it). Frames come as
+// presentation time is at or before the source time, or up to a quarter of a nominal frame after it, since a
+// recorder's frames come a little off the beat of their rate (the first frame when the time lies before it). A
+// variable-rate source's frame is held until the next one. Frames come as
 // stored, not turned: the track's preferred transform says how to show them.
 //
 // Built for walks through the output: each source track keeps one decoder that only moves forward while the times

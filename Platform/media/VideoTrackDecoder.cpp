@@ -11,10 +11,25 @@ namespace {
 
 // A frame time computed from an output time on a 600 timescale can land a hair before the frame it means.
 constexpr double timeSlack = 1e-4;
+// A recorder stamps each frame when its capture timer fired, a few milliseconds off the beat of its nominal rate
+// either way: a frame this part of a nominal frame late still shows at its beat, so that a take exported at its own
+// rate keeps every frame in its own place rather than losing the late ones.
+constexpr double lateFrameFraction = 0.25;
 // Decoding forward through up to this much is cheaper than a seek, which restarts at a key frame.
 constexpr double forwardReach = 2.0;
 // Beyond any real time line; keeps a seek target inside 64 bits.
 constexpr double latestSeconds = 1e9;
+
+// Each of the decoder's frame threads holds a picture or two: a large picture decodes on fewer of them, so that their
+// pictures stay within this (a 4K picture on as many threads as the machine has, an 8K one on two).
+constexpr double decodingBytes = 256 << 20;
+
+int decodingThreads(const AVCodecParameters& codec) {
+    double pictureBytes = 1.5 * codec.width * codec.height;
+    if (!(pictureBytes > 0)) return 0;
+    int fits = int(decodingBytes / pictureBytes);
+    return fits >= 16 ? 0 : std::max(1, fits / 2);
+}
 
 // Small frames convert on one thread; a slice thread per quarter of a 1080p frame, at most four.
 int conversionThreads(const AVFrame& frame) {
@@ -39,7 +54,13 @@ struct VideoTrackDecoder::Impl {
     bool ended = false;
     std::int64_t packets = 0, seekCount = 0;
 
-    Impl(const std::filesystem::path& file, int stream) : path(file), streamIndex(stream) { open(); }
+    double slack = timeSlack;
+
+    Impl(const std::filesystem::path& file, int stream, double nominalFrameRate) : path(file), streamIndex(stream) {
+        if (std::isfinite(nominalFrameRate) && nominalFrameRate > 0)
+            slack = std::max(timeSlack, lateFrameFraction / nominalFrameRate);
+        open();
+    }
 
     void open() {
         input = std::make_unique<InputFormatContext>(InputFormatContext::open(path));
@@ -54,7 +75,7 @@ struct VideoTrackDecoder::Impl {
         decoder.reset(libav::checkAllocated(avcodec_alloc_context3(codec), "open the video decoder"));
         libav::check(avcodec_parameters_to_context(decoder.get(), s.codecpar), "open the video decoder");
         decoder->pkt_timebase = s.time_base;
-        decoder->thread_count = 0; // as many as the machine has
+        decoder->thread_count = decodingThreads(*s.codecpar); // 0: as many as the machine has
         libav::check(avcodec_open2(decoder.get(), codec, nullptr), "open the video decoder");
     }
 
@@ -119,14 +140,14 @@ struct VideoTrackDecoder::Impl {
             upcoming = nextFrame();
             if (upcoming) upcomingTime = timeOf(*upcoming);
         }
-        bool back = current && seconds + timeSlack < currentTime;
+        bool back = current && seconds + slack < currentTime;
         bool farAhead = upcoming && seconds > upcomingTime + forwardReach;
         if (back || farAhead) {
             seek(seconds);
             upcoming = nextFrame();
             if (upcoming) upcomingTime = timeOf(*upcoming);
         }
-        while (upcoming && upcomingTime <= seconds + timeSlack) advance();
+        while (upcoming && upcomingTime <= seconds + slack) advance();
         // Before the first frame: the first frame.
         if (!current && upcoming) advance();
         if (!current) return std::nullopt;
@@ -180,8 +201,8 @@ struct VideoTrackDecoder::Impl {
     }
 };
 
-VideoTrackDecoder::VideoTrackDecoder(const std::filesystem::path& file, int streamIndex)
-    : impl_(std::make_unique<Impl>(file, streamIndex)) {}
+VideoTrackDecoder::VideoTrackDecoder(const std::filesystem::path& file, int streamIndex, double nominalFrameRate)
+    : impl_(std::make_unique<Impl>(file, streamIndex, nominalFrameRate)) {}
 VideoTrackDecoder::~VideoTrackDecoder() = default;
 
 std::optional<VideoTrackDecoder::Picture> VideoTrackDecoder::frameAt(double seconds) { return impl_->frameAt(seconds); }

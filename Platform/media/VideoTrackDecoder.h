@@ -20,14 +20,15 @@ public:
         double seconds = 0;
     };
 
-    // Throws MediaError when the file or its decoder cannot be opened.
-    VideoTrackDecoder(const std::filesystem::path& file, int streamIndex);
+    // Throws MediaError when the file or its decoder cannot be opened. With the track's nominal frame rate, a frame
+    // up to a quarter of a nominal frame late counts as showing at the time asked for.
+    VideoTrackDecoder(const std::filesystem::path& file, int streamIndex, double nominalFrameRate = 0);
     ~VideoTrackDecoder();
     VideoTrackDecoder(const VideoTrackDecoder&) = delete;
     VideoTrackDecoder& operator=(const VideoTrackDecoder&) = delete;
 
-    // The latest frame at or before `seconds` (the first frame when there is none before); nullopt when the
-    // track gives no frame at all.
+    // The latest frame at or before `seconds`, or just late for it (see the constructor); the first frame when
+    // there is none before; nullopt when the track gives no frame at all.
     std::optional<Picture> frameAt(double seconds);
 
     // How many packets were sent to the decoder and how many seeks were made, for tests and benchmarks.

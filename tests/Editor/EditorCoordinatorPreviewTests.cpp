@@ -1,9 +1,12 @@
 #include "Editor/EditorCoordinator.h"
+#include "Editor/Media/EditorPlaybackComposition.h"
 #include "Platform/Async.h"
 #include "Platform/MediaFrameGrabber.h"
+#include "Platform/media/AudioRenderer.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WatchedPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +70,43 @@ TEST(EditorCoordinatorPreview, ThePreviewPlaysTheExportsPictures) {
 
     auto withSound = Platform::blockOn(coordinator.makePlaybackItem(true));
     EXPECT_TRUE(withSound.item.hasAudio());
+}
+
+// A muted clips row previews through the timeline's own build, as captions or an added clip do. With the whole
+// recording cut away the preview still plays, without a picture or a sound; the edit that brings the clip back shows
+// it again.
+TEST(EditorCoordinatorPreviewEnv, AnEmptyTimelinePlaysSilentlyAndAClipBroughtBackShows) {
+    using Platform::MediaTime;
+    TestSupport::TempDir folder;
+    auto files = TestSupport::copyEditorFixture(folder.path());
+    TimelineEditSnapshot edits;
+    edits.setMuted(TimelineMuteRow::clips, true);
+    edits.trimRegions = {TimelineTrimRegion{QUuid::createUuid(), {0, 6}}};
+    VideoExportOptions options;
+    options.styling.paddingRatio = 0.05;
+
+    auto empty = Platform::blockOn(EditorPlaybackComposition::make(files.screenVideo, 6, edits, options, true));
+    EXPECT_EQ(empty.outputDuration, 0);
+    ASSERT_TRUE(empty.videoComposition);
+    ASSERT_EQ(empty.videoComposition->instructions.size(), 1u);
+    EXPECT_EQ(empty.videoComposition->instructions[0]->timeRange().duration, MediaTime(1, 600));
+    Platform::AudioRenderer sound(empty.item.composition, empty.item.audioMix);
+    for (float sample : sound.render(0, 4800)) ASSERT_EQ(sample, 0.0f);
+    {
+        TestSupport::WatchedPlayer watched(std::make_shared<Platform::PlayerItem>(empty.item));
+        watched.player.play();
+        EXPECT_TRUE(watched.pumpUntil([&] { return watched.ends == 1; }));
+        for (const auto& shown : watched.shown) EXPECT_TRUE(shown.image.isNull());
+    }
+
+    edits.trimRegions = {};
+    auto back = Platform::blockOn(EditorPlaybackComposition::make(files.screenVideo, 6, edits, options, true));
+    EXPECT_NEAR(back.outputDuration, 6, 0.05);
+    TestSupport::WatchedPlayer watched(std::make_shared<Platform::PlayerItem>(back.item));
+    watched.player.play();
+    EXPECT_TRUE(watched.pumpUntil([&] {
+        return std::any_of(watched.shown.begin(), watched.shown.end(),
+                           [](const auto& shown) { return !shown.image.isNull(); });
+    }));
+    watched.player.pause();
 }

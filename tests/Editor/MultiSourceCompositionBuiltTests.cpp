@@ -3,7 +3,6 @@
 #include "Editor/Media/VideoCompositionFrames.h"
 
 #include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
-#include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
 
 #include "CaptionTestSupport.h"
@@ -142,7 +141,7 @@ TEST_F(MediaMultiSourceBuild, AMutedClipsRowSilencesEverySourceTrackButNotTheRow
     EXPECT_EQ(silenced, 4); // recording microphone and system audio, the added recording's and the file's sound
 }
 
-TEST_F(MediaMultiSourceBuild, AnUnfinishedCleanupFailsOnlyWhenRequiredAndAnEmptyTimelineIsRefused) {
+TEST_F(MediaMultiSourceBuild, AnUnfinishedCleanupFailsOnlyWhenRequiredAndAnEmptyTimelineBuildsNothing) {
     fs::remove(dir / "Take.source-primary.voice-clean.m4a");
     auto plain = build();
     EXPECT_EQ(plain.audioAssets.size(), 2u); // the uncleaned microphone plays
@@ -153,8 +152,13 @@ TEST_F(MediaMultiSourceBuild, AnUnfinishedCleanupFailsOnlyWhenRequiredAndAnEmpty
         EXPECT_EQ(std::string(error.what()), "Voice cleanup hasn't finished for “the recording”. Wait for it in the "
                                              "Sound tab, or turn Voice cleanup off.");
     }
+    // A preview shows an empty timeline as nothing: tracks without media under one instruction of 0.001 s.
     edits.clipList = SharedList<TimelineClip>(std::vector<TimelineClip>{});
-    EXPECT_THROW(build(), VideoExportRendererError);
+    auto empty = build();
+    EXPECT_EQ(empty.plan.outputDuration, 0);
+    for (const auto& track : empty.composition.tracks()) EXPECT_TRUE(track.segments().empty());
+    ASSERT_EQ(empty.videoComposition.instructions.size(), 1u);
+    EXPECT_EQ(empty.videoComposition.instructions[0]->timeRange().duration, MediaTime(1, 600));
 }
 
 TEST_F(MediaMultiSourceBuild, ATimelineOfAddedClipsOnlyStillTakesItsFrameAndSizeFromTheRecording) {

@@ -4,6 +4,8 @@
 #include "Editor/Ported/VideoExportRendererError.h"
 #include "Platform/Async.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/GifTiming.h"
 #include "tests/support/RgbPixels.h"
 #include "tests/support/TempDir.h"
@@ -133,6 +135,31 @@ TEST(VideoExportGIF, CancelledBeforeAFrameLeavesTheOldFile) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
     EXPECT_EQ(entries, 5u); // the four fixture files and the old export
+}
+
+// A disk that fills up while the GIF is written: the message says which of the user's files was not saved and why,
+// and nothing is left behind.
+TEST(VideoExportGIF, AFullDiskNamesTheUsersFile) {
+    TestSupport::TempDir folder;
+    auto files = TestSupport::copyEditorFixture(folder.path());
+    VideoExportOptions options = gifOptions();
+    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, firstSeconds(1)));
+    std::filesystem::path target = folder / "clip.gif";
+    auto before = TestSupport::namesIn(folder.path());
+    std::string message;
+    {
+        TestSupport::FileSizeLimit fullDisk(64 * 1024);
+        try {
+            Platform::blockOn(exportGIF(context, target, options, nullptr, {}));
+            ADD_FAILURE() << "the export succeeded";
+        } catch (const VideoExportRendererError& error) {
+            EXPECT_EQ(error.kind(), VideoExportRendererError::Kind::gifDestinationUnavailable);
+            message = error.what();
+        }
+    }
+    EXPECT_EQ(message, "This computer cannot create the GIF export file. \u201c" + target.string() +
+                           "\u201d was not saved. It cannot be written: File too large.");
+    EXPECT_EQ(TestSupport::namesIn(folder.path()), before);
 }
 
 // Frames are drawn and mapped on several threads at once: each must still land in its own place in the file.

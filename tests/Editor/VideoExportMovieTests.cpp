@@ -5,7 +5,9 @@
 #include "Platform/Async.h"
 #include "tests/Editor/TimelineTestSupport.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderContents.h"
+#include "tests/support/IndexedMovie.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/RgbPixels.h"
 #include "tests/support/TempDir.h"
@@ -164,6 +166,39 @@ TEST_F(VideoExportMovie, CancelledMidwayLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(namesIn(folder.path()), before);
 }
 
+// The movie being written has no name in its folder, so a kill at any moment leaves nothing behind; a movie that cannot
+// be written (a full disk) says which of the user's files and why.
+TEST_F(VideoExportMovie, TheMovieHasNoNameUntilDoneAndAFailureNamesTheUsersFile) {
+    VideoExportOptions options = styledOptions();
+    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
+    std::set<std::string> before = namesIn(folder.path());
+    std::optional<std::set<std::string>> whileWriting;
+    Platform::blockOn(exportMovie(context, folder / "export.mp4", options, nullptr, [&](double value) {
+        if (value > 0.02 && value < 1 && !whileWriting) whileWriting = namesIn(folder.path());
+    }));
+    ASSERT_TRUE(whileWriting);
+    EXPECT_EQ(*whileWriting, before);
+    before.insert("export.mp4");
+    EXPECT_EQ(namesIn(folder.path()), before);
+
+    std::filesystem::path target = folder / "full.mp4";
+    std::string message;
+    {
+        TestSupport::FileSizeLimit fullDisk(64 * 1024);
+        try {
+            Platform::blockOn(exportMovie(context, target, options, nullptr, {}));
+            ADD_FAILURE() << "the export succeeded";
+        } catch (const VideoExportRendererError& error) {
+            EXPECT_EQ(error.kind(), Kind::exportFailed);
+            message = error.what();
+        }
+    }
+    EXPECT_EQ(message.rfind("Video export failed. \u201c" + target.string() + "\u201d was not saved.", 0), 0u)
+        << message;
+    EXPECT_NE(message.find("File too large"), std::string::npos) << message;
+    EXPECT_EQ(namesIn(folder.path()), before);
+}
+
 TEST_F(VideoExportMovie, SoundThatCannotBeReadFailsInsteadOfWritingASilentMovie) {
     VideoExportOptions options;
     RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
@@ -206,4 +241,24 @@ TEST_F(VideoExportMovie, TheTimelinesOwnBuildBringsItsAudioMix) {
     std::vector<float> exported = TestSupport::decodedAudio(target);
     EXPECT_GT(exported.size(), 48000u * 5);
     EXPECT_LT(peak(exported), 0.01f);
+}
+
+// Pictures that start a little after their movie, as other programs write them: each is re-encoded from its first
+// frame, which stands for the milliseconds before it, as the preview shows it.
+TEST(VideoExportMovieSources, APictureThatStartsLateIsReEncodedFromItsFirstFrame) {
+    TestSupport::TempDir folder;
+    VideoExportOptions options;
+    options.format = VideoExportFormat::mp4;
+    options.resolution = VideoExportResolution::source;
+    options.styling.background = BackgroundStyle::solid({0, 0, 0, 1});
+    for (const auto& source : TestSupport::writeLateStartingMovies(folder.path())) {
+        SCOPED_TRACE(source.filename().string());
+        RenderContext context = Platform::blockOn(makeRenderContext(source, options, TimelineEditSnapshot{}));
+        auto target = folder / ("export-" + source.stem().string() + ".mp4");
+        Platform::blockOn(exportMovie(context, target, options, nullptr, {}));
+        auto first = TestSupport::firstFrameRGB(target);
+        ASSERT_EQ(first.size(), 320u * 180u * 3u);
+        QImage picture(first.data(), 320, 180, 320 * 3, QImage::Format_RGB888);
+        EXPECT_EQ(TestSupport::frameIndex(picture), 0);
+    }
 }

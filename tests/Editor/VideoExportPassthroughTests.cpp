@@ -160,4 +160,10 @@ TEST_F(VideoExportPassthrough, RefusesGifAndDestinationsThatWouldDestroyTheProje
     EXPECT_EQ(namesIn(folder.path()),
               (std::set<std::string>{"take.mp4", "a folder.mp4", "take.facecam.mov", "take.source-voice1.m4a"}));
     EXPECT_FALSE(std::filesystem::exists(folder / "export.gif"));
+    try {
+        exportPassthrough(recording, folder / "a folder.mp4", VideoExportFormat::mp4, nullptr, {});
+    } catch (const VideoExportRendererError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Video export failed. \u201c" + (folder / "a folder.mp4").string() + "\u201d is a folder.");
+    }
 }

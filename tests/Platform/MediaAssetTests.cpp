@@ -3,10 +3,12 @@
 #include "Platform/media/AudioMix.h"
 #include "Platform/media/Composition.h"
 #include "Platform/media/MediaRemuxer.h"
+#include "Platform/media/VideoTrackDecoder.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/Fifo.h"
 #include "tests/support/IndexedMovie.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/MediaTimes.h"
 #include "tests/support/TempDir.h"
 
@@ -77,6 +79,51 @@ TEST(MediaAsset, AQuarterTurnedPictureShowsUpright) {
         // The turned picture lies in the positive quadrant, as the compositor expects.
         EXPECT_EQ(video.preferredTransform.apply(Rect{0, 0, 640, 360}), (Rect{0, 0, upright.width, upright.height}))
             << degrees;
+    }
+}
+
+// A take whose screen stood still for 5 of its 8 s writes a frame a second meanwhile: its nominal rate is still the 30
+// it was recorded at, while its average is far lower.
+TEST(MediaAsset, AVariableRateTakeTellsItsRecordedRateFromItsAverage) {
+    const AssetTrack& video =
+        *Asset::open(TestSupport::stillThenMovingTake().path)->firstTrack(AssetTrack::Kind::video);
+    EXPECT_NEAR(video.nominalFrameRate, 30, 0.01);
+    EXPECT_NEAR(video.averageFrameRate, 95 / 8.0, 0.5);
+}
+
+// A movie with its index up front, cut off part-way: the index goes on promising every sample, but only the part the
+// file holds counts, and it decodes to its last frame.
+TEST(MediaAsset, AMovieCutOffBehindItsIndexEndsWhereItsSamplesEnd) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "made.mp4", {.frames = 90});
+    ASSERT_EQ(TestSupport::runFfmpeg(
+                  {"-i", arg(dir / "made.mp4"), "-c", "copy", "-movflags", "+faststart", arg(dir / "whole.mp4")}),
+              "");
+    auto boxes = TestSupport::topLevelBoxes(dir / "whole.mp4");
+    ASSERT_EQ(boxes.back().type, "mdat"); // the index comes first
+    TestSupport::copyPrefix(dir / "whole.mp4", dir / "cut.mp4", boxes.back().offset + boxes.back().size / 2);
+
+    const AssetTrack& video = *Asset::open(dir / "cut.mp4")->firstTrack(AssetTrack::Kind::video);
+    double end = video.timeRange.end().seconds();
+    EXPECT_GT(end, 0.5);
+    EXPECT_LT(end, 2.5);
+    EXPECT_NEAR(Asset::open(dir / "cut.mp4")->duration().seconds(), end, 1e-9);
+    VideoTrackDecoder decoder(dir / "cut.mp4", video.streamIndex, video.nominalFrameRate);
+    auto last = decoder.frameAt(end - 1.0 / 30);
+    ASSERT_TRUE(last);
+    EXPECT_NEAR(TestSupport::frameIndex(last->image), end * 30 - 1, 1);
+    // The whole movie is untouched by the rule.
+    EXPECT_NEAR(Asset::open(dir / "whole.mp4")->duration().seconds(), 3, 1e-6);
+}
+
+// Pictures that start a little after their movie (shifted by an edit, a WebM's first cluster, B-frames in
+// fragments): each covers the movie from its start, its first frame standing for the time before it.
+TEST(MediaAsset, APictureThatStartsLateCoversTheMovieFromItsStart) {
+    TestSupport::TempDir dir;
+    for (const fs::path& movie : TestSupport::writeLateStartingMovies(dir.path())) {
+        const AssetTrack& video = *Asset::open(movie)->firstTrack(AssetTrack::Kind::video);
+        EXPECT_EQ(video.timeRange.start, MediaTime::zero()) << movie;
+        EXPECT_NEAR(video.timeRange.end().seconds(), 1, 0.08) << movie;
     }
 }
 

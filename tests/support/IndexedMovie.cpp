@@ -2,8 +2,15 @@
 
 #include "Platform/media/AudioEncoder.h"
 #include "Platform/media/MediaMuxer.h"
+#include "Platform/media/MediaWriter.h"
 #include "Platform/media/VideoEncoder.h"
+#include "tests/support/FfmpegTool.h"
 #include "tests/support/SyntheticMedia.h"
+#include "tests/support/TempDir.h"
+
+#include <future>
+#include <stdexcept>
+#include <thread>
 
 namespace TestSupport {
 namespace {
@@ -55,6 +62,58 @@ void writeIndexedMovie(const std::filesystem::path& path, IndexedMovie movie) {
         writePackets(muxer, audioStream, audio->finish());
     }
     muxer.finish();
+}
+
+std::vector<std::filesystem::path> writeLateStartingMovies(const std::filesystem::path& folder) {
+    std::filesystem::path made = folder / "late-starting-source.mp4";
+    writeIndexedMovie(made, {.frames = 30, .tone = true});
+    const std::vector<std::pair<const char*, QStringList>> copies{
+        {"shifted.mp4", {"-c", "copy", "-output_ts_offset", "0.007"}},
+        {"clip.webm", {"-c:v", "libvpx", "-b:v", "1M", "-c:a", "libopus"}},
+        {"reordered.mp4", {"-c:v", "libx264", "-bf", "2", "-an", "-movflags", "frag_keyframe+empty_moov"}},
+    };
+    std::vector<std::filesystem::path> movies;
+    for (const auto& [name, arguments] : copies) {
+        movies.push_back(folder / name);
+        std::string error = runFfmpeg(QStringList{"-i", arg(made)} + arguments + QStringList{arg(movies.back())});
+        if (!error.empty()) throw std::runtime_error(error);
+    }
+    return movies;
+}
+
+void writeIndexedTake(const IndexedTake& take, int width, int height) {
+    Platform::MediaWriter writer(take.path, {Platform::MediaMuxer::Container::mpeg4, Platform::MediaTime(1, 1)},
+                                 "test.take");
+    auto track = writer.addVideoTrack({.width = width,
+                                       .height = height,
+                                       .expectedFrameRate = 30,
+                                       .colorTags = Platform::VideoEncoder::ColorTags::bt709});
+    writer.startWriting();
+    writer.startSession(Platform::MediaTime::zero());
+    for (std::size_t i = 0; i < take.frameSeconds.size(); ++i) {
+        while (!writer.isReadyForMoreMediaData(track)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        writer.appendVideo(track, indexedFrame(width, height, int(i)),
+                           Platform::MediaTime::makeWithSeconds(take.frameSeconds[i], 90000));
+    }
+    std::promise<void> done;
+    writer.finishWriting([&] { done.set_value(); });
+    done.get_future().wait();
+    if (writer.status() != Platform::MediaWriter::Status::completed)
+        throw std::runtime_error(writer.error() ? writer.error()->what() : "the take was not completed");
+}
+
+const IndexedTake& stillThenMovingTake() {
+    static const IndexedTake made = [] {
+        static TempDir folder;
+        IndexedTake take{folder / "still-then-moving.mp4", {}};
+        for (int second = 0; second < 5; ++second) take.frameSeconds.push_back(second);
+        // Off the beat by -3 … +4 ms, never twice alike in a row.
+        for (int k = 0; k < 90; ++k) take.frameSeconds.push_back(5 + k / 30.0 + ((k * 5) % 8 - 3) * 0.001);
+        take.frameSeconds[stillThenMovingFirstMovingFrame] = 5;
+        writeIndexedTake(take);
+        return take;
+    }();
+    return made;
 }
 
 int frameIndex(const QImage& frame) {
