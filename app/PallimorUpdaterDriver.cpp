@@ -32,6 +32,8 @@ void PallimorUpdaterDriver::updateFound(const Platform::AppcastItem& item, Platf
     pendingNotes = notes(item);
     publishAvailable();
     if (stage == Platform::UpdateStage::installing) {
+        // Already verified and staged: nothing is left for the user but to install it, so say where it is.
+        if (readyUpdate && readyUpdate->version == item.version) this->stage();
         reply(Platform::UpdateChoice::dismiss);
     } else {
         foundReply = std::move(reply);

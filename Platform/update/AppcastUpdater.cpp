@@ -49,7 +49,7 @@ std::vector<AppcastItem> fetchFeed(const HttpClient& http, const std::string& ur
 
 // The private folder for downloads: made with mode 0700 when missing, and refused when something else (a link,
 // a file, another user's folder) holds its name.
-void makePrivateFolder(const std::filesystem::path& folder) {
+void makeUpdatesFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::create_directories(folder.parent_path(), error);
     if (error) throw FileError("create folder", folder.parent_path(), error.value());
@@ -268,7 +268,7 @@ QCoro::Task<void> AppcastUpdater::download(AppcastItem item) {
     DownloadResult result;
     try {
         auto job = [http = http_, url = item.url, folder, part, limit = item.length, onData] {
-            makePrivateFolder(folder);
+            makeUpdatesFolder(folder);
             return downloadPackage(*http, url, part, limit, onData);
         };
         result = co_await runInPool(std::move(job));

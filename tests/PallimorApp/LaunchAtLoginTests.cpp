@@ -17,16 +17,16 @@ using App::LaunchAtLogin;
 
 namespace {
 
-std::vector<std::string> warnings;
+std::vector<std::string> loggedWarnings;
 
 void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type == QtWarningMsg) warnings.push_back(message.toStdString());
+    if (type == QtWarningMsg) loggedWarnings.push_back(message.toStdString());
 }
 
 class LaunchAtLoginEntry : public testing::Test {
 protected:
     void SetUp() override {
-        warnings.clear();
+        loggedWarnings.clear();
         previousHandler = qInstallMessageHandler(keepWarnings);
     }
     void TearDown() override { qInstallMessageHandler(previousHandler); }
@@ -60,7 +60,7 @@ TEST_F(LaunchAtLoginEntry, SwitchesOnAndOffAndRepeatsWithoutRewriting) {
     EXPECT_TRUE(set(false));
     EXPECT_FALSE(enabled());
     EXPECT_FALSE(std::filesystem::exists(entry.file));
-    EXPECT_TRUE(warnings.empty());
+    EXPECT_TRUE(loggedWarnings.empty());
 }
 
 TEST_F(LaunchAtLoginEntry, AnEntryThatSwitchesItselfOffIsOffAndIsReplaced) {
@@ -80,8 +80,8 @@ TEST_F(LaunchAtLoginEntry, AChangeThatCannotBeWrittenIsRefusedAndLogged) {
     Platform::writeAtomically(temp / "config/autostart", "not a folder");
     EXPECT_FALSE(set(true));
     EXPECT_FALSE(enabled());
-    ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].rfind("[launch-at-login] toggle to true failed: ", 0), 0u) << warnings[0];
+    ASSERT_EQ(loggedWarnings.size(), 1u);
+    EXPECT_EQ(loggedWarnings[0].rfind("[launch-at-login] toggle to true failed: ", 0), 0u) << loggedWarnings[0];
     // Switching off what is already off needs no write.
     EXPECT_TRUE(set(false));
 }

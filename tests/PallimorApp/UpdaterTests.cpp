@@ -314,4 +314,21 @@ TEST_F(UpdaterLoopback, ABackgroundCheckDownloadsOnlyWhenAutomaticDownloadsAreOn
     EXPECT_TRUE(engine.updater().canCheckForUpdates());
 }
 
+TEST_F(UpdaterLoopback, AnUpdateDownloadedInTheBackgroundAndFoundAgainIsShown) {
+    auto package = bytes(20'000);
+    announce("2.2.0", package.size(), sign(package, "2.2.0", keys));
+    serve("2.2.0", package);
+    auto updater = makeUpdater();
+    updater->setAutomaticallyDownloadsUpdates(true);
+    updater->engine()->updater().checkForUpdatesInBackground();
+    ASSERT_TRUE(pumpUntil([&] { return updater->engine()->driver().installReply != nullptr; }));
+    EXPECT_EQ(updater->stagedUpdate(), std::nullopt);
+
+    ASSERT_TRUE(finishCheck(*updater));
+    EXPECT_EQ(updater->status(), UpdaterStatus::available("2.2.0", "1.0.0", "What's new"));
+    ASSERT_TRUE(updater->stagedUpdate().has_value());
+    EXPECT_EQ(updater->stagedUpdate()->package, staging / "pallimor_2.2.0.deb");
+    EXPECT_EQ(packageRequests("2.2.0"), 1u);
+}
+
 } // namespace

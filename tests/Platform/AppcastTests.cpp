@@ -9,20 +9,20 @@ using Platform::AppcastItem;
 
 namespace {
 
-std::string feed(const std::string& items) {
+std::string appcastFeed(const std::string& items) {
     return R"(<?xml version="1.0" encoding="utf-8"?>
 <rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle">
   <channel><title>Pallimor</title>)" +
            items + "</channel></rss>";
 }
 
-std::string item(const std::string& version) {
+std::string appcastItem(const std::string& version) {
     return "<item><sparkle:version>" + version + R"(</sparkle:version><enclosure url="https://pallimor.app/p.deb" )" +
            R"(length="1000" sparkle:edSignature="c2ln"/></item>)";
 }
 
 TEST(Appcast, ReadsTheUsableItemsOfAFeed) {
-    auto text = feed(R"(
+    auto text = appcastFeed(R"(
     <item>
       <sparkle:version>1.2.0</sparkle:version>
       <sparkle:shortVersionString>1.2</sparkle:shortVersionString>
@@ -49,7 +49,7 @@ TEST(Appcast, ReadsTheUsableItemsOfAFeed) {
 }
 
 TEST(Appcast, PicksTheNewestAboveTheRunningVersion) {
-    auto items = Appcast::parse(feed(item("1.2.0") + item("1.10.0") + item("1.9.9")));
+    auto items = Appcast::parse(appcastFeed(appcastItem("1.2.0") + appcastItem("1.10.0") + appcastItem("1.9.9")));
     EXPECT_EQ(Appcast::newestAbove(items, "1.0.0")->version, "1.10.0");
     EXPECT_EQ(Appcast::newestAbove(items, "1.10"), std::nullopt);
     EXPECT_EQ(Appcast::newestAbove(items, "2.0.0"), std::nullopt);
