@@ -76,6 +76,10 @@ public:
     // false when no sign-in is waiting anywhere.
     static bool isCallbackArgument(const std::string& argument);
     static bool forwardCallback(const std::string& callback);
+    // Main thread. A callback that reached the running application (handed on by a second start of it): taken by
+    // the sign-in of this process that waits for it, else, when none waits here, forwarded to a sign-in waiting in
+    // another process (`pallimor login`) off the main thread. False when no sign-in took it.
+    static QCoro::Task<bool> deliverCallback(std::string callback);
     // The local socket of the callback: `$XDG_RUNTIME_DIR/pallimor-sign-in`, unless set for this process (tests
     // that sign in side by side each use their own).
     static std::filesystem::path callbackChannel();
