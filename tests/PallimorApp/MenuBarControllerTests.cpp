@@ -11,10 +11,10 @@
 #include "tests/support/TempDir.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QSettings>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
