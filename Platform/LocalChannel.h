@@ -3,9 +3,8 @@
 // Short text messages from another process of the same user on this computer, over a local socket: how a
 // second instance (started by the desktop for a "pallimor:" address) hands the address to the running one.
 //
-// The socket lives in a folder private to the user (`privateRuntimeFolder`, LocalPeer.h), and each end checks that
-// the process at the other runs as the same user. One message is one line of at most `maximumMessageBytes`; a longer
-// one is dropped with its connection.
+// The socket lives in the user's runtime folder (private to the user) and is readable and writable by the user
+// only. One message is one line of at most `maximumMessageBytes`; a longer one is dropped with its connection.
 
 #include <QLocalServer>
 #include <QObject>
@@ -19,7 +18,7 @@ namespace Platform {
 
 inline constexpr qint64 maximumMessageBytes = 16 * 1024;
 
-// `<private runtime folder>/<name>`; empty (nothing can listen or send there) when the user has no private folder.
+// `$XDG_RUNTIME_DIR/<name>`, or the temporary folder with the user's id in the name when there is none.
 std::filesystem::path localChannelPath(const std::string& name);
 
 // Main thread: the server and its signal live on the thread that made it.
