@@ -34,6 +34,11 @@ void AuthCallbackRouter::await(const std::string& state, SignInWaiter* waiter) {
         case Platform::LocalChannelServer::ListenResult::inUse:
             delete server;
             throw AuthFlow::AuthError::presentation("another sign-in is already waiting for its callback");
+        case Platform::LocalChannelServer::ListenResult::refused: {
+            auto refusal = server->refusal();
+            delete server;
+            throw AuthFlow::AuthError::presentation("the sign-in callback's channel is not private: " + refusal);
+        }
         case Platform::LocalChannelServer::ListenResult::failed:
             delete server;
             throw AuthFlow::AuthError::presentation("could not listen for the sign-in callback");

@@ -96,6 +96,11 @@ AuthFlow::Options AuthFlow::defaultOptions() {
 }
 
 QCoro::Task<std::string> AuthFlow::login(Options options) {
+    // Before the browser opens: a sign-in that could neither be confirmed nor kept is wasted on the user.
+    PallimorConfig::requireUsableBaseURL();
+    auto checkKeyring = [] { TokenStore::requireKeyring(); };
+    auto keyring = Platform::runInPool(std::move(checkKeyring));
+    co_await std::move(keyring);
     auto session = runWebAuthSession(std::move(options));
     auto token = co_await std::move(session);
     // Confirmed before it is kept: a token the service does not know is never stored.

@@ -58,7 +58,8 @@ public:
 
     // Main thread. Opens the browser, waits for this sign-in's callback, confirms the token with the service,
     // stores it and returns the account's e-mail address. Throws AuthError, PallimorAPI::APIError (the
-    // confirmation; nothing is stored then) or TokenStore::StoreError.
+    // confirmation; nothing is stored then), TokenStore::StoreError, or before the browser opens
+    // PallimorConfig::RefusedBaseURL or TokenStore::NoKeyring.
     static QCoro::Task<std::string> login(Options options = defaultOptions());
     // The e-mail address of the account a token belongs to, without storing it. Throws PallimorAPI::APIError.
     static QCoro::Task<std::string> confirm(std::string token);
@@ -73,15 +74,16 @@ public:
     static std::string extractToken(const std::string& callback);
 
     // For a second instance started with a callback address: hands it to the waiting process. Blocks briefly;
-    // false when no sign-in is waiting anywhere.
+    // false when no sign-in is waiting anywhere, or the socket or its listener is not this user's.
     static bool isCallbackArgument(const std::string& argument);
     static bool forwardCallback(const std::string& callback);
     // Main thread. A callback that reached the running application (handed on by a second start of it): taken by
     // the sign-in of this process that waits for it, else, when none waits here, forwarded to a sign-in waiting in
     // another process (`pallimor login`) off the main thread. False when no sign-in took it.
     static QCoro::Task<bool> deliverCallback(std::string callback);
-    // The local socket of the callback: `$XDG_RUNTIME_DIR/pallimor-sign-in`, unless set for this process (tests
-    // that sign in side by side each use their own).
+    // The local socket of the callback: "pallimor-sign-in" in the user's private runtime folder
+    // (`$XDG_RUNTIME_DIR`, else a 0700 folder of the user's in the temporary folder), unless set for this process
+    // (tests that sign in side by side each use their own).
     static std::filesystem::path callbackChannel();
     static void setCallbackChannel(std::optional<std::filesystem::path> channel);
 

@@ -100,9 +100,9 @@ PallimorAPI::InvalidIdentifier::InvalidIdentifier() : ErrorOf("invalid identifie
 PallimorAPI::PallimorAPI(std::string token, QUrl baseURL, std::shared_ptr<const Platform::HttpClient> session)
     : baseURL_(std::move(baseURL)), token_(std::move(token)), session_(std::move(session)) {}
 
-PallimorAPI PallimorAPI::withTimeout(std::chrono::milliseconds timeout) const {
+PallimorAPI PallimorAPI::withLimits(Limits limits) const {
     PallimorAPI copy = *this;
-    copy.timeout_ = timeout;
+    copy.limits_ = limits;
     return copy;
 }
 
@@ -132,7 +132,9 @@ Platform::HttpRequest PallimorAPI::request(std::string method, const std::string
         request.headers.emplace_back("Content-Type", "application/json");
         request.body = Platform::dumpCompact(*body);
     }
-    request.timeout = timeout_;
+    request.timeout = limits_.timeout;
+    request.deadline = limits_.timeout;
+    request.maximumResponseBytes = limits_.maximumAnswerBytes;
     return request;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The client of the cloud service's JSON interface: one request shape (a bearer token, JSON in and out, a
-// 60-second idle time-out) and one answer rule (401 is `tokenExpired` whatever the body; a 2xx body decodes
-// strictly into the call's record; any other status is `http` with the service's "error" and "code").
+// 60-second time-out for the whole call, answers of a few megabytes at most) and one answer rule (401 is `tokenExpired`
+// whatever the body; a 2xx body decodes strictly into the call's record; any other status is `http` with the service's
+// "error" and "code").
 //
 // An immutable value: copy it into any number of tasks. Calls run their network work on the thread pool and
 // resume the awaiting coroutine on its own thread. Nothing here retries, logs or refreshes the token.
@@ -61,14 +62,19 @@ public:
         InvalidIdentifier();
     };
 
-    static constexpr std::chrono::milliseconds defaultTimeout{60'000};
+    // What one call may take. The time-out is both an idle time-out and the deadline of the whole call, so a
+    // server that trickles its answer cannot hold a call open; an answer past the cap fails as `transport`.
+    struct Limits {
+        std::chrono::milliseconds timeout{60'000};
+        int64_t maximumAnswerBytes = 4'000'000;
+    };
 
     PallimorAPI(std::string token, QUrl baseURL,
                 std::shared_ptr<const Platform::HttpClient> session = Platform::HttpClient::shared());
 
     const QUrl& baseURL() const { return baseURL_; }
-    // The same client with another idle time-out (tests shorten it to see a silent server fail).
-    PallimorAPI withTimeout(std::chrono::milliseconds timeout) const;
+    // The same client with other limits (tests shorten them to see a broken server fail quickly).
+    PallimorAPI withLimits(Limits limits) const;
 
     QCoro::Task<Me> me() const;
     QCoro::Task<UploadReservation> createUpload(std::optional<std::string> title, int64_t sizeBytes, int64_t durationMs,
@@ -92,7 +98,7 @@ private:
     QUrl baseURL_;
     std::string token_;
     std::shared_ptr<const Platform::HttpClient> session_;
-    std::chrono::milliseconds timeout_ = defaultTimeout;
+    Limits limits_;
 };
 
 } // namespace PallimorCloud

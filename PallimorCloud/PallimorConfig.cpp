@@ -23,15 +23,20 @@ std::optional<std::string> environment(const char* name) {
 
 std::string productionHost() { return QUrl(QString::fromLatin1(PallimorConfig::defaultBaseURL)).host().toStdString(); }
 
-std::optional<QUrl> overrideBaseURL() {
+struct BaseURLOverride {
+    std::optional<QUrl> url; // absent: refused
+};
+
+// Nothing when the variable is unset or holds only slashes.
+std::optional<BaseURLOverride> overrideBaseURL() {
     auto text = environment("PALLIMOR_BASE_URL");
     if (!text) return std::nullopt;
     auto trimmed = trimmingTrailingSlashes(*text);
     if (trimmed.empty()) return std::nullopt;
     QUrl url(QString::fromStdString(trimmed), QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
-    if (!Platform::isPermittedAddress(url.toString(QUrl::FullyEncoded).toStdString())) return std::nullopt;
-    return url;
+    if (!url.isValid() || url.host().isEmpty()) return BaseURLOverride{};
+    if (!Platform::isPermittedAddress(url.toString(QUrl::FullyEncoded).toStdString())) return BaseURLOverride{};
+    return BaseURLOverride{url};
 }
 
 bool belongsToProduction(const QString& host) {
@@ -58,9 +63,17 @@ std::string trimmingTrailingSlashes(std::string text) {
     return text;
 }
 
+PallimorConfig::RefusedBaseURL::RefusedBaseURL()
+    : ErrorOf("PALLIMOR_BASE_URL is refused: it must be an https address with a host, or a plain http address "
+              "on this computer (localhost, 127.0.0.1 or ::1); nothing was sent") {}
+
 QUrl PallimorConfig::baseURL() {
-    if (auto url = overrideBaseURL()) return *url;
+    if (auto override = overrideBaseURL()) return override->url.value_or(QUrl());
     return QUrl(QString::fromLatin1(defaultBaseURL));
+}
+
+void PallimorConfig::requireUsableBaseURL() {
+    if (auto override = overrideBaseURL(); override && !override->url) throw RefusedBaseURL();
 }
 
 std::optional<std::string> PallimorConfig::profileOverride() {

@@ -7,6 +7,8 @@
 // servers without mixing their data. Every getter reads the environment afresh: nothing is cached, and setting
 // `profileOverride` changes every derived value from the next access on. Safe from any thread.
 
+#include "Platform/Error.h"
+
 #include <QUrl>
 
 #include <filesystem>
@@ -24,10 +26,20 @@ public:
     static constexpr const char* callbackScheme = "pallimor";
     static constexpr const char* keychainService = "com.pallimor.desktop";
 
+    // A `PALLIMOR_BASE_URL` that may not be used; its text names the rule.
+    class RefusedBaseURL : public Platform::ErrorOf<RefusedBaseURL> {
+    public:
+        RefusedBaseURL();
+    };
+
     // `PALLIMOR_BASE_URL` with its trailing slashes removed when it is an https address with a host (or a plain
-    // http one to this machine's loopback, for local servers); otherwise the default. A token must never travel
-    // in clear text, so any other override is ignored rather than used.
+    // http one to this machine's loopback, for local servers); the default when it is unset or empty. Any other
+    // override gives an empty address, which every request refuses: the override named another service, so
+    // falling back to the production service would send it the scope's token.
     static QUrl baseURL();
+    // Throws RefusedBaseURL when `PALLIMOR_BASE_URL` is set and refused. Callers check it before anything that
+    // sends a request, to say why instead of failing with a refused address.
+    static void requireUsableBaseURL();
 
     // A scope chosen in-process (the command line's "--profile"); an empty one counts as absent.
     static std::optional<std::string> profileOverride();

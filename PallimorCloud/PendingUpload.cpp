@@ -4,9 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 
 namespace PallimorCloud {
 
@@ -63,6 +64,22 @@ bool PendingUpload::reservationIsValid(Platform::Date now) const {
 
 bool PendingUpload::reservationIsValid() const { return reservationIsValid(std::chrono::system_clock::now()); }
 
+std::optional<Platform::Date> PendingUpload::modificationTime(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    // A file's time is outside input: one the clock's nanoseconds cannot hold (past the year 2200) is no time.
+    constexpr int64_t largestSeconds = 7'000'000'000;
+    if (info.st_mtim.tv_sec > largestSeconds || info.st_mtim.tv_sec < -largestSeconds) return std::nullopt;
+    return Platform::Date(std::chrono::seconds(info.st_mtim.tv_sec));
+}
+
+bool PendingUpload::videoFileUnchanged() const {
+    if (!videoModifiedAt) return true;
+    struct stat info {};
+    if (::stat(videoPath.c_str(), &info) != 0) return true;
+    return info.st_size == sizeBytes && modificationTime(videoPath) == videoModifiedAt;
+}
+
 CaptionsDeclaration PendingUpload::captionsDeclaration() const {
     if (!captionsDeclared.value_or(false)) return CaptionsDeclaration::unchanged();
     if (!captionsPath || !captionsLanguage) return CaptionsDeclaration::none();
@@ -117,6 +134,7 @@ PendingUpload PendingUpload::read(const JsonReader& json) {
     upload.lastError = json.optionalString("lastError");
     upload.lastAttemptAt = readOptionalDate(json, "lastAttemptAt");
     upload.blockedOnAuth = json.optionalBoolean("blockedOnAuth");
+    upload.videoModifiedAt = readOptionalDate(json, "videoModifiedAt");
     return upload;
 }
 
@@ -150,6 +168,7 @@ Platform::json PendingUpload::toJson() const {
     putOptional(json, "lastError", lastError);
     putOptionalDate(json, "lastAttemptAt", lastAttemptAt);
     putOptional(json, "blockedOnAuth", blockedOnAuth);
+    putOptionalDate(json, "videoModifiedAt", videoModifiedAt);
     return json;
 }
 

@@ -46,6 +46,9 @@ struct PendingUpload {
     std::optional<std::string> lastError;
     std::optional<Platform::Date> lastAttemptAt;
     std::optional<bool> blockedOnAuth;
+    // When the video file was last modified as the record was made (with `sizeBytes`, its size then): a file
+    // changed or replaced before its bytes are sent is refused. Absent in older records, which resume unchecked.
+    std::optional<Platform::Date> videoModifiedAt;
 
     // A new record: a new id, created now, nothing reserved or sent.
     static PendingUpload make(std::string videoPath, std::optional<std::string> thumbPath,
@@ -57,6 +60,11 @@ struct PendingUpload {
     bool reservationIsValid(Platform::Date now) const;
     bool reservationIsValid() const;
     bool isFinished() const { return completed; }
+    // The file's modification time, to whole seconds as stored; nothing when it cannot be read.
+    static std::optional<Platform::Date> modificationTime(const std::string& path);
+    // False when the record knows its file and the file at `videoPath` now has another size or time (a missing
+    // file is left for the transfer to report).
+    bool videoFileUnchanged() const;
     CaptionsDeclaration captionsDeclaration() const;
 
     // A failed resume: one more attempt, its text and time, no longer waiting for sign-in.

@@ -3,11 +3,13 @@
 #include "Platform/FileReading.h"
 #include "Platform/FileWriting.h"
 
+#include <QLoggingCategory>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
-#include <nlohmann/json.hpp>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <unistd.h>
 
@@ -16,6 +18,8 @@ namespace PallimorCloud {
 namespace {
 
 namespace fs = std::filesystem;
+
+Q_LOGGING_CATEGORY(pendingUploadsLog, "pallimor.cloud")
 
 constexpr auto folderPermissions = fs::perms::owner_all;
 constexpr auto filePermissions = fs::perms::owner_read | fs::perms::owner_write;
@@ -36,6 +40,17 @@ std::optional<PendingUpload> readRecord(const fs::path& file) {
     } catch (const Platform::Error&) {
         return std::nullopt;
     }
+}
+
+// A record under another name than its own would be sent again by every pass and never removed (removing goes
+// by the id). It is left alone, and said once per process, not at every listing.
+void reportMisnamed(const fs::path& file, const std::string& id) {
+    static std::mutex mutex;
+    static std::set<fs::path> reported;
+    std::lock_guard lock(mutex);
+    if (!reported.insert(file).second) return;
+    qCWarning(pendingUploadsLog, "pending-upload record %s is not named after its id %s.json; it is left alone",
+              file.string().c_str(), id.c_str());
 }
 
 } // namespace
@@ -81,7 +96,13 @@ std::vector<PendingUpload> PendingUploadStore::all() const {
         if (error) break;
         const auto& path = it->path();
         if (path.extension() != ".json") continue;
-        if (auto record = readRecord(path)) records.push_back(std::move(*record));
+        auto record = readRecord(path);
+        if (!record) continue;
+        if (path.stem() != record->id) {
+            reportMisnamed(path, record->id);
+            continue;
+        }
+        records.push_back(std::move(*record));
     }
     std::stable_sort(records.begin(), records.end(),
                      [](const PendingUpload& a, const PendingUpload& b) { return a.createdAt < b.createdAt; });

@@ -27,7 +27,8 @@ public:
     // Never throws; a missing file is fine.
     void remove(const std::string& id) const;
     std::optional<PendingUpload> load(const std::string& id) const;
-    // Every valid record, finished or not, oldest first (records of the same second keep the listing order).
+    // Every valid record in a file named after its id, finished or not, oldest first (records of the same second
+    // keep the listing order). A record under another name is left alone and reported once.
     std::vector<PendingUpload> all() const;
 
 private:

@@ -7,8 +7,12 @@ namespace PallimorCloud {
 
 namespace {
 
+// Long enough for the bus to start a keyring on demand; short against D-Bus's 25 s.
+constexpr std::chrono::milliseconds keyringAnswerTimeout{5000};
+
 template <typename Operation>
 auto translatingErrors(Operation operation) {
+    TokenStore::requireKeyring();
     try {
         return operation();
     } catch (const Platform::SecretStoreError& error) {
@@ -17,6 +21,15 @@ auto translatingErrors(Operation operation) {
 }
 
 } // namespace
+
+TokenStore::NoKeyring::NoKeyring()
+    : ErrorOf("no keyring is available: the sign-in is kept in the desktop's keyring (a Secret Service such as "
+              "GNOME Keyring or KWallet), and none answered. Install one (for example the gnome-keyring package) "
+              "and start it in your desktop session, then try again") {}
+
+void TokenStore::requireKeyring() {
+    if (!Platform::SecretStore::isAvailable(keyringAnswerTimeout)) throw NoKeyring();
+}
 
 TokenStore::StoreError::StoreError(int status, const std::string& systemMessage)
     : ErrorOf("keychain error " + std::to_string(status) + ": " + (systemMessage.empty() ? "unknown" : systemMessage)),

@@ -57,7 +57,8 @@ public:
 
     double retryDelay(int64_t attempts) const;
     std::vector<EntrySummary> sweep(Platform::Date now, bool signedIn) const;
-    // Never throws: failures are written into the records and reported by the result and the log.
+    // Never throws: failures are written into the records and reported by the result and the log. The queue
+    // must outlive the task (the pass reads its fields after it first suspends): never call it on a temporary.
     QCoro::Task<RunResult> resumePending(std::shared_ptr<const PallimorUploadAPI> api, Platform::Date now,
                                          bool force) const;
 

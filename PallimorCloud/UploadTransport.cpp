@@ -41,6 +41,10 @@ QCoro::Task<void> URLSessionUploadTransport::put(std::filesystem::path file, std
     request.headers = {{"Content-Type", std::move(contentType)}};
     request.bodyFile = std::move(file);
     request.onUploadProgress = byTenths(std::move(progress));
+    request.timeout = limits_.idleTimeout;
+    request.minimumBytesPerSecond = limits_.minimumBytesPerSecond;
+    request.slowWindow = limits_.slowWindow;
+    request.maximumResponseBytes = limits_.maximumAnswerBytes;
     auto client = Platform::HttpClient::shared();
     std::optional<Platform::HttpResponse> response;
     std::optional<Platform::HttpError> failure;

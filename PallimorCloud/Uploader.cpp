@@ -66,6 +66,11 @@ Uploader::UploadError Uploader::UploadError::captionsFileMissing() {
     return UploadError(Kind::captionsFileMissing, "The captions file for this share is missing. Try sharing again.");
 }
 
+Uploader::UploadError Uploader::UploadError::videoChanged() {
+    return UploadError(Kind::videoChanged, "the recording was changed or replaced after its upload began, so it was "
+                                           "not sent \u2014 upload the file again as a new upload");
+}
+
 bool Uploader::UploadError::isRetryable() const {
     return kind_ == Kind::put && (status_ == 429 || status_ == -1 || status_ > 499);
 }
@@ -114,6 +119,7 @@ QCoro::Task<std::string> Uploader::reserve(PendingUpload* upload, bool replacing
 QCoro::Task<void> Uploader::sendFiles(PendingUpload* upload) const {
     if (!upload->videoUploaded) {
         if (!isUsableAddress(upload->putVideoURL)) throw UploadError::badReservation();
+        if (!upload->videoFileUnchanged()) throw UploadError::videoChanged();
         log_("uploading video (" + Platform::fileByteCount(upload->sizeBytes) + ")\u2026");
         auto put = putFileWithRetry(upload->videoPath, *upload->putVideoURL, "video/mp4", "video");
         co_await std::move(put);

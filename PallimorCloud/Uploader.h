@@ -26,12 +26,14 @@ class Uploader {
 public:
     class UploadError : public Platform::ErrorOf<UploadError> {
     public:
-        enum class Kind { put, badReservation, captionsUnsupported, captionsFileMissing };
+        enum class Kind { put, badReservation, captionsUnsupported, captionsFileMissing, videoChanged };
         // Status -1: there was no HTTP answer.
         static UploadError put(int status, std::optional<std::string> body);
         static UploadError badReservation();
         static UploadError captionsUnsupported();
         static UploadError captionsFileMissing();
+        // The recording is not the file the upload began with: sending it would not match the declared size.
+        static UploadError videoChanged();
 
         Kind kind() const { return kind_; }
         int status() const { return status_; }

@@ -2,6 +2,7 @@
 
 #include "Platform/Async.h"
 #include "Platform/FileReading.h"
+#include "Platform/TextFormat.h"
 
 #include <curl/curl.h>
 
@@ -84,16 +85,55 @@ struct Transfer {
     int64_t lastUploaded = -1;
     curl_off_t lastDown = 0;
     curl_off_t lastUp = 0;
-    std::chrono::steady_clock::time_point lastActivity = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point lastActivity = started;
+    std::chrono::steady_clock::time_point windowStart = started;
+    curl_off_t windowStartBytes = 0;
     bool timedOut = false;
+    bool pastDeadline = false;
+    bool tooSlow = false;
+    bool tooLarge = false;
     bool cancelled = false;
     bool readFailed = false;
 };
 
 size_t writeBody(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
-    transfer->response.body.append(data, size * count);
-    return size * count;
+    size_t length = size * count;
+    auto limit = static_cast<size_t>(std::max<int64_t>(transfer->request.maximumResponseBytes, 0));
+    if (length > limit - std::min(limit, transfer->response.body.size())) {
+        transfer->tooLarge = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    transfer->response.body.append(data, length);
+    return length;
+}
+
+std::string durationText(std::chrono::milliseconds duration) {
+    auto ms = duration.count();
+    return ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+}
+
+// Checked each time curl reports progress (at least once a second, also when nothing moves).
+bool overLimits(Transfer& transfer, curl_off_t moved, std::chrono::steady_clock::time_point now) {
+    const auto& request = transfer.request;
+    if (now - transfer.lastActivity > request.timeout) {
+        transfer.timedOut = true;
+        return true;
+    }
+    if (request.deadline.count() > 0 && now - transfer.started > request.deadline) {
+        transfer.pastDeadline = true;
+        return true;
+    }
+    if (request.minimumBytesPerSecond <= 0 || now - transfer.windowStart < request.slowWindow) return false;
+    auto window = std::chrono::duration<double>(now - transfer.windowStart).count();
+    if (static_cast<double>(moved - transfer.windowStartBytes) < request.minimumBytesPerSecond * window) {
+        transfer.tooSlow = true;
+        return true;
+    }
+    transfer.windowStart = now;
+    transfer.windowStartBytes = moved;
+    return false;
 }
 
 std::string trimmed(std::string text) {
@@ -152,11 +192,7 @@ int watchProgress(void* context, curl_off_t, curl_off_t downloaded, curl_off_t, 
         transfer->cancelled = true;
         return 1;
     }
-    if (now - transfer->lastActivity > transfer->request.timeout) {
-        transfer->timedOut = true;
-        return 1;
-    }
-    return 0;
+    return overLimits(*transfer, downloaded + uploaded, now) ? 1 : 0;
 }
 
 void openBodyFile(Transfer& transfer) {
@@ -212,7 +248,21 @@ void setMethodAndBody(CURL* curl, Transfer& transfer) {
 }
 
 HttpError failure(CURLcode code, const Transfer& transfer, const char* detail) {
+    const auto& request = transfer.request;
     if (transfer.cancelled) return HttpError(HttpError::Kind::cancelled, "The request was cancelled.");
+    if (transfer.tooLarge) {
+        return HttpError(HttpError::Kind::tooLarge, "the server's answer was larger than the " +
+                                                        fileByteCount(request.maximumResponseBytes) + " allowed");
+    }
+    if (transfer.pastDeadline) {
+        return HttpError(HttpError::Kind::timedOut,
+                         "the server did not finish answering within " + durationText(request.deadline));
+    }
+    if (transfer.tooSlow) {
+        return HttpError(HttpError::Kind::timedOut, "the transfer stayed below " +
+                                                        fileByteCount(request.minimumBytesPerSecond) +
+                                                        " per second for " + durationText(request.slowWindow));
+    }
     if (transfer.timedOut || code == CURLE_OPERATION_TIMEDOUT) {
         return HttpError(HttpError::Kind::timedOut, "The request timed out.");
     }
@@ -259,6 +309,11 @@ HttpResponse HttpClient::perform(const HttpRequest& request) const {
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    // The progress check enforces the deadline with its own message; curl's own is the backstop.
+    if (request.deadline.count() > 0) {
+        curl_easy_setopt(c, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>((request.deadline + std::chrono::seconds(2)).count()));
+    }
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, watchProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);

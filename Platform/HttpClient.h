@@ -4,9 +4,13 @@
 //
 // A request goes to an https address, or to plain http only on this computer's loopback (local test servers):
 // anything else is refused before a connection is made, and curl itself is limited to that one protocol.
-// Redirects are never followed; a 3xx answer is returned as it came. The time-out is an idle time-out, as a
-// browser's is: the request fails when no byte moves in either direction for that long (connecting included),
-// so a large upload on a slow line is not cut off while it makes progress.
+// Redirects are never followed; a 3xx answer is returned as it came.
+//
+// Three limits end a request that a broken or hostile server would hold open: an idle time-out (no byte moves in
+// either direction for that long, connecting included), an optional deadline for the whole exchange (a server
+// that trickles a byte every few seconds is never idle), and an optional floor speed for long transfers, where a
+// deadline would cut off a large upload that makes steady progress on a slow line. The answer body is capped
+// too: an endless stream fails once it passes the cap instead of filling memory.
 //
 // `perform` blocks; `send` runs it on the thread pool and resumes the awaiting coroutine on its own thread.
 // Error texts never carry the address: a presigned address holds a credential in its query.
@@ -37,7 +41,15 @@ struct HttpRequest {
     // The body: `bodyFile`, when set, is streamed from the disk (it must be a regular file); otherwise `body`.
     std::string body;
     std::optional<std::filesystem::path> bodyFile;
+    // Idle time-out.
     std::chrono::milliseconds timeout{60'000};
+    // The whole exchange, connecting included, must end within this; zero: no deadline.
+    std::chrono::milliseconds deadline{0};
+    // Fewer bytes than this per second, counted over each `slowWindow`, fail the request; zero: no floor.
+    int64_t minimumBytesPerSecond = 0;
+    std::chrono::milliseconds slowWindow{60'000};
+    // The longest answer body read; a longer one fails with `tooLarge`.
+    int64_t maximumResponseBytes = 16 * 1024 * 1024;
     // Bytes of the body sent so far and in all; called on the worker thread, often, from 0 up to the total.
     std::function<void(int64_t sent, int64_t total)> onUploadProgress;
     // Set from any thread to stop the transfer; it then fails with `cancelled`.
@@ -57,7 +69,8 @@ class HttpError : public ErrorOf<HttpError> {
 public:
     enum class Kind {
         refusedAddress, // not https, nor http to the loopback; or not an address at all
-        timedOut,
+        timedOut,       // idle for too long, past the deadline, or slower than the floor
+        tooLarge,       // the answer body passed `maximumResponseBytes`
         cancelled,
         transport, // connection, TLS, protocol or local file failures
     };

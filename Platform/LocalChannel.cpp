@@ -1,11 +1,10 @@
 #include "Platform/LocalChannel.h"
 
-#include <QDir>
+#include "Platform/PeerCredentials.h"
+#include "Platform/PrivateRuntimeFolder.h"
+
 #include <QLocalSocket>
 #include <QPointer>
-
-#include <cstdlib>
-#include <unistd.h>
 
 namespace Platform {
 
@@ -23,13 +22,7 @@ bool someoneListens(const std::filesystem::path& path) {
 
 } // namespace
 
-std::filesystem::path localChannelPath(const std::string& name) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && *runtime != '\0' && std::filesystem::path(runtime).is_absolute()) {
-        return std::filesystem::path(runtime) / name;
-    }
-    return std::filesystem::path(QDir::tempPath().toStdString()) / (name + "-" + std::to_string(::getuid()));
-}
+std::filesystem::path localChannelPath(const std::string& name) { return PrivateRuntimeFolder::location() / name; }
 
 LocalChannelServer::LocalChannelServer(QObject* parent) : QObject(parent) {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
@@ -37,6 +30,14 @@ LocalChannelServer::LocalChannelServer(QObject* parent) : QObject(parent) {
 }
 
 LocalChannelServer::ListenResult LocalChannelServer::listen(const std::filesystem::path& path) {
+    refusal_.clear();
+    try {
+        PrivateRuntimeFolder::prepare(path.parent_path());
+        PrivateRuntimeFolder::requireOwnEntry(path);
+    } catch (const PrivateRuntimeFolder::Refused& error) {
+        refusal_ = error.what();
+        return ListenResult::refused;
+    }
     if (someoneListens(path)) return ListenResult::inUse;
     QLocalServer::removeServer(socketName(path));
     return server_.listen(socketName(path)) ? ListenResult::listening : ListenResult::failed;
@@ -47,6 +48,10 @@ void LocalChannelServer::close() { server_.close(); }
 void LocalChannelServer::accept() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (!PeerCredentials::isThisUser(static_cast<int>(socket->socketDescriptor()))) {
+            socket->abort();
+            continue;
+        }
         connect(socket, &QLocalSocket::readyRead, this, [this, socket = QPointer<QLocalSocket>(socket)] {
             if (!socket) return;
             if (!socket->canReadLine()) {
@@ -66,9 +71,19 @@ bool sendLocalMessage(const std::filesystem::path& path, const std::string& mess
     if (message.size() >= static_cast<size_t>(maximumMessageBytes) || message.find('\n') != std::string::npos) {
         return false;
     }
+    try {
+        PrivateRuntimeFolder::requirePrivate(path.parent_path());
+        PrivateRuntimeFolder::requireOwnEntry(path);
+    } catch (const PrivateRuntimeFolder::Refused&) {
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(socketName(path));
     if (!socket.waitForConnected(static_cast<int>(timeout.count()))) return false;
+    if (!PeerCredentials::isThisUser(static_cast<int>(socket.socketDescriptor()))) {
+        socket.abort();
+        return false;
+    }
     socket.write(QByteArray::fromStdString(message + "\n"));
     if (!socket.waitForBytesWritten(static_cast<int>(timeout.count()))) return false;
     socket.disconnectFromServer();

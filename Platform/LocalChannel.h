@@ -3,8 +3,12 @@
 // Short text messages from another process of the same user on this computer, over a local socket: how a
 // second instance (started by the desktop for a "pallimor:" address) hands the address to the running one.
 //
-// The socket lives in the user's runtime folder (private to the user) and is readable and writable by the user
-// only. One message is one line of at most `maximumMessageBytes`; a longer one is dropped with its connection.
+// The socket lives in the user's private runtime folder (`PrivateRuntimeFolder`) and is readable and writable by
+// the user only. Neither end takes the folder or the socket on trust: the server listens only in a folder that
+// is private to this user, the sender writes only to a socket of this user in such a folder, and each checks
+// the kernel's word for the user at the other end (`PeerCredentials`), so a socket another local user planted
+// never receives a message, and another user's message is never taken. One message is one line of at most
+// `maximumMessageBytes`; a longer one is dropped with its connection.
 
 #include <QLocalServer>
 #include <QObject>
@@ -18,7 +22,7 @@ namespace Platform {
 
 inline constexpr qint64 maximumMessageBytes = 16 * 1024;
 
-// `$XDG_RUNTIME_DIR/<name>`, or the temporary folder with the user's id in the name when there is none.
+// `<name>` in the private runtime folder; composed only (the server makes the folder when it listens).
 std::filesystem::path localChannelPath(const std::string& name);
 
 // Main thread: the server and its signal live on the thread that made it.
@@ -26,12 +30,20 @@ class LocalChannelServer : public QObject {
     Q_OBJECT
 
 public:
-    enum class ListenResult { listening, inUse, failed };
+    enum class ListenResult {
+        listening,
+        inUse,
+        refused, // the folder is not private to this user, or the socket's name is taken by another user
+        failed,
+    };
 
     explicit LocalChannelServer(QObject* parent = nullptr);
 
-    // Takes the socket unless a live server already answers there (a stale socket file is replaced).
+    // Takes the socket unless a live server already answers there (a stale socket file is replaced). Makes the
+    // socket's folder (0700) when it is missing.
     ListenResult listen(const std::filesystem::path& path);
+    // Why the last `listen` was refused.
+    const std::string& refusal() const { return refusal_; }
     void close();
     bool isListening() const { return server_.isListening(); }
 
@@ -42,9 +54,11 @@ private:
     void accept();
 
     QLocalServer server_;
+    std::string refusal_;
 };
 
-// Blocks (up to `timeout`) while it connects and writes one message; any thread. False when nobody listens.
+// Blocks (up to `timeout`) while it connects and writes one message; any thread. False when nobody listens, or
+// when the folder, the socket or the listener is not this user's (nothing is written then).
 bool sendLocalMessage(const std::filesystem::path& path, const std::string& message,
                       std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
 

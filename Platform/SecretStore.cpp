@@ -50,6 +50,27 @@ SecretStoreError::SecretStoreError(int code, std::string message)
     : ErrorOf("secret service error " + std::to_string(code) + ": " + (message.empty() ? "unknown" : message)),
       code_(code), systemMessage_(message.empty() ? "unknown" : std::move(message)) {}
 
+bool SecretStore::isAvailable(std::chrono::milliseconds timeout) {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr) {
+        g_clear_error(&error);
+        return false;
+    }
+    // Every Secret Service has this property; asking for it starts an activatable service.
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.secrets", "/org/freedesktop/secrets", "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", "org.freedesktop.Secret.Service", "Collections"), nullptr, G_DBUS_CALL_FLAGS_NONE,
+        static_cast<gint>(timeout.count()), nullptr, &error);
+    g_object_unref(bus);
+    if (reply == nullptr) {
+        g_clear_error(&error);
+        return false;
+    }
+    g_variant_unref(reply);
+    return true;
+}
+
 void SecretStore::store(const std::string& service, const std::string& account, const std::string& label,
                         const std::string& secret) {
     GError* error = nullptr;

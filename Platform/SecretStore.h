@@ -8,6 +8,7 @@
 
 #include "Platform/Error.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,10 @@ private:
 class SecretStore {
 public:
     SecretStore() = delete;
+
+    // Whether a Secret Service answers on the session bus within `timeout` (one the bus starts on demand
+    // included). Without one, every other call waits out D-Bus's own time-outs (25 s and more) before failing.
+    static bool isAvailable(std::chrono::milliseconds timeout);
 
     // Adds the item, replacing any with the same service and account. `label` is what keyring tools show.
     static void store(const std::string& service, const std::string& account, const std::string& label,

@@ -15,6 +15,7 @@ namespace {
 
 using CloudCommandRunner::printError;
 using CloudCommandRunner::printLine;
+using CloudCommandRunner::shown;
 using PallimorCloud::PallimorAPI;
 using PallimorCloud::PallimorConfig;
 
@@ -22,10 +23,10 @@ QCoro::Task<int> login() {
     try {
         auto signIn = PallimorCloud::AuthFlow::login();
         auto email = co_await std::move(signIn);
-        printLine("Signed in as " + email + ".");
+        printLine("Signed in as " + shown(email) + ".");
         co_return CloudCLI::success;
     } catch (const std::exception& error) {
-        printError(std::string("pallimor: login failed: ") + error.what());
+        printError("pallimor: login failed: " + shown(error.what()));
     }
     co_return CloudCLI::signInNeeded;
 }
@@ -42,7 +43,7 @@ QCoro::Task<int> whoami() {
         PallimorAPI api(*token, PallimorConfig::baseURL());
         auto call = api.me();
         auto me = co_await std::move(call);
-        printLine(me.email + " [profile: " + scope + "]");
+        printLine(shown(me.email) + " [profile: " + scope + "]");
         co_return CloudCLI::success;
     } catch (const PallimorAPI::APIError& error) {
         failure = error;
@@ -51,7 +52,7 @@ QCoro::Task<int> whoami() {
         printError("pallimor: session expired [profile: " + scope + "] \u2014 run `pallimor login` again");
         co_return CloudCLI::signInNeeded;
     }
-    printError(std::string("pallimor: ") + failure->what());
+    printError("pallimor: " + shown(failure->what()));
     co_return CloudCLI::failure;
 }
 
@@ -86,6 +87,14 @@ int CloudCLI::run(const std::vector<std::string>& arguments) {
     if (arguments.size() < 2) return usageError;
     const std::string& command = arguments[1];
     auto rest = extractProfile(std::vector<std::string>(arguments.begin() + 2, arguments.end()));
+    if (command != "logout" && contains(words(), command)) {
+        try {
+            PallimorConfig::requireUsableBaseURL();
+        } catch (const PallimorConfig::RefusedBaseURL& error) {
+            printError(std::string("pallimor: ") + error.what());
+            return usageError;
+        }
+    }
     if (command == "login") return runLogin(rest);
     if (command == "logout") return runLogout();
     if (command == "whoami") return runWhoami();
@@ -97,7 +106,7 @@ int CloudCLI::run(const std::vector<std::string>& arguments) {
 
 int CloudCLI::runLogin(const std::vector<std::string>& arguments) {
     if (!arguments.empty()) {
-        printError("pallimor: unknown login option " + arguments.front());
+        printError("pallimor: unknown login option " + shown(arguments.front()));
         return usageError;
     }
     return CloudCommandRunner::runOnAppLoop(&login);
@@ -107,7 +116,7 @@ int CloudCLI::runLogout() {
     try {
         PallimorCloud::TokenStore::clear();
     } catch (const std::exception& error) {
-        printError(std::string("pallimor: logout failed: ") + error.what());
+        printError("pallimor: logout failed: " + shown(error.what()));
         return failure;
     }
     printLine("Signed out.");

@@ -1,6 +1,7 @@
 #include "app/CloudCommandRunner.h"
 
 #include "Platform/Async.h"
+#include "app/HeadlessReport.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -108,6 +109,8 @@ int runOnAppLoop(Body body) {
 }
 
 void printLine(const std::string& line) { write(stdout, line); }
+std::string shown(const std::string& text) { return HeadlessReport::printable(text); }
+void printShownLine(const std::string& line) { write(stdout, shown(line)); }
 void printError(const std::string& line) { write(stderr, line); }
 
 } // namespace App::CloudCommandRunner

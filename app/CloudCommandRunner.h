@@ -29,5 +29,10 @@ int runOnAppLoop(Body body);
 // One line on standard output or standard error, with its line feed, flushed at once. Any thread.
 void printLine(const std::string& line);
 void printError(const std::string& line);
+// Text from outside (a server's message, an e-mail address, a link, a file name) as it may reach a terminal:
+// control characters and bidirectional overrides escaped, so none acts on the terminal or fakes a line.
+std::string shown(const std::string& text);
+// For log callbacks whose lines carry such text: the whole line shown, then printed.
+void printShownLine(const std::string& line);
 
 } // namespace App::CloudCommandRunner

@@ -15,6 +15,7 @@ namespace {
 
 using CloudCommandRunner::printError;
 using CloudCommandRunner::printLine;
+using CloudCommandRunner::shown;
 using PallimorCloud::PallimorAPI;
 using PallimorCloud::PallimorConfig;
 using PallimorCloud::UploadQueueService;
@@ -24,7 +25,7 @@ constexpr double retryCapSeconds = 3600;
 
 UploadQueueService makeQueue() {
     return UploadQueueService(PallimorCloud::PendingUploadStore(PallimorConfig::pendingUploadsDirectory()),
-                              retryBaseSeconds, retryCapSeconds, &printLine);
+                              retryBaseSeconds, retryCapSeconds, &CloudCommandRunner::printShownLine);
 }
 
 std::string shortId(const std::string& id) { return id.substr(0, 8); }
@@ -77,12 +78,12 @@ QCoro::Task<void> printAccount(std::optional<std::string> token) {
         PallimorAPI api(*token, PallimorConfig::baseURL());
         auto call = api.me();
         auto me = co_await std::move(call);
-        printLine("Signed in as " + me.email + ".");
+        printLine("Signed in as " + shown(me.email) + ".");
     } catch (const PallimorAPI::APIError& error) {
         if (error.kind() == PallimorAPI::APIError::Kind::tokenExpired)
             printLine("Signed in: session EXPIRED \u2014 run `pallimor login` again.");
         else
-            printLine(std::string("Signed in (could not reach server: ") + error.what() + ").");
+            printLine("Signed in (could not reach server: " + shown(error.what()) + ").");
     }
 }
 
@@ -116,9 +117,12 @@ QCoro::Task<int> status(bool resumeAfter) {
 std::optional<std::string> loadToken() {
     try {
         return PallimorCloud::TokenStore::load();
+    } catch (const PallimorCloud::TokenStore::NoKeyring& error) {
+        // Said plainly, or "not signed in" would send the user to a sign-in that cannot be kept either.
+        printError("pallimor: " + shown(error.what()));
     } catch (const std::exception&) {
-        return std::nullopt;
     }
+    return std::nullopt;
 }
 
 int runResume(bool force) {
@@ -129,9 +133,13 @@ int runStatus(bool resume) {
     return CloudCommandRunner::runAsync([resume] { return status(resume); });
 }
 
-QCoro::Task<int> resumeAll(std::string token, bool force) {
-    auto api = std::make_shared<const PallimorAPI>(token, PallimorConfig::baseURL());
-    auto run = makeQueue().resumePending(api, std::chrono::system_clock::now(), force);
+QCoro::Task<int> resumeAll(std::string token, bool force, NetworkLimits limits) {
+    auto api =
+        std::make_shared<const PallimorAPI>(PallimorAPI(token, PallimorConfig::baseURL()).withLimits(limits.api));
+    // The pass runs on the queue after its first suspension: the queue lives in this frame, not in a temporary.
+    auto queue = makeQueue();
+    queue.setTransport(std::make_shared<PallimorCloud::URLSessionUploadTransport>(limits.storage));
+    auto run = queue.resumePending(api, std::chrono::system_clock::now(), force);
     auto result = co_await std::move(run);
     for (const auto& id : result.completed) printLine("\u2705 " + shortId(id) + " complete");
     if (result.anotherProcessResuming) {
@@ -160,12 +168,12 @@ std::vector<std::string> entryLines(const UploadQueueService::EntrySummary& summ
     const auto& upload = summary.entry;
     std::vector<std::string> lines;
     lines.push_back("  \u2022 " + shortId(upload.id) + "  " +
-                    std::filesystem::path(upload.videoPath).filename().string() + " \u2014 " +
+                    shown(std::filesystem::path(upload.videoPath).filename().string()) + " \u2014 " +
                     stateText(summary.state));
     lines.push_back("      step: " + stepText(upload) + "  attempts: " + std::to_string(upload.attempts));
-    if (upload.shareURL) lines.push_back("      link: " + *upload.shareURL);
-    if (upload.lastError) lines.push_back("      last error: " + *upload.lastError);
-    lines.push_back("      file: " + upload.videoPath);
+    if (upload.shareURL) lines.push_back("      link: " + shown(*upload.shareURL));
+    if (upload.lastError) lines.push_back("      last error: " + shown(*upload.lastError));
+    lines.push_back("      file: " + shown(upload.videoPath));
     return lines;
 }
 

@@ -16,6 +16,7 @@ namespace {
 
 using CloudCommandRunner::printError;
 using CloudCommandRunner::printLine;
+using CloudCommandRunner::shown;
 using PallimorCloud::PallimorAPI;
 using PallimorCloud::PallimorConfig;
 using PallimorCloud::PendingUpload;
@@ -45,29 +46,30 @@ QCoro::Task<std::optional<std::filesystem::path>> makeThumbnail(std::filesystem:
     } catch (...) {
         failure = std::current_exception();
     }
-    printError("pallimor: warning: thumbnail generation failed (" + Platform::errorText(failure) + "); continuing");
+    printError("pallimor: warning: thumbnail generation failed (" + shown(Platform::errorText(failure)) +
+               "); continuing");
     co_return std::nullopt;
 }
 
 void reportReservationFailure(const std::exception_ptr& error, const std::string& path) {
     if (isTokenExpired(error)) {
-        printError("pallimor: session expired \u2014 run `pallimor login` again. Recording is safe: " + path);
+        printError("pallimor: session expired \u2014 run `pallimor login` again. Recording is safe: " + shown(path));
         return;
     }
-    printError("pallimor: could not start upload: " + Platform::errorText(error));
-    printError("pallimor: recording is safe on disk and queued: " + path);
+    printError("pallimor: could not start upload: " + shown(Platform::errorText(error)));
+    printError("pallimor: recording is safe on disk and queued: " + shown(path));
 }
 
 void reportUploadFailure(const std::exception_ptr& error, const std::string& path) {
     if (isTokenExpired(error)) {
         printError(
             "pallimor: session expired mid-upload \u2014 run `pallimor login`, then `pallimor status --resume`.");
-        printError("pallimor: recording is safe: " + path);
+        printError("pallimor: recording is safe: " + shown(path));
         return;
     }
-    printError("pallimor: upload failed: " + Platform::errorText(error));
+    printError("pallimor: upload failed: " + shown(Platform::errorText(error)));
     printError("pallimor: recording is SAFE on disk and the upload is queued.");
-    printError("pallimor:   file: " + path);
+    printError("pallimor:   file: " + shown(path));
     printError("pallimor:   resume with: pallimor status --resume");
 }
 
@@ -103,7 +105,7 @@ CloudUploadCommand::parse(const std::vector<std::string>& arguments) {
 int CloudUploadCommand::run(const std::vector<std::string>& arguments) {
     auto parsed = parse(arguments);
     if (auto* usage = std::get_if<UsageError>(&parsed)) {
-        printError("pallimor: " + usage->message);
+        printError("pallimor: " + shown(usage->message));
         return CloudCLI::usageError;
     }
     auto options = std::get<Options>(std::move(parsed));
@@ -122,7 +124,7 @@ QCoro::Task<int> CloudUploadCommand::upload(Options options) {
     auto probing = Platform::settled(PallimorCloud::VideoMetadata::probe(options.file));
     auto probed = co_await std::move(probing);
     if (probed.error) {
-        printError("pallimor: could not read video: " + Platform::errorText(probed.error));
+        printError("pallimor: could not read video: " + shown(Platform::errorText(probed.error)));
         co_return CloudCLI::usageError;
     }
     const auto& info = *probed.value;
@@ -135,16 +137,19 @@ QCoro::Task<int> CloudUploadCommand::upload(Options options) {
 
     auto record = PendingUpload::make(path, thumbnail ? std::optional(thumbnail->string()) : std::nullopt,
                                       options.title, info.sizeBytes, info.durationMs, info.width, info.height);
+    // A resume sends this file only while it is still the one probed here.
+    record.videoModifiedAt = PendingUpload::modificationTime(path);
     try {
         store.save(record);
     } catch (const std::exception& error) {
-        // Nothing was queued, so nothing would ever resume this upload: it failed outright.
-        printError(std::string("pallimor: could not persist upload record: ") + error.what());
-        co_return CloudCLI::failure;
+        // The recording itself is untouched on disk; the status says the upload did not finish.
+        printError("pallimor: could not persist upload record: " + shown(error.what()));
+        co_return CloudCLI::queued;
     }
 
     auto api = std::make_shared<const PallimorAPI>(*token, PallimorConfig::baseURL());
-    Uploader uploader(api, store, std::make_shared<PallimorCloud::URLSessionUploadTransport>(), {}, &printLine, {});
+    Uploader uploader(api, store, std::make_shared<PallimorCloud::URLSessionUploadTransport>(), {},
+                      &CloudCommandRunner::printShownLine, {});
 
     auto reserving = Platform::settled(uploader.reserve(&record, false));
     auto reserved = co_await std::move(reserving);
@@ -156,8 +161,8 @@ QCoro::Task<int> CloudUploadCommand::upload(Options options) {
 
     bool copied = PallimorCloud::Clipboard::copy(link);
     // Without a display nothing can hold the link: the line must not claim that it was copied.
-    printLine(copied ? "\U0001F517 Link copied to clipboard (before upload finishes): " + link
-                     : "\U0001F517 Link (before upload finishes): " + link);
+    printLine(copied ? "\U0001F517 Link copied to clipboard (before upload finishes): " + shown(link)
+                     : "\U0001F517 Link (before upload finishes): " + shown(link));
 
     auto sending = Platform::settled(uploader.runRemaining(&record, false));
     auto sent = co_await std::move(sending);
@@ -165,7 +170,7 @@ QCoro::Task<int> CloudUploadCommand::upload(Options options) {
         reportUploadFailure(sent.error, path);
         co_return isTokenExpired(sent.error) ? CloudCLI::signInNeeded : CloudCLI::queued;
     }
-    printLine("\u2705 Upload complete: " + link);
+    printLine("\u2705 Upload complete: " + shown(link));
     co_return CloudCLI::success;
 }
 

@@ -119,6 +119,20 @@ std::string HeadlessReport::printable(const std::string& text) {
             ++at;
             continue;
         }
+        // The bidirectional embeddings, overrides and isolates (U+202A to U+202E, U+2066 to U+2069) reorder
+        // what follows them, so a text can show something else than it says.
+        if (length == 3 && byte == 0xe2) {
+            const auto second = static_cast<unsigned char>(text[at + 1]);
+            const auto third = static_cast<unsigned char>(text[at + 2]);
+            if ((second == 0x80 && third >= 0xaa && third <= 0xae) ||
+                (second == 0x81 && third >= 0xa6 && third <= 0xa9)) {
+                const unsigned point = 0x2000u | ((second & 0x3fu) << 6) | (third & 0x3fu);
+                result += "\\u";
+                for (int shift = 12; shift >= 0; shift -= 4) result += hex[(point >> shift) & 15];
+                at += length;
+                continue;
+            }
+        }
         result.append(text, at, length);
         at += length;
     }

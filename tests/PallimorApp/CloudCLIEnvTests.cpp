@@ -223,7 +223,7 @@ TEST_F(CloudCLIEnv, uploadsThatStopBeforeTheirReservation) {
     std::filesystem::create_directories(folder.parent_path());
     Platform::writeAtomically(folder, "in the way");
     auto unsaved = pallimor({"upload", "take.mp4", "--no-thumb"});
-    EXPECT_EQ(unsaved.status, 1);
+    EXPECT_EQ(unsaved.status, 75);
     EXPECT_TRUE(unsaved.err.starts_with("pallimor: could not persist upload record: ")) << unsaved.err;
     EXPECT_EQ(unsaved.out, "");
     EXPECT_TRUE(service.requests("POST", "/api/uploads").empty());

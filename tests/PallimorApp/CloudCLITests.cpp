@@ -1,13 +1,16 @@
 #include "app/CloudCLI.h"
 
 #include "PallimorCloud/PallimorConfig.h"
+#include "Platform/FileWriting.h"
 #include "app/CloudQueueCommands.h"
 #include "app/CloudUploadCommand.h"
 #include "tests/PallimorApp/RunPallimor.h"
+#include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 using App::CloudCLI;
@@ -121,6 +124,81 @@ TEST(CloudCLI, StatusLinesOfAnEntry) {
         c.change(entry);
         EXPECT_EQ(App::CloudQueueCommands::entryLines({entry, c.state}), c.lines);
     }
+}
+
+// The commands run in a home of their own, with a browser that only notes what it was asked to open.
+class CloudCLIRefusals : public testing::Test {
+protected:
+    void SetUp() override {
+        env.set("HOME", temp.path().string());
+        env.set("XDG_DATA_HOME", (temp / "data").string());
+        env.set("XDG_RUNTIME_DIR", temp.path().string());
+        env.set("PALLIMOR_OPENED", (temp / "opened").string());
+        std::filesystem::create_directories(temp / "bin");
+        Platform::writeAtomically(temp / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$PALLIMOR_OPENED\"\n");
+        std::filesystem::permissions(temp / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+        env.set("PATH", (temp / "bin").string() + ":" + std::getenv("PATH"));
+        std::ofstream(temp / "take.mp4") << "not read";
+    }
+
+    TestSupport::TempDir temp;
+    CloudTests::ScopedEnvironment env;
+};
+
+TEST_F(CloudCLIRefusals, ARefusedServiceAddressIsAnErrorAndNothingIsSent) {
+    const std::string message = "pallimor: PALLIMOR_BASE_URL is refused: it must be an https address with a host, "
+                                "or a plain http address on this computer (localhost, 127.0.0.1 or ::1); nothing "
+                                "was sent\n";
+    for (const char* address : {"http://staging.example.com", "ftp://example.com", "not an address"}) {
+        env.set("PALLIMOR_BASE_URL", address);
+        for (QStringList arguments : {QStringList{"whoami"}, QStringList{"login"}, QStringList{"status", "--resume"},
+                                      QStringList{"resume"}, QStringList{"upload", "take.mp4"}}) {
+            auto finished = TestSupport::runPallimor(arguments, temp.path());
+            EXPECT_EQ(finished.status, CloudCLI::usageError) << address << " " << arguments.join(' ').toStdString();
+            EXPECT_EQ(finished.standardError, message);
+            EXPECT_EQ(finished.standardOutput, "");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp / "opened")) << "no sign-in page was opened";
+}
+
+TEST_F(CloudCLIRefusals, WithoutAKeyringTheCommandsSaySoAtOnce) {
+    // A session bus that is not there: no Secret Service can answer.
+    env.set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (temp / "no-bus").string());
+    env.set("PALLIMOR_PROFILE", "nokeyring");
+    const std::string noKeyring = "no keyring is available: the sign-in is kept in the desktop's keyring";
+    struct Case {
+        QStringList arguments;
+        int status;
+        std::string lastLine;
+    };
+    const Case cases[] = {
+        {{"whoami"},
+         CloudCLI::signInNeeded,
+         "pallimor: not signed in [profile: nokeyring] \u2014 run `pallimor login`\n"},
+        {{"login"}, CloudCLI::signInNeeded, ""},
+        {{"logout"}, CloudCLI::failure, ""},
+    };
+    for (const auto& c : cases) {
+        auto started = std::chrono::steady_clock::now();
+        auto finished = TestSupport::runPallimor(c.arguments, temp.path());
+        // D-Bus's own time-outs would take 25 s and more.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(15));
+        EXPECT_EQ(finished.status, c.status) << finished.standardError;
+        EXPECT_NE(finished.standardError.find(noKeyring), std::string::npos) << finished.standardError;
+        EXPECT_NE(finished.standardError.find("gnome-keyring"), std::string::npos) << "says how to get one";
+        EXPECT_TRUE(finished.standardError.ends_with(c.lastLine)) << finished.standardError;
+    }
+    EXPECT_FALSE(std::filesystem::exists(temp / "opened")) << "the browser is not opened for a sign-in never kept";
+}
+
+TEST_F(CloudCLIRefusals, ACallbackNoSignInWaitsForIsSaidOnStandardError) {
+    auto finished = TestSupport::runPallimor({"pallimor://auth?token=secret-token&state=s"}, temp.path());
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_EQ(
+        finished.standardError,
+        "pallimor: no sign-in is waiting for this address \u2014 start the sign-in again with `pallimor login`\n");
+    EXPECT_EQ(finished.standardError.find("secret-token"), std::string::npos);
 }
 
 } // namespace

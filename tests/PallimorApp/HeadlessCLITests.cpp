@@ -222,6 +222,10 @@ TEST(HeadlessReport, NamesReachTheTerminalWithTheirControlCharactersEscaped) {
         {"/v/del\x7f.mp4", "/v/del\\x7f.mp4"},
         {"/v/c1 \u009b2J.mp4", "/v/c1 \\xc2\\x9b2J.mp4"},
         {"/v/bad \xff\xc3.mp4", "/v/bad \\xff\\xc3.mp4"},
+        // Bidirectional overrides and isolates make "exe.mp4" of "\u202e4pm.exe"; the marks and arrows stay.
+        {"/v/\u202e4pm.exe \u2066x\u2069 \u202a\u202b\u202c\u202d",
+         "/v/\\u202e4pm.exe \\u2066x\\u2069 \\u202a\\u202b\\u202c\\u202d"},
+        {"/v/\u200f\u2192\u2067", "/v/\u200f\u2192\\u2067"},
     };
     for (const auto& [name, shown] : cases) EXPECT_EQ(HeadlessReport::printable(name), shown);
 

@@ -205,11 +205,32 @@ TEST_F(PallimorAPITest, brokenConnectionsAreRetryableTransportErrors) {
 }
 
 TEST_F(PallimorAPITest, silentServerTimesOut) {
-    EXPECT_EQ(PallimorAPI::defaultTimeout, std::chrono::seconds(60));
+    EXPECT_EQ(PallimorAPI::Limits{}.timeout, std::chrono::seconds(60));
     service.answer("GET", "/api/me", Reply::silence());
-    auto error = failure(api().withTimeout(std::chrono::milliseconds(1500)).me());
+    auto error = failure(api().withLimits({std::chrono::milliseconds(1500)}).me());
     EXPECT_EQ(error->kind(), APIKind::transport);
     EXPECT_STREQ(error->what(), "network error: The request timed out.");
+}
+
+TEST_F(PallimorAPITest, answersThatWouldNeverEndAreCutOff) {
+    EXPECT_EQ(PallimorAPI::Limits{}.maximumAnswerBytes, 4'000'000);
+    struct Case {
+        Reply reply;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Reply::endless(), "network error: the server's answer was larger than the 100 KB allowed"},
+        // Never idle for the time-out, but never done either.
+        {Reply::trickling(std::chrono::milliseconds(100)),
+         "network error: the server did not finish answering within 1500 ms"},
+    };
+    for (const auto& c : cases) {
+        service.answer("GET", "/api/me", c.reply);
+        auto error = failure(api().withLimits({std::chrono::milliseconds(1500), 100'000}).me());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), APIKind::transport);
+        EXPECT_STREQ(error->what(), c.text);
+    }
 }
 
 TEST_F(PallimorAPITest, identifiersThatWouldLeaveTheirSegmentAreRefused) {

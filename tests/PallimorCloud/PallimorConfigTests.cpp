@@ -59,17 +59,30 @@ TEST_F(PallimorConfigTest, baseAddressOverride) {
         {"http://[::1]:9000", "http://[::1]:9000"},
         {"///", nullptr},
         {"", nullptr},
-        {"not an address", nullptr},
-        {"https://", nullptr},
-        // A token must never travel in clear text beyond this computer.
-        {"http://staging.example.com", nullptr},
-        {"http://127.0.0.1.example.com", nullptr},
-        {"ftp://example.com", nullptr},
+        // Refused: an address nothing may be sent to (never the production service, which would get the
+        // scope's token), and an error that names the rule.
+        {"not an address", ""},
+        {"https://", ""},
+        {"http://staging.example.com", ""},
+        {"http://127.0.0.1.example.com", ""},
+        {"ftp://example.com", ""},
     };
     for (const auto& c : cases) {
         env.set("PALLIMOR_BASE_URL", c.value);
         auto expected = c.expected ? c.expected : PallimorConfig::defaultBaseURL;
         EXPECT_EQ(PallimorConfig::baseURL().toString().toStdString(), expected) << c.value;
+        bool refused = c.expected && *c.expected == '\0';
+        if (!refused) {
+            EXPECT_NO_THROW(PallimorConfig::requireUsableBaseURL()) << c.value;
+            continue;
+        }
+        EXPECT_NE(PallimorConfig::scope(), "prod") << c.value;
+        try {
+            PallimorConfig::requireUsableBaseURL();
+            ADD_FAILURE() << c.value << " was not refused";
+        } catch (const PallimorConfig::RefusedBaseURL& error) {
+            EXPECT_NE(std::string(error.what()).find("must be an https address"), std::string::npos);
+        }
     }
 }
 

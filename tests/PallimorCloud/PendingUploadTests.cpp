@@ -43,6 +43,7 @@ PendingUpload fullRecord() {
     upload.lastError = "network error: The request timed out.";
     upload.lastAttemptAt = at("2026-03-01T09:40:00Z");
     upload.blockedOnAuth = false;
+    upload.videoModifiedAt = at("2026-03-01T09:29:59Z");
     return upload;
 }
 
@@ -187,11 +188,17 @@ TEST_F(PendingUploadStoreTest, junkInTheFolderIsPassedOver) {
     Platform::writeAtomically(outside, Platform::dumpDocument(linked.toJson()));
     std::filesystem::create_symlink(outside, dir / "link.json");
     ::mkfifo((dir / "pipe.json").c_str(), 0600);
+    // Valid records under other names than their ids: a pass would send them again and never remove them.
+    auto copied = fullRecord();
+    copied.id = Platform::newUuidString();
+    write("copy of take.json", Platform::dumpDocument(copied.toJson()));
+    write(Platform::newUuidString() + ".json", Platform::dumpDocument(copied.toJson()));
 
     auto all = store.all();
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0], good);
     EXPECT_EQ(store.load(linked.id), std::nullopt);
+    EXPECT_TRUE(std::filesystem::exists(dir / "copy of take.json")) << "left alone";
 
     PendingUpload invalid = good;
     invalid.id = "../escape";

@@ -112,6 +112,29 @@ void LoopbackHttpService::holdUntilStopped() {
     stopping_.wait(lock, [this] { return stopped_; });
 }
 
+bool LoopbackHttpService::pauseUnlessStopped(std::chrono::milliseconds duration) {
+    std::unique_lock lock(mutex_);
+    return !stopping_.wait_for(lock, duration, [this] { return stopped_; });
+}
+
+void LoopbackHttpService::streamForever(httplib::Response& response, const Reply& reply) {
+    response.status = reply.status;
+    bool trickle = reply.action == Reply::Action::trickle;
+    auto every = reply.trickleEvery;
+    auto block = std::make_shared<std::string>(trickle ? 1 : 64 * 1024, '7');
+    response.set_chunked_content_provider(reply.contentType,
+                                          [this, trickle, every, block](size_t, httplib::DataSink& sink) {
+                                              if (trickle && !pauseUnlessStopped(every)) return false;
+                                              bool stopping = false;
+                                              {
+                                                  std::lock_guard lock(mutex_);
+                                                  stopping = stopped_;
+                                              }
+                                              // A client that gave up makes the write fail, which ends the stream.
+                                              return !stopping && sink.write(block->data(), block->size());
+                                          });
+}
+
 void LoopbackHttpService::handle(const httplib::Request& request, httplib::Response& response,
                                  const httplib::ContentReader* reader) {
     Request seen{request.method, request.target, request.path, {}, request.body, false};
@@ -144,6 +167,10 @@ void LoopbackHttpService::handle(const httplib::Request& request, httplib::Respo
     case Reply::Action::neverAnswer:
         holdUntilStopped();
         response.status = 503;
+        break;
+    case Reply::Action::endless:
+    case Reply::Action::trickle:
+        streamForever(response, reply);
         break;
     }
 }

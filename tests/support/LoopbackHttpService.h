@@ -5,6 +5,7 @@
 // and path, what to answer (in turn: each request takes the next reply, the last one repeats), and reads back
 // every request it received. Unscripted paths answer 404.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <map>
@@ -44,12 +45,15 @@ public:
             answer,
             closeHalfway, // read half the request body, send the headers and half the body, then close
             neverAnswer,  // hold the request until the service stops
+            endless,      // a chunked body that never ends, sent as fast as it is read
+            trickle,      // a chunked body of one byte every `trickleEvery`, until the client or the service goes
         };
         int status = 200;
         std::string body;
         std::string contentType = "application/json";
         std::vector<std::pair<std::string, std::string>> headers;
         Action action = Action::answer;
+        std::chrono::milliseconds trickleEvery{200};
 
         static Reply json(int status, std::string body) {
             Reply reply;
@@ -61,6 +65,10 @@ public:
             return {200, std::move(body), "application/json", {}, Action::closeHalfway};
         }
         static Reply silence() { return {200, {}, "application/json", {}, Action::neverAnswer}; }
+        static Reply endless() { return {200, {}, "application/json", {}, Action::endless}; }
+        static Reply trickling(std::chrono::milliseconds every) {
+            return {200, {}, "application/json", {}, Action::trickle, every};
+        }
     };
 
     LoopbackHttpService();
@@ -91,6 +99,9 @@ private:
     void handle(const httplib::Request& request, httplib::Response& response, const httplib::ContentReader* reader);
     void record(Request request);
     void holdUntilStopped();
+    // Waits up to `duration`; false once the service is stopping.
+    bool pauseUnlessStopped(std::chrono::milliseconds duration);
+    void streamForever(httplib::Response& response, const Reply& reply);
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
