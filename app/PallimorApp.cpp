@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 
 namespace App::PallimorApp {
 
@@ -22,13 +23,22 @@ namespace {
 // Exit status when the running application cannot be reached and this process cannot take its place.
 constexpr int unreachableStatus = 69;
 
-// A second start hands its items on and ends; false when no application of this user runs.
-bool handToRunningApplication(int argc, char** argv, const std::vector<std::string>& items) {
+// A second start hands its items on and ends with the status returned; nothing when this process is to become
+// the application.
+std::optional<int> handToRunningApplication(int argc, char** argv, const std::vector<std::string>& items) {
     QCoreApplication probe(argc, argv); // the local sockets need an application object
-    if (SingleInstance::handOff(items)) return true;
-    // No application: a `pallimor login` may still be waiting for this address.
-    return items.size() == 1 && PallimorCloud::AuthFlow::isCallbackArgument(items.front()) &&
-           PallimorCloud::AuthFlow::forwardCallback(items.front());
+    if (SingleInstance::handOff(items)) return 0;
+    // No application runs: the browser's sign-in callback belongs to a `pallimor login` waiting for it, and is no
+    // reason to start the application.
+    if (items.size() == 1 && PallimorCloud::AuthFlow::isCallbackArgument(items.front())) {
+        if (PallimorCloud::AuthFlow::forwardCallback(items.front())) return 0;
+        // The address is not repeated: it may carry a token.
+        std::fputs("pallimor: no sign-in is waiting for this address \u2014 start the sign-in again with "
+                   "`pallimor login`\n",
+                   stderr);
+        return 1;
+    }
+    return std::nullopt;
 }
 
 // Control-comma opens Settings from any window of the application, as its application menu's "Settings…" would.
@@ -68,7 +78,7 @@ int run(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
     std::error_code error;
     auto items = SingleInstance::openItems(arguments, std::filesystem::current_path(error));
-    if (handToRunningApplication(argc, argv, items)) return 0;
+    if (auto status = handToRunningApplication(argc, argv, items)) return *status;
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pallimor"));
@@ -84,8 +94,9 @@ int run(int argc, char** argv) {
         if (SingleInstance::handOff(items)) return 0;
         [[fallthrough]];
     case SingleInstance::Claim::failed:
-        std::fprintf(stderr, "pallimor: could not reach or become the running application (%s)\n",
-                     SingleInstance::channel().c_str());
+        std::fprintf(stderr, "pallimor: could not reach or become the running application (%s)%s%s\n",
+                     SingleInstance::channel().c_str(), instance.refusal().empty() ? "" : ": ",
+                     instance.refusal().c_str());
         return unreachableStatus;
     }
     AppDelegate delegate(applicationFactories());

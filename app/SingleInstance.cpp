@@ -70,6 +70,7 @@ SingleInstance::Claim SingleInstance::claim() {
         return Claim::claimed;
     case Platform::LocalChannelServer::ListenResult::inUse:
         return Claim::runningElsewhere;
+    case Platform::LocalChannelServer::ListenResult::refused:
     case Platform::LocalChannelServer::ListenResult::failed:
         break;
     }

@@ -44,6 +44,8 @@ public:
 
     // Main thread. Takes the socket for this process unless a running application answers on it.
     Claim claim();
+    // Why the last claim failed, when the socket's folder or name was refused.
+    const std::string& refusal() const { return server_.refusal(); }
 
 signals:
     // A later start's items, in the order they were given.
