@@ -4,12 +4,12 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "app/DesktopIntegration.h"
 #include "app/LaunchResume.h"
-#include "app/SaveFolder.h"
+#include "app/Preferences.h"
 #include "app/UI/LibraryRecoverySweep.h"
 #include "app/UI/MenuBarController.h"
+#include "app/UserDefaults.h"
 
 #include <QPointer>
-#include <QSettings>
 
 namespace App {
 
@@ -20,14 +20,15 @@ AppDelegate::~AppDelegate() = default;
 
 void AppDelegate::applicationDidFinishLaunching() {
     controller_ = std::make_unique<MenuBarController>(factories_);
-    bool onboarded = QSettings().value(QStringLiteral("com.pallimor.hasCompletedOnboarding")).toBool();
+    auto defaults = UserDefaults::standard();
+    bool onboarded = defaults->value(QStringLiteral("com.pallimor.hasCompletedOnboarding")).toBool();
     // Without a tray the library is the way in, first run or not.
     if (onboarded || controller_->statusItem() == nullptr) controller_->presentLibrary();
     if (!onboarded) controller_->presentOnboarding();
     LaunchResume::run();
     QPointer<AppDelegate> self(this);
-    LibraryRecoverySweep::run(Editor::ProjectStore(PallimorCloud::PallimorConfig::projectsDirectory()), saveFolder(),
-                              [self] {
+    LibraryRecoverySweep::run(Editor::ProjectStore(PallimorCloud::PallimorConfig::projectsDirectory()),
+                              Preferences::saveFolder(*defaults), [self] {
                                   if (self && self->controller_ && self->controller_->library())
                                       self->controller_->library()->refresh();
                               });

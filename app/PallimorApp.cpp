@@ -2,12 +2,13 @@
 
 #include "PallimorCloud/AuthFlow.h"
 #include "app/AppDelegate.h"
-#include "app/SaveFolder.h"
+#include "app/Preferences.h"
 #include "app/SingleInstance.h"
 #include "app/StopSignals.h"
 #include "app/UI/CoordinatorRecorder.h"
 #include "app/UI/MenuBarController.h"
 #include "app/UI/PlaceholderWindows.h"
+#include "app/UserDefaults.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -68,7 +69,9 @@ private:
 
 WindowFactories applicationFactories() {
     WindowFactories factories = PlaceholderWindows::factories();
-    factories.recorder = [] { return std::make_unique<CoordinatorRecorder>(saveFolder); };
+    factories.recorder = [] {
+        return std::make_unique<CoordinatorRecorder>([] { return Preferences::saveFolder(*UserDefaults::standard()); });
+    };
     return factories;
 }
 

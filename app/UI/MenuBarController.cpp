@@ -3,11 +3,12 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/Async.h"
 #include "Platform/X11GlobalShortcut.h"
-#include "app/SaveFolder.h"
+#include "app/Preferences.h"
 #include "app/UI/PallimorDocument.h"
 #include "app/UI/PopoverWindow.h"
 #include "app/UI/RecorderControl.h"
 #include "app/UI/StatusIcon.h"
+#include "app/UserDefaults.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -31,7 +32,8 @@ const char* const noTrayNotice =
 // Linux desktops have no common storage settings page to send the user to: the file manager shows the recordings
 // folder instead, where space can be freed.
 void openStorageLocation() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(saveFolder().string())));
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QString::fromStdString(Preferences::saveFolder(*UserDefaults::standard()).string())));
 }
 
 } // namespace
@@ -279,7 +281,7 @@ QCoro::Task<void> MenuBarController::openDocuments(std::vector<std::filesystem::
     std::optional<std::string> imported;
     for (const auto& file : files) {
         if (file.extension() != ".pallimor") continue;
-        auto media = saveFolder();
+        auto media = Preferences::saveFolder(*UserDefaults::standard());
         auto job = [file, store, media] { return PallimorDocument::importBundle(file, store, media); };
         try {
             auto copy = Platform::runInPool(std::move(job));

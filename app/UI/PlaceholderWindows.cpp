@@ -1,12 +1,12 @@
 #include "app/UI/PlaceholderWindows.h"
 
 #include "app/UI/RecorderControl.h"
+#include "app/UserDefaults.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QVBoxLayout>
 
 namespace App::PlaceholderWindows {
@@ -149,7 +149,7 @@ public:
     }
 
     void finish() override {
-        QSettings().setValue(QStringLiteral("com.pallimor.hasCompletedOnboarding"), true);
+        UserDefaults::standard()->setValue(QStringLiteral("com.pallimor.hasCompletedOnboarding"), true);
         finished_ = true;
         window_.hide();
     }

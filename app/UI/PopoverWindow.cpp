@@ -12,6 +12,9 @@ namespace App {
 
 namespace {
 constexpr int anchorGap = 4;
+// The closing press reaches the icon within the same few events; a later click on it is a new one, even when the
+// press that closed the popover never got there.
+constexpr qint64 closingPressWindowMs = 400;
 } // namespace
 
 PopoverWindow::PopoverWindow(QWidget* parent) : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint) {
@@ -52,7 +55,7 @@ void PopoverWindow::showUnder(const QRect& anchor) {
 }
 
 bool PopoverWindow::closedByPressIn(const QRect& area) {
-    bool inside = closingPress_ && area.contains(*closingPress_);
+    bool inside = closingPress_ && area.contains(*closingPress_) && sinceClosingPress_.elapsed() < closingPressWindowMs;
     closingPress_.reset();
     return inside;
 }
@@ -64,7 +67,10 @@ void PopoverWindow::hideEvent(QHideEvent* event) {
 
 void PopoverWindow::mousePressEvent(QMouseEvent* event) {
     // A popup sees the press that closes it: one outside its own rectangle.
-    if (!rect().contains(event->position().toPoint())) closingPress_ = event->globalPosition().toPoint();
+    if (!rect().contains(event->position().toPoint())) {
+        closingPress_ = event->globalPosition().toPoint();
+        sinceClosingPress_.start();
+    }
     QWidget::mousePressEvent(event);
 }
 

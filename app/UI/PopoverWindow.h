@@ -5,6 +5,7 @@
 //
 // Main thread.
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -30,8 +31,8 @@ public:
     // below (a tray at the bottom of the screen), and kept inside `screen`.
     static QPoint placement(const QRect& anchor, const QSize& size, const QRect& screen);
 
-    // Whether the press that last closed the popover fell inside `area` (global); asking clears it. The press
-    // on the tray icon that closes an open popover must not open it again.
+    // Whether the popover was closed a moment ago by a press inside `area` (global); asking clears it. The
+    // press on the tray icon that closes an open popover reaches the icon too, and must not open it again.
     bool closedByPressIn(const QRect& area);
 
 signals:
@@ -45,6 +46,7 @@ protected:
 private:
     QPointer<QWidget> content_;
     std::optional<QPoint> closingPress_;
+    QElapsedTimer sinceClosingPress_;
 };
 
 } // namespace App

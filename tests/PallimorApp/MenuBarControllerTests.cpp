@@ -7,6 +7,7 @@
 #include "app/UI/PlaceholderWindows.h"
 #include "app/UI/PopoverWindow.h"
 #include "app/UI/RecorderControl.h"
+#include "app/UserDefaults.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 
@@ -57,7 +58,7 @@ protected:
         env.set("HOME", (temp / "home").string());
         // No display for the record shortcut: the shared test display's keys are not this test's to take.
         env.set("DISPLAY", ":987654");
-        QSettings().remove("com.pallimor.hasCompletedOnboarding");
+        App::UserDefaults::standard()->remove("com.pallimor.hasCompletedOnboarding");
         auto factories = PlaceholderWindows::factories();
         factories.recorder = [this] {
             auto made = std::make_unique<FakeRecorder>();
@@ -68,7 +69,7 @@ protected:
     }
     void TearDown() override {
         controller.reset();
-        QSettings().remove("com.pallimor.hasCompletedOnboarding");
+        App::UserDefaults::standard()->remove("com.pallimor.hasCompletedOnboarding");
     }
 
     std::vector<std::string> menuTitles() {
@@ -141,7 +142,7 @@ TEST_F(MenuBarControllerTest, OnlyTheNewestFirstRunWindowIsFinishedByItsTake) {
     controller->presentOnboarding();
     controller->presentOnboarding(); // the first is replaced
     recorder->setRecording(true);
-    EXPECT_TRUE(QSettings().value("com.pallimor.hasCompletedOnboarding").toBool());
+    EXPECT_TRUE(App::UserDefaults::standard()->value("com.pallimor.hasCompletedOnboarding").toBool());
 }
 
 TEST_F(MenuBarControllerTest, OpenedBundlesAreImportedAndTheLastGoodOneOpens) {
