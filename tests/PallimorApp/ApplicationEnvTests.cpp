@@ -190,6 +190,10 @@ TEST_F(ApplicationEnv, TrayIconClickShowsThePopoverUnderIt) {
     waited.start();
     while (!waitForOurWindows("Pallimor Recorder", 0).empty() && waited.elapsed() < 20'000) QThread::msleep(100);
     EXPECT_TRUE(waitForOurWindows("Pallimor Recorder", 0).empty());
+    // And the next click is a new one: it opens it again.
+    QThread::msleep(600);
+    xdotool({"click", "1"});
+    EXPECT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
 }
 
 TEST_F(ApplicationEnv, WithoutATrayTheLibraryWindowOpens) {
