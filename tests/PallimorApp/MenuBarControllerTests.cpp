@@ -1,5 +1,7 @@
 #include "app/UI/MenuBarController.h"
 
+#include "app/AppDelegate.h"
+
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
@@ -166,4 +168,31 @@ TEST_F(MenuBarControllerTest, OpenedBundlesAreImportedAndTheLastGoodOneOpens) {
     EXPECT_EQ(recorder->openedProjects[0], projects[0].id);
     ASSERT_NE(controller->library(), nullptr);
     EXPECT_TRUE(controller->library()->window()->isVisible());
+}
+
+TEST_F(MenuBarControllerTest, FilesThatArriveBeforeLaunchingFinishedAreOpenedAfterIt) {
+    auto factories = PlaceholderWindows::factories();
+    FakeRecorder* delegateRecorder = nullptr;
+    factories.recorder = [&delegateRecorder] {
+        auto made = std::make_unique<FakeRecorder>();
+        delegateRecorder = made.get();
+        return made;
+    };
+    AppDelegate delegate(factories);
+    bool drained = false;
+    QObject::connect(&delegate, &AppDelegate::openQueueDrained, [&drained] { drained = true; });
+    delegate.open({bundle("Early").string()});
+    delegate.open({bundle("Later").string()});
+    EXPECT_EQ(delegate.controller(), nullptr);
+
+    delegate.applicationDidFinishLaunching();
+    QElapsedTimer waited;
+    waited.start();
+    while (!drained && waited.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(drained);
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    EXPECT_EQ(store.projects().size(), 2u) << "both kept, none dropped";
+    ASSERT_EQ(delegateRecorder->openedProjects.size(), 2u) << "each request opens its own";
+    for (const auto& project : store.projects())
+        EXPECT_EQ(project.id, delegateRecorder->openedProjects[project.title == "Early" ? 0 : 1]) << "in order";
 }
