@@ -100,6 +100,14 @@ struct Transfer {
 size_t writeBody(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
     size_t length = size * count;
+    // A body handed on piece by piece (a download to a file) is the caller's to bound.
+    if (transfer->request.onBodyData) {
+        if (!transfer->request.onBodyData(data, length)) {
+            transfer->cancelled = true;
+            return 0;
+        }
+        return length;
+    }
     auto limit = static_cast<size_t>(std::max<int64_t>(transfer->request.maximumResponseBytes, 0));
     if (length > limit - std::min(limit, transfer->response.body.size())) {
         transfer->tooLarge = true;
