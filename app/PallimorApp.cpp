@@ -8,6 +8,7 @@
 #include "app/UI/CoordinatorRecorder.h"
 #include "app/UI/MenuBarController.h"
 #include "app/UI/PlaceholderWindows.h"
+#include "app/Updater.h"
 #include "app/UserDefaults.h"
 
 #include <QApplication>
@@ -86,7 +87,7 @@ int run(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pallimor"));
     QApplication::setOrganizationName(QStringLiteral("Pallimor"));
-    QApplication::setApplicationVersion(QStringLiteral(PALLIMOR_VERSION));
+    QApplication::setApplicationVersion(QString::fromStdString(Updater::appVersion()));
     QApplication::setQuitOnLastWindowClosed(false); // the tray icon stays when every window is closed
     SingleInstance instance;
     switch (instance.claim()) {

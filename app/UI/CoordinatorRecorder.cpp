@@ -35,8 +35,6 @@ std::string CoordinatorRecorder::fileName(Platform::Date date) {
     return "Recording " + stamp + ".mp4";
 }
 
-bool CoordinatorRecorder::isRecording() const { return recording_; }
-
 void CoordinatorRecorder::toggleRecord() {
     if (recording_) {
         coordinator_.stop(); // settles the waiting record(), which reports the end

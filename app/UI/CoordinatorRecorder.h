@@ -26,7 +26,7 @@ public:
     ~CoordinatorRecorder() override;
 
     void toggleRecord() override;
-    bool isRecording() const override;
+    CaptureEngine::RecordingCoordinator::Phase phase() const override { return coordinator_.phase(); }
     void popoverDidOpen() override {}
     void popoverDidClose() override {}
     void openProject(const std::string&) override {}

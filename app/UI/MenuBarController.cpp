@@ -8,6 +8,7 @@
 #include "app/UI/PopoverWindow.h"
 #include "app/UI/RecorderControl.h"
 #include "app/UI/StatusIcon.h"
+#include "app/Updater.h"
 #include "app/UserDefaults.h"
 
 #include <QApplication>
@@ -47,6 +48,9 @@ MenuBarController::MenuBarController(WindowFactories factories, QObject* parent)
     libraryPopover_ = makePopover();
     model_ = factories_.recorder();
     QPointer<MenuBarController> self(this);
+    updater_ = Updater::live(
+        [self] { return self ? self->model_->phase() : CaptureEngine::RecordingCoordinator::Phase::idle; });
+    applyUpdateSettings();
     PopoverHooks hooks{[self] {
                            if (self) self->presentSettings(SettingsTab::general);
                        },
@@ -62,6 +66,13 @@ MenuBarController::MenuBarController(WindowFactories factories, QObject* parent)
 MenuBarController::~MenuBarController() {
     delete popover_;
     delete libraryPopover_;
+}
+
+void MenuBarController::applyUpdateSettings() {
+    if (updater_->engine() == nullptr) return; // no update feed: nothing to switch
+    Preferences preferences(UserDefaults::standard());
+    updater_->setAutomaticallyChecksForUpdates(preferences.autoCheckUpdates());
+    updater_->setAutomaticallyDownloadsUpdates(preferences.downloadUpdatesInBackground());
 }
 
 void MenuBarController::makeStatusItem() {
@@ -247,7 +258,7 @@ void MenuBarController::openLibraryFromPopover() {
 }
 
 void MenuBarController::presentSettings(SettingsTab tab) {
-    if (!settings_) settings_ = factories_.settings();
+    if (!settings_) settings_ = factories_.settings(*updater_);
     settings_->show(tab);
 }
 

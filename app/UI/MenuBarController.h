@@ -34,6 +34,7 @@ namespace App {
 
 class PopoverWindow;
 class RecorderControl;
+class Updater;
 
 class MenuBarController : public QObject {
     Q_OBJECT
@@ -50,6 +51,7 @@ public:
     PopoverWindow* popover() const { return popover_; }
     PopoverWindow* libraryPopover() const { return libraryPopover_; }
     RecorderControl& model() const { return *model_; }
+    Updater& updater() const { return *updater_; }
     LibraryWindow* library() const { return library_.get(); }
     // Null when the shortcut could not be registered (no X display, or another client holds the keys).
     Platform::X11GlobalShortcut* recordShortcut() const { return shortcut_; }
@@ -73,6 +75,7 @@ public:
 
 private:
     void makeStatusItem();
+    void applyUpdateSettings();
     void statusItemClicked(QSystemTrayIcon::ActivationReason reason);
     PopoverWindow* makePopover();
     void wireRecorder();
@@ -90,6 +93,7 @@ private:
     QMetaObject::Connection onboardingRecordingWatch_;
     std::unique_ptr<SettingsWindow> settings_;
     std::unique_ptr<LibraryWindow> library_;
+    std::unique_ptr<Updater> updater_;
     Platform::X11GlobalShortcut* shortcut_ = nullptr;
     QPointer<QMenu> statusMenu_;
 };

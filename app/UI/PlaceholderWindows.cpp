@@ -167,7 +167,7 @@ WindowFactories factories() {
     WindowFactories made;
     made.popoverContent = popoverContent;
     made.library = [](LibraryHooks hooks) { return std::make_unique<Library>(std::move(hooks)); };
-    made.settings = [] { return std::make_unique<Settings>(); };
+    made.settings = [](Updater&) { return std::make_unique<Settings>(); };
     made.onboarding = [] { return std::make_unique<Onboarding>(); };
     return made;
 }

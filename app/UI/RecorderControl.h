@@ -6,6 +6,7 @@
 //
 // Main thread, every member.
 
+#include "CaptureEngine/RecordingCoordinator.h"
 #include "app/UI/ProjectLibraryToast.h"
 
 #include <QObject>
@@ -32,8 +33,13 @@ public:
     // The Record press: stops a running take, ignores the press while a start is being prepared, else checks
     // and starts a take.
     virtual void toggleRecord() = 0;
+    // The take's phase (the updater refuses to check or install while it is not idle).
+    virtual CaptureEngine::RecordingCoordinator::Phase phase() const = 0;
     // A take is recording or paused (the status menu then offers to stop it).
-    virtual bool isRecording() const = 0;
+    bool isRecording() const {
+        using Phase = CaptureEngine::RecordingCoordinator::Phase;
+        return phase() == Phase::recording || phase() == Phase::paused;
+    }
     // A popover showing the recorder opened / every such popover has closed.
     virtual void popoverDidOpen() = 0;
     virtual void popoverDidClose() = 0;
@@ -42,7 +48,7 @@ public:
     virtual void setCallbacks(Callbacks callbacks) = 0;
 
 signals:
-    // `isRecording()` changed.
+    // `isRecording()` changed; `phase()` may change without it (to or from `stopping`).
     void recordingChanged(bool recording);
 };
 

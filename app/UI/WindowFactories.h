@@ -22,6 +22,7 @@ class QWidget;
 namespace App {
 
 class RecorderControl;
+class Updater;
 
 // What a popover's content can ask of its owner besides the recorder.
 struct PopoverHooks {
@@ -78,7 +79,8 @@ struct WindowFactories {
     // The content of a popover (the tray's and the library's); owned by the popover it is put in.
     std::function<QWidget*(RecorderControl& recorder, PopoverHooks hooks)> popoverContent;
     std::function<std::unique_ptr<LibraryWindow>(LibraryHooks hooks)> library;
-    std::function<std::unique_ptr<SettingsWindow>()> settings;
+    // Made with the application's updater, whose status it shows and whose actions it calls.
+    std::function<std::unique_ptr<SettingsWindow>(Updater& updater)> settings;
     std::function<std::unique_ptr<OnboardingWindow>()> onboarding;
 };
 

@@ -32,7 +32,10 @@ namespace {
 class FakeRecorder : public RecorderControl {
 public:
     void toggleRecord() override { ++toggles; }
-    bool isRecording() const override { return recording; }
+    CaptureEngine::RecordingCoordinator::Phase phase() const override {
+        return recording ? CaptureEngine::RecordingCoordinator::Phase::recording
+                         : CaptureEngine::RecordingCoordinator::Phase::idle;
+    }
     void popoverDidOpen() override { ++opened; }
     void popoverDidClose() override { ++closed; }
     void openProject(const std::string& id) override { openedProjects.push_back(id); }
