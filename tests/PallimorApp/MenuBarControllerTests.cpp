@@ -23,7 +23,11 @@
 
 #include <fstream>
 
-using namespace App;
+using App::AppDelegate;
+using App::LibraryWindow;
+using App::MenuBarController;
+using App::RecorderControl;
+using App::StatusMenu;
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,7 +68,7 @@ protected:
         // No display for the record shortcut: the shared test display's keys are not this test's to take.
         env.set("DISPLAY", ":987654");
         App::UserDefaults::standard()->remove("com.pallimor.hasCompletedOnboarding");
-        auto factories = PlaceholderWindows::factories();
+        auto factories = App::PlaceholderWindows::factories();
         factories.recorder = [this] {
             auto made = std::make_unique<FakeRecorder>();
             recorder = made.get();
@@ -96,7 +100,7 @@ protected:
         other.create({screen.string(), std::nullopt, std::nullopt, std::nullopt, name}, id, name,
                      "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
         auto path = temp / (name + ".pallimor");
-        PallimorDocument::exportProject(other, id, path);
+        App::PallimorDocument::exportProject(other, id, path);
         return path;
     }
 
@@ -174,7 +178,7 @@ TEST_F(MenuBarControllerTest, OpenedBundlesAreImportedAndTheLastGoodOneOpens) {
 }
 
 TEST_F(MenuBarControllerTest, FilesThatArriveBeforeLaunchingFinishedAreOpenedAfterIt) {
-    auto factories = PlaceholderWindows::factories();
+    auto factories = App::PlaceholderWindows::factories();
     FakeRecorder* delegateRecorder = nullptr;
     factories.recorder = [&delegateRecorder] {
         auto made = std::make_unique<FakeRecorder>();

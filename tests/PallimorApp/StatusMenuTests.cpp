@@ -9,7 +9,7 @@ using App::StatusMenu;
 
 namespace {
 
-std::vector<std::string> titles(const std::vector<StatusMenu::Row>& rows) {
+std::vector<std::string> rowTitles(const std::vector<StatusMenu::Row>& rows) {
     std::vector<std::string> result;
     for (const auto& row : rows) result.push_back(row.separator ? "---" : row.title.toStdString());
     return result;
@@ -22,8 +22,8 @@ TEST(StatusMenu, RowsNameWhatThePressWillDo) {
     const std::vector<std::string> idle = {"Start Recording",       "---", "Library\u2026",  "Settings\u2026",
                                            "Show Onboarding\u2026", "---", "About Pallimor", "---",
                                            "Quit Pallimor"};
-    EXPECT_EQ(titles(StatusMenu::rows(false, shortcut)), idle);
-    auto recording = titles(StatusMenu::rows(true, shortcut));
+    EXPECT_EQ(rowTitles(StatusMenu::rows(false, shortcut)), idle);
+    auto recording = rowTitles(StatusMenu::rows(true, shortcut));
     EXPECT_EQ(recording.front(), "Stop Recording");
     EXPECT_TRUE(std::equal(recording.begin() + 1, recording.end(), idle.begin() + 1));
 

@@ -23,7 +23,7 @@ ApplicationEntry pallimorEntry(const std::filesystem::path& executable) {
     return entry;
 }
 
-std::string text(const std::filesystem::path& path) {
+std::string fileText(const std::filesystem::path& path) {
     return Platform::readRegularFile(path, Platform::LinkPolicy::follow);
 }
 
@@ -39,15 +39,15 @@ TEST(ApplicationEntry, WrittenWhenMissingOrStaleAndLeftAloneOtherwise) {
 
     auto first = Platform::installApplicationEntry(pallimorEntry("/opt/Pallimor 1/pallimor"));
     EXPECT_TRUE(first.entryWritten && first.mimeWritten && first.defaultsWritten);
-    auto desktop = text(home / "data" / "applications" / "pallimor.desktop");
+    auto desktop = fileText(home / "data" / "applications" / "pallimor.desktop");
     EXPECT_NE(desktop.find("\nExec=\"/opt/Pallimor 1/pallimor\" %U\n"), std::string::npos) << desktop;
     EXPECT_NE(desktop.find("\nMimeType=x-scheme-handler/pallimor;application/x-pallimor-project;\n"), std::string::npos)
         << desktop;
-    auto package = text(home / "data" / "mime" / "packages" / "pallimor.xml");
+    auto package = fileText(home / "data" / "mime" / "packages" / "pallimor.xml");
     EXPECT_NE(package.find("<mime-type type=\"application/x-pallimor-project\">"), std::string::npos);
     EXPECT_NE(package.find("<glob pattern=\"*.pallimor\"/>"), std::string::npos);
     EXPECT_NE(package.find("<sub-class-of type=\"inode/directory\"/>"), std::string::npos);
-    EXPECT_EQ(text(home / "config" / "mimeapps.list"),
+    EXPECT_EQ(fileText(home / "config" / "mimeapps.list"),
               "[Default Applications]\ntext/plain=editor.desktop\nx-scheme-handler/pallimor=pallimor.desktop\n"
               "application/x-pallimor-project=pallimor.desktop\n");
 
@@ -58,6 +58,6 @@ TEST(ApplicationEntry, WrittenWhenMissingOrStaleAndLeftAloneOtherwise) {
     auto moved = Platform::installApplicationEntry(pallimorEntry("/usr/bin/pallimor"));
     EXPECT_TRUE(moved.entryWritten);
     EXPECT_FALSE(moved.mimeWritten || moved.defaultsWritten);
-    EXPECT_NE(text(home / "data" / "applications" / "pallimor.desktop").find("\nExec=\"/usr/bin/pallimor\" %U\n"),
+    EXPECT_NE(fileText(home / "data" / "applications" / "pallimor.desktop").find("\nExec=\"/usr/bin/pallimor\" %U\n"),
               std::string::npos);
 }
