@@ -43,7 +43,8 @@ void AuthCallbackRouter::await(const std::string& state, SignInWaiter* waiter) {
             delete server;
             throw AuthFlow::AuthError::presentation("could not listen for the sign-in callback");
         }
-        connect(server, &Platform::LocalChannelServer::messageReceived, this, &AuthCallbackRouter::route);
+        connect(server, &Platform::LocalChannelServer::messageReceived, this,
+                [this](const QString& message) { route(message); });
         server_ = server;
     }
     waiting_[state] = waiter;
@@ -63,16 +64,19 @@ void AuthCallbackRouter::cancelAll() {
     for (auto& [state, waiter] : waiting) waiter->cancel();
 }
 
-void AuthCallbackRouter::route(const QString& message) {
+bool AuthCallbackRouter::deliver(const QString& message) { return route(message); }
+
+bool AuthCallbackRouter::route(const QString& message) {
     QUrl url(message, QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != QLatin1String(PallimorConfig::callbackScheme) ||
         url.host() != QLatin1String("auth")) {
-        return;
+        return false;
     }
     auto state = QUrlQuery(url).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded).toStdString();
     auto it = waiting_.find(state);
-    if (state.empty() || it == waiting_.end()) return;
+    if (state.empty() || it == waiting_.end()) return false;
     it->second->settle(message.toStdString());
+    return true;
 }
 
 } // namespace PallimorCloud

@@ -43,10 +43,13 @@ public:
     void await(const std::string& state, SignInWaiter* waiter);
     void forget(const std::string& state);
     void cancelAll();
+    // A callback that reached this process some other way; true when a sign-in here took it.
+    bool deliver(const QString& message);
+    bool isWaiting() const { return !waiting_.empty(); }
 
 private:
     AuthCallbackRouter() = default;
-    void route(const QString& message);
+    bool route(const QString& message);
 
     Platform::LocalChannelServer* server_ = nullptr;
     std::map<std::string, SignInWaiter*> waiting_;

@@ -154,6 +154,16 @@ bool AuthFlow::forwardCallback(const std::string& callback) {
     return Platform::sendLocalMessage(callbackChannel(), callback);
 }
 
+QCoro::Task<bool> AuthFlow::deliverCallback(std::string callback) {
+    auto& router = AuthCallbackRouter::instance();
+    if (router.deliver(QString::fromStdString(callback))) co_return true;
+    // While a sign-in of ours waits, the channel is ours too: what it did not take belongs to nobody.
+    if (router.isWaiting()) co_return false;
+    auto forward = [callback] { return forwardCallback(callback); };
+    auto forwarded = Platform::runInPool(std::move(forward));
+    co_return co_await std::move(forwarded);
+}
+
 namespace {
 std::mutex channelMutex;
 std::optional<std::filesystem::path> channelOverride;

@@ -77,6 +77,10 @@ public:
     // false when no sign-in is waiting anywhere, or the socket or its listener is not this user's.
     static bool isCallbackArgument(const std::string& argument);
     static bool forwardCallback(const std::string& callback);
+    // Main thread. A callback that reached the running application (handed on by a second start of it): taken by
+    // the sign-in of this process that waits for it, else, when none waits here, forwarded to a sign-in waiting in
+    // another process (`pallimor login`) off the main thread. False when no sign-in took it.
+    static QCoro::Task<bool> deliverCallback(std::string callback);
     // The local socket of the callback: "pallimor-sign-in" in the user's private runtime folder
     // (`$XDG_RUNTIME_DIR`, else a 0700 folder of the user's in the temporary folder), unless set for this process
     // (tests that sign in side by side each use their own).

@@ -78,10 +78,17 @@ std::string schemeHandlerDesktopEntry(const SchemeHandlerEntry& entry) {
            entry.scheme + ";\n";
 }
 
+std::string desktopExecArgument(const std::string& argument) { return quotedExecArgument(argument); }
+
 std::string withDefaultHandler(const std::string& mimeappsList, const std::string& scheme,
                                const std::string& entryName) {
+    return withDefaultApplication(mimeappsList, "x-scheme-handler/" + scheme, entryName);
+}
+
+std::string withDefaultApplication(const std::string& mimeappsList, const std::string& mimeType,
+                                   const std::string& entryName) {
     const std::string group = "[Default Applications]";
-    const std::string key = "x-scheme-handler/" + scheme;
+    const std::string& key = mimeType;
     const std::string setting = key + "=" + entryName + ".desktop";
     std::string result;
     bool inGroup = false;

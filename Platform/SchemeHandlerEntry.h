@@ -30,6 +30,11 @@ std::string schemeHandlerDesktopEntry(const SchemeHandlerEntry& entry);
 // `mimeapps.list` with the scheme's default set to the entry, every other line kept as it was.
 std::string withDefaultHandler(const std::string& mimeappsList, const std::string& scheme,
                                const std::string& entryName);
+// The same for any MIME type ("x-scheme-handler/pallimor", "application/x-pallimor-project").
+std::string withDefaultApplication(const std::string& mimeappsList, const std::string& mimeType,
+                                   const std::string& entryName);
+// One argument of a desktop entry's Exec line, quoted as the format requires.
+std::string desktopExecArgument(const std::string& argument);
 
 void installSchemeHandler(const SchemeHandlerEntry& entry);
 

@@ -1,12 +1,10 @@
 #include "app/EntryPoint.h"
 
-#include "PallimorCloud/AuthFlow.h"
 #include "app/CloudCLI.h"
 #include "app/DeveloperMode.h"
 #include "app/EditorFixtureCLI.h"
 #include "app/HeadlessCLI.h"
-
-#include <QCoreApplication>
+#include "app/PallimorApp.h"
 
 #include <cstdio>
 
@@ -21,13 +19,6 @@ CommandLineMode unavailable(std::string name, std::vector<std::string> words) {
                 std::fprintf(stderr, "pallimor: %s is not available in this build\n", arguments[1].c_str());
                 return unavailableStatus;
             }};
-}
-
-int startApplication() {
-    std::fputs("pallimor: the menu-bar application is not available in this build; "
-               "use `pallimor record` or `pallimor recover`\n",
-               stderr);
-    return unavailableStatus;
 }
 
 } // namespace
@@ -62,24 +53,14 @@ const CommandLineMode* EntryPoint::claimingMode(const std::vector<std::string>& 
 
 int EntryPoint::run(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
-    // The browser's sign-in ends at "pallimor://auth?…", which the desktop hands to a new instance of this
-    // program: it passes the address on to the instance whose sign-in waits for it and ends.
-    if (arguments.size() == 2 && PallimorCloud::AuthFlow::isCallbackArgument(arguments[1])) {
-        QCoreApplication application(argc, argv); // the local socket needs an application object
-        if (PallimorCloud::AuthFlow::forwardCallback(arguments[1])) return 0;
-        // The address is not repeated: it may carry a token.
-        std::fputs("pallimor: no sign-in is waiting for this address \u2014 start the sign-in again with "
-                   "`pallimor login`\n",
-                   stderr);
-        return 1;
-    }
     if (const CommandLineMode* mode = claimingMode(arguments)) {
         int status = mode->run(arguments);
         std::fflush(stdout);
         std::fflush(stderr);
         return status;
     }
-    return startApplication();
+    // Files and "pallimor:" addresses (the browser's sign-in callback) go to the application too.
+    return PallimorApp::run(argc, argv);
 }
 
 } // namespace App

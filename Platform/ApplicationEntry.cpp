@@ -1,0 +1,125 @@
+#include "Platform/ApplicationEntry.h"
+
+#include "Platform/FileReading.h"
+#include "Platform/FileWriting.h"
+#include "Platform/SchemeHandlerEntry.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+
+namespace Platform {
+
+namespace {
+
+// The tools run to completion here, off the main thread; one that hangs is not waited for longer.
+constexpr int toolTimeoutMs = 30'000;
+
+std::string escapedXml(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string currentText(const std::filesystem::path& path) {
+    if (!isRegularFile(path, LinkPolicy::follow)) return {};
+    return readRegularFile(path, LinkPolicy::follow);
+}
+
+// Writes `text` at `path` unless it is already there; true when it wrote.
+bool writeWhenDifferent(const std::filesystem::path& path, const std::string& text) {
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    if (error) throw FileError("create folder", path.parent_path(), error.value());
+    if (currentText(path) == text) return false;
+    writeAtomically(path, text);
+    return true;
+}
+
+void runToolWhenPresent(const char* tool, const std::filesystem::path& folder) {
+    QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+    if (program.isEmpty()) return;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(program, {QString::fromStdString(folder.string())});
+    if (!process.waitForFinished(toolTimeoutMs)) process.kill();
+    process.waitForFinished();
+}
+
+} // namespace
+
+std::vector<std::string> ApplicationEntry::mimeTypes() const {
+    std::vector<std::string> types;
+    for (const auto& scheme : schemes) types.push_back("x-scheme-handler/" + scheme);
+    for (const auto& document : documents) types.push_back(document.mimeType);
+    return types;
+}
+
+std::string applicationDesktopEntry(const ApplicationEntry& entry) {
+    std::string mime;
+    for (const auto& type : entry.mimeTypes()) mime += type + ";";
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=" +
+           entry.applicationName + "\nComment=" + entry.comment +
+           "\nExec=" + desktopExecArgument(entry.executable.string()) +
+           " %U\n"
+           "Terminal=false\n"
+           "Categories=AudioVideo;Video;Recorder;\n"
+           "MimeType=" +
+           mime + "\n";
+}
+
+std::string mimePackage(const DocumentType& document) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+           "  <mime-type type=\"" +
+           escapedXml(document.mimeType) + "\">\n    <comment>" + escapedXml(document.comment) +
+           "</comment>\n    <sub-class-of type=\"" + escapedXml(document.subClassOf) + "\"/>\n    <glob pattern=\"" +
+           escapedXml(document.glob) + "\"/>\n  </mime-type>\n</mime-info>\n";
+}
+
+EntryUpdate installApplicationEntry(const ApplicationEntry& entry) {
+    EntryUpdate update;
+    auto applications = userApplicationsFolder();
+    update.entryWritten =
+        writeWhenDifferent(applications / (entry.entryName + ".desktop"), applicationDesktopEntry(entry));
+
+    auto mimeFolder = applications.parent_path() / "mime";
+    for (const auto& document : entry.documents) {
+        auto package = mimeFolder / "packages" / (document.packageName + ".xml");
+        update.mimeWritten = writeWhenDifferent(package, mimePackage(document)) || update.mimeWritten;
+    }
+
+    auto listPath = userConfigFolder() / "mimeapps.list";
+    std::string list = currentText(listPath);
+    std::string updated = list;
+    for (const auto& type : entry.mimeTypes()) updated = withDefaultApplication(updated, type, entry.entryName);
+    if (updated != list) {
+        update.defaultsWritten = writeWhenDifferent(listPath, updated);
+    }
+
+    if (update.entryWritten) runToolWhenPresent("update-desktop-database", applications);
+    if (update.mimeWritten) runToolWhenPresent("update-mime-database", mimeFolder);
+    return update;
+}
+
+} // namespace Platform

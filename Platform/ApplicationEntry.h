@@ -1,0 +1,51 @@
+#pragma once
+
+// The application's place on the user's desktop: a desktop entry in the user's applications folder that opens
+// its addresses and documents, the MIME type of its document (a shared-mime-info package in the user's data
+// folder), and the entry made the user's default for both in mimeapps.list. Per user, no root.
+//
+// Each file is written only when what is there differs (missing, or left by an older build or another place of
+// the executable), so a launch that changes nothing writes nothing. The desktop's caches are refreshed with
+// update-desktop-database and update-mime-database where those tools exist; without them the desktop reads the
+// files at its next start, which is no error.
+//
+// Blocks on the disk and on the tools: call from a pool job. Throws FileError.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+struct DocumentType {
+    std::string mimeType; // "application/x-pallimor-project"
+    std::string comment;
+    std::string glob;        // "*.pallimor"
+    std::string subClassOf;  // "inode/directory" for a folder document
+    std::string packageName; // the package file's name without ".xml"
+};
+
+struct ApplicationEntry {
+    std::string entryName; // the desktop file's name without ".desktop"
+    std::string applicationName;
+    std::string comment;
+    std::filesystem::path executable;
+    std::vector<std::string> schemes; // "pallimor"
+    std::vector<DocumentType> documents;
+
+    // Every MIME type the entry opens: the schemes' handlers, then the documents'.
+    std::vector<std::string> mimeTypes() const;
+};
+
+std::string applicationDesktopEntry(const ApplicationEntry& entry);
+std::string mimePackage(const DocumentType& document);
+
+struct EntryUpdate {
+    bool entryWritten = false;
+    bool mimeWritten = false;
+    bool defaultsWritten = false;
+};
+
+EntryUpdate installApplicationEntry(const ApplicationEntry& entry);
+
+} // namespace Platform

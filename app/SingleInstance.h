@@ -1,0 +1,58 @@
+#pragma once
+
+// One running application per user. The first `pallimor` started without a command-line mode listens on a local
+// socket in the user's runtime folder (reachable by the user only); a later one hands it what it was started
+// with (project bundles and other files, "pallimor:" addresses) and exits. The sign-in callback a browser
+// hands to a new `pallimor` travels this way to the running application.
+//
+// A hand-off is one line: the word "open" followed by each item, percent-encoded, separated by single spaces,
+// so any file name survives it byte for byte. Relative paths are made absolute by the sender, whose working
+// folder the application does not share.
+
+#include "Platform/LocalChannel.h"
+
+#include <QObject>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Claim { claimed, runningElsewhere, failed };
+
+    static std::filesystem::path channel();
+
+    // What a start asks the application to open: every argument after the program's path, in order; options
+    // (beginning with "-") are dropped, "pallimor:" addresses kept as they are, "file:" addresses and paths given
+    // as absolute paths (relative ones against `workingFolder`).
+    static std::vector<std::string> openItems(const std::vector<std::string>& arguments,
+                                              const std::filesystem::path& workingFolder);
+    static std::string encode(const std::vector<std::string>& items);
+    // Nothing for a line that is not a hand-off.
+    static std::optional<std::vector<std::string>> decode(const std::string& line);
+
+    // Any thread; blocks up to a few seconds. True when a running application took the items.
+    static bool handOff(const std::vector<std::string>& items);
+
+    explicit SingleInstance(QObject* parent = nullptr);
+
+    // Main thread. Takes the socket for this process unless a running application answers on it.
+    Claim claim();
+    // Why the last claim failed, when the socket's folder or name was refused.
+    const std::string& refusal() const { return server_.refusal(); }
+
+signals:
+    // A later start's items, in the order they were given.
+    void opened(const std::vector<std::string>& items);
+
+private:
+    Platform::LocalChannelServer server_;
+};
+
+} // namespace App

@@ -1,0 +1,52 @@
+#pragma once
+
+// A popover: a frameless popup that hangs under an anchor (the tray icon, or a button of the library window) and
+// closes when the user clicks anywhere else or presses Escape. Its size follows its content's size hint.
+//
+// Main thread.
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+namespace App {
+
+class PopoverWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PopoverWindow(QWidget* parent = nullptr);
+
+    // Takes ownership of the content.
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+
+    // Shows the popover under `anchor` (global coordinates), on the anchor's screen, and gives it the keyboard.
+    void showUnder(const QRect& anchor);
+
+    // Where a popup of `size` goes under `anchor`: centred below it, above it when the screen has no room
+    // below (a tray at the bottom of the screen), and kept inside `screen`.
+    static QPoint placement(const QRect& anchor, const QSize& size, const QRect& screen);
+
+    // Whether the popover was closed a moment ago by a press inside `area` (global); asking clears it. The
+    // press on the tray icon that closes an open popover reaches the icon too, and must not open it again.
+    bool closedByPressIn(const QRect& area);
+
+signals:
+    void closed();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPointer<QWidget> content_;
+    std::optional<QPoint> closingPress_;
+    QElapsedTimer sinceClosingPress_;
+};
+
+} // namespace App

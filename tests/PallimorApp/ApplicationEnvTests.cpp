@@ -1,0 +1,291 @@
+#include "Editor/ProjectStore.h"
+#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/TokenStore.h"
+#include "Platform/FileWriting.h"
+#include "Platform/TextFormat.h"
+#include "Platform/X11GlobalShortcut.h"
+#include "app/UI/PallimorDocument.h"
+#include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/LoopbackHttpService.h"
+#include "tests/support/PrivateXDisplay.h"
+#include "tests/support/TempDir.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using Reply = TestSupport::LoopbackHttpService::Reply;
+
+namespace {
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The real application on an X display of the test's own (its clicks and keys disturb nobody), with a home, a
+// runtime folder and so a single-instance socket of its own, started as a user starts it.
+class ApplicationEnv : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* folder : {"home/.config", "home/.local/share", "home/.cache", "bin", "work"})
+            fs::create_directories(temp / folder);
+        fs::create_directories(temp / "run");
+        fs::permissions(temp / "run", fs::perms::owner_all);
+        env.set("DISPLAY", display.name());
+        // The test process reads the same folders the application writes.
+        env.set("HOME", (temp / "home").string());
+        env.set("XDG_CONFIG_HOME", (temp / "home/.config").string());
+        env.set("XDG_DATA_HOME", (temp / "home/.local/share").string());
+        env.set("XDG_CACHE_HOME", (temp / "home/.cache").string());
+        env.set("XDG_RUNTIME_DIR", (temp / "run").string());
+        env.set("PALLIMOR_PROFILE", "app-env");
+        Platform::writeAtomically(temp / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$PALLIMOR_OPENED\"\n");
+        fs::permissions(temp / "bin" / "xdg-open", fs::perms::owner_all);
+    }
+
+    void TearDown() override {
+        stop(application);
+        stop(tray);
+    }
+
+    static void stop(QProcess& process) {
+        if (process.state() == QProcess::NotRunning) return;
+        process.terminate();
+        if (!process.waitForFinished(10'000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    QProcessEnvironment environment() const {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.insert("PATH", QString::fromStdString((temp / "bin").string()) + ":" + environment.value("PATH"));
+        environment.insert("PALLIMOR_OPENED", QString::fromStdString((temp / "opened").string()));
+        return environment;
+    }
+
+    void startTray() {
+        tray.setProcessEnvironment(environment());
+        tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                              "--expand", "false", "--transparent", "false"});
+        ASSERT_TRUE(tray.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!trayIsUp() && waited.elapsed() < 20'000) QThread::msleep(50);
+        ASSERT_TRUE(trayIsUp()) << "trayer did not start";
+    }
+
+    // Starts the application and waits until it answers on its socket.
+    void startApplication(const QStringList& arguments = {}) {
+        application.setProcessEnvironment(environment());
+        application.setWorkingDirectory(QString::fromStdString((temp / "work").string()));
+        application.start(PALLIMOR_EXECUTABLE, arguments);
+        ASSERT_TRUE(application.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!fs::exists(temp / "run" / "pallimor-application") && waited.elapsed() < 30'000) QThread::msleep(50);
+        ASSERT_TRUE(fs::exists(temp / "run" / "pallimor-application"))
+            << application.readAllStandardError().toStdString();
+    }
+
+    struct Outcome {
+        int status = -1;
+        std::string out, err;
+    };
+    Outcome pallimor(const QStringList& arguments) const {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.setWorkingDirectory(QString::fromStdString((temp / "work").string()));
+        process.start(PALLIMOR_EXECUTABLE, arguments);
+        if (!process.waitForFinished(60'000)) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
+        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+
+    static std::string xdotool(const QStringList& arguments) {
+        QProcess process;
+        process.start("xdotool", arguments);
+        process.waitForFinished(30'000);
+        return process.readAllStandardOutput().toStdString();
+    }
+
+    // The visible windows of the application called `title`, once there are any (up to `timeoutMs`).
+    std::vector<std::string> waitForOurWindows(const std::string& title, int timeoutMs = 20'000) const {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            std::vector<std::string> windows;
+            std::istringstream lines(
+                xdotool({"search", "--onlyvisible", "--pid", QString::number(application.processId())}));
+            for (std::string line; std::getline(lines, line);) {
+                if (line.empty()) continue;
+                auto name = xdotool({"getwindowname", QString::fromStdString(line)});
+                if (name == title + "\n") windows.push_back(line);
+            }
+            if (!windows.empty() || waited.elapsed() >= timeoutMs) return windows;
+            QThread::msleep(100);
+        } while (true);
+    }
+
+    static bool trayIsUp() { return !xdotool({"search", "--onlyvisible", "--class", "trayer"}).empty(); }
+
+    static Geometry geometry(const std::string& window) {
+        std::istringstream lines(xdotool({"getwindowgeometry", "--shell", QString::fromStdString(window)}));
+        Geometry result;
+        for (std::string line; std::getline(lines, line);) {
+            auto equals = line.find('=');
+            if (equals == std::string::npos) continue;
+            int value = std::stoi(line.substr(equals + 1));
+            auto key = line.substr(0, equals);
+            if (key == "X") result.x = value;
+            if (key == "Y") result.y = value;
+            if (key == "WIDTH") result.width = value;
+            if (key == "HEIGHT") result.height = value;
+        }
+        return result;
+    }
+
+    TestSupport::TempDir temp;
+    CloudTests::ScopedEnvironment env;
+    TestSupport::PrivateXDisplay display;
+    QProcess tray;
+    QProcess application;
+};
+
+} // namespace
+
+TEST_F(ApplicationEnv, TrayIconClickShowsThePopoverUnderIt) {
+    startTray();
+    startApplication();
+    auto icons = waitForOurWindows("Pallimor");
+    ASSERT_EQ(icons.size(), 1u) << "the tray icon";
+    auto icon = geometry(icons[0]);
+    EXPECT_LE(icon.y, 24) << "inside the tray at the top of the screen";
+
+    xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2), QString::number(icon.y + icon.height / 2),
+             "click", "1"});
+    auto popovers = waitForOurWindows("Pallimor Recorder");
+    ASSERT_EQ(popovers.size(), 1u);
+    auto popover = geometry(popovers[0]);
+    EXPECT_GE(popover.y, icon.y + icon.height) << "below the icon";
+    EXPECT_LE(popover.x, icon.x + icon.width);
+    EXPECT_GE(popover.x + popover.width, icon.x) << "under it, not beside it";
+
+    // A second click on the icon closes it again.
+    xdotool({"click", "1"});
+    QElapsedTimer waited;
+    waited.start();
+    while (!waitForOurWindows("Pallimor Recorder", 0).empty() && waited.elapsed() < 20'000) QThread::msleep(100);
+    EXPECT_TRUE(waitForOurWindows("Pallimor Recorder", 0).empty());
+    // And the next click is a new one: it opens it again.
+    QThread::msleep(600);
+    xdotool({"click", "1"});
+    EXPECT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
+}
+
+TEST_F(ApplicationEnv, WithoutATrayTheLibraryWindowOpens) {
+    startApplication();
+    EXPECT_FALSE(waitForOurWindows("Pallimor Library").empty());
+    EXPECT_TRUE(waitForOurWindows("Pallimor", 0).empty()) << "no tray icon";
+}
+
+TEST_F(ApplicationEnv, LaterStartsHandTheirBundleAndSignInCallbackToTheRunningApplication) {
+    startApplication();
+
+    // A bundle exported by another store, named relative to the second start's working folder.
+    Editor::ProjectStore other(temp / "elsewhere");
+    std::ofstream(temp / "take.mp4") << "screen movie";
+    auto id = Platform::newUuidString();
+    other.create({(temp / "take.mp4").string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, "Handed over",
+                 "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
+    App::PallimorDocument::exportProject(other, id, temp / "work" / "Handed over.pallimor");
+    auto handed = pallimor({"Handed over.pallimor"});
+    EXPECT_EQ(handed.status, 0) << handed.err;
+    Editor::ProjectStore mine(PallimorCloud::PallimorConfig::projectsDirectory());
+    QElapsedTimer waited;
+    waited.start();
+    while (mine.projects().empty() && waited.elapsed() < 20'000) QThread::msleep(100);
+    ASSERT_EQ(mine.projects().size(), 1u) << application.readAllStandardError().toStdString();
+    EXPECT_EQ(mine.projects()[0].title, "Handed over");
+
+    // A sign-in waits (the command line's); the browser's callback reaches it through the application.
+    TestSupport::LoopbackHttpService service;
+    service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
+    auto loginEnvironment = environment();
+    loginEnvironment.insert("PALLIMOR_BASE_URL", QString::fromStdString(service.baseURL()));
+    QProcess login;
+    login.setProcessEnvironment(loginEnvironment);
+    login.start(PALLIMOR_EXECUTABLE, {"login"});
+    QUrl page;
+    waited.restart();
+    while (page.isEmpty() && waited.elapsed() < 30'000) {
+        std::ifstream opened(temp / "opened");
+        std::stringstream text;
+        text << opened.rdbuf();
+        page = QUrl(QString::fromStdString(text.str()));
+        QThread::msleep(50);
+    }
+    auto state = QUrlQuery(page).queryItemValue("state").toStdString();
+    ASSERT_FALSE(state.empty());
+    auto callback = pallimor({QString::fromStdString("pallimor://auth?token=tok-app&state=" + state)});
+    EXPECT_EQ(callback.status, 0) << callback.err;
+    ASSERT_TRUE(login.waitForFinished(60'000));
+    EXPECT_EQ(login.exitCode(), 0) << login.readAllStandardError().toStdString();
+    EXPECT_EQ(login.readAllStandardOutput().toStdString(), "Signed in as ada@example.com.\n");
+    EXPECT_EQ(PallimorCloud::TokenStore::load(), "tok-app");
+    PallimorCloud::TokenStore::clear();
+    EXPECT_EQ(application.state(), QProcess::Running) << "the running application stays";
+}
+
+TEST_F(ApplicationEnv, RecordShortcutTogglesATakeAndIsGivenBackOnQuit) {
+    startApplication();
+    ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty()); // launching has finished
+    const QKeyCombination controlShiftR = Qt::CTRL | Qt::SHIFT | Qt::Key_R;
+    EXPECT_EQ(Platform::X11GlobalShortcut(controlShiftR).registration(),
+              Platform::X11GlobalShortcut::Registration::taken);
+
+    auto folder = temp / "home" / "Videos" / "Pallimor";
+    auto takes = [&] {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            if (entry.path().extension() == ".mp4") found.push_back(entry.path());
+        return found;
+    };
+    auto marker = [](const fs::path& movie) { return fs::path(movie).replace_extension(".recording"); };
+
+    xdotool({"key", "ctrl+shift+r"});
+    QElapsedTimer waited;
+    waited.start();
+    while ((takes().empty() || !fs::exists(marker(takes()[0]))) && waited.elapsed() < 30'000) QThread::msleep(100);
+    ASSERT_EQ(takes().size(), 1u) << application.readAllStandardError().toStdString();
+    auto take = takes()[0];
+    EXPECT_TRUE(take.filename().string().starts_with("Recording ")) << take;
+    EXPECT_EQ(take.filename().string().find(':'), std::string::npos) << take;
+    // Long enough for the first fragment to reach the disk.
+    QThread::msleep(2500);
+    xdotool({"key", "ctrl+shift+r"});
+    waited.restart();
+    while (fs::exists(marker(take)) && waited.elapsed() < 30'000) QThread::msleep(100);
+    EXPECT_FALSE(fs::exists(marker(take))) << "the take was finished";
+    EXPECT_GT(fs::file_size(take), 0u);
+
+    application.terminate(); // as a session that ends
+    ASSERT_TRUE(application.waitForFinished(20'000));
+    EXPECT_EQ(application.exitCode(), 0);
+    EXPECT_EQ(Platform::X11GlobalShortcut(controlShiftR).registration(),
+              Platform::X11GlobalShortcut::Registration::registered);
+}

@@ -1,0 +1,25 @@
+#include "app/UI/PopoverWindow.h"
+
+#include <gtest/gtest.h>
+
+using App::PopoverWindow;
+
+TEST(PopoverWindow, HangsUnderItsAnchorInsideTheScreen) {
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize popover(300, 400);
+    struct Case {
+        const char* what;
+        QRect anchor;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"tray at the top: centred below the icon", QRect(1000, 0, 24, 24), QPoint(861, 28)},
+        {"tray at the top right: kept on screen", QRect(1896, 0, 24, 24), QPoint(1620, 28)},
+        {"tray at the bottom: above the icon", QRect(1000, 1056, 24, 24), QPoint(861, 652)},
+        {"tray at the left edge", QRect(0, 0, 24, 24), QPoint(0, 28)},
+        {"under the pointer", QRect(500, 500, 1, 1), QPoint(350, 505)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PopoverWindow::placement(c.anchor, popover, screen), c.expected) << c.what;
+    // Taller than the screen: from its top.
+    EXPECT_EQ(PopoverWindow::placement(QRect(1000, 500, 24, 24), QSize(300, 2000), screen).y(), 0);
+}

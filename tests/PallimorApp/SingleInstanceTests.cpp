@@ -1,0 +1,47 @@
+#include "app/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+using App::SingleInstance;
+
+TEST(SingleInstance, StartArgumentsBecomeAbsoluteItemsInOrder) {
+    const std::vector<std::string> arguments = {
+        "/usr/bin/pallimor",
+        "take.pallimor",
+        "--verbose",
+        "pallimor://auth?token=a%20b&state=s",
+        "../Other/b.pallimor/",
+        "file:///home/u/My%20Take.pallimor",
+        "/abs/movie.mp4",
+        "PALLIMOR://AUTH?x",
+        "",
+    };
+    const std::vector<std::string> expected = {
+        "/home/u/work/take.pallimor",
+        "pallimor://auth?token=a%20b&state=s",
+        "/home/u/Other/b.pallimor",
+        "/home/u/My Take.pallimor",
+        "/abs/movie.mp4",
+        "PALLIMOR://AUTH?x",
+    };
+    EXPECT_EQ(SingleInstance::openItems(arguments, "/home/u/work"), expected);
+    EXPECT_TRUE(SingleInstance::openItems({"pallimor"}, "/home").empty());
+}
+
+TEST(SingleInstance, HandOffLineCarriesAnyNameByteForByte) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"/tmp/a b/c.pallimor"},
+        {"/tmp/line\nbreak.pallimor", "/tmp/percent%41.pallimor", "/tmp/\xff\xfe invalid.pallimor"},
+        {"pallimor://auth?token=t&state=s", "/tmp/open word"},
+    };
+    for (const auto& items : cases) {
+        auto line = SingleInstance::encode(items);
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        auto decoded = SingleInstance::decode(line);
+        ASSERT_TRUE(decoded.has_value()) << line;
+        EXPECT_EQ(*decoded, items) << line;
+    }
+    for (const char* garbage : {"", "close /x", "open  /double-space", "opened /x"})
+        EXPECT_FALSE(SingleInstance::decode(garbage).has_value()) << garbage;
+}

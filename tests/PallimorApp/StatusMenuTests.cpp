@@ -1,0 +1,53 @@
+#include "app/UI/StatusMenu.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+using App::StatusMenu;
+
+namespace {
+
+std::vector<std::string> rowTitles(const std::vector<StatusMenu::Row>& rows) {
+    std::vector<std::string> result;
+    for (const auto& row : rows) result.push_back(row.separator ? "---" : row.title.toStdString());
+    return result;
+}
+
+} // namespace
+
+TEST(StatusMenu, RowsNameWhatThePressWillDo) {
+    const QKeySequence shortcut(Qt::CTRL | Qt::SHIFT | Qt::Key_R);
+    const std::vector<std::string> idle = {"Start Recording",       "---", "Library\u2026",  "Settings\u2026",
+                                           "Show Onboarding\u2026", "---", "About Pallimor", "---",
+                                           "Quit Pallimor"};
+    EXPECT_EQ(rowTitles(StatusMenu::rows(false, shortcut)), idle);
+    auto recording = rowTitles(StatusMenu::rows(true, shortcut));
+    EXPECT_EQ(recording.front(), "Stop Recording");
+    EXPECT_TRUE(std::equal(recording.begin() + 1, recording.end(), idle.begin() + 1));
+
+    auto rows = StatusMenu::rows(false, shortcut);
+    EXPECT_EQ(rows[0].shortcut, shortcut);
+    EXPECT_EQ(rows[2].shortcut, QKeySequence(Qt::CTRL | Qt::Key_L));
+    EXPECT_EQ(rows[3].shortcut, QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    EXPECT_TRUE(rows[4].shortcut.isEmpty());
+    EXPECT_TRUE(rows[6].shortcut.isEmpty());
+    EXPECT_EQ(rows[8].shortcut, QKeySequence(Qt::CTRL | Qt::Key_Q));
+}
+
+TEST(StatusMenu, EveryItemIsEnabledAndCallsItsAction) {
+    std::vector<StatusMenu::Action> performed;
+    std::unique_ptr<QMenu> menu(
+        StatusMenu::make(StatusMenu::rows(false, {}), [&](StatusMenu::Action action) { performed.push_back(action); }));
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    std::vector<StatusMenu::Action> expected = {StatusMenu::Action::toggleRecord, StatusMenu::Action::showLibrary,
+                                                StatusMenu::Action::showSettings, StatusMenu::Action::showOnboarding,
+                                                StatusMenu::Action::showAbout,    StatusMenu::Action::quit};
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator()) continue;
+        EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();
+        action->trigger();
+    }
+    EXPECT_EQ(performed, expected);
+}
