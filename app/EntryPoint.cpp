@@ -5,6 +5,8 @@
 #include "app/DeveloperMode.h"
 #include "app/EditorFixtureCLI.h"
 #include "app/HeadlessCLI.h"
+#include "app/VerifyAreaCLI.h"
+#include "app/VerifyDisplayCLI.h"
 
 #include <QCoreApplication>
 
@@ -45,8 +47,8 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
         developerMode<EditorFixtureCLI>("EditorFixtureCLI"),
         unavailable("EditorRenderCLI", {"render-editor"}),
         unavailable("OpenEditorCLI", {"open-editor"}),
-        unavailable("VerifyDisplayCLI", {"verify-display"}),
-        unavailable("VerifyAreaCLI", {"verify-area"}),
+        developerMode<VerifyDisplayCLI>("VerifyDisplayCLI"),
+        developerMode<VerifyAreaCLI>("VerifyAreaCLI"),
         unavailable("AreaOverlayCLI", {"area-overlay"}),
         unavailable("CameraContentionCLI", {"facecam-contention"}),
         unavailable("FacecamBubbleProofCLI", {"facecam-bubble-proof"}),
