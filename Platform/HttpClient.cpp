@@ -92,6 +92,13 @@ struct Transfer {
 
 size_t writeBody(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
+    if (transfer->request.onBodyData) {
+        if (!transfer->request.onBodyData(data, size * count)) {
+            transfer->cancelled = true;
+            return 0;
+        }
+        return size * count;
+    }
     transfer->response.body.append(data, size * count);
     return size * count;
 }

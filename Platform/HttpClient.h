@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,6 +41,9 @@ struct HttpRequest {
     std::chrono::milliseconds timeout{60'000};
     // Bytes of the body sent so far and in all; called on the worker thread, often, from 0 up to the total.
     std::function<void(int64_t sent, int64_t total)> onUploadProgress;
+    // When set, the answer's body goes here piece by piece instead of into `HttpResponse::body` (a download to a
+    // file). Called on the worker thread; returning false stops the transfer, which then fails with `cancelled`.
+    std::function<bool(const char* data, size_t size)> onBodyData;
     // Set from any thread to stop the transfer; it then fails with `cancelled`.
     std::shared_ptr<std::atomic_bool> cancel;
 };

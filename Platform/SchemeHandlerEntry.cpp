@@ -21,6 +21,8 @@ std::filesystem::path xdgFolder(const char* variable, const char* fallbackUnderH
     return base / fallbackUnderHome;
 }
 
+} // namespace
+
 // An Exec argument in double quotes; inside them ", `, $ and \ take a backslash, and the value's own escape rule
 // doubles every backslash once more. A "%" is doubled.
 std::string quotedExecArgument(const std::string& argument) {
@@ -39,6 +41,8 @@ std::string quotedExecArgument(const std::string& argument) {
     }
     return quoted + "\"";
 }
+
+namespace {
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;

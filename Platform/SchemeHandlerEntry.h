@@ -21,6 +21,10 @@ struct SchemeHandlerEntry {
 std::filesystem::path userApplicationsFolder();
 std::filesystem::path userConfigFolder();
 
+// One argument of a desktop entry's Exec line: in double quotes, inside which ", `, $ and \ take a backslash, and
+// the value's own escape rule doubles every backslash once more; a "%" is doubled.
+std::string quotedExecArgument(const std::string& argument);
+
 // The text of the desktop entry; the executable is quoted as the desktop-entry format requires.
 std::string schemeHandlerDesktopEntry(const SchemeHandlerEntry& entry);
 // `mimeapps.list` with the scheme's default set to the entry, every other line kept as it was.

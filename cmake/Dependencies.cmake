@@ -1,4 +1,4 @@
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network DBus)
 find_package(QCoro6 REQUIRED COMPONENTS Core)
 find_package(nlohmann_json REQUIRED)
 find_package(fmt REQUIRED)
@@ -13,6 +13,7 @@ pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(WEBRTC REQUIRED IMPORTED_TARGET webrtc-audio-processing)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 # Debian's pocketsphinx.pc names an include folder that the package does not ship; keep the ones that exist.
 pkg_check_modules(POCKETSPHINX REQUIRED pocketsphinx)
 add_library(pallimor_pocketsphinx INTERFACE)

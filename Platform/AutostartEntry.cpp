@@ -1,0 +1,65 @@
+#include "Platform/AutostartEntry.h"
+
+#include "Platform/FileReading.h"
+#include "Platform/FileWriting.h"
+#include "Platform/SchemeHandlerEntry.h"
+
+#include <cerrno>
+#include <sstream>
+#include <system_error>
+
+namespace Platform {
+
+namespace {
+
+// An autostart entry is a few lines; anything larger is not ours.
+constexpr std::size_t autostartEntrySizeLimit = 64 * 1024;
+
+bool switchesItselfOff(const std::string& text) {
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false") return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::filesystem::path AutostartEntry::standardFile(const std::string& name) {
+    return userConfigFolder() / "autostart" / (name + ".desktop");
+}
+
+std::string autostartDesktopEntry(const AutostartEntry& entry) {
+    return "[Desktop Entry]\n"
+           "Type=Application\n"
+           "Name=" +
+           entry.applicationName + "\nExec=" + quotedExecArgument(entry.executable.string()) +
+           "\n"
+           "Terminal=false\n"
+           "X-GNOME-Autostart-enabled=true\n";
+}
+
+bool isAutostartEnabled(const std::filesystem::path& file) {
+    try {
+        return !switchesItselfOff(readRegularFile(file, LinkPolicy::follow, autostartEntrySizeLimit));
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+void enableAutostart(const AutostartEntry& entry) {
+    auto folder = entry.file.parent_path();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) throw FileError("create folder", folder, error.value());
+    writeAtomically(entry.file, autostartDesktopEntry(entry));
+}
+
+void disableAutostart(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::remove(file, error);
+    if (error && error.value() != ENOENT) throw FileError("remove", file, error.value());
+}
+
+} // namespace Platform

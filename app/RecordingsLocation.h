@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+
+namespace App {
+
+// Where takes go when the user has chosen no folder: "Pallimor" in the XDG videos folder (`~/Videos/Pallimor`
+// unless xdg-user-dirs names another), or in the temporary folder when the system names no videos folder.
+// Only names the folder: nothing is created or checked, so it is safe on any thread.
+struct RecordingsLocation {
+    static std::filesystem::path directory();
+};
+
+} // namespace App
