@@ -20,8 +20,6 @@
 #include <limits>
 #include <optional>
 
-class QSettings;
-
 namespace App {
 
 // The popover's verdict: `ok` from 5,000,000,000 free bytes, `warn` from 2,000,000,000, `blocked` below.
@@ -35,14 +33,6 @@ DiskHealth diskHealth(int64_t freeBytes);
 
 // The free bytes a take needs before it may start.
 inline constexpr int64_t diskSpaceFloorBytes = 2'000'000'000;
-
-namespace RecordingsLocation {
-// The user's videos folder (XDG) with "Pallimor" inside it; the temporary folder's "Pallimor" when the system
-// names no videos folder. Only names the folder.
-std::filesystem::path directory();
-// The folder stored under "com.pallimor.pref.saveLocation" when it holds a text, else `directory()`.
-std::filesystem::path saveFolder(const QSettings& settings);
-} // namespace RecordingsLocation
 
 class DiskSpaceMonitor : public QObject {
     Q_OBJECT

@@ -7,9 +7,10 @@
 #include "Platform/HostClock.h"
 #include "Platform/Iso8601.h"
 #include "app/UI/Detached.h"
-#include "app/UI/RecorderSettings.h"
 #include "app/UI/RecordingOutputName.h"
 #include "app/UI/TakeRegistration.h"
+#include "app/Updater.h"
+#include "app/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -156,12 +157,8 @@ RecorderModel::RecorderModel(QObject* parent) : RecorderModel(Dependencies{}, pa
 RecorderModel::RecorderModel(Dependencies dependencies, QObject* parent)
     : QObject(parent),
       surfaces_(dependencies.surfaces ? std::move(dependencies.surfaces) : std::make_shared<RecorderSurfaces>()),
-      settings_(dependencies.settings ? dependencies.settings : new QSettings(this)),
-      projectsDirectory_(std::move(dependencies.projectsDirectory)) {
-    defaultMicID_ = RecorderSettings::defaultMicID(*settings_);
-    defaultCameraID_ = RecorderSettings::defaultCameraID(*settings_);
-    showCursor_ = RecorderSettings::showCursor(*settings_);
-    highlightClicks_ = RecorderSettings::highlightClicks(*settings_);
+      settings_(dependencies.settings ? std::move(dependencies.settings) : UserDefaults::standard()),
+      preferences_(new Preferences(settings_, this)), projectsDirectory_(std::move(dependencies.projectsDirectory)) {
 
     permissions_ = dependencies.permissionsProbe ? new PermissionsService(dependencies.permissionsProbe, this)
                                                  : new PermissionsService(this);
@@ -196,7 +193,7 @@ void RecorderModel::wireObservers() {
     });
 }
 
-std::filesystem::path RecorderModel::saveFolder() const { return RecordingsLocation::saveFolder(*settings_); }
+std::filesystem::path RecorderModel::saveFolder() const { return Preferences::saveFolder(*settings_); }
 
 const Editor::ProjectStore& RecorderModel::projectStore() {
     if (!projectStore_)
@@ -325,7 +322,7 @@ void RecorderModel::startRecording() {
 
 void RecorderModel::launch(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
                            std::optional<uint32_t> windowID) {
-    if (!RecorderSettings::countdownOn(*settings_)) {
+    if (Preferences::countdown(*settings_) != CountdownPref::threeSeconds) {
         beginCapture(displayID, area, windowID);
         return;
     }
@@ -348,13 +345,14 @@ RecordingCoordinator::Request RecorderModel::captureRequest(uint32_t displayID,
     request.area = area;
     request.windowID = windowID;
     request.mic = micOn_;
-    request.micDeviceID =
-        mic_->selectedDeviceID() ? mic_->selectedDeviceID() : RecorderSettings::defaultMicID(*settings_);
+    request.micDeviceID = mic_->selectedDeviceID() ? mic_->selectedDeviceID() : Preferences::defaultMicID(*settings_);
     request.systemAudio = systemAudioOn_;
     request.facecam = cameraOn_;
     request.telemetry = true;
-    request.frameRate = RecorderSettings::frameRate(*settings_);
-    request.resolution = RecorderSettings::resolution(*settings_);
+    request.frameRate = static_cast<int>(Preferences::frameRate(*settings_));
+    request.resolution = Preferences::resolution(*settings_) == ResolutionPref::p1080
+                             ? CaptureEngine::CaptureResolution::p1080
+                             : CaptureEngine::CaptureResolution::native;
     return request;
 }
 
@@ -388,8 +386,8 @@ void RecorderModel::openEditor(const Editor::RecordingHandoffFields& recording, 
     request.projectId = projectId;
     const std::string name = std::filesystem::path(recording.screenVideoPath).stem().string();
     request.windowTitle = "Pallimor \u2014 " + name;
-    request.initialCursorVisible = showCursor_;
-    request.initialHighlightClicks = highlightClicks_;
+    request.initialCursorVisible = preferences_->showCursor();
+    request.initialHighlightClicks = preferences_->highlightClicks();
     const uint64_t window = ++editorSerial_;
     openEditors_.insert(window);
     QPointer<RecorderModel> self(this);
@@ -400,6 +398,23 @@ void RecorderModel::openEditor(const Editor::RecordingHandoffFields& recording, 
     emit editorOpenRequested(QString::fromStdString(projectId));
 }
 
+void RecorderModel::openProject(const std::string& projectId) {
+    if (auto recording = projectStore().recording(projectId)) openEditor(*recording, projectId);
+}
+
+void RecorderModel::setUpdater(Updater* updater) {
+    if (updater_) disconnect(updater_, nullptr, this, nullptr);
+    updater_ = updater;
+    if (updater) connect(updater, &Updater::statusChanged, this, &RecorderModel::recompute, Qt::QueuedConnection);
+}
+
+void RecorderModel::setCallbacks(Callbacks callbacks) {
+    dismissPopover = std::move(callbacks.dismissPopover);
+    if (callbacks.onProjectsChanged) onProjectsChanged = std::move(callbacks.onProjectsChanged);
+    if (callbacks.onShowLibrary) onShowLibrary = std::move(callbacks.onShowLibrary);
+    if (callbacks.onInterrupted) onInterrupted = std::move(callbacks.onInterrupted);
+}
+
 // ---- the take's phase and the heads-up panel
 
 void RecorderModel::phaseReported(Phase phase) {
@@ -407,7 +422,7 @@ void RecorderModel::phaseReported(Phase phase) {
     phase_ = phase;
     updateHUDLifecycle(phase);
     emit phaseChanged(phase);
-    if (wasRecording != isRecording()) emit isRecordingChanged(isRecording());
+    if (wasRecording != isRecording()) emit recordingChanged(isRecording());
     recompute();
 }
 
@@ -473,13 +488,14 @@ void RecorderModel::popoverDidClose() {
 }
 
 void RecorderModel::applyMicDefault() {
-    if (!defaultMicID_) return;
-    mic_->setSelectedDeviceID(defaultMicID_);
+    const auto& defaultMic = preferences_->defaultMicID();
+    if (!defaultMic) return;
+    mic_->setSelectedDeviceID(defaultMic);
 }
 
 void RecorderModel::applyCameraDefault() {
-    camera_->broker().setPreferredCamera(defaultCameraID_);
-    camera_->setPreferredDeviceID(defaultCameraID_);
+    camera_->broker().setPreferredCamera(preferences_->defaultCameraID());
+    camera_->setPreferredDeviceID(preferences_->defaultCameraID());
 }
 
 void RecorderModel::setMic(bool on) {

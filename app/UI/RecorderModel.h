@@ -29,6 +29,7 @@
 #include "CaptureEngine/RecordingCoordinator.h"
 #include "Editor/ProjectStore.h"
 #include "HUDKit/HUDViewState.h"
+#include "app/Preferences.h"
 #include "app/UI/CameraPreviewMonitor.h"
 #include "app/UI/DiskSpaceMonitor.h"
 #include "app/UI/MicLevelMonitor.h"
@@ -48,6 +49,10 @@
 #include <string>
 
 class QSettings;
+
+namespace App {
+class Updater;
+}
 
 namespace App {
 
@@ -128,6 +133,21 @@ public:
     CameraPreviewMonitor& camera() { return *camera_; }
     CaptureEngine::RecordingCoordinator& coordinator() { return *coordinator_; }
 
+    // Opens a project of the store in its editor; nothing when the store holds no take for the id.
+    void openProject(const std::string& projectId);
+
+    // The application's updater, whose status the popover shows; the model follows its changes.
+    void setUpdater(Updater* updater);
+
+    // The owner's callbacks, as one record (the same as setting the four fields below).
+    struct Callbacks {
+        std::function<void()> dismissPopover;
+        std::function<void()> onProjectsChanged;
+        std::function<void()> onShowLibrary;
+        std::function<void(const ProjectLibraryToast&)> onInterrupted;
+    };
+    void setCallbacks(Callbacks callbacks);
+
     // Set by the owner; each is called on the main thread.
     std::function<void()> dismissPopover;
     std::function<void()> onProjectsChanged = [] {};
@@ -136,7 +156,8 @@ public:
 
 signals:
     void phaseChanged(CaptureEngine::RecordingCoordinator::Phase phase);
-    void isRecordingChanged(bool recording);
+    // `isRecording()` changed.
+    void recordingChanged(bool recording);
     void hudStateChanged();
     // Any published choice or service changed: the popover rebuilds.
     void stateChanged();
@@ -167,7 +188,9 @@ private:
     std::filesystem::path saveFolder() const;
 
     std::shared_ptr<RecorderSurfaces> surfaces_;
-    QSettings* settings_;
+    std::shared_ptr<QSettings> settings_;
+    // The model's own store, read once: the default microphone and camera, the editor's cursor settings.
+    Preferences* preferences_;
     std::optional<std::filesystem::path> projectsDirectory_;
     std::optional<Editor::ProjectStore> projectStore_;
 
@@ -186,11 +209,6 @@ private:
     bool areaOverlayOpen_ = false;
     bool countdownRunning_ = false;
     bool popoverOpen_ = false;
-    // Read once, with the model.
-    std::optional<std::string> defaultMicID_;
-    std::optional<std::string> defaultCameraID_;
-    bool showCursor_ = true;
-    bool highlightClicks_ = false;
 
     PermissionsService* permissions_;
     DiskSpaceMonitor* disk_;
@@ -198,6 +216,7 @@ private:
     MicLevelMonitor* mic_;
     CameraPreviewMonitor* camera_;
     CaptureEngine::RecordingCoordinator* coordinator_;
+    QPointer<Updater> updater_;
     QTimer hudTick_;
     // One entry per editor window still open, so that closing one never forgets another.
     std::set<uint64_t> openEditors_;

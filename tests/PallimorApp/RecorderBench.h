@@ -51,9 +51,9 @@ public:
 
 struct Bench {
     explicit Bench(App::RecorderModel::Dependencies dependencies = {}) {
-        settings.setValue("com.pallimor.pref.saveLocation", QString::fromStdString(recordings().string()));
+        settings->setValue("com.pallimor.pref.saveLocation", QString::fromStdString(recordings().string()));
         dependencies.surfaces = surfaces;
-        dependencies.settings = &settings;
+        dependencies.settings = settings;
         dependencies.projectsDirectory = folder / "projects";
         model = std::make_unique<App::RecorderModel>(std::move(dependencies), nullptr);
     }
@@ -62,7 +62,8 @@ struct Bench {
     Editor::ProjectStore store() const { return Editor::ProjectStore(folder / "projects"); }
 
     TestSupport::TempDir folder;
-    QSettings settings{QString::fromStdString((folder / "settings.ini").string()), QSettings::IniFormat};
+    std::shared_ptr<QSettings> settings =
+        std::make_shared<QSettings>(QString::fromStdString((folder / "settings.ini").string()), QSettings::IniFormat);
     std::shared_ptr<Surfaces> surfaces = std::make_shared<Surfaces>();
     std::unique_ptr<App::RecorderModel> model;
 };

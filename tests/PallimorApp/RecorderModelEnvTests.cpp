@@ -9,7 +9,7 @@ namespace {
 using Phase = CaptureEngine::RecordingCoordinator::Phase;
 using RecorderTest::pumpUntil;
 
-// Recorded seconds while paused, read twice a moment apart through the panel's own state.
+// The take's recorded seconds as the panel reads them.
 double elapsed(App::RecorderModel& model) { return model.coordinator().elapsedSeconds(); }
 
 // The whole road on the test display: a press starts a take, the panel pauses and resumes it, a press stops it, and
@@ -32,7 +32,7 @@ TEST(RecorderModelEnv, ATakeIsRegisteredAndItsEditorRequested) {
     ASSERT_TRUE(pumpUntil([&] { return model.hudState().mode == HUDKit::HUDViewState::Mode::paused; }));
     const double atPause = elapsed(model);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
-    EXPECT_EQ(elapsed(model), atPause);
+    EXPECT_NEAR(elapsed(model), atPause, 1e-6); // paused time is left out
     model.hudResume();
     ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::recording; }));
     ASSERT_TRUE(pumpUntil([&] { return elapsed(model) > atPause + 1.0; }));

@@ -4,8 +4,6 @@
 
 #include "tests/support/TempDir.h"
 
-#include <QSettings>
-
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -54,14 +52,6 @@ TEST(DiskSpaceMonitor, AnInjectedValueHoldsAndRepeatedStartsAndStopsAreHarmless)
     monitor.stop();
     EXPECT_FALSE(monitor.isRunning());
     EXPECT_EQ(monitor.status(), DiskStatus::blocked);
-}
-
-TEST(RecordingsLocation, TheSavedFolderWinsOverTheVideosFolder) {
-    TestSupport::TempDir folder;
-    QSettings settings(QString::fromStdString((folder / "settings.ini").string()), QSettings::IniFormat);
-    EXPECT_EQ(App::RecordingsLocation::saveFolder(settings).filename(), "Pallimor");
-    settings.setValue("com.pallimor.pref.saveLocation", "/somewhere/else");
-    EXPECT_EQ(App::RecordingsLocation::saveFolder(settings), "/somewhere/else");
 }
 
 TEST(MicLevel, PeaksBecomeLevelsInDecibels) {
