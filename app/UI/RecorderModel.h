@@ -68,8 +68,8 @@ public:
 
     // What the application gives the model; tests give their own.
     struct Dependencies {
-        std::shared_ptr<RecorderSurfaces> surfaces; // default: the headless surfaces
-        QSettings* settings = nullptr;              // the user's defaults; default: the application's QSettings
+        std::shared_ptr<RecorderSurfaces> surfaces;             // default: the headless surfaces
+        std::shared_ptr<QSettings> settings;                    // the user's defaults; default: the standard ones
         std::optional<std::filesystem::path> projectsDirectory; // default: the cloud scope's projects folder
         CaptureEngine::ScreenCapturerFactory capturerFactory;   // default: the real screen capturer
         PermissionsService::Probe permissionsProbe;             // default: the system
