@@ -5,6 +5,8 @@
 #include "app/EditorFixtureCLI.h"
 #include "app/HeadlessCLI.h"
 #include "app/PallimorApp.h"
+#include "app/VerifyAreaCLI.h"
+#include "app/VerifyDisplayCLI.h"
 
 #include <cstdio>
 
@@ -36,8 +38,8 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
         developerMode<EditorFixtureCLI>("EditorFixtureCLI"),
         unavailable("EditorRenderCLI", {"render-editor"}),
         unavailable("OpenEditorCLI", {"open-editor"}),
-        unavailable("VerifyDisplayCLI", {"verify-display"}),
-        unavailable("VerifyAreaCLI", {"verify-area"}),
+        developerMode<VerifyDisplayCLI>("VerifyDisplayCLI"),
+        developerMode<VerifyAreaCLI>("VerifyAreaCLI"),
         unavailable("AreaOverlayCLI", {"area-overlay"}),
         unavailable("CameraContentionCLI", {"facecam-contention"}),
         unavailable("FacecamBubbleProofCLI", {"facecam-bubble-proof"}),

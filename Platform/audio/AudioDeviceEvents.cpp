@@ -22,6 +22,7 @@ struct AudioDeviceEvents::Impl {
     std::optional<std::string> defaultInput;
     std::optional<std::string> defaultOutput;
     bool serverInfoKnown = false;
+    bool sourcesKnown = false; // the sources listed at construction are not news
     std::vector<Operation> pending;
 
     void onEvent(const ServerEvent& event);
@@ -46,7 +47,10 @@ void AudioDeviceEvents::Impl::track(pa_operation* operation) {
 
 void AudioDeviceEvents::Impl::onSource(pa_context*, const pa_source_info* info, int eol, void* userdata) {
     auto* self = static_cast<Impl*>(userdata);
-    if (eol == 0 && info && info->name) self->sourceNames[info->index] = info->name;
+    if (eol == 0 && info && info->name) {
+        const bool isNew = self->sourceNames.insert_or_assign(info->index, info->name).second;
+        if (isNew && self->sourcesKnown && self->handlers.inputAdded) self->handlers.inputAdded(info->name);
+    }
     if (eol != 0) self->connection->signal();
 }
 
@@ -107,6 +111,7 @@ AudioDeviceEvents::AudioDeviceEvents(Handlers handlers) : impl_(std::make_unique
         Operation(pa_context_get_source_info_list(connection.context(), &Impl::onSource, impl_.get())));
     impl_->askServerInfo();
     known = known && connection.await(impl_->pending.back());
+    impl_->sourcesKnown = known;
     if (!known) {
         connection.removeListener(impl_->listenerId);
         for (auto& operation : impl_->pending) operation.cancel();

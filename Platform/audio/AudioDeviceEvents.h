@@ -1,6 +1,6 @@
 #pragma once
 
-// Tells its owner when an input device goes away, when the default input or the default output changes, and
+// Tells its owner when an input device appears or goes away, when the default input or the default output changes, and
 // when the sound server itself is lost.
 //
 // Handlers run on the sound event thread. They must return quickly, must not block and must not call any
@@ -16,6 +16,7 @@ namespace Platform {
 class AudioDeviceEvents {
 public:
     struct Handlers {
+        std::function<void(const std::string& inputId)> inputAdded;
         std::function<void(const std::string& inputId)> inputRemoved;
         std::function<void(const std::optional<std::string>& inputId)> defaultInputChanged;
         std::function<void(const std::optional<std::string>& outputId)> defaultOutputChanged;

@@ -1,14 +1,15 @@
 #pragma once
 
-// The library's notice of a take that ended unexpectedly: which project it became and what to tell the user.
-
 #include <string>
 
 namespace App {
 
+// The notice of an interrupted take that the project library shows.
 struct ProjectLibraryToast {
-    std::string projectId;
-    std::string message;
+    std::string title;
+    std::string body;
+    std::string projectID;
+    bool showManageStorage = false;
 
     bool operator==(const ProjectLibraryToast&) const = default;
 };

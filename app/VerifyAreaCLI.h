@@ -1,0 +1,33 @@
+#pragma once
+
+// "verify-area [display index]": proves that an area take records exactly the chosen part of a display. It takes
+// the centre half of the display (by default the main one) as the area, screenshots the rectangle the capture will
+// copy and a neighbouring rectangle of the same size, records 2.5 s of the area, pulls the frame at 1 s out of the
+// take and passes when that frame is closer to the chosen rectangle than to the neighbour and its MSE is below
+// 400. Writes its pictures and the take into "build/area".
+//
+// Exit status: as "verify-display".
+
+#include "Platform/Geometry.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace App {
+
+class VerifyAreaCLI {
+public:
+    static constexpr std::string_view word = "verify-area";
+    static constexpr double threshold = 400.0;
+
+    static bool shouldRun(const std::vector<std::string>& arguments);
+    static int run(const std::vector<std::string>& arguments);
+
+    // The neighbour one crop up and to the left, clamped to the display; moved right by one width instead when
+    // clamping lands it on the chosen crop.
+    static Platform::Rect wrongCrop(const Platform::Rect& chosen);
+    static bool passes(double mseChosen, double mseWrong) { return mseChosen < mseWrong && mseChosen < threshold; }
+};
+
+} // namespace App

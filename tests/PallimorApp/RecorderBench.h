@@ -1,0 +1,81 @@
+#pragma once
+
+// A recorder model over a folder of its own: its settings file, recordings folder and project store, with
+// surfaces that record what the model asked to show instead of showing it.
+
+#include "app/UI/RecorderModel.h"
+
+#include "tests/support/Gate.h"
+#include "tests/support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QSettings>
+
+#include <memory>
+#include <vector>
+
+namespace RecorderTest {
+
+class Surfaces : public App::RecorderSurfaces {
+public:
+    QCoro::Task<std::optional<App::AreaChoice>> chooseArea() override {
+        ++areaRequests;
+        auto passing = areaGate.pass();
+        co_await std::move(passing);
+        co_return areaChoice;
+    }
+    void showHUD() override { hudVisible = true; }
+    void hideHUD() override { hudVisible = false; }
+    bool isHUDVisible() const override { return hudVisible; }
+    void openEditor(const App::EditorOpenRequest& request, std::function<void()> closed) override {
+        editors.push_back(request);
+        closers.push_back(std::move(closed));
+    }
+    int runAlert(const App::RecorderAlert& alert) override {
+        alerts.push_back(alert);
+        return answer;
+    }
+    void revealFolder(const std::filesystem::path& folder) override { revealed.push_back(folder); }
+
+    TestSupport::Gate areaGate;
+    std::optional<App::AreaChoice> areaChoice;
+    int areaRequests = 0;
+    bool hudVisible = false;
+    std::vector<App::EditorOpenRequest> editors;
+    std::vector<std::function<void()>> closers;
+    std::vector<App::RecorderAlert> alerts;
+    int answer = 1;
+    std::vector<std::filesystem::path> revealed;
+};
+
+struct Bench {
+    explicit Bench(App::RecorderModel::Dependencies dependencies = {}) {
+        settings->setValue("com.pallimor.pref.saveLocation", QString::fromStdString(recordings().string()));
+        dependencies.surfaces = surfaces;
+        dependencies.settings = settings;
+        dependencies.projectsDirectory = folder / "projects";
+        model = std::make_unique<App::RecorderModel>(std::move(dependencies), nullptr);
+    }
+
+    std::filesystem::path recordings() const { return folder / "Videos"; }
+    Editor::ProjectStore store() const { return Editor::ProjectStore(folder / "projects"); }
+
+    TestSupport::TempDir folder;
+    std::shared_ptr<QSettings> settings =
+        std::make_shared<QSettings>(QString::fromStdString((folder / "settings.ini").string()), QSettings::IniFormat);
+    std::shared_ptr<Surfaces> surfaces = std::make_shared<Surfaces>();
+    std::unique_ptr<App::RecorderModel> model;
+};
+
+// Turns the event loop until `done` holds; false after a minute (takes start slowly on a busy machine).
+inline bool pumpUntil(const std::function<bool()>& done, int deadlineMs = 60'000) {
+    QDeadlineTimer deadline(deadlineMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+} // namespace RecorderTest
