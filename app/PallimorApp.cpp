@@ -2,14 +2,12 @@
 
 #include "PallimorCloud/AuthFlow.h"
 #include "app/AppDelegate.h"
-#include "app/Preferences.h"
 #include "app/SingleInstance.h"
 #include "app/StopSignals.h"
-#include "app/UI/CoordinatorRecorder.h"
+#include "app/UI/RecorderModel.h"
 #include "app/UI/MenuBarController.h"
 #include "app/UI/PlaceholderWindows.h"
 #include "app/Updater.h"
-#include "app/UserDefaults.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -70,9 +68,7 @@ private:
 
 WindowFactories applicationFactories() {
     WindowFactories factories = PlaceholderWindows::factories();
-    factories.recorder = [] {
-        return std::make_unique<CoordinatorRecorder>([] { return Preferences::saveFolder(*UserDefaults::standard()); });
-    };
+    factories.recorder = [] { return std::make_unique<RecorderModel>(); };
     return factories;
 }
 

@@ -101,7 +101,9 @@ public:
 
     QWidget* window() override { return &window_; }
     void refresh() override { status_->setText(QStringLiteral("Your projects will be listed here.")); }
-    void rebuild(const ProjectLibraryToast& toast) override { status_->setText(QString::fromStdString(toast.message)); }
+    void rebuild(const ProjectLibraryToast& toast) override {
+        status_->setText(QString::fromStdString(toast.title + "\n" + toast.body));
+    }
 
 private:
     LibraryHooks hooks_;

@@ -155,7 +155,7 @@ struct RecorderStartRoad {
 RecorderModel::RecorderModel(QObject* parent) : RecorderModel(Dependencies{}, parent) {}
 
 RecorderModel::RecorderModel(Dependencies dependencies, QObject* parent)
-    : QObject(parent),
+    : RecorderControl(parent),
       surfaces_(dependencies.surfaces ? std::move(dependencies.surfaces) : std::make_shared<RecorderSurfaces>()),
       settings_(dependencies.settings ? std::move(dependencies.settings) : UserDefaults::standard()),
       preferences_(new Preferences(settings_, this)), projectsDirectory_(std::move(dependencies.projectsDirectory)) {

@@ -35,6 +35,7 @@
 #include "app/UI/MicLevelMonitor.h"
 #include "app/UI/PermissionsService.h"
 #include "app/UI/ProjectLibraryToast.h"
+#include "app/UI/RecorderControl.h"
 #include "app/UI/RecorderSurfaces.h"
 #include "app/UI/SourceEnumerator.h"
 #include "app/UI/SourceMode.h"
@@ -56,7 +57,7 @@ class Updater;
 
 namespace App {
 
-class RecorderModel : public QObject {
+class RecorderModel : public RecorderControl {
     Q_OBJECT
 
 public:
@@ -80,8 +81,7 @@ public:
     ~RecorderModel() override;
 
     // The take's phase as the coordinator last reported it.
-    Phase phase() const { return phase_; }
-    bool isRecording() const { return phase_ == Phase::recording || phase_ == Phase::paused; }
+    Phase phase() const override { return phase_; }
     const HUDKit::HUDViewState& hudState() const { return hudState_; }
 
     SourceMode mode() const { return mode_; }
@@ -103,9 +103,9 @@ public:
     bool canRecord() const;
     bool canSelectArea() const;
 
-    void toggleRecord();
-    void popoverDidOpen();
-    void popoverDidClose();
+    void toggleRecord() override;
+    void popoverDidOpen() override;
+    void popoverDidClose() override;
     void setMic(bool on);
     void setCamera(bool on);
     void requestPermission(PermissionKind kind);
@@ -134,19 +134,13 @@ public:
     CaptureEngine::RecordingCoordinator& coordinator() { return *coordinator_; }
 
     // Opens a project of the store in its editor; nothing when the store holds no take for the id.
-    void openProject(const std::string& projectId);
+    void openProject(const std::string& projectId) override;
 
     // The application's updater, whose status the popover shows; the model follows its changes.
     void setUpdater(Updater* updater);
 
     // The owner's callbacks, as one record (the same as setting the four fields below).
-    struct Callbacks {
-        std::function<void()> dismissPopover;
-        std::function<void()> onProjectsChanged;
-        std::function<void()> onShowLibrary;
-        std::function<void(const ProjectLibraryToast&)> onInterrupted;
-    };
-    void setCallbacks(Callbacks callbacks);
+    void setCallbacks(Callbacks callbacks) override;
 
     // Set by the owner; each is called on the main thread.
     std::function<void()> dismissPopover;
@@ -156,8 +150,6 @@ public:
 
 signals:
     void phaseChanged(CaptureEngine::RecordingCoordinator::Phase phase);
-    // `isRecording()` changed.
-    void recordingChanged(bool recording);
     void hudStateChanged();
     // Any published choice or service changed: the popover rebuilds.
     void stateChanged();
