@@ -88,12 +88,19 @@ function(pallimor_test module)
   # Every Env test of a run shares one sound server: suites that listen to what its output plays would hear the
   # others' sound, so they take the output in turn.
   set(listening "PlayerEnv.*:PreviewPlaybackEnv.*")
+  # Likewise they share one session bus: suites that play the desktop's settings portal on it, or need it absent,
+  # take the portal's name in turn.
+  set(portal "AppearanceEnv.*")
   gtest_discover_tests(${target}
-    TEST_FILTER "*Env.*-${listening}" TEST_LIST ${target}_ENV
+    TEST_FILTER "*Env.*-${listening}:${portal}" TEST_LIST ${target}_ENV
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS env TIMEOUT ${test_timeout})
   gtest_discover_tests(${target}
     TEST_FILTER "${listening}" TEST_LIST ${target}_LISTENING
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS env TIMEOUT ${test_timeout} RESOURCE_LOCK sound-output)
+  gtest_discover_tests(${target}
+    TEST_FILTER "${portal}" TEST_LIST ${target}_PORTAL
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS env TIMEOUT ${test_timeout} RESOURCE_LOCK desktop-portal)
 endfunction()

@@ -29,7 +29,10 @@ Platform::MediaMuxer::Container containerFor(VideoExportFormat format) {
 
 // The copy's own failures are the recording's when it is opened or read, and the destination's otherwise.
 bool isReadingTheRecording(const Platform::MediaError& error) {
-    return error.step() == "open" || error.step().rfind("read ", 0) == 0;
+    // The source is opened through the one media opener, whose steps read "could not open" and "could not read …".
+    const std::string& step = error.step();
+    return step == "open" || step == "could not open" || step.rfind("read ", 0) == 0 ||
+           step.rfind("could not read ", 0) == 0;
 }
 
 void report(const ExportProgressHandler& progress, double fraction) {
