@@ -28,19 +28,6 @@ DiskHealth diskHealth(int64_t freeBytes) {
     return DiskHealth::blocked;
 }
 
-std::filesystem::path RecordingsLocation::directory() {
-    QString movies = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    if (movies.isEmpty()) movies = QDir::tempPath();
-    return std::filesystem::path(movies.toStdString()) / "Pallimor";
-}
-
-std::filesystem::path RecordingsLocation::saveFolder(const QSettings& settings) {
-    QVariant stored = settings.value("com.pallimor.pref.saveLocation");
-    if (stored.typeId() == QMetaType::QString && !stored.toString().isEmpty())
-        return std::filesystem::path(stored.toString().toStdString());
-    return directory();
-}
-
 DiskSpaceMonitor::DiskSpaceMonitor(std::filesystem::path directory, std::optional<int64_t> injectedFreeBytes,
                                    QObject* parent)
     : QObject(parent), directory_(std::move(directory)), injectedFreeBytes_(injectedFreeBytes) {

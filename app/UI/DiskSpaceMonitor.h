@@ -12,6 +12,8 @@
 // Qt's headers first: moc parses the standard library's concepts only after them.
 #include <QObject>
 
+#include "app/RecordingsLocation.h"
+
 #include <QCoroTask>
 #include <QTimer>
 
@@ -35,14 +37,6 @@ DiskHealth diskHealth(int64_t freeBytes);
 
 // The free bytes a take needs before it may start.
 inline constexpr int64_t diskSpaceFloorBytes = 2'000'000'000;
-
-namespace RecordingsLocation {
-// The user's videos folder (XDG) with "Pallimor" inside it; the temporary folder's "Pallimor" when the system
-// names no videos folder. Only names the folder.
-std::filesystem::path directory();
-// The folder stored under "com.pallimor.pref.saveLocation" when it holds a text, else `directory()`.
-std::filesystem::path saveFolder(const QSettings& settings);
-} // namespace RecordingsLocation
 
 class DiskSpaceMonitor : public QObject {
     Q_OBJECT
