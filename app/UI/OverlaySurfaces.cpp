@@ -5,6 +5,8 @@
 #include "Platform/X11Displays.h"
 #include "app/UI/AreaSelectionOverlayController.h"
 #include "app/UI/CountdownOverlayController.h"
+#include "app/UI/HUDWindowController.h"
+#include "app/UI/RecorderModel.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -77,8 +79,35 @@ QCoro::Task<bool> OverlaySurfaces::countDown(uint32_t displayID, int seconds) {
     co_return co_await counted;
 }
 
+void OverlaySurfaces::attachRecorder(RecorderModel& model) {
+    QPointer<RecorderModel> recorder(&model);
+    auto call = [recorder](void (RecorderModel::*action)()) {
+        return [recorder, action] {
+            if (recorder) (recorder->*action)();
+        };
+    };
+    hud_ = std::make_unique<HUDWindowController>(
+        HUDView::Actions{call(&RecorderModel::hudPause), call(&RecorderModel::hudResume), call(&RecorderModel::hudStop),
+                         call(&RecorderModel::hudDiscard)});
+    HUDView* view = &hud_->view();
+    QObject::connect(&model, &RecorderModel::hudStateChanged, view,
+                     [view, recorder] { view->setState(recorder->hudState()); });
+    view->setState(model.hudState());
+}
+
+void OverlaySurfaces::showHUD() {
+    if (hud_) hud_->show(displays_());
+}
+
+void OverlaySurfaces::hideHUD() {
+    if (hud_) hud_->hide();
+}
+
+bool OverlaySurfaces::isHUDVisible() const { return hud_ && hud_->isVisible(); }
+
 std::vector<uint32_t> OverlaySurfaces::excludedWindowIDs() const {
     std::vector<uint32_t> ids;
+    if (hud_) ids.push_back(hud_->windowID());
     if (areaOverlay_)
         for (uint32_t id : areaOverlay_->windowIDs()) ids.push_back(id);
     if (countdown_)

@@ -1,8 +1,8 @@
 #pragma once
 
 // The recorder's on-screen surfaces as the application shows them: the area overlay and the countdown on the way
-// to a take. Every overlay window it shows is named to the capture engine through `capturerFactory()`, so a take
-// repaints them from what lies beneath.
+// to a take, and the heads-up panel during it. Every overlay window it shows is named to the capture engine through
+// `capturerFactory()`, so a take repaints them from what lies beneath.
 //
 // Main thread only.
 
@@ -20,6 +20,8 @@ namespace App {
 
 class AreaSelectionOverlayController;
 class CountdownOverlayController;
+class HUDWindowController;
+class RecorderModel;
 
 class OverlaySurfaces : public RecorderSurfaces, public std::enable_shared_from_this<OverlaySurfaces> {
 public:
@@ -31,6 +33,13 @@ public:
 
     QCoro::Task<std::optional<AreaChoice>> chooseArea() override;
     QCoro::Task<bool> countDown(uint32_t displayID, int seconds) override;
+    void showHUD() override;
+    void hideHUD() override;
+    bool isHUDVisible() const override;
+
+    // Builds the heads-up panel over the model's state and actions; `model` outlives these surfaces' use of it.
+    void attachRecorder(RecorderModel& model);
+    HUDWindowController* hud() const { return hud_.get(); }
 
     // The X ids of the overlay windows now on screen.
     std::vector<uint32_t> excludedWindowIDs() const;
@@ -44,6 +53,7 @@ private:
     LayoutSource displays_;
     std::unique_ptr<AreaSelectionOverlayController> areaOverlay_;
     std::unique_ptr<CountdownOverlayController> countdown_;
+    std::unique_ptr<HUDWindowController> hud_;
 };
 
 } // namespace App
