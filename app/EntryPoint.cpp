@@ -1,6 +1,7 @@
 #include "app/EntryPoint.h"
 
 #include "PallimorCloud/AuthFlow.h"
+#include "app/AreaOverlayCLI.h"
 #include "app/CloudCLI.h"
 #include "app/DeveloperMode.h"
 #include "app/EditorFixtureCLI.h"
@@ -49,7 +50,7 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
         unavailable("OpenEditorCLI", {"open-editor"}),
         developerMode<VerifyDisplayCLI>("VerifyDisplayCLI"),
         developerMode<VerifyAreaCLI>("VerifyAreaCLI"),
-        unavailable("AreaOverlayCLI", {"area-overlay"}),
+        developerMode<AreaOverlayCLI>("AreaOverlayCLI"),
         unavailable("CameraContentionCLI", {"facecam-contention"}),
         unavailable("FacecamBubbleProofCLI", {"facecam-bubble-proof"}),
     };
