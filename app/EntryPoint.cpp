@@ -1,5 +1,6 @@
 #include "app/EntryPoint.h"
 
+#include "app/AreaOverlayCLI.h"
 #include "app/CloudCLI.h"
 #include "app/DeveloperMode.h"
 #include "app/EditorFixtureCLI.h"
@@ -40,7 +41,7 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
         unavailable("OpenEditorCLI", {"open-editor"}),
         developerMode<VerifyDisplayCLI>("VerifyDisplayCLI"),
         developerMode<VerifyAreaCLI>("VerifyAreaCLI"),
-        unavailable("AreaOverlayCLI", {"area-overlay"}),
+        developerMode<AreaOverlayCLI>("AreaOverlayCLI"),
         unavailable("CameraContentionCLI", {"facecam-contention"}),
         unavailable("FacecamBubbleProofCLI", {"facecam-bubble-proof"}),
     };

@@ -71,10 +71,10 @@ void writePng(const QImage& image, const std::filesystem::path& png) {
 }
 
 QCoro::Task<std::optional<int>> recordProofTake(std::string word, std::filesystem::path movie, uint32_t displayID,
-                                                std::optional<CaptureEngine::CaptureArea> area) {
+                                                std::optional<CaptureEngine::CaptureArea> area, double seconds) {
     std::error_code ignored;
     std::filesystem::remove(movie, ignored);
-    CaptureEngine::RecordingCoordinator::Request request(movie, takeSeconds, displayID);
+    CaptureEngine::RecordingCoordinator::Request request(movie, seconds, displayID);
     request.area = area;
     request.mic = false;
     request.systemAudio = false;

@@ -40,11 +40,12 @@ void extractFrame(const std::filesystem::path& movie, double atSeconds, const st
 // Writes a PNG; a failure is silent (the artefacts are for a developer to look at).
 void writePng(const QImage& image, const std::filesystem::path& png);
 
-// Records the proof take: 2.5 s of the display (or its area), nothing but the screen, at native resolution, into
-// `movie` (removed first). Returns the exit status for a take that did not complete (after printing why as
+// Records the proof take: `seconds` (2.5 s) of the display (or its area), nothing but the screen, at native resolution,
+// into `movie` (removed first). Returns the exit status for a take that did not complete (after printing why as
 // "<word>: recording failed: <reason>" or "<word>: recording discarded unexpectedly"), nothing when it did.
 QCoro::Task<std::optional<int>> recordProofTake(std::string word, std::filesystem::path movie, uint32_t displayID,
-                                                std::optional<CaptureEngine::CaptureArea> area);
+                                                std::optional<CaptureEngine::CaptureArea> area,
+                                                double seconds = takeSeconds);
 
 // Runs a proof on the main thread's event loop and returns its status: 70 with "<word>: <error>" on standard error
 // when it throws. Makes the application object when none exists.

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+class QSettings;
+
 namespace App {
 
 // Where takes go when the user has chosen no folder: "Pallimor" in the XDG videos folder (`~/Videos/Pallimor`
@@ -9,6 +11,8 @@ namespace App {
 // Only names the folder: nothing is created or checked, so it is safe on any thread.
 struct RecordingsLocation {
     static std::filesystem::path directory();
+    // The folder stored under "com.pallimor.pref.saveLocation" when it holds a text, else `directory()`.
+    static std::filesystem::path saveFolder(const QSettings& settings);
 };
 
 } // namespace App

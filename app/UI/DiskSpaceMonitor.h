@@ -12,6 +12,8 @@
 // Qt's headers first: moc parses the standard library's concepts only after them.
 #include <QObject>
 
+#include "app/RecordingsLocation.h"
+
 #include <QCoroTask>
 #include <QTimer>
 

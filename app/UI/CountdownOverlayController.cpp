@@ -1,0 +1,90 @@
+#include "app/UI/CountdownOverlayController.h"
+
+#include "Platform/X11KeyGrab.h"
+#include "app/AppLog.h"
+#include "app/UI/CountdownOverlayView.h"
+
+namespace App {
+
+CountdownOverlayController::CountdownOverlayController(uint32_t displayID, std::function<void()> onComplete,
+                                                       std::function<void()> onCancel, int seconds, QObject* parent)
+    : QObject(parent), remaining_(seconds), displayID_(displayID), onComplete_(std::move(onComplete)),
+      onCancel_(std::move(onCancel)) {
+    ticker_.setInterval(1000);
+    connect(&ticker_, &QTimer::timeout, this, [this] { tick(); });
+}
+
+CountdownOverlayController::~CountdownOverlayController() {
+    escape_.reset();
+    if (window_) {
+        window_->hide();
+        window_->deleteLater();
+    }
+}
+
+void CountdownOverlayController::present(const Platform::DisplayLayout& layout) {
+    const Platform::Display* display = layout.display(displayID_);
+    if (!display) display = layout.mainDisplay();
+    if (!display && !layout.displays.empty()) display = &layout.displays.front();
+    if (!display) {
+        finish();
+        if (onComplete_) onComplete_();
+        return;
+    }
+    window_ = new CountdownOverlayView(remaining_);
+    window_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                            Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                            Qt::WindowTransparentForInput);
+    window_->setAttribute(Qt::WA_ShowWithoutActivating);
+    const Platform::Point origin = layout.rootPoint(display->bounds.origin());
+    window_->setGeometry(int(origin.x), int(origin.y), int(display->bounds.width * layout.backingScale),
+                         int(display->bounds.height * layout.backingScale));
+    window_->show();
+    window_->raise();
+    try {
+        // The grab's thread only hands the press to the main thread; the controller outlives the grab.
+        escape_ = std::make_unique<Platform::X11KeyGrab>(Platform::X11KeyGrab::escapeKeysym, [this] {
+            QMetaObject::invokeMethod(
+                this, [this] { cancel(); }, Qt::QueuedConnection);
+        });
+    } catch (const std::exception& error) {
+        qCWarning(appLog, "Countdown cannot hear Esc: %s", error.what());
+    }
+    ticker_.start();
+}
+
+void CountdownOverlayController::cancel() {
+    if (finished_) return;
+    finish();
+    if (onCancel_) onCancel_();
+}
+
+std::optional<uint32_t> CountdownOverlayController::windowID() const {
+    if (!window_) return std::nullopt;
+    return static_cast<uint32_t>(window_->winId());
+}
+
+void CountdownOverlayController::tick() {
+    if (finished_) return;
+    if (remaining_ > 1) {
+        --remaining_;
+        if (window_) window_->setRemaining(remaining_);
+        return;
+    }
+    finish();
+    if (onComplete_) onComplete_();
+}
+
+void CountdownOverlayController::finish() {
+    if (finished_) return;
+    finished_ = true;
+    ticker_.stop();
+    escape_.reset();
+    if (window_) {
+        window_->hide();
+        window_->deleteLater();
+        window_ = nullptr;
+    }
+}
+
+} // namespace App

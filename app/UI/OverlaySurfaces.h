@@ -1,0 +1,59 @@
+#pragma once
+
+// The recorder's on-screen surfaces as the application shows them: the area overlay and the countdown on the way
+// to a take, and the heads-up panel during it. Every overlay window it shows is named to the capture engine through
+// `capturerFactory()`, so a take repaints them from what lies beneath.
+//
+// Main thread only.
+
+#include "CaptureEngine/ScreenCapturing.h"
+#include "Platform/Display.h"
+#include "app/UI/RecorderSurfaces.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace App {
+
+class AreaSelectionOverlayController;
+class CountdownOverlayController;
+class HUDWindowController;
+class RecorderModel;
+
+class OverlaySurfaces : public RecorderSurfaces, public std::enable_shared_from_this<OverlaySurfaces> {
+public:
+    using LayoutSource = std::function<Platform::DisplayLayout()>;
+
+    // `displays` is asked at each overlay; by default the session's displays (none without an X server).
+    explicit OverlaySurfaces(LayoutSource displays = {});
+    ~OverlaySurfaces() override;
+
+    QCoro::Task<std::optional<AreaChoice>> chooseArea() override;
+    QCoro::Task<bool> countDown(uint32_t displayID, int seconds) override;
+    void showHUD() override;
+    void hideHUD() override;
+    bool isHUDVisible() const override;
+
+    // Builds the heads-up panel over the model's state and actions; `model` outlives these surfaces' use of it.
+    void attachRecorder(RecorderModel& model);
+    HUDWindowController* hud() const { return hud_.get(); }
+
+    // The X ids of the overlay windows now on screen.
+    std::vector<uint32_t> excludedWindowIDs() const;
+    // The real screen capturer, told to leave out whatever overlay windows are on screen when a take starts.
+    CaptureEngine::ScreenCapturerFactory capturerFactory();
+
+    AreaSelectionOverlayController* areaOverlay() const { return areaOverlay_.get(); }
+    CountdownOverlayController* countdown() const { return countdown_.get(); }
+
+private:
+    LayoutSource displays_;
+    std::unique_ptr<AreaSelectionOverlayController> areaOverlay_;
+    std::unique_ptr<CountdownOverlayController> countdown_;
+    std::unique_ptr<HUDWindowController> hud_;
+};
+
+} // namespace App
