@@ -4,9 +4,10 @@
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
 #include "app/StopSignals.h"
-#include "app/UI/RecorderModel.h"
 #include "app/UI/MenuBarController.h"
+#include "app/UI/OverlaySurfaces.h"
 #include "app/UI/PlaceholderWindows.h"
+#include "app/UI/RecorderModel.h"
 #include "app/Updater.h"
 
 #include <QApplication>
@@ -68,7 +69,15 @@ private:
 
 WindowFactories applicationFactories() {
     WindowFactories factories = PlaceholderWindows::factories();
-    factories.recorder = [] { return std::make_unique<RecorderModel>(); };
+    factories.recorder = [] {
+        auto surfaces = std::make_shared<OverlaySurfaces>();
+        RecorderModel::Dependencies dependencies;
+        dependencies.surfaces = surfaces;
+        dependencies.capturerFactory = surfaces->capturerFactory();
+        auto model = std::make_unique<RecorderModel>(std::move(dependencies), nullptr);
+        surfaces->attachRecorder(*model);
+        return model;
+    };
     return factories;
 }
 
