@@ -50,14 +50,14 @@ bool key(QWidget* w, int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     return event.isAccepted();
 }
 
-struct Outcome {
+struct SelectionOutcome {
     int starts = 0;
     int cancels = 0;
     std::optional<CaptureArea> area;
     uint32_t displayID = 0;
 };
 
-std::unique_ptr<AreaSelectionOverlayController> overlay(Outcome& outcome) {
+std::unique_ptr<AreaSelectionOverlayController> overlay(SelectionOutcome& outcome) {
     auto controller = std::make_unique<AreaSelectionOverlayController>(
         [&outcome](CaptureArea area, uint32_t id) {
             ++outcome.starts;
@@ -72,7 +72,7 @@ std::unique_ptr<AreaSelectionOverlayController> overlay(Outcome& outcome) {
 } // namespace
 
 TEST(AreaSelectionOverlay, DrawingOnAnotherDisplayMovesTheSelectionThere) {
-    Outcome outcome;
+    SelectionOutcome outcome;
     auto controller = overlay(outcome);
     ASSERT_EQ(controller->windows().size(), 2u);
     QWidget* left = controller->windows()[0];
@@ -97,7 +97,7 @@ TEST(AreaSelectionOverlay, DrawingOnAnotherDisplayMovesTheSelectionThere) {
 }
 
 TEST(AreaSelectionOverlay, KeysActOnTheCommittedSelection) {
-    Outcome outcome;
+    SelectionOutcome outcome;
     auto controller = overlay(outcome);
     QWidget* left = controller->windows()[0];
     EXPECT_TRUE(key(left, Qt::Key_Return)); // swallowed, nothing to confirm
@@ -118,7 +118,7 @@ TEST(AreaSelectionOverlay, KeysActOnTheCommittedSelection) {
 
 TEST(AreaSelectionOverlay, EscCancelsOnce) {
     for (bool withSelection : {false, true}) {
-        Outcome outcome;
+        SelectionOutcome outcome;
         auto controller = overlay(outcome);
         QWidget* right = controller->windows()[1];
         if (withSelection) drag(right, {100, 100}, {300, 200});
@@ -132,7 +132,7 @@ TEST(AreaSelectionOverlay, EscCancelsOnce) {
 }
 
 TEST(AreaSelectionOverlay, StartButtonConfirms) {
-    Outcome outcome;
+    SelectionOutcome outcome;
     auto controller = overlay(outcome);
     QWidget* left = controller->windows()[0];
     drag(left, {100, 100}, {400, 300});

@@ -34,7 +34,7 @@ void finish(MediaWriter& writer) {
     done.get_future().wait();
 }
 
-MediaTime seconds(double value) { return MediaTime::makeWithSeconds(value, 48000); }
+MediaTime soundTime(double value) { return MediaTime::makeWithSeconds(value, 48000); }
 
 double number(const nlohmann::json& object, const char* key) { return std::stod(object.at(key).get<std::string>()); }
 
@@ -45,7 +45,7 @@ void appendNoise(MediaWriter& writer, MediaWriter::TrackID track, double start, 
     for (std::int64_t frame = 0; frame < total; frame += bufferFrames) {
         waitUntilReady(writer, track);
         writer.appendAudio(track, TestSupport::noiseAudio(std::min<std::int64_t>(bufferFrames, total - frame), channels,
-                                                          48000, seconds(start + double(frame) / 48000)));
+                                                          48000, soundTime(start + double(frame) / 48000)));
     }
 }
 
@@ -206,8 +206,8 @@ TEST(MediaWriter, AudioFollowsItsTimeLineAcrossGapsOverlapsAndTheSessionStart) {
     };
     const double priming = 1024.0 / 48000;
     const Case cases[] = {
-        {"a buffer straddling the session start is trimmed", seconds(1.0), {{0.5, 1.0}, {1.5, 0.5}}, priming, 1.0},
-        {"a buffer wholly before the session start is dropped", seconds(1.0), {{0.2, 0.3}, {1.3, 0.5}}, 0.3, 0.8},
+        {"a buffer straddling the session start is trimmed", soundTime(1.0), {{0.5, 1.0}, {1.5, 0.5}}, priming, 1.0},
+        {"a buffer wholly before the session start is dropped", soundTime(1.0), {{0.2, 0.3}, {1.3, 0.5}}, 0.3, 0.8},
         {"a gap is filled", MediaTime::zero(), {{0.1, 0.5}, {1.2, 0.3}}, 0.1, 1.5},
         {"an overlap is cut", MediaTime::zero(), {{0.1, 1.0}, {0.6, 1.0}}, 0.1, 1.6},
         {"jitter is absorbed", MediaTime::zero(), {{0.1, 0.5}, {0.605, 0.5}}, 0.1, 1.1},
@@ -221,8 +221,8 @@ TEST(MediaWriter, AudioFollowsItsTimeLineAcrossGapsOverlapsAndTheSessionStart) {
         writer.startSession(c.sessionStart);
         for (const auto& buffer : c.buffers) {
             waitUntilReady(writer, track);
-            writer.appendAudio(
-                track, TestSupport::toneFloat(std::int64_t(buffer.duration * 48000), 1, 48000, seconds(buffer.start)));
+            writer.appendAudio(track, TestSupport::toneFloat(std::int64_t(buffer.duration * 48000), 1, 48000,
+                                                             soundTime(buffer.start)));
         }
         finish(writer);
 
@@ -325,7 +325,7 @@ TEST(MediaWriter, AnEndedSessionEndsTheMovieThere) {
         waitUntilReady(writer, video);
         writer.appendVideo(video, TestSupport::solidFrame(64, 48, 255, 255, 255), MediaTime(21, 2));
         appendNoise(writer, sound, 10.0, 1.0, 4800);
-        if (c.end > 0) writer.endSession(seconds(10.0 + c.end));
+        if (c.end > 0) writer.endSession(soundTime(10.0 + c.end));
         finish(writer);
 
         auto result = probe(path);
