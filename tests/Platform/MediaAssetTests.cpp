@@ -103,7 +103,8 @@ TEST(MediaAsset, AMovieCutOffBehindItsIndexEndsWhereItsSamplesEnd) {
     ASSERT_EQ(boxes.back().type, "mdat"); // the index comes first
     TestSupport::copyPrefix(dir / "whole.mp4", dir / "cut.mp4", boxes.back().offset + boxes.back().size / 2);
 
-    const AssetTrack& video = *Asset::open(dir / "cut.mp4")->firstTrack(AssetTrack::Kind::video);
+    auto asset = Asset::open(dir / "cut.mp4"); // kept alive: the track lives in it
+    const AssetTrack& video = *asset->firstTrack(AssetTrack::Kind::video);
     double end = video.timeRange.end().seconds();
     EXPECT_GT(end, 0.5);
     EXPECT_LT(end, 2.5);
@@ -121,7 +122,8 @@ TEST(MediaAsset, AMovieCutOffBehindItsIndexEndsWhereItsSamplesEnd) {
 TEST(MediaAsset, APictureThatStartsLateCoversTheMovieFromItsStart) {
     TestSupport::TempDir dir;
     for (const fs::path& movie : TestSupport::writeLateStartingMovies(dir.path())) {
-        const AssetTrack& video = *Asset::open(movie)->firstTrack(AssetTrack::Kind::video);
+        auto asset = Asset::open(movie);
+        const AssetTrack& video = *asset->firstTrack(AssetTrack::Kind::video);
         EXPECT_EQ(video.timeRange.start, MediaTime::zero()) << movie;
         EXPECT_NEAR(video.timeRange.end().seconds(), 1, 0.08) << movie;
     }
