@@ -1,7 +1,7 @@
 #include "Editor/EditorCoordinator.h"
 
-#include "Editor/Media/ProjectSourceFiles.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
 #include "Platform/media/Asset.h"

@@ -3,8 +3,8 @@
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Media/AddedSourceImporter.h"
 #include "Editor/Media/AudioSourceImporter.h"
-#include "Editor/Media/ProjectSourceFiles.h"
-#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Timeline/TimelineClipList.h"
 #include "Platform/Async.h"
 
 #include <QPointer>

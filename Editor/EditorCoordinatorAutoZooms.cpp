@@ -1,9 +1,9 @@
 #include "Editor/EditorCoordinator.h"
 
-#include "Editor/Ported/RawValueEnum.h"
-#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
-#include "Editor/Ported/TimelineEditing/TimelineZoomAnimationPreset.h"
+#include "Editor/Foundation/RawValueEnum.h"
+#include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/Timeline/TimelineZoomAnimationPreset.h"
 
 #include <algorithm>
 

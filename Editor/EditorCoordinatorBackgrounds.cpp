@@ -1,6 +1,6 @@
 #include "Editor/EditorCoordinator.h"
 
-#include "Editor/Ported/BackgroundPresets.h"
+#include "Editor/Look/BackgroundPresets.h"
 
 #include <algorithm>
 

@@ -5,11 +5,11 @@
 
 #include "Editor/Captions/CaptionLayout.h"
 #include "Editor/Captions/CaptionTargets.h"
-#include "Editor/Captions/CaptionTime.h"
 #include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/Captions/ShareCaptions.h"
-#include "Editor/Media/ProjectSourceFiles.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Foundation/CaptionTime.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 #include "Platform/Async.h"
 
 #include <QPointer>

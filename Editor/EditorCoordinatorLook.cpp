@@ -1,7 +1,7 @@
 #include "Editor/EditorCoordinator.h"
 
-#include "Editor/CursorMotionSmoothing.h"
-#include "Editor/Ported/Models/CursorStyleRegistry.h"
+#include "Editor/CursorTelemetry/CursorMotionSmoothing.h"
+#include "Editor/Look/CursorStyleRegistry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "Editor/EditorCoordinator.h"
 
-#include "Editor/MusicFitting.h"
+#include "Editor/Audio/MusicFitting.h"
 #include "Platform/Async.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "Editor/EditorCoordinator.h"
 
-#include "Editor/ClipThumbnails.h"
-#include "Editor/WaveformSamples.h"
+#include "Editor/Audio/WaveformSamples.h"
+#include "Editor/Media/ClipThumbnails.h"
 
 namespace Editor {
 

@@ -1,6 +1,6 @@
 #include "Editor/EditorCoordinator.h"
 
-#include "Editor/SoundLevelLoading.h"
+#include "Editor/Audio/SoundLevelLoading.h"
 
 namespace Editor {
 

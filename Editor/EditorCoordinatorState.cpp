@@ -1,6 +1,6 @@
 #include "Editor/EditorCoordinator.h"
 
-#include "Editor/Media/ProjectSourceFiles.h"
+#include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/Json.h"
 #include "Platform/TextFormat.h"
 

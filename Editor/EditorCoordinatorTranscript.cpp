@@ -5,7 +5,7 @@
 
 #include "Editor/Captions/TranscriptCut.h"
 #include "Editor/Captions/TranscriptSpeakers.h"
-#include "Editor/Media/ProjectSourceFiles.h"
+#include "Editor/Project/ProjectSourceFiles.h"
 
 #include <QString>
 

@@ -3,12 +3,12 @@
 
 #include "Editor/EditorCoordinator.h"
 
+#include "Editor/Audio/VoiceoverTakeMarker.h"
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Media/AudioSourceImporter.h"
 #include "Editor/Media/CompositionAudioMix.h"
-#include "Editor/Media/ProjectSourceFiles.h"
-#include "Editor/Ported/TimelineEditing/TimelineAudioTrack.h"
-#include "Editor/VoiceoverTakeMarker.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Timeline/TimelineAudioTrack.h"
 #include "Platform/Async.h"
 #include "Platform/FileReading.h"
 

@@ -1,6 +1,6 @@
 #include "Editor/EditorCoordinator.h"
 
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 
 #include <algorithm>
 #include <set>

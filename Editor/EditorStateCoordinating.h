@@ -3,7 +3,7 @@
 // The part of the editor's coordinator that the project store needs: the editor state to save and the place a
 // loaded one goes. The coordinator implements it; the store only calls it.
 
-#include "Editor/Ported/Models/ProjectEditorState.h"
+#include "Editor/Project/ProjectEditorState.h"
 
 namespace Editor {
 

@@ -6,7 +6,7 @@
 // it is a QObject.
 
 #include "Editor/Captions/CaptionTarget.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,7 +1,7 @@
 #include "Editor/Media/EditorTimelineData.h"
 
-#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Editor/Media/MultiSourceComposition.h"
 
-#include "Editor/Media/ProjectSourceFiles.h"
 #include "Editor/Media/SegmentPlacement.h"
+#include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/Async.h"
 #include "Platform/MediaError.h"
 

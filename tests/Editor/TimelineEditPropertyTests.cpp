@@ -4,7 +4,7 @@
 #include "ReadJson.h"
 #include "TimelineTestSupport.h"
 
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
 
 #include <nlohmann/json.hpp>
 

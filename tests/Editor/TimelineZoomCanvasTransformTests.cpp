@@ -1,4 +1,4 @@
-#include "Editor/Ported/TimelineEditing/TimelineZoomCanvasTransform.h"
+#include "Editor/Timeline/TimelineZoomCanvasTransform.h"
 
 #include "TimelineTestSupport.h"
 #include "tests/support/NonFinite.h"

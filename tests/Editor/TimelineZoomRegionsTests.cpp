@@ -1,5 +1,5 @@
-#include "Editor/Ported/PlaybackTime.h"
-#include "Editor/Ported/TimelineEditing/TimelineZoomRegions.h"
+#include "Editor/Timeline/PlaybackTime.h"
+#include "Editor/Timeline/TimelineZoomRegions.h"
 
 #include "TimelineTestSupport.h"
 #include "tests/support/NonFinite.h"

@@ -1,4 +1,4 @@
-#include "Editor/Ported/VideoExportOverlay.h"
+#include "Editor/Compositor/VideoExportRendererOverlay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Editor/Ported/VideoExportRenderContext.h"
-#include "Editor/Ported/VideoExportRendererError.h"
+#include "Editor/Export/VideoExportRendererContext.h"
+#include "Editor/Media/VideoExportRendererError.h"
 #include "Platform/Async.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"

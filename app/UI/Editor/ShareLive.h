@@ -6,7 +6,7 @@
 
 #include "Editor/EditorCoordinator.h"
 #include "Editor/Media/EditorTimelineData.h"
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/PendingUploadStore.h"
 #include "PallimorShare/ShareController.h"
