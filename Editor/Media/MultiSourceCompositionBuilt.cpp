@@ -48,7 +48,7 @@ struct BuildContext {
     std::vector<std::shared_ptr<const Platform::Asset>>& cleanedAssets;
 };
 
-const TimelineSource* findSource(const TimelineEditSnapshot& edits, const std::optional<std::string>& id) {
+const TimelineSource* sourceOf(const TimelineEditSnapshot& edits, const std::optional<std::string>& id) {
     if (!id) return nullptr;
     for (const TimelineSource& source : edits.sources)
         if (source.id == *id) return &source;
@@ -91,7 +91,7 @@ void addLevels(const BuildContext& context, int trackID, const TimelineExportEdi
 
 // The source's own sound: one track per audio track of its file, each levelled by its role.
 void laySourceSound(const BuildContext& context, const OpenedSource& source, const TimelineExportEditPlan& pieces) {
-    const TimelineSource* timelineSource = findSource(context.edits, source.id);
+    const TimelineSource* timelineSource = sourceOf(context.edits, source.id);
     bool isRecording = !source.id || (timelineSource && timelineSource->kind == TimelineSource::Kind::recording);
     bool asksForCleanup = std::any_of(pieces.segments.begin(), pieces.segments.end(),
                                       [](const auto& segment) { return segment.sound.voiceCleanup; });

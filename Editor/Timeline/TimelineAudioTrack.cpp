@@ -26,7 +26,7 @@ double heldSourceTime(const TimelineAudioClip& clip, double time) {
     return std::min(std::max(source, clip.sourceStart), clip.sourceEnd);
 }
 
-std::optional<std::size_t> indexOf(const Row& row, const QUuid& id) {
+std::optional<std::size_t> indexInRow(const Row& row, const QUuid& id) {
     for (std::size_t i = 0; i < row.size(); ++i)
         if (row[i].id == id) return i;
     return std::nullopt;
@@ -195,14 +195,14 @@ std::optional<Row> insertTime(const Row& row, double time, double insertedLength
 }
 
 std::optional<Row> deleteClip(const Row& row, const QUuid& id) {
-    if (!indexOf(row, id)) return std::nullopt;
+    if (!indexInRow(row, id)) return std::nullopt;
     Row result;
     std::copy_if(row.begin(), row.end(), std::back_inserter(result), [&](const auto& clip) { return clip.id != id; });
     return result;
 }
 
 std::optional<Row> trim(const Row& row, const QUuid& id, bool leadingEdge, double time) {
-    auto i = indexOf(row, id);
+    auto i = indexInRow(row, id);
     if (!i || std::isnan(time)) return std::nullopt; // as for a video clip: NaN would keep only the last 0.05 s
 
     Row result = row;
@@ -222,7 +222,7 @@ std::optional<Row> trim(const Row& row, const QUuid& id, bool leadingEdge, doubl
 }
 
 std::optional<Row> move(const Row& row, const QUuid& id, double toStart) {
-    auto i = indexOf(row, id);
+    auto i = indexInRow(row, id);
     if (!i) return std::nullopt;
     TimelineAudioClip moved = row[*i];
     moved.start = std::max(toStart, 0.0);
@@ -232,7 +232,7 @@ std::optional<Row> move(const Row& row, const QUuid& id, double toStart) {
 }
 
 std::optional<Row> setSpeed(const Row& row, const QUuid& id, double speed) {
-    auto i = indexOf(row, id);
+    auto i = indexInRow(row, id);
     if (!i) return std::nullopt;
     double step = TimelineClipSpeed::normalized(speed);
     if (TimelineClipSpeed::normalized(row[*i].speed) == step) return std::nullopt;
@@ -242,7 +242,7 @@ std::optional<Row> setSpeed(const Row& row, const QUuid& id, double speed) {
 }
 
 std::optional<Row> setVolume(const Row& row, const QUuid& id, double volume) {
-    auto i = indexOf(row, id);
+    auto i = indexInRow(row, id);
     if (!i || std::isnan(volume)) return std::nullopt; // a NaN gain would silence the clip and poison the document
     double held = std::clamp(volume, 0.0, 1.0);
     if (std::abs(row[*i].volume - held) <= smallestVolumeChange) return std::nullopt;
@@ -252,7 +252,7 @@ std::optional<Row> setVolume(const Row& row, const QUuid& id, double volume) {
 }
 
 std::optional<Row> setMuted(const Row& row, const QUuid& id, bool muted) {
-    auto i = indexOf(row, id);
+    auto i = indexInRow(row, id);
     if (!i || row[*i].muted == muted) return std::nullopt;
     Row result = row;
     result[*i].muted = muted;

@@ -31,13 +31,13 @@ void storeClips(TimelineEditState& state, std::vector<TimelineClip> clips, doubl
     pruneClipSelection(state, currentClips(state, duration));
 }
 
-std::optional<std::size_t> indexOf(const std::vector<TimelineClip>& clips, const QUuid& id) {
+std::optional<std::size_t> clipIndex(const std::vector<TimelineClip>& clips, const QUuid& id) {
     for (std::size_t i = 0; i < clips.size(); ++i)
         if (clips[i].id == id) return i;
     return std::nullopt;
 }
 
-bool containsID(const std::vector<TimelineClip>& clips, const QUuid& id) { return indexOf(clips, id).has_value(); }
+bool containsID(const std::vector<TimelineClip>& clips, const QUuid& id) { return clipIndex(clips, id).has_value(); }
 
 std::optional<std::vector<TimelineClip>> withSounds(const std::vector<TimelineClip>& clips,
                                                     const std::map<QUuid, TimelineRecordingSound>& sounds) {
@@ -60,7 +60,7 @@ std::optional<std::vector<TimelineClip>> withSounds(const std::vector<TimelineCl
 
 std::optional<std::vector<TimelineClip>> withLayout(const std::vector<TimelineClip>& clips, const QUuid& id,
                                                     TimelineCameraLayout layout) {
-    auto i = indexOf(clips, id);
+    auto i = clipIndex(clips, id);
     if (!i || clips[*i].cameraLayout() == layout) return std::nullopt;
     std::vector<TimelineClip> result = clips;
     result[*i].setCameraLayout(layout);
@@ -202,7 +202,7 @@ void trimClip(TimelineEditState& state, const QUuid& id, bool leadingEdge, doubl
     }
     // The trimmed clip is measured in the list handed to `setClips`: read back, a list that went back to its
     // legacy form carries derived ids, and the voice row must follow the cut all the same.
-    double removed = lengthBefore - TimelineClipList::outputLength((*trimmed)[*indexOf(*trimmed, id)]);
+    double removed = lengthBefore - TimelineClipList::outputLength((*trimmed)[*clipIndex(*trimmed, id)]);
     storeClips(state, std::move(*trimmed), duration);
     if (removed <= smallestChange) return;
     double endBefore = startBefore + lengthBefore;

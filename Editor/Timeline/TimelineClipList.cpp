@@ -15,7 +15,7 @@ constexpr double smallestChange = 0.001;
 // The smallest piece a split may leave on either side, and the smallest output a trim may leave.
 constexpr double smallestPiece = 0.05;
 
-std::optional<std::size_t> indexOf(const std::vector<TimelineClip>& clips, const QUuid& id) {
+std::optional<std::size_t> positionOf(const std::vector<TimelineClip>& clips, const QUuid& id) {
     for (std::size_t i = 0; i < clips.size(); ++i)
         if (clips[i].id == id) return i;
     return std::nullopt;
@@ -137,7 +137,7 @@ std::optional<std::vector<TimelineClip>> TimelineClipList::deleteOutputRange(con
 
 std::optional<std::vector<TimelineClip>> TimelineClipList::trim(const std::vector<TimelineClip>& clips, const QUuid& id,
                                                                 bool leadingEdge, double outputTime) {
-    auto i = indexOf(clips, id);
+    auto i = positionOf(clips, id);
     // A NaN slips through the holding of the time to the clip (min and max pass it on or drop it by argument
     // order) and would leave only the last 0.05 s of a leading edge.
     if (!i || std::isnan(outputTime)) return std::nullopt;
@@ -160,7 +160,7 @@ std::optional<std::vector<TimelineClip>> TimelineClipList::trim(const std::vecto
 
 std::optional<std::vector<TimelineClip>> TimelineClipList::setSpeed(const std::vector<TimelineClip>& clips,
                                                                     const QUuid& id, double speed) {
-    auto i = indexOf(clips, id);
+    auto i = positionOf(clips, id);
     if (!i) return std::nullopt;
     double step = TimelineClipSpeed::normalized(speed);
     if (TimelineClipSpeed::normalized(clips[*i].speed) == step) return std::nullopt;
@@ -171,7 +171,7 @@ std::optional<std::vector<TimelineClip>> TimelineClipList::setSpeed(const std::v
 
 std::optional<std::vector<TimelineClip>> TimelineClipList::deleteClip(const std::vector<TimelineClip>& clips,
                                                                       const QUuid& id) {
-    if (clips.size() < 2 || !indexOf(clips, id)) return std::nullopt;
+    if (clips.size() < 2 || !positionOf(clips, id)) return std::nullopt;
     std::vector<TimelineClip> result;
     std::copy_if(clips.begin(), clips.end(), std::back_inserter(result),
                  [&](const TimelineClip& clip) { return clip.id != id; });
@@ -180,7 +180,7 @@ std::optional<std::vector<TimelineClip>> TimelineClipList::deleteClip(const std:
 
 std::optional<std::vector<TimelineClip>> TimelineClipList::move(const std::vector<TimelineClip>& clips, const QUuid& id,
                                                                 int64_t toIndex) {
-    auto i = indexOf(clips, id);
+    auto i = positionOf(clips, id);
     if (!i) return std::nullopt;
     auto target = std::size_t(std::clamp<int64_t>(toIndex, 0, int64_t(clips.size()) - 1));
     if (target == *i) return std::nullopt;
