@@ -228,8 +228,6 @@ Event RandomEdits::next(const TimelineEditState& state) {
     }
 }
 
-TimelineEditSnapshot readSnapshot(const std::string& text) { return readJson<TimelineEditSnapshot>(text); }
-
 // The saved text of a snapshot; fails the test when it cannot be written.
 std::string saved(const TimelineEditSnapshot& snapshot) {
     try {
