@@ -24,7 +24,8 @@ protected:
     std::optional<EditorOpening> open(EditorLoadPhase phase, std::optional<std::string> id = std::nullopt,
                                       std::function<void(Editor::EditorCoordinator&)> edit = {}) {
         return Platform::blockOn(
-            Editor::openEditor({CoordinatorTestMedia::recording(), std::move(id)}, phase, store, std::move(edit)));
+            Editor::openEditor({CoordinatorTestMedia::recording(), std::move(id), std::nullopt, std::nullopt}, phase,
+                               store, std::move(edit)));
     }
     // A save replaces the document with a new file.
     std::filesystem::file_time_type documentWritten() const {
@@ -38,15 +39,16 @@ protected:
 
 TEST_F(EditorOpeningTest, aFailedPhaseOrAnUnreadableRecordingOpensNothing) {
     EXPECT_FALSE(open(EditorLoadPhase::failed));
-    EXPECT_FALSE(Platform::blockOn(Editor::openEditor({CoordinatorTestMedia::folder() / "sound.m4a", std::nullopt},
-                                                      EditorLoadPhase::ready, std::nullopt)));
+    EXPECT_FALSE(Platform::blockOn(
+        Editor::openEditor({CoordinatorTestMedia::folder() / "sound.m4a", std::nullopt, std::nullopt, std::nullopt},
+                           EditorLoadPhase::ready, std::nullopt)));
 }
 
 TEST_F(EditorOpeningTest, aFifoForARecordingOpensNothingWithoutWaitingForAWriter) {
     TestSupport::Fifo fifo(projects / "Take.mp4");
     EXPECT_TRUE(fifo.endsWithoutAWriter([&] {
-        EXPECT_FALSE(
-            Platform::blockOn(Editor::openEditor({fifo.path(), std::nullopt}, EditorLoadPhase::ready, std::nullopt)));
+        EXPECT_FALSE(Platform::blockOn(Editor::openEditor({fifo.path(), std::nullopt, std::nullopt, std::nullopt},
+                                                          EditorLoadPhase::ready, std::nullopt)));
     }));
 }
 
@@ -108,13 +110,14 @@ TEST_F(EditorOpeningTest, anInterruptedTakeIsRecoveredAndItsMarkerGoesOnlyOnceSa
               "");
 
     // Without the project's document the save fails: the take is in the timeline, its marker stays.
-    auto unsaved =
-        Platform::blockOn(Editor::openEditor({recording, Platform::newUuidString()}, EditorLoadPhase::ready, store));
+    auto unsaved = Platform::blockOn(Editor::openEditor(
+        {recording, Platform::newUuidString(), std::nullopt, std::nullopt}, EditorLoadPhase::ready, store));
     ASSERT_TRUE(unsaved);
     EXPECT_EQ(unsaved->recovery.recoveredClipIDs.size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(take.markerURL));
 
-    auto saved = Platform::blockOn(Editor::openEditor({recording, projectId}, EditorLoadPhase::ready, store));
+    auto saved = Platform::blockOn(
+        Editor::openEditor({recording, projectId, std::nullopt, std::nullopt}, EditorLoadPhase::ready, store));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->recovery.recoveredClipIDs.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(take.markerURL));
