@@ -3,6 +3,7 @@
 #include "Platform/DisplayMatrix.h"
 #include "Platform/InputFormatContext.h"
 #include "Platform/LibavOwners.h"
+#include "Platform/PlatformLog.h"
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -101,7 +102,8 @@ std::optional<double> probeDurationSeconds(const std::filesystem::path& path) {
 std::optional<MediaAssetInfo> probeMediaAsset(const std::filesystem::path& path, MediaTiming timing) {
     try {
         return probe(path, timing);
-    } catch (...) {
+    } catch (const std::exception& error) {
+        qCWarning(platformLog, "could not probe %s: %s", path.c_str(), error.what());
         return std::nullopt;
     }
 }
