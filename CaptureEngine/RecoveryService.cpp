@@ -1,5 +1,6 @@
 #include "CaptureEngine/RecoveryService.h"
 
+#include "CaptureEngine/CaptureLog.h"
 #include "Platform/Async.h"
 #include "Platform/FileReading.h"
 #include "Platform/Json.h"
@@ -62,7 +63,8 @@ bool fileExists(const fs::path& path) {
 std::optional<std::string> readMarkerFile(const fs::path& path) {
     try {
         return Platform::readRegularFile(path, Platform::LinkPolicy::refuse, markerSizeLimit);
-    } catch (const Platform::FileError&) {
+    } catch (const Platform::FileError& error) {
+        qCWarning(captureLog, "recovery skips the marker %s: %s", path.c_str(), error.what());
         return std::nullopt;
     }
 }
@@ -72,7 +74,8 @@ std::optional<Platform::Date> markerDate(const fs::path& path) {
     if (!bytes) return std::nullopt;
     try {
         return RecoveryService::Marker::decode(*bytes).startedAt;
-    } catch (const Platform::Error&) {
+    } catch (const Platform::Error& error) {
+        qCWarning(captureLog, "recovery reads no start date from %s: %s", path.c_str(), error.what());
         return std::nullopt;
     }
 }
@@ -148,7 +151,8 @@ RecoveryService::MovieReading RecoveryService::probeMovie(const fs::path& movie)
     Platform::UniqueFd fd;
     try {
         fd = Platform::openRegularFile(movie, Platform::LinkPolicy::refuse);
-    } catch (const Platform::FileError&) {
+    } catch (const Platform::FileError& error) {
+        qCWarning(captureLog, "recovery cannot read %s: %s", movie.c_str(), error.what());
         return MovieReading{};
     }
     if (!headerIsComplete(fd.get())) return MovieReading{};
@@ -199,6 +203,9 @@ Recording RecoveryService::recordFor(const fs::path& markerEntry) const {
 Recording::Status RecoveryService::assessFile(const fs::path& screenVideo) const {
     try {
         return assess(probe_(screenVideo));
+    } catch (const std::exception& error) {
+        qCWarning(captureLog, "recovery finds %s unreadable: %s", screenVideo.c_str(), error.what());
+        return Recording::Unsalvageable{unreadableReason};
     } catch (...) {
         return Recording::Unsalvageable{unreadableReason};
     }

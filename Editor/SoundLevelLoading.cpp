@@ -5,6 +5,7 @@
 #include "Editor/Media/AddedSourceImporter.h"
 #include "Editor/Media/AudioSourceImporter.h"
 #include "Editor/Media/ProjectSourceFiles.h"
+#include "Editor/Ported/EditorLog.h"
 #include "Editor/Ported/TimelineAudioWaveformLoader.h"
 #include "Editor/VoiceCleanup/RecordingAudioTracks.h"
 #include "Editor/WaveformSamples.h"
@@ -24,7 +25,8 @@ std::optional<double> measured(const Source& source) {
         if (source.kind == Source::Kind::audioSource)
             return AudioSourceImporter::audioDuration(source.file, source.displayName);
         return AddedSourceImporter::playableDuration(source.file, source.displayName);
-    } catch (const AddClipError&) {
+    } catch (const AddClipError& error) {
+        qCWarning(editorLog, "no duration for %s: %s", source.file.c_str(), error.what());
         return std::nullopt;
     }
 }

@@ -1,6 +1,7 @@
 #include "Editor/VoiceCleanup/RecordingAudioTracks.h"
 
 #include "Editor/Media/ProjectSourceFiles.h"
+#include "Editor/Ported/EditorLog.h"
 #include "Platform/Async.h"
 
 namespace Editor::RecordingAudioTracks {
@@ -9,7 +10,8 @@ namespace fs = std::filesystem;
 std::vector<Platform::AssetTrack> audioTracks(const fs::path& file) {
     try {
         return Platform::Asset::open(file)->tracks(Platform::AssetTrack::Kind::audio);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(editorLog, "no audio tracks read from %s: %s", file.c_str(), error.what());
         return {};
     }
 }
