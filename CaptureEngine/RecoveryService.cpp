@@ -1,6 +1,5 @@
 #include "CaptureEngine/RecoveryService.h"
 
-#include "CaptureEngine/CaptureLog.h"
 #include "Platform/Async.h"
 #include "Platform/FileReading.h"
 #include "Platform/Json.h"
@@ -63,8 +62,7 @@ bool fileExists(const fs::path& path) {
 std::optional<std::string> readMarkerFile(const fs::path& path) {
     try {
         return Platform::readRegularFile(path, Platform::LinkPolicy::refuse, markerSizeLimit);
-    } catch (const Platform::FileError& error) {
-        qCWarning(captureLog, "recovery skips the marker %s: %s", path.c_str(), error.what());
+    } catch (const Platform::FileError&) {
         return std::nullopt;
     }
 }
@@ -74,8 +72,7 @@ std::optional<Platform::Date> markerDate(const fs::path& path) {
     if (!bytes) return std::nullopt;
     try {
         return RecoveryService::Marker::decode(*bytes).startedAt;
-    } catch (const Platform::Error& error) {
-        qCWarning(captureLog, "recovery reads no start date from %s: %s", path.c_str(), error.what());
+    } catch (const Platform::Error&) {
         return std::nullopt;
     }
 }
@@ -151,8 +148,7 @@ RecoveryService::MovieReading RecoveryService::probeMovie(const fs::path& movie)
     Platform::UniqueFd fd;
     try {
         fd = Platform::openRegularFile(movie, Platform::LinkPolicy::refuse);
-    } catch (const Platform::FileError& error) {
-        qCWarning(captureLog, "recovery cannot read %s: %s", movie.c_str(), error.what());
+    } catch (const Platform::FileError&) {
         return MovieReading{};
     }
     if (!headerIsComplete(fd.get())) return MovieReading{};
@@ -203,9 +199,6 @@ Recording RecoveryService::recordFor(const fs::path& markerEntry) const {
 Recording::Status RecoveryService::assessFile(const fs::path& screenVideo) const {
     try {
         return assess(probe_(screenVideo));
-    } catch (const std::exception& error) {
-        qCWarning(captureLog, "recovery finds %s unreadable: %s", screenVideo.c_str(), error.what());
-        return Recording::Unsalvageable{unreadableReason};
     } catch (...) {
         return Recording::Unsalvageable{unreadableReason};
     }

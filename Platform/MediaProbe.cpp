@@ -3,7 +3,6 @@
 #include "Platform/DisplayMatrix.h"
 #include "Platform/InputFormatContext.h"
 #include "Platform/LibavOwners.h"
-#include "Platform/PlatformLog.h"
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -102,8 +101,7 @@ std::optional<double> probeDurationSeconds(const std::filesystem::path& path) {
 std::optional<MediaAssetInfo> probeMediaAsset(const std::filesystem::path& path, MediaTiming timing) {
     try {
         return probe(path, timing);
-    } catch (const std::exception& error) {
-        qCWarning(platformLog, "could not probe %s: %s", path.c_str(), error.what());
+    } catch (...) {
         return std::nullopt;
     }
 }
