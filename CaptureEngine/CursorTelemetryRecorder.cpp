@@ -1,5 +1,6 @@
 #include "CaptureEngine/CursorTelemetryRecorder.h"
 
+#include "CaptureEngine/CaptureLog.h"
 #include "Platform/HostClock.h"
 #include "Platform/X11Connection.h"
 #include "Platform/X11Pointer.h"
@@ -91,7 +92,8 @@ CursorTelemetryRecorder::PointerSource CursorTelemetryRecorder::systemPointerSou
             reader->tried = true;
             try {
                 reader->pointer = std::make_unique<Platform::X11Pointer>();
-            } catch (const Platform::X11Error&) {
+            } catch (const Platform::X11Error& error) {
+                qCWarning(captureLog, "the take records no cursor positions: %s", error.what());
             }
         }
         if (!reader->pointer) return {};

@@ -1,5 +1,6 @@
 #include "CaptureEngine/MicDevices.h"
 
+#include "CaptureEngine/CaptureLog.h"
 #include "Platform/audio/AudioError.h"
 
 namespace CaptureEngine::MicDevices {
@@ -8,7 +9,8 @@ namespace {
 std::optional<Platform::AudioDeviceSnapshot> snapshot() {
     try {
         return Platform::audioDeviceSnapshot();
-    } catch (const Platform::AudioError&) {
+    } catch (const Platform::AudioError& error) {
+        qCWarning(captureLog, "no microphones listed: %s", error.what());
         return std::nullopt;
     }
 }

@@ -1,6 +1,7 @@
 #include "CaptureEngine/V4L2CameraSession.h"
 
 #include "CaptureEngine/CameraDevices.h"
+#include "CaptureEngine/CaptureLog.h"
 #include "CaptureEngine/FacecamError.h"
 #include "Platform/Camera.h"
 
@@ -95,8 +96,9 @@ void V4L2CameraSession::recover() {
     camera_.reset(); // stops its stream first
     try {
         ensureInput();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // Nothing to attach now; the session runs without a camera until the consumers go.
+        qCWarning(captureLog, "the camera session runs without a camera: %s", error.what());
     }
     running_ = true;
     startStream();

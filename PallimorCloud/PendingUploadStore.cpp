@@ -1,5 +1,7 @@
 #include "PallimorCloud/PendingUploadStore.h"
 
+#include "PallimorCloud/CloudLog.h"
+
 #include "Platform/FileReading.h"
 #include "Platform/FileWriting.h"
 
@@ -19,8 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Q_LOGGING_CATEGORY(pendingUploadsLog, "pallimor.cloud")
-
 constexpr auto folderPermissions = fs::perms::owner_all;
 constexpr auto filePermissions = fs::perms::owner_read | fs::perms::owner_write;
 
@@ -37,7 +37,13 @@ std::optional<PendingUpload> readRecord(const fs::path& file) {
         auto text = Platform::readRegularFile(file, Platform::LinkPolicy::refuse);
         auto json = Platform::parseJson(text);
         return PendingUpload::read(Platform::JsonReader(json));
-    } catch (const Platform::Error&) {
+    } catch (const Platform::FileError& error) {
+        // A record that is not there is simply not pending; one that is there but unreadable is worth a line.
+        if (error.errorNumber() != ENOENT)
+            qCWarning(cloudLog, "pending-upload record %s is skipped: %s", file.string().c_str(), error.what());
+        return std::nullopt;
+    } catch (const Platform::Error& error) {
+        qCWarning(cloudLog, "pending-upload record %s is skipped: %s", file.string().c_str(), error.what());
         return std::nullopt;
     }
 }
@@ -49,7 +55,7 @@ void reportMisnamed(const fs::path& file, const std::string& id) {
     static std::set<fs::path> reported;
     std::lock_guard lock(mutex);
     if (!reported.insert(file).second) return;
-    qCWarning(pendingUploadsLog, "pending-upload record %s is not named after its id %s.json; it is left alone",
+    qCWarning(cloudLog, "pending-upload record %s is not named after its id %s.json; it is left alone",
               file.string().c_str(), id.c_str());
 }
 
@@ -74,7 +80,8 @@ void PendingUploadStore::save(const PendingUpload& upload) const {
 void PendingUploadStore::saveIfPossible(const PendingUpload& upload) const {
     try {
         save(upload);
-    } catch (const Platform::Error&) {
+    } catch (const Platform::Error& error) {
+        qCWarning(cloudLog, "pending upload %s not saved: %s", upload.id.c_str(), error.what());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/FileReading.h"
 #include "Platform/FileWriting.h"
+#include "Platform/PlatformLog.h"
 #include "Platform/SchemeHandlerEntry.h"
 
 #include <cerrno>
@@ -43,7 +44,9 @@ std::string autostartDesktopEntry(const AutostartEntry& entry) {
 bool isAutostartEnabled(const std::filesystem::path& file) {
     try {
         return !switchesItselfOff(readRegularFile(file, LinkPolicy::follow, autostartEntrySizeLimit));
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
+        // No entry is simply "off"; an entry that cannot be read is worth a line.
+        if (error.errorNumber() != ENOENT) qCWarning(platformLog, "autostart entry unreadable: %s", error.what());
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Platform/CameraFrameConverter.h"
 #include "Platform/HostClock.h"
+#include "Platform/PlatformLog.h"
 
 #include <poll.h>
 #include <pthread.h>
@@ -60,8 +61,9 @@ void Camera::useCaptureSize(CameraFrameSize size) {
     stop();
     try {
         format_ = device_.setFormat(*chosen);
-    } catch (const CameraError&) {
+    } catch (const CameraError& error) {
         // Refused (another program may hold the device): stay with what the device is set to.
+        qCWarning(platformLog, "camera keeps its capture format: %s", error.what());
         if (std::optional<CameraFormat> active = device_.activeFormat()) format_ = *active;
     }
     if (wasStreaming) start(std::move(onFrame), std::move(onFailure));

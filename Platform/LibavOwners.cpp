@@ -6,7 +6,11 @@ extern "C" {
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
 #include <libavformat/avio.h>
+#include <libavutil/audio_fifo.h>
+#include <libavutil/dict.h>
 #include <libavutil/frame.h>
+#include <libavutil/mem.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -19,10 +23,16 @@ void FrameFree::operator()(AVFrame* frame) const noexcept { av_frame_free(&frame
 void CodecContextFree::operator()(AVCodecContext* context) const noexcept { avcodec_free_context(&context); }
 void ScalerFree::operator()(SwsContext* scaler) const noexcept { sws_freeContext(scaler); }
 void FilterGraphFree::operator()(AVFilterGraph* graph) const noexcept { avfilter_graph_free(&graph); }
-void OutputFormatFree::operator()(AVFormatContext* format) const noexcept {
-    if (format && format->pb) avio_closep(&format->pb);
-    avformat_free_context(format);
+void CodecParametersFree::operator()(AVCodecParameters* parameters) const noexcept {
+    avcodec_parameters_free(&parameters);
 }
+void DictionaryFree::operator()(AVDictionary* dictionary) const noexcept { av_dict_free(&dictionary); }
+void IOContextFree::operator()(AVIOContext* io) const noexcept {
+    if (io) av_freep(&io->buffer);
+    avio_context_free(&io);
+}
+void ResamplerFree::operator()(SwrContext* resampler) const noexcept { swr_free(&resampler); }
+void AudioFifoFree::operator()(AVAudioFifo* fifo) const noexcept { av_audio_fifo_free(fifo); }
 
 PacketPtr allocatePacket() {
     PacketPtr packet(av_packet_alloc());
@@ -34,6 +44,12 @@ FramePtr allocateFrame() {
     FramePtr frame(av_frame_alloc());
     if (!frame) throw std::bad_alloc();
     return frame;
+}
+
+CodecParametersPtr allocateCodecParameters() {
+    CodecParametersPtr parameters(avcodec_parameters_alloc());
+    if (!parameters) throw std::bad_alloc();
+    return parameters;
 }
 
 } // namespace Platform

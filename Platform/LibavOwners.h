@@ -1,7 +1,8 @@
 #pragma once
 
-// Owners of the media library's packets, frames, decoders and scalers: freed where they die, never by hand on a
-// side path.
+// Owners of the media library's handles: one owner type per kind of handle, freed where it dies and never by hand on
+// a side path. A muxer's context has an owner of its own (Platform/media/OutputFormatContext), since how it is freed
+// depends on where it writes.
 // Only Platform's media files use them; the library's own headers stay in their .cpp files.
 
 #include <memory>
@@ -11,7 +12,11 @@ struct AVFrame;
 struct AVCodecContext;
 struct SwsContext;
 struct AVFilterGraph;
-struct AVFormatContext;
+struct AVCodecParameters;
+struct AVDictionary;
+struct AVIOContext;
+struct SwrContext;
+struct AVAudioFifo;
 
 namespace Platform {
 
@@ -31,9 +36,21 @@ struct ScalerFree {
 struct FilterGraphFree {
     void operator()(AVFilterGraph* graph) const noexcept;
 };
-// For a muxer's context: closes its file too, when one was opened.
-struct OutputFormatFree {
-    void operator()(AVFormatContext* format) const noexcept;
+struct CodecParametersFree {
+    void operator()(AVCodecParameters* parameters) const noexcept;
+};
+struct DictionaryFree {
+    void operator()(AVDictionary* dictionary) const noexcept;
+};
+// A custom I/O context: its buffer may have been replaced by the library, so the current one is freed with it.
+struct IOContextFree {
+    void operator()(AVIOContext* io) const noexcept;
+};
+struct ResamplerFree {
+    void operator()(SwrContext* resampler) const noexcept;
+};
+struct AudioFifoFree {
+    void operator()(AVAudioFifo* fifo) const noexcept;
 };
 
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
@@ -41,10 +58,15 @@ using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphFree>;
-using OutputFormatPtr = std::unique_ptr<AVFormatContext, OutputFormatFree>;
+using CodecParametersPtr = std::unique_ptr<AVCodecParameters, CodecParametersFree>;
+using DictionaryPtr = std::unique_ptr<AVDictionary, DictionaryFree>;
+using IOContextPtr = std::unique_ptr<AVIOContext, IOContextFree>;
+using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFree>;
+using AudioFifoPtr = std::unique_ptr<AVAudioFifo, AudioFifoFree>;
 
-// Both throw std::bad_alloc when the library cannot allocate.
+// All throw std::bad_alloc when the library cannot allocate.
 PacketPtr allocatePacket();
 FramePtr allocateFrame();
+CodecParametersPtr allocateCodecParameters();
 
 } // namespace Platform

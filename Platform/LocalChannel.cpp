@@ -1,6 +1,7 @@
 #include "Platform/LocalChannel.h"
 
 #include "Platform/PeerCredentials.h"
+#include "Platform/PlatformLog.h"
 #include "Platform/PrivateRuntimeFolder.h"
 
 #include <QLocalSocket>
@@ -74,7 +75,8 @@ bool sendLocalMessage(const std::filesystem::path& path, const std::string& mess
     try {
         PrivateRuntimeFolder::requirePrivate(path.parent_path());
         PrivateRuntimeFolder::requireOwnEntry(path);
-    } catch (const PrivateRuntimeFolder::Refused&) {
+    } catch (const PrivateRuntimeFolder::Refused& error) {
+        qCWarning(platformLog, "no message sent to %s: %s", path.c_str(), error.what());
         return false;
     }
     QLocalSocket socket;

@@ -3,6 +3,7 @@
 #include "Platform/DisplayMatrix.h"
 #include "Platform/InputFormatContext.h"
 #include "Platform/LibavOwners.h"
+#include "Platform/PlatformLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -147,7 +148,8 @@ QImage grab(const std::filesystem::path& movie, FrameRequest request) {
 std::optional<QImage> uprightVideoFrame(const std::filesystem::path& movie, FrameRequest request) {
     try {
         return grab(movie, request);
-    } catch (...) {
+    } catch (const std::exception& error) {
+        qCWarning(platformLog, "no frame from %s: %s", movie.c_str(), error.what());
         return std::nullopt;
     }
 }

@@ -1,6 +1,7 @@
 #include "Platform/X11ClickSource.h"
 
 #include "Platform/HostClock.h"
+#include "Platform/PlatformLog.h"
 #include "Platform/X11Connection.h"
 #include "Platform/X11Reply.h"
 
@@ -101,7 +102,8 @@ bool X11ClickSource::start(Handler handler) {
     std::unique_ptr<X11Connection> connection;
     try {
         connection = std::make_unique<X11Connection>(displayName_);
-    } catch (const X11Error&) {
+    } catch (const X11Error& error) {
+        qCWarning(platformLog, "clicks are not watched: %s", error.what());
         return false;
     }
     if (!selectRawButtons(*connection)) return false;

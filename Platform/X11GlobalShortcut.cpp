@@ -1,5 +1,6 @@
 #include "Platform/X11GlobalShortcut.h"
 
+#include "Platform/PlatformLog.h"
 #include "Platform/X11Connection.h"
 #include "Platform/X11Reply.h"
 
@@ -57,7 +58,8 @@ X11GlobalShortcut::X11GlobalShortcut(QKeyCombination combination, std::string di
     : QObject(parent), combination_(combination) {
     try {
         connection_ = std::make_unique<X11Connection>(displayName);
-    } catch (const X11Error&) {
+    } catch (const X11Error& error) {
+        qCWarning(platformLog, "the global shortcut is not registered: %s", error.what());
         registration_ = Registration::noDisplay;
         return;
     }

@@ -2,7 +2,7 @@
 
 namespace App {
 
-Q_LOGGING_CATEGORY(appLogCategory, "pallimor.app")
+Q_LOGGING_CATEGORY(appLogCategory, "pallimor.app", QtWarningMsg)
 
 const QLoggingCategory& appLog() { return appLogCategory(); }
 

@@ -7,6 +7,7 @@
 #include "app/DeveloperMode.h"
 #include "app/DeveloperModeArguments.h"
 #include "app/FrameComparison.h"
+#include "app/TaskRunner.h"
 #include "app/UI/AreaSelectionOverlayController.h"
 
 #include <QApplication>
@@ -109,7 +110,7 @@ int AreaOverlayCLI::run(const std::vector<std::string>& arguments) {
             printPrediction(area, displayID);
             QTimer::singleShot(0, [&code, area, displayID, seconds] {
                 try {
-                    code = Platform::blockOn(recordArea(area, displayID, seconds));
+                    code = TaskRunner::runToEnd<int>([&] { return recordArea(area, displayID, seconds); });
                 } catch (const std::exception& error) {
                     std::fprintf(stderr, "area-overlay: %s\n", error.what());
                     code = 70;

@@ -2,20 +2,17 @@
 
 #include "Platform/Async.h"
 #include "app/HeadlessReport.h"
+#include "app/TaskRunner.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QTimer>
 
 #include <atomic>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <semaphore>
-#include <thread>
 
 namespace App::CloudCommandRunner {
 namespace {
@@ -70,42 +67,26 @@ QCoro::Task<void> settle(Body body, std::shared_ptr<std::atomic<int>> code) {
     }
 }
 
-} // namespace
-
-int runAsync(Body body) {
-    ApplicationScope application(false);
+// Settles on the main thread: the body's awaits resume there, and the loop that waits for it answers the desktop
+// (an X11 clipboard owner must serve every paste itself) until the body ends.
+int runSettled(Body body) {
     auto code = std::make_shared<std::atomic<int>>(unfinishedStatus);
-    std::binary_semaphore done(0);
-    std::thread task([&body, code, &done] {
-        Platform::blockOn(settle(std::move(body), code));
-        done.release();
-    });
-    constexpr auto answerEvery = std::chrono::milliseconds(20);
-    while (!done.try_acquire_for(answerEvery)) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    task.join();
-    // A clipboard change the task handed over at its very end is applied before the process exits.
+    TaskRunner::runToEnd<void>([&body, code] { return settle(std::move(body), code); });
+    // A clipboard change the body handed over at its very end is applied before the process exits.
     QCoreApplication::processEvents();
     return code->load();
 }
 
+} // namespace
+
+int runAsync(Body body) {
+    ApplicationScope application(false);
+    return runSettled(std::move(body));
+}
+
 int runOnAppLoop(Body body) {
     ApplicationScope application(true);
-    auto code = std::make_shared<std::atomic<int>>(unfinishedStatus);
-    auto finished = std::make_shared<bool>(false);
-    auto start = [body = std::move(body), code, finished]() mutable {
-        auto run = [](Body body, std::shared_ptr<std::atomic<int>> code,
-                      std::shared_ptr<bool> finished) -> QCoro::Task<void> {
-            auto settling = settle(std::move(body), code);
-            co_await std::move(settling);
-            *finished = true;
-            QCoreApplication::exit(0);
-        };
-        run(std::move(body), code, finished);
-    };
-    // Started from inside the loop, so that a body that ends at once still finds a loop to stop.
-    QTimer::singleShot(0, QCoreApplication::instance(), std::move(start));
-    while (!*finished) QCoreApplication::exec();
-    return code->load();
+    return runSettled(std::move(body));
 }
 
 void printLine(const std::string& line) { write(stdout, line); }

@@ -2,17 +2,14 @@
 
 // How the cloud commands run their asynchronous bodies from the synchronous entry point, and how they print.
 //
-// `runAsync`: the body runs as one detached task on a thread of its own (with its own event loop, so the
-// coroutines it awaits can resume there) while the main thread waits for it. The main thread only answers the
-// desktop while it waits: it owns the clipboard once a link is copied, and an X11 clipboard owner must serve
-// every paste itself. Nothing the body calls needs the main thread.
+// Both run the body on the main thread through the modes' task runner: its event loop turns until the body ends,
+// so the desktop is answered meanwhile (the process owns the clipboard once a link is copied, and an X11 clipboard
+// owner must serve every paste itself) and the web sign-in has its loop (the browser and the local callback
+// channel). The body's blocking work runs in pool jobs it awaits.
 //
-// `runOnAppLoop`: the body runs on the main thread inside the application's event loop, which it stops when it
-// ends; the web sign-in needs that loop (the browser and the local callback channel).
-//
-// Both make the application object when there is none: a GUI application when a display is reachable (the
-// clipboard and the browser need one), else a plain one. Either returns the body's status, or 1 when the body
-// threw instead of giving one.
+// Both make the application object when there is none: `runAsync` a GUI application when a display is reachable
+// (the clipboard needs one), else a plain one; `runOnAppLoop` always a GUI one (the browser is reached through
+// one). Either returns the body's status, or 1 when the body threw instead of giving one.
 
 #include <QCoroTask>
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
+#include "app/TaskRunner.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -110,7 +111,7 @@ int runProof(const std::string& word, QCoro::Task<int> (*proof)(std::optional<in
         std::setlocale(LC_ALL, "C");
     }
     try {
-        return Platform::blockOn(proof(index, outDir));
+        return TaskRunner::runToEnd<int>([&] { return proof(index, outDir); });
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", word.c_str(), error.what());
         return 70;

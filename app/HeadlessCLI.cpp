@@ -9,6 +9,7 @@
 #include "app/HeadlessReport.h"
 #include "app/RecordOptions.h"
 #include "app/StopSignals.h"
+#include "app/TaskRunner.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -113,7 +114,7 @@ int HeadlessCLI::runRecord(const std::vector<std::string>& arguments,
         // QCoreApplication set the C library's locale from the environment; the texts of this mode never follow it.
         std::setlocale(LC_ALL, "C");
     }
-    return Platform::blockOn(recordTake(std::move(options), std::move(capturerFactory)));
+    return TaskRunner::runToEnd<int>([&] { return recordTake(std::move(options), std::move(capturerFactory)); });
 }
 
 int HeadlessCLI::runRecover(const std::vector<std::string>& arguments) {

@@ -8,6 +8,7 @@
 #include "PallimorCloud/UploadTransport.h"
 #include "PallimorShare/ProjectStoreShares.h"
 #include "Platform/Async.h"
+#include "app/AppLog.h"
 
 #include <QCoroTask>
 
@@ -20,8 +21,10 @@ namespace {
 std::optional<std::string> storedToken() {
     try {
         return PallimorCloud::TokenStore::load();
-    } catch (const std::exception&) {
-        return std::nullopt; // a keyring that cannot be read counts as signed out
+    } catch (const std::exception& error) {
+        // A keyring that cannot be read counts as signed out.
+        qCWarning(appLog, "the sign-in is not read: %s", error.what());
+        return std::nullopt;
     }
 }
 

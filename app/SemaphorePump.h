@@ -1,8 +1,8 @@
 #pragma once
 
-// How the capture-proof modes wait for their proof: the proof runs on a thread of its own while the main thread
-// polls for its end without blocking and, between polls, turns its event loop for 0.05 seconds, so whatever the
-// proof hands to the main thread (windows, the recorder's objects, capture callbacks) runs while it waits.
+// How the capture-proof modes wait for their proof: the proof runs on a thread of its own while the main thread's
+// event loop turns until it ends (see TaskRunner), so whatever the proof hands to the main thread (windows, the
+// recorder's objects, capture callbacks) runs while it waits.
 
 #include <functional>
 #include <string>
@@ -11,7 +11,6 @@ namespace App::SemaphorePump {
 
 // The status when the proof ends without giving one: it threw.
 inline constexpr int failedStatus = 70;
-inline constexpr int turnMs = 50;
 
 // Runs `proof` on a new thread and returns its status. A proof that throws has its error printed on standard error
 // as "<word>: <error>" and gives `failedStatus`. Main thread only (a QCoreApplication must exist); blocks its

@@ -3,6 +3,7 @@
 #include "Editor/Audio/TimelineAudioWaveformLoader.h"
 #include "Editor/Audio/WaveformSamples.h"
 #include "Editor/Foundation/BackgroundWork.h"
+#include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Media/AddedSourceImporter.h"
 #include "Editor/Media/AudioSourceImporter.h"
@@ -24,7 +25,8 @@ std::optional<double> measured(const Source& source) {
         if (source.kind == Source::Kind::audioSource)
             return AudioSourceImporter::audioDuration(source.file, source.displayName);
         return AddedSourceImporter::playableDuration(source.file, source.displayName);
-    } catch (const AddClipError&) {
+    } catch (const AddClipError& error) {
+        qCWarning(editorLog, "no duration for %s: %s", source.file.c_str(), error.what());
         return std::nullopt;
     }
 }

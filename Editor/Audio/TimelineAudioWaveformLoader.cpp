@@ -1,11 +1,8 @@
 #include "Editor/Audio/TimelineAudioWaveformLoader.h"
 
-#include "Platform/Async.h"
+#include "Editor/Foundation/EditorLog.h"
 #include "Platform/media/Asset.h"
 #include "Platform/media/AudioTrackDecoder.h"
-
-#include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -65,16 +62,6 @@ TimelineAudioWaveform readOrThrow(const std::filesystem::path& file, int targetC
     return TimelineAudioWaveform::available(accumulator.samples());
 }
 
-QThreadPool& lowPriorityPool() {
-    static QThreadPool* pool = [] {
-        auto* created = new QThreadPool;
-        created->setThreadPriority(QThread::LowPriority);
-        created->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
-        return created;
-    }();
-    return *pool;
-}
-
 } // namespace
 
 TimelineAudioWaveform readWaveform(const std::filesystem::path& file, int targetCount,
@@ -83,20 +70,10 @@ TimelineAudioWaveform readWaveform(const std::filesystem::path& file, int target
     if (targetCount < 1) return TimelineAudioWaveform::none();
     try {
         return readOrThrow(file, targetCount, trackIndices, duration);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(editorLog, "no waveform for %s: %s", file.c_str(), error.what());
         return TimelineAudioWaveform::none();
     }
-}
-
-QCoro::Task<TimelineAudioWaveform> loadWaveform(std::filesystem::path file, int targetCount,
-                                                std::optional<std::vector<int>> trackIndices,
-                                                std::optional<double> duration) {
-    if (targetCount < 1) co_return TimelineAudioWaveform::none();
-    auto job = [file, targetCount, trackIndices, duration] {
-        return readWaveform(file, targetCount, trackIndices, duration);
-    };
-    TimelineAudioWaveform waveform = co_await Platform::runInPool(&lowPriorityPool(), std::move(job));
-    co_return waveform;
 }
 
 } // namespace Editor::TimelineAudioWaveformLoader

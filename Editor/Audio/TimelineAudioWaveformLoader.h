@@ -5,8 +5,6 @@
 
 #include "Editor/Audio/TimelineAudioWaveform.h"
 
-#include <QCoro/QCoroTask>
-
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -15,12 +13,8 @@ namespace Editor::TimelineAudioWaveformLoader {
 
 // `targetCount` bars spanning `duration` seconds (the file's duration when none; sound after it lands in the last
 // bars). `trackIndices` chooses audio tracks by position in the given order (out-of-range positions are skipped);
-// all tracks when none. Reads on a pool of low-priority threads; the caller only awaits.
-QCoro::Task<TimelineAudioWaveform> loadWaveform(std::filesystem::path file, int targetCount,
-                                                std::optional<std::vector<int>> trackIndices,
-                                                std::optional<double> duration);
-
-// The same, blocking the calling thread: one pass over the file.
+// all tracks when none. Blocks the calling thread for one pass over the file: callers run it in background work
+// (Editor/BackgroundWork).
 TimelineAudioWaveform readWaveform(const std::filesystem::path& file, int targetCount,
                                    const std::optional<std::vector<int>>& trackIndices, std::optional<double> duration);
 

@@ -4,7 +4,6 @@
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Project/RecordingAudioTracks.h"
 #include "Platform/Async.h"
-#include "Platform/ThreadPriority.h"
 #include "Platform/media/Asset.h"
 
 #include <QCoroFuture>
@@ -64,6 +63,11 @@ std::string description(const std::exception_ptr& error) {
     }
 }
 
+// How a clean ended: no error when it completed. A task cannot carry a bare exception_ptr as its value.
+struct CleanEnding {
+    std::exception_ptr error;
+};
+
 bool isCancellation(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -83,12 +87,9 @@ struct VoiceCleanupJobs::Survey {
     std::vector<Target> pending;
 };
 
-VoiceCleanupJobs::VoiceCleanupJobs(QObject* parent) : QObject(parent) { worker_.setMaxThreadCount(1); }
+VoiceCleanupJobs::VoiceCleanupJobs(QObject* parent) : QObject(parent) {}
 
-VoiceCleanupJobs::~VoiceCleanupJobs() {
-    stop();
-    worker_.waitForDone();
-}
+VoiceCleanupJobs::~VoiceCleanupJobs() { stop(); }
 
 VoiceCleanupProject* VoiceCleanupJobs::project() const { return projectLifetime_ ? project_ : nullptr; }
 
@@ -200,17 +201,18 @@ QCoro::Task<void> VoiceCleanupJobs::run(QPointer<VoiceCleanupJobs> self, int64_t
                 receiver, [receiver, generation, index, value] { receiver->applyProgress(generation, index, value); },
                 Qt::QueuedConnection);
         };
-        auto clean = [target, progress, stop = stopSource->get_token()]() -> std::exception_ptr {
-            Platform::lowerCurrentThreadPriority();
+        // The failure comes back as a value: the coroutine tells a cancellation from a failure outside any catch.
+        auto clean = [target, progress, stop = stopSource->get_token()]() -> CleanEnding {
             try {
                 VoiceCleaner::clean(target.source, target.trackIndex, target.cleaned, target.name, progress, stop);
-                return nullptr;
+                return {};
             } catch (...) {
-                return std::current_exception();
+                return {std::current_exception()};
             }
         };
-        QFuture<std::exception_ptr> cleaning = QtConcurrent::run(&self->worker_, std::move(clean));
-        std::exception_ptr error = co_await cleaning;
+        auto cleaning = self->worker_.run(std::move(clean));
+        CleanEnding ending = co_await std::move(cleaning);
+        const std::exception_ptr& error = ending.error;
         if (!self || !self->isCurrent(generation)) co_return;
         if (error) {
             if (!isCancellation(error)) self->setStatus(Failed{description(error)});

@@ -15,11 +15,11 @@
 // Main thread only. Reading files and cleaning never happen on it: the job awaits them on worker threads.
 
 #include "Editor/Audio/VoiceCleanupProject.h"
+#include "Platform/WorkerPool.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QThreadPool>
 
 #include <cstdint>
 #include <filesystem>
@@ -122,8 +122,8 @@ private:
     bool recheck_ = false;
     std::set<std::string> requested_;
     std::shared_ptr<std::stop_source> cleanStop_;
-    // One low-priority thread for the cleans; declared last so that it is waited for first.
-    QThreadPool worker_;
+    // One background thread for the cleans; declared last so that it is waited for first.
+    Platform::WorkerPool worker_{1, Platform::WorkerPool::Priority::background};
 };
 
 } // namespace Editor

@@ -1,5 +1,6 @@
 #include "Editor/Audio/VoiceoverTakeMarker.h"
 
+#include "Editor/Foundation/EditorLog.h"
 #include "Platform/Json.h"
 
 #include <nlohmann/json.hpp>
@@ -23,7 +24,8 @@ std::optional<VoiceoverTakeMarker> VoiceoverTakeMarker::decoded(const std::strin
         // A start from elsewhere enters the timeline: only a usable time counts.
         if (!std::isfinite(marker.start)) return std::nullopt;
         return marker;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(editorLog, "voiceover take marker unreadable: %s", error.what());
         return std::nullopt;
     }
 }

@@ -4,27 +4,22 @@
 #include "Editor/Captions/TranscriptCache.h"
 #include "Editor/Captions/TranscriptionError.h"
 #include "Platform/Async.h"
-#include "Platform/ThreadPriority.h"
+#include "Platform/WorkerPool.h"
 
 #include <QMetaObject>
 #include <QThread>
-#include <QThreadPool>
 
 #include <mutex>
 
 namespace Editor {
 namespace {
 
-// Transcription is long background work: it runs on threads of its own, each of which lowers its priority when a
-// job starts, so it neither holds up the shared pool's short jobs nor takes the processor from playback.
-QThreadPool* transcriptionPool() {
-    static QThreadPool* pool = [] {
-        auto* made = new QThreadPool; // lives as long as the process: a job may still be ending at exit
-        made->setThreadPriority(QThread::LowPriority);
-        made->setMaxThreadCount(2);
-        return made;
-    }();
-    return pool;
+// Transcription is long background work: it runs on a background pool of its own, so it neither holds up the
+// shared pool's short jobs nor takes the processor from playback.
+Platform::WorkerPool& transcriptionPool() {
+    // Lives as long as the process: a job may still be ending at exit.
+    static auto* pool = new Platform::WorkerPool(2, Platform::WorkerPool::Priority::background);
+    return *pool;
 }
 
 std::set<std::string> sourcesFrom(const std::vector<CaptionTarget>& targets, std::size_t first) {
@@ -179,7 +174,6 @@ QCoro::Task<CaptionJobs::Outcome> CaptionJobs::handle(CaptionTarget target, int 
 
     setStatus(Status::transcribing(target.name, index, count, 0));
     auto transcribing = [transcribe = transcribe_, target, progress = progressReporter(generation), stop] {
-        Platform::lowerCurrentThreadPriority();
         Transcribed outcome;
         try {
             outcome.result = transcribe(target, progress, stop);
@@ -190,7 +184,7 @@ QCoro::Task<CaptionJobs::Outcome> CaptionJobs::handle(CaptionTarget target, int 
         }
         return outcome;
     };
-    auto transcribeTask = Platform::runInPool(transcriptionPool(), std::move(transcribing));
+    auto transcribeTask = transcriptionPool().run(std::move(transcribing));
     Transcribed transcribed = co_await std::move(transcribeTask);
     if (!self) co_return Outcome::cancelled;
     if (transcribed.cancelled) co_return Outcome::cancelled;

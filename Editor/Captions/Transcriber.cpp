@@ -3,6 +3,7 @@
 #include "Editor/Captions/SpeechEngines.h"
 #include "Editor/Captions/TranscriptionError.h"
 #include "Editor/Foundation/CaptionTime.h"
+#include "Editor/Foundation/EditorLog.h"
 #include "Platform/FileWriting.h"
 #include "Platform/media/AudioTrackDecoder.h"
 #include "Platform/media/AudioTrackStart.h"
@@ -29,8 +30,10 @@ double startOfTrack(const std::filesystem::path& url, int trackIndex) {
 int audioTrackCount(const std::filesystem::path& url) {
     try {
         return Platform::AudioTrackDecoder::audioTrackCount(url);
-    } catch (const std::exception&) {
-        return 0; // a file whose tracks cannot be read has no track to transcribe
+    } catch (const std::exception& error) {
+        // A file whose tracks cannot be read has no track to transcribe.
+        qCWarning(editorLog, "no audio tracks to transcribe in %s: %s", url.c_str(), error.what());
+        return 0;
     }
 }
 

@@ -1,10 +1,13 @@
 #include "Editor/Captions/TranscriptCache.h"
 
+#include "Editor/Foundation/EditorLog.h"
 #include "Platform/FileReading.h"
 #include "Platform/FileWriting.h"
 #include "Platform/Json.h"
 
 #include <nlohmann/json.hpp>
+
+#include <cerrno>
 
 namespace Editor::TranscriptCache {
 
@@ -14,7 +17,13 @@ std::optional<TimelineTranscript> read(const CaptionTarget& target) {
         TimelineTranscript transcript = TimelineTranscript::fromJson(Platform::JsonReader(Platform::parseJson(text)));
         if (transcript.source != target.source || transcript.track != target.track) return std::nullopt;
         return transcript;
-    } catch (const std::exception&) {
+    } catch (const Platform::FileError& error) {
+        // No cached transcript yet is the usual case; only one that cannot be read is worth a line.
+        if (error.errorNumber() != ENOENT)
+            qCWarning(editorLog, "cached transcript %s unreadable: %s", target.cache.c_str(), error.what());
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        qCWarning(editorLog, "cached transcript %s unreadable: %s", target.cache.c_str(), error.what());
         return std::nullopt;
     }
 }

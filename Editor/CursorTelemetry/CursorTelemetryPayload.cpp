@@ -1,5 +1,6 @@
 #include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
 
+#include "Editor/Foundation/EditorLog.h"
 #include "Platform/FileReading.h"
 
 #include <nlohmann/json.hpp>
@@ -29,7 +30,8 @@ std::vector<CursorTelemetryClick> readClicksLeniently(const JsonReader& reader) 
         auto list = reader.optional("clicks");
         if (!list) return {};
         for (const auto& click : list->elements()) clicks.push_back(readClick(click));
-    } catch (const Platform::JsonError&) {
+    } catch (const Platform::JsonError& error) {
+        qCWarning(editorLog, "cursor telemetry read without its clicks: %s", error.what());
         return {};
     }
     return clicks;

@@ -2,18 +2,13 @@
 
 #include <QThread>
 
-#include <algorithm>
-
 namespace Editor::BackgroundWork {
 
-QThreadPool* pool() {
-    static QThreadPool* made = [] {
-        auto* threads = new QThreadPool;
-        // Half the processors at most: the rest stay for playback, export and the main thread.
-        threads->setMaxThreadCount(std::max(1, QThread::idealThreadCount() / 2));
-        return threads;
-    }();
-    return made;
+Platform::WorkerPool& pool() {
+    // Half the processors at most: the rest stay for playback, export and the main thread.
+    static auto* made =
+        new Platform::WorkerPool(QThread::idealThreadCount() / 2, Platform::WorkerPool::Priority::background);
+    return *made;
 }
 
 } // namespace Editor::BackgroundWork

@@ -1,5 +1,6 @@
 #include "Editor/Media/MultiSourceComposition.h"
 
+#include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/SegmentPlacement.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/Async.h"
@@ -138,8 +139,10 @@ std::optional<CursorTelemetryTrack> readCursorTrack(const std::optional<fs::path
     if (!file) return std::nullopt;
     try {
         return CursorTelemetryTrack(CursorTelemetryPayload::readFile(*file), videoSeconds);
-    } catch (const std::exception&) {
-        return std::nullopt; // a pointer track that cannot be read is simply not drawn
+    } catch (const std::exception& error) {
+        // A pointer track that cannot be read is simply not drawn.
+        qCWarning(editorLog, "pointer track %s is not drawn: %s", file->c_str(), error.what());
+        return std::nullopt;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Editor/Media/VoiceCleaner.h"
 
+#include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/MultiSourceComposition.h"
 #include "Editor/Media/VoiceCleanupError.h"
 #include "Editor/Media/VoiceCleanupPass.h"
@@ -75,8 +76,9 @@ void publish(const fs::path& temporary, const fs::path& destination) {
     }
     try {
         Platform::syncFolder(destination.parent_path());
-    } catch (const Platform::FileError&) {
+    } catch (const Platform::FileError& error) {
         // The copy is in place; a folder that cannot be synced only risks it on a power cut.
+        qCWarning(editorLog, "cleaned copy in place but not synced: %s", error.what());
     }
 }
 
@@ -159,8 +161,9 @@ std::optional<VoiceCleaner::CleanedTrack> VoiceCleaner::cleanedTrack(const Platf
             if (const auto* track = asset->firstTrack(Platform::AssetTrack::Kind::audio)) {
                 return CleanedTrack{asset, *track};
             }
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // Replaced or damaged since it was tested: as unusable.
+            qCWarning(editorLog, "cleaned copy %s is unusable: %s", cleaned.c_str(), error.what());
         }
     }
     if (mode == VoiceCleanupMode::required) {

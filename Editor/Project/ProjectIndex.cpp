@@ -1,5 +1,6 @@
 #include "Editor/Project/ProjectIndex.h"
 
+#include "Editor/Foundation/EditorLog.h"
 #include "Platform/FileReading.h"
 #include "Platform/FileWriting.h"
 #include "Platform/TextFormat.h"
@@ -66,7 +67,8 @@ std::optional<ProjectDocument> ProjectIndex::readDocument(const fs::path& folder
         auto document = ProjectDocument::fromJson(Platform::JsonReader(value));
         if (document.id != id) return std::nullopt;
         return document;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(editorLog, "project document %s unreadable: %s", id.c_str(), error.what());
         return std::nullopt;
     }
 }

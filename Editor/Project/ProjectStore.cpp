@@ -1,5 +1,6 @@
 #include "Editor/Project/ProjectStore.h"
 
+#include "Editor/Foundation/EditorLog.h"
 #include "Editor/Project/BundleManifest.h"
 #include "Editor/Project/ProjectIndex.h"
 #include "Platform/Async.h"
@@ -239,8 +240,9 @@ void ProjectStore::deleteProject(const std::string& id) const {
         auto index = ProjectIndex::read(directory_);
         index.remove(id);
         index.write();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // A folder that was never created has no index to update.
+        qCWarning(editorLog, "project %s left in the index: %s", id.c_str(), error.what());
     }
 }
 
@@ -316,8 +318,9 @@ void ProjectStore::importProject(const std::string& projectJSON, const std::opti
         try {
             json stateValue = Platform::parseJson(*editorStateJSON);
             document.editorState = ProjectEditorState::fromJson(Platform::JsonReader(stateValue));
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
             // A bundle's look is worth less than its recording: the project comes in without it.
+            qCWarning(editorLog, "the bundle's editor state is left out: %s", error.what());
         }
     }
     RecordingSession session;

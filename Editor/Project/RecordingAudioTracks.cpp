@@ -1,5 +1,6 @@
 #include "Editor/Project/RecordingAudioTracks.h"
 
+#include "Editor/Foundation/EditorLog.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/Async.h"
 
@@ -9,7 +10,8 @@ namespace fs = std::filesystem;
 std::vector<Platform::AssetTrack> audioTracks(const fs::path& file) {
     try {
         return Platform::Asset::open(file)->tracks(Platform::AssetTrack::Kind::audio);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(editorLog, "no audio tracks read from %s: %s", file.c_str(), error.what());
         return {};
     }
 }

@@ -1,5 +1,7 @@
 #include "Editor/Session/EditorOpening.h"
 
+#include "Editor/Foundation/EditorLog.h"
+
 #include <exception>
 
 namespace Editor {
@@ -13,7 +15,8 @@ QCoro::Task<bool> loadRecording(EditorCoordinator* coordinator, std::filesystem:
         auto loading = coordinator->load(screenVideo);
         co_await std::move(loading);
         if (phase != EditorLoadPhase::analyzing) coordinator->generateAutoZooms("balanced");
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(editorLog, "the editor cannot open %s: %s", screenVideo.c_str(), error.what());
         co_return false;
     }
     co_return true;
@@ -53,7 +56,8 @@ QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request requ
     try {
         auto making = opening.coordinator->makePlaybackItem(true);
         opening.playback = co_await std::move(making);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(editorLog, "the editor has no playback for %s: %s", request.screenVideo.c_str(), error.what());
         co_return std::nullopt;
     }
     co_return std::move(opening);

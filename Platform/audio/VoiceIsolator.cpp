@@ -1,5 +1,6 @@
 #include "Platform/audio/VoiceIsolator.h"
 
+#include "Platform/PlatformLog.h"
 #include "Platform/audio/AudioError.h"
 
 #include <algorithm>
@@ -95,7 +96,8 @@ bool VoiceIsolator::isAvailable() {
     try {
         VoiceProcessor probe(VoiceProcessor::Isolation{});
         return true;
-    } catch (const AudioError&) {
+    } catch (const AudioError& error) {
+        qCWarning(platformLog, "voice isolation is unavailable: %s", error.what());
         return false;
     }
 }

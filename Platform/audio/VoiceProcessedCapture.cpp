@@ -1,6 +1,7 @@
 #include "Platform/audio/VoiceProcessedCapture.h"
 
 #include "Platform/HostClock.h"
+#include "Platform/PlatformLog.h"
 #include "Platform/audio/AudioCaptureStream.h"
 #include "Platform/audio/AudioDeviceEvents.h"
 #include "Platform/audio/AudioDevices.h"
@@ -68,8 +69,9 @@ void VoiceProcessedCapture::Impl::open(const std::string& inputId) {
                 lose({Lost::Kind::devicesChanged, {}});
             },
             AudioCaptureStream::SourceWake::letSleep);
-    } catch (const AudioError&) {
+    } catch (const AudioError& error) {
         // An output we cannot listen to leaves nothing to cancel; the microphone is still worth processing.
+        qCWarning(platformLog, "echo reduction runs without the output monitor: %s", error.what());
     }
 }
 
@@ -127,7 +129,8 @@ void VoiceProcessedCapture::start() {
     if (impl_->farStream) {
         try {
             impl_->farStream->start();
-        } catch (const AudioError&) {
+        } catch (const AudioError& error) {
+            qCWarning(platformLog, "echo reduction runs without the output monitor: %s", error.what());
             impl_->farStream.reset();
         }
     }

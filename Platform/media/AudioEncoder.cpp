@@ -27,9 +27,11 @@ libav::CodecContextPtr openContext(const AudioEncoder::Settings& settings) {
     // The default two-loop search costs about five times as much for little audible gain at these bit rates, and
     // a live writer encodes every track of a take on one thread.
     av_dict_set(&options, "aac_coder", "fast", 0);
-    int result = avcodec_open2(context.get(), codec, &options);
-    av_dict_free(&options);
-    libav::check(result, step);
+    libav::checkCall(step, [&] {
+        const int status = avcodec_open2(context.get(), codec, &options);
+        av_dict_free(&options);
+        return status;
+    });
     return context;
 }
 
@@ -62,8 +64,9 @@ struct AudioEncoder::Impl {
         frame->format = context->sample_fmt;
         frame->nb_samples = frameSize;
         frame->sample_rate = context->sample_rate;
-        libav::check(av_channel_layout_copy(&frame->ch_layout, &context->ch_layout), "allocate an audio frame");
-        libav::check(av_frame_get_buffer(frame.get(), 0), "allocate an audio frame");
+        libav::checkCall("allocate an audio frame",
+                         [&] { return av_channel_layout_copy(&frame->ch_layout, &context->ch_layout); });
+        libav::checkCall("allocate an audio frame", [&] { return av_frame_get_buffer(frame.get(), 0); });
         fifo.reset(libav::checkAllocated(av_audio_fifo_alloc(context->sample_fmt, settings.channels, frameSize * 4),
                                          "allocate the audio FIFO"));
         converted.resize(settings.channels);
@@ -82,12 +85,13 @@ struct AudioEncoder::Impl {
         AVChannelLayout inputLayout;
         av_channel_layout_default(&inputLayout, buffer.channels());
         SwrContext* raw = nullptr;
-        libav::check(swr_alloc_set_opts2(&raw, &context->ch_layout, context->sample_fmt, context->sample_rate,
-                                         &inputLayout, packedFormat(buffer.sampleFormat()), buffer.sampleRate(), 0,
-                                         nullptr),
-                     step);
+        libav::checkCall(step, [&] {
+            return swr_alloc_set_opts2(&raw, &context->ch_layout, context->sample_fmt, context->sample_rate,
+                                       &inputLayout, packedFormat(buffer.sampleFormat()), buffer.sampleRate(), 0,
+                                       nullptr);
+        });
         resampler.reset(raw);
-        libav::check(swr_init(resampler.get()), step);
+        libav::checkCall(step, [&] { return swr_init(resampler.get()); });
         resamplerFormat = buffer.sampleFormat();
         resamplerChannels = buffer.channels();
         resamplerRate = buffer.sampleRate();
@@ -96,15 +100,17 @@ struct AudioEncoder::Impl {
     // Converts the buffer into `converted`; returns the number of frames there.
     int convert(const AudioBuffer& buffer) {
         prepareResampler(buffer);
-        int capacity = libav::check(swr_get_out_samples(resampler.get(), int(buffer.frameCount())), "convert audio");
+        int capacity = libav::checkCall("convert audio",
+                                        [&] { return swr_get_out_samples(resampler.get(), int(buffer.frameCount())); });
         std::vector<uint8_t*> planes;
         for (auto& plane : converted) {
             plane.resize(std::max<size_t>(plane.size(), size_t(capacity)));
             planes.push_back(reinterpret_cast<uint8_t*>(plane.data()));
         }
         const uint8_t* input[1] = {buffer.bytes()};
-        return libav::check(swr_convert(resampler.get(), planes.data(), capacity, input, int(buffer.frameCount())),
-                            "convert audio");
+        return libav::checkCall("convert audio", [&] {
+            return swr_convert(resampler.get(), planes.data(), capacity, input, int(buffer.frameCount()));
+        });
     }
 
     void write(void** planes, int count, std::vector<EncodedPacket>& packets) {
@@ -130,7 +136,7 @@ struct AudioEncoder::Impl {
 
     void encodeFromFifo(int count, std::vector<EncodedPacket>& packets) {
         const char* step = "encode audio";
-        libav::check(av_frame_make_writable(frame.get()), step);
+        libav::checkCall(step, [&] { return av_frame_make_writable(frame.get()); });
         frame->nb_samples = count;
         if (av_audio_fifo_read(fifo.get(), reinterpret_cast<void**>(frame->data), count) < count) {
             throw MediaError(step, "the audio FIFO ran short");
@@ -147,10 +153,10 @@ AudioEncoder::~AudioEncoder() = default;
 const AudioEncoder::Settings& AudioEncoder::settings() const { return impl_->settings; }
 
 StreamFormat AudioEncoder::streamFormat() const {
-    AVCodecParameters* parameters = libav::checkAllocated(avcodec_parameters_alloc(), "describe the audio stream");
-    std::unique_ptr<AVCodecParameters, void (*)(AVCodecParameters*)> owned(
-        parameters, [](AVCodecParameters* p) { avcodec_parameters_free(&p); });
-    libav::check(avcodec_parameters_from_context(parameters, impl_->context.get()), "describe the audio stream");
+    CodecParametersPtr owned = allocateCodecParameters();
+    AVCodecParameters* parameters = owned.get();
+    libav::checkCall("describe the audio stream",
+                     [&] { return avcodec_parameters_from_context(parameters, impl_->context.get()); });
     return StreamFormat(*parameters, impl_->context->time_base.num, impl_->context->time_base.den);
 }
 

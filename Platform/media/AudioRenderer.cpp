@@ -1,6 +1,7 @@
 #include "Platform/media/AudioRenderer.h"
 
 #include "Platform/MediaError.h"
+#include "Platform/PlatformLog.h"
 #include "Platform/media/AudioTempo.h"
 #include "Platform/media/AudioTrackDecoder.h"
 
@@ -28,10 +29,12 @@ public:
         try {
             decoder_.emplace(segment.asset->path(), track->indexOfKind,
                              AudioTrackDecoder::OutputFormat{AudioRenderer::sampleRate, AudioRenderer::channels}, from);
-        } catch (const MediaError&) {
-            return; // unreadable: silence
-        } catch (const std::invalid_argument&) {
-            return; // no usable position in the source: silence
+        } catch (const MediaError& error) {
+            qCWarning(platformLog, "%s plays as silence: %s", segment.asset->path().c_str(), error.what());
+            return;
+        } catch (const std::invalid_argument& error) {
+            qCWarning(platformLog, "%s plays as silence: %s", segment.asset->path().c_str(), error.what());
+            return;
         }
         if (std::abs(rate - 1) > unitRateTolerance)
             tempo_ = std::make_unique<AudioTempo>(rate, AudioRenderer::sampleRate, AudioRenderer::channels);

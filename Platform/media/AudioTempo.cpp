@@ -54,10 +54,10 @@ struct AudioTempo::Impl {
     AVFilterContext* create(const char* filter, const std::string& name, const std::string& arguments) {
         const char* step = "build the tempo filter";
         AVFilterContext* context = nullptr;
-        libav::check(avfilter_graph_create_filter(&context, avfilter_get_by_name(filter), name.c_str(),
-                                                  arguments.empty() ? nullptr : arguments.c_str(), nullptr,
-                                                  graph.get()),
-                     step);
+        libav::checkCall(step, [&] {
+            return avfilter_graph_create_filter(&context, avfilter_get_by_name(filter), name.c_str(),
+                                                arguments.empty() ? nullptr : arguments.c_str(), nullptr, graph.get());
+        });
         return context;
     }
 
@@ -77,11 +77,11 @@ struct AudioTempo::Impl {
         int index = 0;
         for (double stage : stages(tempo)) {
             AVFilterContext* next = create("atempo", "tempo" + std::to_string(index++), "tempo=" + number(stage));
-            libav::check(avfilter_link(previous, 0, next, 0), step);
+            libav::checkCall(step, [&] { return avfilter_link(previous, 0, next, 0); });
             previous = next;
         }
-        libav::check(avfilter_link(previous, 0, sink, 0), step);
-        libav::check(avfilter_graph_config(graph.get(), nullptr), step);
+        libav::checkCall(step, [&] { return avfilter_link(previous, 0, sink, 0); });
+        libav::checkCall(step, [&] { return avfilter_graph_config(graph.get(), nullptr); });
     }
 };
 
@@ -105,11 +105,11 @@ void AudioTempo::push(const std::vector<float>& interleaved) {
     av_channel_layout_default(&frame->ch_layout, impl_->channels);
     frame->nb_samples = frames;
     frame->pts = impl_->pushed;
-    libav::check(av_frame_get_buffer(frame.get(), 0), step);
+    libav::checkCall(step, [&] { return av_frame_get_buffer(frame.get(), 0); });
     std::copy(interleaved.begin(), interleaved.begin() + std::ptrdiff_t(frames) * impl_->channels,
               reinterpret_cast<float*>(frame->data[0]));
     impl_->pushed += frames;
-    libav::check(av_buffersrc_add_frame(impl_->source, frame.get()), step);
+    libav::checkCall(step, [&] { return av_buffersrc_add_frame(impl_->source, frame.get()); });
 }
 
 void AudioTempo::finish() {

@@ -97,8 +97,9 @@ struct AudioTrackDecoder::Impl {
         if (!codec) throw MediaError("find an audio decoder", path.string());
         decoder.reset(libav::checkAllocated(avcodec_alloc_context3(codec), "open the audio decoder"));
         decoder->pkt_timebase = stream.time_base;
-        libav::check(avcodec_parameters_to_context(decoder.get(), stream.codecpar), "open the audio decoder");
-        libav::check(avcodec_open2(decoder.get(), codec, nullptr), "open the audio decoder");
+        libav::checkCall("open the audio decoder",
+                         [&] { return avcodec_parameters_to_context(decoder.get(), stream.codecpar); });
+        libav::checkCall("open the audio decoder", [&] { return avcodec_open2(decoder.get(), codec, nullptr); });
         freshlyOpened = true;
     }
 
@@ -144,10 +145,12 @@ struct AudioTrackDecoder::Impl {
     // Converts `count` source frames (all of them null: drains the resampler) into the queue.
     // Returns the number of frames the resampler gave.
     int convert(const std::uint8_t** planes, int count) {
-        int capacity = libav::check(swr_get_out_samples(resampler.get(), count), "convert audio") + 16;
+        int capacity =
+            libav::checkCall("convert audio", [&] { return swr_get_out_samples(resampler.get(), count); }) + 16;
         std::vector<float> samples(std::size_t(capacity) * std::size_t(format.channels));
         std::uint8_t* output[1] = {reinterpret_cast<std::uint8_t*>(samples.data())};
-        int made = libav::check(swr_convert(resampler.get(), output, capacity, planes, count), "convert audio");
+        int made = libav::checkCall("convert audio",
+                                    [&] { return swr_convert(resampler.get(), output, capacity, planes, count); });
         samples.resize(std::size_t(made) * std::size_t(format.channels));
         queueOutput(std::move(samples));
         return made;
@@ -171,7 +174,8 @@ struct AudioTrackDecoder::Impl {
         else if (inputChannels == 2 && outputChannels == 1)
             matrix = {0.5, 0.5};
         if (!matrix.empty())
-            libav::check(swr_set_matrix(resampler.get(), matrix.data(), inputChannels), "convert audio");
+            libav::checkCall("convert audio",
+                             [&] { return swr_set_matrix(resampler.get(), matrix.data(), inputChannels); });
     }
 
     void startRun(const AVFrame& source, std::int64_t start) {
@@ -179,15 +183,18 @@ struct AudioTrackDecoder::Impl {
         AVChannelLayout outputLayout{};
         av_channel_layout_default(&outputLayout, format.channels);
         SwrContext* raw = nullptr;
-        int status = swr_alloc_set_opts2(&raw, &outputLayout, AV_SAMPLE_FMT_FLT, format.sampleRate, &inputLayout,
-                                         AVSampleFormat(source.format), source.sample_rate, 0, nullptr);
-        resampler.reset(raw);
-        av_channel_layout_uninit(&runLayout);
-        runLayout = inputLayout;
-        av_channel_layout_uninit(&outputLayout);
-        libav::check(status, "convert audio");
+        libav::checkCall("convert audio", [&] {
+            const int status =
+                swr_alloc_set_opts2(&raw, &outputLayout, AV_SAMPLE_FMT_FLT, format.sampleRate, &inputLayout,
+                                    AVSampleFormat(source.format), source.sample_rate, 0, nullptr);
+            resampler.reset(raw);
+            av_channel_layout_uninit(&runLayout);
+            runLayout = inputLayout;
+            av_channel_layout_uninit(&outputLayout);
+            return status;
+        });
         setMatrix(inputLayout.nb_channels);
-        libav::check(swr_init(resampler.get()), "convert audio");
+        libav::checkCall("convert audio", [&] { return swr_init(resampler.get()); });
         runRate = source.sample_rate;
         runFormat = source.format;
         inRun = true;

@@ -1,6 +1,7 @@
 #include "Platform/media/AudioTrackStart.h"
 
 #include "Platform/InputFormatContext.h"
+#include "Platform/PlatformLog.h"
 #include "Platform/media/Libav.h"
 
 namespace Platform {
@@ -17,7 +18,9 @@ std::optional<double> audioTrackStartSeconds(const std::filesystem::path& file, 
             if (stream->start_time == AV_NOPTS_VALUE) return std::nullopt;
             return double(stream->start_time) * av_q2d(stream->time_base);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(platformLog, "no start time for audio track %d of %s: %s", audioTrackIndex, file.c_str(),
+                  error.what());
     }
     return std::nullopt;
 }

@@ -12,8 +12,6 @@ MediaTime packetTime(const AVPacket* packet, int64_t value) {
 
 } // namespace
 
-void EncodedPacket::Free::operator()(AVPacket* packet) const { av_packet_free(&packet); }
-
 EncodedPacket::EncodedPacket(AVPacket* adopted) : packet_(adopted) {}
 
 bool EncodedPacket::isKeyFrame() const { return packet_ && (packet_->flags & AV_PKT_FLAG_KEY); }
@@ -26,7 +24,7 @@ StreamFormat::StreamFormat(const AVCodecParameters& parameters, int timeBaseNum,
     : timeBaseNum_(timeBaseNum), timeBaseDen_(timeBaseDen), nominalFrameDuration_(nominalFrameDuration) {
     AVCodecParameters* copy = libav::checkAllocated(avcodec_parameters_alloc(), "copy codec parameters");
     std::shared_ptr<AVCodecParameters> owned(copy, [](AVCodecParameters* p) { avcodec_parameters_free(&p); });
-    libav::check(avcodec_parameters_copy(copy, &parameters), "copy codec parameters");
+    libav::checkCall("copy codec parameters", [&] { return avcodec_parameters_copy(copy, &parameters); });
     parameters_ = std::move(owned);
 }
 

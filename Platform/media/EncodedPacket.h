@@ -3,11 +3,11 @@
 // The two values that pass from an encoder to a muxer: one compressed packet, and the format of the stream its
 // packets belong to. Neither exposes FFmpeg to its users; `native()` is for the media layer's own files.
 
+#include "Platform/LibavOwners.h"
 #include "Platform/MediaTime.h"
 
 #include <memory>
 
-struct AVPacket;
 struct AVCodecParameters;
 
 namespace Platform {
@@ -28,10 +28,7 @@ public:
     AVPacket* native() const { return packet_.get(); }
 
 private:
-    struct Free {
-        void operator()(AVPacket* packet) const;
-    };
-    std::unique_ptr<AVPacket, Free> packet_;
+    PacketPtr packet_;
 };
 
 // Codec parameters and packet time base of one stream, as a muxer needs them to add the stream. Copies share the

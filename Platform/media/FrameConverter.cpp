@@ -35,7 +35,7 @@ struct FrameConverter::Impl {
         frame->format = AV_PIX_FMT_YUV420P;
         frame->width = w;
         frame->height = h;
-        libav::check(av_frame_get_buffer(frame.get(), 0), "allocate a video frame");
+        libav::checkCall("allocate a video frame", [&] { return av_frame_get_buffer(frame.get(), 0); });
         return frame;
     }
 

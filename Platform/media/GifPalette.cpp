@@ -33,9 +33,10 @@ AVFilterContext* makeSource(AVFilterGraph& graph, const std::string& name, int w
     std::string arguments = "video_size=" + std::to_string(width) + "x" + std::to_string(height) +
                             ":pix_fmt=" + std::to_string(int(format)) + ":time_base=1/100:pixel_aspect=1/1";
     AVFilterContext* source = nullptr;
-    libav::check(avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), name.c_str(), arguments.c_str(),
-                                              nullptr, &graph),
-                 "create a filter source");
+    libav::checkCall("create a filter source", [&] {
+        return avfilter_graph_create_filter(&source, avfilter_get_by_name("buffer"), name.c_str(), arguments.c_str(),
+                                            nullptr, &graph);
+    });
     return source;
 }
 
@@ -56,18 +57,21 @@ Graph makeGraph(const std::string& description, const std::vector<std::pair<std:
         link->next = outputs;
         outputs = link;
     }
-    libav::check(
-        avfilter_graph_create_filter(&result.sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr, &graph),
-        "create a filter sink");
+    libav::checkCall("create a filter sink", [&] {
+        return avfilter_graph_create_filter(&result.sink, avfilter_get_by_name("buffersink"), "out", nullptr, nullptr,
+                                            &graph);
+    });
     AVFilterInOut* sinkLink = libav::checkAllocated(avfilter_inout_alloc(), "create a filter link");
     sinkLink->name = av_strdup("out");
     sinkLink->filter_ctx = result.sink;
     std::string full = description + "[out]";
-    int code = avfilter_graph_parse_ptr(&graph, full.c_str(), &sinkLink, &outputs, nullptr);
-    FreeInOut{}(sinkLink);
-    FreeInOut{}(outputs);
-    libav::check(code, "build a filter graph");
-    libav::check(avfilter_graph_config(&graph, nullptr), "configure a filter graph");
+    libav::checkCall("build a filter graph", [&] {
+        const int status = avfilter_graph_parse_ptr(&graph, full.c_str(), &sinkLink, &outputs, nullptr);
+        FreeInOut{}(sinkLink);
+        FreeInOut{}(outputs);
+        return status;
+    });
+    libav::checkCall("configure a filter graph", [&] { return avfilter_graph_config(&graph, nullptr); });
     return result;
 }
 
@@ -84,7 +88,7 @@ FramePtr frameLike(const PixelBuffer& buffer, int64_t pts) {
 // A copy of the buffer's pixels, for a filter that writes into its input.
 FramePtr frameOf(const PixelBuffer& buffer, int64_t pts) {
     FramePtr frame = frameLike(buffer, pts);
-    libav::check(av_frame_get_buffer(frame.get(), 0), "allocate a frame");
+    libav::checkCall("allocate a frame", [&] { return av_frame_get_buffer(frame.get(), 0); });
     for (int y = 0; y < buffer.height; ++y)
         std::copy_n(buffer.row(y), buffer.width * 4, frame->data[0] + std::size_t(y) * frame->linesize[0]);
     return frame;
@@ -106,9 +110,10 @@ FramePtr lentFrame(const PixelBuffer& buffer, int64_t pts) {
 
 FramePtr pull(AVFilterContext* sink) {
     FramePtr frame = allocateFrame();
-    int code = av_buffersink_get_frame(sink, frame.get());
+    libav::CallLog log;
+    const int code = av_buffersink_get_frame(sink, frame.get());
     if (code == AVERROR(EAGAIN) || code == AVERROR_EOF) return nullptr;
-    libav::check(code, "filter a frame");
+    if (code < 0) throw MediaError("filter a frame", log.errorText(code));
     return frame;
 }
 
@@ -134,11 +139,12 @@ GifPalette::Builder::~Builder() = default;
 
 void GifPalette::Builder::add(const PixelBuffer& frame) {
     FramePtr input = lentFrame(frame, impl_->added++);
-    libav::check(av_buffersrc_add_frame(impl_->graph.sources[0], input.get()), "gather a frame's colours");
+    libav::checkCall("gather a frame's colours",
+                     [&] { return av_buffersrc_add_frame(impl_->graph.sources[0], input.get()); });
 }
 
 GifPalette GifPalette::Builder::finish() {
-    libav::check(av_buffersrc_add_frame(impl_->graph.sources[0], nullptr), "finish the palette");
+    libav::checkCall("finish the palette", [&] { return av_buffersrc_add_frame(impl_->graph.sources[0], nullptr); });
     FramePtr palette = pull(impl_->graph.sink);
     if (!palette) throw MediaError("make the GIF palette", "no frames were given");
     palette->pts = 0;
@@ -160,15 +166,17 @@ GifPalette::Mapper::Mapper(const GifPalette& palette) : impl_(std::make_unique<I
                              {{"in", AV_PIX_FMT_BGRA}, {"pal", AVPixelFormat(colours.format)}},
                              {{palette.width_, palette.height_}, {colours.width, colours.height}});
     FramePtr copy(libav::checkAllocated(av_frame_clone(&colours), "use the GIF palette"));
-    libav::check(av_buffersrc_add_frame(impl_->graph.sources[1], copy.get()), "use the GIF palette");
-    libav::check(av_buffersrc_add_frame(impl_->graph.sources[1], nullptr), "use the GIF palette");
+    libav::checkCall("use the GIF palette",
+                     [&] { return av_buffersrc_add_frame(impl_->graph.sources[1], copy.get()); });
+    libav::checkCall("use the GIF palette", [&] { return av_buffersrc_add_frame(impl_->graph.sources[1], nullptr); });
 }
 
 GifPalette::Mapper::~Mapper() = default;
 
 GifIndexedFrame GifPalette::Mapper::map(const PixelBuffer& frame) {
     FramePtr input = frameOf(frame, impl_->mapped++);
-    libav::check(av_buffersrc_add_frame(impl_->graph.sources[0], input.get()), "map a frame onto the palette");
+    libav::checkCall("map a frame onto the palette",
+                     [&] { return av_buffersrc_add_frame(impl_->graph.sources[0], input.get()); });
     FramePtr mapped = pull(impl_->graph.sink);
     if (!mapped) throw MediaError("map a frame onto the palette", "the filter kept the frame");
     return {shared(std::move(mapped))};

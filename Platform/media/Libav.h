@@ -1,7 +1,7 @@
 #pragma once
 
-// The media layer's own view of FFmpeg: one owner per C handle, each freed the way its library wants, and the
-// conversion of FFmpeg's error codes into MediaError. Included only by Platform/media's .cpp files.
+// The media layer's own view of FFmpeg: its owners, and the conversion of FFmpeg's failures into MediaError. Included
+// only by Platform/media's .cpp files.
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -15,6 +15,7 @@ extern "C" {
 #include "Platform/LibavOwners.h"
 #include "Platform/MediaError.h"
 #include "Platform/media/EncodedPacket.h"
+#include "Platform/media/LibavCallLog.h"
 
 #include <memory>
 #include <string>
@@ -22,39 +23,30 @@ extern "C" {
 
 namespace Platform::libav {
 
-struct FreeResampler {
-    void operator()(SwrContext* resampler) const { swr_free(&resampler); }
-};
-struct FreeAudioFifo {
-    void operator()(AVAudioFifo* fifo) const { av_audio_fifo_free(fifo); }
-};
-// An output context whose I/O is ours: freeing it must not close a `pb` it does not own.
-struct FreeOutputFormat {
-    void operator()(AVFormatContext* format) const { avformat_free_context(format); }
-};
-// A custom I/O context: its buffer may have been replaced by FFmpeg, so the current one is freed with it.
-struct FreeIOContext {
-    void operator()(AVIOContext* io) const {
-        if (io) av_freep(&io->buffer);
-        avio_context_free(&io);
-    }
-};
-
 // The owners shared with the rest of Platform's media code.
+using Platform::AudioFifoPtr;
 using Platform::CodecContextPtr;
+using Platform::CodecParametersPtr;
 using Platform::FramePtr;
+using Platform::IOContextPtr;
 using Platform::PacketPtr;
+using Platform::ResamplerPtr;
 using Platform::ScalerPtr;
-using ResamplerPtr = std::unique_ptr<SwrContext, FreeResampler>;
-using AudioFifoPtr = std::unique_ptr<AVAudioFifo, FreeAudioFifo>;
-using OutputFormatPtr = std::unique_ptr<AVFormatContext, FreeOutputFormat>;
-using IOContextPtr = std::unique_ptr<AVIOContext, FreeIOContext>;
 
-// FFmpeg's text for an error code, with the last error FFmpeg logged on this thread when there is one (it often
-// says more than the code: "width not divisible by 2", say).
+// FFmpeg's text for an error code.
 std::string errorText(int code);
-// Throws MediaError(step, errorText(code)) when `code` is negative; returns it otherwise.
+// Throws MediaError(step, errorText(code)) when `code` is negative; returns it otherwise. For a code that did not
+// come straight from a library call (an I/O context's stored error, say); a call goes through `checkCall`.
 int check(int code, const char* step);
+// Makes the library call `call` (a callable returning FFmpeg's status) and returns its status; throws
+// MediaError(step, ...) when it is negative, with what the library logged as an error during this call and no other.
+template <typename Call>
+int checkCall(const char* step, Call&& call) {
+    CallLog log;
+    const int code = call();
+    if (code < 0) throw MediaError(step, log.errorText(code));
+    return code;
+}
 // Throws MediaError(step, detail) when `pointer` is null.
 template <typename T>
 T* checkAllocated(T* pointer, const char* step) {
@@ -65,9 +57,5 @@ T* checkAllocated(T* pointer, const char* step) {
 // The encoder protocol, written once for every encoder: sends `frame` (null drains the encoder) and collects
 // every packet that became ready, stamped with the context's time base. Throws MediaError naming `step`.
 std::vector<EncodedPacket> encode(AVCodecContext& context, const AVFrame* frame, const char* step);
-
-// Keeps FFmpeg's own log off stderr (our failures are reported as errors) and remembers, per thread, the last
-// error it logged for `errorText`. Safe to call any number of times from any thread.
-void installLogHandler();
 
 } // namespace Platform::libav

@@ -2,6 +2,7 @@
 
 #include "Platform/FileWriting.h"
 #include "Platform/media/Libav.h"
+#include "Platform/media/OutputFormatContext.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -63,8 +64,8 @@ struct MediaMuxer::Impl {
     UniqueFd file;
     int fd = -1; // what the I/O callbacks see
     libav::IOContextPtr io;
-    libav::OutputFormatPtr format;
-    std::vector<AVRational> packetTimeBases; // per stream, the time base its packets come in
+    // After `io`, so it goes first: it writes through `io` and leaves it to us.
+    libav::OutputFormatContext format;
     // Per stream, the packet waiting for the next one, which tells how long it lasts: fragments store each
     // sample's duration, and a guessed one would shift every later fragment's samples.
     std::vector<std::optional<EncodedPacket>> held;
@@ -79,21 +80,18 @@ struct MediaMuxer::Impl {
 
     Impl(const std::filesystem::path& p, Settings s) : Impl(createExclusive(p), p, s) {}
 
-    Impl(UniqueFd f, std::filesystem::path p, Settings s) : path(std::move(p)), settings(s), file(std::move(f)) {
-        libav::installLogHandler();
+    Impl(UniqueFd f, std::filesystem::path p, Settings s)
+        : path(std::move(p)), settings(s), file(std::move(f)),
+          format(muxerName(settings.container), path, "create the movie") {
         fd = file.get();
         const char* step = "create the movie";
-        AVFormatContext* raw = nullptr;
-        libav::check(avformat_alloc_output_context2(&raw, nullptr, muxerName(settings.container), nullptr), step);
-        format.reset(raw);
         auto* buffer = static_cast<unsigned char*>(libav::checkAllocated(av_malloc(ioBufferSize), step));
         io.reset(avio_alloc_context(buffer, ioBufferSize, 1, &fd, nullptr, writeToFile, seekInFile));
         if (!io) {
             av_free(buffer);
             throw MediaError(step, "out of memory");
         }
-        format->pb = io.get();
-        format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        format.useIO(io.get());
     }
 
     bool fragmented() const { return settings.fragmentInterval.isNumeric(); }
@@ -118,7 +116,7 @@ struct MediaMuxer::Impl {
             AVRational timeBase = format->streams[native->stream_index]->time_base;
             cutFragmentIfDue(MediaTime(time * timeBase.num, timeBase.den));
         }
-        libav::check(av_write_frame(format.get(), native), step);
+        format.writePacket(*native, libav::OutputFormatContext::Order::asGiven, step);
         samplesSinceCut = true;
         if (io->error < 0) flushToFile(step);
     }
@@ -165,7 +163,7 @@ struct MediaMuxer::Impl {
     void cutFragment() {
         requireName("write a movie fragment");
         if (!samplesSinceCut) return;
-        libav::check(av_write_frame(format.get(), nullptr), "write a movie fragment");
+        format.flush("write a movie fragment");
         flushToFile("write a movie fragment");
         // The kernel keeps the fragment if the process dies; start its way to the disk too, so a power cut
         // loses little more. This only starts the write-back: the encoder never waits for the disk here.
@@ -189,34 +187,28 @@ const std::filesystem::path& MediaMuxer::path() const { return impl_->path; }
 int MediaMuxer::addStream(const StreamFormat& streamFormat) {
     const char* step = "add a stream to the movie";
     if (impl_->started) throw MediaError(step, "the movie has already started");
-    AVStream* stream = libav::checkAllocated(avformat_new_stream(impl_->format.get(), nullptr), step);
-    libav::check(avcodec_parameters_copy(stream->codecpar, &streamFormat.native()), step);
-    AVRational timeBase{streamFormat.timeBaseNum(), streamFormat.timeBaseDen()};
-    stream->time_base = timeBase;
-    impl_->packetTimeBases.push_back(timeBase);
+    const AVRational timeBase{streamFormat.timeBaseNum(), streamFormat.timeBaseDen()};
+    AVStream& stream = impl_->format.addStream(streamFormat.native(), timeBase, step);
     impl_->held.emplace_back();
     impl_->lastDuration.push_back(0);
     impl_->nominalFrames.push_back(streamFormat.nominalFrameDuration());
-    return stream->index;
+    return stream.index;
 }
 
 void MediaMuxer::start() {
     Impl& d = *impl_;
     const char* step = "write the movie header";
-    AVDictionary* options = nullptr;
     if (d.fragmented()) {
         // An empty index up front and fragments on our request only, each self-contained (default-base-is-moof),
         // so every completed fragment is readable without anything written after it.
-        av_dict_set(&options, "movflags", "empty_moov+default_base_moof+frag_custom", 0);
+        d.format.writeHeader({{"movflags", "empty_moov+default_base_moof+frag_custom"}}, step);
     } else if (d.settings.indexUpFront) {
         // Moving the index reads the samples back through the file's name.
-        d.format->url = av_strdup(d.path.c_str());
-        libav::checkAllocated(d.format->url, step);
-        av_dict_set(&options, "movflags", "+faststart", 0);
+        d.format.nameURL(step);
+        d.format.writeHeader({{"movflags", "+faststart"}}, step);
+    } else {
+        d.format.writeHeader({}, step);
     }
-    int result = avformat_write_header(d.format.get(), &options);
-    av_dict_free(&options);
-    libav::check(result, step);
     d.flushToFile(step);
     d.nextFragmentCut = d.settings.fragmentInterval;
     d.started = true;
@@ -226,13 +218,10 @@ void MediaMuxer::write(int stream, EncodedPacket packet) {
     Impl& d = *impl_;
     const char* step = "write a packet";
     if (!d.started || d.finished) throw MediaError(step, "the movie is not open for writing");
-    if (stream < 0 || stream >= int(d.packetTimeBases.size())) throw MediaError(step, "no such stream");
+    if (stream < 0 || stream >= int(d.held.size())) throw MediaError(step, "no such stream");
     AVPacket* native = packet.native();
     if (!native) return;
-    AVRational outputTimeBase = d.format->streams[stream]->time_base;
-    av_packet_rescale_ts(native, d.packetTimeBases[size_t(stream)], outputTimeBase);
-    native->stream_index = stream;
-    native->time_base = outputTimeBase;
+    d.format.stamp(*native, stream);
     auto& previous = d.held[size_t(stream)];
     if (previous) {
         int64_t gap = native->dts - previous->native()->dts;
@@ -276,7 +265,7 @@ void MediaMuxer::finish(MediaTime end) {
     d.finished = true;
     d.requireName(step);
     for (size_t stream = 0; stream < d.held.size(); ++stream) d.writeLast(stream, true, end);
-    libav::check(av_write_trailer(d.format.get()), step);
+    d.format.writeTrailer(step);
     d.flushToFile(step);
     if (::fsync(d.fd) != 0) throw MediaError(step, std::strerror(errno));
     d.fd = -1;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <thread>
@@ -28,9 +29,15 @@ struct CloseEncoder {
 };
 using EncoderPtr = std::unique_ptr<x264_t, CloseEncoder>;
 
-// x264's messages go to FFmpeg's log, whose handler keeps the last error for the MediaError that follows.
+// x264's messages join FFmpeg's in one log: its errors then explain the failure of the call that logged them, and
+// the rest reach the libraries' log category. The prefix tells them from FFmpeg's own.
 void forwardLog(void*, int level, const char* format, va_list arguments) {
-    av_vlog(nullptr, level <= X264_LOG_ERROR ? AV_LOG_ERROR : AV_LOG_WARNING, format, arguments);
+    char line[1024];
+    std::vsnprintf(line, sizeof line, format, arguments);
+    const int libavLevel = level <= X264_LOG_ERROR     ? AV_LOG_ERROR
+                           : level <= X264_LOG_WARNING ? AV_LOG_WARNING
+                                                       : AV_LOG_INFO;
+    av_log(nullptr, libavLevel, "[x264] %s", line);
 }
 
 // What one picture in flight costs x264, per pixel: the picture, its reconstruction with the three half-pixel planes a
@@ -100,7 +107,7 @@ libav::PacketPtr packetOf(const x264_nal_t* nals, int count, const std::vector<s
     if (size > std::size_t(INT32_MAX) - AV_INPUT_BUFFER_PADDING_SIZE)
         throw MediaError("encode a video frame", "the frame's packet is too large");
     libav::PacketPtr packet(libav::checkAllocated(av_packet_alloc(), "encode a video frame"));
-    libav::check(av_new_packet(packet.get(), int(size)), "encode a video frame");
+    libav::checkCall("encode a video frame", [&] { return av_new_packet(packet.get(), int(size)); });
     std::uint8_t* at = std::copy(prefix.begin(), prefix.end(), packet->data);
     for (int i = 0; i < count; ++i) at = std::copy_n(nals[i].p_payload, nals[i].i_payload, at);
     return packet;
@@ -126,8 +133,9 @@ struct VideoEncoder::Impl {
           converter(s.width, s.height,
                     s.colorTags == ColorTags::bt709 ? FrameConverter::Matrix::bt709 : FrameConverter::Matrix::bt601) {
         libav::installLogHandler();
+        libav::CallLog log;
         encoder.reset(x264_encoder_open(&params));
-        if (!encoder) throw MediaError("open the H.264 encoder", libav::errorText(AVERROR(EINVAL)));
+        if (!encoder) throw MediaError("open the H.264 encoder", log.errorText(AVERROR(EINVAL)));
         x264_encoder_parameters(encoder.get(), &params);
         readHeaders();
         keyFrameTicks = settings.keyFrameInterval.convertScale(videoTimescale).value();
@@ -166,8 +174,9 @@ struct VideoEncoder::Impl {
         x264_nal_t* nals = nullptr;
         int count = 0;
         x264_picture_t out;
+        libav::CallLog log;
         const int size = x264_encoder_encode(encoder.get(), &nals, &count, picture, &out);
-        if (size < 0) throw MediaError("encode a video frame", libav::errorText(AVERROR_EXTERNAL));
+        if (size < 0) throw MediaError("encode a video frame", log.errorText(AVERROR_EXTERNAL));
         std::vector<EncodedPacket> packets;
         if (size == 0) return packets;
         libav::PacketPtr packet = packetOf(nals, count, identity);
@@ -190,9 +199,8 @@ const VideoEncoder::Settings& VideoEncoder::settings() const { return impl_->set
 
 StreamFormat VideoEncoder::streamFormat() const {
     const Impl& d = *impl_;
-    AVCodecParameters* parameters = libav::checkAllocated(avcodec_parameters_alloc(), "describe the video stream");
-    std::unique_ptr<AVCodecParameters, void (*)(AVCodecParameters*)> owned(
-        parameters, [](AVCodecParameters* p) { avcodec_parameters_free(&p); });
+    CodecParametersPtr owned = allocateCodecParameters();
+    AVCodecParameters* parameters = owned.get();
     parameters->codec_type = AVMEDIA_TYPE_VIDEO;
     parameters->codec_id = AV_CODEC_ID_H264;
     parameters->format = AV_PIX_FMT_YUV420P;

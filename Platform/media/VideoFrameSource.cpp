@@ -1,6 +1,7 @@
 #include "Platform/media/VideoFrameSource.h"
 
 #include "Platform/MediaError.h"
+#include "Platform/PlatformLog.h"
 #include "Platform/media/VideoTrackDecoder.h"
 
 #include <map>
@@ -22,7 +23,9 @@ struct VideoFrameSource::Impl {
             try {
                 decoder = std::make_unique<VideoTrackDecoder>(segment.asset->path(), track->streamIndex,
                                                               track->nominalFrameRate);
-            } catch (const MediaError&) {
+            } catch (const MediaError& error) {
+                // Remembered as unreadable, so said once per source rather than at every frame.
+                qCWarning(platformLog, "%s shows no picture: %s", segment.asset->path().c_str(), error.what());
             }
             found = decoders.emplace(key, std::move(decoder)).first;
         }

@@ -1,6 +1,7 @@
 #include "Platform/media/VideoTrackDecoder.h"
 
 #include "Platform/InputFormatContext.h"
+#include "Platform/PlatformLog.h"
 #include "Platform/media/Libav.h"
 
 #include <algorithm>
@@ -73,10 +74,11 @@ struct VideoTrackDecoder::Impl {
         const AVCodec* codec = avcodec_find_decoder(s.codecpar->codec_id);
         if (!codec) throw MediaError("find a video decoder", path.string());
         decoder.reset(libav::checkAllocated(avcodec_alloc_context3(codec), "open the video decoder"));
-        libav::check(avcodec_parameters_to_context(decoder.get(), s.codecpar), "open the video decoder");
+        libav::checkCall("open the video decoder",
+                         [&] { return avcodec_parameters_to_context(decoder.get(), s.codecpar); });
         decoder->pkt_timebase = s.time_base;
         decoder->thread_count = decodingThreads(*s.codecpar); // 0: as many as the machine has
-        libav::check(avcodec_open2(decoder.get(), codec, nullptr), "open the video decoder");
+        libav::checkCall("open the video decoder", [&] { return avcodec_open2(decoder.get(), codec, nullptr); });
     }
 
     double timeOf(const AVFrame& frame) const {
@@ -122,7 +124,8 @@ struct VideoTrackDecoder::Impl {
         // A movie that cannot seek is read again from its start; failing that, it simply shows nothing more.
         try {
             open();
-        } catch (const MediaError&) {
+        } catch (const MediaError& error) {
+            qCWarning(platformLog, "%s shows nothing more after a failed seek: %s", path.c_str(), error.what());
             ended = true;
         }
     }
@@ -176,7 +179,7 @@ struct VideoTrackDecoder::Impl {
         target->buf[0] = av_buffer_create(
             image.bits(), int(image.sizeInBytes()), [](void*, uint8_t*) {}, nullptr, 0);
         if (!target->buf[0]) throw std::bad_alloc();
-        libav::check(sws_scale_frame(scaler.get(), target.get(), &frame), "convert a video frame");
+        libav::checkCall("convert a video frame", [&] { return sws_scale_frame(scaler.get(), target.get(), &frame); });
         return image;
     }
 

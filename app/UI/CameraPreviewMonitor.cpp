@@ -4,6 +4,7 @@
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "Platform/Async.h"
 #include "Platform/V4L2Device.h"
+#include "app/AppLog.h"
 #include "app/UI/Detached.h"
 
 #include <QPointer>
@@ -23,8 +24,9 @@ Attachment attach(CaptureEngine::CameraSessionBroker* broker, std::optional<std:
     if (auto chosen = CaptureEngine::CameraDevices::choose(cameras, preferred)) attachment.deviceName = chosen->name;
     try {
         attachment.token = broker->attachPreview();
-    } catch (const std::exception&) {
-        // No camera, or it cannot be opened: no preview, and no message.
+    } catch (const std::exception& error) {
+        // No camera, or it cannot be opened: no preview, and no message to the user.
+        qCWarning(appLog, "no camera preview: %s", error.what());
     }
     return attachment;
 }

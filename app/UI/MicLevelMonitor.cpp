@@ -3,6 +3,7 @@
 #include "CaptureEngine/MicDevices.h"
 #include "Platform/Async.h"
 #include "Platform/audio/AudioCaptureStream.h"
+#include "app/AppLog.h"
 #include "app/UI/Detached.h"
 
 #include <QPointer>
@@ -26,8 +27,9 @@ DeviceReading readDevices(std::optional<std::string> selected) {
             reading.devices.push_back({device.id, device.name});
         if (auto resolved = CaptureEngine::MicDevices::resolve(snapshot, selected))
             reading.resolvedName = resolved->name;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // No sound server: no microphones.
+        qCWarning(appLog, "no microphones listed: %s", error.what());
     }
     return reading;
 }

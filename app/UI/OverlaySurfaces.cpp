@@ -3,6 +3,7 @@
 #include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/X11Connection.h"
 #include "Platform/X11Displays.h"
+#include "app/AppLog.h"
 #include "app/UI/AreaSelectionOverlayController.h"
 #include "app/UI/CountdownOverlayController.h"
 #include "app/UI/HUDWindowController.h"
@@ -19,7 +20,8 @@ namespace {
 Platform::DisplayLayout sessionDisplays() {
     try {
         return Platform::X11Displays::current();
-    } catch (const Platform::X11Error&) {
+    } catch (const Platform::X11Error& error) {
+        qCWarning(appLog, "overlays see no displays: %s", error.what());
         return {};
     }
 }

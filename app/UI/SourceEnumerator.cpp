@@ -6,6 +6,7 @@
 #include "Platform/X11Displays.h"
 #include "Platform/X11Screenshot.h"
 #include "Platform/audio/AudioDeviceEvents.h"
+#include "app/AppLog.h"
 #include "app/UI/Detached.h"
 
 #include <QCollator>
@@ -31,8 +32,9 @@ Reading readSources() {
     try {
         reading.layout = Platform::X11Displays::current();
         reading.windows = Platform::X11Windows().list();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // No X display: the lists stay as they were.
+        qCWarning(appLog, "displays and windows not listed: %s", error.what());
     }
     reading.microphones = CaptureEngine::MicDevices::available();
     reading.cameras = CaptureEngine::CameraDevices::list();
@@ -68,7 +70,8 @@ QCoro::Task<void> captureThumbnail(QPointer<SourceEnumerator> enumerator, Displa
     auto job = [id, height] {
         try {
             return Platform::X11Screenshot::captureDisplay(id, SourceEnumerator::thumbnailWidth, height);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            qCWarning(appLog, "no thumbnail of display %u: %s", id, error.what());
             return QImage();
         }
     };
@@ -173,8 +176,9 @@ void SourceEnumerator::watchHardware() {
     };
     try {
         displayEvents_ = std::make_unique<Platform::X11DisplayEvents>(changed);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // Without an X display there is nothing to watch; the next start tries again.
+        qCWarning(appLog, "display changes not watched: %s", error.what());
         watching_ = false;
     }
     auto job = [changed] {
@@ -183,7 +187,8 @@ void SourceEnumerator::watchHardware() {
         handlers.inputRemoved = [changed](const std::string&) { changed(); };
         try {
             return std::make_shared<Platform::AudioDeviceEvents>(std::move(handlers));
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            qCWarning(appLog, "microphone changes not watched: %s", error.what());
             return std::shared_ptr<Platform::AudioDeviceEvents>();
         }
     };

@@ -4,6 +4,7 @@
 #include "Platform/Async.h"
 #include "Platform/Iso8601.h"
 #include "Platform/TextFormat.h"
+#include "app/AppLog.h"
 
 #include <chrono>
 
@@ -16,8 +17,9 @@ void keepForSweep(const std::filesystem::path& screenVideo) {
         auto lock =
             CaptureEngine::RecoveryService::writeMarker(screenVideo, CaptureEngine::RecoveryService::Marker::now());
         lock.release();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // The folder refuses even the marker: the file itself is still where the alert says.
+        qCWarning(appLog, "take %s kept without a recovery marker: %s", screenVideo.c_str(), error.what());
     }
 }
 

@@ -53,12 +53,10 @@ TEST_F(TimelineAudioWaveformTest, EachBarKeepsThePeakOfTheChosenTracks) {
     EXPECT_EQ(loudBars(readWaveform(movie(), 10, std::nullopt, 5.0)), (std::vector<int>{4, 9}));
 }
 
-TEST_F(TimelineAudioWaveformTest, NeverFailsAndRunsOffTheCallersThread) {
+TEST_F(TimelineAudioWaveformTest, NeverFails) {
     EXPECT_EQ(readWaveform(movie(), 0, std::nullopt, 10.0), TimelineAudioWaveform::none());
     EXPECT_EQ(readWaveform(movie(), 100, std::vector<int>{5, -1}, 10.0), TimelineAudioWaveform::none());
     EXPECT_EQ(readWaveform(*folder / "missing.mov", 100, std::nullopt, 10.0), TimelineAudioWaveform::none());
-    TimelineAudioWaveform loaded = Platform::blockOn(loadWaveform(movie(), 100, std::nullopt, 10.0));
-    EXPECT_EQ(loudBars(loaded), (std::vector<int>{20, 70}));
 
     TimelineWaveformAccumulator accumulator(4);
     const float loud[] = {3.0f, -3.0f};

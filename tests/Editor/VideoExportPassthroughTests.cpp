@@ -4,11 +4,13 @@
 #include "Platform/MediaError.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/FolderContents.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -144,6 +146,22 @@ TEST_F(VideoExportPassthrough, CancelledOrFailedLeavesTheOldFileAndNoTemporary) 
     EXPECT_THROW(exportPassthrough(notAMovie, target, VideoExportFormat::mp4, nullptr, {}), Platform::MediaError);
     EXPECT_EQ(bytesOf(target), "the previous export");
     EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"take.mp4", "export.mp4", "notes.mp4"}));
+}
+
+// What the media library said about a failing export reaches its log category when that is turned on
+// (QT_LOGGING_RULES="pallimor.*=true"), so a failure can be told from the log as well as from its message.
+TEST_F(VideoExportPassthrough, AFailingExportLeavesTheMediaLibrarysReasonInItsLog) {
+    std::filesystem::path cutOff = folder / "cut-off.mp4";
+    const unsigned char headerOnly[] = {0, 0, 0, 16, 'f', 't', 'y', 'p', 'i', 's', 'o', 'm', 0, 0, 2, 0};
+    std::ofstream(cutOff, std::ios::binary).write(reinterpret_cast<const char*>(headerOnly), sizeof headerOnly);
+    TestSupport::LogCapture log("pallimor.ffmpeg=true");
+    EXPECT_THROW(exportPassthrough(cutOff, folder / "export.mp4", VideoExportFormat::mp4, nullptr, {}),
+                 Platform::MediaError);
+    std::vector<std::string> lines = log.lines("pallimor.ffmpeg");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.ends_with("moov atom not found");
+    })) << testing::PrintToString(lines);
+    EXPECT_FALSE(std::filesystem::exists(folder / "export.mp4"));
 }
 
 TEST_F(VideoExportPassthrough, RefusesGifAndDestinationsThatWouldDestroyTheProject) {
