@@ -2,6 +2,8 @@
 
 #include "CaptureEngine/V4L2CameraSession.h"
 
+#include <stdexcept>
+
 namespace CaptureEngine {
 
 CameraSessionBroker& CameraSessionBroker::shared() {
@@ -24,6 +26,16 @@ CameraSessionBroker::~CameraSessionBroker() {
         if (edge_.count == 0) return;
         edge_ = RefCountEdge{};
         control_->stop();
+    });
+}
+
+void CameraSessionBroker::replaceSession(std::unique_ptr<CameraSessionControlling> control) {
+    queue_.sync([&] {
+        if (edge_.count > 0) throw std::logic_error("the camera session is in use");
+        control_->setOnRuntimeError(nullptr);
+        control_ = std::move(control);
+        recoveryAttempts_ = 0;
+        control_->setOnRuntimeError([this] { queue_.async([this] { handleRuntimeError(); }); });
     });
 }
 

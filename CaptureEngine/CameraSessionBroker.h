@@ -34,6 +34,10 @@ public:
     CameraSessionBroker(const CameraSessionBroker&) = delete;
     CameraSessionBroker& operator=(const CameraSessionBroker&) = delete;
 
+    // Puts another camera session behind the broker, so that a whole take (the facecam recorder included) can run
+    // over a camera played by a test. Only while no consumer holds a token; throws std::logic_error otherwise.
+    void replaceSession(std::unique_ptr<CameraSessionControlling> control);
+
     // Takes effect the next time a camera is attached, never under a running session.
     void setPreferredCamera(std::optional<std::string> uniqueID);
 

@@ -6,6 +6,7 @@
 #include "Platform/Geometry.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,17 @@ struct DisplayLayout {
     double rootOriginX = 0;
     double rootOriginY = 0;
     double backingScale = 1;
+    // The part of the screen the desktop leaves to windows (without its panels and docks), in global top-left
+    // points; none when the desktop does not say.
+    std::optional<Rect> workArea;
 
     // The first display with this id, or nullptr.
     const Display* display(uint32_t id) const;
     // The primary ("main") display, or nullptr when none is marked primary.
     const Display* mainDisplay() const;
+    // The display's bounds less the desktop's panels and docks: its bounds cut to the work area, or its whole
+    // bounds when there is no work area or it leaves nothing of this display.
+    Rect visibleBounds(const Display& display) const;
 
     // Root-window pixels to global top-left points, and back.
     Point globalPoint(double rootX, double rootY) const;

@@ -54,11 +54,30 @@ std::vector<X11Monitor> readMonitors(X11Connection& connection) {
 DisplayLayout X11Displays::current() { return read(*X11Connection::shared()); }
 
 DisplayLayout X11Displays::read(X11Connection& connection) {
-    X11PropertyRequest resources(connection.get(), connection.rootWindow(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING);
+    const uint32_t root = connection.rootWindow();
+    X11PropertyRequest resources(connection.get(), root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING);
+    X11PropertyRequest workAreas(connection.get(), root, connection.atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+    X11PropertyRequest desktop(connection.get(), root, connection.atom("_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
     double scale = backingScale(resources.bytes().value_or(""));
     auto monitors = readMonitors(connection);
+    std::optional<uint32_t> currentDesktop;
+    if (auto words = desktop.words(); words && !words->empty()) currentDesktop = words->front();
+    std::optional<X11Monitor> area = workArea(workAreas.words().value_or(std::vector<uint32_t>{}), currentDesktop);
     connection.throwIfFailed("reading the displays");
-    return layout(monitors, scale);
+    DisplayLayout result = layout(monitors, scale);
+    if (area && !result.displays.empty())
+        result.workArea = result.globalRect(area->x, area->y, area->width, area->height);
+    return result;
+}
+
+std::optional<X11Monitor> X11Displays::workArea(const std::vector<uint32_t>& words, std::optional<uint32_t> desktop) {
+    // Four words (x, y, width, height in root pixels) per desktop; a window manager that names no current desktop
+    // has one.
+    const size_t index = desktop.value_or(0);
+    if (words.size() / 4 <= index) return std::nullopt;
+    const uint32_t* rect = words.data() + 4 * index;
+    if (rect[2] == 0 || rect[3] == 0 || rect[2] > 0x7fffffff || rect[3] > 0x7fffffff) return std::nullopt;
+    return X11Monitor{0, "", int(int32_t(rect[0])), int(int32_t(rect[1])), int(rect[2]), int(rect[3]), false};
 }
 
 DisplayLayout X11Displays::layout(const std::vector<X11Monitor>& monitors, double backingScale) {

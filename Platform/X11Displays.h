@@ -10,6 +10,7 @@
 #include "Platform/X11Connection.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ struct X11Displays {
     // The layout of these monitors: the one marked primary (else the first) defines the origin and comes first.
     // No monitors gives an empty layout.
     static DisplayLayout layout(const std::vector<X11Monitor>& monitors, double backingScale);
+
+    // The work area of the current desktop (`desktop`, else the first) in the words of the root's _NET_WORKAREA, in
+    // root pixels (only x, y, width and height are set); nullopt when the list has no whole entry for it or the
+    // entry is empty.
+    static std::optional<X11Monitor> workArea(const std::vector<uint32_t>& words, std::optional<uint32_t> desktop);
 
     // The backing scale that the RESOURCE_MANAGER text asks for: its "Xft.dpi" over 96, or 1.
     static double backingScale(const std::string& resources);

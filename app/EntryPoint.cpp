@@ -1,9 +1,11 @@
 #include "app/EntryPoint.h"
 
 #include "app/AreaOverlayCLI.h"
+#include "app/CameraContentionCLI.h"
 #include "app/CloudCLI.h"
 #include "app/DeveloperMode.h"
 #include "app/EditorFixtureCLI.h"
+#include "app/FacecamBubbleProofCLI.h"
 #include "app/HeadlessCLI.h"
 #include "app/PallimorApp.h"
 #include "app/VerifyAreaCLI.h"
@@ -42,8 +44,8 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
         developerMode<VerifyDisplayCLI>("VerifyDisplayCLI"),
         developerMode<VerifyAreaCLI>("VerifyAreaCLI"),
         developerMode<AreaOverlayCLI>("AreaOverlayCLI"),
-        unavailable("CameraContentionCLI", {"facecam-contention"}),
-        unavailable("FacecamBubbleProofCLI", {"facecam-bubble-proof"}),
+        developerMode<CameraContentionCLI>("CameraContentionCLI"),
+        developerMode<FacecamBubbleProofCLI>("FacecamBubbleProofCLI"),
     };
     return table;
 }

@@ -21,7 +21,8 @@ std::optional<QPoint> HUDWindowController::placement(const Platform::DisplayLayo
     const Platform::Display* display = layout.mainDisplay();
     if (!display && !layout.displays.empty()) display = &layout.displays.front();
     if (!display) return std::nullopt;
-    const Platform::Rect b = display->bounds;
+    // Above the desktop's own panels and docks, not under them.
+    const Platform::Rect b = layout.visibleBounds(*display);
     const double scale = layout.backingScale > 0 ? layout.backingScale : 1;
     const Platform::Point topLeft =
         layout.rootPoint({b.midX() - panelWidth / scale / 2, b.maxY() - 32 - panelHeight / scale});

@@ -30,8 +30,8 @@ public:
     void show(const Platform::DisplayLayout& layout);
     void hide();
 
-    // The panel's top-left corner in root pixels: centred 32 points above the bottom of the main display (the first
-    // without one); none without displays.
+    // The panel's top-left corner in root pixels: centred 32 points above the bottom of the main display's work
+    // area (the first display without a main one); none without displays.
     static std::optional<QPoint> placement(const Platform::DisplayLayout& layout);
 
 private:

@@ -1,11 +1,13 @@
 #include "app/UI/OverlaySurfaces.h"
 
+#include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/X11Connection.h"
 #include "Platform/X11Displays.h"
 #include "app/AppLog.h"
 #include "app/UI/AreaSelectionOverlayController.h"
 #include "app/UI/CountdownOverlayController.h"
+#include "app/UI/FacecamBubbleWindowController.h"
 #include "app/UI/HUDWindowController.h"
 #include "app/UI/RecorderModel.h"
 
@@ -107,9 +109,23 @@ void OverlaySurfaces::hideHUD() {
 
 bool OverlaySurfaces::isHUDVisible() const { return hud_ && hud_->isVisible(); }
 
+FacecamBubbleWindowController& OverlaySurfaces::ensureBubble() {
+    if (!bubble_)
+        bubble_ = std::make_unique<FacecamBubbleWindowController>(
+            broker_ ? *broker_ : CaptureEngine::CameraSessionBroker::shared());
+    return *bubble_;
+}
+
+void OverlaySurfaces::showFacecamBubble() { ensureBubble().show(displays_()); }
+
+void OverlaySurfaces::hideFacecamBubble() {
+    if (bubble_) bubble_->hide();
+}
+
 std::vector<uint32_t> OverlaySurfaces::excludedWindowIDs() const {
     std::vector<uint32_t> ids;
     if (hud_) ids.push_back(hud_->windowID());
+    if (bubble_) ids.push_back(bubble_->windowID());
     if (areaOverlay_)
         for (uint32_t id : areaOverlay_->windowIDs()) ids.push_back(id);
     if (countdown_)
@@ -121,7 +137,12 @@ CaptureEngine::ScreenCapturerFactory OverlaySurfaces::capturerFactory() {
     std::weak_ptr<OverlaySurfaces> self = weak_from_this();
     return [self](CaptureEngine::CaptureOptions options, CaptureEngine::CaptureFailureHandler onFailure) {
         std::vector<uint32_t> excluded;
-        if (auto surfaces = self.lock()) excluded = surfaces->excludedWindowIDs();
+        if (auto surfaces = self.lock()) {
+            // The bubble shows only once the take records, after its capture has started: its window must exist
+            // now to be left out of it.
+            if (options.facecam) surfaces->ensureBubble();
+            excluded = surfaces->excludedWindowIDs();
+        }
         return CaptureEngine::ScreenCapturer::make(std::move(options), std::move(onFailure), std::move(excluded));
     };
 }

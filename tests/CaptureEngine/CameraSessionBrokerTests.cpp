@@ -164,3 +164,23 @@ TEST_F(CameraSessionBrokerTest, NoFrameStartedAfterTheRecorderReleaseReachesIt) 
     std::vector<int64_t> received = recorderLog.times();
     EXPECT_LE(*std::max_element(received.begin(), received.end()), lastBeforeRelease);
 }
+
+TEST_F(CameraSessionBrokerTest, AnotherSessionTakesOverOnlyWhileNoOneHoldsTheCamera) {
+    auto preview = broker->attachPreview();
+    auto replacement = std::make_unique<SyntheticCameraSession>();
+    SyntheticCameraSession* next = replacement.get();
+    EXPECT_THROW(broker->replaceSession(std::move(replacement)), std::logic_error);
+    EXPECT_TRUE(session->isRunning()); // the refused replacement changed nothing
+    broker->release(preview);
+
+    replacement = std::make_unique<SyntheticCameraSession>();
+    next = replacement.get();
+    broker->replaceSession(std::move(replacement));
+    session = nullptr; // gone with the replacement
+    auto again = broker->attachPreview();
+    EXPECT_EQ(next->counts().starts, 1);
+    next->raiseRuntimeError();                // the new session's failures reach the broker
+    broker->setPreferredCamera(std::nullopt); // waits for the reaction queued before it
+    EXPECT_EQ(next->counts().recovers, 1);
+    broker->release(again);
+}

@@ -109,6 +109,10 @@ TEST(HUDWindow, SitsAboveTheBottomOfTheMainDisplayWithoutTakingFocus) {
     layout.rootOriginX = 1920;
     layout.rootOriginY = 120;
     EXPECT_EQ(HUDWindowController::placement(layout), QPoint(1920 + 756 - 320, 120 + 957 - 32 - 96));
+    // A dock 25 points high along the bottom of the main display: the panel sits 32 points above it.
+    layout.displays[1].bounds.height = 982;
+    layout.workArea = Platform::Rect{-1920, -120, 3432, 1077};
+    EXPECT_EQ(HUDWindowController::placement(layout), QPoint(1920 + 756 - 320, 120 + 957 - 32 - 96));
     EXPECT_EQ(HUDWindowController::placement({}), std::nullopt);
 
     HUDWindowController hud({});

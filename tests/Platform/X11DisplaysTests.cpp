@@ -108,5 +108,41 @@ TEST(X11DisplaysEnv, ListsTheTestDisplayAsOnePrimaryScreen) {
     EXPECT_EQ(display.frame, (Rect{0, 0, 1920, 1080}));
     EXPECT_EQ(display.bounds, (Rect{0, 0, 1920, 1080}));
     EXPECT_EQ(display.backingScale, 1);
+    // openbox publishes the work area; nothing on the test desktop reserves an edge.
+    EXPECT_EQ(first.workArea, (Rect{0, 0, 1920, 1080}));
     EXPECT_EQ(X11Displays::current(), first); // ids and frames stay the same from one read to the next
+}
+
+TEST(X11Displays, TheWorkAreaOfTheCurrentDesktopCutsEachDisplay) {
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        std::optional<uint32_t> desktop;
+        std::optional<Rect> area; // root pixels
+    };
+    const Case cases[] = {
+        {"one desktop", {0, 0, 1920, 1050}, std::nullopt, Rect{0, 0, 1920, 1050}},
+        {"the current of two", {0, 0, 1920, 1050, 0, 30, 1920, 1050}, 1, Rect{0, 30, 1920, 1050}},
+        {"a desktop without an entry", {0, 0, 1920, 1050}, 3, std::nullopt},
+        {"a cut entry", {0, 0, 1920}, std::nullopt, std::nullopt},
+        {"an empty entry", {0, 0, 0, 1050}, std::nullopt, std::nullopt},
+        {"no property", {}, std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto area = X11Displays::workArea(c.words, c.desktop);
+        ASSERT_EQ(area.has_value(), c.area.has_value());
+        if (area) {
+            EXPECT_EQ((Rect{double(area->x), double(area->y), double(area->width), double(area->height)}), *c.area);
+        }
+    }
+
+    // A panel 40 pixels high along the bottom of the primary display, a second display beside it untouched by it.
+    auto layout = X11Displays::layout({{1, "main", 0, 0, 1512, 982, true}, {2, "side", 1512, 0, 1000, 800, false}}, 1);
+    EXPECT_EQ(layout.visibleBounds(layout.displays[0]), (Rect{0, 0, 1512, 982}));
+    layout.workArea = Rect{0, 0, 2512, 957};
+    EXPECT_EQ(layout.visibleBounds(layout.displays[0]), (Rect{0, 0, 1512, 957}));
+    EXPECT_EQ(layout.visibleBounds(layout.displays[1]), (Rect{1512, 0, 1000, 800}));
+    layout.workArea = Rect{3000, 0, 10, 10}; // leaves nothing of either: the whole bounds
+    EXPECT_EQ(layout.visibleBounds(layout.displays[1]), (Rect{1512, 0, 1000, 800}));
 }

@@ -1,0 +1,67 @@
+#pragma once
+
+// What the two facecam proofs ("facecam-contention", "facecam-bubble-proof") share: their take request, the text of
+// a take's outcome, the stand-in for an on-screen camera preview, whether a camera can be used at all, and waits
+// that keep the main loop turning.
+//
+// The proofs run as coroutines on the main thread, where the capture engine's coordinator lives; whatever blocks
+// (opening the camera through the broker, the ffprobe and ffmpeg tools) runs on the pool.
+
+#include "CaptureEngine/RecordingCoordinator.h"
+
+#include <QCoroTask>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace CaptureEngine {
+class CameraConsumerToken;
+class CameraSessionBroker;
+} // namespace CaptureEngine
+
+namespace App {
+class CameraPreviewFeed;
+}
+
+namespace App::FacecamProofSupport {
+
+using Outcome = CaptureEngine::RecordingCoordinator::Outcome;
+
+// A take of the main display: no area, window, microphone or system audio, the engine's frame rate, native size.
+CaptureEngine::RecordingCoordinator::Request takeRequest(std::filesystem::path video, double seconds, bool facecam,
+                                                         bool telemetry);
+
+// The outcome's case with its payload: "completed(screenVideo: …, facecam: …, facecamOffsetMs: …)",
+// "sessionFailed(reason: …, cause: …)", "failedToStart(reason: …)", "discarded".
+std::string describe(const Outcome& outcome);
+
+// "<stem>.facecam.mov" beside the screen movie.
+std::filesystem::path facecamMovie(const std::filesystem::path& video);
+
+// Why a camera cannot be used for a proof, or nothing when one can: the first camera is refused to this user, or
+// there is none.
+enum class CameraAvailability { available, notAuthorized, noCamera };
+CameraAvailability cameraAvailability();
+
+// One on-screen camera preview as the proofs play it: a preview token (none when the broker refused one) and the
+// preview's picture, connected to the shared session. Made and dropped on the main thread.
+struct PreviewConsumer {
+    std::shared_ptr<CaptureEngine::CameraConsumerToken> token;
+    std::shared_ptr<CameraPreviewFeed> layer;
+};
+// Asks the broker for a preview token on the pool (a refusal gives none, without a message).
+QCoro::Task<std::shared_ptr<CaptureEngine::CameraConsumerToken>>
+attachToken(CaptureEngine::CameraSessionBroker* broker);
+// A token, then a picture connected to the session (also without a token).
+QCoro::Task<PreviewConsumer> attachPreviewConsumer(CaptureEngine::CameraSessionBroker* broker);
+// Disconnects the picture, then gives the token back.
+void detach(CaptureEngine::CameraSessionBroker& broker, PreviewConsumer& consumer);
+
+QCoro::Task<void> wait(double seconds);
+void removeQuietly(const std::filesystem::path& file);
+// Empties the work folder and makes it again; failures are ignored.
+void resetFolder(const std::filesystem::path& folder);
+
+} // namespace App::FacecamProofSupport

@@ -1,0 +1,109 @@
+#include "app/CameraContentionCLI.h"
+#include "app/FacecamBubbleProofCLI.h"
+#include "app/FacecamProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using App::CameraContentionCLI;
+using App::FacecamBubbleProofCLI;
+namespace FacecamProbe = App::FacecamProbe;
+
+TEST(FacecamProbe, ReadsTheVideoStreamAndTheDurationAsTheToolPrintsThem) {
+    struct Case {
+        const char* name;
+        const char* output;
+        FacecamProbe::Result expected;
+    };
+    const Case cases[] = {
+        {"the format's duration wins",
+         R"({"streams":[{"codec_type":"audio","duration":"3.0"}],"format":{"duration":"3.02"}})",
+         {false, 3.02}},
+        {"the first stream with a duration",
+         R"({"streams":[{"codec_type":"video"},{"codec_type":"video","duration":"4.5"}],"format":{}})",
+         {true, 4.5}},
+        {"a format duration that is no number",
+         R"({"streams":[{"codec_type":"video","duration":"4.5"}],"format":{"duration":"N/A"}})",
+         {true, 0}},
+        {"a number duration is no text", R"({"streams":[{"codec_type":"video","duration":4.5}]})", {true, 0}},
+        {"spaces around the number", R"({"streams":[],"format":{"duration":" 2.5"}})", {false, 0}},
+        {"not a number at all", R"({"format":{"duration":"nan"}})", {false, 0}},
+        {"no streams member", R"({"format":{"duration":"1.25"}})", {false, 1.25}},
+        {"nothing printed", "", {false, 0}},
+        {"not an object", "[1,2]", {false, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FacecamProbe::parse(c.output), c.expected);
+    }
+}
+
+TEST(FacecamProbe, AMovieIsLongEnoughAt70PercentOfTheTakeLessItsOffset) {
+    struct Case {
+        double duration;
+        double take;
+        std::optional<int64_t> offsetMs;
+        bool enough;
+    };
+    const Case cases[] = {
+        {3.4, 5, 200, true},   {3.3, 5, 200, false},   {3.5, 5, std::nullopt, true}, {3.49, 5, std::nullopt, false},
+        {3.71, 5, -300, true}, {3.70, 5, -300, false}, {0, 1, 1500, true}, // an offset beyond the take: any length
+        {3.43, 5, 100, true},  {3.42, 5, 100, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FacecamProbe::longEnough(c.duration, c.take, c.offsetMs), c.enough)
+            << c.duration << " of " << c.take << " offset " << c.offsetMs.value_or(0);
+    EXPECT_FALSE(FacecamProbe::passes({false, 10}, 5, std::nullopt)); // no video fails whatever its length
+    EXPECT_TRUE(FacecamProbe::passes({true, 0}, 1, 1500));
+    EXPECT_EQ(FacecamProbe::offsetText(-12), "-12ms");
+    EXPECT_EQ(FacecamProbe::offsetText(0), "0ms");
+    EXPECT_EQ(FacecamProbe::offsetText(std::nullopt), "n/a");
+}
+
+TEST(FacecamProbe, AMissingFileMeasuresNothing) {
+    EXPECT_EQ(FacecamProbe::probe("/nonexistent/facecam.mov"), (FacecamProbe::Result{false, 0}));
+}
+
+TEST(CameraContentionCLI, OptionsCountAtTheirFirstOccurrenceAndKeepTheirDefaultsOtherwise) {
+    using Args = std::vector<std::string>;
+    auto options = CameraContentionCLI::options({"pallimor", "facecam-contention"});
+    EXPECT_EQ(options.dir.filename(), "facecam-contention");
+    EXPECT_EQ(options.duration, 5.0);
+    EXPECT_EQ(options.cycles, 3);
+    options = CameraContentionCLI::options(
+        Args{"pallimor", "facecam-contention", "--cycles", "+2", "--cycles", "7", "--dir", "work", "--duration"});
+    EXPECT_EQ(options.cycles, 2);
+    EXPECT_EQ(options.duration, 5.0); // given last, without a value
+    EXPECT_TRUE(options.dir.is_absolute());
+    EXPECT_EQ(options.dir.filename(), "work");
+    for (const char* unreadable : {"x", "", "0", "-1", "2.5"})
+        EXPECT_EQ(CameraContentionCLI::options(Args{"p", "facecam-contention", "--cycles", unreadable}).cycles, 3)
+            << unreadable;
+    for (const char* unreadable : {"-1", "nan", "inf", "abc"})
+        EXPECT_EQ(CameraContentionCLI::options(Args{"p", "facecam-contention", "--duration", unreadable}).duration, 5.0)
+            << unreadable;
+    EXPECT_EQ(CameraContentionCLI::options(Args{"p", "facecam-contention", "--duration", "1.5"}).duration, 1.5);
+}
+
+TEST(CameraContentionCLI, SummariesAndTheLeakLimit) {
+    EXPECT_EQ(CameraContentionCLI::summary("preview-first", {}), "facecam-contention: offset preview-first: none");
+    EXPECT_EQ(CameraContentionCLI::summary("recorder-first", {12, -3}),
+              "facecam-contention: offset recorder-first: 12ms, -3ms");
+    EXPECT_FALSE(CameraContentionCLI::leaked({12, -50}));
+    EXPECT_TRUE(CameraContentionCLI::leaked({12, -51}));
+}
+
+TEST(FacecamBubbleProofCLI, AMagentaMeanMeansThePanelWasRecorded) {
+    using Color = FacecamBubbleProofCLI::Color;
+    EXPECT_TRUE(FacecamBubbleProofCLI::panelPresent({200, 40, 200}));
+    EXPECT_TRUE(FacecamBubbleProofCLI::panelPresent({181, 79, 181}));
+    EXPECT_FALSE(FacecamBubbleProofCLI::panelPresent({200, 80, 200}));
+    EXPECT_FALSE(FacecamBubbleProofCLI::panelPresent({180, 0, 255}));
+    EXPECT_EQ(FacecamBubbleProofCLI::sampleFromBytes(QByteArray("\xc8\x28\xc8\x01", 4)), (Color{200, 40, 200}));
+    EXPECT_EQ(FacecamBubbleProofCLI::sampleFromBytes(QByteArray("\xc8\x28", 2)), std::nullopt);
+    EXPECT_EQ(FacecamBubbleProofCLI::sampleFromBytes(QByteArray()), std::nullopt);
+    auto options = FacecamBubbleProofCLI::options({"p", "facecam-bubble-proof", "--duration", "-2"});
+    EXPECT_EQ(options.duration, 5.0);
+    EXPECT_EQ(options.dir.filename(), "facecam-bubble-proof");
+}
