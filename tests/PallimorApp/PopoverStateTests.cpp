@@ -12,7 +12,7 @@ namespace Computation = App::PopoverStateComputation;
 
 namespace {
 
-DisplaySource display(uint32_t id, bool isMain) {
+DisplaySource listedDisplay(uint32_t id, bool isMain) {
     DisplaySource source;
     source.id = id;
     source.name = "DP-" + std::to_string(id);
@@ -21,14 +21,14 @@ DisplaySource display(uint32_t id, bool isMain) {
 }
 
 // Everything granted, room on the disk, nothing downloading, a start allowed.
-Computation::Inputs ready() {
+Computation::Inputs readyInputs() {
     Computation::Inputs inputs;
     inputs.screen = inputs.microphone = inputs.camera = PermissionState::granted;
     inputs.diskStatus = DiskStatus::ok;
     inputs.freeBytes = 3'200'000'000;
     inputs.micOn = inputs.systemAudioOn = true;
     inputs.canRecord = inputs.canSelectArea = true;
-    inputs.displays = {display(7, false), display(3, true)};
+    inputs.displays = {listedDisplay(7, false), listedDisplay(3, true)};
     inputs.selectedDisplayID = 3;
     return inputs;
 }
@@ -89,7 +89,7 @@ TEST(PopoverState, BannerAndRecordButtonFollowTheirFirstMatchingRule) {
          {"Start Recording", false, false}},
     };
     for (const Case& c : cases) {
-        Computation::Inputs inputs = ready();
+        Computation::Inputs inputs = readyInputs();
         c.change(inputs);
         PopoverViewState state = Computation::compute(inputs);
         EXPECT_EQ(state.banner, c.banner) << c.what;
@@ -100,7 +100,7 @@ TEST(PopoverState, BannerAndRecordButtonFollowTheirFirstMatchingRule) {
 }
 
 TEST(PopoverState, DevicesFollowTheirSwitches) {
-    Computation::Inputs inputs = ready();
+    Computation::Inputs inputs = readyInputs();
     inputs.microphone = PermissionState::notDetermined;
     inputs.micLevel = 0.8;
     inputs.cameraOn = true;
@@ -122,7 +122,7 @@ TEST(PopoverState, DevicesFollowTheirSwitches) {
 }
 
 TEST(PopoverState, TilesMarkTheSelectionAndLiveStills) {
-    Computation::Inputs inputs = ready();
+    Computation::Inputs inputs = readyInputs();
     inputs.displays[0].thumbnail = QImage(4, 4, QImage::Format_RGB32);
     inputs.windows = {{11, "a", "A"}, {12, "b", "B"}};
     inputs.selectedWindowID = 99; // not listed: stays chosen, matches no row
@@ -136,8 +136,8 @@ TEST(PopoverState, TilesMarkTheSelectionAndLiveStills) {
 }
 
 TEST(PopoverState, DisplayRepairAndTheOpeningChoice) {
-    std::vector<DisplaySource> displays = {display(7, false), display(3, true), display(5, false)};
-    std::vector<DisplaySource> noMain = {display(7, false), display(5, false)};
+    std::vector<DisplaySource> displays = {listedDisplay(7, false), listedDisplay(3, true), listedDisplay(5, false)};
+    std::vector<DisplaySource> noMain = {listedDisplay(7, false), listedDisplay(5, false)};
     using Repair = Computation::DisplayRepair;
     const std::tuple<std::vector<DisplaySource>, std::optional<uint32_t>, bool, Repair> repairs[] = {
         {displays, 5, true, {5, true}},

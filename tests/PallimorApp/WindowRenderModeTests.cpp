@@ -30,22 +30,23 @@ private:
     ColorScheme scheme_;
 };
 
-WindowRenderMode::Fixture swatch(std::string name) {
+WindowRenderMode::Fixture swatchFixture(std::string name) {
     return {std::move(name), [](ColorScheme scheme) { return std::make_unique<SwatchView>(scheme); }};
 }
 
-WindowRenderMode paddedMode() {
+WindowRenderMode paddedSwatchMode() {
     return {"swatch", WindowRenderMode::Layout::padded(24, QColor(222, 219, 214), QColor(12, 11, 10))};
 }
 
-std::vector<std::string> arguments(const std::filesystem::path& folder) {
+std::vector<std::string> renderArguments(const std::filesystem::path& folder) {
     return {"pallimor", "render-swatch", folder.string()};
 }
 
 TEST(WindowRenderMode, WritesEveryFixtureLightThenDarkAtTwicePointSizeOverTheBackdrop) {
     TestSupport::TempDir folder;
     testing::internal::CaptureStdout();
-    int status = paddedMode().run(arguments(folder.path()), "unused", {swatch("one"), swatch("two")});
+    int status =
+        paddedSwatchMode().run(renderArguments(folder.path()), "unused", {swatchFixture("one"), swatchFixture("two")});
     std::string printed = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(status, 0);
@@ -83,7 +84,7 @@ TEST(WindowRenderMode, FailuresAreSaidAndARunThatWroteNothingFails) {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     WindowRenderMode::Fixture broken{"broken", [](ColorScheme) { return std::unique_ptr<QWidget>(); }};
-    int status = paddedMode().run(arguments(folder / "out"), "unused", {broken, swatch("ok")});
+    int status = paddedSwatchMode().run(renderArguments(folder / "out"), "unused", {broken, swatchFixture("ok")});
     testing::internal::GetCapturedStdout();
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, 0);
@@ -93,7 +94,7 @@ TEST(WindowRenderMode, FailuresAreSaidAndARunThatWroteNothingFails) {
     // A folder that cannot be made (a file stands in its path): rendered, but nothing reached the disk.
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    status = paddedMode().run(arguments(blocked / "out"), "unused", {swatch("ok")});
+    status = paddedSwatchMode().run(renderArguments(blocked / "out"), "unused", {swatchFixture("ok")});
     std::string printed = testing::internal::GetCapturedStdout();
     said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(status, WindowRenderMode::nothingWrittenStatus);
