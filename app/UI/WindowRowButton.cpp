@@ -1,0 +1,77 @@
+#include "app/UI/WindowRowButton.h"
+
+#include "app/UI/PMSymbol.h"
+#include "app/UI/PopoverStyle.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace App {
+namespace {
+
+constexpr double padX = 8;
+constexpr double padY = 5;
+constexpr double symbolSize = 12;
+constexpr double gap = 8;
+
+const QFont& titleFont() {
+    static const QFont font = PopoverStyle::font(12);
+    return font;
+}
+
+const QFont& appFont() {
+    static const QFont font = PopoverStyle::font(10);
+    return font;
+}
+
+} // namespace
+
+WindowRowButton::WindowRowButton(PopoverViewState::WindowRow row, const PMPalette& palette, QWidget* parent)
+    : QAbstractButton(parent), row_(std::move(row)), palette_(palette) {
+    setAccessibleName(QString::fromStdString(row_.title + " \u2014 " + row_.appName));
+    setFocusPolicy(Qt::TabFocus);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+double WindowRowButton::textWidth(int width) const { return std::max(0.0, width - 2 * padX - symbolSize - gap); }
+
+QRectF WindowRowButton::appNameRect(double left, double top, double width) const {
+    return QFontMetricsF(appFont()).boundingRect(QRectF(left, top, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft,
+                                                 QString::fromStdString(row_.appName));
+}
+
+int WindowRowButton::heightForWidth(int width) const {
+    double titleHeight = QFontMetricsF(titleFont()).height();
+    double appHeight = appNameRect(0, 0, textWidth(width)).height();
+    double content = std::max(symbolSize, titleHeight + appHeight);
+    return static_cast<int>(std::ceil(content + 2 * padY));
+}
+
+QSize WindowRowButton::sizeHint() const { return {284, heightForWidth(284)}; }
+
+void WindowRowButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (row_.isSelected) PopoverStyle::roundedRect(painter, rect(), 6, palette_.s2);
+    double room = textWidth(width());
+    double titleHeight = QFontMetricsF(titleFont()).height();
+    double contentHeight = titleHeight + appNameRect(0, 0, room).height();
+    double top = (height() - contentHeight) / 2;
+    PMSymbol::paint(painter, QRectF(padX, (height() - symbolSize) / 2, symbolSize, symbolSize), "macwindow",
+                    palette_.text3);
+    double left = padX + symbolSize + gap;
+    QString title = QFontMetricsF(titleFont()).elidedText(QString::fromStdString(row_.title), Qt::ElideRight, room);
+    painter.setFont(titleFont());
+    painter.setPen(palette_.text);
+    painter.drawText(QRectF(left, top, room, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.setFont(appFont());
+    painter.setPen(palette_.text3);
+    painter.drawText(appNameRect(left, top + titleHeight, room), Qt::TextWordWrap | Qt::AlignLeft,
+                     QString::fromStdString(row_.appName));
+}
+
+} // namespace App
