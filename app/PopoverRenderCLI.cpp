@@ -25,7 +25,7 @@ void runEventLoopFor(int ms) {
     loop.exec();
 }
 
-std::vector<PopoverViewState::DisplayTile> liveTiles(const SourceEnumerator& sources) {
+std::vector<PopoverViewState::DisplayTile> liveDisplayTiles(const SourceEnumerator& sources) {
     std::vector<PopoverViewState::DisplayTile> tiles;
     for (const DisplaySource& display : sources.displays())
         tiles.push_back(
@@ -33,7 +33,7 @@ std::vector<PopoverViewState::DisplayTile> liveTiles(const SourceEnumerator& sou
     return tiles;
 }
 
-std::string samplesText(const std::vector<double>& samples) {
+std::string levelSamplesText(const std::vector<double>& samples) {
     std::string text;
     for (double sample : samples) {
         if (!text.empty()) text += ' ';
@@ -86,11 +86,11 @@ int PopoverRenderCLI::runLive(const std::vector<std::string>& arguments) {
         runEventLoopFor(liveTurnMs);
         samples.push_back(monitor.level());
     }
-    std::vector<PopoverViewState::DisplayTile> tiles = liveTiles(sources);
+    std::vector<PopoverViewState::DisplayTile> tiles = liveDisplayTiles(sources);
     auto liveCount = std::count_if(tiles.begin(), tiles.end(), [](const auto& tile) { return tile.isLive; });
     std::printf("live: %zu display(s), %zu with live frames\n", tiles.size(), static_cast<size_t>(liveCount));
     std::printf("live: mic authorized=%s level samples=%s\n", micAuthorized ? "true" : "false",
-                samplesText(samples).c_str());
+                levelSamplesText(samples).c_str());
 
     PopoverViewState state = PopoverStateFixtures::common();
     state.displays = tiles;

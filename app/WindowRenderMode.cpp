@@ -20,7 +20,7 @@ namespace {
 constexpr ColorScheme renderedSchemes[] = {ColorScheme::light, ColorScheme::dark};
 
 // Lays the view out at the size the mode asks for, in points.
-QSize layOut(QWidget& view, const WindowRenderMode::Layout& layout) {
+QSize layOutForRender(QWidget& view, const WindowRenderMode::Layout& layout) {
     view.setAttribute(Qt::WA_DontShowOnScreen);
     view.ensurePolished();
     if (QLayout* viewLayout = view.layout()) viewLayout->activate();
@@ -38,7 +38,7 @@ QSize layOut(QWidget& view, const WindowRenderMode::Layout& layout) {
     return view.size();
 }
 
-std::optional<QByteArray> pngData(const QImage& image) {
+std::optional<QByteArray> encodedPng(const QImage& image) {
     QByteArray data;
     QBuffer buffer(&data);
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG") || data.isEmpty()) return std::nullopt;
@@ -72,7 +72,7 @@ WindowRenderMode::Layout WindowRenderMode::Layout::fixedWidth(int width, QColor 
 std::optional<QByteArray> WindowRenderMode::render(const Fixture& fixture, ColorScheme scheme) const {
     std::unique_ptr<QWidget> view = fixture.makeView ? fixture.makeView(scheme) : nullptr;
     if (!view) return std::nullopt;
-    QSize viewSize = layOut(*view, layout);
+    QSize viewSize = layOutForRender(*view, layout);
     QSize pointSize = viewSize + QSize(2 * layout.padding, 2 * layout.padding);
     if (pointSize.isEmpty()) return std::nullopt;
 
@@ -90,7 +90,7 @@ std::optional<QByteArray> WindowRenderMode::render(const Fixture& fixture, Color
         view->render(&painter, QPoint(layout.padding, layout.padding), QRegion(), flags);
     }
     view->hide();
-    return pngData(image);
+    return encodedPng(image);
 }
 
 int WindowRenderMode::run(const std::vector<std::string>& arguments, const std::string& defaultFolder,

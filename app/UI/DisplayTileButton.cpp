@@ -13,8 +13,8 @@
 namespace App {
 namespace {
 
-constexpr double radius = 7;
-constexpr double overlayInset = 5;
+constexpr double tileRadius = 7;
+constexpr double tileOverlayInset = 5;
 
 } // namespace
 
@@ -52,7 +52,7 @@ void DisplayTileButton::paintBadge(QPainter& painter, const QRectF& box) const {
     QString live = QStringLiteral("LIVE");
     double width = 5 + 4 + 3 + metrics.horizontalAdvance(live) + 5;
     double height = std::max(4.0, metrics.height()) + 2 * 2;
-    QRectF badge(box.right() - overlayInset - width, box.top() + overlayInset, width, height);
+    QRectF badge(box.right() - tileOverlayInset - width, box.top() + tileOverlayInset, width, height);
     PopoverStyle::roundedRect(painter, badge, 4, QColor(0, 0, 0, static_cast<int>(0.55 * 255)));
     PopoverStyle::roundedRect(painter, QRectF(badge.left() + 5, badge.center().y() - 2, 4, 4), 2, QColor(255, 90, 71));
     painter.setFont(mono);
@@ -64,11 +64,11 @@ void DisplayTileButton::paintBadge(QPainter& painter, const QRectF& box) const {
 void DisplayTileButton::paintName(QPainter& painter, const QRectF& box) const {
     const QFont& mono = PMFont::mono();
     QFontMetricsF metrics(mono);
-    double room = box.width() - 2 * overlayInset - 2 * 5;
+    double room = box.width() - 2 * tileOverlayInset - 2 * 5;
     QString name = metrics.elidedText(QString::fromStdString(tile_.name), Qt::ElideRight, room);
     double width = metrics.horizontalAdvance(name) + 2 * 5;
     double height = metrics.height() + 2 * 1;
-    QRectF label(box.left() + overlayInset, box.bottom() - overlayInset - height, width, height);
+    QRectF label(box.left() + tileOverlayInset, box.bottom() - tileOverlayInset - height, width, height);
     PopoverStyle::roundedRect(painter, label, 4, QColor(0, 0, 0, static_cast<int>(0.5 * 255)));
     painter.setFont(mono);
     painter.setPen(Qt::white);
@@ -81,7 +81,7 @@ void DisplayTileButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QRectF box = rect();
     QPainterPath clip;
-    clip.addRoundedRect(box, radius, radius);
+    clip.addRoundedRect(box, tileRadius, tileRadius);
     painter.save();
     painter.setClipPath(clip);
     paintPicture(painter, box);
@@ -89,7 +89,7 @@ void DisplayTileButton::paintEvent(QPaintEvent*) {
     paintName(painter, box);
     painter.restore();
     double line = tile_.isSelected ? 2 : 1;
-    PopoverStyle::roundedRect(painter, box, radius, Qt::transparent,
+    PopoverStyle::roundedRect(painter, box, tileRadius, Qt::transparent,
                               tile_.isSelected ? palette_.accent : palette_.border, line);
 }
 

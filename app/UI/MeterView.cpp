@@ -10,8 +10,8 @@
 namespace App {
 namespace {
 
-constexpr double barWidth = 2;
-constexpr double barGap = 2;
+constexpr double meterBarWidth = 2;
+constexpr double meterBarGap = 2;
 
 } // namespace
 
@@ -39,7 +39,7 @@ double MeterView::barFraction(double level, double weight) {
 }
 
 QSize MeterView::sizeHint() const {
-    double width = weights_.empty() ? 0 : weights_.size() * barWidth + (weights_.size() - 1) * barGap;
+    double width = weights_.empty() ? 0 : weights_.size() * meterBarWidth + (weights_.size() - 1) * meterBarGap;
     return {static_cast<int>(std::ceil(width)), frameHeight};
 }
 
@@ -51,8 +51,8 @@ void MeterView::paintEvent(QPaintEvent*) {
         double barHeight = h * 15 + 3;
         QColor fill = color_;
         fill.setAlphaF(static_cast<float>(color_.alphaF() * (h * 0.5 + 0.5)));
-        PopoverStyle::roundedRect(painter, QRectF(x, frameHeight - barHeight, barWidth, barHeight), 1, fill);
-        x += barWidth + barGap;
+        PopoverStyle::roundedRect(painter, QRectF(x, frameHeight - barHeight, meterBarWidth, barHeight), 1, fill);
+        x += meterBarWidth + meterBarGap;
     }
 }
 

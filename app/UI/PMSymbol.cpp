@@ -11,14 +11,14 @@
 namespace App {
 namespace {
 
-struct IconFile {
+struct SymbolIconFile {
     const char* folder;
     const char* icon;
 };
 
 // The design's names and the Adwaita icons that say the same thing.
-const std::map<std::string, IconFile>& symbolTable() {
-    static const std::map<std::string, IconFile> table = {
+const std::map<std::string, SymbolIconFile>& symbolTable() {
+    static const std::map<std::string, SymbolIconFile> table = {
         {"display", {"devices", "video-display"}},
         {"mic.fill", {"devices", "audio-input-microphone"}},
         {"video.fill", {"devices", "camera-video"}},
@@ -36,7 +36,7 @@ const std::map<std::string, IconFile>& symbolTable() {
 }
 
 // Adwaita's largest pre-drawn symbolic size: scaled down it stays sharp at two pixels per point.
-QImage loadMask(const IconFile& file) {
+QImage loadSymbolMask(const SymbolIconFile& file) {
     QString relative = QStringLiteral("icons/Adwaita/96x96/%1/%2-symbolic.symbolic.png")
                            .arg(QLatin1String(file.folder), QLatin1String(file.icon));
     QString path = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
@@ -45,19 +45,19 @@ QImage loadMask(const IconFile& file) {
     return image.isNull() ? image : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-const QImage& mask(const std::string& name) {
+const QImage& symbolMask(const std::string& name) {
     static std::map<std::string, QImage> cache;
     auto found = cache.find(name);
     if (found != cache.end()) return found->second;
     auto entry = symbolTable().find(name);
-    QImage image = entry == symbolTable().end() ? QImage() : loadMask(entry->second);
+    QImage image = entry == symbolTable().end() ? QImage() : loadSymbolMask(entry->second);
     return cache.emplace(name, image).first->second;
 }
 
 } // namespace
 
 QImage PMSymbol::tinted(const std::string& name, const QColor& color, int pixels) {
-    const QImage& source = mask(name);
+    const QImage& source = symbolMask(name);
     if (source.isNull() || pixels <= 0) return {};
     QImage image = source.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPainter painter(&image);

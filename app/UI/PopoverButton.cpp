@@ -11,9 +11,9 @@
 namespace App {
 namespace {
 
-constexpr double markSide = 9;
-constexpr double markGap = 8;
-constexpr double symbolGap = 6;
+constexpr double recordMarkSide = 9;
+constexpr double recordMarkGap = 8;
+constexpr double footerSymbolGap = 6;
 
 } // namespace
 
@@ -51,14 +51,15 @@ QMargins PopoverButton::padding() const {
 
 double PopoverButton::contentWidth() const {
     double width = QFontMetricsF(font()).horizontalAdvance(text());
-    if (mark_ != Mark::none) width += markSide + markGap;
-    if (!symbol_.empty()) width += symbolSize_ + symbolGap;
+    if (mark_ != Mark::none) width += recordMarkSide + recordMarkGap;
+    if (!symbol_.empty()) width += symbolSize_ + footerSymbolGap;
     return width;
 }
 
 QSize PopoverButton::sizeHint() const {
     QMargins pad = padding();
-    double height = std::max(QFontMetricsF(font()).height(), std::max(symbolSize_, mark_ != Mark::none ? markSide : 0));
+    double height =
+        std::max(QFontMetricsF(font()).height(), std::max(symbolSize_, mark_ != Mark::none ? recordMarkSide : 0));
     return {static_cast<int>(std::ceil(contentWidth())) + pad.left() + pad.right(),
             static_cast<int>(std::ceil(height)) + pad.top() + pad.bottom()};
 }
@@ -111,14 +112,14 @@ void PopoverButton::paintEvent(QPaintEvent*) {
     double midY = inner.center().y();
     QColor color = textColor();
     if (mark_ != Mark::none) {
-        QRectF markBox(x, midY - markSide / 2, markSide, markSide);
+        QRectF markBox(x, midY - recordMarkSide / 2, recordMarkSide, recordMarkSide);
         QColor markColor = mark_ == Mark::square || isEnabled() ? palette_.onAccent : palette_.text3;
-        PopoverStyle::roundedRect(painter, markBox, mark_ == Mark::square ? 2 : markSide / 2, markColor);
-        x += markSide + markGap;
+        PopoverStyle::roundedRect(painter, markBox, mark_ == Mark::square ? 2 : recordMarkSide / 2, markColor);
+        x += recordMarkSide + recordMarkGap;
     }
     if (!symbol_.empty()) {
         PMSymbol::paint(painter, QRectF(x, midY - symbolSize_ / 2, symbolSize_, symbolSize_), symbol_, color);
-        x += symbolSize_ + symbolGap;
+        x += symbolSize_ + footerSymbolGap;
     }
     painter.setFont(font());
     painter.setPen(color);

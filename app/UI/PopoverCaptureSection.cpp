@@ -18,10 +18,10 @@
 namespace App::PopoverCaptureSection {
 namespace {
 
-constexpr int sideInset = 14;
-constexpr int tileGap = 8;
+constexpr int captureSideInset = 14;
+constexpr int displayTileGap = 8;
 
-QWidget* column(QWidget* parent = nullptr) {
+QWidget* captureColumn(QWidget* parent = nullptr) {
     auto* made = new QWidget(parent);
     auto* layout = new QVBoxLayout(made);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -32,7 +32,7 @@ QWidget* column(QWidget* parent = nullptr) {
 QWidget* segmentedControl(const PopoverParts& parts) {
     auto* holder = new QWidget();
     auto* outer = new QHBoxLayout(holder);
-    outer->setContentsMargins(sideInset, 12, sideInset, 0);
+    outer->setContentsMargins(captureSideInset, 12, captureSideInset, 0);
     auto* track = new RoundedBox(8, parts.palette.segTrack, Qt::transparent, 0, holder);
     auto* layout = new QHBoxLayout(track);
     layout->setContentsMargins(3, 3, 3, 3);
@@ -61,12 +61,12 @@ QWidget* noDisplays(const PopoverParts& parts) {
 }
 
 QWidget* displayPicker(const PopoverParts& parts) {
-    QWidget* block = column();
+    QWidget* block = captureColumn();
     block->layout()->addWidget(parts.sectionLabel(QStringLiteral("Choose a display")));
     auto* row = new QWidget(block);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(sideInset, 0, sideInset, 0);
-    layout->setSpacing(tileGap);
+    layout->setContentsMargins(captureSideInset, 0, captureSideInset, 0);
+    layout->setSpacing(displayTileGap);
     const auto& displays = parts.state.displays;
     double tileWidth = displayTileWidth(displays.size());
     for (const auto& display : displays) {
@@ -86,7 +86,7 @@ QWidget* displayPicker(const PopoverParts& parts) {
 QWidget* windowList(const PopoverParts& parts) {
     auto* content = new QWidget();
     auto* layout = new QVBoxLayout(content);
-    layout->setContentsMargins(sideInset, 0, sideInset, 0);
+    layout->setContentsMargins(captureSideInset, 0, captureSideInset, 0);
     layout->setSpacing(2);
     for (const auto& window : parts.state.windows) {
         auto* row = new WindowRowButton(window, parts.palette, content);
@@ -122,7 +122,7 @@ QWidget* windowListArea(const PopoverParts& parts) {
 }
 
 QWidget* windowPicker(const PopoverParts& parts) {
-    QWidget* block = column();
+    QWidget* block = captureColumn();
     block->layout()->addWidget(parts.sectionLabel(QStringLiteral("Choose a window")));
     block->layout()->addWidget(windowListArea(parts));
     block->layout()->addWidget(
@@ -131,7 +131,7 @@ QWidget* windowPicker(const PopoverParts& parts) {
 }
 
 QWidget* areaNote(const PopoverParts& parts) {
-    QWidget* block = column();
+    QWidget* block = captureColumn();
     block->layout()->addWidget(parts.sectionLabel(QStringLiteral("Record an area")));
     auto* row = new QWidget(block);
     auto* layout = new QHBoxLayout(row);
@@ -162,12 +162,12 @@ QWidget* modeBlock(const PopoverParts& parts) {
 
 double displayTileWidth(size_t count) {
     if (count == 0) return 0;
-    double room = PopoverParts::panelWidth - 2 * sideInset - tileGap * (static_cast<double>(count) - 1);
+    double room = PopoverParts::panelWidth - 2 * captureSideInset - displayTileGap * (static_cast<double>(count) - 1);
     return room / static_cast<double>(count);
 }
 
 QWidget* make(const PopoverParts& parts) {
-    QWidget* section = column();
+    QWidget* section = captureColumn();
     section->setObjectName(QStringLiteral("captureSection"));
     auto* layout = section->layout();
     layout->addWidget(segmentedControl(parts));

@@ -15,7 +15,7 @@ namespace App::PopoverDeviceRows {
 namespace {
 
 // Under the row's title: its 16-point inset, the 26-point icon tile and the 11-point gap.
-constexpr int blockIndent = 53;
+constexpr int deviceBlockIndent = 53;
 
 QWidget* micPicker(const PopoverParts& parts) {
     const PopoverViewState& state = parts.state;
@@ -59,7 +59,7 @@ QWidget* micPermissionNotice(const PopoverParts& parts) {
 QWidget* micBlock(const PopoverParts& parts) {
     auto* block = new QWidget();
     auto* layout = new QVBoxLayout(block);
-    layout->setContentsMargins(blockIndent, 0, 16, 10);
+    layout->setContentsMargins(deviceBlockIndent, 0, 16, 10);
     layout->setSpacing(9);
     layout->addWidget(micPicker(parts), 0, Qt::AlignLeft);
     if (parts.state.micNeedsPermission) {
@@ -77,7 +77,7 @@ QWidget* micBlock(const PopoverParts& parts) {
 QWidget* cameraBlock(const PopoverParts& parts) {
     auto* block = new QWidget();
     auto* layout = new QHBoxLayout(block);
-    layout->setContentsMargins(blockIndent, 0, 16, 12);
+    layout->setContentsMargins(deviceBlockIndent, 0, 16, 12);
     layout->setSpacing(11);
     bool live = parts.state.cameraPreviewActive && parts.actions.cameraSession != nullptr;
     layout->addWidget(new CameraBubble(live ? parts.actions.cameraSession : nullptr, parts.palette, block));
@@ -88,7 +88,7 @@ QWidget* cameraBlock(const PopoverParts& parts) {
     return block;
 }
 
-QWidget* withBlock(QWidget* row, QWidget* block) {
+QWidget* rowWithBlock(QWidget* row, QWidget* block) {
     auto* holder = new QWidget();
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -103,13 +103,13 @@ QWidget* withBlock(QWidget* row, QWidget* block) {
 QWidget* micRow(const PopoverParts& parts) {
     QWidget* row = parts.switchRow("mic.fill", QStringLiteral("Microphone"), parts.state.micOn, parts.actions.setMic,
                                    QStringLiteral("micSwitch"));
-    return withBlock(row, parts.state.micOn ? micBlock(parts) : nullptr);
+    return rowWithBlock(row, parts.state.micOn ? micBlock(parts) : nullptr);
 }
 
 QWidget* cameraRow(const PopoverParts& parts) {
     QWidget* row = parts.switchRow("video.fill", QStringLiteral("Camera"), parts.state.cameraOn,
                                    parts.actions.setCamera, QStringLiteral("cameraSwitch"));
-    return withBlock(row, parts.state.cameraOn ? cameraBlock(parts) : nullptr);
+    return rowWithBlock(row, parts.state.cameraOn ? cameraBlock(parts) : nullptr);
 }
 
 } // namespace App::PopoverDeviceRows

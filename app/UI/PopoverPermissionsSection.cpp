@@ -18,7 +18,7 @@ struct RowTexts {
     const char* subtitle;
 };
 
-RowTexts texts(PermissionKind kind) {
+RowTexts permissionTexts(PermissionKind kind) {
     switch (kind) {
     case PermissionKind::screen:
         return {"display", "Screen Recording", "Required to capture your display"};
@@ -30,7 +30,7 @@ RowTexts texts(PermissionKind kind) {
     return {"display", "", ""};
 }
 
-QWidget* titled(const QString& title, const QFont& titleFont, const QString& subtitle, const PMPalette& palette) {
+QWidget* titledColumn(const QString& title, const QFont& titleFont, const QString& subtitle, const PMPalette& palette) {
     auto* column = new QWidget();
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -41,7 +41,7 @@ QWidget* titled(const QString& title, const QFont& titleFont, const QString& sub
     return column;
 }
 
-QWidget* allowed(const PMPalette& palette) {
+QWidget* allowedMark(const PMPalette& palette) {
     auto* holder = new QWidget();
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,18 +52,18 @@ QWidget* allowed(const PMPalette& palette) {
 }
 
 QWidget* permissionRow(const PopoverParts& parts, const PopoverViewState::PermissionRow& row) {
-    RowTexts rowTexts = texts(row.kind);
+    RowTexts rowTexts = permissionTexts(row.kind);
     auto* holder = new QWidget();
     holder->setObjectName(QString::fromStdString("permission-" + row.identity()));
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(16, 10, 16, 10);
     layout->setSpacing(11);
     layout->addWidget(parts.rowIcon(rowTexts.symbol));
-    layout->addWidget(titled(QString::fromUtf8(rowTexts.title), PMFont::rowTitle(),
-                             QString::fromUtf8(rowTexts.subtitle), parts.palette));
+    layout->addWidget(titledColumn(QString::fromUtf8(rowTexts.title), PMFont::rowTitle(),
+                                   QString::fromUtf8(rowTexts.subtitle), parts.palette));
     layout->addStretch();
     if (row.state == PermissionState::granted) {
-        layout->addWidget(allowed(parts.palette));
+        layout->addWidget(allowedMark(parts.palette));
         return holder;
     }
     auto* open = new PopoverButton(PopoverButton::Look::accent, QStringLiteral("Open Settings"),
@@ -84,8 +84,8 @@ QWidget* restartCard(const PopoverParts& parts) {
     auto* layout = new QHBoxLayout(card);
     layout->setContentsMargins(11, 11, 11, 11);
     layout->setSpacing(11);
-    layout->addWidget(titled(QStringLiteral("Granted access just now?"), PMFont::bannerTitle(),
-                             QStringLiteral("The system needs a relaunch to detect it."), parts.palette),
+    layout->addWidget(titledColumn(QStringLiteral("Granted access just now?"), PMFont::bannerTitle(),
+                                   QStringLiteral("The system needs a relaunch to detect it."), parts.palette),
                       1);
     layout->addStretch();
     auto* restart = new PopoverButton(PopoverButton::Look::secondary, QStringLiteral("Restart to continue"),

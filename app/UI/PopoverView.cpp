@@ -59,7 +59,7 @@ private:
     QColor hair_;
 };
 
-QVBoxLayout* column(QWidget* widget, int spacing) {
+QVBoxLayout* panelColumn(QWidget* widget, int spacing) {
     auto* layout = new QVBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
@@ -67,7 +67,7 @@ QVBoxLayout* column(QWidget* widget, int spacing) {
 }
 
 // The frame both banners share: 11 inside, 14 / 12 / 2 outside, radius 9, a 0.5 outline.
-QWidget* bannerFrame(QWidget* content, const QColor& fill, const QColor& line) {
+QWidget* popoverBannerFrame(QWidget* content, const QColor& fill, const QColor& line) {
     auto* outer = new QWidget();
     outer->setObjectName(QStringLiteral("banner"));
     auto* outerLayout = new QHBoxLayout(outer);
@@ -87,7 +87,7 @@ PopoverView::PopoverView(PopoverViewState state, PopoverActions actions, ColorSc
     setObjectName(QStringLiteral("popoverView"));
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(PopoverParts::panelWidth);
-    auto* layout = column(this, 0);
+    auto* layout = panelColumn(this, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     rebuild();
 }
@@ -134,7 +134,7 @@ void PopoverView::rebuild() {
     if (body_) delete body_.data();
     auto* body = new QWidget(this);
     body->setFixedWidth(PopoverParts::panelWidth);
-    auto* layout = column(body, 0);
+    auto* layout = panelColumn(body, 0);
     const PMPalette& palette = PMPalette::forScheme(scheme_);
     PopoverParts parts{state_, actions_, palette, &meter_};
     if (QWidget* top = banner()) layout->addWidget(top);
@@ -177,7 +177,7 @@ QWidget* PopoverView::neutralBanner(const Banner::Updating& updating) const {
     layout->setSpacing(11);
     layout->addWidget(new SymbolLabel("arrow.down.circle", 14, palette.text2, row), 0, Qt::AlignTop);
     auto* texts = new QWidget(row);
-    auto* textLayout = column(texts, 2);
+    auto* textLayout = panelColumn(texts, 2);
     textLayout->addWidget(PopoverStyle::label(QStringLiteral("Update available \u2014 Pallimor ") +
                                                   QString::fromStdString(updating.version),
                                               PMFont::bannerTitle(), palette.text, texts));
@@ -186,7 +186,7 @@ QWidget* PopoverView::neutralBanner(const Banner::Updating& updating) const {
     textLayout->addSpacing(7);
     textLayout->addWidget(new ProgressTrack(updating.fraction, palette));
     layout->addWidget(texts, 1);
-    return bannerFrame(row, palette.s2, palette.border);
+    return popoverBannerFrame(row, palette.s2, palette.border);
 }
 
 QWidget* PopoverView::alertBanner(const QString& title, const QString& message, bool withStorageButton) const {
@@ -197,7 +197,7 @@ QWidget* PopoverView::alertBanner(const QString& title, const QString& message, 
     layout->setSpacing(11);
     layout->addWidget(new SymbolLabel("exclamationmark.triangle.fill", 13, palette.accent, row), 0, Qt::AlignTop);
     auto* texts = new QWidget(row);
-    auto* textLayout = column(texts, 2);
+    auto* textLayout = panelColumn(texts, 2);
     textLayout->addWidget(PopoverStyle::label(title, PMFont::bannerTitle(), palette.accentText, texts));
     textLayout->addWidget(PopoverStyle::label(message, PMFont::bannerText(), palette.text2, texts, true));
     if (withStorageButton) {
@@ -209,7 +209,7 @@ QWidget* PopoverView::alertBanner(const QString& title, const QString& message, 
         textLayout->addWidget(manage, 0, Qt::AlignLeft);
     }
     layout->addWidget(texts, 1);
-    return bannerFrame(row, palette.weak, palette.alertBorder);
+    return popoverBannerFrame(row, palette.weak, palette.alertBorder);
 }
 
 QWidget* PopoverView::recordButton() const {

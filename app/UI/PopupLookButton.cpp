@@ -12,11 +12,11 @@
 namespace App {
 namespace {
 
-constexpr double padLeading = 11;
-constexpr double padTrailing = 8;
-constexpr double padY = 5;
-constexpr double gap = 6;
-constexpr double chevron = 8;
+constexpr double popupPadLeading = 11;
+constexpr double popupPadTrailing = 8;
+constexpr double popupPadY = 5;
+constexpr double popupGap = 6;
+constexpr double popupChevron = 8;
 
 } // namespace
 
@@ -40,13 +40,13 @@ void PopupLookButton::setMenu(QMenu* menu) {
 
 QSize PopupLookButton::sizeHint() const {
     QFontMetricsF metrics(font());
-    double width = padLeading + metrics.horizontalAdvance(text()) + gap + chevron + padTrailing;
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height() + 2 * padY))};
+    double width = popupPadLeading + metrics.horizontalAdvance(text()) + popupGap + popupChevron + popupPadTrailing;
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height() + 2 * popupPadY))};
 }
 
 QSize PopupLookButton::minimumSizeHint() const {
     if (menu_) return sizeHint();
-    return {static_cast<int>(padLeading + gap + chevron + padTrailing + 20), sizeHint().height()};
+    return {static_cast<int>(popupPadLeading + popupGap + popupChevron + popupPadTrailing + 20), sizeHint().height()};
 }
 
 void PopupLookButton::paintEvent(QPaintEvent*) {
@@ -54,14 +54,16 @@ void PopupLookButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     PopoverStyle::roundedRect(painter, rect(), 6, palette_.ctrlBg, palette_.ctrlBorder, 0.5);
     QFontMetricsF metrics(font());
-    double room = width() - padLeading - gap - chevron - padTrailing;
+    double room = width() - popupPadLeading - popupGap - popupChevron - popupPadTrailing;
     QString title = metrics.elidedText(text(), Qt::ElideRight, room);
     double textWidth = metrics.horizontalAdvance(title);
     painter.setFont(font());
     painter.setPen(palette_.text);
-    painter.drawText(QRectF(padLeading, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, title);
-    PMSymbol::paint(painter, QRectF(padLeading + textWidth + gap, (height() - chevron) / 2, chevron, chevron),
-                    "chevron.down", palette_.text);
+    painter.drawText(QRectF(popupPadLeading, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    PMSymbol::paint(
+        painter,
+        QRectF(popupPadLeading + textWidth + popupGap, (height() - popupChevron) / 2, popupChevron, popupChevron),
+        "popupChevron.down", palette_.text);
 }
 
 } // namespace App

@@ -7,10 +7,10 @@
 namespace App {
 namespace {
 
-constexpr double knobSide = 19;
-constexpr double knobInset = 2;
+constexpr double pillKnobSide = 19;
+constexpr double pillKnobInset = 2;
 
-QColor mixed(const QColor& from, const QColor& to, double amount) {
+QColor mixedColor(const QColor& from, const QColor& to, double amount) {
     auto mix = [amount](double a, double b) { return a + (b - a) * amount; };
     return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
                             mix(from.alphaF(), to.alphaF()));
@@ -44,9 +44,9 @@ void TogglePill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QRectF track(0, 0, width, height);
-    PopoverStyle::roundedRect(painter, track, height / 2.0, mixed(palette_.s3, palette_.accent, position_));
-    double travel = width - knobSide - 2 * knobInset;
-    QRectF knob(knobInset + travel * position_, knobInset, knobSide, knobSide);
+    PopoverStyle::roundedRect(painter, track, height / 2.0, mixedColor(palette_.s3, palette_.accent, position_));
+    double travel = width - pillKnobSide - 2 * pillKnobInset;
+    QRectF knob(pillKnobInset + travel * position_, pillKnobInset, pillKnobSide, pillKnobSide);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0, 0, 0, static_cast<int>(0.3 * 255)));
     painter.drawEllipse(knob.translated(0, 1)); // the knob's shadow, one point down

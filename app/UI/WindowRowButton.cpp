@@ -11,17 +11,17 @@
 namespace App {
 namespace {
 
-constexpr double padX = 8;
-constexpr double padY = 5;
-constexpr double symbolSize = 12;
-constexpr double gap = 8;
+constexpr double windowRowPadX = 8;
+constexpr double windowRowPadY = 5;
+constexpr double windowRowSymbol = 12;
+constexpr double windowRowGap = 8;
 
-const QFont& titleFont() {
+const QFont& windowTitleFont() {
     static const QFont font = PopoverStyle::font(12);
     return font;
 }
 
-const QFont& appFont() {
+const QFont& windowAppFont() {
     static const QFont font = PopoverStyle::font(10);
     return font;
 }
@@ -37,18 +37,21 @@ WindowRowButton::WindowRowButton(PopoverViewState::WindowRow row, const PMPalett
     setSizePolicy(policy);
 }
 
-double WindowRowButton::textWidth(int width) const { return std::max(0.0, width - 2 * padX - symbolSize - gap); }
+double WindowRowButton::textWidth(int width) const {
+    return std::max(0.0, width - 2 * windowRowPadX - windowRowSymbol - windowRowGap);
+}
 
 QRectF WindowRowButton::appNameRect(double left, double top, double width) const {
-    return QFontMetricsF(appFont()).boundingRect(QRectF(left, top, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft,
-                                                 QString::fromStdString(row_.appName));
+    return QFontMetricsF(windowAppFont())
+        .boundingRect(QRectF(left, top, width, 1e6), Qt::TextWordWrap | Qt::AlignLeft,
+                      QString::fromStdString(row_.appName));
 }
 
 int WindowRowButton::heightForWidth(int width) const {
-    double titleHeight = QFontMetricsF(titleFont()).height();
+    double titleHeight = QFontMetricsF(windowTitleFont()).height();
     double appHeight = appNameRect(0, 0, textWidth(width)).height();
-    double content = std::max(symbolSize, titleHeight + appHeight);
-    return static_cast<int>(std::ceil(content + 2 * padY));
+    double content = std::max(windowRowSymbol, titleHeight + appHeight);
+    return static_cast<int>(std::ceil(content + 2 * windowRowPadY));
 }
 
 QSize WindowRowButton::sizeHint() const { return {284, heightForWidth(284)}; }
@@ -58,17 +61,18 @@ void WindowRowButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (row_.isSelected) PopoverStyle::roundedRect(painter, rect(), 6, palette_.s2);
     double room = textWidth(width());
-    double titleHeight = QFontMetricsF(titleFont()).height();
+    double titleHeight = QFontMetricsF(windowTitleFont()).height();
     double contentHeight = titleHeight + appNameRect(0, 0, room).height();
     double top = (height() - contentHeight) / 2;
-    PMSymbol::paint(painter, QRectF(padX, (height() - symbolSize) / 2, symbolSize, symbolSize), "macwindow",
-                    palette_.text3);
-    double left = padX + symbolSize + gap;
-    QString title = QFontMetricsF(titleFont()).elidedText(QString::fromStdString(row_.title), Qt::ElideRight, room);
-    painter.setFont(titleFont());
+    PMSymbol::paint(painter, QRectF(windowRowPadX, (height() - windowRowSymbol) / 2, windowRowSymbol, windowRowSymbol),
+                    "macwindow", palette_.text3);
+    double left = windowRowPadX + windowRowSymbol + windowRowGap;
+    QString title =
+        QFontMetricsF(windowTitleFont()).elidedText(QString::fromStdString(row_.title), Qt::ElideRight, room);
+    painter.setFont(windowTitleFont());
     painter.setPen(palette_.text);
     painter.drawText(QRectF(left, top, room, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, title);
-    painter.setFont(appFont());
+    painter.setFont(windowAppFont());
     painter.setPen(palette_.text3);
     painter.drawText(appNameRect(left, top + titleHeight, room), Qt::TextWordWrap | Qt::AlignLeft,
                      QString::fromStdString(row_.appName));
