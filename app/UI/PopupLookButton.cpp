@@ -63,7 +63,7 @@ void PopupLookButton::paintEvent(QPaintEvent*) {
     PMSymbol::paint(
         painter,
         QRectF(popupPadLeading + textWidth + popupGap, (height() - popupChevron) / 2, popupChevron, popupChevron),
-        "popupChevron.down", palette_.text);
+        "chevron.down", palette_.text);
 }
 
 } // namespace App
