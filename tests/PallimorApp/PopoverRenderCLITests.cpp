@@ -99,7 +99,8 @@ TEST(PopoverRenderCLI, StatesLookAsTheKeptPictures) {
         QImage rendered = QImage::fromData(*png);
         ASSERT_FALSE(golden.isNull()) << file;
         ASSERT_EQ(rendered.size(), golden.size()) << name;
-        EXPECT_LT(differingShare(rendered, golden), 0.005) << name;
+        // About a hundred pixels: room for a hinting difference, none for a lost symbol or a moved line.
+        EXPECT_LT(differingShare(rendered, golden), 0.0001) << name;
     }
 }
 
