@@ -8,6 +8,7 @@
 #include "app/FacecamBubbleProofCLI.h"
 #include "app/HeadlessCLI.h"
 #include "app/PallimorApp.h"
+#include "app/PopoverRenderCLI.h"
 #include "app/VerifyAreaCLI.h"
 #include "app/VerifyDisplayCLI.h"
 
@@ -34,7 +35,7 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
          [](const std::vector<std::string>& arguments) { return HeadlessCLI::run(arguments); }},
         {"CloudCLI", CloudCLI::words(),
          [](const std::vector<std::string>& arguments) { return CloudCLI::run(arguments); }},
-        unavailable("PopoverRenderCLI", {"render-popover"}),
+        developerMode<PopoverRenderCLI>("PopoverRenderCLI"),
         unavailable("OnboardingRenderCLI", {"render-onboarding"}),
         unavailable("SettingsRenderCLI", {"render-settings"}),
         unavailable("ProjectLibraryRenderCLI", {"render-library"}),

@@ -7,14 +7,18 @@
 #include "Platform/HostClock.h"
 #include "Platform/Iso8601.h"
 #include "app/UI/Detached.h"
+#include "app/UI/PopoverStateComputation.h"
 #include "app/UI/RecordingOutputName.h"
 #include "app/UI/TakeRegistration.h"
 #include "app/Updater.h"
 #include "app/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QScreen>
 #include <QSettings>
 
 #include <algorithm>
@@ -224,16 +228,70 @@ void RecorderModel::setSystemAudio(bool on) {
 }
 
 void RecorderModel::recompute() {
-    const auto& displays = sources_->displays();
-    auto listed = [&](uint32_t id) {
-        return std::any_of(displays.begin(), displays.end(), [id](const auto& d) { return d.id == id; });
-    };
-    if (!displays.empty() && (!selectedDisplayID_ || !listed(*selectedDisplayID_))) {
-        auto main = std::find_if(displays.begin(), displays.end(), [](const auto& d) { return d.isMain; });
-        selectedDisplayID_ = (main != displays.end() ? *main : displays.front()).id;
-        userChoseDisplay_ = false;
+    // With no display listed (not enumerated yet, or the X server could not be read) the choice is kept for the
+    // start checks to judge.
+    if (!sources_->displays().empty()) {
+        auto repair =
+            PopoverStateComputation::repairedDisplay(sources_->displays(), selectedDisplayID_, userChoseDisplay_);
+        selectedDisplayID_ = repair.selectedDisplayID;
+        userChoseDisplay_ = repair.userChose;
     }
+    viewState_ = PopoverStateComputation::compute(popoverInputs());
     emit stateChanged();
+}
+
+PopoverStateComputation::Inputs RecorderModel::popoverInputs() const {
+    PopoverStateComputation::Inputs inputs;
+    inputs.selectedDisplayID = selectedDisplayID_;
+    inputs.selectedWindowID = selectedWindowID_;
+    inputs.mode = mode_;
+    inputs.micOn = micOn_;
+    inputs.systemAudioOn = systemAudioOn_;
+    inputs.cameraOn = cameraOn_;
+    inputs.phase = phase_;
+    inputs.screen = permissions_->screen();
+    inputs.microphone = permissions_->microphone();
+    inputs.camera = permissions_->camera();
+    if (updater_) inputs.updaterStatus = updater_->status();
+    inputs.diskStatus = disk_->status();
+    inputs.freeBytes = disk_->freeBytes();
+    inputs.displays = sources_->displays();
+    inputs.windows = sources_->windows();
+    inputs.micDeviceName = mic_->deviceName();
+    inputs.micDevices = mic_->availableDevices();
+    inputs.selectedMicID = mic_->selectedDeviceID();
+    inputs.micLevel = mic_->level();
+    inputs.cameraDeviceName = camera_->deviceName();
+    inputs.cameraPreviewActive = camera_->isActive();
+    inputs.canRecord = canRecord();
+    inputs.canSelectArea = canSelectArea();
+    return inputs;
+}
+
+PopoverViewState::RecordButton RecorderModel::recordButton(bool showPermissions) const {
+    return PopoverStateComputation::recordButton(popoverInputs(), showPermissions);
+}
+
+void RecorderModel::refreshDefaultDisplayForPopover() {
+    auto chosen =
+        PopoverStateComputation::defaultPopoverDisplayID(sources_->displays(), pointerDisplayID(), userChoseDisplay_);
+    if (!chosen) return;
+    selectedDisplayID_ = chosen;
+    recompute();
+}
+
+std::optional<uint32_t> RecorderModel::pointerDisplayID() const {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    const auto& displays = sources_->displays();
+    auto main = std::find_if(displays.begin(), displays.end(), [](const DisplaySource& d) { return d.isMain; });
+    if (!primary || main == displays.end()) return std::nullopt;
+    // Qt's pointer is y-down from the root window's corner; the displays' frames are y-up from the primary
+    // display's bottom-left corner.
+    QPoint topLeft = QCursor::pos() - primary->geometry().topLeft();
+    Platform::Point point{double(topLeft.x()), main->frame.height - double(topLeft.y())};
+    for (const DisplaySource& display : displays)
+        if (display.frame.contains(point)) return display.id;
+    return std::nullopt;
 }
 
 // ---- start checks
@@ -476,6 +534,7 @@ void RecorderModel::popoverDidOpen() {
     popoverOpen_ = true;
     disk_->start();
     sources_->start();
+    refreshDefaultDisplayForPopover();
     runDetached(RecorderStartRoad::openPopover(QPointer<RecorderModel>(this)));
 }
 

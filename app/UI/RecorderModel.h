@@ -34,6 +34,7 @@
 #include "app/UI/DiskSpaceMonitor.h"
 #include "app/UI/MicLevelMonitor.h"
 #include "app/UI/PermissionsService.h"
+#include "app/UI/PopoverViewState.h"
 #include "app/UI/ProjectLibraryToast.h"
 #include "app/UI/RecorderControl.h"
 #include "app/UI/RecorderSurfaces.h"
@@ -53,7 +54,10 @@ class QSettings;
 
 namespace App {
 class Updater;
+namespace PopoverStateComputation {
+struct Inputs;
 }
+} // namespace App
 
 namespace App {
 
@@ -110,9 +114,15 @@ public:
     void setCamera(bool on);
     void requestPermission(PermissionKind kind);
     void restart();
-    // Repairs the selected display when it is gone (the main display then, and not the user's choice) and tells
-    // the views that the state changed.
+    // Repairs the selected display when it is gone (the main display then, and not the user's choice),
+    // publishes a new `viewState()` and tells the views that the state changed.
     void recompute();
+    // What the recording popover shows; replaced whole by every `recompute()`.
+    const PopoverViewState& viewState() const { return viewState_; }
+    // Unless the user chose a display, offers the one under the pointer (else the main one) when a popover opens.
+    void refreshDefaultDisplayForPopover();
+    // The record button as the state would show it now.
+    PopoverViewState::RecordButton recordButton(bool showPermissions) const;
 
     void hudPause();
     void hudResume();
@@ -178,6 +188,9 @@ private:
     void applyCameraDefault();
     void wireObservers();
     std::filesystem::path saveFolder() const;
+    PopoverStateComputation::Inputs popoverInputs() const;
+    // The listed display under the pointer, if any.
+    std::optional<uint32_t> pointerDisplayID() const;
 
     std::shared_ptr<RecorderSurfaces> surfaces_;
     std::shared_ptr<QSettings> settings_;
@@ -194,6 +207,7 @@ private:
     bool cameraOn_ = false;
     Phase phase_ = Phase::idle;
     HUDKit::HUDViewState hudState_;
+    PopoverViewState viewState_;
 
     bool userChoseDisplay_ = false;
     bool micChosenByUser_ = false;

@@ -289,3 +289,78 @@ TEST_F(ApplicationEnv, RecordShortcutTogglesATakeAndIsGivenBackOnQuit) {
     EXPECT_EQ(Platform::X11GlobalShortcut(controlShiftR).registration(),
               Platform::X11GlobalShortcut::Registration::registered);
 }
+
+// The popover's own controls drive a take: Window, the listed window, Record, then Record again from the reopened
+// popover. Places come from the popover's geometry and its fixed layout (the mode control at its top, the record
+// button above the bottom bar).
+TEST_F(ApplicationEnv, PopoverChoosesTheWindowAndItsRecordButtonStartsAndStopsTheTake) {
+    QProcess window;
+    window.setProcessEnvironment(environment());
+    window.start("xmessage", {"-geometry", "400x300+200+200", "a window to record"});
+    ASSERT_TRUE(window.waitForStarted());
+    startTray();
+    startApplication();
+    auto trayIcon = [&] {
+        for (const auto& candidate : waitForOurWindows("Pallimor"))
+            if (geometry(candidate).height <= 48) return geometry(candidate);
+        return Geometry{};
+    };
+    auto click = [](int x, int y) {
+        xdotool({"mousemove", "--sync", QString::number(x), QString::number(y), "click", "1"});
+        QThread::msleep(1500);
+    };
+    auto openPopover = [&] {
+        Geometry icon = trayIcon();
+        click(icon.x + icon.width / 2, icon.y + icon.height / 2);
+        auto popovers = waitForOurWindows("Pallimor Recorder");
+        return popovers.empty() ? Geometry{} : geometry(popovers[0]);
+    };
+    auto recordButton = [](const Geometry& popover) {
+        return std::pair{popover.x + popover.width / 2, popover.y + popover.height - 57};
+    };
+    auto folder = temp / "home" / "Videos" / "Pallimor";
+    auto takes = [&] {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            if (entry.path().extension() == ".mp4") found.push_back(entry.path());
+        return found;
+    };
+
+    Geometry popover = openPopover();
+    ASSERT_GT(popover.width, 0) << application.readAllStandardError().toStdString();
+    EXPECT_EQ(popover.width, 342) << "the 340-point panel in its 1-pixel frame";
+    click(popover.x + 171, popover.y + 29); // "Window", the middle segment
+    click(popover.x + 171, popover.y + 98); // the first (only) listed window
+    auto [recordX, recordY] = recordButton(geometry(waitForOurWindows("Pallimor Recorder").at(0)));
+    click(recordX, recordY);
+    QElapsedTimer waited;
+    waited.start();
+    while (takes().empty() && waited.elapsed() < 30'000) QThread::msleep(100);
+    ASSERT_EQ(takes().size(), 1u) << application.readAllStandardError().toStdString();
+    fs::path take = takes()[0];
+    fs::path marker = fs::path(take).replace_extension(".recording");
+    QThread::msleep(2500);
+
+    Geometry again = openPopover();
+    ASSERT_GT(again.width, 0) << "the popover opens during the take";
+    auto [stopX, stopY] = recordButton(again);
+    click(stopX, stopY);
+    waited.restart();
+    while (fs::exists(marker) && waited.elapsed() < 30'000) QThread::msleep(100);
+    EXPECT_FALSE(fs::exists(marker)) << "the second click stopped the take";
+
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries", "stream=width,height", "-of",
+                            "csv=p=0", QString::fromStdString(take.string())});
+    probe.waitForFinished(30'000);
+    std::string size = probe.readAllStandardOutput().toStdString();
+    int width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(size.c_str(), "%d,%d", &width, &height), 2) << size;
+    // The chosen window (with any frame around it), not the whole display.
+    EXPECT_GE(width, 400);
+    EXPECT_LE(width, 420);
+    EXPECT_GE(height, 300);
+    EXPECT_LE(height, 340);
+    stop(window);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// Small drawing helpers the popover's widgets share: the plain fonts of the design ("the system font at N
+// points"), text labels in a palette colour, and the rounded shapes every control is drawn with. Sizes in points.
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QLabel;
+class QPainter;
+class QWidget;
+
+namespace App::PopoverStyle {
+
+// The UI face at `size` design points; `monospaced` for the design's monospaced system font.
+QFont font(double size, QFont::Weight weight = QFont::Normal, bool monospaced = false);
+
+// A label in `color`, transparent, on one line unless `wraps`.
+QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wraps = false);
+
+// A rounded rectangle filled with `fill`, then, when `lineWidth` is positive, its outline drawn inside its edge.
+void roundedRect(QPainter& painter, const QRectF& rect, double radius, const QColor& fill,
+                 const QColor& line = Qt::transparent, double lineWidth = 0);
+
+} // namespace App::PopoverStyle
