@@ -142,6 +142,25 @@ public:
     bool isMuted() const { return isMuted_; }
     // Whether the preview and the tail should be silent now (the preview's muting, or a take that mutes the project).
     bool previewWantsSilence() const;
+    bool micBannerDismissed() const { return micBannerDismissed_; }
+    bool showsTranscript() const { return showsTranscript_; }
+    bool showExportPanel() const { return showExportPanel_; }
+    bool showSharePanel() const { return showSharePanel_; }
+    Editor::EditorExportQuality exportQuality() const { return exportQuality_; }
+    const EditorExportPhase& exportPhase() const { return exportPhase_; }
+    const std::optional<std::filesystem::path>& exportDestination() const { return exportDestination_; }
+    const std::optional<std::string>& addingClipName() const { return addingClipName_; }
+    const std::optional<std::string>& addClipError() const { return addClipError_; }
+    bool showsLibraryPicker() const { return showsLibraryPicker_; }
+    const std::optional<std::string>& addingAudioName() const { return addingAudioName_; }
+    AudioRow addingAudioRow() const { return addingAudioRow_; }
+    const std::optional<std::pair<int, int>>& transcriptSelection() const { return transcriptSelection_; }
+    bool showsMusicLibrary() const { return showsMusicLibrary_; }
+    bool isSignedIn() const { return isSignedIn_; }
+    bool isSigningIn() const { return isSigningIn_; }
+    // The views' own switches: each announces its change.
+    void setMicBannerDismissed(bool dismissed) { assign(micBannerDismissed_, dismissed); }
+    void setShowsMusicLibrary(bool shows) { assign(showsMusicLibrary_, shows); }
     double timelineZoom() const { return viewport_.zoom; }
     double timelineStart() const { return viewport_.start; }
     // For the timeline's scroll bar and the window's scroll handling, which then call `clampTimelineView`.
@@ -233,6 +252,11 @@ private:
     struct AudioTail;
 
     void announce() { emit changed(); }
+    template <typename Value>
+    void assign(Value& field, Value value) {
+        field = std::move(value);
+        announce();
+    }
     void setCurrentTime(double time);
     void observe(Platform::Player& player);
     void observePreview(double time);
@@ -272,6 +296,19 @@ private:
     std::map<std::string, QImage> clipThumbnails_;
     TimelineViewport viewport_;
     bool isMuted_ = false;
+    // Held here for the clip, sound, transcript, adding and export actions and the panels they open.
+    bool showsTranscript_ = false;
+    bool showExportPanel_ = false;
+    bool showSharePanel_ = false;
+    EditorExportPhase exportPhase_;
+    std::optional<std::filesystem::path> exportDestination_;
+    std::optional<std::string> addingClipName_;
+    std::optional<std::string> addClipError_;
+    bool showsLibraryPicker_ = false;
+    std::optional<std::pair<int, int>> transcriptSelection_; // first and last selected item
+    bool showsMusicLibrary_ = false;
+    bool isSignedIn_ = true;
+    bool isSigningIn_ = false;
 
     // Plain state
     std::string sourceName_;
