@@ -1,0 +1,182 @@
+// What the editor's view model costs where a person would notice it.
+//
+// Playback: the shared editor fixture with the styled look (a gradient background, so every frame is composed:
+// padding, corners, shadow) played through the view model into the editor's player view for 60 s (ten plays of
+// its 6 s), with the process held to two cores. Every picture the view is handed is counted; a dropped picture is
+// a frame time of the 30 fps grid that was never shown.
+//
+// The after-edit fan-out: a one-hour recording cut into 1,000 clips; each iteration makes one edit (a speed change
+// of one clip, then back) and times `afterEdit` alone, until it returns to the event loop. Everything it starts
+// (the preview rebuild, the loaders) finishes on the pool and later turns of the loop; the iteration waits for that
+// before the next edit.
+//
+// Needs a sound server (the player's clock is the sound):
+//   scripts/test-env build/bench/EditorViewModelBench
+
+#include "app/UI/Editor/EditorPlayerView.h"
+#include "app/UI/Editor/EditorViewModel.h"
+
+#include "Platform/Async.h"
+#include "tests/Editor/TimelineTestSupport.h"
+#include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/FfmpegTool.h"
+#include "tests/support/TempDir.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <sched.h>
+#include <set>
+
+namespace {
+
+using App::EditorViewModel;
+
+bool pumpUntil(const std::function<bool()>& done, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+std::unique_ptr<EditorViewModel> open(const std::filesystem::path& screenVideo) {
+    EditorViewModel::Opening opening;
+    opening.screenVideo = screenVideo;
+    opening.sourceName = screenVideo.stem().string();
+    return Platform::blockOn(
+        EditorViewModel::make(opening, EditorViewModel::LoadPhase::ready, std::nullopt, 0, false, std::nullopt, false));
+}
+
+double threadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void holdToTwoCores() {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    CPU_SET(0, &cores);
+    CPU_SET(1, &cores);
+    sched_setaffinity(0, sizeof(cores), &cores);
+}
+
+void StyledFixturePlayback(benchmark::State& state) {
+    holdToTwoCores();
+    TestSupport::TempDir folder;
+    auto files = TestSupport::copyEditorFixture(folder.path());
+    auto model = open(files.screenVideo);
+    model->coordinator()->applyBackground(Editor::EditorCoordinator::backgroundNames().front());
+    model->afterEdit();
+    pumpUntil([&] { return model->installedPreviewGeneration() == model->latestPreviewGeneration(); }, 20000);
+    App::EditorPlayerView view(model->player());
+    view.resize(960, 540);
+    view.show();
+
+    constexpr int plays = 10;
+    double played = 0;
+    long shown = 0;
+    long dropped = 0;
+    for (auto _ : state) {
+        for (int play = 0; play < plays; ++play) {
+            std::set<long> frames;
+            auto connection =
+                QObject::connect(&view, &App::EditorPlayerView::pictureShown, &view,
+                                 [&](Platform::MediaTime t) { frames.insert(std::lround(t.seconds() * 30)); });
+            model->seek(0);
+            model->togglePlay();
+            pumpUntil([&] { return !model->isPlaying(); }, 30000);
+            QObject::disconnect(connection);
+            long expected = std::lround(model->timelineLength() * 30);
+            played += model->timelineLength();
+            shown += static_cast<long>(frames.size());
+            // The frame at the very end is the item's end, not a picture of its own.
+            std::string missing;
+            for (long frame = 0; frame < expected; ++frame) {
+                if (frames.count(frame)) continue;
+                ++dropped;
+                missing += " " + std::to_string(frame);
+            }
+            std::printf("play %d: %zu pictures, missing frames:%s\n", play + 1, frames.size(), missing.c_str());
+        }
+    }
+    state.counters["played_s"] = played;
+    state.counters["shown"] = static_cast<double>(shown);
+    state.counters["dropped"] = static_cast<double>(dropped);
+    std::printf("styled playback on 2 cores: %.1f s played, %ld pictures shown, %ld dropped\n", played, shown, dropped);
+}
+BENCHMARK(StyledFixturePlayback)->Iterations(1)->Unit(benchmark::kSecond);
+
+void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
+    TestSupport::TempDir folder;
+    auto movie = folder / "hour.mp4";
+    auto error = TestSupport::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=320x180:rate=10", "-f", "lavfi", "-i",
+                                         "sine=frequency=440:sample_rate=48000", "-t", "3600", "-c:v", "libx264",
+                                         "-preset", "ultrafast", "-g", "100", "-c:a", "aac", TestSupport::arg(movie)});
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    auto model = open(movie);
+    auto* coordinator = model->coordinator();
+    std::vector<Editor::TimelineClip> clips;
+    for (int i = 0; i < 1000; ++i) clips.push_back(TimelineTest::clip(i * 3.6, (i + 1) * 3.6, 1, i + 1));
+    auto snapshot = coordinator->driver().state().snapshot;
+    snapshot.clipList = Editor::SharedList<Editor::TimelineClip>(clips);
+    coordinator->driver().applySnapshot(snapshot);
+    model->afterEdit();
+    pumpUntil([&] { return !model->isRebuildingPlayback(); }, 120000);
+
+    std::vector<double> milliseconds;
+    std::vector<double> cpuMilliseconds; // of the main thread alone: what is left when nothing else competes
+    int edit = 0;
+    for (auto _ : state) {
+        double at = 1800 + (edit % 7);
+        coordinator->setClipSpeed(edit % 2 ? 1 : 2, at);
+        ++edit;
+        QElapsedTimer timer;
+        double cpuBefore = threadCpuMilliseconds();
+        timer.start();
+        model->afterEdit();
+        double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        cpuMilliseconds.push_back(threadCpuMilliseconds() - cpuBefore);
+        milliseconds.push_back(elapsed);
+        state.SetIterationTime(elapsed / 1000);
+        state.PauseTiming();
+        pumpUntil([&] { return !model->isRebuildingPlayback(); }, 120000);
+        state.ResumeTiming();
+    }
+    std::string each;
+    for (double value : milliseconds) each += " " + std::to_string(value).substr(0, 5);
+    std::printf("after-edit fan-out per edit (ms, in order):%s\n", each.c_str());
+    std::sort(milliseconds.begin(), milliseconds.end());
+    std::sort(cpuMilliseconds.begin(), cpuMilliseconds.end());
+    state.counters["cpu_median_ms"] = cpuMilliseconds[cpuMilliseconds.size() / 2];
+    state.counters["cpu_max_ms"] = cpuMilliseconds.back();
+    state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
+    state.counters["max_ms"] = milliseconds.back();
+    state.counters["clips"] = static_cast<double>(coordinator->clips().size());
+    std::printf("after-edit fan-out, 1 h and %zu clips: median %.2f ms, max %.2f ms over %zu edits; main-thread CPU "
+                "median %.2f ms, max %.2f ms\n",
+                coordinator->clips().size(), milliseconds[milliseconds.size() / 2], milliseconds.back(),
+                milliseconds.size(), cpuMilliseconds[cpuMilliseconds.size() / 2], cpuMilliseconds.back());
+}
+BENCHMARK(AfterEditOnAnHourOfAThousandClips)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

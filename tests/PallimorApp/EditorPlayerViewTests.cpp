@@ -1,0 +1,61 @@
+// The preview's view: each player attached once, the pictures it hands over shown without a copy, fitted to the
+// view with their aspect.
+
+#include "app/UI/Editor/EditorPlayerView.h"
+
+#include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/WatchedPlayer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using App::EditorPlayerView;
+
+TEST(EditorPlayerView, APictureFillsTheViewWithItsAspectKept) {
+    struct Case {
+        QSizeF picture, view;
+        QRectF fitted;
+    };
+    for (const auto& c :
+         {Case{{960, 540}, {480, 270}, {0, 0, 480, 270}}, Case{{960, 540}, {400, 400}, {0, 87.5, 400, 225}},
+          Case{{540, 960}, {800, 450}, {273.4375, 0, 253.125, 450}}, Case{{960, 540}, {0, 0}, {}},
+          Case{{0, 0}, {400, 400}, {}}}) {
+        EXPECT_EQ(EditorPlayerView::fittedRect(c.picture, c.view), c.fitted)
+            << c.view.width() << "x" << c.view.height();
+    }
+}
+
+TEST(EditorPlayerView, ThePlayerIsAttachedOncePerPlayerObject) {
+    Platform::Player first;
+    Platform::Player second;
+    EditorPlayerView view(&first);
+    view.setPlayer(&first);
+    view.setPlayer(&first);
+    EXPECT_EQ(view.attachCount(), 1);
+    view.setPlayer(&second);
+    EXPECT_EQ(view.player(), &second);
+    EXPECT_EQ(view.attachCount(), 2);
+}
+
+TEST(EditorPlayerView, APictureIsShownAsTheSinkHandedItOver) {
+    auto item = TestSupport::wholeFileItem(TestSupport::editorFixture().screenVideo);
+    Platform::Player player;
+    player.replaceCurrentItem(item);
+    EditorPlayerView view(&player);
+    view.resize(480, 300);
+    int shown = 0;
+    QObject::connect(&view, &EditorPlayerView::pictureShown, [&] { ++shown; });
+    player.seek(Platform::MediaTime(1, 1));
+    QElapsedTimer timer;
+    timer.start();
+    while (shown == 0 && timer.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(view.picture().size(), QSize(960, 540));
+    EXPECT_EQ(view.pictureTime(), Platform::MediaTime(1, 1));
+    // The view drew the picture into its middle with bars above and below.
+    QImage grabbed = view.grab().toImage();
+    EXPECT_EQ(grabbed.pixelColor(240, 2), QColor(Qt::black));
+    EXPECT_NE(grabbed.pixelColor(240, 150), QColor(Qt::black));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// The editor view model over a private copy of the shared editor fixture, for the view model's tests.
+
+#include "app/UI/Editor/EditorViewModel.h"
+
+#include "Platform/Async.h"
+#include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace EditorViewModelTest {
+
+struct OpenedFixture {
+    TestSupport::TempDir folder;
+    std::unique_ptr<App::EditorViewModel> model;
+
+    OpenedFixture() {
+        auto files = TestSupport::copyEditorFixture(folder.path());
+        App::EditorViewModel::Opening opening;
+        opening.screenVideo = files.screenVideo;
+        opening.sourceName = "recording-e1-fixture";
+        model = Platform::blockOn(App::EditorViewModel::make(opening, App::EditorViewModel::LoadPhase::ready,
+                                                             std::nullopt, 0, false, std::nullopt, false));
+        if (!model || !model->coordinator()) throw std::runtime_error("the fixture did not open");
+    }
+    App::EditorViewModel& operator*() { return *model; }
+    App::EditorViewModel* operator->() { return model.get(); }
+};
+
+// Turns the event loop until `done` holds or the time runs out; says which.
+inline bool pumpUntil(const std::function<bool()>& done, int milliseconds = 20000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+inline void pumpFor(int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    pumpUntil([&] { return timer.elapsed() >= milliseconds; }, milliseconds + 1000);
+}
+
+} // namespace EditorViewModelTest

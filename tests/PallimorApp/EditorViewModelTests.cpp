@@ -1,0 +1,149 @@
+// The editor view model over the shared fixture: its state, the after-edit fan-out, the numbered preview
+// rebuilds, the loaders and the voiceover take bridge. Playback with sound is in EditorViewModelEnvTests.
+
+#include "tests/PallimorApp/EditorViewModelSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using App::EditorViewModel;
+using EditorViewModelTest::OpenedFixture;
+using EditorViewModelTest::pumpUntil;
+
+TEST(EditorViewModel, AThumbnailKeyNamesTheSourceAndTheNearestTenth) {
+    struct Case {
+        std::optional<std::string> source;
+        double start;
+        const char* key;
+    };
+    for (const auto& c : {Case{std::nullopt, 12.5, "recording@125"}, Case{std::nullopt, 12.54, "recording@125"},
+                          Case{std::nullopt, 12.56, "recording@126"}, Case{"ab12cd34", 0.05, "ab12cd34@1"},
+                          Case{std::nullopt, 0, "recording@0"}}) {
+        Editor::EditorClip clip;
+        clip.sourceID = c.source;
+        clip.sourceStart = c.start;
+        EXPECT_EQ(EditorViewModel::thumbnailKey(clip), c.key) << c.start;
+    }
+}
+
+TEST(EditorViewModel, TheFailedWindowHasNothingToPlayOrShow) {
+    auto model = EditorViewModel::failed({"Title", "Detail", "/nowhere.mp4"}, std::nullopt);
+    EXPECT_EQ(model->phase(), EditorViewModel::LoadPhase::failed);
+    EXPECT_DOUBLE_EQ(model->lastTimelineDuration(), 30);
+    EXPECT_DOUBLE_EQ(model->timelineLength(), 0);
+    EXPECT_FALSE(model->showsVoiceRow());
+    EXPECT_FALSE(model->showsMusicRow());
+    model->togglePlay();
+    model->afterEdit();
+    EXPECT_FALSE(model->isPlaying());
+    EXPECT_EQ(model->latestPreviewGeneration(), 0u);
+}
+
+TEST(EditorViewModel, OpeningLoadsTheRecordingsLevelsAndThumbnails) {
+    OpenedFixture model;
+    EXPECT_EQ(model->phase(), EditorViewModel::LoadPhase::ready);
+    EXPECT_NEAR(model->timelineLength(), 6, 0.05);
+    EXPECT_DOUBLE_EQ(model->lastTimelineDuration(), 30);
+    ASSERT_TRUE(model->soundLevels().count("primary"));
+    auto clips = model->coordinator()->clips();
+    ASSERT_FALSE(clips.empty());
+    EXPECT_TRUE(model->hasWaveform(clips[0]));
+    EXPECT_FALSE(model->isLoadingWaveform(clips[0]));
+    auto thumbnail = model->thumbnail(clips[0]);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_LE(thumbnail->height(), 112);
+}
+
+TEST(EditorViewModel, AnEditThatShortensTheTimelineBelowThePlayheadBringsItBack) {
+    OpenedFixture model;
+    model->seek(5.5);
+    model->coordinator()->deleteOutputSpan(1, 3);
+    model->afterEdit();
+    EXPECT_NEAR(model->currentTime(), model->timelineLength(), 1e-9);
+    EXPECT_NEAR(model->timelineLength(), 4, 0.05);
+    double before = model->currentTime();
+    model->coordinator()->undo();
+    model->afterEdit();
+    EXPECT_DOUBLE_EQ(model->currentTime(), before); // a longer timeline leaves the playhead alone
+}
+
+TEST(EditorViewModel, OnlyTheNewestOfOverlappingRebuildsInstallsItsPreview) {
+    OpenedFixture model;
+    std::vector<std::uint64_t> installed;
+    QObject::connect(model.model.get(), &EditorViewModel::previewInstalled,
+                     [&](std::uint64_t generation) { installed.push_back(generation); });
+    for (double at : {1.0, 2.0, 3.0}) {
+        model->coordinator()->splitAtOutputTime(at);
+        model->afterEdit();
+    }
+    EXPECT_EQ(model->latestPreviewGeneration(), 3u);
+    EXPECT_TRUE(model->isRebuildingPlayback());
+    ASSERT_TRUE(pumpUntil([&] { return !model->isRebuildingPlayback(); }));
+    ASSERT_FALSE(installed.empty());
+    EXPECT_EQ(installed.back(), 3u);
+    EXPECT_EQ(std::count_if(installed.begin(), installed.end(), [](auto g) { return g != 3u; }), 0)
+        << "an older rebuild installed its item";
+    EXPECT_EQ(model->installedPreviewGeneration(), 3u);
+    // Each clip's thumbnail is made once, whichever edit's load reached it first.
+    ASSERT_TRUE(pumpUntil([&] { return model->clipThumbnails().size() == 4; }));
+}
+
+TEST(EditorViewModel, TheAutosavesLastFailureStaysUntilASave) {
+    OpenedFixture model;
+    TestSupport::TempDir store;
+    Editor::EditorAutosave autosave(Editor::ProjectStore(store.path()), "P", model->coordinator(),
+                                    std::chrono::milliseconds(800));
+    model->attachAutosave(&autosave);
+    using Status = Editor::EditorAutosave::Status;
+    emit autosave.statusChanged(Status::saving());
+    EXPECT_FALSE(model->autosaveFailure());
+    emit autosave.statusChanged(Status::failed("disk full"));
+    emit autosave.statusChanged(Status::saving());
+    EXPECT_EQ(model->autosaveFailure(), "disk full");
+    emit autosave.statusChanged(Status::saved());
+    EXPECT_FALSE(model->autosaveFailure());
+}
+
+TEST(EditorViewModel, ALiveTakeGrowsTheTimelineAndMovesThePlayhead) {
+    OpenedFixture model;
+    model->beginVoiceoverTake(5, false);
+    EXPECT_TRUE(model->isRecordingVoiceover());
+    EXPECT_TRUE(model->showsVoiceRow());
+    model->advanceVoiceoverTake(3, {0.5f, 0.1f, 0.001f, 1.0f, NAN});
+    ASSERT_TRUE(model->liveTake());
+    const auto& levels = model->liveTake()->levels;
+    ASSERT_EQ(levels.size(), 5u);
+    EXPECT_NEAR(levels[0], 0.9995, 0.001);
+    EXPECT_NEAR(levels[1], 0.682, 0.001);
+    EXPECT_DOUBLE_EQ(levels[2], 0);
+    EXPECT_DOUBLE_EQ(levels[3], 1);
+    EXPECT_DOUBLE_EQ(levels[4], 0);
+    EXPECT_DOUBLE_EQ(model->liveTake()->peak(0, 2), levels[0]);
+    EXPECT_DOUBLE_EQ(model->currentTime(), 8);
+    EXPECT_DOUBLE_EQ(model->timelineLength(), 8);
+    model->endVoiceoverTake();
+    EXPECT_FALSE(model->isRecordingVoiceover());
+    EXPECT_FALSE(model->isPlaying());
+    EXPECT_TRUE(model->liveTake()); // drawn until the commit
+
+    // A take whose file never came cannot be committed: it leaves the timeline and the tab stays.
+    auto plan = model->coordinator()->planVoiceoverTake(5);
+    auto clip = Platform::blockOn(model->commitVoiceoverTake(plan));
+    EXPECT_FALSE(clip);
+    EXPECT_FALSE(model->liveTake());
+    EXPECT_EQ(model->activeTab(), App::EditorInspectorTab::zoom);
+}
+
+TEST(EditorViewModel, TheTimelinesZoomFollowsItsLength) {
+    OpenedFixture model;
+    model->setTimelineZoom(10, std::nullopt);
+    EXPECT_DOUBLE_EQ(model->timelineZoom(), 10);
+    model->setTimelinePointer(std::nullopt);
+    EXPECT_FALSE(model->handleTimelineMagnify(1));
+    model->setTimelinePointer(std::pair{0.5, 800.0});
+    EXPECT_TRUE(model->handleTimelineMagnify(1));
+    EXPECT_DOUBLE_EQ(model->timelineZoom(), 20);
+    model->stepPlayhead(100);
+    EXPECT_NEAR(model->currentTime(), model->timelineLength(), 1e-9);
+}
