@@ -7,6 +7,7 @@
 #include "app/UI/MenuBarController.h"
 #include "app/UI/OverlaySurfaces.h"
 #include "app/UI/PlaceholderWindows.h"
+#include "app/UI/ProjectLibraryWindowController.h"
 #include "app/UI/RecorderModel.h"
 #include "app/Updater.h"
 
@@ -69,6 +70,7 @@ private:
 
 WindowFactories applicationFactories() {
     WindowFactories factories = PlaceholderWindows::factories();
+    factories.library = ProjectLibraryWindowController::make;
     factories.recorder = [] {
         auto surfaces = std::make_shared<OverlaySurfaces>();
         RecorderModel::Dependencies dependencies;
