@@ -6,6 +6,7 @@
 #include "app/EditorFixtureCLI.h"
 #include "app/HeadlessCLI.h"
 #include "app/PallimorApp.h"
+#include "app/ProjectLibraryRenderCLI.h"
 #include "app/VerifyAreaCLI.h"
 #include "app/VerifyDisplayCLI.h"
 
@@ -35,7 +36,7 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
         unavailable("PopoverRenderCLI", {"render-popover"}),
         unavailable("OnboardingRenderCLI", {"render-onboarding"}),
         unavailable("SettingsRenderCLI", {"render-settings"}),
-        unavailable("ProjectLibraryRenderCLI", {"render-library"}),
+        developerMode<ProjectLibraryRenderCLI>("ProjectLibraryRenderCLI"),
         developerMode<EditorFixtureCLI>("EditorFixtureCLI"),
         unavailable("EditorRenderCLI", {"render-editor"}),
         unavailable("OpenEditorCLI", {"open-editor"}),
