@@ -13,28 +13,28 @@ namespace App {
 
 namespace {
 
-constexpr int padding = 16;
-constexpr int tileSide = 40;
-constexpr int gap = 12;
-constexpr int closeSide = 16;
-constexpr int buttonHeight = 34;
+constexpr int toastPadding = 16;
+constexpr int toastTileSide = 40;
+constexpr int toastGap = 12;
+constexpr int toastCloseSide = 16;
+constexpr int toastButtonHeight = 34;
 
-const QFont& titleFont() {
+const QFont& toastTitleFont() {
     static const QFont font = LibraryPaint::font(15, QFont::DemiBold);
     return font;
 }
 
-const QFont& bodyFont() {
+const QFont& toastBodyFont() {
     static const QFont font = LibraryPaint::font(13);
     return font;
 }
 
-double wrappedHeight(const QFont& font, const QString& text, double width) {
+double toastWrappedHeight(const QFont& font, const QString& text, double width) {
     return QFontMetricsF(font).boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text).height();
 }
 
-QSize textButtonSize(const QString& text, const QFont& font) {
-    return QSize(int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 32, buttonHeight);
+QSize toastButtonSize(const QString& text, const QFont& font) {
+    return QSize(int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))) + 32, toastButtonHeight);
 }
 
 } // namespace
@@ -55,7 +55,7 @@ InterruptedToastView::InterruptedToastView(ProjectLibraryToast toast, const PMPa
     setAccessibleName(QString::fromStdString(toast_.title));
     const PMPalette* colours = &palette_;
     close_ = new LibraryButton(
-        QStringLiteral("toastClose"), QStringLiteral("Close"), QSize(closeSide, closeSide),
+        QStringLiteral("toastClose"), QStringLiteral("Close"), QSize(toastCloseSide, toastCloseSide),
         [colours](QPainter& painter, const QRectF& rect) {
             LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::xmark, rect, 11, colours->text3);
         },
@@ -65,7 +65,7 @@ InterruptedToastView::InterruptedToastView(ProjectLibraryToast toast, const PMPa
     QFont openFont = LibraryPaint::font(13, QFont::DemiBold);
     QString openText = QStringLiteral("Open recording");
     openRecording_ = new LibraryButton(
-        QStringLiteral("toastOpenRecording"), openText, textButtonSize(openText, openFont),
+        QStringLiteral("toastOpenRecording"), openText, toastButtonSize(openText, openFont),
         [colours, openFont, openText](QPainter& painter, const QRectF& rect) {
             LibraryPaint::roundedRect(painter, rect, 8, colours->accent);
             painter.setFont(openFont);
@@ -80,7 +80,7 @@ InterruptedToastView::InterruptedToastView(ProjectLibraryToast toast, const PMPa
         QFont manageFont = LibraryPaint::font(13, QFont::Medium);
         QString manageText = QStringLiteral("Manage Storage\u2026");
         manageStorage_ = new LibraryButton(
-            QStringLiteral("toastManageStorage"), manageText, textButtonSize(manageText, manageFont),
+            QStringLiteral("toastManageStorage"), manageText, toastButtonSize(manageText, manageFont),
             [colours, manageFont, manageText](QPainter& painter, const QRectF& rect) {
                 LibraryPaint::roundedRect(painter, rect, 8, colours->ctrlBg, colours->ctrlBorder);
                 painter.setFont(manageFont);
@@ -102,18 +102,18 @@ InterruptedToastView::InterruptedToastView(ProjectLibraryToast toast, const PMPa
 
 InterruptedToastView::Layout InterruptedToastView::layoutFor(int width) const {
     Layout layout;
-    double column = std::min(width, maximumWidth) - 2 * padding - tileSide - gap;
-    double titleWidth = column - 8 - closeSide;
-    double titleHeight = wrappedHeight(titleFont(), QString::fromStdString(toast_.title), titleWidth);
-    double bodyHeight = wrappedHeight(bodyFont(), QString::fromStdString(toast_.body), column);
-    double x = padding + tileSide + gap;
-    layout.tile = QRectF(padding, padding, tileSide, tileSide);
-    layout.title = QRectF(x, padding, titleWidth, titleHeight);
-    layout.close = QPoint(int(x + column - closeSide), padding + 2);
-    layout.body = QRectF(x, padding + titleHeight + 8, column, bodyHeight);
+    double column = std::min(width, maximumWidth) - 2 * toastPadding - toastTileSide - toastGap;
+    double titleWidth = column - 8 - toastCloseSide;
+    double titleHeight = toastWrappedHeight(toastTitleFont(), QString::fromStdString(toast_.title), titleWidth);
+    double bodyHeight = toastWrappedHeight(toastBodyFont(), QString::fromStdString(toast_.body), column);
+    double x = toastPadding + toastTileSide + toastGap;
+    layout.tile = QRectF(toastPadding, toastPadding, toastTileSide, toastTileSide);
+    layout.title = QRectF(x, toastPadding, titleWidth, titleHeight);
+    layout.close = QPoint(int(x + column - toastCloseSide), toastPadding + 2);
+    layout.body = QRectF(x, toastPadding + titleHeight + 8, column, bodyHeight);
     layout.buttons = QPoint(int(x), int(layout.body.bottom() + 8 + 4));
-    double content = std::max<double>(tileSide, layout.buttons.y() + buttonHeight - padding);
-    layout.height = int(std::ceil(content + 2 * padding));
+    double content = std::max<double>(toastTileSide, layout.buttons.y() + toastButtonHeight - toastPadding);
+    layout.height = int(std::ceil(content + 2 * toastPadding));
     return layout;
 }
 
@@ -134,10 +134,10 @@ void InterruptedToastView::paintEvent(QPaintEvent*) {
     Layout layout = layoutFor(width());
     LibraryPaint::roundedRect(painter, layout.tile, 10, palette_.warnWeak);
     LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::warningTriangle, layout.tile, 16, palette_.warnFill);
-    painter.setFont(titleFont());
+    painter.setFont(toastTitleFont());
     painter.setPen(palette_.text);
     painter.drawText(layout.title, Qt::TextWordWrap, QString::fromStdString(toast_.title));
-    painter.setFont(bodyFont());
+    painter.setFont(toastBodyFont());
     painter.setPen(palette_.text2);
     painter.drawText(layout.body, Qt::TextWordWrap, QString::fromStdString(toast_.body));
 }

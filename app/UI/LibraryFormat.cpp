@@ -11,17 +11,17 @@ namespace App::LibraryFormat {
 
 namespace {
 
-QDateTime localTime(LibraryDate date) {
+QDateTime localDateTime(LibraryDate date) {
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(date.time_since_epoch()).count();
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
 }
 
 // The C locale's names are the English abbreviations and AM/PM, whatever the user's language.
-std::string format(const QDateTime& date, const char* pattern) {
+std::string formatDate(const QDateTime& date, const char* pattern) {
     return QLocale::c().toString(date, QString::fromLatin1(pattern)).toStdString();
 }
 
-std::string joined(const std::vector<std::string>& parts) {
+std::string joinedParts(const std::vector<std::string>& parts) {
     std::string line;
     for (const auto& part : parts) {
         if (!line.empty()) line += " \u00B7 ";
@@ -46,12 +46,12 @@ std::string size(int64_t bytes) {
 }
 
 std::string metaDate(LibraryDate date, LibraryDate now) {
-    QDateTime when = localTime(date);
-    QDateTime today = localTime(now);
-    if (when.date() == today.date()) return "Today, " + format(when, "h:mm AP");
+    QDateTime when = localDateTime(date);
+    QDateTime today = localDateTime(now);
+    if (when.date() == today.date()) return "Today, " + formatDate(when, "h:mm AP");
     if (when.date() == today.date().addDays(-1)) return "Yesterday";
     qint64 days = when.date().daysTo(today.date());
-    return format(when, days > 6 ? "MMM d" : "ddd, MMM d");
+    return formatDate(when, days > 6 ? "MMM d" : "ddd, MMM d");
 }
 
 std::string metaLine(const ProjectLibraryEntry& entry, LibraryDate now) {
@@ -67,7 +67,7 @@ std::string metaLine(const ProjectLibraryEntry& entry, LibraryDate now) {
         parts.push_back(std::to_string(*entry.views) + (*entry.views == 1 ? " view" : " views"));
     }
     if (entry.interruptedCause) parts.push_back(*entry.interruptedCause);
-    return joined(parts);
+    return joinedParts(parts);
 }
 
 } // namespace App::LibraryFormat

@@ -18,37 +18,37 @@ namespace App {
 
 namespace {
 
-constexpr int edgePadding = 24;
-constexpr int thumbnailWidth = 176;
-constexpr int thumbnailHeight = 108;
-constexpr int blockGap = 16;
-constexpr int textsX = thumbnailWidth + blockGap; // within the block
-constexpr int iconSide = 28;
+constexpr int rowEdgePadding = 24;
+constexpr int rowThumbnailWidth = 176;
+constexpr int rowThumbnailHeight = 108;
+constexpr int rowBlockGap = 16;
+constexpr int rowTextsX = rowThumbnailWidth + rowBlockGap; // within the block
+constexpr int rowIconSide = 28;
 
-const QFont& titleFont() {
+const QFont& rowTitleFont() {
     static const QFont font = LibraryPaint::font(16, QFont::DemiBold);
     return font;
 }
 
-const QFont& metaFont() {
+const QFont& rowMetaFont() {
     static const QFont font = LibraryPaint::font(13, QFont::Normal, true);
     return font;
 }
 
-const QFont& copyLinkFont() {
+const QFont& rowCopyLinkFont() {
     static const QFont font = LibraryPaint::font(13, QFont::Medium);
     return font;
 }
 
-QString copyLinkText() { return QStringLiteral("Copy link"); }
+QString rowCopyLinkText() { return QStringLiteral("Copy link"); }
 
-QSize copyLinkSize() {
-    double text = QFontMetricsF(copyLinkFont()).horizontalAdvance(copyLinkText());
+QSize rowCopyLinkSize() {
+    double text = QFontMetricsF(rowCopyLinkFont()).horizontalAdvance(rowCopyLinkText());
     return QSize(int(std::ceil(10 + 14 + 6 + text + 10)), 28);
 }
 
-double titleLineHeight() { return QFontMetricsF(titleFont()).height(); }
-double metaLineHeight() { return QFontMetricsF(metaFont()).height(); }
+double rowTitleLineHeight() { return QFontMetricsF(rowTitleFont()).height(); }
+double rowMetaLineHeight() { return QFontMetricsF(rowMetaFont()).height(); }
 
 } // namespace
 
@@ -58,24 +58,24 @@ ProjectLibraryRowView::ProjectLibraryRowView(ProjectLibraryRow row, ColorScheme 
     setObjectName(QStringLiteral("projectRow"));
     setFixedHeight(rowHeight);
     block_ = new LibraryButton(
-        QStringLiteral("projectOpen"), QString(), QSize(thumbnailWidth, thumbnailHeight),
+        QStringLiteral("projectOpen"), QString(), QSize(rowThumbnailWidth, rowThumbnailHeight),
         [this](QPainter& painter, const QRectF&) {
             const PMPalette& colours = palette();
-            double top = (thumbnailHeight - titleLineHeight() - 4 - metaLineHeight()) / 2;
-            double width = block_->width() - textsX;
-            painter.setFont(titleFont());
+            double top = (rowThumbnailHeight - rowTitleLineHeight() - 4 - rowMetaLineHeight()) / 2;
+            double width = block_->width() - rowTextsX;
+            painter.setFont(rowTitleFont());
             painter.setPen(colours.text);
             QString title = QString::fromStdString(row_.title);
             if (!isEditing_ || !isLive_) {
-                QString shown = QFontMetricsF(titleFont()).elidedText(title, Qt::ElideRight, width);
-                painter.drawText(QRectF(textsX, top, width, titleLineHeight()), Qt::AlignLeft | Qt::AlignVCenter,
+                QString shown = QFontMetricsF(rowTitleFont()).elidedText(title, Qt::ElideRight, width);
+                painter.drawText(QRectF(rowTextsX, top, width, rowTitleLineHeight()), Qt::AlignLeft | Qt::AlignVCenter,
                                  shown);
             }
-            painter.setFont(metaFont());
+            painter.setFont(rowMetaFont());
             painter.setPen(colours.text3);
             QString meta =
-                QFontMetricsF(metaFont()).elidedText(QString::fromStdString(row_.metaLine), Qt::ElideRight, width);
-            painter.drawText(QRectF(textsX, top + titleLineHeight() + 4, width, metaLineHeight()),
+                QFontMetricsF(rowMetaFont()).elidedText(QString::fromStdString(row_.metaLine), Qt::ElideRight, width);
+            painter.drawText(QRectF(rowTextsX, top + rowTitleLineHeight() + 4, width, rowMetaLineHeight()),
                              Qt::AlignLeft | Qt::AlignVCenter, meta);
         },
         this);
@@ -88,7 +88,7 @@ ProjectLibraryRowView::ProjectLibraryRowView(ProjectLibraryRow row, ColorScheme 
 
     const ProjectLibraryRowView* self = this;
     trash_ = new LibraryButton(
-        QStringLiteral("deleteButton"), QStringLiteral("Delete"), QSize(iconSide, iconSide),
+        QStringLiteral("deleteButton"), QStringLiteral("Delete"), QSize(rowIconSide, rowIconSide),
         [self](QPainter& painter, const QRectF& rect) {
             LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::trash, rect, 14, self->palette().text3);
         },
@@ -119,15 +119,15 @@ void ProjectLibraryRowView::rebuildControls() {
     if (row_.hasLiveLink) {
         const ProjectLibraryRowView* self = this;
         copyLink_ = new LibraryButton(
-            QStringLiteral("copyLinkButton"), copyLinkText(), copyLinkSize(),
+            QStringLiteral("copyLinkButton"), rowCopyLinkText(), rowCopyLinkSize(),
             [self](QPainter& painter, const QRectF& rect) {
                 const PMPalette& colours = self->palette();
                 LibraryPaint::roundedRect(painter, rect, 7, colours.ctrlBg, colours.ctrlBorder);
                 LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::link, QRectF(10, 0, 14, rect.height()), 13,
                                          colours.text2);
-                painter.setFont(copyLinkFont());
+                painter.setFont(rowCopyLinkFont());
                 painter.setPen(colours.text2);
-                painter.drawText(rect.adjusted(30, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, copyLinkText());
+                painter.drawText(rect.adjusted(30, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, rowCopyLinkText());
             },
             this);
         connect(copyLink_, &QAbstractButton::clicked, this, [this] { actions_.copyLink(row_.id); });
@@ -137,10 +137,10 @@ void ProjectLibraryRowView::rebuildControls() {
 }
 
 void ProjectLibraryRowView::relayout() {
-    int right = width() - edgePadding;
+    int right = width() - rowEdgePadding;
     int middle = rowHeight / 2;
-    right -= iconSide;
-    trash_->move(right, middle - iconSide / 2);
+    right -= rowIconSide;
+    trash_->move(right, middle - rowIconSide / 2);
     if (copyLink_) {
         right -= 4 + copyLink_->width();
         copyLink_->move(right, middle - copyLink_->height() / 2);
@@ -150,16 +150,16 @@ void ProjectLibraryRowView::relayout() {
         badge_->move(right, middle - badge_->height() / 2);
     }
     // The block reaches to the end of the longer text, never into the spacer's 16 before the trailing items.
-    double available = std::max(0, right - 16 - edgePadding - textsX);
-    double text = std::max(QFontMetricsF(titleFont()).horizontalAdvance(QString::fromStdString(row_.title)),
-                           QFontMetricsF(metaFont()).horizontalAdvance(QString::fromStdString(row_.metaLine)));
-    int blockWidth = textsX + int(std::ceil(std::min(text, available)));
-    block_->setFixedSize(blockWidth, thumbnailHeight);
-    block_->move(edgePadding, (rowHeight - thumbnailHeight) / 2);
+    double available = std::max(0, right - 16 - rowEdgePadding - rowTextsX);
+    double text = std::max(QFontMetricsF(rowTitleFont()).horizontalAdvance(QString::fromStdString(row_.title)),
+                           QFontMetricsF(rowMetaFont()).horizontalAdvance(QString::fromStdString(row_.metaLine)));
+    int blockWidth = rowTextsX + int(std::ceil(std::min(text, available)));
+    block_->setFixedSize(blockWidth, rowThumbnailHeight);
+    block_->move(rowEdgePadding, (rowHeight - rowThumbnailHeight) / 2);
     if (titleField_) {
-        double top = (thumbnailHeight - titleLineHeight() - 4 - metaLineHeight()) / 2;
-        titleField_->setGeometry(edgePadding + textsX, block_->y() + int(top) - 2, int(available),
-                                 int(titleLineHeight()) + 4);
+        double top = (rowThumbnailHeight - rowTitleLineHeight() - 4 - rowMetaLineHeight()) / 2;
+        titleField_->setGeometry(rowEdgePadding + rowTextsX, block_->y() + int(top) - 2, int(available),
+                                 int(rowTitleLineHeight()) + 4);
     }
 }
 
@@ -198,7 +198,7 @@ void ProjectLibraryRowView::beginRename() {
         titleField_->setObjectName(QStringLiteral("titleField"));
         titleField_->setAccessibleName(QStringLiteral("Title"));
         titleField_->setFrame(false);
-        titleField_->setFont(titleFont());
+        titleField_->setFont(rowTitleFont());
         titleField_->installEventFilter(this);
         connect(titleField_, &QLineEdit::returnPressed, this, [this] { commitRename(); });
     }

@@ -19,12 +19,12 @@ namespace {
 
 using LibraryPaint::Symbol;
 
-constexpr int titleBarHeight = 56;
-constexpr int headerHeight = 48;
-constexpr int noticeHeight = 32;
-constexpr QSize searchSize(240, 32);
+constexpr int libraryTitleBarHeight = 56;
+constexpr int libraryHeaderHeight = 48;
+constexpr int libraryNoticeHeight = 32;
+constexpr QSize librarySearchSize(240, 32);
 
-struct AccentLook {
+struct LibraryAccentLook {
     QString text;
     int height;
     double fontSize;
@@ -32,19 +32,20 @@ struct AccentLook {
     double radius;
 };
 
-const AccentLook newRecordingLook{QStringLiteral("New Recording"), 34, 13, 16, 9};
-const AccentLook startRecordingLook{QStringLiteral("Start recording"), 44, 14, 20, 10};
+const LibraryAccentLook newRecordingLook{QStringLiteral("New Recording"), 34, 13, 16, 9};
+const LibraryAccentLook startRecordingLook{QStringLiteral("Start recording"), 44, 14, 20, 10};
 
 const QString emptyTitle = QStringLiteral("No projects yet");
 const QString emptyBody = QStringLiteral(
     "Every recording you make lands here \u2014 ready to reopen, re-edit, or re-share. Nothing is ever lost.");
 
-double textWidth(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
+double libraryTextWidth(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
 
-AnchoredButton* accentButton(const AccentLook& look, const char* name, const PMPalette& colours, QWidget* parent) {
+AnchoredButton* libraryAccentButton(const LibraryAccentLook& look, const char* name, const PMPalette& colours,
+                                    QWidget* parent) {
     QFont font = LibraryPaint::font(look.fontSize, QFont::DemiBold);
     double symbol = look.fontSize * 1.05;
-    int width = int(std::ceil(2 * look.horizontalPadding + symbol + 8 + textWidth(font, look.text)));
+    int width = int(std::ceil(2 * look.horizontalPadding + symbol + 8 + libraryTextWidth(font, look.text)));
     const PMPalette* palette = &colours;
     return new AnchoredButton(
         QString::fromLatin1(name), look.text, QSize(width, look.height),
@@ -60,15 +61,17 @@ AnchoredButton* accentButton(const AccentLook& look, const char* name, const PMP
         parent);
 }
 
-const QFont& sortFont() {
+const QFont& librarySortFont() {
     static const QFont font = LibraryPaint::font(13);
     return font;
 }
 
-QSize sortLabelSize(const QString& label) { return QSize(int(std::ceil(textWidth(sortFont(), label) + 4 + 10.5)), 24); }
+QSize sortLabelSize(const QString& label) {
+    return QSize(int(std::ceil(libraryTextWidth(librarySortFont(), label) + 4 + 10.5)), 24);
+}
 
 void paintSortLabel(QPainter& painter, const QRectF& rect, const QString& label, const PMPalette& colours) {
-    painter.setFont(sortFont());
+    painter.setFont(librarySortFont());
     painter.setPen(colours.text2);
     painter.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, label);
     QRectF chevron(rect.right() - 10.5, rect.top(), 10.5, rect.height());
@@ -101,7 +104,7 @@ void ProjectLibraryView::build() {
 }
 
 void ProjectLibraryView::buildTitleBar() {
-    newRecording_ = accentButton(newRecordingLook, "newRecordingButton", palette(), this);
+    newRecording_ = libraryAccentButton(newRecordingLook, "newRecordingButton", palette(), this);
     newRecording_->setAction([this](const QRectF& frame) { actions_.newRecording(frame); });
     if (!isLive_) return;
     searchEdit_ = new QLineEdit(this);
@@ -144,7 +147,7 @@ void ProjectLibraryView::buildHeader() {
 }
 
 void ProjectLibraryView::buildEmptyState() {
-    startRecording_ = accentButton(startRecordingLook, "startRecordingButton", palette(), this);
+    startRecording_ = libraryAccentButton(startRecordingLook, "startRecordingButton", palette(), this);
     startRecording_->setAction([this](const QRectF& frame) { actions_.newRecording(frame); });
 }
 
@@ -188,13 +191,15 @@ void ProjectLibraryView::resizeEvent(QResizeEvent*) { relayout(); }
 
 void ProjectLibraryView::relayout() {
     int w = width();
-    newRecording_->move(w - 20 - newRecording_->width(), (titleBarHeight - newRecording_->height()) / 2);
-    QRect search(newRecording_->x() - 12 - searchSize.width(), (titleBarHeight - searchSize.height()) / 2,
-                 searchSize.width(), searchSize.height());
+    newRecording_->move(w - 20 - newRecording_->width(), (libraryTitleBarHeight - newRecording_->height()) / 2);
+    QRect search(newRecording_->x() - 12 - librarySearchSize.width(),
+                 (libraryTitleBarHeight - librarySearchSize.height()) / 2, librarySearchSize.width(),
+                 librarySearchSize.height());
     if (searchEdit_) searchEdit_->setGeometry(search.adjusted(12 + 13 + 8, 0, -12, 0));
-    if (sort_) sort_->move(w - 24 - sort_->width(), titleBarHeight + (headerHeight - sort_->height()) / 2);
+    if (sort_)
+        sort_->move(w - 24 - sort_->width(), libraryTitleBarHeight + (libraryHeaderHeight - sort_->height()) / 2);
 
-    int contentTop = titleBarHeight + headerHeight + 1 + (notice_ ? noticeHeight : 0);
+    int contentTop = libraryTitleBarHeight + libraryHeaderHeight + 1 + (notice_ ? libraryNoticeHeight : 0);
     QRect content(0, contentTop, w, height() - contentTop);
     list_->setGeometry(content);
     list_->setVisible(!state_.isEmpty);
@@ -230,9 +235,9 @@ void ProjectLibraryView::paintTitleBar(QPainter& painter) {
     const PMPalette& colours = palette();
     QColor bar = colours.surface;
     bar.setAlphaF(scheme_ == ColorScheme::dark ? 0.5 : 0.7);
-    painter.fillRect(QRectF(0, 0, width(), titleBarHeight), bar);
+    painter.fillRect(QRectF(0, 0, width(), libraryTitleBarHeight), bar);
     double x = 20;
-    double middle = titleBarHeight / 2.0;
+    double middle = libraryTitleBarHeight / 2.0;
     if (!isLive_) {
         painter.setPen(Qt::NoPen);
         for (QColor light : {QColor(255, 95, 87), QColor(254, 188, 46), QColor(40, 200, 64)}) {
@@ -246,10 +251,12 @@ void ProjectLibraryView::paintTitleBar(QPainter& painter) {
     x += 24 + 12;
     painter.setFont(LibraryPaint::font(15, QFont::Bold));
     painter.setPen(colours.text);
-    painter.drawText(QRectF(x, 0, 200, titleBarHeight), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Pallimor"));
+    painter.drawText(QRectF(x, 0, 200, libraryTitleBarHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                     QStringLiteral("Pallimor"));
 
-    QRectF search(newRecording_->x() - 12 - searchSize.width(), (titleBarHeight - searchSize.height()) / 2.0,
-                  searchSize.width(), searchSize.height());
+    QRectF search(newRecording_->x() - 12 - librarySearchSize.width(),
+                  (libraryTitleBarHeight - librarySearchSize.height()) / 2.0, librarySearchSize.width(),
+                  librarySearchSize.height());
     LibraryPaint::roundedRect(painter, search, 8, colours.ctrlBg, colours.ctrlBorder);
     LibraryPaint::drawSymbol(painter, Symbol::magnifyingGlass, QRectF(search.x() + 12, search.y(), 13, 32), 12,
                              colours.text3);
@@ -264,14 +271,14 @@ void ProjectLibraryView::paintTitleBar(QPainter& painter) {
 
 void ProjectLibraryView::paintHeader(QPainter& painter) {
     const PMPalette& colours = palette();
-    QRectF row(24, titleBarHeight, width() - 48, headerHeight);
+    QRectF row(24, libraryTitleBarHeight, width() - 48, libraryHeaderHeight);
     QFont bold = LibraryPaint::font(15, QFont::Bold);
     painter.setFont(bold);
     painter.setPen(colours.text);
     painter.drawText(row, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("All projects"));
     painter.setFont(LibraryPaint::font(15));
     painter.setPen(colours.text3);
-    painter.drawText(row.adjusted(textWidth(bold, QStringLiteral("All projects")) + 8, 0, 0, 0),
+    painter.drawText(row.adjusted(libraryTextWidth(bold, QStringLiteral("All projects")) + 8, 0, 0, 0),
                      Qt::AlignVCenter | Qt::AlignLeft, QString::number(state_.totalCount));
     if (!isLive_) {
         QString label = QString::fromStdString(state_.sortLabel);
@@ -279,9 +286,9 @@ void ProjectLibraryView::paintHeader(QPainter& painter) {
         paintSortLabel(painter, QRectF(row.right() - size.width(), row.top(), size.width(), row.height()), label,
                        colours);
     }
-    painter.fillRect(QRectF(0, titleBarHeight + headerHeight, width(), 1), colours.hair);
+    painter.fillRect(QRectF(0, libraryTitleBarHeight + libraryHeaderHeight, width(), 1), colours.hair);
     if (notice_) {
-        QRectF strip(0, titleBarHeight + headerHeight + 1, width(), noticeHeight);
+        QRectF strip(0, libraryTitleBarHeight + libraryHeaderHeight + 1, width(), libraryNoticeHeight);
         painter.fillRect(strip, colours.s2);
         painter.setFont(LibraryPaint::font(12));
         painter.setPen(colours.text2);
