@@ -97,6 +97,10 @@ ProjectLibraryRowView::ProjectLibraryRowView(ProjectLibraryRow row, ColorScheme 
     rebuildControls();
 }
 
+ProjectLibraryRowView::~ProjectLibraryRowView() {
+    if (titleField_) titleField_->removeEventFilter(this);
+}
+
 void ProjectLibraryRowView::setRow(ProjectLibraryRow row, ColorScheme scheme) {
     bool controlsChange = row.badge != row_.badge || row.hasLiveLink != row_.hasLiveLink || scheme != scheme_;
     row_ = std::move(row);

@@ -31,6 +31,8 @@ public:
 
     ProjectLibraryRowView(ProjectLibraryRow row, ColorScheme scheme, ProjectLibraryActions actions, bool isLive,
                           QWidget* parent = nullptr);
+    // A row that goes while its title field has the focus sends no rename: its project is gone.
+    ~ProjectLibraryRowView() override;
 
     const ProjectLibraryRow& row() const { return row_; }
     void setRow(ProjectLibraryRow row, ColorScheme scheme);

@@ -183,3 +183,21 @@ TEST(ProjectLibraryView, AccentButtonsHandTheirOwnFrameInTheWindowAtThePress) {
     EXPECT_EQ(recorded.calls[1], "newRecording " + std::to_string(1200 - 20 - title->width()) + ",11");
     EXPECT_NE(recorded.calls[2], recorded.calls[1]);
 }
+
+TEST(ProjectLibraryList, ARowThatGoesWhileRenamingSendsNoRename) {
+    Recorded recorded;
+    auto state =
+        ProjectLibraryViewState::make({}, "", ProjectLibraryFixtures::now(), std::nullopt, LibrarySort::newestFirst);
+    state.rows = {row("a", false), row("b", false)};
+    state.isEmpty = false;
+    ProjectLibraryView view(state, recorded.actions(), true, ColorScheme::light);
+    view.resize(940, 640);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    view.list()->rowView("a")->beginRename();
+    ASSERT_TRUE(view.list()->rowView("a")->findChild<QLineEdit*>("titleField")->hasFocus());
+    state.rows.erase(state.rows.begin());
+    view.setState(state);
+    EXPECT_EQ(view.list()->rowView("a"), nullptr);
+    EXPECT_TRUE(recorded.calls.empty());
+}
