@@ -1,3 +1,4 @@
+#include "CaptureEngine/RecoveryService.h"
 #include "Editor/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/TokenStore.h"
@@ -220,8 +221,16 @@ TEST_F(ApplicationEnv, ATakeKilledMidRecordingAppearsInTheLibraryAsInterruptedEx
     waited.start();
     while (!marker() && waited.elapsed() < 30'000) QThread::msleep(100);
     ASSERT_TRUE(marker()) << application.readAllStandardError().toStdString();
-    QThread::msleep(3500); // past the first fragment's flush
-    application.kill();    // SIGKILL: no handler runs, the take is left as it stood
+    // Until a fragment with pictures is on disk: a take killed before that has nothing to recover.
+    auto movie = fs::path(*marker()).replace_extension(".mp4");
+    auto playable = [&] {
+        auto reading = CaptureEngine::RecoveryService::probeMovie(movie);
+        return reading.videoTrackCount.value_or(0) > 0 && reading.duration.value_or(0) > 0.5;
+    };
+    waited.restart();
+    while (!playable() && waited.elapsed() < 60'000) QThread::msleep(250);
+    ASSERT_TRUE(playable()) << application.readAllStandardError().toStdString();
+    application.kill(); // SIGKILL: no handler runs, the take is left as it stood
     ASSERT_TRUE(application.waitForFinished(20'000));
     ASSERT_TRUE(marker()) << "the killed take keeps its marker";
 
