@@ -9,6 +9,7 @@
 #include "app/HeadlessCLI.h"
 #include "app/PallimorApp.h"
 #include "app/PopoverRenderCLI.h"
+#include "app/ProjectLibraryRenderCLI.h"
 #include "app/VerifyAreaCLI.h"
 #include "app/VerifyDisplayCLI.h"
 
@@ -38,7 +39,7 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
         developerMode<PopoverRenderCLI>("PopoverRenderCLI"),
         unavailable("OnboardingRenderCLI", {"render-onboarding"}),
         unavailable("SettingsRenderCLI", {"render-settings"}),
-        unavailable("ProjectLibraryRenderCLI", {"render-library"}),
+        developerMode<ProjectLibraryRenderCLI>("ProjectLibraryRenderCLI"),
         developerMode<EditorFixtureCLI>("EditorFixtureCLI"),
         unavailable("EditorRenderCLI", {"render-editor"}),
         unavailable("OpenEditorCLI", {"open-editor"}),

@@ -8,6 +8,7 @@
 #include "app/UI/OverlaySurfaces.h"
 #include "app/UI/PlaceholderWindows.h"
 #include "app/UI/PopoverContent.h"
+#include "app/UI/ProjectLibraryWindowController.h"
 #include "app/UI/RecorderModel.h"
 #include "app/Updater.h"
 
@@ -71,6 +72,7 @@ private:
 WindowFactories applicationFactories() {
     WindowFactories factories = PlaceholderWindows::factories();
     factories.popoverContent = &PopoverContent::make;
+    factories.library = ProjectLibraryWindowController::make;
     factories.recorder = [] {
         auto surfaces = std::make_shared<OverlaySurfaces>();
         RecorderModel::Dependencies dependencies;

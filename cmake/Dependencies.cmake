@@ -1,4 +1,4 @@
-find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network DBus)
+find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Concurrent Network DBus Test)
 find_package(QCoro6 REQUIRED COMPONENTS Core)
 find_package(nlohmann_json REQUIRED)
 find_package(fmt REQUIRED)

@@ -26,12 +26,11 @@ bool registerTake(const Editor::ProjectStore& store, const RecoveryService& serv
     fields.screenVideoPath = take.screenVideo.string();
     fields.cursorTelemetryPath = pathText(take.cursorTelemetry);
     fields.facecamVideoPath = pathText(take.facecam);
-    fields.sourceName = take.screenVideo.stem().string();
-    auto now = Platform::formatIso8601(std::chrono::system_clock::now());
-    auto created = take.startedAt ? Platform::formatIso8601(*take.startedAt) : now;
+    // Dated when the take began, so the library sorts it among the takes of that day, not at the top.
+    auto started = Platform::formatIso8601(take.startedAt.value_or(std::chrono::system_clock::now()));
     auto id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     try {
-        store.create(fields, id, interruptedTitle, created, now, std::string(interruptedCause));
+        store.create(fields, id, interruptedTitle, started, started, std::string(interruptedCause));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "[Pallimor] orphan recovery registration failed: %s\n", error.what());
         return false;

@@ -1,4 +1,5 @@
 #include "Editor/Project/ProjectStore.h"
+#include "CaptureEngine/RecoveryService.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/TokenStore.h"
 #include "Platform/FileWriting.h"
@@ -19,6 +20,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -200,6 +202,61 @@ TEST_F(ApplicationEnv, WithoutATrayTheLibraryWindowOpens) {
     startApplication();
     EXPECT_FALSE(waitForOurWindows("Pallimor Library").empty());
     EXPECT_TRUE(waitForOurWindows("Pallimor", 0).empty()) << "no tray icon";
+}
+
+// A take whose process is killed outright comes back as an interrupted project at the next start, and only once:
+// the marker goes only after the project is registered, so a third start finds nothing left to add.
+TEST_F(ApplicationEnv, ATakeKilledMidRecordingAppearsInTheLibraryAsInterruptedExactlyOnce) {
+    startApplication();
+    ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty());
+    auto folder = temp / "home" / "Videos" / "Pallimor";
+    auto marker = [&]() -> std::optional<fs::path> {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            if (entry.path().extension() == ".recording") return entry.path();
+        return std::nullopt;
+    };
+    xdotool({"key", "ctrl+shift+r"});
+    QElapsedTimer waited;
+    waited.start();
+    while (!marker() && waited.elapsed() < 30'000) QThread::msleep(100);
+    ASSERT_TRUE(marker()) << application.readAllStandardError().toStdString();
+    // Until a fragment with pictures is on disk: a take killed before that has nothing to recover.
+    auto movie = fs::path(*marker()).replace_extension(".mp4");
+    auto playable = [&] {
+        auto reading = CaptureEngine::RecoveryService::probeMovie(movie);
+        return reading.videoTrackCount.value_or(0) > 0 && reading.duration.value_or(0) > 0.5;
+    };
+    waited.restart();
+    while (!playable() && waited.elapsed() < 60'000) QThread::msleep(250);
+    ASSERT_TRUE(playable()) << application.readAllStandardError().toStdString();
+    application.kill(); // SIGKILL: no handler runs, the take is left as it stood
+    ASSERT_TRUE(application.waitForFinished(20'000));
+    ASSERT_TRUE(marker()) << "the killed take keeps its marker";
+
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    auto interrupted = [&] {
+        int count = 0;
+        for (const auto& item : store.projects())
+            if (item.interruptedCause == "recording stopped unexpectedly") ++count;
+        return count;
+    };
+    for (int start = 0; start < 2; ++start) {
+        startApplication();
+        ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty());
+        waited.restart();
+        while (interrupted() == 0 && waited.elapsed() < 30'000) QThread::msleep(100);
+        QThread::msleep(1000); // time for a second registration, were there to be one
+        EXPECT_EQ(interrupted(), 1) << "start " << start + 2;
+        EXPECT_EQ(store.projects().size(), 1u);
+        EXPECT_FALSE(marker()) << "registered: the marker is gone";
+        stop(application);
+    }
+    auto projects = store.projects();
+    ASSERT_EQ(projects.size(), 1u);
+    EXPECT_EQ(projects[0].title, "Recording");
+    ASSERT_TRUE(projects[0].recordingPath);
+    EXPECT_EQ(fs::path(*projects[0].recordingPath).parent_path(), folder);
 }
 
 TEST_F(ApplicationEnv, LaterStartsHandTheirBundleAndSignInCallbackToTheRunningApplication) {

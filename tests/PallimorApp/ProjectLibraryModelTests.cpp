@@ -1,0 +1,203 @@
+#include "app/UI/LibraryMediaRemoval.h"
+#include "app/UI/ProjectLibraryModel.h"
+
+#include "Platform/Iso8601.h"
+#include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/TempDir.h"
+
+#include <QSignalSpy>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace App;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString(); }
+
+void touch(const fs::path& path) { std::ofstream(path) << "media"; }
+
+class LibraryModelFixture : public ::testing::Test {
+protected:
+    LibraryModelFixture() : store(temp / "projects"), media(temp / "Videos") {
+        fs::create_directories(media);
+        model = std::make_unique<ProjectLibraryModel>(store, [this] { return std::vector<fs::path>{media}; });
+        model->prompts.confirmDelete = [this](const std::string& title) {
+            asked.push_back(title);
+            return confirm;
+        };
+        model->prompts.warn = [this](const std::string& message, const std::string& informative) {
+            warnings.push_back(message + " / " + informative);
+        };
+    }
+
+    std::string addProject(const std::string& title, const fs::path& video, const std::string& date) {
+        Editor::RecordingHandoffFields fields;
+        fields.screenVideoPath = video.string();
+        auto id = newId();
+        store.create(fields, id, title, date, date, std::nullopt);
+        return id;
+    }
+
+    void refreshAndWait() {
+        QSignalSpy landed(model.get(), &ProjectLibraryModel::refreshed);
+        model->refresh();
+        ASSERT_TRUE(landed.wait(10'000));
+    }
+
+    TestSupport::TempDir temp;
+    Editor::ProjectStore store;
+    fs::path media;
+    std::unique_ptr<ProjectLibraryModel> model;
+    std::vector<std::string> asked;
+    std::vector<std::string> warnings;
+    bool confirm = true;
+};
+
+} // namespace
+
+TEST_F(LibraryModelFixture, OverlappingReloadsLandOnlyTheLatest) {
+    addProject("First", media / "a.mp4", "2026-03-01T10:00:00Z");
+    QSignalSpy landed(model.get(), &ProjectLibraryModel::refreshed);
+    model->refresh();
+    addProject("Second", media / "b.mp4", "2026-03-02T10:00:00Z");
+    model->refresh();
+    ASSERT_TRUE(landed.wait(10'000));
+    EXPECT_FALSE(landed.wait(300)) << "the first reload, started before the second, must not land after it";
+    EXPECT_EQ(landed.count(), 1);
+    ASSERT_EQ(model->state().rows.size(), 2u);
+    EXPECT_EQ(model->state().rows[0].title, "Second");
+}
+
+TEST_F(LibraryModelFixture, EnrichmentFillsLengthAndPictureSizeOneProbeAtATime) {
+    const auto& fixture = TestSupport::editorFixture();
+    addProject("Take", fixture.screenVideo, "2026-03-01T10:00:00Z");
+    addProject("Missing", media / "gone.mp4", "2026-03-02T10:00:00Z");
+    QSignalSpy finished(model.get(), &ProjectLibraryModel::enrichmentFinished);
+    refreshAndWait();
+    EXPECT_NE(model->state().rows[1].metaLine.find("Calculating\u2026"), std::string::npos);
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20'000));
+    const auto& rows = model->state().rows;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].title, "Missing");
+    EXPECT_EQ(rows[0].durationText, std::nullopt);
+    EXPECT_EQ(rows[0].metaLine.find("Calculating"), std::string::npos) << "probed: no longer pending";
+    EXPECT_EQ(rows[1].durationText, "0:06");
+    EXPECT_NE(rows[1].metaLine.find("960\u00D7540"), std::string::npos) << rows[1].metaLine;
+}
+
+TEST_F(LibraryModelFixture, DeletingRemovesOnlyMediaInsideTheApplicationsOwnFolders) {
+    touch(media / "Take.mp4");
+    touch(media / "Take.cursor.json");
+    touch(media / "Take.source-A1.m4a");
+    fs::create_directories(temp / "Elsewhere");
+    touch(temp / "Elsewhere" / "precious.mp4");
+    auto inside = addProject("Inside", media / "Take.mp4", "2026-03-01T10:00:00Z");
+    auto outside = addProject("Outside", temp / "Elsewhere" / "precious.mp4", "2026-03-02T10:00:00Z");
+    auto escaping = addProject("Escaping", media / ".." / "Elsewhere" / "precious.mp4", "2026-03-03T10:00:00Z");
+    refreshAndWait();
+
+    confirm = false;
+    QSignalSpy deleted(model.get(), &ProjectLibraryModel::deleted);
+    model->actions().deleteProject(inside);
+    EXPECT_FALSE(deleted.wait(500));
+    EXPECT_EQ(asked, std::vector<std::string>{"Inside"});
+    EXPECT_TRUE(fs::exists(media / "Take.mp4")) << "cancelled";
+
+    confirm = true;
+    for (const auto& id : {inside, outside, escaping}) {
+        model->actions().deleteProject(id);
+        ASSERT_TRUE(deleted.wait(10'000));
+    }
+    EXPECT_FALSE(fs::exists(media / "Take.mp4"));
+    EXPECT_FALSE(fs::exists(media / "Take.cursor.json"));
+    EXPECT_FALSE(fs::exists(media / "Take.source-A1.m4a"));
+    EXPECT_TRUE(fs::exists(temp / "Elsewhere" / "precious.mp4")) << "named by a document, outside our folders";
+    EXPECT_TRUE(store.projects().empty());
+
+    model->actions().deleteProject(inside);
+    EXPECT_FALSE(deleted.wait(300));
+    EXPECT_EQ(asked.size(), 4u) << "a project no longer in the store is not asked about";
+}
+
+TEST(LibraryMediaRemoval, JudgesTheVideosFolderAfterResolvingLinksAndDots) {
+    TestSupport::TempDir temp;
+    fs::create_directories(temp / "Videos" / "Pallimor" / "nested");
+    fs::create_directories(temp / "Other");
+    fs::create_directory_symlink(temp / "Other", temp / "Videos" / "Pallimor" / "jump");
+    std::vector<fs::path> folders = {temp / "Videos" / "Pallimor"};
+    struct Case {
+        fs::path video;
+        bool inside;
+    };
+    for (const auto& [video, inside] : {
+             Case{temp / "Videos" / "Pallimor" / "a.mp4", true},
+             Case{temp / "Videos" / "Pallimor" / "nested" / "a.mp4", true},
+             Case{temp / "Videos" / "Pallimor" / ".." / "a.mp4", false},
+             Case{temp / "Videos" / "PallimorX" / "a.mp4", false},
+             Case{temp / "Videos" / "Pallimor" / "jump" / "a.mp4", false},
+             Case{temp / "Other" / "a.mp4", false},
+             Case{"relative/a.mp4", false},
+         }) {
+        EXPECT_EQ(LibraryMediaRemoval::isInside(video, folders), inside) << video;
+    }
+    EXPECT_FALSE(LibraryMediaRemoval::isInside(temp / "Other" / "a.mp4", {"/"})) << "the root is nobody's folder";
+}
+
+TEST_F(LibraryModelFixture, ExportSuggestsASafeNameAndRefusesAProjectWithoutItsVideo) {
+    auto id = addProject("Demo 1/2: take", media / "gone.mp4", "2026-03-01T10:00:00Z");
+    std::vector<std::string> suggested;
+    model->prompts.exportDestination = [&](const std::string& name) -> std::optional<fs::path> {
+        suggested.push_back(name);
+        return temp / "out" / name;
+    };
+    QSignalSpy exported(model.get(), &ProjectLibraryModel::exportFinished);
+    model->actions().exportProject(id);
+    ASSERT_TRUE(exported.wait(10'000));
+    EXPECT_EQ(suggested, std::vector<std::string>{"Demo 1-2- take.pallimor"});
+    EXPECT_FALSE(exported.at(0).at(0).toString().isEmpty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("Couldn\u2019t export the project / ", 0), 0u) << warnings[0];
+    EXPECT_FALSE(fs::exists(temp / "out" / "Demo 1-2- take.pallimor")) << "nothing reported as done";
+
+    model->actions().exportProject(newId());
+    ASSERT_TRUE(exported.wait(10'000));
+    EXPECT_EQ(suggested.back(), "Recording.pallimor");
+}
+
+TEST_F(LibraryModelFixture, OpeningTheSameProjectTwiceWithinSixTenthsOfASecondOpensItOnce) {
+    LibraryDate now = std::chrono::system_clock::now();
+    model->clock = [&now] { return now; };
+    std::vector<std::string> opened;
+    model->openProject = [&](const std::string& id) { opened.push_back(id); };
+    model->rebuild(ProjectLibraryToast{"t", "b", "a", false});
+    auto actions = model->actions();
+    actions.open("a");
+    now += std::chrono::milliseconds(300);
+    actions.openToastProject("a");
+    EXPECT_FALSE(model->state().toast) << "the toast goes even when the open is ignored";
+    actions.open("b");
+    now += std::chrono::milliseconds(350);
+    actions.open("a");
+    EXPECT_EQ(opened, (std::vector<std::string>{"a", "b", "a"}));
+}
+
+TEST_F(LibraryModelFixture, SortAndSearchRepublishOnlyWhatChanges) {
+    QSignalSpy changed(model.get(), &ProjectLibraryModel::stateChanged);
+    auto actions = model->actions();
+    actions.setSort(LibrarySort::newestFirst);
+    EXPECT_EQ(changed.count(), 0);
+    actions.setSort(LibrarySort::oldestFirst);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(model->state().sortLabel, "Oldest first");
+    actions.setSearch(" a ");
+    actions.setSearch(" a ");
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(model->state().searchText, " a ");
+    model.reset();
+    actions.setSearch("after"); // the record outlives the model harmlessly
+}

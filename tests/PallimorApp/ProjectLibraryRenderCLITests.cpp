@@ -1,0 +1,42 @@
+#include "app/ProjectLibraryRenderCLI.h"
+#include "app/UI/ProjectLibraryFixtures.h"
+
+#include "tests/PallimorApp/RunPallimor.h"
+#include "tests/support/TempDir.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using namespace App;
+
+TEST(ProjectLibraryFixtures, FullListsTheSamplesYoungestFirstAndTheToastNamesTheInterruptedOne) {
+    const auto& states = ProjectLibraryFixtures::states();
+    ASSERT_EQ(states.size(), 3u);
+    std::vector<std::string> ids;
+    for (const auto& row : states[0].second.rows) ids.push_back(row.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"p-checkout", "p-sprint", "p-zorla", "p-figma", "p-standup",
+                                             "p-onboarding", "p-extra"}));
+    EXPECT_EQ(states[0].second.rows[1].metaLine, "Today, 1:16 PM \u00B7 342 MB \u00B7 2560\u00D71440 \u00B7 12 views");
+    ASSERT_TRUE(states[1].second.toast);
+    EXPECT_EQ(states[1].second.toast->projectID, "p-checkout");
+    EXPECT_EQ(states[1].second.rows, states[0].second.rows);
+    EXPECT_TRUE(states[2].second.isEmpty);
+    EXPECT_FALSE(states[2].second.toast);
+}
+
+TEST(ProjectLibraryRenderCLI, WritesEveryStateLightThenDarkAtTwicePointSize) {
+    TestSupport::TempDir temp;
+    auto run = TestSupport::runPallimor({"render-library", QString::fromStdString((temp / "shots").string()), "extra"});
+    ASSERT_EQ(run.status, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "rendered 6 library screenshots \u2192 " + (temp / "shots").string() + "\n");
+    for (const char* name : {"full", "interrupted-toast", "empty"}) {
+        for (const char* scheme : {"light", "dark"}) {
+            QImage image(QString::fromStdString(
+                (temp / "shots" / (std::string("library-") + name + "-" + scheme + ".png")).string()));
+            EXPECT_EQ(image.size(), QSize(1880, 1280)) << name << " " << scheme;
+        }
+    }
+    EXPECT_FALSE(fs::exists(temp / "extra"));
+}

@@ -1,0 +1,176 @@
+#include "PallimorCloud/PallimorConfig.h"
+#include "Platform/Async.h"
+#include "Platform/TextFormat.h"
+#include "app/UI/LibraryButton.h"
+#include "app/UI/MenuBarController.h"
+#include "app/UI/PallimorDocument.h"
+#include "app/UI/PlaceholderWindows.h"
+#include "app/UI/ProjectLibraryList.h"
+#include "app/UI/ProjectLibraryRowView.h"
+#include "app/UI/ProjectLibraryView.h"
+#include "app/UI/ProjectLibraryWindowController.h"
+#include "app/UI/RecorderControl.h"
+#include "app/UserDefaults.h"
+#include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/TempDir.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace App;
+
+namespace {
+
+class QuietRecorder : public RecorderControl {
+public:
+    void toggleRecord() override {}
+    CaptureEngine::RecordingCoordinator::Phase phase() const override {
+        return CaptureEngine::RecordingCoordinator::Phase::idle;
+    }
+    void popoverDidOpen() override {}
+    void popoverDidClose() override {}
+    void openProject(const std::string& id) override { opened.push_back(id); }
+    void setCallbacks(Callbacks) override {}
+
+    std::vector<std::string> opened;
+};
+
+// The application's library window, made by the menu-bar controller as the application makes it, over a store
+// and recordings folder of the test's own.
+class ProjectLibraryWindowEnv : public testing::Test {
+protected:
+    void SetUp() override {
+        env.set("XDG_DATA_HOME", (temp / "data").string());
+        env.set("XDG_CONFIG_HOME", (temp / "config").string());
+        env.set("HOME", (temp / "home").string());
+        env.set("DISPLAY", ":987654"); // the record shortcut is not this test's to take
+        App::UserDefaults::standard()->setValue("com.pallimor.hasCompletedOnboarding", true);
+        auto factories = PlaceholderWindows::factories();
+        factories.library = ProjectLibraryWindowController::make;
+        factories.recorder = [this] {
+            auto made = std::make_unique<QuietRecorder>();
+            recorder = made.get();
+            return made;
+        };
+        controller = std::make_unique<MenuBarController>(factories);
+    }
+    void TearDown() override {
+        controller.reset();
+        App::UserDefaults::standard()->remove("com.pallimor.hasCompletedOnboarding");
+    }
+
+    // A bundle another store exported, with its screen movie and an added source.
+    fs::path bundle() {
+        Editor::ProjectStore other(temp / "elsewhere" / "projects");
+        fs::create_directories(temp / "elsewhere" / "media");
+        auto screen = temp / "elsewhere" / "media" / "Take.mp4";
+        std::ofstream(screen) << "screen movie";
+        std::ofstream(temp / "elsewhere" / "media" / "Take.source-A1.m4a") << "voice";
+        auto id = Platform::newUuidString();
+        other.create({screen.string(), std::nullopt, std::nullopt, std::nullopt, "Take"}, id, "Handed over",
+                     "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
+        auto path = temp / "Handed over.pallimor";
+        PallimorDocument::exportProject(other, id, path);
+        return path;
+    }
+
+    ProjectLibraryWindowController& library() {
+        auto* made = dynamic_cast<ProjectLibraryWindowController*>(controller->library());
+        EXPECT_NE(made, nullptr);
+        return *made;
+    }
+
+    ProjectLibraryRowView* waitForRow(const std::string& id) {
+        ProjectLibraryRowView* row = nullptr;
+        bool listed = QTest::qWaitFor([&] { return (row = library().view().list()->rowView(id)) != nullptr; }, 10'000);
+        EXPECT_TRUE(listed);
+        return row;
+    }
+
+    TestSupport::TempDir temp;
+    CloudTests::ScopedEnvironment env;
+    QuietRecorder* recorder = nullptr;
+    std::unique_ptr<MenuBarController> controller;
+};
+
+// Presses the alert's "Delete" as soon as it is up.
+void confirmNextAlert() {
+    QTimer::singleShot(50, [] {
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!alert) return confirmNextAlert();
+        for (QAbstractButton* button : alert->buttons())
+            if (button->text() == "Delete") button->click();
+    });
+}
+
+} // namespace
+
+TEST_F(ProjectLibraryWindowEnv, ImportRenameExportAndDeleteThroughTheWindow) {
+    Platform::blockOn(controller->openDocuments({bundle()}));
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    ASSERT_EQ(store.projects().size(), 1u);
+    std::string id = store.projects()[0].id;
+    ASSERT_EQ(recorder->opened, std::vector<std::string>{id}) << "an imported bundle opens";
+    ASSERT_TRUE(library().window()->isVisible());
+    auto* row = waitForRow(id);
+    ASSERT_NE(row, nullptr) << "the imported project is listed";
+    EXPECT_EQ(row->row().title, "Handed over");
+
+    // Rename in place: the menu's "Rename", a new title typed, Return.
+    QMenu* menu = row->makeContextMenu();
+    menu->findChild<QAction*>("menuRename")->trigger();
+    auto* field = row->findChild<QLineEdit*>("titleField");
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_EQ(field->text(), "Handed over");
+    field->selectAll();
+    QTest::keyClicks(field, "Quarterly review");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->row().title == "Quarterly review"; }, 10'000));
+    EXPECT_EQ(store.projects()[0].title, "Quarterly review");
+
+    // Export: the save panel's answer is the test's; the bundle carries the media and the added source.
+    auto& model = library().model();
+    std::vector<std::string> suggested;
+    model.prompts.exportDestination = [&](const std::string& name) -> std::optional<fs::path> {
+        suggested.push_back(name);
+        return temp / "out" / name;
+    };
+    QSignalSpy exported(&model, &ProjectLibraryModel::exportFinished);
+    row->makeContextMenu()->findChild<QAction*>("menuExport")->trigger();
+    ASSERT_TRUE(exported.wait(10'000));
+    EXPECT_EQ(exported.at(0).at(0).toString(), QString());
+    EXPECT_EQ(suggested, std::vector<std::string>{"Quarterly review.pallimor"});
+    auto written = temp / "out" / "Quarterly review.pallimor";
+    EXPECT_TRUE(fs::is_regular_file(written / "project.json"));
+    EXPECT_TRUE(fs::is_regular_file(written / "screen.mp4"));
+    EXPECT_TRUE(fs::is_regular_file(written / "screen.source-A1.m4a"));
+
+    // Delete with the trash button and the real alert: the imported media inside the recordings folder goes.
+    auto media = fs::path(*store.projects()[0].recordingPath);
+    ASSERT_TRUE(fs::exists(media));
+    auto* trash = row->findChild<LibraryButton*>("deleteButton");
+    ASSERT_NE(trash, nullptr);
+    QSignalSpy deleted(&model, &ProjectLibraryModel::deleted);
+    confirmNextAlert();
+    QTest::mouseClick(trash, Qt::LeftButton);
+    ASSERT_TRUE(deleted.count() > 0 || deleted.wait(10'000));
+    EXPECT_TRUE(store.projects().empty());
+    EXPECT_FALSE(fs::exists(media));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model.state().isEmpty; }, 10'000));
+    auto* start = library().view().findChild<AnchoredButton*>("startRecordingButton");
+    ASSERT_NE(start, nullptr);
+    EXPECT_TRUE(start->isVisible()) << "the empty library welcomes the first recording";
+    EXPECT_TRUE(fs::exists(written / "screen.mp4")) << "the exported bundle is the user's own";
+}
