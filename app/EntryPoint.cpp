@@ -6,6 +6,7 @@
 #include "app/EditorFixtureCLI.h"
 #include "app/HeadlessCLI.h"
 #include "app/PallimorApp.h"
+#include "app/SettingsRenderCLI.h"
 #include "app/VerifyAreaCLI.h"
 #include "app/VerifyDisplayCLI.h"
 
@@ -34,7 +35,7 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
          [](const std::vector<std::string>& arguments) { return CloudCLI::run(arguments); }},
         unavailable("PopoverRenderCLI", {"render-popover"}),
         unavailable("OnboardingRenderCLI", {"render-onboarding"}),
-        unavailable("SettingsRenderCLI", {"render-settings"}),
+        developerMode<SettingsRenderCLI>("SettingsRenderCLI"),
         unavailable("ProjectLibraryRenderCLI", {"render-library"}),
         developerMode<EditorFixtureCLI>("EditorFixtureCLI"),
         unavailable("EditorRenderCLI", {"render-editor"}),

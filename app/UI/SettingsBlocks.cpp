@@ -64,8 +64,14 @@ QWidget* row(const std::vector<QWidget*>& leading, const std::vector<QWidget*>& 
     auto* layout = new QHBoxLayout(made);
     layout->setContentsMargins(15, 12, 15, 12);
     layout->setSpacing(12);
-    for (QWidget* child : leading) layout->addWidget(child, 0, Qt::AlignVCenter);
-    layout->addStretch(1);
+    // A leading part that may grow (a title column with a wrapping line) takes the room the spacer would.
+    bool grows = false;
+    for (QWidget* child : leading) {
+        bool expanding = child->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+        grows = grows || expanding;
+        layout->addWidget(child, expanding ? 1 : 0, Qt::AlignVCenter);
+    }
+    if (!grows) layout->addStretch(1);
     for (QWidget* child : trailing) layout->addWidget(child, 0, Qt::AlignVCenter);
     return made;
 }

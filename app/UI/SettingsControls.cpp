@@ -4,7 +4,7 @@
 
 #include <QAccessible>
 #include <QHBoxLayout>
-#include <QIcon>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStandardPaths>
@@ -20,7 +20,8 @@ struct SymbolFile {
     const char* adwaita; // category/name under the theme's scalable folder
 };
 
-// The design's symbol names on the desktop's symbolic icons.
+// The design's symbol names on the desktop's symbolic icons. Their 64-pixel renderings are used (and scaled down),
+// which keeps Qt's SVG module out of the program.
 constexpr SymbolFile settingsSymbolTable[] = {
     {"gearshape", "emblems/emblem-system-symbolic"},
     {"record.circle", "actions/media-record-symbolic"},
@@ -32,7 +33,7 @@ constexpr SymbolFile settingsSymbolTable[] = {
     {"checkmark", "actions/object-select-symbolic"},
     {"chevron.up.chevron.down", "ui/pan-down-symbolic"},
     {"mic.slash", "status/microphone-disabled-symbolic"},
-    {"arrow.down.circle", "actions/go-down-symbolic"},
+    {"arrow.down.circle", "places/folder-download-symbolic"},
     {"shield", "status/security-high-symbolic"},
 };
 
@@ -40,7 +41,7 @@ QString settingsSymbolFile(const char* design) {
     for (const SymbolFile& entry : settingsSymbolTable) {
         if (std::string_view(entry.design) == design) {
             return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                          QStringLiteral("icons/Adwaita/scalable/%1.svg").arg(entry.adwaita));
+                                          QStringLiteral("icons/Adwaita/64x64/%1.symbolic.png").arg(entry.adwaita));
         }
     }
     return {};
@@ -56,14 +57,18 @@ QPainterPath roundedShape(const QRectF& rect, double radius, bool capsule) {
 void paintSymbol(QPainter& painter, const QString& file, const QRect& area, const QColor& color) {
     if (file.isEmpty() || area.isEmpty()) return;
     qreal ratio = painter.device()->devicePixelRatioF();
-    QPixmap pixmap = QIcon(file).pixmap(area.size(), ratio);
-    if (pixmap.isNull()) return;
+    QImage source(file);
+    if (source.isNull()) return;
+    QPixmap pixmap =
+        QPixmap::fromImage(source.scaled(area.size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    pixmap.setDevicePixelRatio(ratio);
     {
         QPainter tint(&pixmap);
         tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
         tint.fillRect(pixmap.rect(), color);
     }
-    painter.drawPixmap(area, pixmap);
+    painter.drawPixmap(area.topLeft(), pixmap);
 }
 
 } // namespace
@@ -90,7 +95,10 @@ QLabel* text(const QString& content, const QFont& font, const QColor& color, boo
     colours.setColor(QPalette::WindowText, color);
     label->setPalette(colours);
     label->setWordWrap(wraps);
-    if (wraps) label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    if (wraps) {
+        label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
     return label;
 }
 
