@@ -5,8 +5,8 @@
 // prints "rendered N settings screenshots → <folder>". The images use a throw-away preferences store, so they
 // show the preferences' defaults and never read or change the user's.
 //
-// A folder that cannot be made or an image that cannot be written is said on standard error; the run exits 1
-// when it wrote no image, else 0.
+// A folder that cannot be made or an image that cannot be written is said on standard error; the run exits with
+// the render modes' "nothing written" status when it wrote no image, else 0.
 
 #include <string>
 #include <string_view>

@@ -19,6 +19,8 @@ namespace App {
 
 namespace {
 
+constexpr int minimumViewHeight = 420;
+
 class SettingsTabButton : public QAbstractButton {
 public:
     SettingsTabButton(SettingsTab tab, bool selected, const PMPalette& palette)
@@ -90,10 +92,8 @@ SettingsView::SettingsView(Config config, QWidget* parent) : QWidget(parent), co
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    if (config_.liveRecorder)
-        setMinimumSize(600, 420);
-    else
-        setFixedWidth(600);
+    setMinimumSize(600, minimumViewHeight);
+    if (!config_.liveRecorder) setMaximumWidth(600);
     Preferences* pref = config_.pref;
     auto rebuild = [this] { scheduleBuild(); };
     connect(pref, &Preferences::countdownChanged, this, rebuild);
@@ -105,6 +105,15 @@ SettingsView::SettingsView(Config config, QWidget* parent) : QWidget(parent), co
     connect(pref, &Preferences::autoCheckUpdatesChanged, this, rebuild);
     connect(pref, &Preferences::downloadUpdatesInBackgroundChanged, this, rebuild);
     build();
+}
+
+QSize SettingsView::sizeHint() const {
+    QSize own = QWidget::sizeHint();
+    return {std::max(own.width(), 600), std::max(own.height(), minimumViewHeight)};
+}
+
+int SettingsView::heightForWidth(int width) const {
+    return std::max(QWidget::heightForWidth(width), minimumViewHeight);
 }
 
 void SettingsView::selectTab(SettingsTab tab) {

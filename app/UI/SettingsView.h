@@ -51,6 +51,10 @@ public:
     void selectTab(SettingsTab tab);
     void setShowConfirm(bool shown);
 
+    // Never less than 420 high.
+    QSize sizeHint() const override;
+    int heightForWidth(int width) const override;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
