@@ -7,7 +7,7 @@ namespace App {
 
 namespace {
 
-using Registration = Platform::X11GlobalShortcut::Registration;
+using GrabRegistration = Platform::X11GlobalShortcut::Registration;
 
 QKeyCombination firstCombination(const QKeySequence& shortcut) { return shortcut[0]; }
 
@@ -77,9 +77,9 @@ void GlobalShortcuts::regrab(const std::string& name, Listener& listener) {
     std::optional<QKeySequence> wanted = shortcut(name);
     if (!wanted) return;
     auto grab = std::make_unique<Platform::X11GlobalShortcut>(firstCombination(*wanted), displayName_);
-    if (grab->registration() != Registration::registered) {
+    if (grab->registration() != GrabRegistration::registered) {
         qCWarning(appLog, "the shortcut %s of %s could not be grabbed%s", qPrintable(wanted->toString()), name.c_str(),
-                  grab->registration() == Registration::taken ? ": another client holds it" : "");
+                  grab->registration() == GrabRegistration::taken ? ": another client holds it" : "");
     }
     std::string listened = name;
     connect(grab.get(), &Platform::X11GlobalShortcut::activated, this, [this, listened] {
@@ -89,7 +89,7 @@ void GlobalShortcuts::regrab(const std::string& name, Listener& listener) {
     listener.grab = std::move(grab);
 }
 
-std::optional<Registration> GlobalShortcuts::registration(const std::string& name) const {
+std::optional<GrabRegistration> GlobalShortcuts::registration(const std::string& name) const {
     auto listener = listeners_.find(name);
     if (listener == listeners_.end() || !listener->second.grab) return std::nullopt;
     return listener->second.grab->registration();
@@ -100,12 +100,12 @@ bool GlobalShortcuts::isTaken(const QKeySequence& shortcut) const {
     QKeyCombination combination = firstCombination(shortcut);
     for (const auto& [name, listener] : listeners_) {
         if (listener.grab && listener.grab->combination() == combination &&
-            listener.grab->registration() == Registration::registered)
+            listener.grab->registration() == GrabRegistration::registered)
             return false;
     }
     Platform::X11GlobalShortcut probe(combination, displayName_);
     // Without an X server nothing can be grabbed, and nothing is known to hold the keys either.
-    return probe.registration() == Registration::taken || probe.registration() == Registration::unsupportedKey;
+    return probe.registration() == GrabRegistration::taken || probe.registration() == GrabRegistration::unsupportedKey;
 }
 
 } // namespace App

@@ -55,6 +55,9 @@ struct SettingsData {
     std::optional<std::string> selectedCameraID;
     UpdaterStatus updateStatus = UpdaterStatus::upToDate("1.4.0", "today at 9:41 AM");
     bool isChecking = false;
+    // The command that installs a downloaded, verified update; empty while none is staged. The program never
+    // runs what it downloads: the user does, with this command.
+    std::string stagedInstallCommand;
 
     // The avatar's text: the first characters of the first two space-separated words of the name, upper-cased;
     // the first two characters of the e-mail address when the name has no words.

@@ -124,9 +124,17 @@ QWidget* availableRow(const SettingsViewContext& context, const UpdaterStatus::A
                                  QStringLiteral(" \u00B7 ") + updateText(available.notes),
                              palette);
     line->setObjectName(QStringLiteral("updateLine"));
-    return row({column({heading, line}, 2)},
-               {smallButtonAccent(QStringLiteral("Install on quit"), context.actions.installOnQuit, palette,
-                                  "installOnQuit")});
+    std::vector<QWidget*> lines = {heading, line};
+    if (!context.data.stagedInstallCommand.empty()) {
+        QLabel* command = SettingsControls::text(QStringLiteral("Downloaded and verified. To install, run: ") +
+                                                     updateText(context.data.stagedInstallCommand),
+                                                 font(12, QFont::Normal, true), palette.text2, true);
+        command->setObjectName(QStringLiteral("stagedInstallCommand"));
+        command->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lines.push_back(command);
+    }
+    return row({column(lines, 2)}, {smallButtonAccent(QStringLiteral("Install on quit"), context.actions.installOnQuit,
+                                                      palette, "installOnQuit")});
 }
 
 QWidget* downloadingRow(const SettingsViewContext& context, const UpdaterStatus& status,

@@ -82,7 +82,7 @@ bool standardSignedIn() {
     }
 }
 
-std::optional<std::string> storedToken() {
+std::optional<std::string> settingsStoredToken() {
     try {
         return PallimorCloud::TokenStore::load();
     } catch (const std::exception&) {
@@ -91,7 +91,7 @@ std::optional<std::string> storedToken() {
 }
 
 QCoro::Task<std::optional<PallimorCloud::Me>> standardProfile() {
-    auto read = [] { return storedToken(); };
+    auto read = [] { return settingsStoredToken(); };
     auto reading = Platform::runInPool(std::move(read));
     std::optional<std::string> token = co_await std::move(reading);
     if (!token) co_return std::nullopt;
@@ -183,6 +183,7 @@ SettingsWindowController::SettingsWindowController(Updater& updater, Environment
     layout->setContentsMargins(0, 0, 0, 0);
     connect(&updater_, &Updater::statusChanged, this, [this] { requestRebuild(); });
     connect(&updater_, &Updater::isCheckingChanged, this, [this] { requestRebuild(); });
+    connect(&updater_, &Updater::stagedUpdateChanged, this, [this] { requestRebuild(); });
     connect(&pref_, &Preferences::autoCheckUpdatesChanged, this,
             [this](bool on) { updater_.setAutomaticallyChecksForUpdates(on); });
     connect(&pref_, &Preferences::downloadUpdatesInBackgroundChanged, this,
@@ -236,6 +237,7 @@ void SettingsWindowController::install(SettingsData data, bool launchAtLogin) {
     data.selectedCameraID = pref_.defaultCameraID();
     data.updateStatus = updater_.status();
     data.isChecking = updater_.isChecking();
+    data.stagedInstallCommand = updater_.stagedUpdate() ? updater_.stagedUpdate()->installCommand : "";
     data.clearReport = clearReport_;
     SettingsView::Config config;
     config.pref = &pref_;

@@ -150,6 +150,33 @@ TEST_F(SettingsViewFixture, TabsPreferencesAndTheConflictNote) {
     EXPECT_EQ(named(view.get(), QStringLiteral("conflictNote")), nullptr);
 }
 
+TEST_F(SettingsViewFixture, UpdatesShowTheStatusAndTheCommandThatInstallsAStagedUpdate) {
+    int installs = 0;
+    App::SettingsActions actions;
+    actions.installOnQuit = [&installs] { ++installs; };
+    SettingsData available;
+    available.updateStatus = App::UpdaterStatus::available("1.5.0", "1.4.0", "");
+    make(available, SettingsTab::updates, actions);
+    EXPECT_EQ(shownText(view.get(), QStringLiteral("updateLine")), QStringLiteral("You're on 1.4.0 \u00B7 "));
+    EXPECT_EQ(named(view.get(), QStringLiteral("stagedInstallCommand")), nullptr);
+    named<QAbstractButton>(view.get(), QStringLiteral("installOnQuit"))->click();
+    EXPECT_EQ(installs, 1);
+
+    available.stagedInstallCommand = "sudo apt install ./pallimor_1.5.0_amd64.deb";
+    make(available, SettingsTab::updates, actions);
+    EXPECT_EQ(shownText(view.get(), QStringLiteral("stagedInstallCommand")),
+              QStringLiteral("Downloaded and verified. To install, run: sudo apt install ./pallimor_1.5.0_amd64.deb"));
+
+    SettingsData downloading;
+    downloading.updateStatus = App::UpdaterStatus::downloading("1.5.0", 0.125);
+    make(downloading, SettingsTab::updates);
+    EXPECT_EQ(shownText(view.get(), QStringLiteral("downloadPercent")), QStringLiteral("13%"));
+    downloading.isChecking = true;
+    make(downloading, SettingsTab::updates);
+    EXPECT_EQ(named(view.get(), QStringLiteral("downloadPercent")), nullptr);
+    EXPECT_NE(named(view.get(), QStringLiteral("checkingSpinner")), nullptr);
+}
+
 // The storage figures of a fixture folder reach the window, and "Clear" removes exactly the old known take.
 TEST(SettingsWindowController, ClearRemovesTheOldKnownTakeAndSaysSo) {
     TestSupport::TempDir temp;
