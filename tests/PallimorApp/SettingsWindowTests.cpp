@@ -31,17 +31,17 @@ std::shared_ptr<QSettings> scratchDefaults(const TestSupport::TempDir& temp) {
 }
 
 template <typename Widget = QWidget>
-Widget* named(QWidget* root, const QString& name) {
+Widget* settingsChild(QWidget* root, const QString& name) {
     return root->findChild<Widget*>(name);
 }
 
 QString shownText(QWidget* root, const QString& name) {
-    auto* label = named<QLabel>(root, name);
+    auto* label = settingsChild<QLabel>(root, name);
     return label != nullptr ? label->text() : QStringLiteral("<missing %1>").arg(name);
 }
 
 // Lets the view run its queued rebuilds.
-void settle() {
+void settleSettingsView() {
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
@@ -106,14 +106,14 @@ TEST_F(SettingsViewFixture, StorageOffersOneClearButtonAndAsksBeforeClearing) {
 
     make(SettingsData(), SettingsTab::storage, actions);
     EXPECT_EQ(shownText(view.get(), QStringLiteral("diskVerdict")), QStringLiteral("Plenty of room"));
-    named<QAbstractButton>(view.get(), QStringLiteral("clearOldRecordings"))->click();
-    settle();
+    settingsChild<QAbstractButton>(view.get(), QStringLiteral("clearOldRecordings"))->click();
+    settleSettingsView();
     ASSERT_TRUE(view->showsConfirm());
     EXPECT_EQ(cleared, 0);
     EXPECT_EQ(shownText(view.get(), QStringLiteral("confirmTitle")),
               QStringLiteral("Clear 31 recordings older than 30 days?"));
-    named<QAbstractButton>(view.get(), QStringLiteral("confirmClear"))->click();
-    settle();
+    settingsChild<QAbstractButton>(view.get(), QStringLiteral("confirmClear"))->click();
+    settleSettingsView();
     EXPECT_EQ(cleared, 1);
     EXPECT_FALSE(view->showsConfirm());
 
@@ -134,20 +134,21 @@ TEST_F(SettingsViewFixture, TabsPreferencesAndTheConflictNote) {
     make(conflict, SettingsTab::general, actions);
     EXPECT_EQ(shownText(view.get(), QStringLiteral("conflictText")),
               QStringLiteral("\u2303\u21E7R is taken by another app, so it isn't bound yet. Try a free combo:"));
-    EXPECT_EQ(named<QAbstractButton>(view.get(), QStringLiteral("shortcutChip"))->text(), QStringLiteral("Not set"));
-    named<QAbstractButton>(view.get(), QStringLiteral("countdown.3s"))->click();
+    EXPECT_EQ(settingsChild<QAbstractButton>(view.get(), QStringLiteral("shortcutChip"))->text(),
+              QStringLiteral("Not set"));
+    settingsChild<QAbstractButton>(view.get(), QStringLiteral("countdown.3s"))->click();
     EXPECT_EQ(pref.countdown(), App::CountdownPref::threeSeconds);
 
-    named<QAbstractButton>(view.get(), QStringLiteral("tab.updates"))->click();
-    settle();
+    settingsChild<QAbstractButton>(view.get(), QStringLiteral("tab.updates"))->click();
+    settleSettingsView();
     EXPECT_EQ(view->tab(), SettingsTab::updates);
     EXPECT_EQ(selected, std::vector<SettingsTab>{SettingsTab::updates});
-    EXPECT_NE(named(view.get(), QStringLiteral("tabContent.updates")), nullptr);
-    named<QAbstractButton>(view.get(), QStringLiteral("autoCheckUpdatesSwitch"))->click();
+    EXPECT_NE(settingsChild(view.get(), QStringLiteral("tabContent.updates")), nullptr);
+    settingsChild<QAbstractButton>(view.get(), QStringLiteral("autoCheckUpdatesSwitch"))->click();
     EXPECT_FALSE(pref.autoCheckUpdates());
 
     make(SettingsData(), SettingsTab::general);
-    EXPECT_EQ(named(view.get(), QStringLiteral("conflictNote")), nullptr);
+    EXPECT_EQ(settingsChild(view.get(), QStringLiteral("conflictNote")), nullptr);
 }
 
 TEST_F(SettingsViewFixture, UpdatesShowTheStatusAndTheCommandThatInstallsAStagedUpdate) {
@@ -158,8 +159,8 @@ TEST_F(SettingsViewFixture, UpdatesShowTheStatusAndTheCommandThatInstallsAStaged
     available.updateStatus = App::UpdaterStatus::available("1.5.0", "1.4.0", "");
     make(available, SettingsTab::updates, actions);
     EXPECT_EQ(shownText(view.get(), QStringLiteral("updateLine")), QStringLiteral("You're on 1.4.0 \u00B7 "));
-    EXPECT_EQ(named(view.get(), QStringLiteral("stagedInstallCommand")), nullptr);
-    named<QAbstractButton>(view.get(), QStringLiteral("installOnQuit"))->click();
+    EXPECT_EQ(settingsChild(view.get(), QStringLiteral("stagedInstallCommand")), nullptr);
+    settingsChild<QAbstractButton>(view.get(), QStringLiteral("installOnQuit"))->click();
     EXPECT_EQ(installs, 1);
 
     available.stagedInstallCommand = "sudo apt install ./pallimor_1.5.0_amd64.deb";
@@ -173,8 +174,8 @@ TEST_F(SettingsViewFixture, UpdatesShowTheStatusAndTheCommandThatInstallsAStaged
     EXPECT_EQ(shownText(view.get(), QStringLiteral("downloadPercent")), QStringLiteral("13%"));
     downloading.isChecking = true;
     make(downloading, SettingsTab::updates);
-    EXPECT_EQ(named(view.get(), QStringLiteral("downloadPercent")), nullptr);
-    EXPECT_NE(named(view.get(), QStringLiteral("checkingSpinner")), nullptr);
+    EXPECT_EQ(settingsChild(view.get(), QStringLiteral("downloadPercent")), nullptr);
+    EXPECT_NE(settingsChild(view.get(), QStringLiteral("checkingSpinner")), nullptr);
 }
 
 // The storage figures of a fixture folder reach the window, and "Clear" removes exactly the old known take.
