@@ -10,6 +10,7 @@
 #include "app/PallimorApp.h"
 #include "app/PopoverRenderCLI.h"
 #include "app/ProjectLibraryRenderCLI.h"
+#include "app/SettingsRenderCLI.h"
 #include "app/VerifyAreaCLI.h"
 #include "app/VerifyDisplayCLI.h"
 
@@ -38,7 +39,7 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
          [](const std::vector<std::string>& arguments) { return CloudCLI::run(arguments); }},
         developerMode<PopoverRenderCLI>("PopoverRenderCLI"),
         unavailable("OnboardingRenderCLI", {"render-onboarding"}),
-        unavailable("SettingsRenderCLI", {"render-settings"}),
+        developerMode<SettingsRenderCLI>("SettingsRenderCLI"),
         developerMode<ProjectLibraryRenderCLI>("ProjectLibraryRenderCLI"),
         developerMode<EditorFixtureCLI>("EditorFixtureCLI"),
         unavailable("EditorRenderCLI", {"render-editor"}),

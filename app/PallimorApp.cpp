@@ -4,12 +4,14 @@
 #include "app/AppDelegate.h"
 #include "app/SingleInstance.h"
 #include "app/StopSignals.h"
+#include "app/UI/Appearance.h"
 #include "app/UI/MenuBarController.h"
 #include "app/UI/OverlaySurfaces.h"
 #include "app/UI/PlaceholderWindows.h"
 #include "app/UI/PopoverContent.h"
 #include "app/UI/ProjectLibraryWindowController.h"
 #include "app/UI/RecorderModel.h"
+#include "app/UI/SettingsWindowController.h"
 #include "app/Updater.h"
 
 #include <QApplication>
@@ -81,6 +83,14 @@ WindowFactories applicationFactories() {
         auto model = std::make_unique<RecorderModel>(std::move(dependencies), nullptr);
         surfaces->attachRecorder(*model);
         return model;
+    };
+    factories.settings = [](Updater& updater) -> std::unique_ptr<SettingsWindow> {
+        auto environment = SettingsWindowController::Environment::standard();
+        auto* appearance = new Appearance();
+        environment.appearance = appearance;
+        auto controller = std::make_unique<SettingsWindowController>(updater, std::move(environment));
+        appearance->setParent(controller.get()); // lives as long as the window that follows it
+        return controller;
     };
     return factories;
 }

@@ -21,7 +21,8 @@ DiskStatus diskStatus(int64_t freeBytes) {
 
 DiskHealth diskHealth(int64_t freeBytes) {
     if (freeBytes > comfortableBytes) return DiskHealth::healthy;
-    if (freeBytes > diskSpaceFloorBytes) return DiskHealth::low;
+    // At exactly the floor a take may still start, so the Settings window must not call it too low to record.
+    if (freeBytes >= diskSpaceFloorBytes) return DiskHealth::low;
     return DiskHealth::blocked;
 }
 

@@ -27,7 +27,7 @@ namespace App {
 // The popover's verdict: `ok` from 5,000,000,000 free bytes, `warn` from 2,000,000,000, `blocked` below.
 enum class DiskStatus { ok, warn, blocked };
 // The Settings window's verdict on the same bytes: `healthy` above 5,000,000,000, `low` above 2,000,000,000,
-// `blocked` at or below it.
+// `blocked` below it (a take may start at exactly 2,000,000,000, so neither verdict blocks there).
 enum class DiskHealth { healthy, low, blocked };
 
 DiskStatus diskStatus(int64_t freeBytes);

@@ -4,6 +4,7 @@
 #include "Platform/Async.h"
 #include "Platform/X11GlobalShortcut.h"
 #include "app/Preferences.h"
+#include "app/UI/GlobalShortcuts.h"
 #include "app/UI/PallimorDocument.h"
 #include "app/UI/PopoverWindow.h"
 #include "app/UI/RecorderControl.h"
@@ -64,6 +65,7 @@ MenuBarController::MenuBarController(WindowFactories factories, QObject* parent)
 }
 
 MenuBarController::~MenuBarController() {
+    GlobalShortcuts::shared().stopListening(RecordShortcut::name);
     delete popover_;
     delete libraryPopover_;
 }
@@ -115,23 +117,22 @@ void MenuBarController::wireRecorder() {
 }
 
 void MenuBarController::registerShortcut() {
-    auto* shortcut = new Platform::X11GlobalShortcut(defaultRecordShortcut(), {}, this);
-    if (shortcut->registration() != Platform::X11GlobalShortcut::Registration::registered) {
-        std::fprintf(stderr, "pallimor: the record shortcut %s could not be registered%s\n",
-                     QKeySequence(defaultRecordShortcut()).toString().toUtf8().constData(),
-                     shortcut->registration() == Platform::X11GlobalShortcut::Registration::taken
-                         ? ": another application holds it"
-                         : "");
-        delete shortcut;
-        return;
-    }
-    shortcut_ = shortcut;
-    connect(shortcut, &Platform::X11GlobalShortcut::activated, this, [this] { model_->toggleRecord(); });
-    // The keys go back to the desktop as soon as the application quits, not when the process happens to end.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        delete shortcut_;
-        shortcut_ = nullptr;
+    GlobalShortcuts& shortcuts = GlobalShortcuts::shared();
+    QPointer<MenuBarController> self(this);
+    // The grab follows the stored shortcut: a change in Settings moves it at once.
+    shortcuts.onKeyDown(RecordShortcut::name, [self] {
+        if (self) self->model_->toggleRecord();
     });
+    auto registration = shortcuts.registration(RecordShortcut::name);
+    if (registration && *registration != Platform::X11GlobalShortcut::Registration::registered) {
+        std::fprintf(
+            stderr, "pallimor: the record shortcut %s could not be registered%s\n",
+            shortcuts.shortcut(RecordShortcut::name).value_or(QKeySequence()).toString().toUtf8().constData(),
+            *registration == Platform::X11GlobalShortcut::Registration::taken ? ": another application holds it" : "");
+    }
+    // The keys go back to the desktop as soon as the application quits, not when the process happens to end.
+    connect(qApp, &QCoreApplication::aboutToQuit, this,
+            [] { GlobalShortcuts::shared().stopListening(RecordShortcut::name); });
 }
 
 void MenuBarController::statusItemClicked(QSystemTrayIcon::ActivationReason reason) {
@@ -166,7 +167,8 @@ void MenuBarController::togglePopover() {
 void MenuBarController::showMenu() {
     if (statusMenu_) statusMenu_->close();
     QPointer<MenuBarController> self(this);
-    auto rows = StatusMenu::rows(model_->isRecording(), QKeySequence(defaultRecordShortcut()));
+    auto rows = StatusMenu::rows(model_->isRecording(),
+                                 GlobalShortcuts::shared().shortcut(RecordShortcut::name).value_or(QKeySequence()));
     statusMenu_ = StatusMenu::make(rows, [self](StatusMenu::Action action) {
         if (self) self->perform(action);
     });

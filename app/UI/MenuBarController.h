@@ -2,8 +2,8 @@
 
 // The one owner of the application's visible surface: the tray icon with its status menu, the recording popover
 // under the icon, a second popover that shows the same recorder in the library window, the recorder, the global
-// record shortcut, and the library, Settings and first-run windows, each made when first needed (through the
-// factories it is handed) and kept.
+// record shortcut (through the application's `GlobalShortcuts`, so a change in Settings moves its grab), and the
+// library, Settings and first-run windows, each made when first needed (through the factories it is handed) and kept.
 //
 // Without a system tray (no host on the display) there is no icon and no status menu: the library window is the
 // entry point, says once why it is there, and closing it quits the application.
@@ -25,10 +25,6 @@
 #include <filesystem>
 #include <memory>
 #include <vector>
-
-namespace Platform {
-class X11GlobalShortcut;
-}
 
 namespace App {
 
@@ -53,8 +49,6 @@ public:
     RecorderControl& model() const { return *model_; }
     Updater& updater() const { return *updater_; }
     LibraryWindow* library() const { return library_.get(); }
-    // Null when the shortcut could not be registered (no X display, or another client holds the keys).
-    Platform::X11GlobalShortcut* recordShortcut() const { return shortcut_; }
 
     void presentLibrary();
     void presentOnboarding();
@@ -94,7 +88,6 @@ private:
     std::unique_ptr<SettingsWindow> settings_;
     std::unique_ptr<LibraryWindow> library_;
     std::unique_ptr<Updater> updater_;
-    Platform::X11GlobalShortcut* shortcut_ = nullptr;
     QPointer<QMenu> statusMenu_;
 };
 

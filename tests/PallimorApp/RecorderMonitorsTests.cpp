@@ -17,10 +17,8 @@ using App::MicLevelMonitor;
 
 TEST(DiskSpaceVerdicts, BoundariesDifferBetweenThePopoverAndSettings) {
     const std::tuple<int64_t, DiskStatus, DiskHealth> cases[] = {
-        {5'000'000'001, DiskStatus::ok, DiskHealth::healthy},
-        {5'000'000'000, DiskStatus::ok, DiskHealth::low},
-        {4'999'999'999, DiskStatus::warn, DiskHealth::low},
-        {2'000'000'000, DiskStatus::warn, DiskHealth::blocked},
+        {5'000'000'001, DiskStatus::ok, DiskHealth::healthy},      {5'000'000'000, DiskStatus::ok, DiskHealth::low},
+        {4'999'999'999, DiskStatus::warn, DiskHealth::low},        {2'000'000'000, DiskStatus::warn, DiskHealth::low},
         {1'999'999'999, DiskStatus::blocked, DiskHealth::blocked},
     };
     for (const auto& [bytes, status, health] : cases) {

@@ -1,0 +1,268 @@
+#include "app/UI/SettingsControls.h"
+
+#include "app/UI/PMFont.h"
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStandardPaths>
+
+#include <cmath>
+
+namespace App::SettingsControls {
+
+namespace {
+
+struct SymbolFile {
+    const char* design;
+    const char* adwaita; // category/name under the theme's scalable folder
+};
+
+// The design's symbol names on the desktop's symbolic icons. Their 64-pixel renderings are used (and scaled down),
+// which keeps Qt's SVG module out of the program.
+constexpr SymbolFile settingsSymbolTable[] = {
+    {"gearshape", "emblems/emblem-system-symbolic"},
+    {"record.circle", "actions/media-record-symbolic"},
+    {"person.crop.circle", "status/avatar-default-symbolic"},
+    {"externaldrive", "devices/drive-harddisk-symbolic"},
+    {"arrow.triangle.2.circlepath", "actions/view-refresh-symbolic"},
+    {"folder", "places/folder-symbolic"},
+    {"exclamationmark.triangle", "status/dialog-warning-symbolic"},
+    {"checkmark", "actions/object-select-symbolic"},
+    {"chevron.up.chevron.down", "ui/pan-down-symbolic"},
+    {"mic.slash", "status/microphone-disabled-symbolic"},
+    {"arrow.down.circle", "places/folder-download-symbolic"},
+    {"shield", "status/security-high-symbolic"},
+};
+
+QString settingsSymbolFile(const char* design) {
+    for (const SymbolFile& entry : settingsSymbolTable) {
+        if (std::string_view(entry.design) == design) {
+            return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
+                                          QStringLiteral("icons/Adwaita/64x64/%1.symbolic.png").arg(entry.adwaita));
+        }
+    }
+    return {};
+}
+
+QPainterPath roundedShape(const QRectF& rect, double radius, bool capsule) {
+    QPainterPath path;
+    double r = capsule ? rect.height() / 2 : std::min(radius, std::min(rect.width(), rect.height()) / 2);
+    path.addRoundedRect(rect, r, r);
+    return path;
+}
+
+void paintSymbol(QPainter& painter, const QString& file, const QRect& area, const QColor& color) {
+    if (file.isEmpty() || area.isEmpty()) return;
+    qreal ratio = painter.device()->devicePixelRatioF();
+    QImage source(file);
+    if (source.isNull()) return;
+    QPixmap pixmap =
+        QPixmap::fromImage(source.scaled(area.size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                               .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    pixmap.setDevicePixelRatio(ratio);
+    {
+        QPainter tint(&pixmap);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(pixmap.rect(), color);
+    }
+    painter.drawPixmap(area.topLeft(), pixmap);
+}
+
+} // namespace
+
+QFont font(double designPoints, QFont::Weight weight, bool mono) {
+    QFont made;
+    if (mono) {
+        made.setFamilies({QStringLiteral("DejaVu Sans Mono")});
+        made.setStyleHint(QFont::Monospace);
+    } else {
+        made.setFamilies({QStringLiteral("Inter"), QStringLiteral("DejaVu Sans")});
+        made.setStyleHint(QFont::SansSerif);
+    }
+    made.setPointSizeF(PMFont::qtPointSize(designPoints));
+    made.setWeight(weight);
+    return made;
+}
+
+QLabel* text(const QString& content, const QFont& font, const QColor& color, bool wraps, QWidget* parent) {
+    auto* label = new QLabel(content, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, color);
+    label->setPalette(colours);
+    label->setWordWrap(wraps);
+    if (wraps) {
+        label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    return label;
+}
+
+Symbol::Symbol(const char* name, double designPoints, QColor color, QWidget* parent)
+    : QWidget(parent), file_(settingsSymbolFile(name)), size_(static_cast<int>(std::lround(designPoints * 1.2))),
+      color_(color) {
+    setObjectName(QStringLiteral("symbol.") + QString::fromLatin1(name));
+    setFixedSize(sizeHint());
+}
+
+QSize Symbol::sizeHint() const { return {size_, size_}; }
+
+void Symbol::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintSymbol(painter, file_, rect(), color_);
+}
+
+PaintedButton::PaintedButton(const QString& title, ButtonLook look, const char* objectName, QWidget* parent)
+    : QAbstractButton(parent), look_(std::move(look)) {
+    setText(title);
+    setObjectName(QString::fromLatin1(objectName));
+    setAccessibleName(title);
+    setFont(look_.font);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize PaintedButton::sizeHint() const {
+    QFontMetrics metrics(look_.font);
+    int width = metrics.horizontalAdvance(text());
+    int height = metrics.height();
+    if (look_.trailingSymbol != nullptr) width += 6 + static_cast<int>(std::lround(look_.trailingSymbolPoints * 1.2));
+    return {width + look_.padding.left() + look_.padding.right(),
+            height + look_.padding.top() + look_.padding.bottom()};
+}
+
+void PaintedButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path = roundedShape(shape, look_.radius, look_.capsule);
+    if (look_.fill) painter.fillPath(path, *look_.fill);
+    if (look_.stroke) painter.strokePath(path, QPen(*look_.stroke, look_.strokeWidth));
+    if (hasFocus()) painter.strokePath(path, QPen(look_.textColor, 1, Qt::DotLine));
+    QRect content = rect().marginsRemoved(look_.padding);
+    int symbolSide = static_cast<int>(std::lround(look_.trailingSymbolPoints * 1.2));
+    if (look_.trailingSymbol != nullptr) content.setRight(content.right() - symbolSide - 6);
+    painter.setFont(look_.font);
+    painter.setPen(look_.textColor);
+    painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, text());
+    if (look_.trailingSymbol != nullptr) {
+        QRect symbol(content.right() + 7, rect().center().y() - symbolSide / 2, symbolSide, symbolSide);
+        paintSymbol(painter, settingsSymbolFile(look_.trailingSymbol), symbol, look_.trailingSymbolColor);
+    }
+}
+
+Toggle::Toggle(bool on, const PMPalette& palette, const QString& accessibleName, const char* objectName,
+               QWidget* parent)
+    : QAbstractButton(parent), palette_(palette) {
+    setCheckable(true);
+    setChecked(on);
+    setObjectName(QString::fromLatin1(objectName));
+    setAccessibleName(accessibleName);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(38, 23);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void Toggle::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRectF track(0, 0, 38, 23);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(isChecked() ? palette_.accent : palette_.s3);
+    painter.drawRoundedRect(track, 11.5, 11.5);
+    painter.setBrush(Qt::white);
+    double knobX = isChecked() ? 38 - 2 - 19 : 2;
+    painter.drawEllipse(QRectF(knobX, 2, 19, 19));
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(palette_.text, 1, Qt::DotLine));
+        painter.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
+    }
+}
+
+HazardStripes::HazardStripes(QColor base, QColor dark, QWidget* parent) : QWidget(parent), base_(base), dark_(dark) {}
+
+void HazardStripes::paint(QPainter& painter, const QRectF& area, const QColor& base, const QColor& dark) {
+    double w = area.width();
+    double h = area.height();
+    painter.fillRect(area, base);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(dark);
+    for (double x = -h; x < w; x += 10) {
+        QPolygonF stripe({QPointF(x, h), QPointF(x + h, 0), QPointF(x + h + 5, 0), QPointF(x + 5, h)});
+        painter.drawPolygon(stripe.translated(area.topLeft()));
+    }
+}
+
+void HazardStripes::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(rect());
+    paint(painter, rect(), base_, dark_);
+}
+
+namespace {
+
+class SegmentTrack : public QWidget {
+public:
+    SegmentTrack(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(roundedShape(rect(), 8, false), fill_);
+    }
+
+private:
+    QColor fill_;
+};
+
+} // namespace
+
+QWidget* segmented(const std::vector<QString>& titles, std::optional<size_t> selected, const PMPalette& palette,
+                   std::function<void(size_t)> onPick, const char* objectName) {
+    auto* track = new SegmentTrack(palette.segTrack, nullptr);
+    track->setObjectName(QString::fromLatin1(objectName));
+    track->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* layout = new QHBoxLayout(track);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    for (size_t index = 0; index < titles.size(); ++index) {
+        bool isSelected = selected && *selected == index;
+        ButtonLook look;
+        look.font = font(12.5, isSelected ? QFont::DemiBold : QFont::Medium);
+        look.textColor = isSelected ? palette.text : palette.text2;
+        look.padding = QMargins(14, 4, 14, 4);
+        look.radius = 6;
+        if (isSelected) look.fill = palette.surface;
+        auto* segment = new PaintedButton(titles[index], look, "segment", track);
+        segment->setObjectName(QString::fromLatin1(objectName) + QLatin1Char('.') + titles[index]);
+        segment->setCheckable(true);
+        segment->setChecked(isSelected);
+        QObject::connect(segment, &QAbstractButton::clicked, track, [onPick, index] { onPick(index); });
+        layout->addWidget(segment);
+    }
+    return track;
+}
+
+PaintedButton* popupButton(const QString& title, const PMPalette& palette, const char* objectName) {
+    ButtonLook look;
+    look.font = font(12.5);
+    look.textColor = palette.text;
+    look.padding = QMargins(11, 5, 11, 5);
+    look.radius = 7;
+    look.fill = palette.ctrlBg;
+    look.stroke = palette.border;
+    look.trailingSymbol = "chevron.up.chevron.down";
+    look.trailingSymbolPoints = 9;
+    look.trailingSymbolColor = palette.text3;
+    return new PaintedButton(title, look, objectName);
+}
+
+} // namespace App::SettingsControls

@@ -1,0 +1,234 @@
+#include "Platform/Async.h"
+#include "Platform/Iso8601.h"
+#include "Platform/TextFormat.h"
+#include "app/UI/SettingsData.h"
+#include "app/UI/SettingsRecordingTab.h"
+#include "app/UI/SettingsStorageTab.h"
+#include "app/UI/SettingsView.h"
+#include "app/UI/SettingsWindowController.h"
+#include "app/Updater.h"
+
+#include "tests/support/TempDir.h"
+
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using App::SettingsData;
+using App::SettingsTab;
+using App::SettingsView;
+
+std::shared_ptr<QSettings> scratchDefaults(const TestSupport::TempDir& temp) {
+    return std::make_shared<QSettings>(QString::fromStdString((temp / "defaults.conf").string()), QSettings::IniFormat);
+}
+
+template <typename Widget = QWidget>
+Widget* settingsChild(QWidget* root, const QString& name) {
+    return root->findChild<Widget*>(name);
+}
+
+QString shownText(QWidget* root, const QString& name) {
+    auto* label = settingsChild<QLabel>(root, name);
+    return label != nullptr ? label->text() : QStringLiteral("<missing %1>").arg(name);
+}
+
+// Lets the view run its queued rebuilds.
+void settleSettingsView() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(SettingsWindowValues, InitialsTabsAndMenuLabels) {
+    const struct {
+        const char* name;
+        const char* email;
+        const char* initials;
+    } people[] = {
+        {"Ada Lovelace", "x@y", "AL"},   {"ada byron lovelace", "", "AB"}, {"Ada", "", "A"},
+        {"  Ada   Lovelace ", "", "AL"}, {"", "ann@example.com", "AN"},    {"", "", ""},
+        {"9lives cat", "", "9C"},        {"Ada\tLovelace", "", "A"},       {"\u00e9mile zola", "", "\u00c9Z"},
+    };
+    for (const auto& person : people) {
+        SettingsData data;
+        data.accountName = person.name;
+        data.accountEmail = person.email;
+        EXPECT_EQ(data.accountInitials(), person.initials) << person.name;
+    }
+    EXPECT_EQ(App::settingsTab("storage"), SettingsTab::storage);
+    EXPECT_EQ(App::settingsTab("General"), std::nullopt);
+    SettingsData data;
+    data.micName = "Default Mic";
+    data.micOptions = {{"a", "First"}, {"b", "Second"}, {"b", "Duplicate"}};
+    EXPECT_EQ(data.micMenuLabel(), "Default Mic");
+    data.selectedMicID = "b";
+    EXPECT_EQ(data.micMenuLabel(), "Second");
+    data.selectedMicID = "unplugged";
+    EXPECT_EQ(data.micMenuLabel(), "Default Mic");
+    const std::pair<double, int> levels[] = {{0, 0}, {0.05, 1}, {0.5, 6}, {0.6, 8}, {1.5, 12}, {-1, 0}, {NAN, 0}};
+    for (auto [level, lit] : levels) EXPECT_EQ(App::SettingsRecordingTab::litBars(level), lit) << level;
+}
+
+class SettingsViewFixture : public ::testing::Test {
+protected:
+    SettingsView* make(SettingsData data, SettingsTab tab, App::SettingsActions actions = {}) {
+        SettingsView::Config config;
+        config.pref = &pref;
+        config.data = std::move(data);
+        config.actions = std::move(actions);
+        config.tab = tab;
+        view = std::make_unique<SettingsView>(std::move(config));
+        view->resize(600, 900);
+        return view.get();
+    }
+
+    TestSupport::TempDir temp;
+    App::Preferences pref{scratchDefaults(temp)};
+    std::unique_ptr<SettingsView> view;
+};
+
+TEST_F(SettingsViewFixture, StorageOffersOneClearButtonAndAsksBeforeClearing) {
+    int cleared = 0;
+    App::SettingsActions actions;
+    actions.confirmClearOld = [&cleared] { ++cleared; };
+    SettingsData blocked;
+    blocked.diskHealth = App::DiskHealth::blocked;
+    make(blocked, SettingsTab::storage, actions);
+    EXPECT_EQ(view->findChildren<QAbstractButton*>(QStringLiteral("clearOldRecordings")).size(), 1);
+    EXPECT_EQ(shownText(view.get(), QStringLiteral("diskVerdict")), QStringLiteral("Too low to record"));
+
+    make(SettingsData(), SettingsTab::storage, actions);
+    EXPECT_EQ(shownText(view.get(), QStringLiteral("diskVerdict")), QStringLiteral("Plenty of room"));
+    settingsChild<QAbstractButton>(view.get(), QStringLiteral("clearOldRecordings"))->click();
+    settleSettingsView();
+    ASSERT_TRUE(view->showsConfirm());
+    EXPECT_EQ(cleared, 0);
+    EXPECT_EQ(shownText(view.get(), QStringLiteral("confirmTitle")),
+              QStringLiteral("Clear 31 recordings older than 30 days?"));
+    settingsChild<QAbstractButton>(view.get(), QStringLiteral("confirmClear"))->click();
+    settleSettingsView();
+    EXPECT_EQ(cleared, 1);
+    EXPECT_FALSE(view->showsConfirm());
+
+    SettingsData unknown;
+    unknown.diskSpaceKnown = false;
+    unknown.diskHealth = App::DiskHealth::blocked;
+    make(unknown, SettingsTab::storage);
+    EXPECT_EQ(shownText(view.get(), QStringLiteral("diskVerdict")), QStringLiteral("Free space unknown"));
+}
+
+TEST_F(SettingsViewFixture, TabsPreferencesAndTheConflictNote) {
+    std::vector<SettingsTab> selected;
+    App::SettingsActions actions;
+    actions.onSelectTab = [&selected](SettingsTab tab) { selected.push_back(tab); };
+    SettingsData conflict;
+    conflict.shortcutText = "Not set";
+    conflict.shortcutConflict = true;
+    make(conflict, SettingsTab::general, actions);
+    EXPECT_EQ(shownText(view.get(), QStringLiteral("conflictText")),
+              QStringLiteral("\u2303\u21E7R is taken by another app, so it isn't bound yet. Try a free combo:"));
+    EXPECT_EQ(settingsChild<QAbstractButton>(view.get(), QStringLiteral("shortcutChip"))->text(),
+              QStringLiteral("Not set"));
+    settingsChild<QAbstractButton>(view.get(), QStringLiteral("countdown.3s"))->click();
+    EXPECT_EQ(pref.countdown(), App::CountdownPref::threeSeconds);
+
+    settingsChild<QAbstractButton>(view.get(), QStringLiteral("tab.updates"))->click();
+    settleSettingsView();
+    EXPECT_EQ(view->tab(), SettingsTab::updates);
+    EXPECT_EQ(selected, std::vector<SettingsTab>{SettingsTab::updates});
+    EXPECT_NE(settingsChild(view.get(), QStringLiteral("tabContent.updates")), nullptr);
+    settingsChild<QAbstractButton>(view.get(), QStringLiteral("autoCheckUpdatesSwitch"))->click();
+    EXPECT_FALSE(pref.autoCheckUpdates());
+
+    make(SettingsData(), SettingsTab::general);
+    EXPECT_EQ(settingsChild(view.get(), QStringLiteral("conflictNote")), nullptr);
+}
+
+TEST_F(SettingsViewFixture, UpdatesShowTheStatusAndTheCommandThatInstallsAStagedUpdate) {
+    int installs = 0;
+    App::SettingsActions actions;
+    actions.installOnQuit = [&installs] { ++installs; };
+    SettingsData available;
+    available.updateStatus = App::UpdaterStatus::available("1.5.0", "1.4.0", "");
+    make(available, SettingsTab::updates, actions);
+    EXPECT_EQ(shownText(view.get(), QStringLiteral("updateLine")), QStringLiteral("You're on 1.4.0 \u00B7 "));
+    EXPECT_EQ(settingsChild(view.get(), QStringLiteral("stagedInstallCommand")), nullptr);
+    settingsChild<QAbstractButton>(view.get(), QStringLiteral("installOnQuit"))->click();
+    EXPECT_EQ(installs, 1);
+
+    available.stagedInstallCommand = "sudo apt install ./pallimor_1.5.0_amd64.deb";
+    make(available, SettingsTab::updates, actions);
+    EXPECT_EQ(shownText(view.get(), QStringLiteral("stagedInstallCommand")),
+              QStringLiteral("Downloaded and verified. To install, run: sudo apt install ./pallimor_1.5.0_amd64.deb"));
+
+    SettingsData downloading;
+    downloading.updateStatus = App::UpdaterStatus::downloading("1.5.0", 0.125);
+    make(downloading, SettingsTab::updates);
+    EXPECT_EQ(shownText(view.get(), QStringLiteral("downloadPercent")), QStringLiteral("13%"));
+    downloading.isChecking = true;
+    make(downloading, SettingsTab::updates);
+    EXPECT_EQ(settingsChild(view.get(), QStringLiteral("downloadPercent")), nullptr);
+    EXPECT_NE(settingsChild(view.get(), QStringLiteral("checkingSpinner")), nullptr);
+}
+
+// The storage figures of a fixture folder reach the window, and "Clear" removes exactly the old known take.
+TEST(SettingsWindowController, ClearRemovesTheOldKnownTakeAndSaysSo) {
+    TestSupport::TempDir temp;
+    fs::path folder = temp / "Videos" / "Pallimor";
+    fs::create_directories(folder);
+    for (const char* name : {"old.mp4", "new.mp4", "stranger.mp4"})
+        std::ofstream(folder / name, std::ios::binary) << std::string(1000, 'x');
+    Editor::ProjectStore store(temp / "projects");
+    std::string oldTake = Platform::newUuidString();
+    Editor::RecordingHandoffFields take;
+    take.screenVideoPath = (folder / "old.mp4").string();
+    store.create(take, oldTake, "Old", "2026-10-01T10:00:00Z", "2026-10-01T10:00:00Z", std::nullopt);
+    take.screenVideoPath = (folder / "new.mp4").string();
+    store.create(take, Platform::newUuidString(), "New", "2026-12-10T10:00:00Z", "2026-12-10T10:00:00Z", std::nullopt);
+
+    App::SettingsWindowController::Environment environment;
+    environment.defaults = scratchDefaults(temp);
+    environment.projectsDirectory = temp / "projects";
+    environment.home = temp.path();
+    environment.signedIn = [] { return true; };
+    environment.fillDevices = [](SettingsData& data) { data.micName = "Live Mic"; };
+    environment.freeBytes = [](const fs::path&) { return std::optional<int64_t>(2'000'000'000); };
+    environment.launchesAtLogin = [] { return false; };
+    environment.fetchProfile = []() -> QCoro::Task<std::optional<PallimorCloud::Me>> { co_return std::nullopt; };
+    environment.now = [] { return *Platform::parseIso8601("2026-12-14T08:00:00Z"); };
+    App::Preferences(environment.defaults).setSaveLocation(folder);
+    App::Updater updater(App::UpdaterStatus::upToDate("1.0.0", "just now"));
+    App::SettingsWindowController controller(updater, environment);
+    Platform::blockOn(controller.rebuild(SettingsTab::storage));
+    SettingsView* view = controller.view();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->data().recordingsCount, 3);
+    EXPECT_EQ(view->data().oldRecordingsCount, 1);
+    EXPECT_EQ(view->data().clearBytesLabel, Platform::fileByteCount(1000));
+    // Exactly at the floor a take may still start: not "too low to record".
+    EXPECT_EQ(view->data().diskHealth, App::DiskHealth::low);
+    // Signed in without a profile: nobody made up.
+    EXPECT_EQ(view->data().accountName, "Signed in");
+    EXPECT_EQ(view->data().accountEmail, "");
+    EXPECT_EQ(view->data().micName, "Live Mic");
+
+    Platform::blockOn(controller.clearOld());
+    view = controller.view();
+    EXPECT_FALSE(fs::exists(folder / "old.mp4"));
+    EXPECT_TRUE(fs::exists(folder / "new.mp4"));
+    EXPECT_TRUE(fs::exists(folder / "stranger.mp4"));
+    EXPECT_EQ(view->data().recordingsCount, 2);
+    EXPECT_EQ(view->data().oldRecordingsCount, 0);
+    EXPECT_EQ(shownText(view, QStringLiteral("clearReport")),
+              QString::fromStdString("Removed 1 recording (" + Platform::fileByteCount(1000) + ")"));
+    EXPECT_EQ(store.projects().size(), 1u);
+}
+
+} // namespace
