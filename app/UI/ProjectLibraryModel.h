@@ -17,7 +17,7 @@
 //
 // Main thread only; nothing here blocks on the disk.
 
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "app/UI/ProjectLibraryActions.h"
 #include "app/UI/ProjectLibraryViewState.h"
 

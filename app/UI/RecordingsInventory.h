@@ -12,7 +12,7 @@
 // Everything blocks on the disk: call from a pool thread. Reads never throw: an unreadable folder is empty, an
 // unreadable size 0; a file that cannot be removed is skipped and keeps its project.
 
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "Platform/Iso8601.h"
 
 #include <cstdint>

@@ -15,7 +15,7 @@
 //
 // Main thread. Closures handed to the view hold the controller through a QPointer.
 
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/APIRecords.h"
 #include "Platform/Iso8601.h"
 #include "app/Preferences.h"

@@ -3,7 +3,7 @@
 // The Storage tab's figures, computed from the save folder, its volume and the project store: the ten storage
 // fields of `SettingsData`. Blocks on the disk: call from a pool thread.
 
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "Platform/Iso8601.h"
 #include "app/UI/SettingsData.h"
 

@@ -5,8 +5,8 @@
 //
 // Main thread only, like the coordinator.
 
+#include "Editor/Audio/VoiceCleanupProject.h"
 #include "Editor/EditorCoordinator.h"
-#include "Editor/VoiceCleanup/VoiceCleanupProject.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "app/UI/Editor/EditorViewModel.h"
 
-#include "Editor/VoiceCleanup/RecordingAudioTracks.h"
+#include "Editor/Project/RecordingAudioTracks.h"
 #include "PallimorShare/ShareController.h"
 #include "Platform/Async.h"
 #include "app/UI/Detached.h"

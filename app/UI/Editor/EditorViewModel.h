@@ -23,12 +23,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include "Editor/Audio/VoiceCleanupJobs.h"
 #include "Editor/Captions/CaptionJobs.h"
-#include "Editor/EditorAutosave.h"
 #include "Editor/EditorCoordinator.h"
-#include "Editor/EditorOpening.h"
-#include "Editor/ProjectStore.h"
-#include "Editor/VoiceCleanup/VoiceCleanupJobs.h"
+#include "Editor/Project/ProjectStore.h"
+#include "Editor/Session/EditorAutosave.h"
+#include "Editor/Session/EditorOpening.h"
 #include "Platform/media/Player.h"
 #include "app/UI/Editor/CoordinatorCleanupProject.h"
 #include "app/UI/Editor/TimelineViewport.h"
