@@ -1,5 +1,5 @@
-#include "Editor/Project/ProjectStore.h"
 #include "CaptureEngine/RecoveryService.h"
+#include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/TokenStore.h"
 #include "Platform/FileWriting.h"
