@@ -13,7 +13,7 @@
 //
 // Main thread only.
 
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Ported/ProjectAutosave.h"
 #include "Editor/ProjectStore.h"
 

@@ -7,8 +7,9 @@
 //
 // Main thread only.
 
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/EditorAutosave.h"
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Media/EditorPlaybackComposition.h"
 #include "Editor/ProjectStore.h"
 #include "Editor/VoiceoverTakes.h"
 

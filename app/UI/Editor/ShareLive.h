@@ -4,8 +4,9 @@
 // factory, and the hand-over of the reservation an earlier editor window left for the project, so that the
 // controller continues it instead of reserving a second link.
 
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Media/EditorTimelineData.h"
+#include "Editor/Ported/VideoExportOptions.h"
 #include "Editor/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/PendingUploadStore.h"
