@@ -3,7 +3,7 @@
 // The project store as the launch-time upload reconciler sees it: each project's link slug, and the status and
 // failure text of a project's share record. Safe from any thread; blocks on the store's small files.
 
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/ProjectShares.h"
 
 namespace PallimorShare {

@@ -17,7 +17,7 @@
 // called on the main thread. Progress may be reported from any thread: each report reaches the state through a
 // main-thread continuation that holds the controller weakly and is dropped once the phase has moved on.
 
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "PallimorShare/ShareCaptions.h"
 #include "PallimorShare/ShareState.h"
 #include "PallimorShare/ShareUploader.h"

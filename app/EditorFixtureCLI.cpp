@@ -1,6 +1,6 @@
 #include "app/EditorFixtureCLI.h"
 
-#include "Editor/AutoZoomAnalysis.h"
+#include "Editor/Timeline/AutoZoomAnalysis.h"
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"
 #include "Platform/Json.h"

@@ -3,7 +3,7 @@
 // source frame into the same rectangle, run in the same process. The target is 4 ms per frame or less, so the
 // preview holds 60 fps and the export is never bound by the compositor.
 
-#include "Editor/Ported/VideoFrameComposer.h"
+#include "Editor/Compositor/VideoFrameComposer.h"
 #include "tests/Editor/CompositorTestSupport.h"
 
 #include <benchmark/benchmark.h>

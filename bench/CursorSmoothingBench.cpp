@@ -1,7 +1,7 @@
 // Building the smoothed cursor path of a one-hour take sampled at 60 Hz: the time of one build (the first frame
 // drawn after the user picks a strength waits for it) and the memory it takes at its peak.
 
-#include "Editor/Ported/CursorTelemetryContract/CursorTelemetryTrack.h"
+#include "Editor/CursorTelemetry/CursorTelemetryTrack.h"
 
 #include <benchmark/benchmark.h>
 

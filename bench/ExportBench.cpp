@@ -14,9 +14,9 @@
 // and read the figures of one run as one sample. Naming cases runs only those.
 //   build/bench/ExportBench [a] [b] [c] [d] [e] [f]
 
-#include "Editor/Ported/BackgroundPresets.h"
-#include "Editor/Ported/VideoExportGIF.h"
-#include "Editor/Ported/VideoExportMovie.h"
+#include "Editor/Export/VideoExportRendererGIF.h"
+#include "Editor/Export/VideoExportRendererMovie.h"
+#include "Editor/Look/BackgroundPresets.h"
 #include "Platform/Async.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"

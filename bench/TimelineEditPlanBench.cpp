@@ -3,10 +3,10 @@
 // and evaluating the zoom transform at 10,000 output times, as the export samples it and as the compositor asks
 // once per frame.
 
-#include "Editor/Ported/CursorTelemetryContract/CursorTelemetryTrack.h"
-#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
-#include "Editor/Ported/TimelineEditing/TimelineZoomCanvasTransform.h"
+#include "Editor/CursorTelemetry/CursorTelemetryTrack.h"
+#include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/Timeline/TimelineZoomCanvasTransform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,9 +7,9 @@
 // states whose lists share storage only while a whole list is unchanged; `fullStateKB` is what one state costs
 // when it shares nothing.
 
-#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
+#include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineEditEvent.h"
 
 #include <benchmark/benchmark.h>
 

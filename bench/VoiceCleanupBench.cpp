@@ -13,7 +13,7 @@
 // stands between what it made and what is measured. The voices are espeak-ng's. Run it on one core:
 //   taskset -c 0 build/bench/VoiceCleanupBench
 
-#include "Editor/VoiceCleanup/VoiceCleaner.h"
+#include "Editor/Media/VoiceCleaner.h"
 #include "Platform/audio/HighPassFilter.h"
 #include "Platform/audio/VoiceIsolator.h"
 #include "Platform/media/AudioTrackDecoder.h"

@@ -1,6 +1,6 @@
 #include "Editor/Captions/CaptionBlock.h"
 
-#include "Editor/Captions/CaptionText.h"
+#include "Editor/Foundation/CaptionText.h"
 
 namespace Editor {
 

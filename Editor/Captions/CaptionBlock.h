@@ -4,7 +4,7 @@
 // broken into one or two lines. The caption layout makes them; the renderer draws them, WebVTT writes them and
 // the inspector lists them.
 
-#include "Editor/Captions/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineCaptions.h"
 
 #include <cstdint>
 #include <string>
@@ -26,14 +26,6 @@ struct CaptionLineRange {
     int64_t upper = 0;
 
     bool operator==(const CaptionLineRange&) const = default;
-};
-
-// A closed range of word positions [lower, upper].
-struct CaptionWordRange {
-    int64_t lower = 0;
-    int64_t upper = 0;
-
-    bool operator==(const CaptionWordRange&) const = default;
 };
 
 struct CaptionBlock {

@@ -5,12 +5,15 @@
 // transcript are grouped into blocks that break at pauses, sentence ends, a length a viewer can read at a glance
 // and a time a viewer can follow, and each block is broken into one or two balanced lines.
 //
-// Pure functions over values: no state, safe from any thread. Lengths count user-perceived characters.
+// Pure functions over values: no state, safe from any thread. Lengths count user-perceived characters. Retyping
+// words (`replacing`) is an edit of the timeline's captions and needs no placement: it lives with the timeline, in
+// CaptionLayoutRetyping.h, which this header includes.
 
 #include "Editor/Captions/CaptionBlock.h"
-#include "Editor/Captions/TimelineCaptions.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Timeline/CaptionLayoutRetyping.h"
+#include "Editor/Timeline/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineEditSnapshot.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 
 #include <optional>
 #include <string>
@@ -34,11 +37,5 @@ std::vector<CaptionBlock> blocks(const TimelineEditSnapshot& edits, const Timeli
 // One line for a short text or a single word; otherwise the two lines whose lengths differ least, the earlier
 // split winning a tie. Empty for no words.
 std::vector<CaptionLineRange> lines(const std::vector<std::string>& texts);
-
-// The captions with the words `words` of transcript `transcript` retyped as `text`: the text's white-space
-// separated tokens share the words' time span in proportion to their lengths (an all-space text removes the
-// words). None when a position is invalid or the tokens are the words as they are.
-std::optional<TimelineCaptions> replacing(int64_t transcript, CaptionWordRange words, const std::string& text,
-                                          const TimelineCaptions& captions);
 
 } // namespace Editor::CaptionLayout

@@ -5,9 +5,9 @@
 // captions are on.
 
 #include "Editor/Captions/CaptionBlock.h"
-#include "Editor/Ported/CaptionDrawing.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Compositor/CaptionDrawing.h"
+#include "Editor/Timeline/TimelineEditSnapshot.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 
 #include <memory>
 

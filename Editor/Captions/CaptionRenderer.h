@@ -16,7 +16,7 @@
 // the later store wins (their images are identical).
 
 #include "Editor/Captions/CaptionBlock.h"
-#include "Editor/Captions/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineCaptions.h"
 
 #include <QColor>
 #include <QFont>

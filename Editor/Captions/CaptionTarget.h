@@ -3,7 +3,7 @@
 // One audio track of one source that the timeline plays and that must have a transcript: the file to transcribe,
 // the name the user knows it by, and its transcript cache file beside the recording.
 
-#include "Editor/Captions/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineCaptions.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 #include "Editor/Captions/CaptionTargets.h"
 
-#include "Editor/Media/ProjectSourceFiles.h"
-#include "Editor/VoiceCleanup/RecordingAudioTracks.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Project/RecordingAudioTracks.h"
 
 #include <set>
 #include <string>

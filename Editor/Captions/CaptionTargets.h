@@ -10,7 +10,7 @@
 // `list` blocks on reading the files' tracks: call it off the main thread. The rest are pure.
 
 #include "Editor/Captions/CaptionTarget.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
+#include "Editor/Timeline/TimelineEditSnapshot.h"
 
 #include <filesystem>
 #include <optional>

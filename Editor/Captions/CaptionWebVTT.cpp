@@ -1,7 +1,7 @@
 #include "Editor/Captions/CaptionWebVTT.h"
 
-#include "Editor/Captions/CaptionText.h"
-#include "Editor/Captions/CaptionTime.h"
+#include "Editor/Foundation/CaptionText.h"
+#include "Editor/Foundation/CaptionTime.h"
 
 #include <fmt/format.h>
 

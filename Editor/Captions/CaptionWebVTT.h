@@ -9,7 +9,7 @@
 // before it is written: no word can end its cue, start another block or open a tag.
 
 #include "Editor/Captions/CaptionBlock.h"
-#include "Editor/Captions/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineCaptions.h"
 
 #include <string>
 #include <vector>

@@ -4,10 +4,10 @@
 // voice row), and how a transcript word of that source lands in output time through it. The caption layout and
 // the transcript document place words by this one rule, so captions and the transcript never disagree.
 
-#include "Editor/Captions/TimelineCaptions.h"
-#include "Editor/Ported/TimelineEditing/TimelineClip.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
-#include "Editor/Ported/TimelineEditing/TimelineSources.h"
+#include "Editor/Timeline/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineClip.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/Timeline/TimelineSources.h"
 
 #include <optional>
 

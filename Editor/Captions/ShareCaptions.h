@@ -3,7 +3,7 @@
 // The captions of a shared link: a WebVTT file of the caption blocks, and the language to label it with.
 
 #include "Editor/Captions/CaptionBlock.h"
-#include "Editor/Captions/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineCaptions.h"
 
 #include <filesystem>
 #include <optional>

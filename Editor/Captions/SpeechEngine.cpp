@@ -1,6 +1,6 @@
 #include "Editor/Captions/SpeechEngine.h"
 
-#include "Editor/Captions/CaptionTime.h"
+#include "Editor/Foundation/CaptionTime.h"
 
 #include <QString>
 

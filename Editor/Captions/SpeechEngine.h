@@ -7,7 +7,7 @@
 // The rules every engine's words follow live here too: how a recognised piece becomes a word, and the progress
 // an engine that reports it gives after each word.
 
-#include "Editor/Captions/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineCaptions.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
 #include "Editor/Captions/Transcriber.h"
 
-#include "Editor/Captions/CaptionTime.h"
 #include "Editor/Captions/SpeechEngines.h"
 #include "Editor/Captions/TranscriptionError.h"
+#include "Editor/Foundation/CaptionTime.h"
 #include "Platform/FileWriting.h"
 #include "Platform/media/AudioTrackDecoder.h"
 #include "Platform/media/AudioTrackStart.h"

@@ -1,10 +1,10 @@
 #include "Editor/Captions/TranscriptDocument.h"
 
-#include "Editor/Captions/CaptionText.h"
-#include "Editor/Captions/CaptionTime.h"
 #include "Editor/Captions/PlayedRange.h"
-#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Foundation/CaptionText.h"
+#include "Editor/Foundation/CaptionTime.h"
+#include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 
 #include <fmt/format.h>
 

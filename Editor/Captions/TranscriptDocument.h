@@ -13,7 +13,7 @@
 // Words whose sound is muted appear nowhere, neither as words nor as removed spans; their transcripts are listed.
 
 #include "Editor/Captions/TranscriptItem.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
+#include "Editor/Timeline/TimelineEditSnapshot.h"
 
 #include <cstdint>
 #include <set>

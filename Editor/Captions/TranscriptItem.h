@@ -5,7 +5,7 @@
 // carry ids built from what they are, so the panel keeps its selection and layout across rebuilds.
 
 #include "Editor/Captions/CaptionBlock.h"
-#include "Editor/Captions/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineCaptions.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,7 +5,7 @@
 // without the coordinator itself. Safe from any thread.
 
 #include "Editor/Captions/TranscriptItem.h"
-#include "Editor/Ported/Geometry.h"
+#include "Editor/Foundation/Geometry.h"
 
 #include <array>
 #include <filesystem>

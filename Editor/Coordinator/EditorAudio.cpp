@@ -1,15 +1,15 @@
 #include "Editor/Coordinator/EditorAudio.h"
 
+#include "Editor/Audio/MusicFitting.h"
+#include "Editor/Audio/SoundLevelLoading.h"
 #include "Editor/Coordinator/EditorClips.h"
 #include "Editor/Coordinator/EditorTimeline.h"
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Media/AddedSourceImporter.h"
 #include "Editor/Media/AudioSourceImporter.h"
-#include "Editor/Media/ProjectSourceFiles.h"
-#include "Editor/MusicFitting.h"
-#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
-#include "Editor/SoundLevelLoading.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
 #include "Platform/Async.h"
 
 #include <QPointer>

@@ -7,9 +7,9 @@
 // Main thread only. The imports and measurements suspend while files are copied or read on the pool; it is a
 // QObject so that a coroutine can tell whether the part (and with it the project) is still there when it resumes.
 
+#include "Editor/Audio/SourceSoundLevels.h"
 #include "Editor/Media/EditorTimelineData.h"
-#include "Editor/Ported/TimelineEditing/TimelineMusic.h"
-#include "Editor/VoiceCleanup/SourceSoundLevels.h"
+#include "Editor/Timeline/TimelineMusic.h"
 
 #include <QCoroTask>
 #include <QObject>

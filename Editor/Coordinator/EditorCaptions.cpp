@@ -2,16 +2,16 @@
 
 #include "Editor/Captions/CaptionLayout.h"
 #include "Editor/Captions/CaptionTargets.h"
-#include "Editor/Captions/CaptionTime.h"
 #include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/Captions/ShareCaptions.h"
 #include "Editor/Captions/TranscriptCut.h"
 #include "Editor/Captions/TranscriptDocument.h"
 #include "Editor/Captions/TranscriptSpeakers.h"
 #include "Editor/Coordinator/EditorTimeline.h"
-#include "Editor/Media/ProjectSourceFiles.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Foundation/CaptionTime.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 #include "Platform/Async.h"
 
 #include <QString>

@@ -9,9 +9,9 @@
 
 #include "Editor/Captions/CaptionBlock.h"
 #include "Editor/Captions/CaptionTarget.h"
-#include "Editor/Captions/TimelineCaptions.h"
 #include "Editor/Captions/TranscriptItem.h"
 #include "Editor/Coordinator/CoordinatorValues.h"
+#include "Editor/Timeline/TimelineCaptions.h"
 
 #include <QCoroTask>
 

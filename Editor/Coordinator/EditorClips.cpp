@@ -1,14 +1,14 @@
 #include "Editor/Coordinator/EditorClips.h"
 
 #include "Editor/Coordinator/EditorTimeline.h"
+#include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Media/AddedSourceImporter.h"
-#include "Editor/Media/ProjectSourceFiles.h"
-#include "Editor/Ported/AutoZoomGenerator.h"
-#include "Editor/Ported/CursorTelemetryContract/CursorTelemetryPayload.h"
-#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Timeline/AutoZoomGenerator.h"
+#include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 #include "Platform/Async.h"
 
 #include <QPointer>

@@ -8,9 +8,9 @@
 // coroutine can tell whether the part (and with it the project) is still there when it resumes.
 
 #include "Editor/Coordinator/CoordinatorValues.h"
-#include "Editor/EditorTimeMapping.h"
 #include "Editor/Media/EditorTimelineData.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditState.h"
+#include "Editor/Timeline/EditorTimeMapping.h"
+#include "Editor/Timeline/TimelineEditState.h"
 
 #include <QCoroTask>
 #include <QObject>

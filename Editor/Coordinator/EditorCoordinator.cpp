@@ -1,6 +1,6 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 
-#include "Editor/AudioTrackPlayback.h"
+#include "Editor/Audio/VoiceoverTakes.h"
 #include "Editor/Coordinator/EditorAudio.h"
 #include "Editor/Coordinator/EditorCaptions.h"
 #include "Editor/Coordinator/EditorClips.h"
@@ -10,11 +10,11 @@
 #include "Editor/Coordinator/EditorTimeline.h"
 #include "Editor/Coordinator/EditorVoiceover.h"
 #include "Editor/Coordinator/EditorZooms.h"
+#include "Editor/Look/VideoExportOptions.h"
+#include "Editor/Media/AudioTrackPlayback.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
-#include "Editor/Ported/Models/ProjectVideoEditorState.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
-#include "Editor/Ported/VideoExportOptions.h"
-#include "Editor/VoiceoverTakes.h"
+#include "Editor/Project/ProjectVideoEditorState.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
 #include "Platform/Json.h"
 #include "Platform/TextFormat.h"
 

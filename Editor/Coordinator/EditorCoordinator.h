@@ -27,24 +27,24 @@
 //
 // Members are grouped by area; each heading names the part that does the work.
 
+#include "Editor/Audio/SourceSoundLevels.h"
+#include "Editor/Audio/VoiceoverTakes.h"
 #include "Editor/Captions/CaptionBlock.h"
 #include "Editor/Captions/CaptionCoordinating.h"
 #include "Editor/Captions/CaptionTarget.h"
-#include "Editor/Captions/TimelineCaptions.h"
 #include "Editor/Captions/TranscriptItem.h"
 #include "Editor/Coordinator/CoordinatorValues.h"
 #include "Editor/Coordinator/EditorError.h"
-#include "Editor/EditorStateCoordinating.h"
-#include "Editor/EditorTimeMapping.h"
+#include "Editor/Foundation/Geometry.h"
+#include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/EditorTimelineData.h"
-#include "Editor/Ported/AutoZoomTelemetryProblem.h"
-#include "Editor/Ported/Geometry.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditState.h"
-#include "Editor/Ported/TimelineEditing/TimelineMusic.h"
-#include "Editor/Ported/VideoExportOptions.h"
-#include "Editor/VoiceCleanup/SourceSoundLevels.h"
-#include "Editor/VoiceoverTakes.h"
+#include "Editor/Project/EditorStateCoordinating.h"
+#include "Editor/Timeline/AutoZoomTelemetryProblem.h"
+#include "Editor/Timeline/EditorTimeMapping.h"
+#include "Editor/Timeline/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineEditState.h"
+#include "Editor/Timeline/TimelineMusic.h"
 
 #include <QObject>
 #include <QUuid>

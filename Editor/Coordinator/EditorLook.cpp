@@ -2,10 +2,10 @@
 
 #include "Editor/Coordinator/EditorError.h"
 #include "Editor/Coordinator/EditorTimeline.h"
-#include "Editor/CursorMotionSmoothing.h"
-#include "Editor/Ported/BackgroundPresets.h"
-#include "Editor/Ported/Models/CursorStyleRegistry.h"
-#include "Editor/Ported/Models/ProjectVideoEditorState.h"
+#include "Editor/CursorTelemetry/CursorMotionSmoothing.h"
+#include "Editor/Look/BackgroundPresets.h"
+#include "Editor/Look/CursorStyleRegistry.h"
+#include "Editor/Project/ProjectVideoEditorState.h"
 
 #include <nlohmann/json.hpp>
 

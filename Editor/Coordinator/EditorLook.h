@@ -8,10 +8,10 @@
 // Main thread only.
 
 #include "Editor/Coordinator/CoordinatorValues.h"
-#include "Editor/Ported/BackgroundStyle.h"
-#include "Editor/Ported/Models/CursorOverlaySettings.h"
-#include "Editor/Ported/Models/FacecamSettings.h"
-#include "Editor/Ported/VideoCropSelection.h"
+#include "Editor/Look/BackgroundStyle.h"
+#include "Editor/Look/CursorOverlaySettings.h"
+#include "Editor/Look/FacecamSettings.h"
+#include "Editor/Look/VideoCropSelection.h"
 #include "Platform/Json.h"
 
 #include <functional>

@@ -1,12 +1,12 @@
 #include "Editor/Coordinator/EditorPreview.h"
 
-#include "Editor/ClipThumbnails.h"
+#include "Editor/Audio/WaveformSamples.h"
 #include "Editor/Coordinator/EditorError.h"
 #include "Editor/Coordinator/EditorExport.h"
 #include "Editor/Coordinator/EditorTimeline.h"
+#include "Editor/Media/ClipThumbnails.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
-#include "Editor/WaveformSamples.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
 
 #include <QImage>
 

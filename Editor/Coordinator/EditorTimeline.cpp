@@ -1,10 +1,10 @@
 #include "Editor/Coordinator/EditorTimeline.h"
 
 #include "Editor/Coordinator/EditorError.h"
-#include "Editor/Media/ProjectSourceFiles.h"
-#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 #include "Platform/Async.h"
 #include "Platform/media/Asset.h"
 

@@ -2,10 +2,10 @@
 
 #include "Editor/Coordinator/EditorError.h"
 #include "Editor/Coordinator/EditorTimeline.h"
-#include "Editor/Ported/RawValueEnum.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
-#include "Editor/Ported/TimelineEditing/TimelineZoomAnimationPreset.h"
+#include "Editor/Foundation/RawValueEnum.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/Timeline/TimelineZoomAnimationPreset.h"
 
 #include <algorithm>
 #include <set>

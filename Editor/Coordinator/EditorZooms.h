@@ -7,7 +7,7 @@
 // Main thread only.
 
 #include "Editor/Media/EditorTimelineData.h"
-#include "Editor/Ported/AutoZoomTelemetryProblem.h"
+#include "Editor/Timeline/AutoZoomTelemetryProblem.h"
 
 #include <QUuid>
 

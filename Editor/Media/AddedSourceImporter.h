@@ -12,8 +12,8 @@
 // Every function blocks on the disk and on reading media: run them off the main thread. No state is kept.
 
 #include "Editor/Media/AddClipError.h"
-#include "Editor/Media/ProjectSourceFiles.h"
-#include "Editor/Ported/TimelineEditing/TimelineSources.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Timeline/TimelineSources.h"
 
 #include <cstdint>
 #include <filesystem>

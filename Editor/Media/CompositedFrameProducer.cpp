@@ -1,7 +1,7 @@
 #include "Editor/Media/CompositedFrameProducer.h"
 
-#include "Editor/Ported/VideoBackgroundCompositor.h"
-#include "Editor/Ported/VideoCompositorError.h"
+#include "Editor/Compositor/VideoBackgroundCompositor.h"
+#include "Editor/Compositor/VideoCompositorError.h"
 
 namespace Editor {
 

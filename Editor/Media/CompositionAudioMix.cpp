@@ -1,8 +1,8 @@
 #include "Editor/Media/CompositionAudioMix.h"
 
-#include "Editor/Media/ProjectSourceFiles.h"
-#include "Editor/Ported/TimelineEditing/TimelineMusic.h"
-#include "Editor/VoiceCleanup/VoiceCleaner.h"
+#include "Editor/Media/VoiceCleaner.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Timeline/TimelineMusic.h"
 
 #include <algorithm>
 #include <cmath>

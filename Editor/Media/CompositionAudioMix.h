@@ -11,8 +11,8 @@
 // thread. Keeps nothing between calls.
 
 #include "Editor/Media/MultiSourceComposition.h"
-#include "Editor/Ported/TimelineEditing/TimelineEnums.h"
-#include "Editor/Ported/TimelineEditing/TimelineSources.h"
+#include "Editor/Timeline/TimelineEnums.h"
+#include "Editor/Timeline/TimelineSources.h"
 #include "Platform/media/AudioMix.h"
 #include "Platform/media/Composition.h"
 

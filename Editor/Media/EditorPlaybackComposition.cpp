@@ -1,14 +1,14 @@
 #include "Editor/Media/EditorPlaybackComposition.h"
 
+#include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
+#include "Editor/Compositor/VideoBackgroundCompositor.h"
+#include "Editor/Compositor/VideoExportRendererSizing.h"
+#include "Editor/Look/VideoCropSelection.h"
 #include "Editor/Media/CompositedFrameProducer.h"
-#include "Editor/Media/EditedAsset.h"
 #include "Editor/Media/MultiSourceCompositionBuilt.h"
 #include "Editor/Media/SegmentPlacement.h"
 #include "Editor/Media/SourceGeometry.h"
-#include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
-#include "Editor/Ported/VideoBackgroundCompositor.h"
-#include "Editor/Ported/VideoCropSelection.h"
-#include "Editor/Ported/VideoExportSizing.h"
+#include "Editor/Media/VideoExportRendererEditedAsset.h"
 #include "Platform/Async.h"
 
 #include <algorithm>

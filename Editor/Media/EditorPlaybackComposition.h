@@ -9,10 +9,10 @@
 // The `compose…` functions block on opening media: call them off the main thread, or await `make`. Nothing is kept
 // between calls; the caller replaces its previous item with the new one.
 
+#include "Editor/CursorTelemetry/CursorTelemetryTrack.h"
+#include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/VideoComposition.h"
-#include "Editor/Ported/CursorTelemetryContract/CursorTelemetryTrack.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
-#include "Editor/Ported/VideoExportOptions.h"
+#include "Editor/Timeline/TimelineEditSnapshot.h"
 #include "Platform/media/AudioMix.h"
 #include "Platform/media/Composition.h"
 #include "Platform/media/PlayerItem.h"

@@ -1,7 +1,7 @@
 #include "Editor/Media/EditorTimelineData.h"
 
-#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@ namespace {
 
 double nonNegative(double length) { return length >= 0 ? length : 0; }
 
-const TimelineSource* findSource(const TimelineEditSnapshot& snapshot, const std::optional<std::string>& id) {
+const TimelineSource* clipSource(const TimelineEditSnapshot& snapshot, const std::optional<std::string>& id) {
     if (!id) return nullptr;
     for (const TimelineSource& source : snapshot.sources)
         if (source.id == *id) return &source;
@@ -105,7 +105,7 @@ std::vector<EditorClip> clips(const TimelineEditSnapshot& snapshot, double durat
     auto placed = TimelineClipList::placed(snapshot.clips(duration));
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const TimelineClip& clip = placed[i].clip;
-        const TimelineSource* source = findSource(snapshot, clip.source);
+        const TimelineSource* source = clipSource(snapshot, clip.source);
         EditorClip value;
         value.index = int(i);
         value.clipID = clip.id;

@@ -5,10 +5,10 @@
 // inspector values, and the export quality choice. Times are seconds. Values compare field by field with exact
 // numbers (so a NaN field makes two values unequal). Everything here is pure and safe from any thread.
 
-#include "Editor/Ported/RawValueEnum.h"
-#include "Editor/Ported/TimelineEditing/TimelineClip.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
-#include "Editor/Ported/TimelineEditing/TimelineEnums.h"
+#include "Editor/Foundation/RawValueEnum.h"
+#include "Editor/Timeline/TimelineClip.h"
+#include "Editor/Timeline/TimelineEditSnapshot.h"
+#include "Editor/Timeline/TimelineEnums.h"
 
 #include <QUuid>
 

@@ -1,7 +1,7 @@
 #include "Editor/Media/MultiSourceComposition.h"
 
-#include "Editor/Media/ProjectSourceFiles.h"
 #include "Editor/Media/SegmentPlacement.h"
+#include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/Async.h"
 #include "Platform/MediaError.h"
 
@@ -95,7 +95,7 @@ OpenedSource openSource(const std::optional<std::string>& id, const SourceFiles&
     return opened;
 }
 
-const TimelineSource* findSource(const TimelineEditSnapshot& edits, const std::string& id) {
+const TimelineSource* sourceWithID(const TimelineEditSnapshot& edits, const std::string& id) {
     for (const TimelineSource& source : edits.sources)
         if (source.id == id) return &source;
     return nullptr;
@@ -109,7 +109,7 @@ std::vector<OpenedSource> openSources(const fs::path& primaryURL, const Timeline
     opened.push_back(openSource(std::nullopt, primaryFiles(primaryURL, options)));
     for (const auto& id : plan.sourceIDs()) {
         if (!id) continue;
-        const TimelineSource* source = findSource(edits, *id);
+        const TimelineSource* source = sourceWithID(edits, *id);
         if (!source) continue;
         opened.push_back(openSource(id, addedFiles(primaryURL, *source, options)));
     }

@@ -10,11 +10,11 @@
 // `openSources` blocks on opening files: call it off the main thread, or await `open`, which does so. The others
 // are pure and safe anywhere.
 
-#include "Editor/Media/EditedAsset.h"
-#include "Editor/Ported/CursorTelemetryContract/CursorTelemetryTrack.h"
-#include "Editor/Ported/Models/FacecamSettings.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/CursorTelemetry/CursorTelemetryTrack.h"
+#include "Editor/Look/FacecamSettings.h"
+#include "Editor/Media/VideoExportRendererEditedAsset.h"
+#include "Editor/Timeline/TimelineEditSnapshot.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 #include "Platform/Error.h"
 #include "Platform/media/Composition.h"
 

@@ -1,17 +1,17 @@
 #include "Editor/Media/MultiSourceCompositionBuilt.h"
 
 #include "Editor/Captions/CaptionPlanDrawing.h"
+#include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
+#include "Editor/Compositor/VideoBackgroundCompositor.h"
+#include "Editor/Compositor/VideoExportRendererSizing.h"
+#include "Editor/Look/VideoCropSelection.h"
 #include "Editor/Media/CompositionAudioMix.h"
-#include "Editor/Media/ProjectSourceFiles.h"
 #include "Editor/Media/SegmentPlacement.h"
 #include "Editor/Media/SourceGeometry.h"
-#include "Editor/Ported/TimelineEditing/TimelineZoomRegions.h"
-#include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
-#include "Editor/Ported/VideoBackgroundCompositor.h"
-#include "Editor/Ported/VideoCropSelection.h"
-#include "Editor/Ported/VideoExportSizing.h"
-#include "Editor/VoiceCleanup/RecordingAudioTracks.h"
-#include "Editor/VoiceCleanup/VoiceCleaner.h"
+#include "Editor/Media/VoiceCleaner.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Project/RecordingAudioTracks.h"
+#include "Editor/Timeline/TimelineZoomRegions.h"
 #include "Platform/Async.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ struct BuildContext {
     std::vector<std::shared_ptr<const Platform::Asset>>& cleanedAssets;
 };
 
-const TimelineSource* findSource(const TimelineEditSnapshot& edits, const std::optional<std::string>& id) {
+const TimelineSource* sourceOf(const TimelineEditSnapshot& edits, const std::optional<std::string>& id) {
     if (!id) return nullptr;
     for (const TimelineSource& source : edits.sources)
         if (source.id == *id) return &source;
@@ -91,7 +91,7 @@ void addLevels(const BuildContext& context, int trackID, const TimelineExportEdi
 
 // The source's own sound: one track per audio track of its file, each levelled by its role.
 void laySourceSound(const BuildContext& context, const OpenedSource& source, const TimelineExportEditPlan& pieces) {
-    const TimelineSource* timelineSource = findSource(context.edits, source.id);
+    const TimelineSource* timelineSource = sourceOf(context.edits, source.id);
     bool isRecording = !source.id || (timelineSource && timelineSource->kind == TimelineSource::Kind::recording);
     bool asksForCleanup = std::any_of(pieces.segments.begin(), pieces.segments.end(),
                                       [](const auto& segment) { return segment.sound.voiceCleanup; });

@@ -18,9 +18,9 @@
 // `build` blocks on opening media: call it off the main thread, or await `make`, which runs it on the pool. Nothing
 // is kept between calls.
 
+#include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/MultiSourceComposition.h"
 #include "Editor/Media/VideoComposition.h"
-#include "Editor/Ported/VideoExportOptions.h"
 #include "Platform/media/AudioMix.h"
 
 #include <QCoroTask>

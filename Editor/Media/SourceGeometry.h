@@ -4,7 +4,7 @@
 // its upright bounds moved to start where the preferred transform's do, and the upright size. Shared by every
 // composition that hands the compositor an instruction.
 
-#include "Editor/Ported/Geometry.h"
+#include "Editor/Foundation/Geometry.h"
 #include "Platform/media/AffineTransform.h"
 
 #include <QTransform>

@@ -4,8 +4,8 @@
 // the instructions over time and the colour tags written with the frames. Shared by the preview, single frames and
 // export, so that all three show the same picture.
 
-#include "Editor/Ported/Geometry.h"
-#include "Editor/Ported/VideoCompositionRequest.h"
+#include "Editor/Compositor/VideoCompositionRequest.h"
+#include "Editor/Foundation/Geometry.h"
 #include "Platform/MediaTime.h"
 
 #include <memory>

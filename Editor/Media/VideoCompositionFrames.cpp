@@ -1,7 +1,7 @@
 #include "Editor/Media/VideoCompositionFrames.h"
 
-#include "Editor/Ported/VideoBackgroundCompositor.h"
-#include "Editor/Ported/VideoCompositorError.h"
+#include "Editor/Compositor/VideoBackgroundCompositor.h"
+#include "Editor/Compositor/VideoCompositorError.h"
 #include "Platform/media/VideoFrameSource.h"
 
 namespace Editor {

@@ -7,7 +7,7 @@
 // still being recorded and is left alone. A registered take's marker is removed, so the next launch does not
 // register it twice; a take that cannot be played keeps its marker and files for the recover command.
 
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 
 #include <QCoroTask>
 

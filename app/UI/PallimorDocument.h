@@ -15,7 +15,7 @@
 //
 // Both operations block for the time of the media copies: call them from a pool job.
 
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "Platform/Error.h"
 
 #include <filesystem>

@@ -1,7 +1,7 @@
 #include "app/UI/RecorderModel.h"
 
 #include "CaptureEngine/CameraSessionBroker.h"
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/Async.h"
 #include "Platform/HostClock.h"

@@ -27,7 +27,7 @@
 #include <QTimer>
 
 #include "CaptureEngine/RecordingCoordinator.h"
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "HUDKit/HUDViewState.h"
 #include "app/Preferences.h"
 #include "app/UI/CameraPreviewMonitor.h"

@@ -10,7 +10,7 @@
 // Every member is called on the main thread.
 
 #include "CaptureEngine/AreaCapture.h"
-#include "Editor/RecordingHandoff.h"
+#include "Editor/Project/RecordingHandoff.h"
 
 #include <QCoroTask>
 

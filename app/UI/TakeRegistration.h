@@ -7,8 +7,8 @@
 
 #include "CaptureEngine/CaptureInterrupted.h"
 #include "CaptureEngine/RecordingArtifacts.h"
-#include "Editor/ProjectStore.h"
-#include "Editor/RecordingHandoff.h"
+#include "Editor/Project/ProjectStore.h"
+#include "Editor/Project/RecordingHandoff.h"
 #include "app/UI/ProjectLibraryToast.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "TimelineTestSupport.h"
 
-#include "Editor/AutoZoomAnalysis.h"
+#include "Editor/Timeline/AutoZoomAnalysis.h"
 #include "Platform/Async.h"
 #include "Platform/MediaError.h"
 #include "tests/support/TempDir.h"

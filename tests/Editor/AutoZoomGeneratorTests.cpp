@@ -1,4 +1,4 @@
-#include "Editor/Ported/AutoZoomGenerator.h"
+#include "Editor/Timeline/AutoZoomGenerator.h"
 #include "tests/Editor/TimelineTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Editor/Ported/BackgroundPresets.h"
-#include "Editor/Ported/VideoCropSelection.h"
-#include "Editor/Ported/VideoInsetBalance.h"
+#include "Editor/Look/BackgroundPresets.h"
+#include "Editor/Look/VideoCropSelection.h"
+#include "Editor/Look/VideoInsetBalance.h"
 #include "ReadJson.h"
 
 #include <gtest/gtest.h>

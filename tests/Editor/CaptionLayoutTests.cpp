@@ -2,8 +2,8 @@
 
 #include "Editor/Captions/CaptionLayout.h"
 #include "Editor/Captions/CaptionPlanDrawing.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Timeline/TimelineEditEvent.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 
 #include <gtest/gtest.h>
 

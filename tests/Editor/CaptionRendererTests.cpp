@@ -147,7 +147,7 @@ TEST(CaptionRenderer, ServesSeveralThreadsAtOnce) {
             for (int round = 0; round < 3; ++round)
                 for (int word = 0; word < 6; ++word)
                     if (auto caption =
-                            CaptionRenderer::shared().image(plan, word * 0.5 + 0.1, {320 + 160 * round, 180}))
+                            CaptionRenderer::shared().image(plan, word * 0.5 + 0.1, QSizeF(320 + 160 * round, 180)))
                         seen[t].push_back(caption->image);
         });
     for (auto& thread : threads) thread.join();

@@ -2,8 +2,8 @@
 
 // Builders shared by the caption and transcript suites.
 
-#include "Editor/Captions/TimelineCaptions.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
+#include "Editor/Timeline/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineEditSnapshot.h"
 #include "TimelineTestSupport.h"
 
 #include <cmath>

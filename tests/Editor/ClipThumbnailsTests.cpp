@@ -1,4 +1,4 @@
-#include "Editor/ClipThumbnails.h"
+#include "Editor/Media/ClipThumbnails.h"
 #include "Platform/Async.h"
 
 #include "tests/support/FfmpegTool.h"

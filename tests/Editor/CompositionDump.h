@@ -5,8 +5,8 @@
 // such a picture against one kept under tests/fixtures/composition. Run with PALLIMOR_UPDATE_GOLDENS=1 to write the
 // pictures anew; read them before committing them.
 
+#include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Media/VideoComposition.h"
-#include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
 #include "Platform/Json.h"
 
 #include "Platform/MediaTime.h"

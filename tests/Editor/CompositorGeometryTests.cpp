@@ -1,11 +1,11 @@
 #include "CompositorTestSupport.h"
-#include "Editor/Ported/CursorLayer.h"
-#include "Editor/Ported/CursorOverlayGeometry.h"
-#include "Editor/Ported/CursorStyleRenderer.h"
-#include "Editor/Ported/FacecamLayer.h"
-#include "Editor/Ported/FacecamOverlayLayout.h"
-#include "Editor/Ported/VideoBackgroundStyling.h"
-#include "Editor/Ported/VideoFrameLayout.h"
+#include "Editor/Compositor/CursorLayer.h"
+#include "Editor/Compositor/CursorOverlayGeometry.h"
+#include "Editor/Compositor/CursorStyleRenderer.h"
+#include "Editor/Compositor/FacecamLayer.h"
+#include "Editor/Compositor/FacecamOverlayLayout.h"
+#include "Editor/Compositor/VideoFrameLayout.h"
+#include "Editor/Look/VideoBackgroundStyling.h"
 #include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "CompositorTestSupport.h"
-#include "Editor/Ported/CaptionDrawing.h"
-#include "Editor/Ported/FrameBackground.h"
-#include "Editor/Ported/GaussianBlur.h"
-#include "Editor/Ported/VideoFrameComposer.h"
+#include "Editor/Compositor/CaptionDrawing.h"
+#include "Editor/Compositor/FrameBackground.h"
+#include "Editor/Compositor/GaussianBlur.h"
+#include "Editor/Compositor/VideoFrameComposer.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 // Deterministic pictures and instructions for the frame compositor's suites.
 
-#include "Editor/Ported/BackgroundPresets.h"
-#include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
-#include "Editor/Ported/VideoBackgroundCompositor.h"
-#include "Editor/Ported/VideoFrameLayout.h"
+#include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
+#include "Editor/Compositor/VideoBackgroundCompositor.h"
+#include "Editor/Compositor/VideoFrameLayout.h"
+#include "Editor/Look/BackgroundPresets.h"
 
 #include <QPainter>
 

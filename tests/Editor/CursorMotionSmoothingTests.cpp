@@ -1,4 +1,4 @@
-#include "Editor/CursorMotionSmoothing.h"
+#include "Editor/CursorTelemetry/CursorMotionSmoothing.h"
 #include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Editor/Ported/Models/CursorStyleRegistry.h"
+#include "Editor/Look/CursorStyleRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Editor/Ported/CursorTelemetryContract/CursorTelemetryTrack.h"
+#include "Editor/CursorTelemetry/CursorTelemetryTrack.h"
 #include "ReadJson.h"
 #include "tests/support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "Editor/EditorAutosave.h"
+#include "Editor/Session/EditorAutosave.h"
 
 #include "Platform/Async.h"
 #include "Platform/Json.h"

@@ -1,6 +1,6 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Media/AddClipError.h"
-#include "Editor/Ported/Models/ProjectEditorState.h"
+#include "Editor/Project/ProjectEditorState.h"
 #include "Platform/Async.h"
 
 #include "tests/support/EditorFixtureFolder.h"

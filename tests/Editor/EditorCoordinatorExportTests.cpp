@@ -1,7 +1,7 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 
 #include "Editor/Captions/CaptionsNotReady.h"
-#include "Editor/Ported/VideoExportRendererError.h"
+#include "Editor/Media/VideoExportRendererError.h"
 #include "Platform/Async.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,5 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
-#include "Editor/Ported/BackgroundPresets.h"
+#include "Editor/Look/BackgroundPresets.h"
 #include "Platform/Async.h"
 
 #include "CoordinatorTestMedia.h"

@@ -1,6 +1,6 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
 #include "tests/Editor/CoordinatorTestMedia.h"

@@ -1,4 +1,4 @@
-#include "Editor/EditorOpening.h"
+#include "Editor/Session/EditorOpening.h"
 
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"

@@ -1,6 +1,6 @@
 #include "Editor/Media/EditorPlaybackComposition.h"
 
-#include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
+#include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 
 #include "Platform/Async.h"
 

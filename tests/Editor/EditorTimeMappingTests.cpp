@@ -1,4 +1,4 @@
-#include "Editor/EditorTimeMapping.h"
+#include "Editor/Timeline/EditorTimeMapping.h"
 
 #include "TimelineTestSupport.h"
 

@@ -2,7 +2,7 @@
 // panel has the recorder write them), then committed on the coordinator, or recovered after the process was killed.
 
 #include "Editor/Coordinator/EditorCoordinator.h"
-#include "Editor/Ported/TimelineEditing/TimelineAudioTrack.h"
+#include "Editor/Timeline/TimelineAudioTrack.h"
 #include "tests/Editor/TakeTestMedia.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/PulseTestSource.h"

@@ -1,4 +1,4 @@
-#include "Editor/Ported/ExportOverlayKeyframes.h"
+#include "Editor/Compositor/ExportOverlayKeyframes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Editor/Media/EditedAsset.h"
 #include "Editor/Media/MultiSourceComposition.h"
 #include "Editor/Media/SegmentPlacement.h"
-#include "Editor/Ported/VideoExportRendererError.h"
+#include "Editor/Media/VideoExportRendererEditedAsset.h"
+#include "Editor/Media/VideoExportRendererError.h"
 #include "Platform/Async.h"
 #include "Platform/media/VideoFrameSource.h"
 

@@ -2,7 +2,7 @@
 
 #include "Editor/Media/VideoCompositionFrames.h"
 
-#include "Editor/Ported/VideoBackgroundCompositionInstruction.h"
+#include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Platform/Async.h"
 
 #include "CaptionTestSupport.h"

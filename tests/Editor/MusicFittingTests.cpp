@@ -1,5 +1,5 @@
+#include "Editor/Audio/MusicFitting.h"
 #include "Editor/Media/AddClipError.h"
-#include "Editor/MusicFitting.h"
 
 #include "TimelineTestSupport.h"
 #include "tests/support/FfmpegTool.h"

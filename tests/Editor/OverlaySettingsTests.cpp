@@ -1,5 +1,5 @@
-#include "Editor/Ported/Models/CursorOverlaySettings.h"
-#include "Editor/Ported/Models/FacecamSettings.h"
+#include "Editor/Look/CursorOverlaySettings.h"
+#include "Editor/Look/FacecamSettings.h"
 #include "ReadJson.h"
 #include "tests/support/NonFinite.h"
 

@@ -1,6 +1,6 @@
-#include "Editor/Ported/ProjectAutosave.h"
+#include "Editor/Session/ProjectAutosave.h"
 
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
 #include "tests/support/TempDir.h"

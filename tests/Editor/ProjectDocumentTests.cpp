@@ -1,6 +1,6 @@
-#include "Editor/Ported/BackgroundPresets.h"
-#include "Editor/Ported/Models/ProjectDocument.h"
-#include "Editor/Ported/Models/ProjectSummary.h"
+#include "Editor/Look/BackgroundPresets.h"
+#include "Editor/Project/ProjectDocument.h"
+#include "Editor/Project/ProjectSummary.h"
 #include "ReadJson.h"
 
 #include <gtest/gtest.h>

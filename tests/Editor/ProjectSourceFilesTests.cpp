@@ -1,4 +1,4 @@
-#include "Editor/Media/ProjectSourceFiles.h"
+#include "Editor/Project/ProjectSourceFiles.h"
 
 #include <gtest/gtest.h>
 

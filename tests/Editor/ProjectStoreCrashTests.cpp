@@ -1,4 +1,4 @@
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "Platform/FileWriting.h"
 #include "Platform/Json.h"
 #include "Platform/TextFormat.h"

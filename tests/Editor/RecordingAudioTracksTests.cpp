@@ -1,4 +1,4 @@
-#include "Editor/VoiceCleanup/RecordingAudioTracks.h"
+#include "Editor/Project/RecordingAudioTracks.h"
 #include "Platform/Async.h"
 #include "tests/Editor/VoiceTestMedia.h"
 

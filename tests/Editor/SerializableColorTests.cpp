@@ -1,4 +1,4 @@
-#include "Editor/Ported/SerializableColor.h"
+#include "Editor/Look/SerializableColor.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

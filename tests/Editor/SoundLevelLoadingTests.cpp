@@ -1,5 +1,5 @@
-#include "Editor/SoundLevelLoading.h"
-#include "Editor/WaveformSamples.h"
+#include "Editor/Audio/SoundLevelLoading.h"
+#include "Editor/Audio/WaveformSamples.h"
 #include "Platform/Async.h"
 
 #include "tests/support/FfmpegTool.h"

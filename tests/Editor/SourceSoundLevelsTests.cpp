@@ -1,4 +1,4 @@
-#include "Editor/VoiceCleanup/SourceSoundLevels.h"
+#include "Editor/Audio/SourceSoundLevels.h"
 
 #include <gtest/gtest.h>
 

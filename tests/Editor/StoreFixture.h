@@ -2,7 +2,7 @@
 
 // A project store over a fresh folder, with the small helpers its tests share.
 
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "Platform/FileWriting.h"
 #include "Platform/Json.h"
 

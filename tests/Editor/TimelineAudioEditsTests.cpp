@@ -1,4 +1,4 @@
-#include "Editor/Ported/TimelineEditing/TimelineAudioEdits.h"
+#include "Editor/Timeline/TimelineAudioEdits.h"
 
 #include "TimelineTestSupport.h"
 

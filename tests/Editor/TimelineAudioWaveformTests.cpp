@@ -1,4 +1,4 @@
-#include "Editor/Ported/TimelineAudioWaveformLoader.h"
+#include "Editor/Audio/TimelineAudioWaveformLoader.h"
 #include "Platform/Async.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,5 @@
-#include "Editor/Ported/TimelineEditing/TimelineCameraClips.h"
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Timeline/TimelineCameraClips.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 
 #include "TimelineTestSupport.h"
 #include "tests/support/NonFinite.h"

@@ -1,4 +1,4 @@
-#include "Editor/Captions/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineCaptions.h"
 #include "Platform/Json.h"
 #include "ReadJson.h"
 

@@ -1,9 +1,9 @@
 #include "TimelineTestSupport.h"
 
-#include "Editor/Ported/ChunkedList.h"
-#include "Editor/Ported/EditorHistory.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
-#include "Editor/Ported/TimelineEditing/TimelineHistoryStorage.h"
+#include "Editor/Foundation/ChunkedList.h"
+#include "Editor/Timeline/EditorHistory.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineHistoryStorage.h"
 
 #include <random>
 

@@ -4,7 +4,7 @@
 #include "ReadJson.h"
 #include "TimelineTestSupport.h"
 
-#include "Editor/Ported/TimelineEditing/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
 
 #include <nlohmann/json.hpp>
 
@@ -227,8 +227,6 @@ Event RandomEdits::next(const TimelineEditState& state) {
                                                 : TimelineSelectedItem::audio(audioID(state))};
     }
 }
-
-TimelineEditSnapshot readSnapshot(const std::string& text) { return readJson<TimelineEditSnapshot>(text); }
 
 // The saved text of a snapshot; fails the test when it cannot be written.
 std::string saved(const TimelineEditSnapshot& snapshot) {

@@ -1,7 +1,7 @@
 #include "TimelineTestSupport.h"
 
-#include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditState.h"
+#include "Editor/Timeline/TimelineEditEvent.h"
+#include "Editor/Timeline/TimelineEditState.h"
 
 using namespace TimelineTest;
 

@@ -1,4 +1,4 @@
-#include "Editor/Ported/TimelineEditing/TimelineExportEditPlan.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
 
 #include "TimelineTestSupport.h"
 #include "tests/support/NonFinite.h"

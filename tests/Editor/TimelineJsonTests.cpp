@@ -1,7 +1,7 @@
 #include "ReadJson.h"
 #include "TimelineTestSupport.h"
 
-#include "Editor/Ported/TimelineEditing/TimelineLegacyClips.h"
+#include "Editor/Timeline/TimelineLegacyClips.h"
 
 #include <nlohmann/json.hpp>
 

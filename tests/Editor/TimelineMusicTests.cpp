@@ -1,4 +1,4 @@
-#include "Editor/Ported/TimelineEditing/TimelineMusic.h"
+#include "Editor/Timeline/TimelineMusic.h"
 
 #include "TimelineTestSupport.h"
 

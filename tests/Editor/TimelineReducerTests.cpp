@@ -1,6 +1,6 @@
 #include "TimelineTestSupport.h"
 
-#include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
+#include "Editor/Timeline/TimelineEditEvent.h"
 
 using namespace TimelineTest;
 using Event = TimelineEditEvent;

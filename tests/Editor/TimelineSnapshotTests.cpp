@@ -1,6 +1,6 @@
 #include "TimelineTestSupport.h"
 
-#include "Editor/Ported/TimelineEditing/TimelineLegacyClips.h"
+#include "Editor/Timeline/TimelineLegacyClips.h"
 #include "tests/support/NonFinite.h"
 
 #include <nlohmann/json.hpp>

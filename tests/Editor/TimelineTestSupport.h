@@ -2,9 +2,9 @@
 
 // Builders and checks shared by the timeline tests.
 
-#include "Editor/Ported/TimelineEditing/TimelineAudioTrack.h"
-#include "Editor/Ported/TimelineEditing/TimelineClipList.h"
-#include "Editor/Ported/TimelineEditing/TimelineEditSnapshot.h"
+#include "Editor/Timeline/TimelineAudioTrack.h"
+#include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineEditSnapshot.h"
 #include "Platform/TextFormat.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Editor/Ported/TimelineEditing/TimelineZoomCanvasTransform.h"
+#include "Editor/Timeline/TimelineZoomCanvasTransform.h"
 
 #include "TimelineTestSupport.h"
 #include "tests/support/NonFinite.h"
@@ -20,7 +20,8 @@ using TestSupport::notANumber;
 using Preset = TimelineZoomAnimationPreset;
 using Easing = TimelineZoomEasing;
 
-TimelineZoomRegion zoom(double start, double end, double depth, int number = 1, Preset preset = Preset::balanced) {
+TimelineZoomRegion presetZoom(double start, double end, double depth, int number = 1,
+                              Preset preset = Preset::balanced) {
     TimelineZoomRegion region;
     region.id = id(number);
     region.span = {start, end};
@@ -101,14 +102,14 @@ TEST(TimelineZoomAnimation, PresetsAndResolvedConfigurations) {
     };
     for (auto [softness, ramp] :
          {Case{0.0, 0.12}, {1.0, 0.8}, {0.5, 0.46}, {-1.0, 0.12}, {2.0, 0.8}, {notANumber, 0.12}}) {
-        TimelineZoomRegion region = zoom(0, 1, 2, 1, Preset::cinematic);
+        TimelineZoomRegion region = presetZoom(0, 1, 2, 1, Preset::cinematic);
         region.softness = softness;
         auto config = Editor::resolvedConfiguration(region);
         EXPECT_NEAR(config.zoomInDuration, ramp, 1e-12) << *softness;
         EXPECT_NEAR(config.zoomOutDuration, ramp, 1e-12) << *softness;
         EXPECT_EQ(config.depth, 1.95);
     }
-    TimelineZoomRegion region = zoom(0, 1, 2, 1, Preset::guided);
+    TimelineZoomRegion region = presetZoom(0, 1, 2, 1, Preset::guided);
     region.easing = Easing::easeOut;
     region.followsCursor = false;
     auto config = Editor::resolvedConfiguration(region);
@@ -119,7 +120,7 @@ TEST(TimelineZoomAnimation, PresetsAndResolvedConfigurations) {
 
 TEST(TimelineZoomAnimation, ProgressRampsAreCappedAtFortyPercent) {
     const auto balanced = Editor::configuration(Preset::balanced);
-    TimelineZoomRegion soft = zoom(0, 1, 2);
+    TimelineZoomRegion soft = presetZoom(0, 1, 2);
     soft.softness = 1;
     const auto softConfig = Editor::resolvedConfiguration(soft);
     struct Case {
@@ -146,7 +147,7 @@ TEST(TimelineZoomAnimation, ProgressRampsAreCappedAtFortyPercent) {
 }
 
 TEST(TimelineZoomFocus, FollowingThePointerOutsideTheDeadZone) {
-    TimelineZoomRegion guided = zoom(0, 10, 2, 1, Preset::guided);
+    TimelineZoomRegion guided = presetZoom(0, 10, 2, 1, Preset::guided);
     struct Case {
         int64_t pointerX;
         double depth;
@@ -174,7 +175,7 @@ TEST(TimelineZoomFocus, FollowingThePointerOutsideTheDeadZone) {
 
 TEST(TimelineZoomFocus, ThePointerIsReadWithinTheZoomsHold) {
     // Guided zoom over 2–10: the zoom-out ramp (0.5 s) begins at 9.5.
-    TimelineZoomRegion guided = zoom(2, 10, 2, 1, Preset::guided);
+    TimelineZoomRegion guided = presetZoom(2, 10, 2, 1, Preset::guided);
     auto pointer = track({{0, 90, 50}, {2000, 10, 50}, {5000, 80, 50}, {9500, 20, 50}, {9800, 90, 50}});
     struct Case {
         double time, focusX;
@@ -186,7 +187,7 @@ TEST(TimelineZoomFocus, ThePointerIsReadWithinTheZoomsHold) {
     EXPECT_EQ(fixed, (Point{0.5, 0.5}));
 
     // Not following, no track or an empty track: the fixed point, held within the preset's focus limits.
-    TimelineZoomRegion subtle = zoom(0, 10, 2, 1, Preset::subtle);
+    TimelineZoomRegion subtle = presetZoom(0, 10, 2, 1, Preset::subtle);
     subtle.focusX = 0.95;
     subtle.focusY = 0.02;
     auto empty = track({});
@@ -206,13 +207,13 @@ TEST(TimelineZoomCanvasTransform, ScaleOverOneZoom) {
         double duration;
         std::vector<std::pair<double, std::optional<double>>> scales;
     };
-    TimelineEditSnapshot atSpeed2 = withZooms({zoom(10, 12, 1.75)}, {clip(0, 30, 2)});
-    TimelineEditSnapshot shallow = withZooms({zoom(10, 12, 0.5)});
-    TimelineEditSnapshot cutOut = withZooms({zoom(10, 12, 1.75)}, {clip(0, 9), clip(13, 30)});
-    TimelineEditSnapshot cutInside = withZooms({zoom(10, 12, 1.75)}, {clip(0, 11), clip(11.5, 30)});
+    TimelineEditSnapshot atSpeed2 = withZooms({presetZoom(10, 12, 1.75)}, {clip(0, 30, 2)});
+    TimelineEditSnapshot shallow = withZooms({presetZoom(10, 12, 0.5)});
+    TimelineEditSnapshot cutOut = withZooms({presetZoom(10, 12, 1.75)}, {clip(0, 9), clip(13, 30)});
+    TimelineEditSnapshot cutInside = withZooms({presetZoom(10, 12, 1.75)}, {clip(0, 11), clip(11.5, 30)});
     for (const auto& c : std::vector<Case>{
              {"balanced at speed 1",
-              withZooms({zoom(10, 12, 1.75)}),
+              withZooms({presetZoom(10, 12, 1.75)}),
               30,
               {{9.99, std::nullopt},
                {10, 1},
@@ -234,7 +235,7 @@ TEST(TimelineZoomCanvasTransform, ScaleOverOneZoom) {
         for (auto [time, scale] : c.scales)
             expectEffect(Transform::activeEffect(c.edits, plan, time, nullptr), scale, time);
     }
-    auto edits = withZooms({zoom(10, 12, 1.75)});
+    auto edits = withZooms({presetZoom(10, 12, 1.75)});
     edits.zoomRegions.edit()[0].focusX = 0.3;
     auto effect = Transform::activeEffect(edits, TimelineExportEditPlan::build(30, edits), 11, nullptr);
     ASSERT_TRUE(effect);
@@ -242,9 +243,9 @@ TEST(TimelineZoomCanvasTransform, ScaleOverOneZoom) {
 }
 
 TEST(TimelineZoomCanvasTransform, HandOverBetweenTouchingZooms) {
-    TimelineZoomRegion a = zoom(2, 4, 1.5, 1);
+    TimelineZoomRegion a = presetZoom(2, 4, 1.5, 1);
     a.focusX = 0.2;
-    TimelineZoomRegion b = zoom(4, 6, 2.0, 2);
+    TimelineZoomRegion b = presetZoom(4, 6, 2.0, 2);
     b.focusX = 0.8;
     struct Case {
         double time, scale, focusX;
@@ -262,17 +263,17 @@ TEST(TimelineZoomCanvasTransform, HandOverBetweenTouchingZooms) {
     check(withZooms({b, a}), {{3.9, 1.5, 0.2}, {4, 1.5, 0.2}, {4.225, 1.75, 0.5}, {5, 2, 0.8}, {5.825, 1.5, 0.8}});
 
     // Overlapping zooms: the later start is in force.
-    TimelineZoomRegion late = zoom(3, 5, 3.0, 3);
+    TimelineZoomRegion late = presetZoom(3, 5, 3.0, 3);
     check(withZooms({late, a}), {{2.5, 1.5, 0.2}, {3.5, 3, 0.5}});
 
     // Pieces of one zoom are no neighbours: across a segment edge (a camera clip edge at 5) it ramps out and in.
-    TimelineEditSnapshot edits = withZooms({zoom(4, 6, 2.0, 2)});
+    TimelineEditSnapshot edits = withZooms({presetZoom(4, 6, 2.0, 2)});
     edits.cameraClips = {TimelineCameraClip{id(9), {5, 30}, {}}};
     check(edits, {{4.825, 1.5, 0.5}, {5, 1, 0.5}});
 }
 
 TEST(TimelineZoomCanvasTransform, ZoomsPlayOnTheirOwnSourceOnly) {
-    TimelineZoomRegion onB = zoom(1, 3, 2.0, 1);
+    TimelineZoomRegion onB = presetZoom(1, 3, 2.0, 1);
     onB.source = "B";
     TimelineClip fromB = clip(0, 4);
     fromB.source = "B";
@@ -348,8 +349,8 @@ TEST(TimelineZoomCanvasTransform, AgreesWithTheWholeScanOnRandomTimelines) {
         std::vector<TimelineZoomRegion> zooms;
         for (int i = 0; i < 12; ++i) {
             double start = std::round(uniform(0, 55) * 4) / 4;
-            TimelineZoomRegion z = zoom(start, start + std::round(uniform(0.25, 5) * 4) / 4, uniform(0.8, 3), i + 1,
-                                        allCases<Preset>()[std::size_t(i) % 5]);
+            TimelineZoomRegion z = presetZoom(start, start + std::round(uniform(0.25, 5) * 4) / 4, uniform(0.8, 3),
+                                              i + 1, allCases<Preset>()[std::size_t(i) % 5]);
             z.followsCursor = false;
             if (i % 5 == 4) z.source = "B";
             zooms.push_back(z);

@@ -1,7 +1,7 @@
 #include "TimelineTestSupport.h"
 
-#include "Editor/Ported/TimelineEditing/TimelineEditEvent.h"
-#include "Editor/Ported/TimelineEditing/TimelineZoomEdits.h"
+#include "Editor/Timeline/TimelineEditEvent.h"
+#include "Editor/Timeline/TimelineZoomEdits.h"
 #include "tests/support/NonFinite.h"
 
 #include <cmath>

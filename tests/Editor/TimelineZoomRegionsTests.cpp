@@ -1,5 +1,5 @@
-#include "Editor/Ported/PlaybackTime.h"
-#include "Editor/Ported/TimelineEditing/TimelineZoomRegions.h"
+#include "Editor/Timeline/PlaybackTime.h"
+#include "Editor/Timeline/TimelineZoomRegions.h"
 
 #include "TimelineTestSupport.h"
 #include "tests/support/NonFinite.h"
@@ -15,8 +15,8 @@ namespace {
 using TestSupport::infinity;
 using TestSupport::notANumber;
 
-TimelineZoomRegion zoom(double start, double end, int number, TimelineZoomMode mode = TimelineZoomMode::manual,
-                        std::optional<std::string> source = std::nullopt) {
+TimelineZoomRegion numberedZoom(double start, double end, int number, TimelineZoomMode mode = TimelineZoomMode::manual,
+                                std::optional<std::string> source = std::nullopt) {
     TimelineZoomRegion region;
     region.id = id(number);
     region.span = {start, end};
@@ -66,12 +66,17 @@ TEST(TimelineZoomRegions, AddingAZoomAtThePlayhead) {
              {"before the start", -3, 30, {}, TimelineSpan{0, 1}, "Added zoom at 0:00."},
              {"a NaN playhead", notANumber, 30, {}, TimelineSpan{0, 1}, "Added zoom at 0:00."},
              {"a short recording", 0.2, 0.5, {}, TimelineSpan{0.2, 0.5}, "Added zoom at 0:00."},
-             {"touching the next zoom", 5, 30, {zoom(6, 7, 1)}, TimelineSpan{5, 6}, "Added zoom at 0:05."},
-             {"on another zoom", 5, 30, {zoom(5.5, 7, 1)}, std::nullopt, "Cannot place zoom on top of another zoom."},
+             {"touching the next zoom", 5, 30, {numberedZoom(6, 7, 1)}, TimelineSpan{5, 6}, "Added zoom at 0:05."},
+             {"on another zoom",
+              5,
+              30,
+              {numberedZoom(5.5, 7, 1)},
+              std::nullopt,
+              "Cannot place zoom on top of another zoom."},
              {"beside another source's zoom at the same seconds",
               5,
               30,
-              {zoom(4, 5.5, 1, TimelineZoomMode::manual, "B")},
+              {numberedZoom(4, 5.5, 1, TimelineZoomMode::manual, "B")},
               TimelineSpan{5, 6},
               "Added zoom at 0:05."},
              {"no video", 5, 0, {}, std::nullopt, "Open a video before adding timeline edits."},
@@ -108,7 +113,7 @@ TEST(TimelineZoomRegions, TrimsAndAnnotationsAreNotAdded) {
     for (auto [kind, status] : {std::pair{TimelineRegionKind::trim, "Use clip splitting instead of trim sections."},
                                 {TimelineRegionKind::annotation, "Annotations are currently unavailable."}}) {
         TimelineEditState state = TimelineEditState::empty();
-        state.snapshot.zoomRegions = {zoom(0, 1, 1)};
+        state.snapshot.zoomRegions = {numberedZoom(0, 1, 1)};
         state.select(TimelineRegionKind::zoom, id(1));
         Zooms::add(state, kind, 5, 30);
         EXPECT_EQ(state.statusMessage, status);
@@ -120,12 +125,15 @@ TEST(TimelineZoomRegions, TrimsAndAnnotationsAreNotAdded) {
 TEST(TimelineZoomRegions, ReplacingAndSwitchingAutomaticZooms) {
     using Mode = TimelineZoomMode;
     TimelineEditState state = TimelineEditState::empty();
-    state.snapshot.zoomRegions = {zoom(8, 9, 1, Mode::manual), zoom(2, 3, 2, Mode::automatic),
-                                  zoom(1, 2, 3, Mode::automatic, "B"), zoom(0, 1, 4, Mode::manual, "B")};
-    state.snapshot.hiddenAutoZooms = {zoom(4, 5, 5, Mode::automatic), zoom(6, 7, 6, Mode::automatic, "B")};
+    state.snapshot.zoomRegions = {numberedZoom(8, 9, 1, Mode::manual), numberedZoom(2, 3, 2, Mode::automatic),
+                                  numberedZoom(1, 2, 3, Mode::automatic, "B"),
+                                  numberedZoom(0, 1, 4, Mode::manual, "B")};
+    state.snapshot.hiddenAutoZooms = {numberedZoom(4, 5, 5, Mode::automatic),
+                                      numberedZoom(6, 7, 6, Mode::automatic, "B")};
     state.select(TimelineRegionKind::zoom, id(1));
 
-    Zooms::replaceAutoZooms(state, {zoom(9, 10, 10, Mode::manual), zoom(3, 4, 11), zoom(5, 6, 12)});
+    Zooms::replaceAutoZooms(state,
+                            {numberedZoom(9, 10, 10, Mode::manual), numberedZoom(3, 4, 11), numberedZoom(5, 6, 12)});
     EXPECT_EQ(idsOf(state.snapshot.zoomRegions), (std::vector{id(4), id(3), id(11), id(12), id(1), id(10)}));
     for (const auto& z : state.snapshot.zoomRegions) {
         bool generated = z.id == id(10) || z.id == id(11) || z.id == id(12);
@@ -150,7 +158,7 @@ TEST(TimelineZoomRegions, ReplacingAndSwitchingAutomaticZooms) {
 
     // Generated zooms become visible even while automatic zooms are off; the count reads in the singular.
     Zooms::setAutoZoomsOff(state.snapshot, true);
-    Zooms::replaceAutoZooms(state, {zoom(20, 21, 13)});
+    Zooms::replaceAutoZooms(state, {numberedZoom(20, 21, 13)});
     EXPECT_TRUE(state.snapshot.autoZoomsOff);
     EXPECT_EQ(idsOf(state.snapshot.zoomRegions), (std::vector{id(4), id(1), id(13)}));
     EXPECT_EQ(state.statusMessage, "Generated 1 automatic zoom.");
@@ -161,7 +169,8 @@ TEST(TimelineZoomRegions, ReplacingAndSwitchingAutomaticZooms) {
 
 TEST(TimelineZoomRegions, ZoomsOfOneSource) {
     TimelineEditSnapshot edits;
-    edits.zoomRegions = {zoom(0, 1, 1), zoom(1, 2, 2, TimelineZoomMode::manual, "B"), zoom(2, 3, 3)};
+    edits.zoomRegions = {numberedZoom(0, 1, 1), numberedZoom(1, 2, 2, TimelineZoomMode::manual, "B"),
+                         numberedZoom(2, 3, 3)};
     edits.annotationRegions = {TimelineAnnotationRegion{id(4), {0, 1}, "hello", 0.5, 0.5, 20}};
     edits.cameraClips = {TimelineCameraClip{id(5), {0, 5}, {}}};
     edits.audioClips = {audioClip(0, 0, 1, 6)};

@@ -1,6 +1,6 @@
 #include "CompositorTestSupport.h"
+#include "Editor/Compositor/VideoCompositorError.h"
 #include "Editor/Media/VideoCompositionFrames.h"
-#include "Editor/Ported/VideoCompositorError.h"
 #include "Platform/media/Asset.h"
 
 #include "tests/support/IndexedMovie.h"

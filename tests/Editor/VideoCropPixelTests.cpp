@@ -1,5 +1,5 @@
-#include "Editor/Ported/VideoCropSelection.h"
-#include "Editor/Ported/VideoPreviewAspectPreset.h"
+#include "Editor/Look/VideoCropSelection.h"
+#include "Editor/Look/VideoPreviewAspectPreset.h"
 #include "tests/support/NonFinite.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Editor/Ported/VideoExportCancellationToken.h"
-#include "Editor/Ported/VideoExportRendererError.h"
-#include "Editor/Ported/VideoExportSizing.h"
+#include "Editor/Compositor/VideoExportRendererSizing.h"
+#include "Editor/Export/VideoExportCancellationToken.h"
+#include "Editor/Media/VideoExportRendererError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Editor/Ported/VideoExportOverlay.h"
+#include "Editor/Compositor/VideoExportRendererOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TimelineExportEditPlan planOf(const TimelineEditSnapshot& edits, double duration
     return TimelineExportEditPlan::build(duration, edits);
 }
 
-TimelineAnnotationRegion annotation(double start, double end, std::string text) {
+TimelineAnnotationRegion annotationRegion(double start, double end, std::string text) {
     TimelineAnnotationRegion region;
     region.id = QUuid::createUuid();
     region.span = {start, end};
@@ -56,25 +56,33 @@ TEST(VideoExportOverlay, AnnotationsFollowTheEditAndKeepTheirWidthRule) {
     };
     std::string hundred(100, 'a');
     const Case cases[] = {
-        {"a short text inside the first clip", {sourcedClip(0, 10)}, annotation(1, 3, "Hi"), {{1, 3}}, 180},
+        {"a short text inside the first clip", {sourcedClip(0, 10)}, annotationRegion(1, 3, "Hi"), {{1, 3}}, 180},
         {"a long text is held within 72 % of the width",
          {sourcedClip(0, 10)},
-         annotation(1, 3, hundred),
+         annotationRegion(1, 3, hundred),
          {{1, 3}},
          921.6},
-        {"a clip at double speed halves the span", {sourcedClip(0, 10, 2)}, annotation(2, 4, "Hi"), {{1, 2}}, 180},
+        {"a clip at double speed halves the span",
+         {sourcedClip(0, 10, 2)},
+         annotationRegion(2, 4, "Hi"),
+         {{1, 2}},
+         180},
         {"a cut inside the span gives a layer either side",
          {sourcedClip(0, 2), sourcedClip(3, 10)},
-         annotation(1, 4, "Hi"),
+         annotationRegion(1, 4, "Hi"),
          {{1, 2}, {2, 3}},
          180},
         {"a span cut out entirely gives none",
          {sourcedClip(0, 2), sourcedClip(3, 10)},
-         annotation(2.2, 2.8, "Hi"),
+         annotationRegion(2.2, 2.8, "Hi"),
          {},
          180},
-        {"only the recording's own clips count", {sourcedClip(0, 10, 1, "added")}, annotation(1, 3, "Hi"), {}, 180},
-        {"an empty span gives none", {sourcedClip(0, 10)}, annotation(3, 3, "Hi"), {}, 180},
+        {"only the recording's own clips count",
+         {sourcedClip(0, 10, 1, "added")},
+         annotationRegion(1, 3, "Hi"),
+         {},
+         180},
+        {"an empty span gives none", {sourcedClip(0, 10)}, annotationRegion(3, 3, "Hi"), {}, 180},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-#include "Editor/Ported/VideoExportMovie.h"
-#include "Editor/Ported/VideoExportRendererError.h"
+#include "Editor/Export/VideoExportRendererMovie.h"
+#include "Editor/Media/VideoExportRendererError.h"
 #include "Platform/Async.h"
 #include "Platform/MediaError.h"
 #include "tests/support/FfmpegTool.h"

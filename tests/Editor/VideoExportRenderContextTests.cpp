@@ -1,5 +1,5 @@
-#include "Editor/Ported/VideoExportRenderContext.h"
-#include "Editor/Ported/VideoExportRendererError.h"
+#include "Editor/Export/VideoExportRendererContext.h"
+#include "Editor/Media/VideoExportRendererError.h"
 #include "Platform/Async.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"
@@ -45,7 +45,7 @@ TimelineZoomRegion zoom(double start, double end) {
     return region;
 }
 
-TimelineAnnotationRegion annotation(double start, double end) {
+TimelineAnnotationRegion annotationOver(double start, double end) {
     TimelineAnnotationRegion region;
     region.id = QUuid::createUuid();
     region.span = {start, end};
@@ -146,7 +146,7 @@ TEST(VideoExportRenderContext, RoadIdentityAndOverlayFollowTheLookAndTheEdits) {
              o.cursorOverlay = CursorOverlaySettings{};
              o.cursorTelemetryURL = f.cursorTelemetry;
              e.zoomRegions = {zoom(1, 2)};
-             e.annotationRegions = {annotation(3, 4)};
+             e.annotationRegions = {annotationOver(3, 4)};
          },
          false,
          Road::compositor,

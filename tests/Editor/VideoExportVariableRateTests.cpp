@@ -1,5 +1,5 @@
-#include "Editor/Ported/VideoExportGIF.h"
-#include "Editor/Ported/VideoExportMovie.h"
+#include "Editor/Export/VideoExportRendererGIF.h"
+#include "Editor/Export/VideoExportRendererMovie.h"
 #include "Platform/Async.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/GifTiming.h"

@@ -1,4 +1,4 @@
-#include "Editor/VoiceCleanup/VoiceCleanupJobs.h"
+#include "Editor/Audio/VoiceCleanupJobs.h"
 #include "tests/Editor/VoiceTestMedia.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // Planning a voiceover take: its name, its fresh source id, its files and marker, the markers found beside a
 // recording, and the rule that a marker goes only once its take is saved.
 
-#include "Editor/Media/ProjectSourceFiles.h"
-#include "Editor/VoiceoverTakeMarker.h"
-#include "Editor/VoiceoverTakes.h"
+#include "Editor/Audio/VoiceoverTakeMarker.h"
+#include "Editor/Audio/VoiceoverTakes.h"
+#include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/Async.h"
 #include "Platform/Json.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,5 @@
+#include "Editor/Audio/WaveformSamples.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
-#include "Editor/WaveformSamples.h"
 #include "Platform/Async.h"
 
 #include "tests/support/FfmpegTool.h"

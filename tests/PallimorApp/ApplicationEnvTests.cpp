@@ -1,4 +1,4 @@
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/TokenStore.h"
 #include "Platform/FileWriting.h"

@@ -1,7 +1,7 @@
 #include "RunPallimor.h"
 
-#include "Editor/AutoZoomAnalysis.h"
-#include "Editor/Ported/AutoZoomGenerator.h"
+#include "Editor/Timeline/AutoZoomAnalysis.h"
+#include "Editor/Timeline/AutoZoomGenerator.h"
 #include "Platform/Async.h"
 #include "Platform/FileReading.h"
 #include "Platform/Json.h"

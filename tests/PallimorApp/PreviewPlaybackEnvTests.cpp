@@ -1,6 +1,6 @@
 // The editor fixture's recording, cut and sped up, played by the player on the test environment's sound server.
 
-#include "Editor/Media/EditedAsset.h"
+#include "Editor/Media/VideoExportRendererEditedAsset.h"
 #include "Platform/media/Player.h"
 
 #include "tests/Editor/TimelineTestSupport.h"

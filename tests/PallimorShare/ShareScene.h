@@ -4,7 +4,7 @@
 // side's closures played by the test (a render that writes a small movie and can be made to fail, a poster, no
 // captions, a fingerprint the test sets, a clipboard that keeps what it was given).
 
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "PallimorShare/ShareController.h"
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"

@@ -5,9 +5,9 @@
 // controller continues it instead of reserving a second link.
 
 #include "Editor/Coordinator/EditorCoordinator.h"
+#include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/EditorTimelineData.h"
-#include "Editor/Ported/VideoExportOptions.h"
-#include "Editor/ProjectStore.h"
+#include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/PendingUploadStore.h"
 #include "PallimorShare/ShareController.h"

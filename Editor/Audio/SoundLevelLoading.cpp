@@ -1,0 +1,119 @@
+#include "Editor/Audio/SoundLevelLoading.h"
+
+#include "Editor/Audio/TimelineAudioWaveformLoader.h"
+#include "Editor/Audio/WaveformSamples.h"
+#include "Editor/Foundation/BackgroundWork.h"
+#include "Editor/Media/AddClipError.h"
+#include "Editor/Media/AddedSourceImporter.h"
+#include "Editor/Media/AudioSourceImporter.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Project/RecordingAudioTracks.h"
+
+#include <cmath>
+#include <system_error>
+
+namespace Editor::SoundLevelLoading {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<double> measured(const Source& source) {
+    if (source.duration) return source.duration;
+    try {
+        if (source.kind == Source::Kind::audioSource)
+            return AudioSourceImporter::audioDuration(source.file, source.displayName);
+        return AddedSourceImporter::playableDuration(source.file, source.displayName);
+    } catch (const AddClipError&) {
+        return std::nullopt;
+    }
+}
+
+std::vector<double> levels(const fs::path& file, const std::optional<std::vector<int>>& tracks, int count,
+                           double duration) {
+    // No track to read: the file is not even opened.
+    if (tracks && tracks->empty()) return {};
+    return TimelineAudioWaveformLoader::readWaveform(file, count, tracks, duration).samples;
+}
+
+struct SortedTracks {
+    std::vector<int> voice;
+    std::vector<int> other;
+};
+
+SortedTracks sortedTracks(const Source& source) {
+    SortedTracks sorted;
+    auto tracks = RecordingAudioTracks::audioTracks(source.file);
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        bool voice =
+            source.kind == Source::Kind::recording ? RecordingAudioTracks::channelCount(tracks[i]) == 1 : i == 0;
+        (voice ? sorted.voice : sorted.other).push_back(int(i));
+    }
+    return sorted;
+}
+
+} // namespace
+
+std::optional<Source> resolve(const fs::path& screenVideo, double recordingDuration,
+                              const std::vector<TimelineSource>& sources,
+                              const std::vector<TimelineAudioSource>& audioSources, const std::string& key) {
+    if (key == ProjectSourceFiles::primaryKey)
+        return Source{screenVideo, Source::Kind::recording, recordingDuration, ""};
+    for (const TimelineSource& source : sources) {
+        if (source.id != key) continue;
+        auto file = ProjectSourceFiles::videoFile(screenVideo, source);
+        if (!file) return std::nullopt;
+        auto kind = source.kind == TimelineSource::Kind::recording ? Source::Kind::recording : Source::Kind::plainFile;
+        return Source{*file, kind, std::nullopt, source.displayName};
+    }
+    for (const TimelineAudioSource& source : audioSources) {
+        if (source.id != key) continue;
+        auto file = ProjectSourceFiles::audioFile(screenVideo, source);
+        if (!file) return std::nullopt;
+        return Source{*file, Source::Kind::audioSource, std::nullopt, source.displayName};
+    }
+    return std::nullopt;
+}
+
+std::optional<SourceSoundLevels> read(const Source& source) {
+    std::optional<double> duration = measured(source);
+    if (!duration) return std::nullopt;
+    std::optional<int> count = WaveformSamples::bucketCount(*duration);
+    if (!count) return std::nullopt;
+    SourceSoundLevels result;
+    result.duration = *duration;
+    if (source.kind == Source::Kind::audioSource) {
+        result.voice = levels(source.file, std::nullopt, *count, *duration);
+        return result;
+    }
+    SortedTracks tracks = sortedTracks(source);
+    result.voice = levels(source.file, tracks.voice, *count, *duration);
+    result.other = levels(source.file, tracks.other, *count, *duration);
+    return result;
+}
+
+std::optional<std::vector<double>> readCleanedVoice(const fs::path& screenVideo, const std::string& key,
+                                                    const SourceSoundLevels& matching) {
+    if (matching.voice.empty() || !std::isfinite(matching.duration)) return std::nullopt;
+    auto file = ProjectSourceFiles::cleanedVoice(screenVideo, key);
+    std::error_code error;
+    if (!file || !fs::exists(*file, error)) return std::nullopt;
+    auto cleaned = levels(*file, std::nullopt, int(matching.voice.size()), matching.duration);
+    if (cleaned.empty()) return std::nullopt;
+    return cleaned;
+}
+
+QCoro::Task<std::optional<SourceSoundLevels>> load(Source source) {
+    auto job = [source] { return read(source); };
+    std::optional<SourceSoundLevels> result = co_await BackgroundWork::run(std::move(job));
+    co_return result;
+}
+
+QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoice(fs::path screenVideo, std::string key,
+                                                                 SourceSoundLevels matching) {
+    auto job = [screenVideo, key, matching] { return readCleanedVoice(screenVideo, key, matching); };
+    std::optional<std::vector<double>> result = co_await BackgroundWork::run(std::move(job));
+    co_return result;
+}
+
+} // namespace Editor::SoundLevelLoading

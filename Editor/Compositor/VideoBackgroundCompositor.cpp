@@ -1,0 +1,75 @@
+#include "Editor/Compositor/VideoBackgroundCompositor.h"
+
+#include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
+#include "Editor/Compositor/VideoFrameComposer.h"
+#include "Editor/Compositor/VideoFrameLayout.h"
+
+#include <QColorSpace>
+#include <QPainter>
+
+namespace Editor {
+namespace {
+
+using Kind = VideoCompositorError::Kind;
+
+const QImage* frameOf(const VideoCompositionRequest& request, int32_t trackID) {
+    auto found = request.sourceFrames.find(trackID);
+    if (found == request.sourceFrames.end() || found->second.isNull()) return nullptr;
+    return &found->second;
+}
+
+} // namespace
+
+VideoBackgroundCompositor::VideoBackgroundCompositor()
+    : composer_(std::make_unique<VideoFrameComposer>()),
+      renderingQueue_(std::make_unique<Platform::SerialQueue>("pallimor.video.compositor")) {}
+
+// The queue goes first: it finishes the frames already submitted while the composer still exists.
+VideoBackgroundCompositor::~VideoBackgroundCompositor() { renderingQueue_.reset(); }
+
+QImage VideoBackgroundCompositor::startRequest(const VideoCompositionRequest& request) {
+    return renderingQueue_->sync([this, &request] { return composeFrame(request); });
+}
+
+void VideoBackgroundCompositor::cancelAllPendingVideoCompositionRequests() {
+    if (renderingQueue_->isCurrent()) return;
+    renderingQueue_->sync([] {});
+}
+
+QImage VideoBackgroundCompositor::composeFrame(const VideoCompositionRequest& request) {
+    auto* instruction = dynamic_cast<const VideoBackgroundCompositionInstruction*>(request.instruction.get());
+    if (!instruction) throw VideoCompositorError(Kind::missingInstruction);
+    double seconds = request.compositionTime;
+    const VideoBackgroundCompositionInstruction* drawing = nullptr;
+    const QImage* source = nullptr;
+    for (auto* candidate : instruction->candidates(seconds)) {
+        if ((source = frameOf(request, candidate->fields().sourceTrackID))) {
+            drawing = candidate;
+            break;
+        }
+    }
+    if (!drawing) throw VideoCompositorError(Kind::missingSourceFrame);
+
+    QSize outputSize = renderPixels(instruction->fields().renderSize);
+    QImage buffer = request.newOutputBuffer ? request.newOutputBuffer(outputSize) : QImage();
+    if (buffer.isNull() || buffer.size() != outputSize || buffer.format() != outputPixelFormat)
+        throw VideoCompositorError(Kind::renderBufferUnavailable);
+    const QImage* facecam =
+        drawing->fields().facecamTrackID ? frameOf(request, *drawing->fields().facecamTrackID) : nullptr;
+
+    QSize drawingSize = renderPixels(drawing->fields().renderSize);
+    if (drawingSize == outputSize) {
+        composer_->compose(buffer, *source, facecam, *drawing, seconds);
+    } else {
+        // A source instruction of another size is drawn at its own size into the request's frame.
+        QImage frame(drawingSize, outputPixelFormat);
+        composer_->compose(frame, *source, facecam, *drawing, seconds);
+        buffer.fill(Qt::transparent);
+        QPainter painter(&buffer);
+        painter.drawImage(0, 0, frame);
+    }
+    buffer.setColorSpace(QColorSpace::SRgb);
+    return buffer;
+}
+
+} // namespace Editor

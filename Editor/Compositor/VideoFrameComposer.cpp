@@ -1,0 +1,149 @@
+#include "Editor/Compositor/VideoFrameComposer.h"
+
+#include "Editor/Compositor/FacecamLayer.h"
+#include "Editor/Compositor/VideoCompositorError.h"
+#include "Editor/Timeline/TimelineZoomCanvasTransform.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Editor {
+namespace {
+
+constexpr size_t keptBackdrops = 4;
+
+bool sameLook(const VideoBackgroundCompositionInstruction::Fields& a,
+              const VideoBackgroundCompositionInstruction::Fields& b) {
+    return a.styling == b.styling && a.cropRect == b.cropRect && a.normalizedSize == b.normalizedSize &&
+           a.renderSize == b.renderSize;
+}
+
+QImage upright(const QImage& frame, const QTransform& transform) {
+    if (transform.isIdentity()) return frame;
+    return frame.transformed(transform, Qt::SmoothTransformation);
+}
+
+// Copies `from` into `to` everywhere except `hole`.
+void copyAround(const QImage& from, QImage& to, QRect hole) {
+    const int width = from.width();
+    for (int y = 0; y < from.height(); ++y) {
+        const uchar* source = from.constScanLine(y);
+        uchar* target = to.scanLine(y);
+        if (y < hole.top() || y > hole.bottom() || hole.isEmpty()) {
+            std::memcpy(target, source, size_t(width) * 4);
+            continue;
+        }
+        std::memcpy(target, source, size_t(hole.left()) * 4);
+        size_t right = size_t(hole.right() + 1);
+        std::memcpy(target + right * 4, source + right * 4, (size_t(width) - right) * 4);
+    }
+}
+
+// Where the rounded corners cover a pixel only partly, the backdrop shows through in proportion.
+void blendEdges(QImage& frame, const VideoFrameBackdrop& backdrop) {
+    for (const auto& edge : backdrop.edges) {
+        auto* out = reinterpret_cast<uint8_t*>(frame.scanLine(edge.y)) + size_t(edge.x) * 4;
+        auto* base = reinterpret_cast<const uint8_t*>(backdrop.base.constScanLine(edge.y)) + size_t(edge.x) * 4;
+        unsigned keep = edge.coverage;
+        for (int c = 0; c < 4; ++c) out[c] = uint8_t((out[c] * keep + base[c] * (255 - keep) + 127) / 255);
+    }
+}
+
+} // namespace
+
+const VideoFrameBackdrop& VideoFrameComposer::backdrop(const VideoBackgroundCompositionInstruction::Fields& fields,
+                                                       QSize sourceSize) {
+    auto found = std::find_if(backdrops_.begin(), backdrops_.end(), [&](const BackdropEntry& entry) {
+        return entry.sourceSize == sourceSize && sameLook(entry.key, fields);
+    });
+    if (found != backdrops_.end()) {
+        std::rotate(backdrops_.begin(), found, found + 1);
+        return *backdrops_.front().backdrop;
+    }
+    BackdropEntry entry;
+    entry.key.styling = fields.styling;
+    entry.key.cropRect = fields.cropRect;
+    entry.key.normalizedSize = fields.normalizedSize;
+    entry.key.renderSize = fields.renderSize;
+    entry.sourceSize = sourceSize;
+    entry.backdrop = std::make_shared<const VideoFrameBackdrop>(VideoFrameBackdrop::make(fields, sourceSize));
+    backdrops_.insert(backdrops_.begin(), std::move(entry));
+    if (backdrops_.size() > keptBackdrops) backdrops_.pop_back();
+    return *backdrops_.front().backdrop;
+}
+
+void VideoFrameComposer::drawVideo(QImage& frame, const VideoFrameBackdrop& backdrop, const QImage& source) {
+    // An opaque source covers its rectangle completely, so the backdrop is copied only around it and the picture
+    // replaces the pixels instead of blending with them.
+    bool opaque = !source.hasAlphaChannel();
+    QRect pixels = backdrop.videoPixels;
+    if (opaque)
+        copyAround(backdrop.base, frame, pixels);
+    else
+        copyAround(backdrop.base, frame, QRect());
+    if (pixels.isEmpty()) return;
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (opaque) painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QRectF(pixels), source, backdrop.sourceRect);
+    painter.end();
+    blendEdges(frame, backdrop);
+}
+
+bool VideoFrameComposer::zooms(const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
+                               QTransform& transform, QSize frameSize) const {
+    if (fields.edits.zoomRegions.empty()) return false;
+    const CursorTelemetryTrack* track = fields.cursorTrack ? &*fields.cursorTrack : nullptr;
+    auto effect = TimelineZoomCanvasTransform::activeEffect(fields.edits, fields.editPlan, seconds, track);
+    if (!effect || !(effect->scale > 1)) return false;
+    QPointF anchor(frameSize.width() * effect->focus.x, frameSize.height() * effect->focus.y);
+    transform = QTransform::fromTranslate(anchor.x(), anchor.y());
+    transform.scale(effect->scale, effect->scale);
+    transform.translate(-anchor.x(), -anchor.y());
+    return true;
+}
+
+void VideoFrameComposer::compose(QImage& output, const QImage& source, const QImage* facecam,
+                                 const VideoBackgroundCompositionInstruction& instruction, double seconds) {
+    const auto& fields = instruction.fields();
+    QImage screen = upright(source, fields.preferredTransform);
+    const VideoFrameBackdrop& backdrop = this->backdrop(fields, screen.size());
+    QSize frameSize = backdrop.layout.frameSize;
+    if (output.size() != frameSize || output.format() != QImage::Format_ARGB32_Premultiplied ||
+        backdrop.base.isNull() || screen.isNull())
+        throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
+
+    QTransform zoom;
+    bool zoomed = zooms(fields, seconds, zoom, frameSize);
+    if (zoomed && zoomScratch_.size() != frameSize)
+        zoomScratch_ = QImage(frameSize, QImage::Format_ARGB32_Premultiplied);
+    if (zoomed && zoomScratch_.isNull()) throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
+    QImage& frame = zoomed ? zoomScratch_ : output;
+
+    drawVideo(frame, backdrop, screen);
+    auto facecamPlacement = facecam ? FacecamLayer::place(instruction, seconds) : std::nullopt;
+    QImage camera = facecamPlacement ? upright(*facecam, fields.facecamPreferredTransform) : QImage();
+    {
+        QPainter painter(&frame);
+        cursorLayer_.draw(painter, fields, seconds, backdrop.layout.content, frameSize);
+        if (facecamPlacement && !facecamPlacement->overZoom)
+            FacecamLayer::draw(painter, camera, fields.facecamNormalizedSize, *facecamPlacement, facecamMasks_);
+    }
+
+    QPainter painter(&output);
+    if (zoomed) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(zoom);
+        painter.drawImage(0, 0, zoomScratch_);
+        painter.resetTransform();
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (facecamPlacement && facecamPlacement->overZoom)
+        FacecamLayer::draw(painter, camera, fields.facecamNormalizedSize, *facecamPlacement, facecamMasks_);
+    if (instruction.captions) instruction.captions->draw(painter, seconds, frameSize);
+}
+
+} // namespace Editor

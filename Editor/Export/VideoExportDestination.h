@@ -1,0 +1,71 @@
+#pragma once
+
+// Where an export is written. The export writes into a file that has no name until it is complete; the finished file
+// then replaces the destination in one rename. A failed, cancelled or killed export therefore leaves whatever was there
+// before untouched and nothing of its own behind. (On a file system that cannot make nameless files the temporary has
+// a hidden name beside the destination instead, removed on failure; only a kill leaves that one behind.)
+//
+// Its failures name the user's file and what failed, never the temporary: a VideoExportRendererError of the kind the
+// export gives for its destination (`exportFailed` for a movie, `gifDestinationUnavailable` for a GIF) whose text goes
+// on to say what happened to which file.
+
+#include "Editor/Media/VideoExportRendererError.h"
+#include "Platform/FileWriting.h"
+
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace Editor {
+
+class VideoExportDestination {
+public:
+    using Kind = VideoExportRendererError::Kind;
+
+    // Refuses (VideoExportRendererError exportFailed) a destination that is a folder, or the project's recording or
+    // one of the files that sit beside it. Makes the temporary file in the destination's folder; throws
+    // VideoExportRendererError(`failureKind`) when it cannot.
+    VideoExportDestination(std::filesystem::path target, const std::filesystem::path& recording,
+                           Kind failureKind = Kind::exportFailed);
+    // Drops the temporary file unless it was committed.
+    ~VideoExportDestination();
+    VideoExportDestination(const VideoExportDestination&) = delete;
+    VideoExportDestination& operator=(const VideoExportDestination&) = delete;
+
+    const std::filesystem::path& target() const { return target_; }
+    // A name that opens the temporary file while this destination lives, for writers that open files by name (a
+    // link of this process to the open file where the file has no name).
+    const std::filesystem::path& temporaryPath() const { return temporary_; }
+    // A descriptor of its own on the temporary file, open for reading and writing. Throws like `writeFailure`.
+    Platform::UniqueFd openTemporary() const;
+    // The destination's folder, where the export may set files aside meanwhile (nameless ones).
+    std::filesystem::path folder() const;
+
+    // Makes the finished file durable and moves it over the destination. Throws like `writeFailure`.
+    void commit();
+
+    // The error for a failure while the export writes (a full disk, a write refused): the failure kind's text, then
+    // which file could not be written and why. `error` is what the writer threw (FileError, MediaError or another).
+    VideoExportRendererError writeFailure(const std::exception& error) const;
+
+    // Why writing to `target` is refused (it is a folder, the recording or one of its companions); nullopt when it
+    // is not.
+    static std::optional<std::string> refusal(const std::filesystem::path& target,
+                                              const std::filesystem::path& recording);
+    static bool isRefused(const std::filesystem::path& target, const std::filesystem::path& recording) {
+        return refusal(target, recording).has_value();
+    }
+
+private:
+    VideoExportRendererError failure(const std::string& whatHappened) const;
+    void makeTemporary();
+
+    std::filesystem::path target_;
+    Kind failureKind_;
+    Platform::UniqueFd nameless_; // the temporary file when it has no name
+    std::filesystem::path temporary_;
+    bool committed_ = false;
+};
+
+} // namespace Editor

@@ -1,0 +1,71 @@
+#include "Editor/Export/VideoExportRendererDrawing.h"
+
+#include "Editor/Compositor/VideoBackgroundCompositor.h"
+#include "Editor/Media/VideoExportRendererError.h"
+#include "Platform/BoundedQueue.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace Editor::VideoExportRenderer {
+
+namespace {
+
+// Frames waiting between two stages: enough to ride out a slow frame, and no more than fit in a queue's bytes.
+constexpr std::size_t queueDepth = 3;
+constexpr std::size_t queueBytes = 32 << 20;
+// What the drawing workers hold at once: each its source frames and the frames its compositor draws into and keeps
+// (the output and the background behind it, about three output frames).
+constexpr std::size_t drawingBytes = 288 << 20;
+constexpr std::size_t outputFramesPerWorker = 3;
+
+struct DecodedFrame {
+    std::int64_t position = 0;
+    VideoExportFrames::Sources sources;
+};
+
+} // namespace
+
+ComposedFrames::ComposedFrames(std::size_t frameBytes)
+    : Platform::ReorderingQueue<ComposedFrame>(framesWithin(2 * queueBytes, frameBytes, queueDepth * 2)) {}
+
+std::size_t framesWithin(std::size_t bytes, std::size_t frameBytes, std::size_t most) {
+    return std::clamp<std::size_t>(bytes / std::max<std::size_t>(frameBytes, 1), 1, std::max<std::size_t>(most, 1));
+}
+
+void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
+                  const std::vector<Platform::MediaTime>& times, int workers, const VideoExportCancellationToken* token,
+                  ComposedFrames& out, AfterDrawing afterDrawing) {
+    auto decoded = std::make_shared<Platform::BoundedQueue<DecodedFrame>>(
+        framesWithin(queueBytes, frames.sourceFrameBytes(), queueDepth));
+    std::size_t workerBytes = frames.sourceFrameBytes() + outputFramesPerWorker * frames.outputFrameBytes();
+    workers = int(framesWithin(drawingBytes, workerBytes, std::size_t(std::max(workers, 1))));
+    pipeline.onFailure([decoded, &out] {
+        decoded->abort();
+        out.abort();
+    });
+    pipeline.start("export.decode", [&frames, &times, token, decoded] {
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            if (token && token->isCancelled())
+                throw VideoExportRendererError(VideoExportRendererError::Kind::exportCancelled);
+            if (!decoded->push({std::int64_t(i), frames.sourcesAt(times[i])})) return;
+        }
+        decoded->close();
+    });
+    bool plain = frames.isPlain();
+    pipeline.startWorkers(
+        "export.draw", workers,
+        [&frames, &out, decoded, plain, afterDrawing](int worker) {
+            // The first worker draws with the video composition's own compositor, the others with fresh ones.
+            std::unique_ptr<VideoBackgroundCompositor> own;
+            if (worker > 0 && !plain) own = std::make_unique<VideoBackgroundCompositor>();
+            while (auto frame = decoded->pop()) {
+                ComposedFrame composed{frames.compose(frame->sources, own.get()), frame->sources.time};
+                if (afterDrawing) afterDrawing(frame->position, composed.image);
+                if (!out.push(frame->position, std::move(composed))) return;
+            }
+        },
+        [&out] { out.close(); });
+}
+
+} // namespace Editor::VideoExportRenderer

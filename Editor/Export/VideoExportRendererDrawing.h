@@ -1,0 +1,52 @@
+#pragma once
+
+// The picture stages every export that draws its frames shares: one stage walks the decoders through the output
+// times in order, and several workers draw the frames at once, each with a compositor of its own. The drawn frames
+// leave in the order of their times, through a queue that holds only a few, so memory stays the same however long
+// the export.
+//
+// Memory stays within bounds however large the frames too: each queue holds as many frames as fit in its share of
+// bytes (a few 1080p frames, a single 8K one), and only as many workers draw at once as their frames fit.
+
+#include "Editor/Export/VideoExportCancellationToken.h"
+#include "Editor/Export/VideoExportRendererFrames.h"
+#include "Platform/MediaTime.h"
+#include "Platform/Pipeline.h"
+#include "Platform/ReorderingQueue.h"
+
+#include <QImage>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace Editor::VideoExportRenderer {
+
+struct ComposedFrame {
+    QImage image;
+    Platform::MediaTime time;
+};
+
+// Drawn frames waiting for the stage that uses them, in the order of their times.
+class ComposedFrames : public Platform::ReorderingQueue<ComposedFrame> {
+public:
+    explicit ComposedFrames(std::size_t frameBytes);
+};
+
+// How many frames of `frameBytes` fit in `bytes`: at least one, at most `most`.
+std::size_t framesWithin(std::size_t bytes, std::size_t frameBytes, std::size_t most);
+
+// What a drawing worker does with each frame it drew before handing it on, given the frame's place in `times`.
+using AfterDrawing = std::function<void(std::int64_t position, const QImage& frame)>;
+
+// Starts the decoding stage and up to `workers` drawing workers (fewer for large frames) on `pipeline`, which feed
+// `out` the frame of each time in `times` and close it after the last; `out` is aborted when the pipeline fails. The
+// decoding stage throws VideoExportRendererError(exportCancelled) once `token` is set, seen before each frame; the
+// workers throw what `frames.compose` and `afterDrawing` throw. `frames`, `times` and `out` must outlive the pipeline's
+// stages.
+void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
+                  const std::vector<Platform::MediaTime>& times, int workers, const VideoExportCancellationToken* token,
+                  ComposedFrames& out, AfterDrawing afterDrawing = {});
+
+} // namespace Editor::VideoExportRenderer

@@ -1,0 +1,93 @@
+#include "Editor/Export/VideoExportRendererFrames.h"
+
+#include "Editor/Compositor/VideoBackgroundCompositor.h"
+#include "Editor/Compositor/VideoCompositorError.h"
+#include "Editor/Compositor/VideoFrameLayout.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace Editor::VideoExportRenderer {
+
+namespace {
+
+QImage plainFrame(const PlainVideoLayer& layer, const VideoExportFrames::Sources& sources, QSize size) {
+    QImage frame(size, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    for (const auto& source : sources.frames) {
+        if (source.trackID != layer.trackID || source.image.isNull()) continue;
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(layer.transform);
+        painter.drawImage(0, 0, source.image);
+    }
+    return frame;
+}
+
+} // namespace
+
+VideoExportFrames::VideoExportFrames(const RenderContext& context) : context_(context), source_(context.asset) {}
+
+VideoExportFrames::~VideoExportFrames() = default;
+
+VideoExportFrames::Sources VideoExportFrames::sourcesAt(Platform::MediaTime time) {
+    return {time, source_.framesAt(time)};
+}
+
+QImage VideoExportFrames::compose(const Sources& sources, VideoBackgroundCompositor* compositor) const {
+    QSize size = renderPixels(context_.outputSize);
+    QImage frame;
+    if (context_.plainLayer) {
+        frame = plainFrame(*context_.plainLayer, sources, size);
+    } else {
+        VideoCompositionRequest request;
+        request.instruction = context_.videoComposition.instruction(sources.time);
+        if (!request.instruction) throw VideoCompositorError(VideoCompositorError::Kind::missingInstruction);
+        for (const auto& source : sources.frames) request.sourceFrames[source.trackID] = source.image;
+        request.compositionTime = sources.time.seconds();
+        request.newOutputBuffer = [](QSize wanted) {
+            return QImage(wanted, VideoBackgroundCompositor::outputPixelFormat);
+        };
+        if (!compositor) compositor = context_.videoComposition.compositor.get();
+        frame = compositor->startRequest(request);
+    }
+    if (context_.overlay) context_.overlay->draw(frame, sources.time.seconds());
+    return frame;
+}
+
+std::size_t VideoExportFrames::outputFrameBytes() const {
+    QSize size = renderPixels(context_.outputSize);
+    return std::size_t(std::max(size.width(), 1)) * std::size_t(std::max(size.height(), 1)) * 4;
+}
+
+std::size_t VideoExportFrames::sourceFrameBytes() const {
+    std::size_t total = 0;
+    for (const Platform::CompositionTrack* track : context_.asset.tracks(Platform::AssetTrack::Kind::video)) {
+        std::size_t largest = 0;
+        for (const auto& segment : track->segments()) {
+            const Platform::AssetTrack* source =
+                segment.isEmpty() ? nullptr : segment.asset->track(segment.sourceTrackID);
+            if (source)
+                largest = std::max(largest, std::size_t(std::max(source->naturalSize.width, 0.0)) *
+                                                std::size_t(std::max(source->naturalSize.height, 0.0)) * 4);
+        }
+        total += largest;
+    }
+    return std::max<std::size_t>(total, 1);
+}
+
+Platform::PixelBuffer lentPixels(const QImage& frame) {
+    bool bgra = frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32 ||
+                frame.format() == QImage::Format_ARGB32_Premultiplied;
+    QImage image = bgra ? frame : frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    Platform::PixelBuffer buffer;
+    buffer.width = image.width();
+    buffer.height = image.height();
+    buffer.bytesPerRow = int(image.bytesPerLine());
+    buffer.bytes =
+        std::shared_ptr<std::uint8_t[]>(const_cast<std::uint8_t*>(image.constBits()), [keep = image](std::uint8_t*) {});
+    return buffer;
+}
+
+} // namespace Editor::VideoExportRenderer

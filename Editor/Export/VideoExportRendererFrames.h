@@ -1,0 +1,59 @@
+#pragma once
+
+// The output frames of an export's render context, in two steps that a pipeline may run on two threads: the
+// decoded source frames of an output time, then the finished frame drawn from them (through the frame compositor
+// or the plain layer, with the overlay on top). Composed frames are those VideoCompositionFrames makes of the
+// same video composition; the split lets decoding run ahead while the compositor draws.
+//
+// `sourcesAt` walks the composition's decoders forward and must be called from one thread at a time, with times
+// that mostly increase. `compose` may run on other threads meanwhile, several at once when each brings a
+// compositor of its own (a compositor draws one frame at a time).
+
+#include "Editor/Export/VideoExportRendererContext.h"
+#include "Platform/MediaTime.h"
+#include "Platform/PixelBuffer.h"
+#include "Platform/media/VideoFrameSource.h"
+
+#include <QImage>
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace Editor::VideoExportRenderer {
+
+class VideoExportFrames {
+public:
+    struct Sources {
+        Platform::MediaTime time;
+        std::vector<Platform::VideoFrameSource::Frame> frames;
+    };
+
+    explicit VideoExportFrames(const RenderContext& context);
+    ~VideoExportFrames();
+    VideoExportFrames(const VideoExportFrames&) = delete;
+    VideoExportFrames& operator=(const VideoExportFrames&) = delete;
+
+    // Throws only std::bad_alloc.
+    Sources sourcesAt(Platform::MediaTime time);
+    // The frame of the output size, 32-bit BGRA in memory. Throws VideoCompositorError (missingInstruction when no
+    // instruction covers the time, and the compositor's own errors).
+    // `compositor` draws the frame; the video composition's own when null.
+    QImage compose(const Sources& sources, VideoBackgroundCompositor* compositor = nullptr) const;
+    QImage frameAt(Platform::MediaTime time) { return compose(sourcesAt(time)); }
+    // Whether frames are drawn without the frame compositor (which `compose` then ignores).
+    bool isPlain() const { return bool(context_.plainLayer); }
+    // The bytes of one finished frame, and of the source frames of one time (every video track's picture).
+    std::size_t outputFrameBytes() const;
+    std::size_t sourceFrameBytes() const;
+
+private:
+    const RenderContext& context_;
+    Platform::VideoFrameSource source_;
+};
+
+// A frame's pixels lent to an encoder without a copy: the image stays alive as long as the buffer. A frame that is
+// not 32-bit BGRA in memory is converted first.
+Platform::PixelBuffer lentPixels(const QImage& frame);
+
+} // namespace Editor::VideoExportRenderer

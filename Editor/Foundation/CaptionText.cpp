@@ -1,0 +1,72 @@
+#include "Editor/Foundation/CaptionText.h"
+
+#include <QList>
+#include <QString>
+#include <QTextBoundaryFinder>
+
+namespace Editor::CaptionText {
+namespace {
+
+int64_t graphemeCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int64_t count = 0;
+    while (finder.toNextBoundary() > 0) ++count;
+    return count;
+}
+
+QString lastGrapheme(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.toEnd();
+    qsizetype end = finder.position();
+    qsizetype start = finder.toPreviousBoundary();
+    return start < 0 ? QString() : text.mid(start, end - start);
+}
+
+bool breaksLines(char32_t codePoint) {
+    return QChar::category(codePoint) == QChar::Other_Control || codePoint == 0x2028 || codePoint == 0x2029;
+}
+
+} // namespace
+
+int64_t length(const std::string& text) { return graphemeCount(QString::fromStdString(text)); }
+
+std::string joined(const std::vector<std::string>& texts) {
+    std::string result;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) result += ' ';
+        result += texts[i];
+    }
+    return result;
+}
+
+std::vector<std::string> tokens(const std::string& text) {
+    std::vector<std::string> result;
+    QString piece;
+    auto flush = [&] {
+        if (!piece.isEmpty()) result.push_back(piece.toStdString());
+        piece.clear();
+    };
+    // No white-space character lies outside the Basic Multilingual Plane, so a surrogate pair is never a separator.
+    for (QChar c : QString::fromStdString(text)) {
+        if (c.isSpace())
+            flush();
+        else
+            piece += c;
+    }
+    flush();
+    return result;
+}
+
+bool endsSentence(const std::string& text) {
+    QString last = lastGrapheme(QString::fromStdString(text));
+    return last == u"." || last == u"?" || last == u"!";
+}
+
+std::string singleLine(const std::string& text) {
+    QString result;
+    for (char32_t codePoint : QString::fromStdString(text).toUcs4())
+        result += breaksLines(codePoint) ? QString(QChar(u' ')) : QString::fromUcs4(&codePoint, 1);
+    return result.toStdString();
+}
+
+} // namespace Editor::CaptionText

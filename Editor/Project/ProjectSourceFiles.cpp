@@ -1,0 +1,124 @@
+#include "Editor/Project/ProjectSourceFiles.h"
+
+#include "Editor/Foundation/RawValueEnum.h"
+
+#include <algorithm>
+
+namespace Editor::ProjectSourceFiles {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t longestKey = 64;
+
+bool isKeyCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+template <std::size_t N>
+bool isListed(const std::array<std::string_view, N>& list, std::string_view extension) {
+    return std::find(list.begin(), list.end(), extension) != list.end();
+}
+
+// `name` in the recording's folder, provided it stays a plain name there.
+std::optional<fs::path> besideRecording(const fs::path& primary, const std::string& name) {
+    fs::path folder = primary.parent_path();
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) return std::nullopt;
+    fs::path result = folder / name;
+    if (result.parent_path() != folder) return std::nullopt;
+    return result;
+}
+
+std::optional<fs::path> companion(const fs::path& primary, std::string_view key, std::string_view suffix) {
+    auto base = stem(primary, key);
+    if (!base) return std::nullopt;
+    return besideRecording(primary, base->filename().string() + std::string(suffix));
+}
+
+std::optional<fs::path> addedCompanion(const fs::path& primary, std::string_view id, std::string_view suffix) {
+    if (!isAddedSourceID(id)) return std::nullopt;
+    return companion(primary, id, suffix);
+}
+
+} // namespace
+
+bool isValidKey(std::string_view key) {
+    return !key.empty() && key.size() <= longestKey && std::all_of(key.begin(), key.end(), isKeyCharacter);
+}
+
+bool isAddedSourceID(std::string_view id) { return isValidKey(id) && id != primaryKey; }
+bool isVideoExtension(std::string_view extension) { return isListed(videoExtensions, extension); }
+bool isAudioExtension(std::string_view extension) { return isListed(audioExtensions, extension); }
+
+std::optional<fs::path> stem(const fs::path& primary, std::string_view key) {
+    std::string base = primary.stem().string();
+    if (!isValidKey(key) || base.empty() || base == "." || base == "..") return std::nullopt;
+    return besideRecording(primary, base + ".source-" + std::string(key));
+}
+
+std::optional<fs::path> videoFile(const fs::path& primary, const TimelineSource& source) {
+    if (!isVideoExtension(source.fileExtension)) return std::nullopt;
+    return addedCompanion(primary, source.id, "." + source.fileExtension);
+}
+
+std::optional<fs::path> audioFile(const fs::path& primary, const TimelineAudioSource& source) {
+    if (!isAudioExtension(source.fileExtension)) return std::nullopt;
+    return addedCompanion(primary, source.id, "." + source.fileExtension);
+}
+
+std::optional<fs::path> facecamMovie(const fs::path& primary, std::string_view sourceID) {
+    return addedCompanion(primary, sourceID, ".facecam.mov");
+}
+
+std::optional<fs::path> cursorTelemetry(const fs::path& primary, std::string_view sourceID) {
+    return addedCompanion(primary, sourceID, ".cursor.json");
+}
+
+std::optional<fs::path> takeMarker(const fs::path& primary, std::string_view sourceID) {
+    return addedCompanion(primary, sourceID, ".take.json");
+}
+
+std::vector<TakeMarkerFile> takeMarkers(const fs::path& primary) {
+    constexpr std::string_view suffix = ".take.json";
+    std::string prefix = primary.stem().string() + ".source-";
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(primary.parent_path(), error), end; !error && it != end; it.increment(error))
+        names.push_back(it->path().filename().string());
+    if (error) return {};
+    // UTF-8 byte order is code point order.
+    std::sort(names.begin(), names.end());
+    std::vector<TakeMarkerFile> markers;
+    for (const std::string& name : names) {
+        if (name.size() < prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        std::string id = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+        if (isAddedSourceID(id)) markers.push_back({id, primary.parent_path() / name});
+    }
+    return markers;
+}
+
+std::optional<fs::path> cleanedVoice(const fs::path& primary, std::string_view key) {
+    return companion(primary, key, ".voice-clean.m4a");
+}
+
+std::optional<fs::path> transcriptCache(const fs::path& primary, std::string_view key, TimelineTranscriptTrack track) {
+    return companion(primary, key, ".transcript-" + rawValue(track) + ".json");
+}
+
+fs::path recordingFacecamMovie(const fs::path& primary) { return fs::path(primary).replace_extension("facecam.mov"); }
+
+fs::path recordingCursorTelemetry(const fs::path& primary) {
+    return fs::path(primary).replace_extension("cursor.json");
+}
+
+fs::path incompletePath(const fs::path& target) {
+    fs::path extension = target.extension();
+    fs::path name = target.parent_path() / target.stem();
+    name += ".incomplete";
+    name += extension;
+    return name;
+}
+
+} // namespace Editor::ProjectSourceFiles

@@ -1,0 +1,337 @@
+#include "Editor/Project/ProjectStore.h"
+
+#include "Editor/Project/BundleManifest.h"
+#include "Editor/Project/ProjectIndex.h"
+#include "Platform/Async.h"
+#include "Platform/FileWriting.h"
+#include "Platform/Iso8601.h"
+#include "Platform/TextFormat.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+
+namespace Editor {
+namespace {
+
+namespace fs = std::filesystem;
+using Platform::json;
+using Lock = std::lock_guard<std::mutex>;
+
+// One lock per folder for the whole process. Stores are values made anywhere, so the lock cannot live in them;
+// the folder's path, with links in its existing part resolved, names it.
+std::mutex* lockForFolder(const fs::path& directory) {
+    static std::mutex registryLock;
+    static std::map<std::string, std::unique_ptr<std::mutex>> locks;
+    std::error_code error;
+    fs::path key = fs::weakly_canonical(fs::absolute(directory, error), error);
+    if (error) key = fs::absolute(directory, error).lexically_normal();
+    std::string name = key.string();
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    Lock lock(registryLock);
+    auto& slot = locks[name];
+    if (!slot) slot = std::make_unique<std::mutex>();
+    return slot.get();
+}
+
+void ensureFolder(const fs::path& directory) {
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error) throw Platform::FileError("create folder", directory, error.value());
+}
+
+// Whether a name is one of the temporary files that an atomic write of the store's own files leaves behind when
+// the process dies mid-write: "." + target + "." + a 12-character token + ".tmp", the target being "index.json" or
+// a document's name.
+bool isLeftoverTemporary(const std::string& name) {
+    const std::string suffix = ".tmp";
+    constexpr std::size_t tokenLength = 12;
+    if (name.size() < 1 + tokenLength + 1 + suffix.size() || name.front() != '.' ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    std::string inner = name.substr(1, name.size() - 1 - suffix.size());
+    if (inner.size() <= tokenLength + 1 || inner[inner.size() - tokenLength - 1] != '.') return false;
+    std::string target = inner.substr(0, inner.size() - tokenLength - 1);
+    if (target == ProjectIndex::fileName) return true;
+    fs::path targetPath(target);
+    return targetPath.extension() == ".json" && ProjectStore::isProjectId(targetPath.stem().string());
+}
+
+// Within the process the folder lock keeps this from racing a save; another process saving into the same folder
+// at this moment would see its save fail, never a damaged file.
+void removeLeftoverTemporaries(const fs::path& directory) {
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (isLeftoverTemporary(it->path().filename().string()) && !it->is_directory(ignored))
+            fs::remove(it->path(), ignored);
+    }
+}
+
+std::string now() { return Platform::formatIso8601(std::chrono::system_clock::now()); }
+
+std::string trimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
+
+} // namespace
+
+ProjectStore::StoreError ProjectStore::StoreError::slugImmutable(std::string existing, std::string attempted) {
+    StoreError error(Kind::slugImmutable,
+                     "the share slug \"" + existing + "\" cannot be replaced by \"" + attempted + "\"");
+    error.existing_ = std::move(existing);
+    error.attempted_ = std::move(attempted);
+    return error;
+}
+
+ProjectStore::StoreError ProjectStore::StoreError::unknownProject(std::string id) {
+    StoreError error(Kind::unknownProject, "the project's document is missing or cannot be read");
+    error.projectId_ = std::move(id);
+    return error;
+}
+
+ProjectStore::StoreError ProjectStore::StoreError::invalidProjectId(std::string id) {
+    StoreError error(Kind::invalidProjectId, "\"" + id + "\" is not a project id");
+    error.projectId_ = std::move(id);
+    return error;
+}
+
+ProjectStore::ProjectStore(fs::path directory)
+    : directory_(std::move(directory)), folderLock_(lockForFolder(directory_)) {
+    Lock lock(*folderLock_);
+    removeLeftoverTemporaries(directory_);
+}
+
+bool ProjectStore::isProjectId(const std::string& id) { return Platform::parseUuidString(id).has_value(); }
+
+fs::path ProjectStore::documentPath(const std::string& id) const { return directory_ / (id + ".json"); }
+
+std::optional<ProjectDocument> ProjectStore::readDocument(const std::string& id) const {
+    if (!isProjectId(id)) return std::nullopt;
+    return ProjectIndex::readDocument(directory_, id);
+}
+
+void ProjectStore::storeDocument(const ProjectDocument& document, bool checkSlug) const {
+    if (!isProjectId(document.id)) throw StoreError::invalidProjectId(document.id);
+    if (checkSlug) {
+        auto stored = readDocument(document.id);
+        if (stored && stored->share.slug && document.share.slug && *stored->share.slug != *document.share.slug)
+            throw StoreError::slugImmutable(*stored->share.slug, *document.share.slug);
+    }
+    std::string text = Platform::dumpDocument(document.toJson());
+    ensureFolder(directory_);
+    Platform::writeAtomically(documentPath(document.id), text);
+    auto index = ProjectIndex::read(directory_);
+    index.remove(document.id);
+    index.append(ProjectIndex::entryFor(document, directory_));
+    index.write();
+}
+
+void ProjectStore::create(const RecordingHandoffFields& recording, const std::string& id, const std::string& title,
+                          const std::string& createdAt, const std::string& updatedAt,
+                          const std::optional<std::string>& interruptedCause) const {
+    ProjectDocument document;
+    document.schemaVersion = ProjectDocument::currentSchemaVersion;
+    document.title = title;
+    document.recordingPath = recording.screenVideoPath;
+    document.sourceName = recording.sourceName;
+    document.createdAt = createdAt;
+    document.updatedAt = updatedAt;
+    RecordingSession session;
+    session.screenVideoPath = recording.screenVideoPath;
+    session.facecamVideoPath = recording.facecamVideoPath;
+    session.facecamOffsetMs = recording.facecamOffsetMs;
+    session.sourceName = recording.sourceName;
+    session.cursorTelemetryPath = recording.cursorTelemetryPath;
+    session.showCursorOverlay = recording.showCursorOverlay();
+    document.recordingSession = session;
+    document.id = id;
+    document.interruptedCause = interruptedCause;
+    createDocument(document);
+}
+
+std::optional<RecordingHandoffFields> ProjectStore::recording(const std::string& id) const {
+    Lock lock(*folderLock_);
+    auto document = readDocument(id);
+    if (!document || !document->recordingSession) return std::nullopt;
+    const RecordingSession& session = *document->recordingSession;
+    return RecordingHandoffFields{session.screenVideoPath, session.cursorTelemetryPath, session.facecamVideoPath,
+                                  session.facecamOffsetMs, session.sourceName};
+}
+
+void ProjectStore::writeEditorState(const ProjectEditorState& editorState, const std::string& id) const {
+    Lock lock(*folderLock_);
+    auto document = readDocument(id);
+    if (!document) throw StoreError::unknownProject(id);
+    document->editorState = editorState;
+    document->updatedAt = now();
+    storeDocument(*document, true);
+}
+
+void ProjectStore::saveEditorState(const EditorStateCoordinating& coordinator, const std::string& id) const {
+    writeEditorState(coordinator.exportEditorState(), id);
+}
+
+bool ProjectStore::restoreEditorState(EditorStateCoordinating& coordinator, const std::string& id) const {
+    std::optional<ProjectDocument> document;
+    {
+        Lock lock(*folderLock_);
+        document = readDocument(id);
+    }
+    if (!document || !document->editorState) return false;
+    coordinator.apply(*document->editorState);
+    return true;
+}
+
+QCoro::Task<void> ProjectStore::writeEditorStateInPool(ProjectStore store, ProjectEditorState editorState,
+                                                       std::string id) {
+    auto job = [store = std::move(store), editorState = std::move(editorState), id = std::move(id)] {
+        store.writeEditorState(editorState, id);
+    };
+    co_await Platform::runInPool(std::move(job));
+}
+
+std::vector<ProjectStore::ProjectListItem> ProjectStore::projects() const {
+    Lock lock(*folderLock_);
+    std::vector<ProjectListItem> items;
+    auto index = ProjectIndex::read(directory_);
+    for (const auto& entry : index.summaries()) {
+        ProjectListItem item{
+            entry.id,        entry.title,     entry.sourceName,         entry.recordingPath, entry.screenshotPath,
+            entry.createdAt, entry.updatedAt, ProjectShareStatus::none, std::nullopt,        entry.interruptedCause};
+        if (auto document = readDocument(entry.id)) {
+            item.shareStatus = document->share.status;
+            item.shareURL = document->share.shareURL;
+        }
+        items.push_back(std::move(item));
+    }
+    auto sortKey = [](const ProjectListItem& item) { return std::max(item.createdAt, item.updatedAt); };
+    std::stable_sort(items.begin(), items.end(),
+                     [&](const ProjectListItem& a, const ProjectListItem& b) { return sortKey(a) > sortKey(b); });
+    return items;
+}
+
+std::optional<std::string> ProjectStore::rename(const std::string& id, const std::string& newTitle) const {
+    Lock lock(*folderLock_);
+    auto document = readDocument(id);
+    if (!document) return std::nullopt;
+    std::string title = trimmed(newTitle);
+    if (title.empty() || title == document->title) return document->title;
+    std::string storedTitle = document->title;
+    document->title = title;
+    document->updatedAt = now();
+    try {
+        storeDocument(*document, true);
+    } catch (const std::exception&) {
+        // The document may or may not have been replaced before the failure: report what it holds.
+        auto stored = readDocument(id);
+        return stored ? stored->title : storedTitle;
+    }
+    return title;
+}
+
+void ProjectStore::deleteProject(const std::string& id) const {
+    Lock lock(*folderLock_);
+    std::error_code ignored;
+    if (isProjectId(id)) fs::remove(documentPath(id), ignored);
+    try {
+        auto index = ProjectIndex::read(directory_);
+        index.remove(id);
+        index.write();
+    } catch (const std::exception&) {
+        // A folder that was never created has no index to update.
+    }
+}
+
+void ProjectStore::createDocument(const ProjectDocument& document) const {
+    Lock lock(*folderLock_);
+    storeDocument(document, false);
+}
+
+void ProjectStore::saveDocument(const ProjectDocument& document) const {
+    Lock lock(*folderLock_);
+    storeDocument(document, true);
+}
+
+std::optional<ProjectShareRecord> ProjectStore::share(const std::string& id) const {
+    Lock lock(*folderLock_);
+    auto document = readDocument(id);
+    if (!document) return std::nullopt;
+    return document->share;
+}
+
+void ProjectStore::updateShare(const ProjectShareRecord& record, const std::string& id) const {
+    Lock lock(*folderLock_);
+    auto document = readDocument(id);
+    if (!document) throw StoreError::unknownProject(id);
+    document->share = record;
+    storeDocument(*document, true);
+}
+
+std::vector<ProjectStore::ShareEntry> ProjectStore::shareRecords() const {
+    Lock lock(*folderLock_);
+    std::vector<ShareEntry> records;
+    auto index = ProjectIndex::read(directory_);
+    for (const auto& entry : index.summaries())
+        if (auto document = readDocument(entry.id)) records.push_back({entry.id, document->share});
+    return records;
+}
+
+std::optional<ProjectStore::ExportedProject> ProjectStore::exportedProject(const std::string& id) const {
+    std::optional<ProjectDocument> document;
+    {
+        Lock lock(*folderLock_);
+        document = readDocument(id);
+    }
+    if (!document) return std::nullopt;
+    ExportedProject exported;
+    exported.projectJSON = Platform::dumpDocument(BundleManifest::of(*document).toJson());
+    if (document->editorState) exported.editorStateJSON = Platform::dumpDocument(document->editorState->toJson());
+    if (const auto& session = document->recordingSession) {
+        exported.screenVideoPath = session->screenVideoPath;
+        exported.cursorTelemetryPath = session->cursorTelemetryPath;
+        exported.facecamVideoPath = session->facecamVideoPath;
+    }
+    exported.suggestedName = document->title;
+    return exported;
+}
+
+void ProjectStore::importProject(const std::string& projectJSON, const std::optional<std::string>& editorStateJSON,
+                                 const std::string& screenVideoPath,
+                                 const std::optional<std::string>& cursorTelemetryPath,
+                                 const std::optional<std::string>& facecamVideoPath, const std::string& id) const {
+    if (!isProjectId(id)) throw StoreError::invalidProjectId(id);
+    json manifestValue = Platform::parseJson(projectJSON);
+    BundleManifest manifest = BundleManifest::fromJson(Platform::JsonReader(manifestValue));
+
+    ProjectDocument document;
+    document.schemaVersion = ProjectDocument::currentSchemaVersion;
+    document.title = manifest.title;
+    document.recordingPath = screenVideoPath;
+    document.sourceName = manifest.sourceName;
+    document.createdAt = manifest.createdAt;
+    document.updatedAt = now();
+    if (editorStateJSON) {
+        try {
+            json stateValue = Platform::parseJson(*editorStateJSON);
+            document.editorState = ProjectEditorState::fromJson(Platform::JsonReader(stateValue));
+        } catch (const std::exception&) {
+            // A bundle's look is worth less than its recording: the project comes in without it.
+        }
+    }
+    RecordingSession session;
+    session.screenVideoPath = screenVideoPath;
+    session.facecamVideoPath = facecamVideoPath;
+    session.cursorTelemetryPath = cursorTelemetryPath;
+    session.facecamOffsetMs = manifest.facecamOffsetMs;
+    session.sourceName = manifest.sourceName;
+    session.showCursorOverlay = cursorTelemetryPath.has_value();
+    document.recordingSession = session;
+    document.id = id;
+    document.share = manifest.share;
+    document.interruptedCause = manifest.interruptedCause;
+    createDocument(document);
+}
+
+} // namespace Editor

@@ -1,0 +1,62 @@
+#include "Editor/Session/EditorOpening.h"
+
+#include <exception>
+
+namespace Editor {
+
+namespace {
+
+// False when the recording cannot be opened or its zooms cannot be generated.
+QCoro::Task<bool> loadRecording(EditorCoordinator* coordinator, std::filesystem::path screenVideo,
+                                EditorLoadPhase phase) {
+    try {
+        auto loading = coordinator->load(screenVideo);
+        co_await std::move(loading);
+        if (phase != EditorLoadPhase::analyzing) coordinator->generateAutoZooms("balanced");
+    } catch (const std::exception&) {
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request request, EditorLoadPhase phase,
+                                                     std::optional<ProjectStore> store,
+                                                     std::function<void(EditorCoordinator&)> edit) {
+    if (phase == EditorLoadPhase::failed) co_return std::nullopt;
+    EditorOpening opening;
+    opening.coordinator = std::make_unique<EditorCoordinator>();
+    auto loading = loadRecording(opening.coordinator.get(), request.screenVideo, phase);
+    bool loaded = co_await std::move(loading);
+    if (!loaded) co_return std::nullopt;
+
+    if (request.initialCursorVisible) {
+        opening.coordinator->applyInitialCursorDefaults(*request.initialCursorVisible,
+                                                        request.initialHighlightClicks.value_or(false));
+    }
+    if (request.projectId && store) {
+        store->restoreEditorState(*opening.coordinator, *request.projectId);
+        opening.autosave = std::make_unique<EditorAutosave>(*store, *request.projectId, opening.coordinator.get(),
+                                                            editorAutosaveDebounce);
+        opening.autosave->markOpened();
+        auto recovering = opening.coordinator->recoverInterruptedTakes();
+        opening.recovery = co_await std::move(recovering);
+        if (!opening.recovery.markersToRemove.empty()) {
+            EditorAutosave* autosave = opening.autosave.get();
+            auto save = [autosave] { return autosave->flush(); };
+            auto removing = VoiceoverTakes::removeMarkersOnceSaved(save, opening.recovery.markersToRemove);
+            co_await std::move(removing);
+        }
+    }
+    if (edit) edit(*opening.coordinator);
+    try {
+        auto making = opening.coordinator->makePlaybackItem(true);
+        opening.playback = co_await std::move(making);
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+    co_return std::move(opening);
+}
+
+} // namespace Editor

@@ -1,0 +1,154 @@
+#include "Editor/Timeline/TimelineEditDriver.h"
+
+#include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
+#include "Editor/Timeline/AutoZoomGenerator.h"
+#include "Editor/Timeline/TimelineClipList.h"
+
+#include <exception>
+#include <filesystem>
+#include <system_error>
+
+namespace Editor {
+namespace {
+
+bool snapshotsDiffer(const TimelineEditState& before, const TimelineEditState& after) {
+    return !(before.snapshot == after.snapshot);
+}
+
+} // namespace
+
+TimelineEditDriver::TimelineEditDriver(QObject* parent) : QObject(parent) {}
+
+void TimelineEditDriver::send(const TimelineEditEvent& event, bool recordsUndo) {
+    const TimelineEditState before = state_;
+    auto effects = state_.applying(event);
+    emit stateChanged();
+    if (recordsUndo) {
+        history_.recordChange(before, state_, snapshotsDiffer);
+        if (snapshotsDiffer(before, state_)) ++historyRevision_;
+    }
+    perform(effects);
+}
+
+std::vector<TimelineEditEffect> TimelineEditDriver::applyWithoutRecording(const TimelineEditEvent& event) {
+    auto effects = state_.applying(event);
+    emit stateChanged();
+    return effects;
+}
+
+void TimelineEditDriver::undo() {
+    auto previous = history_.undo(state_);
+    if (!previous) return;
+    replaceState(std::move(*previous));
+    setStatusMessage("Undid timeline edit.");
+    ++historyRevision_;
+}
+
+void TimelineEditDriver::redo() {
+    auto next = history_.redo(state_);
+    if (!next) return;
+    replaceState(std::move(*next));
+    setStatusMessage("Redid timeline edit.");
+    ++historyRevision_;
+}
+
+void TimelineEditDriver::resetHistory() {
+    history_.reset();
+    ++historyRevision_;
+}
+
+void TimelineEditDriver::applySnapshot(const TimelineEditSnapshot& snapshot) {
+    perform(applyWithoutRecording(TimelineEditEvent::ApplySnapshot{snapshot}));
+    resetHistory();
+}
+
+void TimelineEditDriver::setTranscript(const TimelineTranscript& transcript) {
+    perform(applyWithoutRecording(TimelineEditEvent::SetTranscript{transcript}));
+}
+
+void TimelineEditDriver::selectClip(const QUuid& id) {
+    perform(applyWithoutRecording(TimelineEditEvent::SelectClip{id}));
+}
+
+void TimelineEditDriver::selectAudioClip(const QUuid& id) {
+    perform(applyWithoutRecording(TimelineEditEvent::SelectAudioClip{id}));
+}
+
+void TimelineEditDriver::select(std::optional<TimelineRegionKind> kind, std::optional<QUuid> id) {
+    perform(applyWithoutRecording(TimelineEditEvent::Select{kind, id}));
+}
+
+void TimelineEditDriver::clearSelection() { perform(applyWithoutRecording(TimelineEditEvent::ClearSelection{})); }
+
+void TimelineEditDriver::toggleSelected(const TimelineSelectedItem& item) {
+    perform(applyWithoutRecording(TimelineEditEvent::ToggleSelected{item}));
+}
+
+bool TimelineEditDriver::canDeleteClip(const QUuid& id, double duration) const {
+    return TimelineClipList::deleteClip(state_.snapshot.clips(duration), id).has_value();
+}
+
+bool TimelineEditDriver::canSplitSelected(double outputTime, double duration) const {
+    TimelineEditState copy = state_;
+    copy.applying(TimelineEditEvent::SplitSelected{outputTime, duration});
+    return snapshotsDiffer(state_, copy);
+}
+
+std::optional<std::string> TimelineEditDriver::restoreRefusal(const TimelineEditEvent& event) const {
+    TimelineEditState copy = state_;
+    copy.applying(event);
+    if (snapshotsDiffer(state_, copy)) return std::nullopt;
+    return copy.statusMessage;
+}
+
+void TimelineEditDriver::perform(const std::vector<TimelineEditEffect>& effects) {
+    for (const auto& effect : effects)
+        std::visit([this](const auto& request) { generateAutoZooms(request); }, effect.value);
+}
+
+void TimelineEditDriver::generateAutoZooms(const TimelineEditEffect::GenerateAutoZooms& request) {
+    // `<base>.mp4` keeps its pointer track beside it as `<base>.cursor.json`.
+    std::filesystem::path telemetry = request.videoURL;
+    telemetry.replace_extension("cursor.json");
+
+    std::optional<AutoZoomTelemetryProblem> problem;
+    CursorTelemetryPayload payload;
+    std::error_code error;
+    if (!std::filesystem::exists(telemetry, error)) {
+        problem = AutoZoomTelemetryProblem::missing;
+    } else {
+        try {
+            payload = CursorTelemetryPayload::readFile(telemetry);
+        } catch (const std::exception&) {
+            problem = AutoZoomTelemetryProblem::unreadable;
+        }
+    }
+
+    setAutoZoomTelemetryProblem(problem);
+    if (!problem) {
+        send(
+            TimelineEditEvent::ReplaceAutoZooms{AutoZoomGenerator::generate(payload, request.duration, request.preset)},
+            true);
+        return;
+    }
+    // The recording's automatic zooms go all the same (an undoable step), and the status says why none came.
+    send(TimelineEditEvent::ReplaceAutoZooms{{}}, true);
+    setStatusMessage(message(*problem));
+}
+
+void TimelineEditDriver::setAutoZoomTelemetryProblem(std::optional<AutoZoomTelemetryProblem> problem) {
+    autoZoomTelemetryProblem_ = problem;
+    emit autoZoomTelemetryProblemChanged();
+}
+
+void TimelineEditDriver::setStatusMessage(const std::string& text) {
+    state_.statusMessage = text;
+    emit stateChanged();
+}
+
+void TimelineEditDriver::replaceState(TimelineEditState state) {
+    state_ = std::move(state);
+    emit stateChanged();
+}
+
+} // namespace Editor
