@@ -6,7 +6,6 @@
 // it is a QObject.
 
 #include "Editor/Captions/CaptionTarget.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -14,6 +13,8 @@
 #include <vector>
 
 namespace Editor {
+
+class TimelineEditDriver;
 
 class CaptionCoordinating : public QObject {
 public:

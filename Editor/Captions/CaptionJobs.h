@@ -21,6 +21,7 @@
 
 #include "Editor/Captions/CaptionCoordinating.h"
 #include "Editor/Captions/SpeechEngine.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
 
 #include <QObject>
 #include <QPointer>

@@ -17,7 +17,7 @@
 //
 // Every operation blocks on disk I/O (the store's files are small). Safe from any thread.
 
-#include "Editor/EditorStateCoordinating.h"
+#include "Editor/Project/EditorStateCoordinating.h"
 #include "Editor/Project/ProjectDocument.h"
 #include "Editor/Project/ProjectEditorState.h"
 #include "Editor/Project/ProjectShareRecord.h"

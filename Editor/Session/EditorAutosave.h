@@ -13,7 +13,7 @@
 //
 // Main thread only.
 
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Project/ProjectStore.h"
 #include "Editor/Session/ProjectAutosave.h"
 

@@ -8,7 +8,8 @@
 // Main thread only.
 
 #include "Editor/Audio/VoiceoverTakes.h"
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
+#include "Editor/Media/EditorPlaybackComposition.h"
 #include "Editor/Project/ProjectStore.h"
 #include "Editor/Session/EditorAutosave.h"
 

@@ -3,7 +3,7 @@
 
 #include "Editor/Captions/CaptionJobs.h"
 #include "Editor/Captions/CaptionsNotReady.h"
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "Platform/FileReading.h"
 #include "tests/Editor/CaptionTestSupport.h"
 #include "tests/Editor/TakeTestMedia.h"

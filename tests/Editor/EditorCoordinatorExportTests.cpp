@@ -1,10 +1,12 @@
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 
 #include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/Media/VideoExportRendererError.h"
 #include "Platform/Async.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
 #include "tests/support/TempDir.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 

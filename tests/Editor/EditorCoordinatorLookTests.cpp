@@ -1,4 +1,4 @@
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Look/BackgroundPresets.h"
 #include "Platform/Async.h"
 

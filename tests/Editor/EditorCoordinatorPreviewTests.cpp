@@ -1,4 +1,4 @@
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
 #include "Platform/Async.h"
 #include "Platform/MediaFrameGrabber.h"

@@ -1,4 +1,4 @@
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 
 #include "Editor/Project/ProjectStore.h"
 #include "Platform/Async.h"

@@ -1,7 +1,7 @@
 // Editing by transcript on the coordinator: deleting words cuts their span and the silence around them in one undo
 // step, removed words come back, words are retyped, and each speaker is named.
 
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "tests/Editor/CaptionTestSupport.h"
 #include "tests/Editor/TakeTestMedia.h"
 

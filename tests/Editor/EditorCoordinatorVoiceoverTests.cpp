@@ -1,8 +1,9 @@
 // Voiceover takes on the coordinator: a take committed as one undoable edit, takes recovered from the markers an
 // interruption left, the markers' removal only after a save, and the audio rows as an item of their own.
 
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Media/AddClipError.h"
+#include "Editor/Media/AudioTrackPlayback.h"
 #include "Editor/Session/EditorAutosave.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
 #include "Platform/TextFormat.h"

@@ -1,4 +1,4 @@
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 
 #include "Platform/Async.h"
 #include "tests/Editor/CoordinatorTestMedia.h"

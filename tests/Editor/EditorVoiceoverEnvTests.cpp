@@ -1,7 +1,7 @@
 // Voiceover takes recorded on the test environment's sound server by a process of their own (as the voiceover
 // panel has the recorder write them), then committed on the coordinator, or recovered after the process was killed.
 
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
 #include "tests/Editor/TakeTestMedia.h"
 #include "tests/support/MediaProbe.h"

@@ -3,7 +3,7 @@
 // A project folder for the coordinator's voiceover, caption and transcript suites: a small recording with a mono
 // microphone track and a stereo system-audio track, loaded into a coordinator, with room beside it for takes.
 
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "Platform/Async.h"
 #include "tests/Editor/VoiceTestMedia.h"
 #include "tests/support/FfmpegTool.h"

@@ -1,5 +1,5 @@
 #include "Editor/Audio/WaveformSamples.h"
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "Platform/Async.h"
 
 #include "tests/support/FfmpegTool.h"

@@ -1,6 +1,6 @@
 // The editor coordinator driven headless over the fixture project, from load to the exported movie.
 
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 
 #include "Platform/Async.h"
 #include "Platform/MediaFrameGrabber.h"

@@ -4,7 +4,8 @@
 // factory, and the hand-over of the reservation an earlier editor window left for the project, so that the
 // controller continues it instead of reserving a second link.
 
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
+#include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"

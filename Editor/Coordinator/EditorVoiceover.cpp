@@ -1,14 +1,15 @@
-// Voiceover takes on the coordinator: planning, committing and recovering them, and the voice and music rows as an
-// item of their own.
-
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorVoiceover.h"
 
 #include "Editor/Audio/VoiceoverTakeMarker.h"
+#include "Editor/Audio/VoiceoverTakes.h"
+#include "Editor/Coordinator/EditorTimeline.h"
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Media/AudioSourceImporter.h"
+#include "Editor/Media/AudioTrackPlayback.h"
 #include "Editor/Media/CompositionAudioMix.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
 #include "Platform/Async.h"
 #include "Platform/FileReading.h"
 
@@ -67,21 +68,25 @@ struct LaidRows {
 
 } // namespace
 
-std::string EditorCoordinator::nextVoiceoverName() const { return VoiceoverTakes::nextName(driver_->state().snapshot); }
+EditorVoiceover::EditorVoiceover(EditorTimeline& timeline) : timeline_(timeline) {}
 
-VoiceoverTakePlan EditorCoordinator::planVoiceoverTake(double time) const {
-    if (!recording_) throw AddClipError::nothingLoaded();
-    return VoiceoverTakes::plan(driver_->state().snapshot, recording_->screenVideo, time);
+std::string EditorVoiceover::nextVoiceoverName() const {
+    return VoiceoverTakes::nextName(timeline_.driver().state().snapshot);
 }
 
-QCoro::Task<std::optional<QUuid>> EditorCoordinator::commitVoiceoverTake(VoiceoverTakePlan plan) {
-    QPointer<EditorCoordinator> self(this);
+VoiceoverTakePlan EditorVoiceover::planVoiceoverTake(double time) const {
+    if (!timeline_.recording()) throw AddClipError::nothingLoaded();
+    return VoiceoverTakes::plan(timeline_.driver().state().snapshot, timeline_.recording()->screenVideo, time);
+}
+
+QCoro::Task<std::optional<QUuid>> EditorVoiceover::commitVoiceoverTake(VoiceoverTakePlan plan) {
+    QPointer<EditorVoiceover> self(this);
     auto measuring = [file = plan.fileURL, name = plan.name] { return takeLength(file, name); };
     auto measured = Platform::runInPool(std::move(measuring));
     std::optional<double> length = co_await std::move(measured);
     if (!self || !length) co_return std::nullopt;
 
-    const TimelineEditSnapshot& snapshot = driver_->state().snapshot;
+    const TimelineEditSnapshot& snapshot = timeline_.driver().state().snapshot;
     TimelineAudioClip clip;
     clip.id = QUuid::createUuid();
     clip.source = plan.sourceID;
@@ -90,22 +95,22 @@ QCoro::Task<std::optional<QUuid>> EditorCoordinator::commitVoiceoverTake(Voiceov
     clip.sourceEnd = *length;
     if (VoiceoverTakes::inheritsVoiceCleanup(snapshot, plan.sourceID)) clip.voiceCleanup = true;
     TimelineAudioSource source{plan.sourceID, TimelineAudioSource::Kind::voiceover, "m4a", plan.name};
-    announceAndSend(TimelineEditEvent::AddAudioClip{clip, source});
+    timeline_.announceAndSend(TimelineEditEvent::AddAudioClip{clip, source});
     co_return clip.id;
 }
 
-QCoro::Task<VoiceoverRecovery> EditorCoordinator::recoverInterruptedTakes() {
+QCoro::Task<VoiceoverRecovery> EditorVoiceover::recoverInterruptedTakes() {
     VoiceoverRecovery recovery;
-    if (!recording_) co_return recovery;
-    QPointer<EditorCoordinator> self(this);
-    fs::path primary = recording_->screenVideo;
+    if (!timeline_.recording()) co_return recovery;
+    QPointer<EditorVoiceover> self(this);
+    fs::path primary = timeline_.recording()->screenVideo;
     auto reading = [primary] { return readMarkers(primary); };
     auto read = Platform::runInPool(std::move(reading));
     std::vector<FoundMarker> markers = co_await std::move(read);
 
     for (const FoundMarker& found : markers) {
         if (!self) co_return recovery;
-        const TimelineEditSnapshot& snapshot = driver_->state().snapshot;
+        const TimelineEditSnapshot& snapshot = timeline_.driver().state().snapshot;
         if (holdsSource(snapshot, found.file.sourceID)) {
             recovery.markersToRemove.push_back(found.file.url); // saved before the interruption
             continue;
@@ -129,12 +134,12 @@ QCoro::Task<VoiceoverRecovery> EditorCoordinator::recoverInterruptedTakes() {
     co_return recovery;
 }
 
-QCoro::Task<std::optional<AudioTrackPlayback>> EditorCoordinator::makeAudioTrackPlayback() {
-    if (!recording_) co_return std::nullopt;
-    const TimelineEditSnapshot& snapshot = driver_->state().snapshot;
+QCoro::Task<std::optional<AudioTrackPlayback>> EditorVoiceover::makeAudioTrackPlayback() {
+    if (!timeline_.recording()) co_return std::nullopt;
+    const TimelineEditSnapshot& snapshot = timeline_.driver().state().snapshot;
     if (snapshot.audioClips.size() == 0 && snapshot.musicClips.size() == 0) co_return std::nullopt;
     auto laying = [voice = snapshot.audioClips.get(), music = snapshot.musicClips.get(),
-                   sources = snapshot.audioSources.get(), primary = recording_->screenVideo,
+                   sources = snapshot.audioSources.get(), primary = timeline_.recording()->screenVideo,
                    muted = snapshot.mutedRows] {
         LaidRows rows;
         // No end: a clip or music run that goes on past the video keeps sounding.

@@ -1,16 +1,23 @@
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorExport.h"
 
 #include "Editor/Compositor/VideoExportRendererSizing.h"
+#include "Editor/Coordinator/EditorError.h"
+#include "Editor/Coordinator/EditorLook.h"
+#include "Editor/Coordinator/EditorTimeline.h"
+#include "Editor/Export/VideoExportCancellationToken.h"
 #include "Editor/Export/VideoExportRendererContext.h"
 #include "Editor/Export/VideoExportRendererFrames.h"
 #include "Editor/Export/VideoExportRendererMovie.h"
+#include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/VideoExportRendererError.h"
 #include "Editor/Timeline/TimelineCameraClips.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"
 #include "Platform/media/Asset.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QPointer>
 
 #include <algorithm>
@@ -21,7 +28,7 @@ namespace Editor {
 
 namespace {
 
-constexpr EditorCoordinator::PixelSize fallbackPixelSize{1920, 1080};
+constexpr CoordinatorValues::PixelSize fallbackPixelSize{1920, 1080};
 
 VideoExportResolution resolution(EditorExportQuality quality) {
     switch (quality) {
@@ -54,7 +61,7 @@ VideoBackgroundStyling framedStyling(const BackgroundStyle& background) {
 }
 
 // Blocks on reading the file's header.
-EditorCoordinator::PixelSize predictedPixelSize(const std::filesystem::path& screenVideo,
+CoordinatorValues::PixelSize predictedPixelSize(const std::filesystem::path& screenVideo,
                                                 const VideoExportOptions& options) {
     const auto asset = Platform::Asset::open(screenVideo);
     const auto* track = asset->firstTrack(Platform::AssetTrack::Kind::video);
@@ -82,55 +89,61 @@ QImage renderFrame(const std::filesystem::path& screenVideo, const VideoExportOp
 
 } // namespace
 
-bool EditorCoordinator::recordingCameraShows() const {
-    auto clips = effectiveClips();
+EditorExport::EditorExport(const EditorTimeline& timeline, const EditorLook& look, CaptionsCheck captionsReady)
+    : timeline_(timeline), look_(look), captionsReady_(std::move(captionsReady)) {}
+
+EditorExport::~EditorExport() = default;
+
+bool EditorExport::recordingCameraShows() const {
+    auto clips = timeline_.effectiveClips();
     return std::any_of(clips.begin(), clips.end(),
                        [](const TimelineClip& clip) { return !clip.source && clip.cameraHidden != true; });
 }
 
-TimelineEditSnapshot EditorCoordinator::renderEdits() const {
-    auto edits = driver_->state().snapshot;
-    bool cameraCanShow = recording_ && recording_->facecam && recordingCameraShows();
-    if (edits.sources.empty() && !cameraCanShow) TimelineCameraClips::clearCameraLayouts(edits, recordingDuration());
+TimelineEditSnapshot EditorExport::renderEdits() const {
+    auto edits = timeline_.snapshot();
+    bool cameraCanShow = timeline_.recording() && timeline_.recording()->facecam && recordingCameraShows();
+    if (edits.sources.empty() && !cameraCanShow)
+        TimelineCameraClips::clearCameraLayouts(edits, timeline_.recordingDuration());
     return edits;
 }
 
-VideoExportOptions EditorCoordinator::makeVisualOptions() const {
+VideoExportOptions EditorExport::makeVisualOptions() const {
     auto options = VideoExportOptions::defaultOptions();
-    if (background_) options.styling = framedStyling(*background_);
-    if (cursorOverlay_.isVisible && recording_ && recording_->cursorTelemetry) {
-        options.cursorOverlay = cursorOverlay_;
-        options.cursorTelemetryURL = recording_->cursorTelemetry;
+    if (look_.background()) options.styling = framedStyling(*look_.background());
+    if (look_.cursorOverlay().isVisible && timeline_.recording() && timeline_.recording()->cursorTelemetry) {
+        options.cursorOverlay = look_.cursorOverlay();
+        options.cursorTelemetryURL = timeline_.recording()->cursorTelemetry;
     }
-    if (cropSelection_) {
-        bool passthrough = cropSelection_->isPassthrough();
-        options.cropSelection = passthrough ? std::nullopt : cropSelection_;
-        if (const auto* custom = std::get_if<VideoCropSizing::Custom>(&cropSelection_->sizing.value)) {
+    if (look_.cropSelection()) {
+        bool passthrough = look_.cropSelection()->isPassthrough();
+        options.cropSelection = passthrough ? std::nullopt : look_.cropSelection();
+        if (const auto* custom = std::get_if<VideoCropSizing::Custom>(&look_.cropSelection()->sizing.value)) {
             options.resolution = VideoExportResolution::custom;
             options.customOutputSize = Size{double(custom->width), double(custom->height)};
-        } else if (const auto* preset = std::get_if<VideoCropSizing::Preset>(&cropSelection_->sizing.value)) {
+        } else if (const auto* preset = std::get_if<VideoCropSizing::Preset>(&look_.cropSelection()->sizing.value)) {
             if (!passthrough) options.resolution = preset->resolution;
             options.customOutputSize.reset();
         }
     }
-    if (facecamSettings_) {
-        auto clamped = facecamSettings_->clamped();
-        if (recording_ && recording_->facecam && clamped.enabled && recordingCameraShows()) {
-            options.facecamVideoURL = recording_->facecam;
-            options.facecamOffsetMs = recording_->facecamOffsetMs;
+    if (look_.facecamSettings()) {
+        auto clamped = look_.facecamSettings()->clamped();
+        if (timeline_.recording() && timeline_.recording()->facecam && clamped.enabled && recordingCameraShows()) {
+            options.facecamVideoURL = timeline_.recording()->facecam;
+            options.facecamOffsetMs = timeline_.recording()->facecamOffsetMs;
         }
         options.facecamFallbackSettings = clamped;
     }
     return options;
 }
 
-QCoro::Task<VideoExportResult> EditorCoordinator::exportMP4(std::filesystem::path url, EditorExportQuality quality,
-                                                            bool burnsCaptions, ExportProgressHandler progressHandler) {
-    if (!recording_) throw EditorError::nothingLoaded();
-    Recording recording = *recording_;
-    QPointer<EditorCoordinator> self(this);
+QCoro::Task<VideoExportResult> EditorExport::exportMP4(std::filesystem::path url, EditorExportQuality quality,
+                                                       bool burnsCaptions, ProgressHandler progressHandler) {
+    if (!timeline_.recording()) throw EditorError::nothingLoaded();
+    CoordinatorValues::Recording recording = *timeline_.recording();
+    QPointer<EditorExport> self(this);
     // Captions that are on must be complete in every export, burned in or not: refuse before anything renders.
-    auto checkingCaptions = requireCaptionsReady();
+    auto checkingCaptions = captionsReady_();
     co_await std::move(checkingCaptions);
     // A coordinator closed while the transcripts were checked has nothing left to export.
     if (!self) throw EditorError::nothingLoaded();
@@ -159,14 +172,14 @@ QCoro::Task<VideoExportResult> EditorCoordinator::exportMP4(std::filesystem::pat
     co_return result;
 }
 
-void EditorCoordinator::cancelExport() {
+void EditorExport::cancelExport() {
     if (activeExportToken_) activeExportToken_->cancel();
 }
 
-QCoro::Task<EditorCoordinator::PixelSize> EditorCoordinator::outputPixelSize(EditorExportQuality quality) {
-    if (!recording_) co_return fallbackPixelSize;
+QCoro::Task<CoordinatorValues::PixelSize> EditorExport::outputPixelSize(EditorExportQuality quality) {
+    if (!timeline_.recording()) co_return fallbackPixelSize;
     auto options = exportOptions(makeVisualOptions(), quality);
-    auto job = [screenVideo = recording_->screenVideo, options] {
+    auto job = [screenVideo = timeline_.recording()->screenVideo, options] {
         try {
             return predictedPixelSize(screenVideo, options);
         } catch (const std::exception&) {
@@ -177,9 +190,9 @@ QCoro::Task<EditorCoordinator::PixelSize> EditorCoordinator::outputPixelSize(Edi
     co_return predicted;
 }
 
-QCoro::Task<QImage> EditorCoordinator::compositedFrame(double outputTime) {
-    if (!recording_ || std::isnan(outputTime)) co_return QImage();
-    auto job = [screenVideo = recording_->screenVideo, options = makeVisualOptions(), edits = renderEdits(),
+QCoro::Task<QImage> EditorExport::compositedFrame(double outputTime) {
+    if (!timeline_.recording() || std::isnan(outputTime)) co_return QImage();
+    auto job = [screenVideo = timeline_.recording()->screenVideo, options = makeVisualOptions(), edits = renderEdits(),
                 outputTime] {
         try {
             return renderFrame(screenVideo, options, edits, outputTime);
@@ -191,8 +204,8 @@ QCoro::Task<QImage> EditorCoordinator::compositedFrame(double outputTime) {
     co_return frame;
 }
 
-QCoro::Task<bool> EditorCoordinator::writeSharePoster(std::filesystem::path url, double maxWidth) {
-    double duration = outputDuration();
+QCoro::Task<bool> EditorExport::writeSharePoster(std::filesystem::path url, double maxWidth) {
+    double duration = timeline_.outputDuration();
     double time = duration < 0 ? 0 : std::min(0.5 * duration, 1.0);
     auto rendering = compositedFrame(time);
     QImage frame = co_await std::move(rendering);
@@ -202,7 +215,7 @@ QCoro::Task<bool> EditorCoordinator::writeSharePoster(std::filesystem::path url,
     co_return written;
 }
 
-std::optional<QImage> EditorCoordinator::downscale(const QImage& image, double maxWidth) {
+std::optional<QImage> EditorExport::downscale(const QImage& image, double maxWidth) {
     double width = image.width();
     double height = image.height();
     if (width < 1 || height < 1 || !(maxWidth < width)) return std::nullopt;
@@ -216,7 +229,7 @@ std::optional<QImage> EditorCoordinator::downscale(const QImage& image, double m
     return scaled;
 }
 
-bool EditorCoordinator::writeJPEG(const QImage& image, const std::filesystem::path& url, double quality) {
+bool EditorExport::writeJPEG(const QImage& image, const std::filesystem::path& url, double quality) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

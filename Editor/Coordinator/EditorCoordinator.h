@@ -2,10 +2,14 @@
 
 // The one object per open project through which every edit, every save and every export passes.
 //
-// It owns the project's timeline driver (the timeline, its reducer and the undo history), the loaded recording,
-// the look settings that are not part of the timeline (background, drawn cursor, crop, facecam) and the running
-// export's cancellation token. The timeline publishes itself through the driver's signals; the coordinator
-// publishes only `objectWillChange`, emitted before each change it makes.
+// It is made of parts, one per feature area, each in its own class and file beside this one: the timeline with its
+// edits and undo history and the loaded recording (EditorTimeline), the look that is not part of the timeline
+// (EditorLook), clips and their import (EditorClips), zooms (EditorZooms), the voice and music rows (EditorAudio),
+// voiceover takes (EditorVoiceover), captions and the transcript (EditorCaptions), export and frames
+// (EditorExport) and the preview (EditorPreview). The coordinator builds them and hands each only what it uses:
+// the parts it reads and the callbacks it calls (announcing a change, asking whether a camera shows, checking
+// captions before an export); no part sees the coordinator. The timeline publishes itself through the driver's
+// signals; the coordinator publishes only `objectWillChange`, emitted before each change any part makes.
 //
 // How an edit is made: a member that changes the timeline announces on `objectWillChange` and then sends exactly
 // one undoable event (`announceAndSend`), so undo covers timeline edits only. Look settings are announced and
@@ -21,36 +25,32 @@
 // Main thread only. The coroutines suspend while media is opened on the thread pool; other main-thread work,
 // edits included, may run meanwhile, and each coroutine stores its results only after its last wait.
 //
-// Members are grouped by area; an area whose members live in their own source file says so in its heading.
+// Members are grouped by area; each heading names the part that does the work.
 
 #include "Editor/Audio/SourceSoundLevels.h"
 #include "Editor/Audio/VoiceoverTakes.h"
+#include "Editor/Captions/CaptionBlock.h"
 #include "Editor/Captions/CaptionCoordinating.h"
-#include "Editor/Captions/TranscriptDocument.h"
-#include "Editor/EditorStateCoordinating.h"
-#include "Editor/Export/VideoExportCancellationToken.h"
+#include "Editor/Captions/CaptionTarget.h"
+#include "Editor/Captions/TranscriptItem.h"
+#include "Editor/Coordinator/CoordinatorValues.h"
+#include "Editor/Coordinator/EditorError.h"
 #include "Editor/Foundation/Geometry.h"
-#include "Editor/Look/BackgroundStyle.h"
-#include "Editor/Look/CursorOverlaySettings.h"
-#include "Editor/Look/FacecamSettings.h"
-#include "Editor/Look/VideoCropSelection.h"
 #include "Editor/Look/VideoExportOptions.h"
-#include "Editor/Media/AudioTrackPlayback.h"
-#include "Editor/Media/EditorPlaybackComposition.h"
 #include "Editor/Media/EditorTimelineData.h"
+#include "Editor/Project/EditorStateCoordinating.h"
 #include "Editor/Timeline/AutoZoomTelemetryProblem.h"
 #include "Editor/Timeline/EditorTimeMapping.h"
+#include "Editor/Timeline/TimelineCaptions.h"
 #include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineEditState.h"
 #include "Editor/Timeline/TimelineMusic.h"
-#include "Platform/Error.h"
 
-#include <QImage>
 #include <QObject>
 #include <QUuid>
 
 #include <QCoroTask>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -61,7 +61,27 @@
 #include <string>
 #include <vector>
 
+// Types the coordinator only names, whose headers bring the media player or Qt's image classes: a caller that
+// uses one includes its header.
+class QImage;
+
 namespace Editor {
+
+class EditorAudio;
+class EditorCaptions;
+class EditorClips;
+class EditorExport;
+class EditorLook;
+class EditorPreview;
+class EditorTimeline;
+class EditorVoiceover;
+class EditorZooms;
+class VideoExportCancellationToken;
+struct AudioTrackPlayback;
+
+namespace EditorPlaybackComposition {
+struct Result;
+}
 
 // The caption queue works through the coordinator (CaptionCoordinating), which makes it a QObject.
 class EditorCoordinator : public CaptionCoordinating, public EditorStateCoordinating {
@@ -69,56 +89,23 @@ class EditorCoordinator : public CaptionCoordinating, public EditorStateCoordina
 
 public:
     // The loaded screen recording and the files found beside it.
-    struct Recording {
-        std::filesystem::path screenVideo;
-        // `<base>.facecam.mov`, only when it exists and holds a video track.
-        std::optional<std::filesystem::path> facecam;
-        // As the caller gave it.
-        std::optional<int> facecamOffsetMs;
-        // `<base>.cursor.json`, only when a file exists there; its content is not read on load.
-        std::optional<std::filesystem::path> cursorTelemetry;
-        double duration = 0;   // seconds
-        double frameRate = 30; // 30 when the file gives no usable rate
-
-        bool operator==(const Recording&) const = default;
-    };
+    using Recording = CoordinatorValues::Recording;
 
     // `what()` is the designed text: lower case, no final full stop.
-    class EditorError : public Platform::ErrorOf<EditorError> {
-    public:
-        enum class Kind { noVideoTrack, unknownZoomPreset, unknownBackground, splitRangeInvalid, nothingLoaded };
-
-        // "no video track in <path>"
-        static EditorError noVideoTrack(const std::filesystem::path& file);
-        // "unknown zoom preset '<name>'; available: a, b, c"
-        static EditorError unknownZoomPreset(std::string name, std::vector<std::string> available);
-        // "unknown background '<name>'; available: a, b, c"
-        static EditorError unknownBackground(std::string name, std::vector<std::string> available);
-        // "split range 1.0–2.5s is invalid for a 10.0s recording"
-        static EditorError splitRangeInvalid(double from, double to, double duration);
-        // "no recording loaded"
-        static EditorError nothingLoaded();
-
-        Kind kind() const { return kind_; }
-
-    private:
-        EditorError(Kind kind, std::string text) : ErrorOf(std::move(text)), kind_(kind) {}
-
-        Kind kind_;
-    };
+    using EditorError = Editor::EditorError;
 
     // Empty: nothing loaded, the empty timeline, no background, the hidden cursor, no crop, no facecam.
     explicit EditorCoordinator(QObject* parent = nullptr);
     ~EditorCoordinator() override;
 
     // The timeline, its edits and its undo history. Never replaced.
-    TimelineEditDriver& driver() { return *driver_; }
-    const TimelineEditDriver& driver() const { return *driver_; }
-    const std::optional<Recording>& recording() const { return recording_; }
+    TimelineEditDriver& driver() override;
+    const TimelineEditDriver& driver() const;
+    const std::optional<Recording>& recording() const;
     // The running export's token; none when no export runs.
-    const std::shared_ptr<VideoExportCancellationToken>& activeExportToken() const { return activeExportToken_; }
+    const std::shared_ptr<VideoExportCancellationToken>& activeExportToken() const;
 
-    // --- Creation, loading, output length, source limit, deleting an output span
+    // --- Creation, loading, output length, source limit, deleting an output span (EditorTimeline)
 
     // Opens the screen video on the thread pool (the main thread never blocks), finds its facecam movie and
     // pointer track beside it, then stores the recording, sets the facecam settings (the default bubble when
@@ -136,7 +123,7 @@ public:
     // Deletes that span of output time as one undoable edit; nothing without a recording of positive length.
     void deleteOutputSpan(double lower, double upper);
 
-    // --- Saved editor state and edit fingerprint (EditorCoordinatorState.cpp)
+    // --- Saved editor state and edit fingerprint (EditorTimeline, EditorLook)
 
     // The timeline snapshot and the look as a project stores them (fixed padding, corners, shadow and inset; a
     // missing background as transparent, a missing crop as the whole frame, the cursor clamped). Changes nothing.
@@ -150,27 +137,12 @@ public:
     // and such an edit always counts as changed.
     std::string editFingerprint() const;
 
-    // --- Automatic zooms, backgrounds and zoom presets (EditorCoordinatorAutoZooms.cpp,
-    //     EditorCoordinatorBackgrounds.cpp)
+    // --- Automatic zooms, backgrounds and zoom presets (EditorZooms, EditorLook, EditorTimeline)
 
     // How to paint a small sample of a gradient background, in the unit square with y growing upwards.
-    struct BackgroundSwatch {
-        std::vector<std::array<double, 5>> stops; // red, green, blue, alpha, position; sorted by position
-        Point start;                              // the centre for a radial gradient
-        Point end;
-        bool isRadial = false;
-        double radius = 0; // radial only
-
-        bool operator==(const BackgroundSwatch&) const = default;
-    };
+    using BackgroundSwatch = CoordinatorValues::BackgroundSwatch;
     // One clip's range in its source and its speed snapped to the offered steps.
-    struct ClipSourceRange {
-        double start = 0;
-        double end = 0;
-        double speed = 1;
-
-        bool operator==(const ClipSourceRange&) const = default;
-    };
+    using ClipSourceRange = CoordinatorValues::ClipSourceRange;
 
     // "balanced", "subtle", "snappy", "cinematic", "guided".
     static std::vector<std::string> zoomPresetNames();
@@ -201,15 +173,11 @@ public:
     // Throws EditorError(unknownBackground).
     void applyBackground(const std::string& name);
 
-    // --- Export, composited frames and share poster (EditorCoordinatorExport.cpp)
+    // --- Export, composited frames and share poster (EditorExport)
 
     // Called on the main thread with fractions up to 1.
     using ExportProgressHandler = std::function<void(double fraction)>;
-    struct PixelSize {
-        int width = 0;
-        int height = 0;
-        bool operator==(const PixelSize&) const = default;
-    };
+    using PixelSize = CoordinatorValues::PixelSize;
 
     // The look as export options: a background brings the fixed frame around the video (padding 0.048, corners
     // 0.096, shadow 0.35); the cursor only with a pointer track; the facecam movie only while the recording's
@@ -238,10 +206,10 @@ public:
     static std::optional<QImage> downscale(const QImage& image, double maxWidth);
     // Writes the image as a JPEG file atomically; `quality` from 0 to 1. False on failure, leaving no file. Blocks.
     static bool writeJPEG(const QImage& image, const std::filesystem::path& url, double quality);
-    // --- Clip list and clip edits (EditorCoordinatorClips.cpp)
+    // --- Clip list and clip edits (EditorClips, EditorTimeline)
 
     // What `addClip` brings in: a video file from disk, or another recording with its facecam and pointer track.
-    enum class AddedClipKind { file, recording };
+    using AddedClipKind = CoordinatorValues::AddedClipKind;
 
     // 1, 1.25, 1.5, 1.75, 2: the speeds offered for video and audio clips.
     static const std::vector<double>& clipSpeedValues();
@@ -305,7 +273,7 @@ public:
     void undo();
     void redo();
 
-    // --- Zoom region editing (EditorCoordinatorZooms.cpp)
+    // --- Zoom region editing (EditorZooms)
 
     // One pill per zoom region that plays, from its first to its last visible output time.
     std::vector<EditorZoomPill> zoomPills() const;
@@ -328,7 +296,7 @@ public:
     // of the same source refuse it. Its id, or none when refused or without a recording of positive length.
     std::optional<QUuid> addManualZoom(double outputTime);
 
-    // --- Preview playback, waveform samples and clip thumbnails (EditorCoordinatorPreview.cpp)
+    // --- Preview playback, waveform samples and clip thumbnails (EditorPreview)
 
     // The preview of the edit as one player item, built from the same edits and look as every export, so that it
     // shows the export's pictures; the media is opened on the thread pool and nothing of the result is kept. With
@@ -347,7 +315,7 @@ public:
     QCoro::Task<std::optional<QImage>> clipThumbnail(std::optional<std::string> sourceID, double time,
                                                      double maxHeight);
 
-    // --- Audio, voiceover and music clips (EditorCoordinatorAudio.cpp)
+    // --- Audio, voiceover and music clips (EditorAudio)
 
     std::vector<EditorAudioClip> audioClips() const;
     std::vector<EditorAudioClip> musicClips() const;
@@ -387,7 +355,7 @@ public:
     // Selection is no step of undo.
     void selectAudioClip(const QUuid& id);
 
-    // --- Fitting music to the video (EditorCoordinatorMusic.cpp)
+    // --- Fitting music to the video (EditorAudio)
 
     // Lays the songs of the music row, in the order they first play and each at its file's full length, back to
     // back over the whole video, repeating as needed, as one undoable edit. `id` must be a music clip's; nothing
@@ -397,13 +365,9 @@ public:
     // The numbered plays of songs that repeat within one stretch of music.
     std::map<QUuid, TimelineMusic::Repeat> musicRepeats() const;
 
-    // --- Cursor, facecam and crop settings (EditorCoordinatorLook.cpp)
+    // --- Cursor, facecam and crop settings (EditorLook)
 
-    struct CursorStyleName {
-        std::string id;
-        std::string title;
-        bool operator==(const CursorStyleName&) const = default;
-    };
+    using CursorStyleName = CoordinatorValues::CursorStyleName;
     static std::vector<CursorStyleName> cursorStyleNames();
     bool cursorVisible() const;
     std::string currentCursorStyle() const;
@@ -449,7 +413,7 @@ public:
     // A gradient's id, "none", or "custom" for any other background.
     std::string currentBackgroundName() const;
 
-    // --- Sound level loading (EditorCoordinatorSoundLevels.cpp)
+    // --- Sound level loading (EditorAudio)
 
     // The levels of the source a key names ("primary", an added video's or audio source's id), read on a
     // background thread; none without a recording or for a key that names nothing that can be measured.
@@ -457,7 +421,7 @@ public:
     // The key's cleaned voice in as many buckets as `matching.voice`, over the same span; none when there is no
     // cleaned file, nothing to match or nothing read.
     QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoiceLevels(std::string key, SourceSoundLevels matching);
-    // --- Voiceover takes (EditorCoordinatorVoiceover.cpp)
+    // --- Voiceover takes (EditorVoiceover)
 
     // "Voiceover " and one more than the highest number among the voiceover sources' names.
     std::string nextVoiceoverName() const;
@@ -479,7 +443,7 @@ public:
     // Platform::MediaError.
     QCoro::Task<std::optional<AudioTrackPlayback>> makeAudioTrackPlayback();
 
-    // --- Captions (EditorCoordinatorCaptions.cpp)
+    // --- Captions (EditorCaptions)
 
     // The captions' `on` flag; false when the timeline has no captions.
     bool captionsOn() const override;
@@ -501,24 +465,15 @@ public:
     // Writes the WebVTT captions of a shared link to the file (atomically, on the pool) and returns their language;
     // none, and no file, when captions are off or there are no blocks. Throws Platform::FileError.
     QCoro::Task<std::optional<std::string>> writeShareCaptions(std::filesystem::path url);
-    struct PreviewWord {
-        double start = 0;
-        double end = 0;
-        std::string text;
-    };
+    using PreviewWord = CoordinatorValues::PreviewWord;
     // Replaces the recording's microphone transcript with these words (times rounded to whole milliseconds, an end
     // before its start raised to it) without an undo step; for the render tools.
     void previewTranscript(const std::vector<PreviewWord>& words);
     void announceChange() override;
 
-    // --- Transcript editing (EditorCoordinatorTranscript.cpp)
+    // --- Transcript editing (EditorCaptions)
 
-    struct TranscriptView {
-        std::vector<TranscriptParagraph> paragraphs;
-        std::vector<std::string> muted; // speakers whose words are muted, each once
-
-        bool operator==(const TranscriptView&) const = default;
-    };
+    using TranscriptView = CoordinatorValues::TranscriptView;
     // Whether the timeline holds any transcript.
     bool hasTranscripts() const;
     // The transcript document with placeholders for the `pending` sources; empty without a recording.
@@ -544,29 +499,15 @@ signals:
     void objectWillChange();
 
 private:
-    // Announces, then sends exactly one event with undo: how every timeline edit is made.
-    void announceAndSend(const TimelineEditEvent& event);
-    // The recording's duration; 0 without a recording.
-    double recordingDuration() const;
-    // The clips that play: the stored clip list, or the one the older fields give (never written back).
-    std::vector<TimelineClip> effectiveClips() const;
-    // The snapshot every picture is rendered from: the camera layouts cleared when no camera can show.
-    TimelineEditSnapshot renderEdits() const;
-    // Whether some clip of the recording itself shows its camera.
-    bool recordingCameraShows() const;
-
-    // Facecam look (EditorCoordinatorLook.cpp): announces, changes the settings (the default bubble when there are
-    // none) and stores them clamped; nothing while no clip has a camera.
-    void changeFacecam(const std::function<void(FacecamSettings&)>& change);
-
-    std::unique_ptr<TimelineEditDriver> driver_;
-    std::optional<Recording> recording_;
-    // Look fields: read and written only by the coordinator's own members.
-    std::optional<BackgroundStyle> background_;
-    CursorOverlaySettings cursorOverlay_ = CursorOverlaySettings::hidden();
-    std::optional<VideoCropSelection> cropSelection_;
-    std::optional<FacecamSettings> facecamSettings_;
-    std::shared_ptr<VideoExportCancellationToken> activeExportToken_;
+    std::unique_ptr<EditorTimeline> timeline_;
+    std::unique_ptr<EditorClips> clips_;
+    std::unique_ptr<EditorLook> look_;
+    std::unique_ptr<EditorZooms> zooms_;
+    std::unique_ptr<EditorAudio> audio_;
+    std::unique_ptr<EditorVoiceover> voiceover_;
+    std::unique_ptr<EditorCaptions> captions_;
+    std::unique_ptr<EditorExport> exporter_;
+    std::unique_ptr<EditorPreview> preview_;
 };
 
 } // namespace Editor

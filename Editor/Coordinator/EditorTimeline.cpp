@@ -1,0 +1,194 @@
+#include "Editor/Coordinator/EditorTimeline.h"
+
+#include "Editor/Coordinator/EditorError.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Platform/Async.h"
+#include "Platform/media/Asset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <system_error>
+
+namespace Editor {
+
+namespace {
+
+bool pathExists(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::exists(path, error);
+}
+
+// Blocks on reading the file's header.
+bool holdsVideo(const std::filesystem::path& file) {
+    if (!pathExists(file)) return false;
+    try {
+        return Platform::Asset::open(file)->firstTrack(Platform::AssetTrack::Kind::video) != nullptr;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+double usableFrameRate(double nominal) {
+    // The rate is read at single precision; anything but a normal positive number (0, NaN, a subnormal) means
+    // the file does not tell.
+    double rate = static_cast<float>(nominal);
+    return std::isnormal(rate) && rate > 0 ? rate : 30;
+}
+
+// Blocks on reading media headers.
+EditorTimeline::Recording readRecording(const std::filesystem::path& screenVideo, std::optional<int> facecamOffsetMs) {
+    auto asset = Platform::Asset::open(screenVideo);
+    const auto* video = asset->firstTrack(Platform::AssetTrack::Kind::video);
+    if (video == nullptr) throw EditorError::noVideoTrack(screenVideo);
+    EditorTimeline::Recording recording;
+    recording.screenVideo = screenVideo;
+    recording.facecamOffsetMs = facecamOffsetMs;
+    double seconds = asset->duration().seconds();
+    // A header without a usable length counts as an empty recording, which no edit can act on.
+    recording.duration = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    recording.frameRate = usableFrameRate(video->nominalFrameRate);
+    auto facecam = ProjectSourceFiles::recordingFacecamMovie(screenVideo);
+    if (holdsVideo(facecam)) recording.facecam = facecam;
+    auto cursor = ProjectSourceFiles::recordingCursorTelemetry(screenVideo);
+    if (pathExists(cursor)) recording.cursorTelemetry = cursor;
+    return recording;
+}
+
+// The output time at which a recording time plays: the first piece of the recording that holds it, both ends
+// included; none when that time was cut away.
+std::optional<double> recordingOutputTime(const TimelineExportEditPlan& plan, double time) {
+    for (const auto& segment : plan.segments) {
+        if (segment.source || time < segment.sourceStart || time > segment.sourceEnd) continue;
+        return segment.outputStart + (time - segment.sourceStart) / std::max(segment.speed, 0.05);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+EditorTimeline::EditorTimeline(Announce announce)
+    : announce_(std::move(announce)), driver_(std::make_unique<TimelineEditDriver>()) {}
+
+EditorTimeline::~EditorTimeline() = default;
+
+QCoro::Task<EditorTimeline::Recording> EditorTimeline::open(std::filesystem::path screenVideo,
+                                                            std::optional<int> facecamOffsetMs) {
+    auto job = [screenVideo, facecamOffsetMs] { return readRecording(screenVideo, facecamOffsetMs); };
+    Recording recording = co_await Platform::runInPool(std::move(job));
+    co_return recording;
+}
+
+QCoro::Task<std::optional<std::filesystem::path>> EditorTimeline::fileWithVideo(std::filesystem::path file) {
+    auto job = [file] { return holdsVideo(file); };
+    bool hasVideo = co_await Platform::runInPool(std::move(job));
+    co_return hasVideo ? std::optional(file) : std::nullopt;
+}
+
+void EditorTimeline::reset(Recording recording) {
+    recording_ = std::move(recording);
+    driver_->send(TimelineEditEvent::Reset{}, true);
+    // Loading starts a new history: an undo step here would bring back the edits of the recording loaded before.
+    driver_->resetHistory();
+}
+
+void EditorTimeline::applySaved(TimelineEditSnapshot edits, bool hideCameras) {
+    std::set<std::string> recordingSources;
+    for (const auto& source : edits.sources) {
+        if (source.kind == TimelineSource::Kind::recording) recordingSources.insert(source.id);
+    }
+    auto hasCamera = [&](const std::optional<std::string>& sourceID) {
+        if (!recording_) return false;
+        if (!sourceID) return recording_->facecam.has_value();
+        if (!recordingSources.contains(*sourceID)) return false;
+        // Ids come from the document: a name that is not the source's own gives no camera.
+        auto movie = ProjectSourceFiles::facecamMovie(recording_->screenVideo, *sourceID);
+        return movie && pathExists(*movie);
+    };
+    edits.migrateLegacySettings(recordingDuration(), hideCameras, hasCamera);
+    driver_->applySnapshot(edits);
+}
+
+const TimelineEditSnapshot& EditorTimeline::snapshot() const { return driver_->state().snapshot; }
+
+double EditorTimeline::recordingDuration() const { return recording_ ? recording_->duration : 0; }
+
+TimelineExportEditPlan EditorTimeline::plan() const {
+    return TimelineExportEditPlan::build(recordingDuration(), snapshot());
+}
+
+std::vector<TimelineClip> EditorTimeline::effectiveClips() const { return snapshot().clips(recordingDuration()); }
+
+double EditorTimeline::outputDuration() const {
+    double planned = plan().outputDuration;
+    return planned > 0 ? planned : recordingDuration();
+}
+
+double EditorTimeline::editedDuration() const {
+    if (!recording_) return 0;
+    return plan().outputDuration;
+}
+
+double EditorTimeline::sourceLimit(const std::optional<std::string>& sourceID) const {
+    if (!sourceID) return recordingDuration();
+    double limit = 0;
+    for (const auto& clip : effectiveClips()) {
+        if (clip.source == sourceID) limit = std::max(limit, clip.end);
+    }
+    return limit;
+}
+
+double EditorTimeline::sourceTime(double outputTime) const {
+    return EditorTimeMapping::sourceTime(plan(), recordingDuration(), outputTime);
+}
+
+EditorTimeMapping::SourcePosition EditorTimeline::sourcePosition(double outputTime) const {
+    return EditorTimeMapping::sourcePosition(plan(), recordingDuration(), outputTime);
+}
+
+std::vector<CoordinatorValues::ClipSourceRange> EditorTimeline::clipSourceRanges() const {
+    std::vector<CoordinatorValues::ClipSourceRange> ranges;
+    for (const auto& clip : effectiveClips())
+        ranges.push_back({clip.start, clip.end, TimelineClipSpeed::normalized(clip.speed)});
+    return ranges;
+}
+
+void EditorTimeline::announceAndSend(const TimelineEditEvent& event) {
+    announce_();
+    driver_->send(event, true);
+}
+
+void EditorTimeline::deleteOutputSpan(double lower, double upper) {
+    if (!(recordingDuration() > 0)) return;
+    announceAndSend(TimelineEditEvent::DeleteOutputRange{lower, upper, recordingDuration()});
+}
+
+void EditorTimeline::removeSection(double from, double to) {
+    if (!recording_) throw EditorError::nothingLoaded();
+    double duration = recording_->duration;
+    // Written so that a NaN anywhere is refused.
+    if (!(0 < from && from < to && to < duration)) throw EditorError::splitRangeInvalid(from, to, duration);
+    auto edits = plan();
+    auto start = recordingOutputTime(edits, from);
+    auto end = recordingOutputTime(edits, to);
+    if (!start || !end) throw EditorError::splitRangeInvalid(from, to, duration);
+    announceAndSend(TimelineEditEvent::DeleteOutputRange{*start, *end, duration});
+}
+
+bool EditorTimeline::canUndo() const { return driver_->canUndo(); }
+bool EditorTimeline::canRedo() const { return driver_->canRedo(); }
+
+void EditorTimeline::undo() {
+    announce_();
+    driver_->undo();
+}
+
+void EditorTimeline::redo() {
+    announce_();
+    driver_->redo();
+}
+
+} // namespace Editor

@@ -1,0 +1,88 @@
+#pragma once
+
+// The coordinator's timeline part: the loaded recording, the timeline driver with its undo history, and the
+// conversions between output time and source time that every other part builds on.
+//
+// Every timeline edit goes through `announceAndSend`: the change is announced first (the callback the coordinator
+// hands in), then exactly one undoable event is sent, so undo covers timeline edits only. Output time and source
+// time are converted through a `TimelineExportEditPlan` built afresh from the current snapshot.
+//
+// Main thread only.
+
+#include "Editor/Coordinator/CoordinatorValues.h"
+#include "Editor/Timeline/EditorTimeMapping.h"
+#include "Editor/Timeline/TimelineClip.h"
+
+#include <QCoroTask>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Editor {
+
+class TimelineEditDriver;
+struct TimelineEditEvent;
+struct TimelineEditSnapshot;
+struct TimelineExportEditPlan;
+
+class EditorTimeline {
+public:
+    using Recording = CoordinatorValues::Recording;
+    // Tells observers that a change is about to be made; called synchronously before each change.
+    using Announce = std::function<void()>;
+
+    explicit EditorTimeline(Announce announce);
+    ~EditorTimeline();
+    EditorTimeline(const EditorTimeline&) = delete;
+    EditorTimeline& operator=(const EditorTimeline&) = delete;
+
+    // Opens the screen video on the thread pool and finds its facecam movie and pointer track beside it; stores
+    // nothing. Throws EditorError(noVideoTrack) or Platform::MediaError.
+    static QCoro::Task<Recording> open(std::filesystem::path screenVideo, std::optional<int> facecamOffsetMs);
+    // The path itself when a file is there and holds a video track; none on any failure. Reads on the pool.
+    static QCoro::Task<std::optional<std::filesystem::path>> fileWithVideo(std::filesystem::path file);
+    // Makes an opened recording the loaded one, with the empty timeline and nothing to undo. Announces nothing.
+    void reset(Recording recording);
+    // A saved timeline replaces the current one with nothing to undo; its older settings are migrated for the
+    // loaded recording (cameras hidden when the saved look turned the facecam off). Announces nothing.
+    void applySaved(TimelineEditSnapshot edits, bool hideCameras);
+
+    TimelineEditDriver& driver() { return *driver_; }
+    const TimelineEditDriver& driver() const { return *driver_; }
+    const TimelineEditSnapshot& snapshot() const;
+    const std::optional<Recording>& recording() const { return recording_; }
+    // The recording's duration; 0 without a recording.
+    double recordingDuration() const;
+    // The plan of the current snapshot over the recording's duration.
+    TimelineExportEditPlan plan() const;
+    // The clips that play: the stored clip list, or the one the older fields give (never written back).
+    std::vector<TimelineClip> effectiveClips() const;
+
+    double outputDuration() const;
+    double editedDuration() const;
+    double sourceLimit(const std::optional<std::string>& sourceID) const;
+    double sourceTime(double outputTime) const;
+    EditorTimeMapping::SourcePosition sourcePosition(double outputTime) const;
+    std::vector<CoordinatorValues::ClipSourceRange> clipSourceRanges() const;
+
+    void announce() const { announce_(); }
+    // Announces, then sends exactly one event with undo: how every timeline edit is made.
+    void announceAndSend(const TimelineEditEvent& event);
+    void deleteOutputSpan(double lower, double upper);
+    void removeSection(double from, double to);
+    bool canUndo() const;
+    bool canRedo() const;
+    void undo();
+    void redo();
+
+private:
+    Announce announce_;
+    std::unique_ptr<TimelineEditDriver> driver_;
+    std::optional<Recording> recording_;
+};
+
+} // namespace Editor
