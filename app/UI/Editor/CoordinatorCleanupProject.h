@@ -6,7 +6,7 @@
 // Main thread only, like the coordinator.
 
 #include "Editor/Audio/VoiceCleanupProject.h"
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 
 #include <QPointer>
 

@@ -25,7 +25,7 @@
 
 #include "Editor/Audio/VoiceCleanupJobs.h"
 #include "Editor/Captions/CaptionJobs.h"
-#include "Editor/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Project/ProjectStore.h"
 #include "Editor/Session/EditorAutosave.h"
 #include "Editor/Session/EditorOpening.h"
