@@ -1,5 +1,7 @@
 #include "app/UI/Editor/EditorViewModel.h"
 
+#include "Editor/Media/AudioTrackPlayback.h"
+#include "Editor/Media/EditorPlaybackComposition.h"
 #include "Editor/Project/RecordingAudioTracks.h"
 #include "PallimorShare/ShareController.h"
 #include "Platform/Async.h"
