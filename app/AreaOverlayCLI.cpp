@@ -7,6 +7,7 @@
 #include "app/DeveloperMode.h"
 #include "app/DeveloperModeArguments.h"
 #include "app/FrameComparison.h"
+#include "app/ModeApplication.h"
 #include "app/TaskRunner.h"
 #include "app/UI/AreaSelectionOverlayController.h"
 
@@ -90,11 +91,7 @@ std::optional<std::pair<int, int>> AreaOverlayCLI::parseDimensions(const std::st
 
 int AreaOverlayCLI::run(const std::vector<std::string>& arguments) {
     const double seconds = duration(arguments);
-    int argc = 1;
-    char name[] = "pallimor";
-    char* argv[] = {name, nullptr};
-    QApplication application(argc, argv);
-    std::setlocale(LC_ALL, "C");
+    const auto application = ModeApplication::make(ModeApplication::Kind::widgets);
     Platform::DisplayLayout layout;
     try {
         layout = Platform::X11Displays::current();
@@ -125,7 +122,7 @@ int AreaOverlayCLI::run(const std::vector<std::string>& arguments) {
             QTimer::singleShot(0, [] { QCoreApplication::quit(); });
         });
     overlay->present(layout);
-    application.exec();
+    QApplication::exec();
     return code;
 }
 

@@ -7,6 +7,8 @@
 #include "app/DeveloperModeArguments.h"
 #include "app/FacecamProbe.h"
 #include "app/FacecamProofSupport.h"
+#include "app/ModeApplication.h"
+#include "app/TaskRunner.h"
 
 #include <QCoreApplication>
 
@@ -188,16 +190,9 @@ int CameraContentionCLI::run(const std::vector<std::string>& arguments) {
         std::fputs("facecam-contention: screen recording not authorized \u2014 cannot run\n", stderr);
         return 77;
     }
-    int argc = 1;
-    char name[] = "pallimor";
-    char* argv[] = {name, nullptr};
-    std::optional<QCoreApplication> application;
-    if (!QCoreApplication::instance()) {
-        application.emplace(argc, argv);
-        std::setlocale(LC_ALL, "C");
-    }
+    const auto application = ModeApplication::make(ModeApplication::Kind::core);
     try {
-        return Platform::blockOn(runContention(chosen.dir, chosen.duration, chosen.cycles));
+        return TaskRunner::runToEnd<int>([&] { return runContention(chosen.dir, chosen.duration, chosen.cycles); });
     } catch (const std::exception& error) {
         std::fprintf(stderr, "facecam-contention: %s\n", error.what());
         return 70;

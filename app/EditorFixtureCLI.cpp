@@ -9,6 +9,7 @@
 #include "app/EditorCLISupport.h"
 #include "app/EditorFixtureMovies.h"
 #include "app/EditorFixtureTelemetry.h"
+#include "app/ModeApplication.h"
 
 #include <QGuiApplication>
 #include <nlohmann/json.hpp>
@@ -92,19 +93,6 @@ QCoro::Task<int> authorReporting(std::filesystem::path folder) {
     co_return 1;
 }
 
-// Text is drawn through Qt's fonts, which need a GUI application; with no window to show, the offscreen platform
-// serves, display or not.
-std::unique_ptr<QGuiApplication> makeApplication() {
-    if (QCoreApplication::instance()) return nullptr;
-    static int argc = 3;
-    static char name[] = "pallimor", platformOption[] = "-platform", platform[] = "offscreen";
-    static char* argv[] = {name, platformOption, platform, nullptr};
-    auto application = std::make_unique<QGuiApplication>(argc, argv);
-    // The application set the C library's locale from the environment; the texts of this mode never follow it.
-    std::setlocale(LC_ALL, "C");
-    return application;
-}
-
 } // namespace
 
 EditorFixtureCLI::FixtureError::FixtureError(Kind kind, std::optional<std::string> writerError)
@@ -116,7 +104,9 @@ int EditorFixtureCLI::run(const std::vector<std::string>& arguments) {
     std::optional<std::string> argument = DeveloperModeArguments::folderArgument(arguments);
     std::filesystem::path folder =
         argument ? DeveloperModeArguments::absoluteFolder(*argument) : committedFixtureFolder();
-    std::unique_ptr<QGuiApplication> application = makeApplication();
+    // Text is drawn through Qt's fonts, which need a GUI application; with no window to show, the offscreen platform
+    // serves, display or not.
+    const auto application = ModeApplication::make(ModeApplication::Kind::gui, ModeApplication::Screen::offscreen);
     std::function<QCoro::Task<int>()> work = [folder] { return authorReporting(folder); };
     return EditorCLISupport::runOnAppLoop(std::move(work));
 }

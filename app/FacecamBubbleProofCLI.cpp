@@ -11,6 +11,8 @@
 #include "app/DeveloperModeArguments.h"
 #include "app/FacecamProbe.h"
 #include "app/FacecamProofSupport.h"
+#include "app/ModeApplication.h"
+#include "app/TaskRunner.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -215,16 +217,9 @@ int FacecamBubbleProofCLI::run(const std::vector<std::string>& arguments) {
         std::fputs("facecam-bubble-proof: screen recording not authorized \u2014 cannot run\n", stderr);
         return 77;
     }
-    int argc = 1;
-    char name[] = "pallimor";
-    char* argv[] = {name, nullptr};
-    std::optional<QApplication> application;
-    if (!QCoreApplication::instance()) {
-        application.emplace(argc, argv);
-        std::setlocale(LC_ALL, "C");
-    }
+    const auto application = ModeApplication::make(ModeApplication::Kind::widgets);
     try {
-        return Platform::blockOn(runProofs(chosen.dir, chosen.duration));
+        return TaskRunner::runToEnd<int>([&] { return runProofs(chosen.dir, chosen.duration); });
     } catch (const std::exception& error) {
         std::fprintf(stderr, "facecam-bubble-proof: %s\n", error.what());
         return 70;

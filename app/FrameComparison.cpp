@@ -2,6 +2,7 @@
 
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
+#include "app/ModeApplication.h"
 #include "app/TaskRunner.h"
 
 #include <QCoreApplication>
@@ -102,14 +103,7 @@ int runProof(const std::string& word, QCoro::Task<int> (*proof)(std::optional<in
     std::optional<int64_t> index = displayIndexArgument(arguments);
     std::error_code ignored;
     std::filesystem::create_directories(outDir, ignored);
-    int argc = 1;
-    char name[] = "pallimor";
-    char* argv[] = {name, nullptr};
-    std::optional<QCoreApplication> application;
-    if (!QCoreApplication::instance()) {
-        application.emplace(argc, argv);
-        std::setlocale(LC_ALL, "C");
-    }
+    const auto application = ModeApplication::make(ModeApplication::Kind::core);
     try {
         return TaskRunner::runToEnd<int>([&] { return proof(index, outDir); });
     } catch (const std::exception& error) {

@@ -7,6 +7,7 @@
 #include "Platform/OneShotTimer.h"
 #include "Platform/TextFormat.h"
 #include "app/HeadlessReport.h"
+#include "app/ModeApplication.h"
 #include "app/RecordOptions.h"
 #include "app/StopSignals.h"
 #include "app/TaskRunner.h"
@@ -105,15 +106,7 @@ int HeadlessCLI::runRecord(const std::vector<std::string>& arguments,
     }
 
     // The capture engine's callbacks and timers need the main thread's event loop; no widgets are made.
-    int argc = 1;
-    char name[] = "pallimor";
-    char* argv[] = {name, nullptr};
-    std::optional<QCoreApplication> application;
-    if (!QCoreApplication::instance()) {
-        application.emplace(argc, argv);
-        // QCoreApplication set the C library's locale from the environment; the texts of this mode never follow it.
-        std::setlocale(LC_ALL, "C");
-    }
+    const auto application = ModeApplication::make(ModeApplication::Kind::core);
     return TaskRunner::runToEnd<int>([&] { return recordTake(std::move(options), std::move(capturerFactory)); });
 }
 

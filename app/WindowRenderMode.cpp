@@ -1,6 +1,7 @@
 #include "app/WindowRenderMode.h"
 
 #include "app/DeveloperModeArguments.h"
+#include "app/ModeApplication.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -95,7 +96,8 @@ std::optional<QByteArray> WindowRenderMode::render(const Fixture& fixture, Color
 
 int WindowRenderMode::run(const std::vector<std::string>& arguments, const std::string& defaultFolder,
                           const std::vector<Fixture>& fixtures) const {
-    std::unique_ptr<QApplication> application = ensureApplication();
+    // The render modes draw for files, never for a screen: the offscreen platform serves with or without a display.
+    const auto application = ModeApplication::make(ModeApplication::Kind::widgets, ModeApplication::Screen::offscreen);
     Writer writer(outputFolder(arguments, defaultFolder));
     for (const Fixture& fixture : fixtures) {
         for (ColorScheme scheme : renderedSchemes) {
@@ -149,18 +151,6 @@ std::filesystem::path WindowRenderMode::outputFolder(const std::vector<std::stri
                                                      const std::string& defaultFolder) {
     std::optional<std::string> argument = DeveloperModeArguments::folderArgument(arguments);
     return DeveloperModeArguments::absoluteFolder(argument.value_or(defaultFolder));
-}
-
-std::unique_ptr<QApplication> WindowRenderMode::ensureApplication() {
-    if (QCoreApplication::instance()) return nullptr;
-    // The render modes draw for files, never for a screen: the offscreen platform serves with or without a display.
-    static int argc = 3;
-    static char name[] = "pallimor", platformOption[] = "-platform", platform[] = "offscreen";
-    static char* argv[] = {name, platformOption, platform, nullptr};
-    auto application = std::make_unique<QApplication>(argc, argv);
-    // The application set the C library's locale from the environment; the texts of these modes never follow it.
-    std::setlocale(LC_ALL, "C");
-    return application;
 }
 
 } // namespace App

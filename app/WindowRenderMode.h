@@ -104,7 +104,6 @@ public:
     static std::filesystem::path outputFolder(const std::vector<std::string>& arguments,
                                               const std::string& defaultFolder);
     // A GUI application on the offscreen platform when there is none yet (null then); fonts and widgets need one.
-    static std::unique_ptr<QApplication> ensureApplication();
 };
 
 } // namespace App

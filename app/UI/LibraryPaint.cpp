@@ -84,17 +84,7 @@ void strokeSymbol(QPainter& painter, Symbol symbol, double width) {
 } // namespace
 
 QFont font(double designPoints, QFont::Weight weight, bool monospaced) {
-    QFont made;
-    if (monospaced) {
-        made.setFamilies({QStringLiteral("DejaVu Sans Mono")});
-        made.setStyleHint(QFont::Monospace);
-    } else {
-        made.setFamilies({QStringLiteral("Inter"), QStringLiteral("DejaVu Sans")});
-        made.setStyleHint(QFont::SansSerif);
-    }
-    made.setPointSizeF(PMFont::qtPointSize(designPoints));
-    made.setWeight(weight);
-    return made;
+    return PMFont::make(designPoints, weight, monospaced);
 }
 
 void drawSymbol(QPainter& painter, Symbol symbol, const QRectF& box, double designPoints, const QColor& colour) {

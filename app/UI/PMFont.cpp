@@ -29,6 +29,10 @@ QFont makeFont(double designPoints, std::optional<QFont::Weight> weight, FontDes
 
 double PMFont::qtPointSize(double designPoints) { return designPoints * 72.0 / 96.0; }
 
+QFont PMFont::make(double designPoints, QFont::Weight weight, bool monospaced) {
+    return makeFont(designPoints, weight, monospaced ? FontDesign::monospaced : FontDesign::standard);
+}
+
 const QFont& PMFont::rowTitle() {
     static const QFont font = makeFont(13, QFont::Medium);
     return font;

@@ -23,6 +23,10 @@ struct PMFont {
     // A design point is one pixel at scale 1, while a Qt point is 1/72 inch: this converts so that a design
     // point is one pixel at X11's usual 96 dpi, and a higher DPI in the X resources scales the text with it.
     static double qtPointSize(double designPoints);
+
+    // A font of the interface's face (or the monospaced one) at `designPoints` and `weight`, for the sizes no role
+    // names.
+    static QFont make(double designPoints, QFont::Weight weight, bool monospaced = false);
 };
 
 } // namespace App

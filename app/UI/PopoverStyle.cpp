@@ -8,19 +8,7 @@
 
 namespace App::PopoverStyle {
 
-QFont font(double size, QFont::Weight weight, bool monospaced) {
-    QFont made;
-    if (monospaced) {
-        made.setFamilies({QStringLiteral("DejaVu Sans Mono")});
-        made.setStyleHint(QFont::Monospace);
-    } else {
-        made.setFamilies({QStringLiteral("Inter"), QStringLiteral("DejaVu Sans")});
-        made.setStyleHint(QFont::SansSerif);
-    }
-    made.setPointSizeF(PMFont::qtPointSize(size));
-    made.setWeight(weight);
-    return made;
-}
+QFont font(double size, QFont::Weight weight, bool monospaced) { return PMFont::make(size, weight, monospaced); }
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wraps) {
     auto* made = new QLabel(text, parent);

@@ -73,19 +73,7 @@ void paintSymbol(QPainter& painter, const QString& file, const QRect& area, cons
 
 } // namespace
 
-QFont font(double designPoints, QFont::Weight weight, bool mono) {
-    QFont made;
-    if (mono) {
-        made.setFamilies({QStringLiteral("DejaVu Sans Mono")});
-        made.setStyleHint(QFont::Monospace);
-    } else {
-        made.setFamilies({QStringLiteral("Inter"), QStringLiteral("DejaVu Sans")});
-        made.setStyleHint(QFont::SansSerif);
-    }
-    made.setPointSizeF(PMFont::qtPointSize(designPoints));
-    made.setWeight(weight);
-    return made;
-}
+QFont font(double designPoints, QFont::Weight weight, bool mono) { return PMFont::make(designPoints, weight, mono); }
 
 QLabel* text(const QString& content, const QFont& font, const QColor& color, bool wraps, QWidget* parent) {
     auto* label = new QLabel(content, parent);

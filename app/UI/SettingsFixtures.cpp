@@ -13,7 +13,7 @@ SettingsFixture fixtureOf(std::string name, SettingsTab tab, const SettingsData&
     return {std::move(name), tab, std::move(data), confirm};
 }
 
-void signedOut(SettingsData& data) { data.signedIn = false; }
+void signOut(SettingsData& data) { data.signedIn = false; }
 
 void blocked(SettingsData& data) {
     data.diskHealth = DiskHealth::blocked;
@@ -32,11 +32,11 @@ std::vector<SettingsFixture> all() {
                       data.shortcutText = "Not set";
                       data.shortcutConflict = true;
                   }),
-        fixtureOf("general-local", SettingsTab::general, base, signedOut),
+        fixtureOf("general-local", SettingsTab::general, base, signOut),
         fixtureOf("recording", SettingsTab::recording, base),
         fixtureOf("recording-no-input", SettingsTab::recording, base,
                   [](SettingsData& data) { data.micHasInput = false; }),
-        fixtureOf("account-local", SettingsTab::account, base, signedOut),
+        fixtureOf("account-local", SettingsTab::account, base, signOut),
         fixtureOf("storage-healthy", SettingsTab::storage, base),
         fixtureOf("storage-low", SettingsTab::storage, base,
                   [](SettingsData& data) {
@@ -46,13 +46,13 @@ std::vector<SettingsFixture> all() {
                   }),
         fixtureOf("storage-blocked", SettingsTab::storage, base, blocked),
         fixtureOf("storage-confirm-clear", SettingsTab::storage, base, {}, true),
-        fixtureOf("storage-local-healthy", SettingsTab::storage, base, signedOut),
+        fixtureOf("storage-local-healthy", SettingsTab::storage, base, signOut),
         fixtureOf("storage-local-blocked", SettingsTab::storage, base,
                   [](SettingsData& data) {
-                      signedOut(data);
+                      signOut(data);
                       blocked(data);
                   }),
-        fixtureOf("storage-confirm-local", SettingsTab::storage, base, signedOut, true),
+        fixtureOf("storage-confirm-local", SettingsTab::storage, base, signOut, true),
         fixtureOf("updates", SettingsTab::updates, base),
         fixtureOf("updates-available", SettingsTab::updates, base,
                   [](SettingsData& data) {
