@@ -1,6 +1,7 @@
 #include "app/PopoverRenderCLI.h"
 
 #include "app/DeveloperMode.h"
+#include "app/ModeApplication.h"
 #include "app/UI/MicLevelMonitor.h"
 #include "app/UI/PermissionsService.h"
 #include "app/UI/PopoverStateFixtures.h"
@@ -70,7 +71,9 @@ int PopoverRenderCLI::run(const std::vector<std::string>& arguments) {
 }
 
 int PopoverRenderCLI::runLive(const std::vector<std::string>& arguments) {
-    std::unique_ptr<QApplication> application = WindowRenderMode::ensureApplication();
+    // The displays and the microphone are sampled through X and the sound server, not through Qt's platform, so
+    // the pictures are still drawn offscreen.
+    const auto application = ModeApplication::make(ModeApplication::Kind::widgets, ModeApplication::Screen::offscreen);
     WindowRenderMode::Writer writer(WindowRenderMode::outputFolder(arguments, defaultFolder));
     SourceEnumerator sources;
     MicLevelMonitor monitor;
