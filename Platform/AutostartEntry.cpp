@@ -45,8 +45,9 @@ bool isAutostartEnabled(const std::filesystem::path& file) {
     try {
         return !switchesItselfOff(readRegularFile(file, LinkPolicy::follow, autostartEntrySizeLimit));
     } catch (const FileError& error) {
-        // No entry is simply "off"; an entry that cannot be read is worth a line.
-        if (error.errorNumber() != ENOENT) qCWarning(platformLog, "autostart entry unreadable: %s", error.what());
+        // No entry (nor a folder for one) is simply "off"; an entry that cannot be read is worth a line.
+        const bool absent = error.errorNumber() == ENOENT || error.errorNumber() == ENOTDIR;
+        if (!absent) qCWarning(platformLog, "autostart entry unreadable: %s", error.what());
         return false;
     }
 }
