@@ -91,8 +91,11 @@ function(pallimor_test module)
   # Likewise they share one session bus: suites that play the desktop's settings portal on it, or need it absent,
   # take the portal's name in turn.
   set(portal "AppearanceEnv.*")
+  # And one X display: suites that compare a take of the whole screen with a reference take run alone, so that no
+  # other suite's window comes or goes between the two.
+  set(whole_screen "OverlayTakeEnv.*")
   gtest_discover_tests(${target}
-    TEST_FILTER "*Env.*-${listening}:${portal}" TEST_LIST ${target}_ENV
+    TEST_FILTER "*Env.*-${listening}:${portal}:${whole_screen}" TEST_LIST ${target}_ENV
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS env TIMEOUT ${test_timeout})
   gtest_discover_tests(${target}
@@ -103,4 +106,8 @@ function(pallimor_test module)
     TEST_FILTER "${portal}" TEST_LIST ${target}_PORTAL
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS env TIMEOUT ${test_timeout} RESOURCE_LOCK desktop-portal)
+  gtest_discover_tests(${target}
+    TEST_FILTER "${whole_screen}" TEST_LIST ${target}_WHOLE_SCREEN
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS env TIMEOUT ${test_timeout} RUN_SERIAL TRUE)
 endfunction()
