@@ -109,6 +109,11 @@ void Player::setRate(double rate) {
     reportTime(now, true);
 }
 
+void Player::setMuted(bool muted) {
+    muted_ = muted;
+    audio_->setMuted(muted);
+}
+
 MediaTime Player::currentTime() const { return rate_ > 0 && item_ ? clockNow() : position_; }
 
 void Player::seek(MediaTime time, MediaTime toleranceBefore, MediaTime toleranceAfter) {

@@ -66,6 +66,9 @@ public:
     // 0 pauses; a positive rate plays at that many item seconds per second; anything else is ignored.
     void setRate(double rate);
     double rate() const { return rate_; }
+    // Plays the item's sound as silence, or as it is again; the clock and the pictures go on either way.
+    void setMuted(bool muted);
+    bool isMuted() const { return muted_; }
 
     // The item time now: where the clock is while playing, else where the player stands.
     MediaTime currentTime() const;
@@ -118,6 +121,7 @@ private:
     Status status_ = Status::unknown;
     std::exception_ptr error_;
     double rate_ = 0;
+    bool muted_ = false;
     std::uint64_t generation_ = 0;
     std::uint64_t itemGeneration_ = 0; // the generation at which the item was set
     // Where the player stands when not playing, and where the current run started when playing.

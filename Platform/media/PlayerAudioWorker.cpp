@@ -106,7 +106,14 @@ void PlayerAudioWorker::loop() {
 }
 
 void PlayerAudioWorker::writeAll(AudioOutputStream& stream, const std::vector<float>& samples) {
-    stream.write(samples.data(), std::int64_t(samples.size()) / AudioRenderer::channels);
+    const std::int64_t frames = std::int64_t(samples.size()) / AudioRenderer::channels;
+    if (!muted_.load(std::memory_order_relaxed)) {
+        stream.write(samples.data(), frames);
+        return;
+    }
+    // Silence still flows, so the output's clock, which the pictures follow, keeps running.
+    const std::vector<float> silence(samples.size(), 0.0f);
+    stream.write(silence.data(), frames);
 }
 
 void PlayerAudioWorker::play(const Run& run) {

@@ -15,6 +15,7 @@
 #include "Platform/MediaTime.h"
 #include "Platform/media/PlayerItem.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -53,6 +54,9 @@ public:
 
     void start(Run run);
     void stop();
+    // Silences the output from its next buffer on (within `bufferMilliseconds`), keeping the run and its clock.
+    // Any thread.
+    void setMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
 
     // The item time heard now in the run `generation`: its start until its sound begins to play; none when that
     // run is not the current one or no sound output could be opened for it (the player then goes on without).
@@ -71,6 +75,7 @@ private:
     void writeAll(AudioOutputStream& stream, const std::vector<float>& samples);
 
     Callbacks callbacks_;
+    std::atomic<bool> muted_ = false;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::optional<Run> pending_;      // guarded by mutex_

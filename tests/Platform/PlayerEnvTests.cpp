@@ -220,3 +220,23 @@ TEST(PlayerEnv, AtDoubleRateTheSoundKeepsItsPitchOnlyWhereTheItemAsksForIt) {
         EXPECT_NEAR(toneFrequency(heard.samples()), heardHz, 5);
     }
 }
+
+TEST(PlayerEnv, AMutedPlayerPlaysToItsEndInSilenceAndUnmutedItIsHeardAgain) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "tone.mp4", {.frames = 90, .tone = true});
+    for (bool muted : {true, false}) {
+        SCOPED_TRACE(muted);
+        TestSupport::OutputMonitor heard;
+        heard.settle();
+        WatchedPlayer watched(TestSupport::wholeFileItem(dir / "tone.mp4"));
+        watched.player.setMuted(muted);
+        watched.player.play();
+        ASSERT_TRUE(watched.pumpUntil([&] { return watched.ends == 1; }));
+        heard.stop();
+        if (muted) {
+            EXPECT_LT(heard.loudSeconds(0.05f), 0.05);
+        } else {
+            EXPECT_GT(heard.loudSeconds(0.05f), 2.0);
+        }
+    }
+}

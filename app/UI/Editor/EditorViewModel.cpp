@@ -400,6 +400,7 @@ QCoro::Task<EditorViewModel::AudioTail*> EditorViewModel::audioTail() {
     if (self->tail_) co_return self->tail_.get(); // a hand-over that started meanwhile built one for this timeline
     auto tail = std::make_unique<AudioTail>(AudioTail{std::move(*playback), nullptr, 0});
     tail->player = std::make_unique<Platform::Player>();
+    tail->player->setMuted(self->previewWantsSilence());
     tail->player->replaceCurrentItem(std::make_shared<Platform::PlayerItem>(tail->playback.item));
     auto tick = [self](Platform::MediaTime time) {
         if (self) self->tailTick(time.seconds());
@@ -433,7 +434,9 @@ void EditorViewModel::dropAudioTail() {
 }
 
 void EditorViewModel::applyMuting() {
-    // The platform player has no muting of its own yet: the wish is kept in `previewWantsSilence` for it.
+    const bool silent = previewWantsSilence();
+    if (player_) player_->setMuted(silent);
+    if (tail_) tail_->player->setMuted(silent);
 }
 
 QCoro::Task<void> EditorViewModel::rebuildPlayback(bool resumePlaying) {
