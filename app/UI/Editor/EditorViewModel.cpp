@@ -39,6 +39,11 @@ Platform::MediaTime playerTime(double seconds) {
     return Platform::MediaTime::makeWithSeconds(seconds, playerTimescale);
 }
 
+// The first time the player can stand at, at or after `seconds`. The playhead is set to it, not to `seconds`: a
+// seek to a time between two of the player's ticks lands before it, and the playhead would step back when the
+// player next reports where it is.
+double playerAlignedSeconds(double seconds) { return std::ceil(seconds * playerTimescale - 1e-6) / playerTimescale; }
+
 const std::vector<std::pair<EditorInspectorTab, const char*>>& tabNames() {
     static const std::vector<std::pair<EditorInspectorTab, const char*>> names{
         {EditorInspectorTab::zoom, "zoom"},        {EditorInspectorTab::background, "background"},
@@ -342,7 +347,7 @@ void EditorViewModel::resumePlayback() {
 
 void EditorViewModel::seek(double time) {
     if (std::isnan(time)) return;
-    double t = std::clamp(time, 0.0, std::max(timelineLength(), 0.0));
+    double t = std::clamp(playerAlignedSeconds(time), 0.0, std::max(timelineLength(), 0.0));
     setCurrentTime(t);
     revealPlayhead();
     if (player_) player_->seek(playerTime(std::min(t, videoEnd())));
@@ -466,7 +471,7 @@ QCoro::Task<void> EditorViewModel::runRebuild(QPointer<EditorViewModel> self, bo
     double newEnd = built->outputDuration;
     // Still counted as in flight here: the new item reports its start at 0 before the seek moves it.
     self->player_->replaceCurrentItem(std::make_shared<Platform::PlayerItem>(built->item));
-    double s = std::clamp(std::min(std::max(t, 0.0), oldEnd), 0.0, std::max(newEnd, 0.0));
+    double s = std::clamp(playerAlignedSeconds(std::min(std::max(t, 0.0), oldEnd)), 0.0, std::max(newEnd, 0.0));
     self->player_->seek(playerTime(s));
     --self->rebuildsInFlight_;
     self->installedRebuild_ = generation;
