@@ -46,7 +46,7 @@ protected:
     void refreshAndWait() {
         QSignalSpy landed(model.get(), &ProjectLibraryModel::refreshed);
         model->refresh();
-        ASSERT_TRUE(landed.wait(10'000));
+        ASSERT_TRUE(landed.wait(60'000)); // a guard against a hang, not a measure: CI's machine may be busy
     }
 
     TestSupport::TempDir temp;
@@ -66,7 +66,7 @@ TEST_F(LibraryModelFixture, OverlappingReloadsLandOnlyTheLatest) {
     model->refresh();
     addProject("Second", media / "b.mp4", "2026-03-02T10:00:00Z");
     model->refresh();
-    ASSERT_TRUE(landed.wait(10'000));
+    ASSERT_TRUE(landed.wait(60'000)); // a guard against a hang, not a measure: CI's machine may be busy
     EXPECT_FALSE(landed.wait(300)) << "the first reload, started before the second, must not land after it";
     EXPECT_EQ(landed.count(), 1);
     ASSERT_EQ(model->state().rows.size(), 2u);
