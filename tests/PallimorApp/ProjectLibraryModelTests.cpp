@@ -3,6 +3,7 @@
 
 #include "Platform/Iso8601.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 
 #include <QSignalSpy>
@@ -46,7 +47,8 @@ protected:
     void refreshAndWait() {
         QSignalSpy landed(model.get(), &ProjectLibraryModel::refreshed);
         model->refresh();
-        ASSERT_TRUE(landed.wait(60'000)); // a guard against a hang, not a measure: CI's machine may be busy
+        // A guard against a hang, not a measure: CI's machine may be busy.
+        ASSERT_TRUE(TestSupport::reachesCount(landed, 1, 60'000));
     }
 
     TestSupport::TempDir temp;
@@ -66,8 +68,9 @@ TEST_F(LibraryModelFixture, OverlappingReloadsLandOnlyTheLatest) {
     model->refresh();
     addProject("Second", media / "b.mp4", "2026-03-02T10:00:00Z");
     model->refresh();
-    ASSERT_TRUE(landed.wait(60'000)); // a guard against a hang, not a measure: CI's machine may be busy
-    EXPECT_FALSE(landed.wait(300)) << "the first reload, started before the second, must not land after it";
+    ASSERT_TRUE(TestSupport::reachesCount(landed, 1, 60'000)); // a guard against a hang: CI's machine may be busy
+    EXPECT_FALSE(TestSupport::reachesCount(landed, 2, 300))
+        << "the first reload, started before the second, must not land after it";
     EXPECT_EQ(landed.count(), 1);
     ASSERT_EQ(model->state().rows.size(), 2u);
     EXPECT_EQ(model->state().rows[0].title, "Second");
@@ -78,9 +81,12 @@ TEST_F(LibraryModelFixture, EnrichmentFillsLengthAndPictureSizeOneProbeAtATime) 
     addProject("Take", fixture.screenVideo, "2026-03-01T10:00:00Z");
     addProject("Missing", media / "gone.mp4", "2026-03-02T10:00:00Z");
     QSignalSpy finished(model.get(), &ProjectLibraryModel::enrichmentFinished);
+    std::string takeLineWhenListed; // read as the listing lands: the probe may end soon after
+    QObject::connect(model.get(), &ProjectLibraryModel::refreshed, model.get(),
+                     [&] { takeLineWhenListed = model->state().rows.at(1).metaLine; });
     refreshAndWait();
-    EXPECT_NE(model->state().rows[1].metaLine.find("Calculating\u2026"), std::string::npos);
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(20'000));
+    EXPECT_NE(takeLineWhenListed.find("Calculating\u2026"), std::string::npos) << takeLineWhenListed;
+    ASSERT_TRUE(TestSupport::reachesCount(finished, 1, 20'000));
     const auto& rows = model->state().rows;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].title, "Missing");
@@ -104,14 +110,15 @@ TEST_F(LibraryModelFixture, DeletingRemovesOnlyMediaInsideTheApplicationsOwnFold
     confirm = false;
     QSignalSpy deleted(model.get(), &ProjectLibraryModel::deleted);
     model->actions().deleteProject(inside);
-    EXPECT_FALSE(deleted.wait(500));
+    EXPECT_FALSE(TestSupport::reachesCount(deleted, 1, 500));
     EXPECT_EQ(asked, std::vector<std::string>{"Inside"});
     EXPECT_TRUE(fs::exists(media / "Take.mp4")) << "cancelled";
 
     confirm = true;
+    qsizetype deletions = 0;
     for (const auto& id : {inside, outside, escaping}) {
         model->actions().deleteProject(id);
-        ASSERT_TRUE(deleted.wait(10'000));
+        ASSERT_TRUE(TestSupport::reachesCount(deleted, ++deletions, 10'000));
     }
     EXPECT_FALSE(fs::exists(media / "Take.mp4"));
     EXPECT_FALSE(fs::exists(media / "Take.cursor.json"));
@@ -120,7 +127,7 @@ TEST_F(LibraryModelFixture, DeletingRemovesOnlyMediaInsideTheApplicationsOwnFold
     EXPECT_TRUE(store.projects().empty());
 
     model->actions().deleteProject(inside);
-    EXPECT_FALSE(deleted.wait(300));
+    EXPECT_FALSE(TestSupport::reachesCount(deleted, 4, 300));
     EXPECT_EQ(asked.size(), 4u) << "a project no longer in the store is not asked about";
 }
 
@@ -157,7 +164,7 @@ TEST_F(LibraryModelFixture, ExportSuggestsASafeNameAndRefusesAProjectWithoutItsV
     };
     QSignalSpy exported(model.get(), &ProjectLibraryModel::exportFinished);
     model->actions().exportProject(id);
-    ASSERT_TRUE(exported.wait(10'000));
+    ASSERT_TRUE(TestSupport::reachesCount(exported, 1, 10'000));
     EXPECT_EQ(suggested, std::vector<std::string>{"Demo 1-2- take.pallimor"});
     EXPECT_FALSE(exported.at(0).at(0).toString().isEmpty());
     ASSERT_EQ(warnings.size(), 1u);
@@ -165,7 +172,7 @@ TEST_F(LibraryModelFixture, ExportSuggestsASafeNameAndRefusesAProjectWithoutItsV
     EXPECT_FALSE(fs::exists(temp / "out" / "Demo 1-2- take.pallimor")) << "nothing reported as done";
 
     model->actions().exportProject(newId());
-    ASSERT_TRUE(exported.wait(10'000));
+    ASSERT_TRUE(TestSupport::reachesCount(exported, 2, 10'000));
     EXPECT_EQ(suggested.back(), "Recording.pallimor");
 }
 

@@ -12,6 +12,7 @@
 #include "app/UI/RecorderControl.h"
 #include "app/UserDefaults.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -149,7 +150,7 @@ TEST_F(ProjectLibraryWindowEnv, ImportRenameExportAndDeleteThroughTheWindow) {
     };
     QSignalSpy exported(&model, &ProjectLibraryModel::exportFinished);
     row->makeContextMenu()->findChild<QAction*>("menuExport")->trigger();
-    ASSERT_TRUE(exported.wait(10'000));
+    ASSERT_TRUE(TestSupport::reachesCount(exported, 1, 10'000));
     EXPECT_EQ(exported.at(0).at(0).toString(), QString());
     EXPECT_EQ(suggested, std::vector<std::string>{"Quarterly review.pallimor"});
     auto written = temp / "out" / "Quarterly review.pallimor";
@@ -165,7 +166,7 @@ TEST_F(ProjectLibraryWindowEnv, ImportRenameExportAndDeleteThroughTheWindow) {
     QSignalSpy deleted(&model, &ProjectLibraryModel::deleted);
     confirmNextAlert();
     QTest::mouseClick(trash, Qt::LeftButton);
-    ASSERT_TRUE(deleted.count() > 0 || deleted.wait(10'000));
+    ASSERT_TRUE(TestSupport::reachesCount(deleted, 1, 10'000));
     EXPECT_TRUE(store.projects().empty());
     EXPECT_FALSE(fs::exists(media));
     EXPECT_TRUE(QTest::qWaitFor([&] { return model.state().isEmpty; }, 10'000));
