@@ -112,8 +112,8 @@ void PlayerAudioWorker::writeAll(AudioOutputStream& stream, const std::vector<fl
         return;
     }
     // Silence still flows, so the output's clock, which the pictures follow, keeps running.
-    const std::vector<float> silence(samples.size(), 0.0f);
-    stream.write(silence.data(), frames);
+    if (silence_.size() < samples.size()) silence_.resize(samples.size(), 0.0f);
+    stream.write(silence_.data(), frames);
 }
 
 void PlayerAudioWorker::play(const Run& run) {

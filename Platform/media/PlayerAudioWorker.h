@@ -84,6 +84,7 @@ private:
     // The worker thread's own: the item being rendered and its renderer, kept from run to run.
     std::shared_ptr<const PlayerItem> item_;
     std::unique_ptr<AudioRenderer> renderer_;
+    std::vector<float> silence_; // what a muted run writes, grown once rather than made per buffer
     std::thread thread_;
 };
 
