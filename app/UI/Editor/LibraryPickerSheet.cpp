@@ -79,11 +79,20 @@ LibraryPickerSheet::LibraryPickerSheet(LibraryPickerActions actions, const PMPal
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setWidgetResizable(false);
-    scroll_->viewport()->setAutoFillBackground(false);
+    // The grid lies on the sheet's own colour, not the toolkit's window colour.
+    QPalette surface = scroll_->palette();
+    surface.setColor(QPalette::Window, palette_.surface);
+    scroll_->setPalette(surface);
+    scroll_->viewport()->setPalette(surface);
+    scroll_->viewport()->setAutoFillBackground(true);
     grid_ = new QWidget;
-    grid_->setAutoFillBackground(false);
+    grid_->setPalette(surface);
+    grid_->setAutoFillBackground(true);
     scroll_->setWidget(grid_);
     layOutGrid();
+    // Typing narrows the grid at once: the field has the keyboard from the start.
+    setFocusProxy(search_);
+    search_->setFocus();
 }
 
 void LibraryPickerSheet::setRecordings(std::vector<LibraryPickerRecording> recordings) {
