@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 using App::MusicLibraryModel;
-using MusicLibraryTest::ids;
 using MusicLibraryTest::Library;
 using Reply = TestSupport::LoopbackHttpService::Reply;
 
@@ -22,13 +21,14 @@ TEST(MusicLibraryModel, browsesSearchesAndFiltersByMood) {
     EXPECT_EQ(model.load().kind, Kind::loading);
     ASSERT_TRUE(MusicLibraryTest::pumpUntil([&] { return model.load().kind != Kind::loading; }));
     ASSERT_EQ(model.load().kind, Kind::loaded);
-    EXPECT_EQ(ids(model.visibleTracks()), (std::vector<std::string>{"piano-dreams", "night-drive", "sunny-day"}));
+    EXPECT_EQ(MusicLibraryTest::ids(model.visibleTracks()),
+              (std::vector<std::string>{"piano-dreams", "night-drive", "sunny-day"}));
 
     model.setQuery("  CALM  pian");
-    EXPECT_EQ(ids(model.visibleTracks()), (std::vector<std::string>{"piano-dreams"}));
+    EXPECT_EQ(MusicLibraryTest::ids(model.visibleTracks()), (std::vector<std::string>{"piano-dreams"}));
     model.setQuery("");
     model.setMood("Calm");
-    EXPECT_EQ(ids(model.visibleTracks()), (std::vector<std::string>{"piano-dreams", "night-drive"}));
+    EXPECT_EQ(MusicLibraryTest::ids(model.visibleTracks()), (std::vector<std::string>{"piano-dreams", "night-drive"}));
     model.setQuery("sunny");
     EXPECT_TRUE(model.visibleTracks().empty());
 
