@@ -87,7 +87,7 @@ function(pallimor_test module)
   endif()
   # Every Env test of a run shares one sound server: suites that listen to what its output plays would hear the
   # others' sound, so they take the output in turn.
-  set(listening "PlayerEnv.*:PreviewPlaybackEnv.*:EditorViewModelEnv.*")
+  set(listening "PlayerEnv.*:PreviewPlaybackEnv.*:EditorViewModelEnv.*:MusicLibraryModelEnv.*")
   # Likewise they share one session bus: suites that play the desktop's settings portal on it, or need it absent,
   # take the portal's name in turn.
   set(portal "AppearanceEnv.*")

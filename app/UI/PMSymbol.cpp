@@ -31,6 +31,7 @@ const std::map<std::string, SymbolIconFile>& symbolTable() {
         {"chevron.down", {"ui", "pan-down"}},
         {"slider.horizontal.3", {"emblems", "emblem-system"}},
         {"rectangle.stack", {"actions", "view-paged"}},
+        {"film.stack", {"mimetypes", "video-x-generic"}},
     };
     return table;
 }

@@ -1,0 +1,39 @@
+#pragma once
+
+// The music library's view of an editor window's model, held weakly.
+//
+// The song is imported through the editor's coordinator here: its music import appended at the end of the music
+// row with the import's free-space floor, then the sound tab, the after-edit step and the waveforms, and the
+// import's failure kept as the error text the library shows.
+
+#include "app/UI/Editor/EditorViewModel.h"
+#include "app/UI/Editor/MusicLibraryEditor.h"
+#include "app/UI/Editor/MusicLibraryModel.h"
+
+#include <QPointer>
+
+namespace App {
+
+class EditorMusicLink : public MusicLibraryEditor {
+public:
+    explicit EditorMusicLink(EditorViewModel& editor) : editor_(&editor) {}
+
+    bool exists() const override { return !editor_.isNull(); }
+    bool isPlaying() const override { return editor_ && editor_->isPlaying(); }
+    void togglePlay() override;
+    QCoro::Task<bool> addMusicNow(std::filesystem::path url, std::string displayName, bool opensAudioPanel) override;
+    std::optional<std::string> addClipError() const override;
+    void setShowsMusicLibrary(bool shows) override;
+    std::optional<std::string> addingAudioName() const override;
+
+private:
+    QPointer<EditorViewModel> editor_;
+    std::optional<std::string> addClipError_;
+    bool importing_ = false;
+};
+
+// The window's music library: a model over the cloud's base address and the folder "music-cache" of the support
+// folder (shared by every window and server scope), linked to `editor`. Made once per window, when first asked.
+std::unique_ptr<MusicLibraryModel> makeEditorMusicLibrary(EditorViewModel& editor);
+
+} // namespace App

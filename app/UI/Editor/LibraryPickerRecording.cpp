@@ -1,0 +1,81 @@
+#include "app/UI/Editor/LibraryPickerRecording.h"
+
+#include "Editor/Media/AddClipError.h"
+#include "Editor/Project/ProjectStore.h"
+#include "Platform/Async.h"
+#include "Platform/FileReading.h"
+#include "Platform/Iso8601.h"
+#include "app/AppLog.h"
+
+#include <QString>
+
+namespace App {
+
+std::vector<LibraryPickerRecording> LibraryPickerRecording::read(const std::filesystem::path& projectsDirectory,
+                                                                 const std::optional<std::filesystem::path>& ownVideo) {
+    const Editor::ProjectStore store(projectsDirectory);
+    const auto own = ownVideo ? std::optional(ownVideo->lexically_normal()) : std::nullopt;
+    std::vector<LibraryPickerRecording> recordings;
+    for (const auto& item : store.projects()) {
+        const auto handoff = store.recording(item.id);
+        if (!handoff) continue;
+        const std::filesystem::path video = std::filesystem::path(handoff->screenVideoPath).lexically_normal();
+        if (own && video == *own) continue;
+        if (!Platform::isRegularFile(video, Platform::LinkPolicy::follow)) continue;
+        LibraryPickerRecording recording;
+        recording.id = item.id;
+        recording.title = item.title;
+        recording.createdAt = Platform::parseIso8601(item.createdAt);
+        recording.video = video;
+        if (handoff->facecamVideoPath) recording.facecam = std::filesystem::path(*handoff->facecamVideoPath);
+        recording.facecamOffsetMs = handoff->facecamOffsetMs;
+        if (handoff->cursorTelemetryPath) recording.cursor = std::filesystem::path(*handoff->cursorTelemetryPath);
+        recordings.push_back(std::move(recording));
+    }
+    return recordings;
+}
+
+QCoro::Task<std::vector<LibraryPickerRecording>>
+LibraryPickerRecording::load(std::filesystem::path projectsDirectory, std::optional<std::filesystem::path> ownVideo) {
+    auto job = [projectsDirectory, ownVideo] { return read(projectsDirectory, ownVideo); };
+    auto reading = Platform::runInPool(std::move(job));
+    co_return co_await std::move(reading);
+}
+
+std::vector<LibraryPickerRecording>
+LibraryPickerRecording::matching(const std::vector<LibraryPickerRecording>& recordings, const std::string& search) {
+    QString needle = QString::fromStdString(search);
+    // Spaces and tabs only: a line break is part of the needle.
+    while (!needle.isEmpty() && (needle.front() == ' ' || needle.front() == '\t')) needle.remove(0, 1);
+    while (!needle.isEmpty() && (needle.back() == ' ' || needle.back() == '\t')) needle.chop(1);
+    if (needle.isEmpty()) return recordings;
+    std::vector<LibraryPickerRecording> found;
+    for (const auto& recording : recordings) {
+        if (QString::fromStdString(recording.title).contains(needle, Qt::CaseInsensitive)) found.push_back(recording);
+    }
+    return found;
+}
+
+QCoro::Task<bool> LibraryPickerRecording::addToEditor(QPointer<EditorViewModel> editor,
+                                                      LibraryPickerRecording recording) {
+    if (!editor || editor->phase() != EditorViewModel::LoadPhase::ready || !editor->coordinator() ||
+        editor->addingClipName()) {
+        co_return false;
+    }
+    std::optional<QUuid> clip;
+    try {
+        auto adding = editor->coordinator()->addClip(
+            recording.video, Editor::EditorCoordinator::AddedClipKind::recording, recording.title, recording.facecam,
+            recording.facecamOffsetMs, recording.cursor, Editor::DiskSpaceFloor::bytes, std::nullopt);
+        clip = co_await std::move(adding);
+    } catch (const std::exception& error) {
+        qCWarning(appLog) << "a recording could not be added as a clip:" << error.what();
+    }
+    if (!clip || !editor) co_return false;
+    editor->afterEdit();
+    auto waveforms = editor->loadSourceWaveforms();
+    co_await std::move(waveforms);
+    co_return true;
+}
+
+} // namespace App

@@ -1,0 +1,49 @@
+#pragma once
+
+// The other recordings of the project library that the recording picker offers, and adding one of them to the
+// open project as a clip.
+//
+// `read` lists the projects of a store that have a recording whose screen video exists and is not the open
+// project's own, in the store's order. It reads the disk, so it runs on the thread pool; `load` awaits it from the
+// main thread. `addToEditor` hands a chosen recording to the editor's coordinator as a recording clip (its facecam
+// and pointer track with it), appended after the last clip, then runs the editor's after-edit step and reloads the
+// source waveforms; a refusal is logged and leaves the timeline as it was.
+
+#include "app/UI/Editor/EditorViewModel.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct LibraryPickerRecording {
+    std::string id;
+    std::string title;
+    std::optional<std::chrono::system_clock::time_point> createdAt;
+    std::filesystem::path video;
+    std::optional<std::filesystem::path> facecam;
+    std::optional<std::int64_t> facecamOffsetMs;
+    std::optional<std::filesystem::path> cursor;
+
+    bool operator==(const LibraryPickerRecording&) const = default;
+
+    // Blocks on the disk.
+    static std::vector<LibraryPickerRecording> read(const std::filesystem::path& projectsDirectory,
+                                                    const std::optional<std::filesystem::path>& ownVideo);
+    // The recordings of the current scope's projects folder, other than the editor's own.
+    static QCoro::Task<std::vector<LibraryPickerRecording>> load(std::filesystem::path projectsDirectory,
+                                                                 std::optional<std::filesystem::path> ownVideo);
+    // The recordings whose title contains the search text (spaces and tabs at its ends left out), ignoring case.
+    static std::vector<LibraryPickerRecording> matching(const std::vector<LibraryPickerRecording>& recordings,
+                                                        const std::string& search);
+    // True when the clip was added.
+    static QCoro::Task<bool> addToEditor(QPointer<EditorViewModel> editor, LibraryPickerRecording recording);
+};
+
+} // namespace App
