@@ -16,7 +16,7 @@
 //   (d) peak memory of a styled export of a quarter of the clip and of all of it: they should be the same.
 //   (e) peak memory of a styled 1080p and 4K export of 5 s, (f, only when named) 8K.
 // CPU ratios below 1 favour us.
-//   build/bench/ExportBench [a] [p] [b] [c] [d] [e] [f] [--seconds=N]
+//   build/bench/ExportBench [a] [p] [b] [c] [d] [e] [f] [--seconds=N] [--ours=another/build/bench/ExportBench]
 
 #include "Editor/Export/VideoExportRendererGIF.h"
 #include "Editor/Export/VideoExportRendererMovie.h"
@@ -130,7 +130,6 @@ struct Run {
     bool ok = false;
 };
 
-std::string selfPath;
 std::string allCores;
 
 // Runs `command` pinned to `cores` as a child of its own and waits for it, however long a busy machine makes it.
@@ -166,8 +165,11 @@ std::vector<std::string> ffmpeg(std::vector<std::string> arguments) {
     return line;
 }
 
+// The export of this build, or of another build's bench named with --ours=PATH, to compare two builds on one clip.
+std::string oursPath;
+
 std::vector<std::string> ours(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {selfPath, "--child"});
+    arguments.insert(arguments.begin(), {oursPath, "--child"});
     return arguments;
 }
 
@@ -275,17 +277,16 @@ void makeLookImages(const std::filesystem::path& folder) {
     runTool(ffmpeg({"-filter_complex", background, "-frames:v", "1", (folder / "background.png").string()}));
 }
 
+// The fixed images loop (shared, not copied) for as many frames as the clip has, on the clip's own clock; the zoom is
+// ffmpeg's zoompan, which rescales each frame (a copy at 1×), a few per cent of the graph's time.
 std::string styledGraph(int seconds) {
+    std::string frames = std::to_string(30 * seconds - 1);
+    std::string still = ",loop=loop=" + frames + ":size=1:start=0,settb=1/30,setpts=N";
     std::string third = std::to_string(seconds / 3.0), twoThirds = std::to_string(2 * seconds / 3.0);
-    return "[1:v]format=yuv420p,loop=loop=-1:size=1:start=0,setpts=N/30/TB[bg];"
-           "[2:v]format=gray,loop=loop=-1:size=1:start=0,setpts=N/30/TB[mask];"
-           "[0:v]scale=1736:976,format=yuva420p[v];[v][mask]alphamerge[rv];"
-           "[bg][rv]overlay=92:52:shortest=1:format=yuv420,split=3[s0][s1][s2];"
-           "[s0]trim=end=" +
-           third + "[p0];[s1]trim=start=" + third + ":end=" + twoThirds +
-           ",crop=960:540:480:270,scale=1920:1080,setpts=PTS-STARTPTS[p1];"
-           "[s2]trim=start=" +
-           twoThirds + ",setpts=PTS-STARTPTS[p2];[p0][p1][p2]concat=n=3:v=1:a=0[out]";
+    return "[1:v]format=yuv420p" + still + "[bg];[2:v]format=gray" + still +
+           "[mask];[0:v]scale=1736:976,format=yuva420p[v];[v][mask]alphamerge[rv];"
+           "[bg][rv]overlay=92:52:shortest=1:format=yuv420,zoompan=z='if(between(in_time," +
+           third + "," + twoThirds + "),2,1)':x='iw/2-(iw/zoom/2)':y='ih/2-(ih/zoom/2)':d=1:s=1920x1080:fps=30[out]";
 }
 
 struct Clip {
@@ -406,13 +407,15 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     std::setlocale(LC_ALL, "C");
     std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is known
-    selfPath = std::filesystem::canonical("/proc/self/exe").string();
+    oursPath = std::filesystem::canonical("/proc/self/exe").string();
     cpu_set_t set;
     sched_getaffinity(0, sizeof set, &set);
     allCores = "0-" + std::to_string(CPU_COUNT(&set) - 1);
     std::string chosen;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--seconds=", 10) == 0)
+        if (std::strncmp(argv[i], "--ours=", 7) == 0)
+            oursPath = argv[i] + 7;
+        else if (std::strncmp(argv[i], "--seconds=", 10) == 0)
             clipSeconds = std::max(10, std::atoi(argv[i] + 10) / 10 * 10);
         else
             chosen += argv[i];
