@@ -1,9 +1,10 @@
 // The export paths on one screen-like clip (a light screen with moving dark cells, a tone, BT.709 as our takes are
-// tagged), each against the ffmpeg tool doing the same job. Every run is a process of its own, started from the
-// request (a child of this bench that builds the render context and writes the file) to the closed file, pinned
-// with `taskset` first to two processors, then to all of them; its wall time, CPU time (user + system, every
-// thread) and peak resident memory come from the kernel's account of the child. The load average beside each pair
-// says how busy the machine was: on a shared machine read the CPU time, which load hardly changes.
+// tagged), each against the ffmpeg tool doing the same job. Every run is a process of its own (ours a child of this
+// bench that builds the render context and writes the file), pinned with `taskset` first to two processors, then to
+// all of them. Wall time, CPU time (user + system, every thread) and peak resident memory come from the kernel's
+// account of the child; ours is counted from the request to the closed file, its start-up being the running
+// application's. The load average beside each pair says how busy the machine was: on a shared machine read the CPU
+// time, which load hardly changes.
 //   (a) styled re-encode: gradient background, padded video with rounded corners and a shadow, a 2× zoom for a
 //       third of the clip. ffmpeg's graph draws the background with its shadow and the rounded mask once, as
 //       images, and overlays the scaled, masked video on them, zooming the middle third.
@@ -81,6 +82,17 @@ TimelineEditSnapshot zoomedFor(double length, double zoomStart, double zoomEnd, 
 
 // ---- the child: one export from the request to the closed file ----
 
+// Where a child notes when the request came (after its start-up, as in a running application): CPU seconds so far
+// and the monotonic clock, which the parent subtracts.
+constexpr const char* requestNoteVariable = "PALLIMOR_EXPORT_BENCH_REQUEST_NOTE";
+
+void noteRequest() {
+    const char* note = std::getenv(requestNoteVariable);
+    if (!note) return;
+    std::ofstream(note) << Bench::ownCpuSeconds() << ' '
+                        << std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 int runChild(const std::vector<std::string>& args) {
     // kind source target [length sourceLength] | sized source target width height
     const std::string& kind = args.at(0);
@@ -108,6 +120,7 @@ int runChild(const std::vector<std::string>& args) {
         std::fprintf(stderr, "unknown child %s\n", kind.c_str());
         return 2;
     }
+    noteRequest();
     try {
         RenderContext context = Platform::blockOn(makeRenderContext(source, options, edits));
         if (kind == "gif")
@@ -131,6 +144,7 @@ struct Run {
 };
 
 std::string allCores;
+std::filesystem::path requestNote;
 
 // Runs `command` pinned to `cores` as a child of its own and waits for it, however long a busy machine makes it.
 Run runPinned(const std::string& cores, const std::vector<std::string>& command) {
@@ -139,6 +153,7 @@ Run runPinned(const std::string& cores, const std::vector<std::string>& command)
     std::vector<char*> argv;
     for (auto& part : line) argv.push_back(part.data());
     argv.push_back(nullptr);
+    std::filesystem::remove(requestNote);
     auto started = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child == 0) {
@@ -155,6 +170,12 @@ Run runPinned(const std::string& cores, const std::vector<std::string>& command)
     run.cpuSeconds = Bench::cpuSeconds(usage);
     run.peakMiB = double(usage.ru_maxrss) / 1024;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // Ours from the request on: its start-up is the application's, done before anyone asks for an export.
+    double startupCpu = 0, requested = 0;
+    if (std::ifstream note(requestNote); note >> startupCpu >> requested) {
+        run.cpuSeconds -= startupCpu;
+        run.wallSeconds -= requested - std::chrono::duration<double>(started.time_since_epoch()).count();
+    }
     if (!run.ok) std::fprintf(stderr, "failed (status %d): %s\n", status, command.front().c_str());
     return run;
 }
@@ -422,6 +443,8 @@ int main(int argc, char** argv) {
     }
     auto runs = [&](char letter) { return chosen.empty() || chosen.find(letter) != std::string::npos; };
     TestSupport::TempDir folder;
+    requestNote = folder / "request-note";
+    setenv(requestNoteVariable, requestNote.c_str(), 1);
     Clip clip = makeClip(folder.path());
     const std::vector<std::string> pins{"0-1", allCores};
     if (runs('a')) styledCase(clip, pins);
