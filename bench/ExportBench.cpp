@@ -381,8 +381,8 @@ void lengthCase(const Clip& clip) {
         allCores, ours({"styled", clip.source.string(), (clip.folder / "short.mp4").string(), quarter, whole}));
     Run longRun =
         runPinned(allCores, ours({"styled", clip.source.string(), (clip.folder / "long.mp4").string(), whole, whole}));
-    std::printf("(d) peak memory of a styled export (load %.1f): %s s %.0f MiB, %s s %.0f MiB, ratio %.2fx\n", load,
-                quarter.c_str(), shortRun.peakMiB, whole.c_str(), longRun.peakMiB, longRun.peakMiB / shortRun.peakMiB);
+    std::printf("(d) peak memory of a styled export (load %.1f): %g s %.0f MiB, %d s %.0f MiB, ratio %.2fx\n", load,
+                clipSeconds / 4.0, shortRun.peakMiB, clipSeconds, longRun.peakMiB, longRun.peakMiB / shortRun.peakMiB);
 }
 
 void sizeCase(const Clip& clip, const char* name, int width, int height) {
