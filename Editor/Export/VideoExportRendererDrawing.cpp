@@ -12,7 +12,7 @@ namespace Editor::VideoExportRenderer {
 namespace {
 
 // Frames waiting between two stages: enough to ride out a slow frame, and no more than fit in a queue's bytes.
-constexpr std::size_t queueDepth = 3;
+constexpr std::size_t queueDepth = 2;
 constexpr std::size_t queueBytes = 32 << 20;
 // What the drawing workers hold at once: each its source frames and the frames its compositor draws into and keeps
 // (the output and the background behind it, about three output frames).
@@ -60,7 +60,8 @@ void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
             std::unique_ptr<VideoBackgroundCompositor> own;
             if (worker > 0 && !plain) own = std::make_unique<VideoBackgroundCompositor>();
             while (auto frame = decoded->pop()) {
-                ComposedFrame composed{frames.compose(frame->sources, own.get()), frame->sources.time};
+                ComposedFrame composed{{}, frames.unchangedPicture(frame->sources), frame->sources.time};
+                if (composed.picture.isNull()) composed.image = frames.compose(frame->sources, own.get());
                 if (afterDrawing) afterDrawing(frame->position, composed.image);
                 if (!out.push(frame->position, std::move(composed))) return;
             }

@@ -23,8 +23,10 @@
 
 namespace Editor::VideoExportRenderer {
 
+// A finished frame: drawn, or the decoder's own picture when that is the frame unchanged (`image` then null).
 struct ComposedFrame {
     QImage image;
+    Platform::YuvPicture picture;
     Platform::MediaTime time;
 };
 
@@ -37,7 +39,8 @@ public:
 // How many frames of `frameBytes` fit in `bytes`: at least one, at most `most`.
 std::size_t framesWithin(std::size_t bytes, std::size_t frameBytes, std::size_t most);
 
-// What a drawing worker does with each frame it drew before handing it on, given the frame's place in `times`.
+// What a drawing worker does with each frame it drew before handing it on, given the frame's place in `times`; only
+// for frames that are drawn (`frames` made for BGRA).
 using AfterDrawing = std::function<void(std::int64_t position, const QImage& frame)>;
 
 // Starts the decoding stage and up to `workers` drawing workers (fewer for large frames) on `pipeline`, which feed

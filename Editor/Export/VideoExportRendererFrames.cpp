@@ -25,9 +25,17 @@ QImage plainFrame(const PlainVideoLayer& layer, const VideoExportFrames::Sources
     return frame;
 }
 
+// Whether every frame is its source's picture as it is: drawn at its own size at the origin, with nothing over it.
+bool showsSourceUnchanged(const RenderContext& context) {
+    return context.plainLayer && context.plainLayer->transform.isIdentity() && !context.overlay;
+}
+
 } // namespace
 
-VideoExportFrames::VideoExportFrames(const RenderContext& context) : context_(context), source_(context.asset) {}
+VideoExportFrames::VideoExportFrames(const RenderContext& context, Platform::VideoTrackDecoder::Pictures pictures)
+    : context_(context), showsSourceUnchanged_(pictures == Platform::VideoTrackDecoder::Pictures::yuvWherePossible &&
+                                               showsSourceUnchanged(context)),
+      source_(context.asset, showsSourceUnchanged_ ? pictures : Platform::VideoTrackDecoder::Pictures::bgra) {}
 
 VideoExportFrames::~VideoExportFrames() = default;
 
@@ -54,6 +62,16 @@ QImage VideoExportFrames::compose(const Sources& sources, VideoBackgroundComposi
     }
     if (context_.overlay) context_.overlay->draw(frame, sources.time.seconds());
     return frame;
+}
+
+Platform::YuvPicture VideoExportFrames::unchangedPicture(const Sources& sources) const {
+    if (!showsSourceUnchanged_) return {};
+    QSize size = renderPixels(context_.outputSize);
+    for (const auto& source : sources.frames)
+        if (source.trackID == context_.plainLayer->trackID && source.yuv.width() == size.width() &&
+            source.yuv.height() == size.height())
+            return source.yuv;
+    return {};
 }
 
 std::size_t VideoExportFrames::outputFrameBytes() const {

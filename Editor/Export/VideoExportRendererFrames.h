@@ -29,7 +29,10 @@ public:
         std::vector<Platform::VideoFrameSource::Frame> frames;
     };
 
-    explicit VideoExportFrames(const RenderContext& context);
+    // With `yuvWherePossible`, a plain frame that shows its source unchanged (same size, no overlay) keeps the
+    // decoder's own picture where that is BT.709 YUV, so it reaches the encoder without being drawn or converted.
+    explicit VideoExportFrames(const RenderContext& context, Platform::VideoTrackDecoder::Pictures pictures =
+                                                                 Platform::VideoTrackDecoder::Pictures::bgra);
     ~VideoExportFrames();
     VideoExportFrames(const VideoExportFrames&) = delete;
     VideoExportFrames& operator=(const VideoExportFrames&) = delete;
@@ -41,6 +44,9 @@ public:
     // `compositor` draws the frame; the video composition's own when null.
     QImage compose(const Sources& sources, VideoBackgroundCompositor* compositor = nullptr) const;
     QImage frameAt(Platform::MediaTime time) { return compose(sourcesAt(time)); }
+    // The decoder's own picture that is the whole finished frame, when the sources hold one; null otherwise, and the
+    // frame is then composed.
+    Platform::YuvPicture unchangedPicture(const Sources& sources) const;
     // Whether frames are drawn without the frame compositor (which `compose` then ignores).
     bool isPlain() const { return bool(context_.plainLayer); }
     // The bytes of one finished frame, and of the source frames of one time (every video track's picture).
@@ -49,6 +55,7 @@ public:
 
 private:
     const RenderContext& context_;
+    bool showsSourceUnchanged_;
     Platform::VideoFrameSource source_;
 };
 

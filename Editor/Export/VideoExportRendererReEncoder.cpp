@@ -26,8 +26,9 @@ using Platform::MediaTime;
 constexpr int audioChunkFrames = 8192;
 // How far the sound may run ahead of the picture, so the two interleave in the file.
 constexpr double audioLeadSeconds = 0.5;
-// The pictures x264 may hold at once: all its threads and look-ahead wants at 1080p, fewer of both for larger frames.
-constexpr std::int64_t encoderPictureBytes = std::int64_t(320) << 20;
+// The pictures x264 may hold at once: at 1080p four frame threads and a few frames of look-ahead, which keep a
+// 1080p export within 300 MB with the decoder and the drawing workers; fewer of both for larger frames.
+constexpr std::int64_t encoderPictureBytes = std::int64_t(64) << 20;
 
 // Drawing a styled 1080p frame takes longer than decoding or encoding one: several workers draw at once, leaving
 // processors to the decoder and to x264.
@@ -178,7 +179,7 @@ void reEncodeMovie(const RenderContext& context, const VideoExportDestination& d
     int audioStream = audioEncoder ? output.addStream(audioEncoder->streamFormat()) : -1;
     output.start();
 
-    VideoExportFrames frames(context);
+    VideoExportFrames frames(context, Platform::VideoTrackDecoder::Pictures::yuvWherePossible);
     std::vector<MediaTime> times = frameTimes(context);
     double duration = std::max(context.duration, 0.001);
     auto checkCancelled = [cancellationToken] {
@@ -193,7 +194,9 @@ void reEncodeMovie(const RenderContext& context, const VideoExportDestination& d
     pipeline.start("export.video", [&] {
         while (auto frame = composed.pop()) {
             checkCancelled();
-            output.write(videoStream, videoEncoder.encode(lentPixels(frame->image), frame->time));
+            output.write(videoStream, frame->picture.isNull()
+                                          ? videoEncoder.encode(lentPixels(frame->image), frame->time)
+                                          : videoEncoder.encode(frame->picture, frame->time));
             progress.reach(frame->time.seconds(), duration);
             picture.reached(frame->time.seconds(), false);
         }

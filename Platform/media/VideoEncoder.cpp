@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <thread>
+
+#include <sched.h>
 
 extern "C" {
 #include <x264.h>
@@ -44,6 +45,14 @@ void forwardLog(void*, int level, const char* format, va_list arguments) {
 // reference keeps, and the quarter-size planes of the look-ahead.
 constexpr double bytesPerPixelInFlight = 6;
 
+// The processors this process may run on, as x264 counts them for its own thread count.
+int usableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return std::max(1, CPU_COUNT(&set));
+}
+
 // Each frame thread and each frame of look-ahead holds a picture: for a large picture both shrink until the pictures
 // fit the bound, frame threads first, as they keep the processors busy.
 void boundPicturesInFlight(x264_param_t& p, const VideoEncoder::Settings& settings) {
@@ -52,7 +61,7 @@ void boundPicturesInFlight(x264_param_t& p, const VideoEncoder::Settings& settin
     int fits = std::max(1, int(double(settings.pictureBytesInFlight) / pictureBytes));
     // x264's own choice: half as many frame threads again as processors, each with a picture in the look-ahead
     // queue besides its own.
-    int processors = std::max(1, int(std::thread::hardware_concurrency()));
+    int processors = usableProcessors();
     int threads = settings.threads > 0 ? settings.threads : (processors * 3 + 1) / 2;
     if (fits >= 2 * threads + p.rc.i_lookahead) return;
     p.i_threads = std::clamp((fits + 1) / 2, 1, threads);
@@ -127,6 +136,8 @@ struct VideoEncoder::Impl {
     int64_t keyFrameTicks = 0;
     std::optional<int64_t> lastPts;
     std::optional<int64_t> lastKeyFramePts;
+    // Whether the frame encoded last came through the converter, whose changes then describe what differs from it.
+    bool lastWasConverted = false;
 
     explicit Impl(Settings s)
         : settings(s), params(parameters(s)),
@@ -158,7 +169,7 @@ struct VideoEncoder::Impl {
     // it when done with the frame.
     std::uint8_t* unchangedMacroblocks() const {
         const auto& changes = converter.changedSincePrevious();
-        if (!changes || !lastPts) return nullptr;
+        if (!changes || !lastPts || !lastWasConverted) return nullptr;
         const ChangedMacroblocks changed(params.i_width, params.i_height, *changes);
         auto* info = static_cast<std::uint8_t*>(std::malloc(std::size_t(changed.columns()) * changed.rows()));
         if (!info) return nullptr;
@@ -243,6 +254,32 @@ std::vector<EncodedPacket> VideoEncoder::encode(const PixelBuffer& frame, MediaT
     picture.prop.mb_info = d.unchangedMacroblocks();
     picture.prop.mb_info_free = [](void* info) { std::free(info); };
     d.lastPts = pts;
+    d.lastWasConverted = true;
+    return d.pass(&picture);
+}
+
+std::vector<EncodedPacket> VideoEncoder::encode(const YuvPicture& yuv, MediaTime time) {
+    Impl& d = *impl_;
+    if (yuv.isNull()) throw MediaError("encode a video frame", "the frame holds no pixels");
+    if (yuv.width() != d.settings.width || yuv.height() != d.settings.height ||
+        d.settings.colorTags != ColorTags::bt709)
+        throw MediaError("encode a video frame", "the picture is not in the stream's own size and colours");
+    if (!time.isNumeric()) throw MediaError("encode a video frame", "the frame has no time");
+    int64_t pts = time.convertScale(videoTimescale).value();
+    if (d.lastPts && pts <= *d.lastPts) return {};
+    x264_picture_t picture;
+    x264_picture_init(&picture);
+    picture.img.i_csp = X264_CSP_I420;
+    picture.img.i_plane = 3;
+    // x264 copies the planes into a picture of its own before this call returns.
+    for (int plane = 0; plane < 3; ++plane) {
+        picture.img.plane[plane] = const_cast<std::uint8_t*>(yuv.plane(plane));
+        picture.img.i_stride[plane] = yuv.bytesPerRow(plane);
+    }
+    picture.i_pts = pts;
+    picture.i_type = d.keyFrameDue(pts) ? X264_TYPE_IDR : X264_TYPE_AUTO;
+    d.lastPts = pts;
+    d.lastWasConverted = false;
     return d.pass(&picture);
 }
 

@@ -3,6 +3,7 @@
 #include "Platform/MediaTime.h"
 #include "Platform/PixelBuffer.h"
 #include "Platform/media/EncodedPacket.h"
+#include "Platform/media/YuvPicture.h"
 
 #include <cstdint>
 #include <memory>
@@ -67,6 +68,9 @@ public:
     // size is scaled to the encoder's. A time that is not later than the previous frame's (after rounding to the
     // stream's time base) skips the frame. Returns the packets that became ready; throws MediaError.
     std::vector<EncodedPacket> encode(const PixelBuffer& frame, MediaTime time);
+    // The same for a picture already in the stream's own form, which x264 takes as it is: nothing is converted.
+    // Only for `bt709` streams of the picture's own size; anything else throws MediaError.
+    std::vector<EncodedPacket> encode(const YuvPicture& picture, MediaTime time);
     // Drains the encoder; nothing may be encoded afterwards.
     std::vector<EncodedPacket> finish();
 

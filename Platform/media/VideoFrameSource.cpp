@@ -10,6 +10,7 @@ namespace Platform {
 
 struct VideoFrameSource::Impl {
     Composition composition;
+    VideoTrackDecoder::Pictures pictures = VideoTrackDecoder::Pictures::bgra;
     // One decoder per source track the composition plays; a source that failed to open stays null.
     std::map<std::pair<std::filesystem::path, int>, std::unique_ptr<VideoTrackDecoder>> decoders;
 
@@ -22,7 +23,7 @@ struct VideoFrameSource::Impl {
             std::unique_ptr<VideoTrackDecoder> decoder;
             try {
                 decoder = std::make_unique<VideoTrackDecoder>(segment.asset->path(), track->streamIndex,
-                                                              track->nominalFrameRate);
+                                                              track->nominalFrameRate, pictures);
             } catch (const MediaError& error) {
                 // Remembered as unreadable, so said once per source rather than at every frame.
                 qCWarning(platformLog, "%s shows no picture: %s", segment.asset->path().c_str(), error.what());
@@ -33,8 +34,10 @@ struct VideoFrameSource::Impl {
     }
 };
 
-VideoFrameSource::VideoFrameSource(Composition composition) : impl_(std::make_unique<Impl>()) {
+VideoFrameSource::VideoFrameSource(Composition composition, VideoTrackDecoder::Pictures pictures)
+    : impl_(std::make_unique<Impl>()) {
     impl_->composition = std::move(composition);
+    impl_->pictures = pictures;
 }
 
 VideoFrameSource::~VideoFrameSource() = default;
@@ -49,7 +52,7 @@ std::vector<VideoFrameSource::Frame> VideoFrameSource::framesAt(MediaTime time) 
         VideoTrackDecoder* decoder = impl_->decoderFor(*segment);
         if (!decoder) continue;
         if (auto picture = decoder->frameAt(segment->sourceSeconds(seconds)))
-            frames.push_back({track.trackID(), std::move(picture->image), picture->seconds});
+            frames.push_back({track.trackID(), std::move(picture->image), std::move(picture->yuv), picture->seconds});
     }
     return frames;
 }

@@ -19,6 +19,7 @@
 
 #include "Platform/MediaTime.h"
 #include "Platform/media/Composition.h"
+#include "Platform/media/VideoTrackDecoder.h"
 
 #include <QImage>
 
@@ -31,11 +32,14 @@ class VideoFrameSource {
 public:
     struct Frame {
         int trackID = 0;      // the composition track
-        QImage image;         // 32-bit BGRA in memory (QImage::Format_RGB32), as stored
+        QImage image;         // 32-bit BGRA in memory (QImage::Format_RGB32), as stored; null when `yuv` is set
+        YuvPicture yuv;       // the decoder's own picture, only when asked for and possible
         double sourceSeconds; // the frame's own presentation time in its source
     };
 
-    explicit VideoFrameSource(Composition composition);
+    // With `yuvWherePossible`, a frame the decoder holds as BT.709 YUV 4:2:0 comes as it is, in `yuv`.
+    explicit VideoFrameSource(Composition composition,
+                              VideoTrackDecoder::Pictures pictures = VideoTrackDecoder::Pictures::bgra);
     ~VideoFrameSource();
     VideoFrameSource(const VideoFrameSource&) = delete;
     VideoFrameSource& operator=(const VideoFrameSource&) = delete;

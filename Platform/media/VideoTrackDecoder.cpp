@@ -22,14 +22,16 @@ constexpr double forwardReach = 2.0;
 constexpr double latestSeconds = 1e9;
 
 // Each of the decoder's frame threads holds a picture or two: a large picture decodes on fewer of them, so that their
-// pictures stay within this (a 4K picture on as many threads as the machine has, an 8K one on two).
+// pictures stay within this (an 8K one on two threads).
 constexpr double decodingBytes = 256 << 20;
+// Four threads decode a 4K screen faster than it plays; more only hold more pictures, and take processors from
+// the encoder of an export.
+constexpr int mostDecodingThreads = 4;
 
 int decodingThreads(const AVCodecParameters& codec) {
     double pictureBytes = 1.5 * codec.width * codec.height;
-    if (!(pictureBytes > 0)) return 0;
-    int fits = int(decodingBytes / pictureBytes);
-    return fits >= 16 ? 0 : std::max(1, fits / 2);
+    if (!(pictureBytes > 0)) return mostDecodingThreads;
+    return std::clamp(int(decodingBytes / pictureBytes) / 2, 1, mostDecodingThreads);
 }
 
 // Small frames convert on one thread; a slice thread per quarter of a 1080p frame, at most four.
@@ -51,13 +53,16 @@ struct VideoTrackDecoder::Impl {
     FramePtr current;  // the latest frame at or before the last time asked for
     FramePtr upcoming; // the frame after it; its time is past the last time asked for
     double currentTime = 0, upcomingTime = 0;
-    QImage currentImage; // `current` converted, once it was asked for
+    QImage currentImage;   // `current` converted, once it was asked for
+    YuvPicture currentYuv; // `current` shared as it is, once it was asked for
+    Pictures pictures;
     bool ended = false;
     std::int64_t packets = 0, seekCount = 0;
 
     double slack = timeSlack;
 
-    Impl(const std::filesystem::path& file, int stream, double nominalFrameRate) : path(file), streamIndex(stream) {
+    Impl(const std::filesystem::path& file, int stream, double nominalFrameRate, Pictures wanted)
+        : path(file), streamIndex(stream), pictures(wanted) {
         if (std::isfinite(nominalFrameRate) && nominalFrameRate > 0)
             slack = std::max(timeSlack, lateFrameFraction / nominalFrameRate);
         open();
@@ -77,7 +82,7 @@ struct VideoTrackDecoder::Impl {
         libav::checkCall("open the video decoder",
                          [&] { return avcodec_parameters_to_context(decoder.get(), s.codecpar); });
         decoder->pkt_timebase = s.time_base;
-        decoder->thread_count = decodingThreads(*s.codecpar); // 0: as many as the machine has
+        decoder->thread_count = decodingThreads(*s.codecpar);
         libav::checkCall("open the video decoder", [&] { return avcodec_open2(decoder.get(), codec, nullptr); });
     }
 
@@ -117,6 +122,7 @@ struct VideoTrackDecoder::Impl {
         current.reset();
         upcoming.reset();
         currentImage = QImage();
+        currentYuv = YuvPicture();
         ended = false;
         double from = std::isfinite(seconds) ? std::clamp(seconds, 0.0, latestSeconds) : 0.0;
         auto target = std::int64_t(std::floor(from / timeBase));
@@ -134,6 +140,7 @@ struct VideoTrackDecoder::Impl {
         current = std::move(upcoming);
         currentTime = upcomingTime;
         currentImage = QImage();
+        currentYuv = YuvPicture();
         upcoming = nextFrame();
         if (upcoming) upcomingTime = timeOf(*upcoming);
     }
@@ -154,8 +161,10 @@ struct VideoTrackDecoder::Impl {
         // Before the first frame: the first frame.
         if (!current && upcoming) advance();
         if (!current) return std::nullopt;
+        if (pictures == Pictures::yuvWherePossible && currentYuv.isNull()) currentYuv = YuvPicture::sharing(*current);
+        if (!currentYuv.isNull()) return Picture{QImage(), currentYuv, currentTime};
         if (currentImage.isNull()) currentImage = convert(*current);
-        return Picture{currentImage, currentTime};
+        return Picture{currentImage, {}, currentTime};
     }
 
     QImage convert(const AVFrame& frame) {
@@ -204,8 +213,9 @@ struct VideoTrackDecoder::Impl {
     }
 };
 
-VideoTrackDecoder::VideoTrackDecoder(const std::filesystem::path& file, int streamIndex, double nominalFrameRate)
-    : impl_(std::make_unique<Impl>(file, streamIndex, nominalFrameRate)) {}
+VideoTrackDecoder::VideoTrackDecoder(const std::filesystem::path& file, int streamIndex, double nominalFrameRate,
+                                     Pictures pictures)
+    : impl_(std::make_unique<Impl>(file, streamIndex, nominalFrameRate, pictures)) {}
 VideoTrackDecoder::~VideoTrackDecoder() = default;
 
 std::optional<VideoTrackDecoder::Picture> VideoTrackDecoder::frameAt(double seconds) { return impl_->frameAt(seconds); }

@@ -5,6 +5,8 @@
 //
 // Blocking; one thread at a time.
 
+#include "Platform/media/YuvPicture.h"
+
 #include <QImage>
 
 #include <filesystem>
@@ -16,13 +18,19 @@ namespace Platform {
 class VideoTrackDecoder {
 public:
     struct Picture {
-        QImage image; // BGRA, as stored
+        QImage image;   // BGRA, as stored; null when `yuv` holds the picture
+        YuvPicture yuv; // the decoder's own picture, when it was wanted and is BT.709 YUV 4:2:0
         double seconds = 0;
     };
 
+    // Which form a caller wants its pictures in: BGRA always, or the decoder's own YUV where a picture is in a form
+    // an encoder takes as it is (BGRA otherwise), which saves converting it.
+    enum class Pictures { bgra, yuvWherePossible };
+
     // Throws MediaError when the file or its decoder cannot be opened. With the track's nominal frame rate, a frame
     // up to a quarter of a nominal frame late counts as showing at the time asked for.
-    VideoTrackDecoder(const std::filesystem::path& file, int streamIndex, double nominalFrameRate = 0);
+    VideoTrackDecoder(const std::filesystem::path& file, int streamIndex, double nominalFrameRate = 0,
+                      Pictures pictures = Pictures::bgra);
     ~VideoTrackDecoder();
     VideoTrackDecoder(const VideoTrackDecoder&) = delete;
     VideoTrackDecoder& operator=(const VideoTrackDecoder&) = delete;

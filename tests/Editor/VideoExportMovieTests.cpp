@@ -1,3 +1,4 @@
+#include "Editor/Export/VideoExportRendererFrames.h"
 #include "Editor/Export/VideoExportRendererMovie.h"
 #include "Editor/Look/BackgroundPresets.h"
 #include "Editor/Media/VideoCompositionFrames.h"
@@ -260,5 +261,31 @@ TEST(VideoExportMovieSources, APictureThatStartsLateIsReEncodedFromItsFirstFrame
         ASSERT_EQ(first.size(), 320u * 180u * 3u);
         QImage picture(first.data(), 320, 180, 320 * 3, QImage::Format_RGB888);
         EXPECT_EQ(TestSupport::frameIndex(picture), 0);
+    }
+}
+
+// A plain re-encode of a BT.709 take hands the decoder's own pictures to the encoder, skipping the BGRA road: its
+// frames must be those the BGRA road draws, and a frame at the start, one in the middle and the last all say so.
+TEST_F(VideoExportMovie, APlainReEncodeOfTheDecodersOwnPicturesMatchesTheDrawnFrames) {
+    VideoExportOptions options;
+    options.format = VideoExportFormat::mov; // a movie of the take's own kind would be a copy
+    options.resolution = VideoExportResolution::source;
+    options.quality = VideoExportQuality::highSource;
+    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
+    ASSERT_TRUE(context.plainLayer);
+    VideoExportFrames undrawn(context, Platform::VideoTrackDecoder::Pictures::yuvWherePossible);
+    ASSERT_FALSE(undrawn.unchangedPicture(undrawn.sourcesAt(Platform::MediaTime(1, 1))).isNull());
+
+    std::filesystem::path target = folder / "plain.mov";
+    Platform::blockOn(exportMovie(context, target, options, nullptr, {}));
+    TestSupport::ProbeResult probe = TestSupport::probe(target);
+    ASSERT_TRUE(probe.opened) << probe.errors;
+    EXPECT_EQ(probe.streams[0]["color_space"], "bt709");
+    VideoExportFrames drawn(context);
+    for (int index : {0, 90, 179}) {
+        SCOPED_TRACE(index);
+        QImage expected = drawn.frameAt(Platform::MediaTime(index, 30));
+        double match = psnr(frameRGB(target, index), rgbOf(expected));
+        EXPECT_GE(match, 35);
     }
 }

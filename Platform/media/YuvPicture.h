@@ -1,0 +1,33 @@
+#pragma once
+
+// A decoded picture in the decoder's own planar YUV 4:2:0 (8 bits, limited range, BT.709 matrix), shared with the
+// decoder without a copy: what a BT.709 H.264 stream holds, so it can go to the encoder as it is, without a round
+// trip through BGRA. Only pictures that are exactly that are made into one; anything else takes the BGRA road.
+//
+// Copying the value shares the pixels, which nobody writes once decoded: it may be read from any thread.
+
+#include <memory>
+
+struct AVFrame;
+
+namespace Platform {
+
+class YuvPicture {
+public:
+    YuvPicture() = default;
+    // A picture sharing `frame`'s pixels when it is 8-bit YUV 4:2:0 in limited range with the BT.709 matrix and an
+    // even size; a null picture otherwise.
+    static YuvPicture sharing(const AVFrame& frame);
+
+    bool isNull() const { return !frame_; }
+    int width() const;
+    int height() const;
+    // The planes (Y, Cb, Cr) and their strides in bytes; the picture must not be null.
+    const unsigned char* plane(int index) const;
+    int bytesPerRow(int index) const;
+
+private:
+    std::shared_ptr<const AVFrame> frame_;
+};
+
+} // namespace Platform
