@@ -329,6 +329,9 @@ QCoro::Task<std::optional<std::string>> EditorCoordinator::writeShareCaptions(st
 void EditorCoordinator::previewTranscript(const std::vector<PreviewWord>& words) {
     captions_->previewTranscript(words);
 }
+void EditorCoordinator::storeTranscript(const TimelineTranscript& transcript) {
+    captions_->storeTranscript(transcript);
+}
 bool EditorCoordinator::hasTranscripts() const { return captions_->hasTranscripts(); }
 EditorCoordinator::TranscriptView EditorCoordinator::transcript(const std::set<std::string>& pending) const {
     return captions_->transcript(pending);

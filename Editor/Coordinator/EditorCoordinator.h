@@ -99,7 +99,7 @@ public:
     ~EditorCoordinator() override;
 
     // The timeline, its edits and its undo history. Never replaced.
-    TimelineEditDriver& driver() override;
+    TimelineEditDriver& driver();
     const TimelineEditDriver& driver() const;
     const std::optional<Recording>& recording() const;
     // The running export's token; none when no export runs.
@@ -469,13 +469,16 @@ public:
     // Replaces the recording's microphone transcript with these words (times rounded to whole milliseconds, an end
     // before its start raised to it) without an undo step; for the render tools.
     void previewTranscript(const std::vector<PreviewWord>& words);
+    // Stores a finished transcript in the timeline without an undo step and without announcing; the caption queue
+    // announces first.
+    void storeTranscript(const TimelineTranscript& transcript) override;
     void announceChange() override;
 
     // --- Transcript editing (EditorCaptions)
 
     using TranscriptView = CoordinatorValues::TranscriptView;
     // Whether the timeline holds any transcript.
-    bool hasTranscripts() const;
+    bool hasTranscripts() const override;
     // The transcript document with placeholders for the `pending` sources; empty without a recording.
     TranscriptView transcript(const std::set<std::string>& pending) const;
     std::vector<TranscriptParagraph> transcriptParagraphs() const;
