@@ -38,7 +38,7 @@
 #include "Editor/Foundation/Geometry.h"
 #include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/EditorTimelineData.h"
-#include "Editor/Project/EditorStateCoordinating.h"
+#include "Editor/Project/ProjectEditorState.h"
 #include "Editor/Timeline/AutoZoomTelemetryProblem.h"
 #include "Editor/Timeline/EditorTimeMapping.h"
 #include "Editor/Timeline/TimelineCaptions.h"
@@ -84,7 +84,7 @@ struct Result;
 }
 
 // The caption queue works through the coordinator (CaptionCoordinating), which makes it a QObject.
-class EditorCoordinator : public CaptionCoordinating, public EditorStateCoordinating {
+class EditorCoordinator : public CaptionCoordinating {
     Q_OBJECT
 
 public:
@@ -127,10 +127,10 @@ public:
 
     // The timeline snapshot and the look as a project stores them (fixed padding, corners, shadow and inset; a
     // missing background as transparent, a missing crop as the whole frame, the cursor clamped). Changes nothing.
-    ProjectEditorState exportEditorState() const override;
+    ProjectEditorState exportEditorState() const;
     // Announces, then makes a stored state the coordinator's: the timeline (its older settings migrated for the
     // loaded recording) replaces the current one with nothing left to undo, and the look fields are taken back.
-    void apply(const ProjectEditorState& editorState) override;
+    void apply(const ProjectEditorState& editorState);
     // 64 lower-case hexadecimal digits of SHA-256 over the compact sorted-key JSON of the edit's content and look:
     // equal for equal edits, different when the edit differs. An edit holding a number that is not finite cannot
     // be written; its fingerprint is "unhashable" followed by a fresh unique id, so it never equals another one
