@@ -28,6 +28,7 @@
 // Members are grouped by area; each heading names the part that does the work.
 
 #include "Editor/Audio/SourceSoundLevels.h"
+#include "Editor/Audio/VoiceCleanupProject.h"
 #include "Editor/Audio/VoiceoverTakes.h"
 #include "Editor/Captions/CaptionBlock.h"
 #include "Editor/Captions/CaptionCoordinating.h"
@@ -82,9 +83,13 @@ struct AudioTrackPlayback;
 namespace EditorPlaybackComposition {
 struct Result;
 }
+namespace RecordingAudioTracks {
+struct AudioRoles;
+}
 
-// The caption queue works through the coordinator (CaptionCoordinating), which makes it a QObject.
-class EditorCoordinator : public CaptionCoordinating {
+// The caption queue works through the coordinator (CaptionCoordinating), which makes it a QObject; the voice
+// clean-up queue reads the project through it too (VoiceCleanupProject).
+class EditorCoordinator : public CaptionCoordinating, public VoiceCleanupProject {
     Q_OBJECT
 
 public:
@@ -421,6 +426,19 @@ public:
     // The key's cleaned voice in as many buckets as `matching.voice`, over the same span; none when there is no
     // cleaned file, nothing to match or nothing read.
     QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoiceLevels(std::string key, SourceSoundLevels matching);
+    // Which kinds of sound (microphone, system audio) a source's file holds: the recording's for none, else the
+    // added video source of that id. No roles without a recording, for an audio source's or an unknown id, or for a
+    // file that cannot be read. Reads on the pool; a caller includes "Editor/Project/RecordingAudioTracks.h".
+    using AudioRoles = RecordingAudioTracks::AudioRoles;
+    QCoro::Task<AudioRoles> audioRoles(std::optional<std::string> source);
+
+    // --- The project as voice clean-up reads it (EditorTimeline)
+
+    // The coordinator itself: the clean-up queue forgets the project when it goes.
+    QObject* lifetime() override;
+    std::optional<VoiceCleanupProject::Recording> voiceCleanupRecording() const override;
+    TimelineEditSnapshot voiceCleanupSnapshot() const override;
+
     // --- Voiceover takes (EditorVoiceover)
 
     // "Voiceover " and one more than the highest number among the voiceover sources' names.
