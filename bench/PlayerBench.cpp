@@ -5,6 +5,11 @@
 //   scripts/test-env build/bench/PlayerBench
 // The ratio is the player's CPU per played second over ffmpeg's; frames shown and the wall time of each play are
 // printed beside it.
+//
+// Then how long a seek during playback takes to show its picture (the scrub and the playhead jumps of the editor
+// wait on it), each way, against the ffmpeg tool's wall time to seek the same file to the same time and decode one
+// frame there (`ffmpeg -ss T -i X -frames:v 1 -f null -`, its start-up included). The player's figure is the
+// median over the targets, from the call to the picture reaching the view.
 
 #include "Editor/Media/VideoCompositionFrames.h"
 #include "Platform/media/Player.h"
@@ -12,10 +17,14 @@
 #include "tests/Editor/CompositorTestSupport.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -62,6 +71,28 @@ double ffmpegRealTimeCpuSeconds(const fs::path& movie) {
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return cpuSeconds(usage);
+}
+
+// Wall seconds the ffmpeg tool takes to seek the file to `seconds` and decode one picture there.
+double ffmpegSeekWallSeconds(const fs::path& movie, double seconds) {
+    std::vector<std::string> arguments{"ffmpeg", "-nostdin",     "-v",        "error", "-ss", std::to_string(seconds),
+                                       "-i",     movie.string(), "-frames:v", "1",     "-f",  "null",
+                                       "-"};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    double start = wallSeconds();
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    return wallSeconds() - start;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return -1;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 class ComposedFrames final : public Platform::PlayerFrameProducer {
@@ -120,6 +151,49 @@ Played play(std::shared_ptr<Platform::PlayerItem> item) {
     return played;
 }
 
+// Seconds from each seek, made while the item plays, to the first picture shown at or just after its target; none
+// when a picture did not come within ten seconds.
+std::optional<std::vector<double>> seekLatencies(std::shared_ptr<Platform::PlayerItem> item,
+                                                 const std::vector<double>& targets) {
+    Platform::Player player;
+    QEventLoop loop;
+    std::optional<double> waitingFor;
+    double seekedAt = 0;
+    std::vector<double> latencies;
+    bool started = false;
+    player.setFrameSink([&](const QImage&, MediaTime time) {
+        if (!waitingFor) {
+            if (!started && time.seconds() >= 1) {
+                started = true;
+                loop.quit();
+            }
+            return;
+        }
+        // A frame of the run before the seek is not its answer.
+        if (time.seconds() < *waitingFor - 1e-6 || time.seconds() > *waitingFor + 0.1) return;
+        latencies.push_back(wallSeconds() - seekedAt);
+        waitingFor.reset();
+        loop.quit();
+    });
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, &loop, &QEventLoop::quit);
+    player.replaceCurrentItem(std::move(item));
+    player.play();
+    stuck.start(10'000);
+    loop.exec();
+    if (!started) return std::nullopt;
+    for (double target : targets) {
+        waitingFor = target;
+        seekedAt = wallSeconds();
+        player.seek(MediaTime(std::llround(target * 1000), 1000));
+        stuck.start(10'000);
+        loop.exec();
+        if (waitingFor) return std::nullopt;
+    }
+    return latencies;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +212,22 @@ int main(int argc, char** argv) {
         std::printf("player, %s: %.3f CPU s per played second (ratio %.2f), %d frames shown, %.2f s wall\n",
                     styled ? "default look composed" : "plain item", perSecond, perSecond / reference,
                     played.framesShown, played.wallSeconds);
+    }
+    // Back and ahead, away from and onto key frames (one every two seconds).
+    const std::vector<double> targets{0.5, 6, 2, 8.5, 4, 1, 7.2, 3.3};
+    std::vector<double> ffmpegSeeks;
+    for (double target : targets) ffmpegSeeks.push_back(ffmpegSeekWallSeconds(movie, target));
+    double seekReference = median(ffmpegSeeks);
+    std::printf("ffmpeg seek and decode one picture: %.1f ms wall (median)\n", seekReference * 1000);
+    for (bool styled : {true, false}) {
+        auto latencies = seekLatencies(wholeMovie(movie, styled), targets);
+        if (!latencies) {
+            std::printf("player seek, %s: a picture did not come\n", styled ? "default look composed" : "plain item");
+            continue;
+        }
+        std::printf("player seek while playing, %s: %.1f ms to the picture (median; ratio %.2f), %.1f ms at most\n",
+                    styled ? "default look composed" : "plain item", median(*latencies) * 1000,
+                    median(*latencies) / seekReference, *std::max_element(latencies->begin(), latencies->end()) * 1000);
     }
     fs::remove(movie);
     return 0;

@@ -28,10 +28,6 @@ std::set<std::string> sourcesFrom(const std::vector<CaptionTarget>& targets, std
     return sources;
 }
 
-bool holdsTranscripts(const TimelineEditSnapshot& snapshot) {
-    return snapshot.captions && !snapshot.captions->transcripts.empty();
-}
-
 // What a transcription ended with, carried out of the catch blocks (a coroutine may not await inside one).
 struct Transcribed {
     std::optional<TranscriptionResult> result;
@@ -71,7 +67,7 @@ CaptionJobs::~CaptionJobs() {
 void CaptionJobs::update(CaptionCoordinating* coordinator) {
     coordinator_ = coordinator;
     if (!coordinator) return;
-    if (!coordinator->captionsOn() && !transcriptWanted && !holdsTranscripts(coordinator->driver().state().snapshot)) {
+    if (!coordinator->captionsOn() && !transcriptWanted && !coordinator->hasTranscripts()) {
         stop();
         setStatus(Status::off());
         return;
@@ -217,7 +213,7 @@ QCoro::Task<CaptionJobs::Outcome> CaptionJobs::handle(CaptionTarget target, int 
 void CaptionJobs::apply(const TimelineTranscript& transcript) {
     if (!coordinator_) return;
     coordinator_->announceChange();
-    coordinator_->driver().setTranscript(transcript);
+    coordinator_->storeTranscript(transcript);
 }
 
 void CaptionJobs::landed(const std::vector<CaptionTarget>& targets, std::size_t index) {

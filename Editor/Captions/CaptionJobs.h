@@ -4,7 +4,7 @@
 // loads, after every edit and when the transcript panel is first shown, it makes sure every caption target has a
 // transcript in the timeline: for each missing target, in target order and one at a time, it reads the target's
 // cache file beside the recording and, only when that gives nothing usable, transcribes the track on a
-// low-priority worker thread, writes the cache and stores the transcript through the timeline driver.
+// low-priority worker thread, writes the cache and stores the transcript through the coordinator.
 //
 // Runs and generations: every start and every stop bumps `generation`; a run, its transcription and its progress
 // reports act only while the generation they began under is current, so a late result of an abandoned run
@@ -21,7 +21,7 @@
 
 #include "Editor/Captions/CaptionCoordinating.h"
 #include "Editor/Captions/SpeechEngine.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineCaptions.h"
 
 #include <QObject>
 #include <QPointer>

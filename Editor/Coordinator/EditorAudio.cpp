@@ -8,6 +8,7 @@
 #include "Editor/Media/AddedSourceImporter.h"
 #include "Editor/Media/AudioSourceImporter.h"
 #include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Project/RecordingAudioTracks.h"
 #include "Editor/Timeline/TimelineClipList.h"
 #include "Editor/Timeline/TimelineEditDriver.h"
 #include "Platform/Async.h"
@@ -259,6 +260,14 @@ QCoro::Task<std::optional<std::vector<double>>> EditorAudio::loadCleanedVoiceLev
         SoundLevelLoading::loadCleanedVoice(timeline_.recording()->screenVideo, std::move(key), std::move(matching));
     std::optional<std::vector<double>> levels = co_await std::move(loading);
     co_return levels;
+}
+
+QCoro::Task<RecordingAudioTracks::AudioRoles> EditorAudio::audioRoles(std::optional<std::string> source) const {
+    // What the pool job reads is taken now: the timeline may change before it runs.
+    std::optional<fs::path> recording;
+    if (timeline_.recording()) recording = timeline_.recording()->screenVideo;
+    return RecordingAudioTracks::loadAudioRoles(std::move(recording), timeline_.snapshot().sources.get(),
+                                                std::move(source));
 }
 
 } // namespace Editor

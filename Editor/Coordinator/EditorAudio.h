@@ -24,6 +24,9 @@
 
 namespace Editor {
 
+namespace RecordingAudioTracks {
+struct AudioRoles;
+}
 class EditorClips;
 class EditorTimeline;
 
@@ -63,6 +66,7 @@ public:
 
     QCoro::Task<std::optional<SourceSoundLevels>> loadSoundLevels(std::string key);
     QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoiceLevels(std::string key, SourceSoundLevels matching);
+    QCoro::Task<RecordingAudioTracks::AudioRoles> audioRoles(std::optional<std::string> source) const;
 
 private:
     EditorTimeline& timeline_;

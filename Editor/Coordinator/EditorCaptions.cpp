@@ -127,6 +127,10 @@ void EditorCaptions::previewTranscript(const std::vector<CoordinatorValues::Prev
     timeline_.driver().setTranscript(transcript);
 }
 
+void EditorCaptions::storeTranscript(const TimelineTranscript& transcript) {
+    timeline_.driver().setTranscript(transcript);
+}
+
 bool EditorCaptions::hasTranscripts() const {
     const auto& captions = timeline_.driver().state().snapshot.captions;
     return captions && captions->transcripts.size() > 0;

@@ -41,6 +41,7 @@ public:
     QCoro::Task<void> requireCaptionsReady();
     QCoro::Task<std::optional<std::string>> writeShareCaptions(std::filesystem::path url);
     void previewTranscript(const std::vector<CoordinatorValues::PreviewWord>& words);
+    void storeTranscript(const TimelineTranscript& transcript);
 
     bool hasTranscripts() const;
     CoordinatorValues::TranscriptView transcript(const std::set<std::string>& pending) const;

@@ -14,6 +14,7 @@
 #include "Editor/Media/AudioTrackPlayback.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
 #include "Editor/Project/ProjectVideoEditorState.h"
+#include "Editor/Project/RecordingAudioTracks.h"
 #include "Editor/Timeline/TimelineEditDriver.h"
 #include "Platform/Json.h"
 #include "Platform/TextFormat.h"
@@ -297,6 +298,16 @@ QCoro::Task<std::optional<std::vector<double>>> EditorCoordinator::loadCleanedVo
                                                                                           SourceSoundLevels matching) {
     return audio_->loadCleanedVoiceLevels(std::move(key), std::move(matching));
 }
+QCoro::Task<EditorCoordinator::AudioRoles> EditorCoordinator::audioRoles(std::optional<std::string> source) {
+    return audio_->audioRoles(std::move(source));
+}
+QObject* EditorCoordinator::lifetime() { return this; }
+std::optional<VoiceCleanupProject::Recording> EditorCoordinator::voiceCleanupRecording() const {
+    const auto& recording = timeline_->recording();
+    if (!recording) return std::nullopt;
+    return VoiceCleanupProject::Recording{recording->screenVideo, recording->duration};
+}
+TimelineEditSnapshot EditorCoordinator::voiceCleanupSnapshot() const { return timeline_->snapshot(); }
 std::string EditorCoordinator::nextVoiceoverName() const { return voiceover_->nextVoiceoverName(); }
 VoiceoverTakePlan EditorCoordinator::planVoiceoverTake(double time) const {
     return voiceover_->planVoiceoverTake(time);
@@ -328,6 +339,9 @@ QCoro::Task<std::optional<std::string>> EditorCoordinator::writeShareCaptions(st
 }
 void EditorCoordinator::previewTranscript(const std::vector<PreviewWord>& words) {
     captions_->previewTranscript(words);
+}
+void EditorCoordinator::storeTranscript(const TimelineTranscript& transcript) {
+    captions_->storeTranscript(transcript);
 }
 bool EditorCoordinator::hasTranscripts() const { return captions_->hasTranscripts(); }
 EditorCoordinator::TranscriptView EditorCoordinator::transcript(const std::set<std::string>& pending) const {

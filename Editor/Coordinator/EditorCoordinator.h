@@ -28,6 +28,7 @@
 // Members are grouped by area; each heading names the part that does the work.
 
 #include "Editor/Audio/SourceSoundLevels.h"
+#include "Editor/Audio/VoiceCleanupProject.h"
 #include "Editor/Audio/VoiceoverTakes.h"
 #include "Editor/Captions/CaptionBlock.h"
 #include "Editor/Captions/CaptionCoordinating.h"
@@ -38,7 +39,7 @@
 #include "Editor/Foundation/Geometry.h"
 #include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/EditorTimelineData.h"
-#include "Editor/Project/EditorStateCoordinating.h"
+#include "Editor/Project/ProjectEditorState.h"
 #include "Editor/Timeline/AutoZoomTelemetryProblem.h"
 #include "Editor/Timeline/EditorTimeMapping.h"
 #include "Editor/Timeline/TimelineCaptions.h"
@@ -82,9 +83,13 @@ struct AudioTrackPlayback;
 namespace EditorPlaybackComposition {
 struct Result;
 }
+namespace RecordingAudioTracks {
+struct AudioRoles;
+}
 
-// The caption queue works through the coordinator (CaptionCoordinating), which makes it a QObject.
-class EditorCoordinator : public CaptionCoordinating, public EditorStateCoordinating {
+// The caption queue works through the coordinator (CaptionCoordinating), which makes it a QObject; the voice
+// clean-up queue reads the project through it too (VoiceCleanupProject).
+class EditorCoordinator : public CaptionCoordinating, public VoiceCleanupProject {
     Q_OBJECT
 
 public:
@@ -99,7 +104,7 @@ public:
     ~EditorCoordinator() override;
 
     // The timeline, its edits and its undo history. Never replaced.
-    TimelineEditDriver& driver() override;
+    TimelineEditDriver& driver();
     const TimelineEditDriver& driver() const;
     const std::optional<Recording>& recording() const;
     // The running export's token; none when no export runs.
@@ -127,10 +132,10 @@ public:
 
     // The timeline snapshot and the look as a project stores them (fixed padding, corners, shadow and inset; a
     // missing background as transparent, a missing crop as the whole frame, the cursor clamped). Changes nothing.
-    ProjectEditorState exportEditorState() const override;
+    ProjectEditorState exportEditorState() const;
     // Announces, then makes a stored state the coordinator's: the timeline (its older settings migrated for the
     // loaded recording) replaces the current one with nothing left to undo, and the look fields are taken back.
-    void apply(const ProjectEditorState& editorState) override;
+    void apply(const ProjectEditorState& editorState);
     // 64 lower-case hexadecimal digits of SHA-256 over the compact sorted-key JSON of the edit's content and look:
     // equal for equal edits, different when the edit differs. An edit holding a number that is not finite cannot
     // be written; its fingerprint is "unhashable" followed by a fresh unique id, so it never equals another one
@@ -421,6 +426,19 @@ public:
     // The key's cleaned voice in as many buckets as `matching.voice`, over the same span; none when there is no
     // cleaned file, nothing to match or nothing read.
     QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoiceLevels(std::string key, SourceSoundLevels matching);
+    // Which kinds of sound (microphone, system audio) a source's file holds: the recording's for none, else the
+    // added video source of that id. No roles without a recording, for an audio source's or an unknown id, or for a
+    // file that cannot be read. Reads on the pool; a caller includes "Editor/Project/RecordingAudioTracks.h".
+    using AudioRoles = RecordingAudioTracks::AudioRoles;
+    QCoro::Task<AudioRoles> audioRoles(std::optional<std::string> source);
+
+    // --- The project as voice clean-up reads it (EditorTimeline)
+
+    // The coordinator itself: the clean-up queue forgets the project when it goes.
+    QObject* lifetime() override;
+    std::optional<VoiceCleanupProject::Recording> voiceCleanupRecording() const override;
+    TimelineEditSnapshot voiceCleanupSnapshot() const override;
+
     // --- Voiceover takes (EditorVoiceover)
 
     // "Voiceover " and one more than the highest number among the voiceover sources' names.
@@ -469,13 +487,16 @@ public:
     // Replaces the recording's microphone transcript with these words (times rounded to whole milliseconds, an end
     // before its start raised to it) without an undo step; for the render tools.
     void previewTranscript(const std::vector<PreviewWord>& words);
+    // Stores a finished transcript in the timeline without an undo step and without announcing; the caption queue
+    // announces first.
+    void storeTranscript(const TimelineTranscript& transcript) override;
     void announceChange() override;
 
     // --- Transcript editing (EditorCaptions)
 
     using TranscriptView = CoordinatorValues::TranscriptView;
     // Whether the timeline holds any transcript.
-    bool hasTranscripts() const;
+    bool hasTranscripts() const override;
     // The transcript document with placeholders for the `pending` sources; empty without a recording.
     TranscriptView transcript(const std::set<std::string>& pending) const;
     std::vector<TranscriptParagraph> transcriptParagraphs() const;

@@ -170,19 +170,11 @@ void ProjectStore::writeEditorState(const ProjectEditorState& editorState, const
     storeDocument(*document, true);
 }
 
-void ProjectStore::saveEditorState(const EditorStateCoordinating& coordinator, const std::string& id) const {
-    writeEditorState(coordinator.exportEditorState(), id);
-}
-
-bool ProjectStore::restoreEditorState(EditorStateCoordinating& coordinator, const std::string& id) const {
-    std::optional<ProjectDocument> document;
-    {
-        Lock lock(*folderLock_);
-        document = readDocument(id);
-    }
-    if (!document || !document->editorState) return false;
-    coordinator.apply(*document->editorState);
-    return true;
+std::optional<ProjectEditorState> ProjectStore::editorState(const std::string& id) const {
+    Lock lock(*folderLock_);
+    auto document = readDocument(id);
+    if (!document) return std::nullopt;
+    return document->editorState;
 }
 
 QCoro::Task<void> ProjectStore::writeEditorStateInPool(ProjectStore store, ProjectEditorState editorState,

@@ -17,7 +17,6 @@
 //
 // Every operation blocks on disk I/O (the store's files are small). Safe from any thread.
 
-#include "Editor/Project/EditorStateCoordinating.h"
 #include "Editor/Project/ProjectDocument.h"
 #include "Editor/Project/ProjectEditorState.h"
 #include "Editor/Project/ProjectShareRecord.h"
@@ -119,10 +118,9 @@ public:
     // Stores the editor state and stamps `updatedAt`. Throws StoreError(unknownProject) when the project has
     // no readable document (nothing is written then), FileError, StoreError(slugImmutable).
     void writeEditorState(const ProjectEditorState& editorState, const std::string& id) const;
-    // `writeEditorState` with the coordinator's current state; call on the coordinator's thread.
-    void saveEditorState(const EditorStateCoordinating& coordinator, const std::string& id) const;
-    // Hands the stored editor state to the coordinator (outside the folder lock); false when there is none.
-    bool restoreEditorState(EditorStateCoordinating& coordinator, const std::string& id) const;
+    // The stored editor state, for the editor that opens the project to apply; none when the document cannot be
+    // read or holds none. Never throws.
+    std::optional<ProjectEditorState> editorState(const std::string& id) const;
     // `writeEditorState` on a pool thread, for callers on the main thread (the autosave's save handler).
     static QCoro::Task<void> writeEditorStateInPool(ProjectStore store, ProjectEditorState editorState, std::string id);
 

@@ -39,7 +39,7 @@ QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request requ
                                                         request.initialHighlightClicks.value_or(false));
     }
     if (request.projectId && store) {
-        store->restoreEditorState(*opening.coordinator, *request.projectId);
+        if (auto stored = store->editorState(*request.projectId)) opening.coordinator->apply(*stored);
         opening.autosave = std::make_unique<EditorAutosave>(*store, *request.projectId, opening.coordinator.get(),
                                                             editorAutosaveDebounce);
         opening.autosave->markOpened();

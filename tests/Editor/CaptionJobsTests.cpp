@@ -4,6 +4,7 @@
 #include "Editor/Captions/CaptionJobs.h"
 #include "Editor/Captions/TranscriptCache.h"
 #include "Editor/Captions/TranscriptionError.h"
+#include "Editor/Timeline/TimelineEditDriver.h"
 #include "Platform/FileReading.h"
 #include "Platform/Json.h"
 #include "tests/support/FfmpegTool.h"
@@ -35,8 +36,8 @@ void pumpFor(int milliseconds) {
     while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-// The editor coordinator as the queue sees it: a timeline driver, a captions switch and a list of targets, of
-// which those without a transcript in the timeline are missing.
+// The editor coordinator as the queue sees it: a timeline, a captions switch and a list of targets, of which those
+// without a transcript in the timeline are missing.
 class FixtureCoordinator : public CaptionCoordinating {
 public:
     bool on = true;
@@ -53,13 +54,15 @@ public:
             if (!captions || !captions->transcriptIndex(target.source, target.track)) missing.push_back(target);
         co_return missing;
     }
-    TimelineEditDriver& driver() override { return timeline; }
+    bool hasTranscripts() const override { return !transcripts().empty(); }
+    void storeTranscript(const TimelineTranscript& transcript) override { timeline.setTranscript(transcript); }
     void announceChange() override { ++announcements; }
 
     std::vector<TimelineTranscript> transcripts() const {
         const auto& captions = timeline.state().snapshot.captions;
         return captions ? captions->transcripts.get() : std::vector<TimelineTranscript>{};
     }
+    void clearTimeline() { timeline.applySnapshot({}); }
 
 private:
     TimelineEditDriver timeline;
@@ -223,7 +226,7 @@ TEST_F(CaptionJobsTest, ACacheThatIsNotTheTargetsOwnIsAMissAndIsOverwritten) {
     for (const auto& c : cases) {
         std::filesystem::remove(mic.cache);
         c.plant();
-        coordinator.driver().applySnapshot({});
+        coordinator.clearTimeline();
         int callsBefore = transcription.calls;
         jobs.update(&coordinator);
         ASSERT_TRUE(pumpUntil([&] { return jobs.status().kind == Kind::ready && settled(); })) << c.what;
@@ -252,7 +255,7 @@ TEST_F(CaptionJobsTest, ACacheThatCannotBeWrittenIsAWarningAndTheTranscriptStill
         cases.push_back({"a read-only folder", readOnly / "screen.source-primary.transcript-mic.json"});
     for (const auto& c : cases) {
         coordinator.targets[0].cache = c.cache;
-        coordinator.driver().applySnapshot({});
+        coordinator.clearTimeline();
         jobs.update(&coordinator);
         ASSERT_TRUE(pumpUntil([&] { return jobs.status().kind == Kind::ready && settled(); })) << c.what;
         ASSERT_EQ(jobs.warnings().size(), 1u) << c.what;

@@ -44,16 +44,8 @@ protected:
                          [this](const Status& status) { statuses.push_back(status); });
     }
 
-    std::optional<Editor::ProjectEditorState> storedState() const {
-        // What the store hands to an editor that opens the project.
-        struct Reader : Editor::EditorStateCoordinating {
-            Editor::ProjectEditorState exportEditorState() const override { return {}; }
-            void apply(const Editor::ProjectEditorState& state) override { read = state; }
-            std::optional<Editor::ProjectEditorState> read;
-        } reader;
-        store.restoreEditorState(reader, projectId);
-        return reader.read;
-    }
+    // What the store hands to an editor that opens the project.
+    std::optional<Editor::ProjectEditorState> storedState() const { return store.editorState(projectId); }
     // Compared in stored form: a snapshot read back does not remember the duration its clips were kept for.
     void expectStoredAsNow() const {
         auto stored = storedState();

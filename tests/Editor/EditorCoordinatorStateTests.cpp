@@ -164,11 +164,13 @@ TEST_F(EditFingerprint, staysTheSameAcrossASaveAndAReload) {
     video.background = Editor::BackgroundStyle::solid({0.2, 0.3, 0.4, 1});
     coordinator.apply({coordinator.driver().state().snapshot, video});
     auto before = coordinator.editFingerprint();
-    store.saveEditorState(coordinator, id);
+    store.writeEditorState(coordinator.exportEditorState(), id);
 
     EditorCoordinator reopened;
     Platform::blockOn(reopened.load(CoordinatorTestMedia::recording()));
-    ASSERT_TRUE(store.restoreEditorState(reopened, id));
+    auto stored = store.editorState(id);
+    ASSERT_TRUE(stored);
+    reopened.apply(*stored);
     EXPECT_EQ(reopened.editFingerprint(), before);
 }
 

@@ -169,15 +169,9 @@ TEST_F(EditorCoordinatorVoiceover, AMarkerGoesOnlyOnceTheProjectIsSavedWithItsTa
     EXPECT_TRUE(
         Platform::blockOn(VoiceoverTakes::removeMarkersOnceSaved([&] { return autosave.flush(); }, {plan.markerURL})));
     EXPECT_FALSE(fs::exists(plan.markerURL));
-    struct Reader : EditorStateCoordinating {
-        ProjectEditorState exportEditorState() const override { return {}; }
-        void apply(const ProjectEditorState& state) override { read = state; }
-        std::optional<ProjectEditorState> read;
-    } reader;
-    store.restoreEditorState(reader, projectId);
-    ASSERT_TRUE(reader.read);
-    EXPECT_EQ(reader.read->timelineEdits.audioSources.get().back().id, plan.sourceID)
-        << "the take is in the saved project";
+    auto stored = store.editorState(projectId);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->timelineEdits.audioSources.get().back().id, plan.sourceID) << "the take is in the saved project";
 }
 
 TEST_F(EditorCoordinatorVoiceover, TheAudioRowsPlayOnTheirOwn) {

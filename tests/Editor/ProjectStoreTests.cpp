@@ -13,15 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class FakeCoordinator : public EditorStateCoordinating {
-public:
-    ProjectEditorState current;
-    std::vector<ProjectEditorState> applied;
-
-    ProjectEditorState exportEditorState() const override { return current; }
-    void apply(const ProjectEditorState& editorState) override { applied.push_back(editorState); }
-};
-
 std::string nowText() { return Platform::formatIso8601(std::chrono::system_clock::now()); }
 
 template <typename Operation>
@@ -213,10 +204,7 @@ TEST_F(StoreFixture, ChangingAProjectWithoutAReadableDocumentFails) {
                   ProjectStore::StoreError::Kind::unknownProject);
         EXPECT_EQ(storeErrorOf([&] { store.updateShare(ProjectShareRecord{}, id); }),
                   ProjectStore::StoreError::Kind::unknownProject);
-        FakeCoordinator coordinator;
-        EXPECT_EQ(storeErrorOf([&] { store.saveEditorState(coordinator, id); }),
-                  ProjectStore::StoreError::Kind::unknownProject);
-        EXPECT_FALSE(store.restoreEditorState(coordinator, id));
+        EXPECT_EQ(store.editorState(id), std::nullopt);
         EXPECT_EQ(store.recording(id), std::nullopt);
         EXPECT_EQ(store.share(id), std::nullopt);
         EXPECT_EQ(store.rename(id, "New"), std::nullopt);
@@ -295,18 +283,13 @@ TEST_F(StoreFixture, ADocumentDeletedByHandStaysListedWithoutItsShare) {
 
 TEST_F(StoreFixture, EditorStateIsRestoredOnlyOnceSaved) {
     std::string id = createProject("Edited", "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z");
-    FakeCoordinator coordinator;
-    EXPECT_FALSE(store.restoreEditorState(coordinator, id));
-    EXPECT_TRUE(coordinator.applied.empty());
+    EXPECT_EQ(store.editorState(id), std::nullopt);
 
-    coordinator.current = editorState(7);
     std::string start = nowText();
-    store.saveEditorState(coordinator, id);
+    store.writeEditorState(editorState(7), id);
     EXPECT_GE(jsonAt(documentPath(id))["updatedAt"].get<std::string>(), start);
 
-    FakeCoordinator reopened;
-    EXPECT_TRUE(store.restoreEditorState(reopened, id));
-    EXPECT_EQ(reopened.applied, std::vector<ProjectEditorState>{editorState(7)});
+    EXPECT_EQ(store.editorState(id), editorState(7));
 }
 
 TEST_F(StoreFixture, OneCorruptIndexEntryHidesOnlyItselfAndSurvivesRewrites) {

@@ -187,7 +187,9 @@ TEST(PlayerEnv, AChangeMidPlayShowsOnlyPicturesOfTheNewRunEachOfItsOwnTime) {
         const WatchedPlayer::Shown& first = watched.shown[from];
         if (change.firstTime) {
             EXPECT_NEAR(first.time.seconds(), *change.firstTime, 1e-9);
-            EXPECT_LT(double(first.hostNanoseconds - changedAt) / 1e6, 100.0);
+            // Only a seek that hangs: how fast a seek shows its picture is PlayerBench's to measure, since a busy or
+            // sanitized run takes several times as long.
+            EXPECT_LT(double(first.hostNanoseconds - changedAt) / 1e6, 5000.0);
         } else if (change.width == 320) {
             EXPECT_GE(first.time, before);
         }

@@ -92,8 +92,7 @@ EditorViewModel::EditorViewModel(std::string sourceName, std::optional<std::int6
     : QObject(parent), phase_(phase), currentTime_(std::isfinite(currentTime) ? currentTime : 0),
       sourceName_(std::move(sourceName)), sourceByteSize_(sourceByteSize), micAudioStatus_(micAudioStatus),
       failure_(std::move(failure)), hasFacecam_(hasFacecam), projectId_(std::move(projectId)),
-      coordinator_(std::move(coordinator)),
-      cleanupProject_(std::make_unique<CoordinatorCleanupProject>(coordinator_.get())), player_(std::move(player)) {
+      coordinator_(std::move(coordinator)), player_(std::move(player)) {
     viewport_.lastDuration = TimelineViewport::baseLength(timelineLength());
     if (coordinator_) {
         // Every change of the coordinator, also one no action here made, re-renders the editor and lets the share
@@ -266,7 +265,7 @@ void EditorViewModel::afterEdit() {
     if (shareController_) shareController_->editsDidChange();
     if (autosave_) autosave_->scheduleSave();
     if (coordinator_) {
-        voiceCleanup_.update(*cleanupProject_);
+        voiceCleanup_.update(*coordinator_);
         captionJobs_.update(coordinator_.get());
     }
     refreshTranscript();
@@ -491,7 +490,7 @@ void EditorViewModel::startRecordingSound() {
     };
     connect(&voiceCleanup_, &Editor::VoiceCleanupJobs::cleanedKeysChanged, this,
             [this] { runDetached(loadCleanedWaveforms()); });
-    voiceCleanup_.update(*cleanupProject_);
+    voiceCleanup_.update(*coordinator_);
     captionJobs_.onTranscriptReady = [self] {
         if (!self) return;
         self->announce();
@@ -554,10 +553,8 @@ QCoro::Task<void> EditorViewModel::loadRecordingAudioRoles() {
         if (!self || !self->coordinator_ || !self->coordinator_->recording()) co_return;
         std::string key = Editor::voiceCleanupKey(source);
         if (self->sourceAudioRoles_.count(key)) continue;
-        auto recording = std::optional<std::filesystem::path>(self->coordinator_->recording()->screenVideo);
-        auto added = self->coordinator_->driver().state().snapshot.sources.get();
-        auto loading = Editor::RecordingAudioTracks::loadAudioRoles(recording, added, source);
-        Editor::RecordingAudioTracks::AudioRoles roles = co_await std::move(loading);
+        auto loading = self->coordinator_->audioRoles(source);
+        Editor::EditorCoordinator::AudioRoles roles = co_await std::move(loading);
         if (!self) co_return;
         self->sourceAudioRoles_[key] = AudioRoles{roles.microphone, roles.systemAudio};
         self->announce();

@@ -30,7 +30,6 @@
 #include "Editor/Session/EditorAutosave.h"
 #include "Editor/Session/EditorOpening.h"
 #include "Platform/media/Player.h"
-#include "app/UI/Editor/CoordinatorCleanupProject.h"
 #include "app/UI/Editor/TimelineViewport.h"
 
 #include <QCoroTask>
@@ -319,7 +318,6 @@ private:
     std::optional<std::string> projectId_;
     // The coordinator outlives everything that holds it: the queues and the autosave are destroyed first.
     std::unique_ptr<Editor::EditorCoordinator> coordinator_;
-    std::unique_ptr<CoordinatorCleanupProject> cleanupProject_;
     Editor::VoiceCleanupJobs voiceCleanup_;
     Editor::CaptionJobs captionJobs_;
     std::unique_ptr<Editor::EditorAutosave> ownedAutosave_;
