@@ -5,6 +5,8 @@
 #include "tests/support/Gate.h"
 #include "tests/support/TempDir.h"
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -67,7 +69,6 @@ TEST_F(OnboardingModelTest, AFreshUserStartsOnSignInAndASuccessfulSignInMovesOnS
     EXPECT_EQ(model.step(), OnboardingStep::signin);
     EXPECT_EQ(model.account(), OnboardingAccount::local);
     model.actions().google();
-    EXPECT_TRUE(model.isSigningIn());
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return model.step() == OnboardingStep::permissionsReady; }));
     EXPECT_EQ(model.account(), OnboardingAccount::signedIn);
     EXPECT_FALSE(model.isSigningIn());

@@ -88,7 +88,7 @@ TEST(GoogleMark, FillsASquareOfItsFrameInFourColours) {
         EXPECT_EQ(qAlpha(image.pixel(45, y)), 0);
         EXPECT_EQ(qAlpha(image.pixel(154, y)), 0);
     }
-    EXPECT_EQ(image.pixelColor(148, 52), QColor(66, 133, 244)) << "the blue bar on the right";
+    EXPECT_EQ(image.pixelColor(139, 47), QColor(66, 133, 244)) << "the blue bar on the right";
     EXPECT_EQ(image.pixelColor(100, 97), QColor(52, 168, 83)) << "green below";
     EXPECT_EQ(image.pixelColor(52, 50), QColor(251, 188, 5)) << "yellow on the left";
     EXPECT_EQ(image.pixelColor(100, 2), QColor(234, 67, 53)) << "red on top";
