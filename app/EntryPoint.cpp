@@ -7,6 +7,7 @@
 #include "app/EditorFixtureCLI.h"
 #include "app/FacecamBubbleProofCLI.h"
 #include "app/HeadlessCLI.h"
+#include "app/OnboardingRenderCLI.h"
 #include "app/PallimorApp.h"
 #include "app/PopoverRenderCLI.h"
 #include "app/ProjectLibraryRenderCLI.h"
@@ -38,7 +39,7 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
         {"CloudCLI", CloudCLI::words(),
          [](const std::vector<std::string>& arguments) { return CloudCLI::run(arguments); }},
         developerMode<PopoverRenderCLI>("PopoverRenderCLI"),
-        unavailable("OnboardingRenderCLI", {"render-onboarding"}),
+        developerMode<OnboardingRenderCLI>("OnboardingRenderCLI"),
         developerMode<SettingsRenderCLI>("SettingsRenderCLI"),
         developerMode<ProjectLibraryRenderCLI>("ProjectLibraryRenderCLI"),
         developerMode<EditorFixtureCLI>("EditorFixtureCLI"),

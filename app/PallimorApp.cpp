@@ -6,6 +6,7 @@
 #include "app/StopSignals.h"
 #include "app/UI/Appearance.h"
 #include "app/UI/MenuBarController.h"
+#include "app/UI/OnboardingWindowController.h"
 #include "app/UI/OverlaySurfaces.h"
 #include "app/UI/PlaceholderWindows.h"
 #include "app/UI/PopoverContent.h"
@@ -75,6 +76,7 @@ WindowFactories applicationFactories() {
     WindowFactories factories = PlaceholderWindows::factories();
     factories.popoverContent = &PopoverContent::make;
     factories.library = ProjectLibraryWindowController::make;
+    factories.onboarding = OnboardingWindowController::make;
     factories.recorder = [] {
         auto surfaces = std::make_shared<OverlaySurfaces>();
         RecorderModel::Dependencies dependencies;

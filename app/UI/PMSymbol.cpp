@@ -32,6 +32,13 @@ const std::map<std::string, SymbolIconFile>& symbolTable() {
         {"slider.horizontal.3", {"emblems", "emblem-system"}},
         {"rectangle.stack", {"actions", "view-paged"}},
         {"film.stack", {"mimetypes", "video-x-generic"}},
+        {"mic", {"devices", "audio-input-microphone"}},
+        {"camera", {"devices", "camera-web"}},
+        {"xmark", {"ui", "window-close"}},
+        {"arrow.clockwise", {"actions", "view-refresh"}},
+        {"checkmark.shield", {"status", "security-high"}},
+        {"arrow.down.to.line", {"actions", "go-bottom"}},
+        {"link", {"actions", "insert-link"}},
     };
     return table;
 }

@@ -5,7 +5,11 @@
 #include "Platform/FileWriting.h"
 #include "Platform/TextFormat.h"
 #include "Platform/X11GlobalShortcut.h"
+#include "app/UI/OnboardingView.h"
+#include "app/UI/OnboardingWindowController.h"
 #include "app/UI/PallimorDocument.h"
+#include "app/UI/PermissionsService.h"
+#include "app/UserDefaults.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/PrivateXDisplay.h"
@@ -420,4 +424,97 @@ TEST_F(ApplicationEnv, PopoverChoosesTheWindowAndItsRecordButtonStartsAndStopsTh
     EXPECT_GE(height, 300);
     EXPECT_LE(height, 340);
     stop(window);
+}
+
+namespace {
+
+// Where a control of the first-run window sits in it: the same view, laid out here at the window's width.
+QPoint firstRunControl(App::OnboardingStep step, const char* name) {
+    auto state = App::OnboardingViewState::make(step, App::OnboardingAccount::signedIn, App::OnboardingCamera::needed);
+    App::OnboardingView view(state, {}, false, App::ColorScheme::light);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.resize(760, view.heightForWidth(760));
+    view.show();
+    auto* control = view.findChild<QWidget*>(QString::fromLatin1(name));
+    return control != nullptr ? control->mapTo(&view, control->rect().center()) : QPoint(-1, -1);
+}
+
+} // namespace
+
+// A new user: the first-run window opens; signing in through the browser (here a stand-in that only records the
+// page) and the service (a loopback one) completes the step; "Record now" starts a real take, which completes the
+// first run; the next start shows the window no more.
+TEST_F(ApplicationEnv, TheFirstRunWindowSignsInStartsTheFirstTakeAndIsNotShownAgain) {
+    auto probe = App::PermissionsService::probeSystem();
+    ASSERT_EQ(probe.microphone, App::PermissionState::granted) << "the test environment has a microphone";
+    ASSERT_EQ(probe.camera == App::PermissionState::granted, false) << "and no camera";
+    TestSupport::LoopbackHttpService service;
+    service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
+    env.set("PALLIMOR_BASE_URL", service.baseURL());
+    startApplication();
+    auto windows = waitForOurWindows(App::OnboardingWindowController::windowTitle);
+    ASSERT_EQ(windows.size(), 1u) << application.readAllStandardError().toStdString();
+    auto press = [&](App::OnboardingStep step, const char* name) {
+        QThread::msleep(800); // the window has drawn its new step
+        auto found = waitForOurWindows(App::OnboardingWindowController::windowTitle);
+        ASSERT_EQ(found.size(), 1u) << name;
+        Geometry window = geometry(found[0]);
+        QPoint at = firstRunControl(step, name);
+        ASSERT_GE(at.x(), 0) << name;
+        xdotool({"mousemove", "--sync", QString::number(window.x + at.x()), QString::number(window.y + at.y()), "click",
+                 "1"});
+    };
+
+    press(App::OnboardingStep::signin, "google");
+    QUrl page;
+    QElapsedTimer waited;
+    waited.start();
+    while (page.isEmpty() && waited.elapsed() < 30'000) {
+        std::ifstream opened(temp / "opened");
+        std::stringstream text;
+        text << opened.rdbuf();
+        page = QUrl(QString::fromStdString(text.str()));
+        QThread::msleep(50);
+    }
+    auto state = QUrlQuery(page).queryItemValue("state").toStdString();
+    ASSERT_FALSE(state.empty()) << "the sign-in page was opened: " << application.readAllStandardError().toStdString();
+    auto callback = pallimor({QString::fromStdString("pallimor://auth?token=tok-first&state=" + state)});
+    EXPECT_EQ(callback.status, 0) << callback.err;
+    waited.restart();
+    while (PallimorCloud::TokenStore::load() != "tok-first" && waited.elapsed() < 30'000) QThread::msleep(100);
+    EXPECT_EQ(PallimorCloud::TokenStore::load(), "tok-first") << "signed in";
+
+    press(App::OnboardingStep::permissionsReady, "continue");
+    press(App::OnboardingStep::record, "recordNow");
+    auto folder = temp / "home" / "Videos" / "Pallimor";
+    auto take = [&]() -> std::optional<fs::path> {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            if (entry.path().extension() == ".mp4") return entry.path();
+        return std::nullopt;
+    };
+    waited.restart();
+    while (!take() && waited.elapsed() < 30'000) QThread::msleep(100);
+    ASSERT_TRUE(take()) << "the record step started a take: " << application.readAllStandardError().toStdString();
+    auto completed = [] {
+        return App::UserDefaults::standard()->value(App::OnboardingWindowController::completedKey).toBool();
+    };
+    waited.restart();
+    while (!completed() && waited.elapsed() < 20'000) QThread::msleep(100);
+    EXPECT_TRUE(completed()) << "the first run is complete once the take records";
+    EXPECT_TRUE(waitForOurWindows(App::OnboardingWindowController::windowTitle, 0).empty());
+
+    QThread::msleep(2000);
+    xdotool({"key", "ctrl+shift+r"});
+    auto marker = fs::path(*take()).replace_extension(".recording");
+    waited.restart();
+    while (fs::exists(marker) && waited.elapsed() < 30'000) QThread::msleep(100);
+    application.terminate();
+    ASSERT_TRUE(application.waitForFinished(20'000));
+    PallimorCloud::TokenStore::clear();
+
+    startApplication();
+    ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty()); // launching has finished
+    EXPECT_TRUE(waitForOurWindows(App::OnboardingWindowController::windowTitle, 3000).empty())
+        << "the first run is not offered again";
 }

@@ -1,0 +1,207 @@
+#include "app/UI/OnboardingParts.h"
+#include "app/UI/OnboardingView.h"
+
+#include <QAbstractButton>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using App::ColorScheme;
+using App::OnboardingAccount;
+using App::OnboardingActions;
+using App::OnboardingCamera;
+using App::OnboardingStep;
+using App::OnboardingView;
+using App::OnboardingViewState;
+using App::PermissionKind;
+
+namespace {
+
+// Counts every action by name; `openSettings` by its kind.
+struct Recorder {
+    std::map<std::string, int> calls;
+    OnboardingActions actions() {
+        OnboardingActions made;
+        auto count = [this](std::string name) { return [this, name] { ++calls[name]; }; };
+        made.google = count("google");
+        made.skipLocal = count("skipLocal");
+        made.openSettings = [this](PermissionKind kind) {
+            ++calls["openSettings." + App::PermissionKinds::rawValue(kind)];
+        };
+        made.enableCamera = count("enableCamera");
+        made.skipCamera = count("skipCamera");
+        made.back = count("back");
+        made.continueToRecord = count("continueToRecord");
+        made.restart = count("restart");
+        made.recordNow = count("recordNow");
+        made.later = count("later");
+        made.startRecording = count("startRecording");
+        made.windowClose = count("windowClose");
+        made.windowMinimize = count("windowMinimize");
+        return made;
+    }
+};
+
+std::unique_ptr<OnboardingView> view(OnboardingStep step, Recorder& recorder,
+                                     OnboardingCamera camera = OnboardingCamera::needed, bool signingIn = false,
+                                     std::string notice = {}) {
+    auto state = OnboardingViewState::make(step, OnboardingAccount::local, camera);
+    return std::make_unique<OnboardingView>(state, recorder.actions(), signingIn, ColorScheme::light, notice);
+}
+
+std::set<std::string> buttons(const QWidget& root) {
+    std::set<std::string> names;
+    for (auto* button : root.findChildren<QAbstractButton*>()) names.insert(button->objectName().toStdString());
+    return names;
+}
+
+QAbstractButton* button(const QWidget& root, const char* name) {
+    return root.findChild<QAbstractButton*>(QString::fromLatin1(name));
+}
+
+// Every button of each step, and the one action each press reaches.
+TEST(OnboardingView, EachStepOffersItsButtonsAndEachPressCallsItsAction) {
+    struct Case {
+        OnboardingStep step;
+        OnboardingCamera camera;
+        std::map<std::string, std::string> pressed; // button → action
+    };
+    const std::map<std::string, std::string> lights = {{"windowClose", "windowClose"},
+                                                       {"windowMinimize", "windowMinimize"}};
+    const Case cases[] = {
+        {OnboardingStep::signin, OnboardingCamera::needed, {{"google", "google"}, {"skipLocal", "skipLocal"}}},
+        {OnboardingStep::permissions,
+         OnboardingCamera::needed,
+         {{"openSettings.screen", "openSettings.screen"},
+          {"openSettings.microphone", "openSettings.microphone"},
+          {"skipCamera", "skipCamera"},
+          {"openSettings.camera", "openSettings.camera"},
+          {"back", "back"}}},
+        {OnboardingStep::permissionsPartial,
+         OnboardingCamera::skipped,
+         {{"openSettings.microphone", "openSettings.microphone"}, {"enableCamera", "enableCamera"}, {"back", "back"}}},
+        {OnboardingStep::permissionsDenied,
+         OnboardingCamera::granted,
+         {{"openSettings.screen", "openSettings.screen"},
+          {"openSettings.microphone", "openSettings.microphone"},
+          {"back", "back"}}},
+        {OnboardingStep::permissionsRestart,
+         OnboardingCamera::needed,
+         {{"enableCamera", "enableCamera"}, {"restart", "restart"}, {"back", "back"}}},
+        {OnboardingStep::permissionsReady,
+         OnboardingCamera::needed,
+         {{"skipCamera", "skipCamera"},
+          {"openSettings.camera", "openSettings.camera"},
+          {"back", "back"},
+          {"continue", "continueToRecord"}}},
+        {OnboardingStep::record, OnboardingCamera::needed, {{"later", "later"}, {"recordNow", "recordNow"}}},
+        {OnboardingStep::complete, OnboardingCamera::needed, {{"startRecording", "startRecording"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(App::OnboardingSteps::rawValue(c.step));
+        Recorder recorder;
+        auto root = view(c.step, recorder, c.camera);
+        std::map<std::string, std::string> expected = c.pressed;
+        expected.insert(lights.begin(), lights.end());
+        std::set<std::string> names;
+        for (const auto& [name, action] : expected) names.insert(name);
+        names.insert("windowZoom");
+        EXPECT_EQ(buttons(*root), names);
+        for (const auto& [name, action] : expected) {
+            recorder.calls.clear();
+            button(*root, name.c_str())->click();
+            EXPECT_EQ(recorder.calls, (std::map<std::string, int>{{action, 1}})) << name;
+        }
+        recorder.calls.clear();
+        button(*root, "windowZoom")->click();
+        EXPECT_TRUE(recorder.calls.empty()) << "the third light does nothing";
+    }
+}
+
+TEST(OnboardingView, WhileSigningInBothButtonsAreDisabledAndTheButtonSaysSo) {
+    Recorder recorder;
+    auto root = view(OnboardingStep::signin, recorder, OnboardingCamera::needed, true);
+    auto* google = button(*root, "google");
+    EXPECT_EQ(google->text(), QString::fromUtf8("Signing in\u2026"));
+    EXPECT_NE(root->findChild<QWidget*>(QStringLiteral("spinner")), nullptr);
+    google->click();
+    button(*root, "skipLocal")->click();
+    EXPECT_TRUE(recorder.calls.empty());
+
+    auto idle = view(OnboardingStep::signin, recorder);
+    EXPECT_EQ(button(*idle, "google")->text(), QStringLiteral("Continue with Google"));
+    EXPECT_EQ(idle->findChild<QWidget*>(QStringLiteral("spinner")), nullptr);
+    EXPECT_EQ(idle->findChild<QWidget*>(QStringLiteral("signInNotice")), nullptr);
+}
+
+TEST(OnboardingView, ASignInThatDidNotFinishIsShownOnTheSignInStep) {
+    Recorder recorder;
+    auto root = view(OnboardingStep::signin, recorder, OnboardingCamera::needed, false, "Sign-in was cancelled.");
+    auto* notice = root->findChild<QWidget*>(QStringLiteral("signInNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->accessibleName(), QStringLiteral("Sign-in was cancelled."));
+}
+
+TEST(OnboardingView, RestartCardAndHintShowOnlyOnTheirSteps) {
+    for (OnboardingStep step : App::OnboardingSteps::all()) {
+        Recorder recorder;
+        auto root = view(step, recorder);
+        auto state = root->state();
+        SCOPED_TRACE(App::OnboardingSteps::rawValue(step));
+        EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("restartCard")) != nullptr,
+                  step == OnboardingStep::permissionsRestart);
+        auto* hint = root->findChild<QWidget*>(QStringLiteral("grantHint"));
+        EXPECT_EQ(hint != nullptr, state.showHint);
+        if (hint != nullptr) {
+            PermissionKind kind =
+                step == OnboardingStep::permissionsPartial ? PermissionKind::microphone : PermissionKind::screen;
+            EXPECT_EQ(hint->accessibleName().toStdString(), App::PermissionKinds::grantHint(kind))
+                << "the hint says what to do here";
+        }
+        EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("footer")) != nullptr, state.showFooter);
+        EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("progressRow")) != nullptr, state.showProgress);
+        EXPECT_EQ(root->findChild<QWidget*>(QStringLiteral("continueDisabled")) != nullptr, state.continueDisabled);
+    }
+}
+
+TEST(OnboardingView, TheCardIsItsDesignedWidthInEitherScheme) {
+    Recorder recorder;
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        auto state =
+            OnboardingViewState::make(OnboardingStep::permissions, OnboardingAccount::local, OnboardingCamera::needed);
+        OnboardingView root(state, recorder.actions(), false, scheme);
+        root.resize(760, root.heightForWidth(760));
+        root.setAttribute(Qt::WA_DontShowOnScreen);
+        root.show();
+        auto* card = root.findChild<QWidget*>(QStringLiteral("card"));
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->width(), 680);
+        EXPECT_EQ(card->x(), 40);
+        EXPECT_EQ(root.findChild<QWidget*>(QStringLiteral("titleBar"))->height(), 46);
+        // The step's column is at most 520 wide, centred in the body.
+        auto* column = root.findChild<QWidget*>(QStringLiteral("permissionsStep"));
+        EXPECT_EQ(column->width(), 520);
+        EXPECT_EQ(column->mapTo(card, QPoint()).x(), (680 - 520) / 2);
+    }
+}
+
+TEST(OnboardingView, PipsAndLightsTakeTheirColours) {
+    const App::PMPalette& light = App::PMPalette::light();
+    const App::PMPalette& dark = App::PMPalette::dark();
+    App::OnboardingProgressStep done{"Sign in", "\u2713", false, true};
+    App::OnboardingProgressStep both{"Sign in", "1", true, true};
+    App::OnboardingProgressStep ahead{"Record", "3", false, false};
+    EXPECT_EQ(App::OnboardingChrome::pipFill(done, dark), dark.success);
+    EXPECT_EQ(App::OnboardingChrome::pipText(done, ColorScheme::dark, dark), QColor(18, 24, 14));
+    EXPECT_EQ(App::OnboardingChrome::pipText(done, ColorScheme::light, light), QColor(Qt::white));
+    EXPECT_EQ(App::OnboardingChrome::pipFill(both, light), light.accent) << "current wins over done";
+    EXPECT_EQ(App::OnboardingChrome::pipText(both, ColorScheme::light, light), light.onAccent);
+    EXPECT_EQ(App::OnboardingChrome::pipFill(ahead, light), light.s3);
+    EXPECT_EQ(App::OnboardingChrome::pipText(ahead, ColorScheme::light, light), light.text3);
+    EXPECT_EQ(App::OnboardingChrome::lightColor(0xF0625B), QColor(240, 98, 91));
+    EXPECT_EQ(App::OnboardingChrome::lightColor(0xFF61C554), QColor(0x61, 0xC5, 0x54)) << "higher bits ignored";
+}
+
+} // namespace
