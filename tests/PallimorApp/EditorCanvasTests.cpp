@@ -50,8 +50,10 @@ TEST(EditorCanvas, ThePlayButtonSaysWhatAClickWillDo) {
     for (bool playing : {false, true}) {
         EditorCanvasState state;
         state.isPlaying = playing;
-        EditorCanvas canvas(state, {.togglePlay = [&] { ++toggles; }}, nullptr, QImage(), false,
-                            App::PMPalette::light(), App::EditorPalette::light());
+        App::EditorCanvasActions actions;
+        actions.togglePlay = [&] { ++toggles; };
+        EditorCanvas canvas(state, actions, nullptr, QImage(), false, App::PMPalette::light(),
+                            App::EditorPalette::light());
         canvas.resize(800, 500);
         auto* play = canvas.findChild<App::EditorButton*>("Play");
         ASSERT_NE(play, nullptr);

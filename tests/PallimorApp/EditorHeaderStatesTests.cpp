@@ -1,5 +1,6 @@
 #include "app/UI/Editor/EditorExportPanel.h"
 #include "app/UI/Editor/EditorHeaderBar.h"
+#include "app/UI/Editor/EditorTheme.h"
 #include "app/UI/Editor/EditorToolRail.h"
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
@@ -18,6 +19,19 @@ using Editor::EditorExportQuality;
 using PallimorShare::ShareState;
 
 namespace {
+
+App::EditorExportPhase headerTestExportPhase(App::EditorExportPhase::Kind kind, double progress = 0,
+                                             std::filesystem::path url = {},
+                                             Editor::EditorExportQuality quality = Editor::EditorExportQuality::source,
+                                             std::string message = {}) {
+    App::EditorExportPhase phase;
+    phase.kind = kind;
+    phase.progress = progress;
+    phase.url = std::move(url);
+    phase.quality = quality;
+    phase.message = std::move(message);
+    return phase;
+}
 
 std::unique_ptr<EditorViewModel> modelWithoutCoordinator(EditorViewModel::LoadPhase phase) {
     return std::make_unique<EditorViewModel>("Demo take", std::nullopt, App::MicAudioStatus::audible, nullptr, nullptr,
@@ -109,7 +123,7 @@ TEST(EditorExportPanelState, EachPhaseShowsItsOwnTexts) {
     EXPECT_EQ(idle.proposedFileName, "Demo take.mp4");
     EXPECT_TRUE(idle.canClose);
 
-    EditorExportPhase rendering{.kind = EditorExportPhase::Kind::rendering, .progress = 0.427};
+    auto rendering = headerTestExportPhase(EditorExportPhase::Kind::rendering, 0.427);
     auto running = EditorExportPanelState::make(rendering, EditorExportQuality::p1080,
                                                 std::filesystem::path("/a/b/out.mp4"), name);
     EXPECT_EQ(running.statusLine, QStringLiteral("Exporting 1080p\u2026 42%"));
@@ -118,13 +132,13 @@ TEST(EditorExportPanelState, EachPhaseShowsItsOwnTexts) {
     EXPECT_FALSE(EditorExportPanelState::make(rendering, EditorExportQuality::source, std::nullopt, name).fileName);
 
     // The done line names the quality the export ran at, not the one chosen since.
-    EditorExportPhase done{
-        .kind = EditorExportPhase::Kind::done, .url = "/a/b/out.mp4", .quality = EditorExportQuality::p720};
+    auto done = headerTestExportPhase(EditorExportPhase::Kind::done, 0, "/a/b/out.mp4", EditorExportQuality::p720);
     auto finished = EditorExportPanelState::make(done, EditorExportQuality::source, std::nullopt, name);
     EXPECT_EQ(finished.savedLine, "Saved 720p");
     EXPECT_EQ(finished.file, std::filesystem::path("/a/b/out.mp4"));
 
-    EditorExportPhase failed{.kind = EditorExportPhase::Kind::failed, .message = "encoder(\"no space\")"};
+    auto failed = headerTestExportPhase(EditorExportPhase::Kind::failed, 0, {}, EditorExportQuality::source,
+                                        "encoder(\"no space\")");
     EXPECT_EQ(EditorExportPanelState::make(failed, EditorExportQuality::source, std::nullopt, name).message,
               "encoder(\"no space\")");
 }

@@ -1,3 +1,4 @@
+#include "app/UI/Editor/EditorLabels.h"
 #include "app/UI/Editor/ShareBlocks.h"
 #include "app/UI/Editor/SharePanel.h"
 
@@ -12,7 +13,7 @@ using PallimorShare::ShareState;
 
 namespace {
 
-SharePanelState::Inputs inputs(ShareState share, bool signedIn = true) {
+SharePanelState::Inputs shareInputs(ShareState share, bool signedIn = true) {
     SharePanelState::Inputs in;
     in.share = std::move(share);
     in.isSignedIn = signedIn;
@@ -43,14 +44,14 @@ TEST(SharePanelState, TheSignInGateHoldsOnlyWhileNothingIsUnderWay) {
          Content::failedAfterMint, "Upload failed"},
     };
     for (const auto& c : cases) {
-        auto state = SharePanelState::make(inputs(c.share, c.signedIn));
+        auto state = SharePanelState::make(shareInputs(c.share, c.signedIn));
         EXPECT_EQ(state.content, c.content) << c.title;
         EXPECT_EQ(state.title, c.title);
     }
-    auto signingIn = inputs(ShareState::ready(), false);
+    auto signingIn = shareInputs(ShareState::ready(), false);
     signingIn.isSigningIn = true;
     EXPECT_EQ(SharePanelState::make(signingIn).signInTitle, QStringLiteral("Waiting for your browser\u2026"));
-    EXPECT_EQ(SharePanelState::make(inputs(ShareState::ready(), false)).signInTitle, "Continue with Google");
+    EXPECT_EQ(SharePanelState::make(shareInputs(ShareState::ready(), false)).signInTitle, "Continue with Google");
 }
 
 TEST(SharePanelState, ProgressLabelsRoundHalvesAwayAndStopAtTheirEnds) {
@@ -63,20 +64,20 @@ TEST(SharePanelState, ProgressLabelsRoundHalvesAwayAndStopAtTheirEnds) {
         {0.375, "Uploading\u2026 38%"}, {1.0, "Uploading\u2026 100%"},
         {1.3, "Uploading\u2026 100%"},  {std::numeric_limits<double>::quiet_NaN(), "Uploading\u2026 0%"}};
     for (const auto& c : cases) {
-        auto state = SharePanelState::make(inputs(ShareState::uploading(c.progress)));
+        auto state = SharePanelState::make(shareInputs(ShareState::uploading(c.progress)));
         EXPECT_EQ(state.progressLabel, QString::fromUtf8(c.label)) << c.progress;
         EXPECT_FALSE(state.progressDetail);
     }
-    auto withEta = inputs(ShareState::uploading(0.5));
+    auto withEta = shareInputs(ShareState::uploading(0.5));
     withEta.uploadEtaLabel = "\u2248 4s left";
     EXPECT_EQ(SharePanelState::make(withEta).progressDetail, QStringLiteral("\u2248 4s left"));
 }
 
 TEST(SharePanelState, RenderingSaysWhetherItIsAFastCopy) {
-    auto fast = SharePanelState::make(inputs(ShareState::rendering(0.5, true)));
+    auto fast = SharePanelState::make(shareInputs(ShareState::rendering(0.5, true)));
     EXPECT_EQ(fast.spinnerText, QStringLiteral("Link copied \u00B7 preparing (fast copy)\u2026"));
     EXPECT_EQ(fast.progressLabel, QStringLiteral("Preparing\u2026 50%"));
-    auto full = SharePanelState::make(inputs(ShareState::rendering(0.5, false)));
+    auto full = SharePanelState::make(shareInputs(ShareState::rendering(0.5, false)));
     EXPECT_EQ(full.spinnerText, QStringLiteral("Link copied \u00B7 rendering your edits\u2026"));
     EXPECT_EQ(full.progressLabel, QStringLiteral("Rendering\u2026 50%"));
     for (const auto& state : {fast, full}) {
@@ -86,13 +87,13 @@ TEST(SharePanelState, RenderingSaysWhetherItIsAFastCopy) {
 
 TEST(SharePanelState, AFailedUploadOffersTheNewerBuildOnlyAfterEdits) {
     auto share = ShareState::failedAfterMint("https://p.io/a", PallimorShare::ShareFailPhase::render, "boom");
-    auto edited = inputs(share);
+    auto edited = shareInputs(share);
     edited.retryIsEditedBuild = true;
     EXPECT_EQ(SharePanelState::make(edited).retryTitle, "Upload edited build");
     EXPECT_TRUE(SharePanelState::make(edited).explanation.startsWith("You've edited since the upload failed."));
-    EXPECT_EQ(SharePanelState::make(inputs(share)).retryTitle, "Retry upload");
-    EXPECT_TRUE(SharePanelState::make(inputs(share)).explanation.startsWith("The link is on your clipboard"));
-    EXPECT_EQ(SharePanelState::make(inputs(share)).message, "boom");
+    EXPECT_EQ(SharePanelState::make(shareInputs(share)).retryTitle, "Retry upload");
+    EXPECT_TRUE(SharePanelState::make(shareInputs(share)).explanation.startsWith("The link is on your clipboard"));
+    EXPECT_EQ(SharePanelState::make(shareInputs(share)).message, "boom");
 }
 
 TEST(ShareBlocks, TextsOfDurationsSizesLinksAndTheMetaLine) {
@@ -120,6 +121,10 @@ TEST(ShareBlocks, ABlankFailureTextDrawsNothingAndTheBarClampsItsFraction) {
     EXPECT_EQ(App::ShareBlocks::failureDetail(QStringLiteral(" \n\t "), App::PMPalette::light()), nullptr);
     std::unique_ptr<QWidget> detail(App::ShareBlocks::failureDetail(QStringLiteral(" x "), App::PMPalette::light()));
     EXPECT_NE(detail, nullptr);
+    EXPECT_EQ(App::ProgressLine::shown(1.7), 1);
+    EXPECT_EQ(App::ProgressLine::shown(-0.2), 0);
+    EXPECT_EQ(App::ProgressLine::shown(0.25), 0.25);
+    EXPECT_EQ(App::ProgressLine::shown(std::numeric_limits<double>::quiet_NaN()), 1);
 }
 
 } // namespace

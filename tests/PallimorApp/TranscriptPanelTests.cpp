@@ -12,17 +12,18 @@ using Editor::TranscriptWordItem;
 
 namespace {
 
-TranscriptItem word(int index, const char* text, double start) {
+TranscriptItem transcriptWord(int index, const char* text, double start) {
     return {TranscriptWordItem{0, index, text, start, start + 0.3}};
 }
 
-TranscriptPanelState twoParagraphs() {
+TranscriptPanelState twoTranscriptParagraphs() {
     TranscriptPanelState state;
     TranscriptPanelState::Paragraph first{"0-0-0", "Clip 1 \u00B7 Demo", {}};
     const char* texts[] = {"so", "here", "is", "the", "new", "editor", "and", "what", "it", "does"};
-    for (int i = 0; i < 10; ++i) first.items.push_back(word(i, texts[i], i * 0.4));
+    for (int i = 0; i < 10; ++i) first.items.push_back(transcriptWord(i, texts[i], i * 0.4));
     first.items.push_back({TranscriptItem::Pause{4.0, 5.5}});
-    TranscriptPanelState::Paragraph second{"0-11-6000", "", {word(11, "next", 6.0), word(12, "part", 6.4)}};
+    TranscriptPanelState::Paragraph second{
+        "0-11-6000", "", {transcriptWord(11, "next", 6.0), transcriptWord(12, "part", 6.4)}};
     second.items.push_back({Editor::TranscriptRemovedItem{0, {13, 14}, {"um", "so"}, 7.0, 7.4}});
     state.paragraphs = {first, second};
     for (const auto& paragraph : state.paragraphs) {
@@ -33,14 +34,14 @@ TranscriptPanelState twoParagraphs() {
     return state;
 }
 
-struct PanelFixture {
+struct TranscriptPanelFixture {
     std::vector<std::pair<std::string, bool>> clicks;
     std::vector<std::pair<std::string, std::string>> drags;
     std::vector<std::pair<std::string, std::string>> fixes;
     std::vector<int64_t> restores;
     std::unique_ptr<TranscriptPanel> panel;
 
-    PanelFixture() {
+    TranscriptPanelFixture() {
         App::TranscriptPanelActions actions;
         actions.click = [this](const TranscriptItem& item, bool extend) { clicks.emplace_back(item.id(), extend); };
         actions.drag = [this](const TranscriptItem& from, const TranscriptItem& to) {
@@ -49,8 +50,8 @@ struct PanelFixture {
         actions.fixWord = [this](const TranscriptWordItem& item, const std::string& text) {
             fixes.emplace_back(item.text, text);
         };
-        actions.restore = [this](const Editor::TranscriptRemovedItem& item) { restores.push_back(item.words.first); };
-        panel = std::make_unique<TranscriptPanel>(twoParagraphs(), actions, false, App::PMPalette::light());
+        actions.restore = [this](const Editor::TranscriptRemovedItem& item) { restores.push_back(item.words.lower); };
+        panel = std::make_unique<TranscriptPanel>(twoTranscriptParagraphs(), actions, false, App::PMPalette::light());
         panel->resize(268, 500);
         panel->show();
         QCoreApplication::processEvents();
@@ -62,8 +63,8 @@ struct PanelFixture {
 };
 
 TEST(TranscriptPanel, WordsReportTheirFramesAndAPressLandsOnTheNearestOfItsLine) {
-    PanelFixture f;
-    // Every word and pause reports; removed runs do not.
+    TranscriptPanelFixture f;
+    // Every transcriptWord and pause reports; removed runs do not.
     EXPECT_EQ(f.panel->item(QPointF(0, 0)).has_value(), true);
     EXPECT_EQ(f.panel->frames().size(), 13u);
     QRectF so = f.frame("w-0-0-0");
@@ -73,7 +74,7 @@ TEST(TranscriptPanel, WordsReportTheirFramesAndAPressLandsOnTheNearestOfItsLine)
     auto* view = f.panel->transcriptView();
     QTest::mouseClick(view, Qt::LeftButton, {}, here.center().toPoint());
     QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, so.center().toPoint());
-    // Beyond the first line's end, at its height: the line's last word.
+    // Beyond the first line's end, at its height: the line's last transcriptWord.
     QRectF lastOnLine = so;
     for (const auto& [id, frame] : f.panel->frames()) {
         if (frame.top() == so.top() && frame.right() > lastOnLine.right()) lastOnLine = frame;
@@ -88,7 +89,7 @@ TEST(TranscriptPanel, WordsReportTheirFramesAndAPressLandsOnTheNearestOfItsLine)
 }
 
 TEST(TranscriptPanel, ADragSelectsFromItsStartToWhereThePointerIs) {
-    PanelFixture f;
+    TranscriptPanelFixture f;
     auto* view = f.panel->transcriptView();
     QPoint from = f.frame("w-0-0-0").center().toPoint();
     QPoint to = f.frame("w-0-11-6000").center().toPoint();
@@ -102,7 +103,7 @@ TEST(TranscriptPanel, ADragSelectsFromItsStartToWhereThePointerIs) {
 }
 
 TEST(TranscriptPanel, AWordIsFixedInPlaceAndOnlyAChangedDraftIsAnEdit) {
-    PanelFixture f;
+    TranscriptPanelFixture f;
     QPoint here = f.frame("w-0-1-400").center().toPoint();
     QTest::mouseDClick(f.panel->transcriptView(), Qt::LeftButton, {}, here);
     ASSERT_TRUE(f.panel->editing());
@@ -126,13 +127,13 @@ TEST(TranscriptPanel, AWordIsFixedInPlaceAndOnlyAChangedDraftIsAnEdit) {
     EXPECT_EQ(f.fixes[0], std::make_pair(std::string("here"), std::string("hear")));
 
     // The same text again records nothing.
-    f.panel->beginEditing(std::get<TranscriptWordItem>(word(2, "is", 0.8).value));
+    f.panel->beginEditing(std::get<TranscriptWordItem>(transcriptWord(2, "is", 0.8).value));
     f.panel->commitDraft();
     EXPECT_EQ(f.fixes.size(), 1u);
 }
 
 TEST(TranscriptPanel, ARemovedRunIsPutBackByAClick) {
-    PanelFixture f;
+    TranscriptPanelFixture f;
     QWidget* removed = nullptr;
     for (auto* child : f.panel->findChildren<QWidget*>()) {
         if (child->property("removedItemId").isValid()) removed = child;
