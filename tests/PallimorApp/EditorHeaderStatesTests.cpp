@@ -79,7 +79,12 @@ TEST(EditorHeaderState, FollowsTheEditsAndTheAutosave) {
     EXPECT_FALSE(before.canUndo);
     EXPECT_EQ(before.lengthLabel, QStringLiteral("screen recording \u00B7 ") +
                                       App::editorTimeLabel(model->coordinator()->outputDuration()));
-    model->coordinator()->addManualZoom(0.5);
+    // Some times already hold a zoom of their own; the first free one takes the new zoom.
+    bool added = false;
+    for (double time = 0.2; !added && time < model->coordinator()->outputDuration(); time += 0.7) {
+        added = model->coordinator()->addManualZoom(time).has_value();
+    }
+    ASSERT_TRUE(added);
     model->afterEdit();
     auto after = EditorHeaderState::make(*model);
     EXPECT_TRUE(after.canUndo);

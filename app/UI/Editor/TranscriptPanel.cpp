@@ -351,6 +351,7 @@ std::optional<TranscriptItem> TranscriptPanel::item(QPointF point) const {
 }
 
 void TranscriptPanel::beginEditing(const Editor::TranscriptWordItem& word) {
+    ++editSession_;
     editing_ = word;
     draft_ = QString::fromStdString(word.text);
     rebuild();
@@ -360,6 +361,7 @@ void TranscriptPanel::commitDraft() {
     if (!editing_) return;
     auto word = *editing_;
     std::string text = draft_.trimmed().toStdString();
+    ++editSession_;
     editing_.reset();
     draft_.clear();
     if (!text.empty() && text != word.text && actions_.fixWord) actions_.fixWord(word, text);
@@ -368,6 +370,7 @@ void TranscriptPanel::commitDraft() {
 
 void TranscriptPanel::cancelEditing() {
     if (!editing_) return;
+    ++editSession_;
     editing_.reset();
     draft_.clear();
     rebuild();
@@ -402,8 +405,14 @@ bool TranscriptPanel::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched == editor_ && event->type() == QEvent::FocusOut) {
-        // Leaving the field keeps what was typed, as Return does; the commit runs once the focus has settled.
-        QMetaObject::invokeMethod(this, &TranscriptPanel::commitDraft, Qt::QueuedConnection);
+        // Leaving the field keeps what was typed, as Return does, once the focus has settled; a field deleted by a
+        // rebuild also loses its focus, so only the session that is still open then commits.
+        QMetaObject::invokeMethod(
+            this,
+            [this, session = editSession_] {
+                if (session == editSession_) commitDraft();
+            },
+            Qt::QueuedConnection);
         return false;
     }
     auto* widget = qobject_cast<QWidget*>(watched);

@@ -65,8 +65,6 @@ struct TranscriptPanelActions {
 };
 
 class TranscriptPanel : public QWidget {
-    Q_OBJECT
-
 public:
     // `scrolls`: the transcript scrolls inside the panel (the window); the still render shows it unscrolled.
     TranscriptPanel(TranscriptPanelState state, TranscriptPanelActions actions, bool scrolls, const PMPalette& palette,
@@ -115,6 +113,8 @@ private:
     TranscriptFrames frames_;
     std::optional<Editor::TranscriptWordItem> editing_;
     QString draft_;
+    // Raised whenever editing starts or ends: a late commit of an earlier session does nothing.
+    int editSession_ = 0;
     std::optional<Editor::TranscriptItem> dragStart_;
     std::optional<std::string> dragLast_;
 };
