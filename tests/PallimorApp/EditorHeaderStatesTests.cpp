@@ -79,12 +79,7 @@ TEST(EditorHeaderState, FollowsTheEditsAndTheAutosave) {
     EXPECT_FALSE(before.canUndo);
     EXPECT_EQ(before.lengthLabel, QStringLiteral("screen recording \u00B7 ") +
                                       App::editorTimeLabel(model->coordinator()->outputDuration()));
-    // Some times already hold a zoom of their own; the first free one takes the new zoom.
-    bool added = false;
-    for (double time = 0.2; !added && time < model->coordinator()->outputDuration(); time += 0.7) {
-        added = model->coordinator()->addManualZoom(time).has_value();
-    }
-    ASSERT_TRUE(added);
+    model->coordinator()->deleteOutputSpan(0.5, 1.0);
     model->afterEdit();
     auto after = EditorHeaderState::make(*model);
     EXPECT_TRUE(after.canUndo);

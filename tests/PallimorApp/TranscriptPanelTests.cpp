@@ -112,8 +112,10 @@ TEST(TranscriptPanel, AWordIsFixedInPlaceAndOnlyAChangedDraftIsAnEdit) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "here");
     QTest::keyClick(editor, Qt::Key_Escape);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(f.panel->editing());
     EXPECT_TRUE(f.fixes.empty());
+    QCoreApplication::processEvents(); // the rebuilt transcript is shown and laid out
 
     QTest::mouseDClick(f.panel->transcriptView(), Qt::LeftButton, {}, f.frame("w-0-1-400").center().toPoint());
     editor = f.panel->findChild<QLineEdit*>("word editor");
@@ -122,6 +124,7 @@ TEST(TranscriptPanel, AWordIsFixedInPlaceAndOnlyAChangedDraftIsAnEdit) {
     QTest::keyClicks(editor, "hear");
     EXPECT_EQ(f.panel->draft(), "hear");
     QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(f.panel->editing());
     ASSERT_EQ(f.fixes.size(), 1u);
     EXPECT_EQ(f.fixes[0], std::make_pair(std::string("here"), std::string("hear")));

@@ -239,7 +239,13 @@ QWidget* TranscriptPanel::itemView(const TranscriptItem& item, QWidget* parent) 
             editor_->setMinimumWidth(60);
             editor_->installEventFilter(this);
             connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) { draft_ = text; });
-            connect(editor_, &QLineEdit::returnPressed, this, &TranscriptPanel::commitDraft);
+            // Queued: the rebuild that ends editing deletes the field, which must not happen inside its own signal.
+            connect(
+                editor_, &QLineEdit::returnPressed, this,
+                [this, session = editSession_] {
+                    if (session == editSession_) commitDraft();
+                },
+                Qt::QueuedConnection);
             return editor_;
         }
         auto* view = new TranscriptItemView(QString::fromStdString(word->text),
@@ -401,7 +407,12 @@ void TranscriptPanel::handleDoubleClick(QPointF point) {
 bool TranscriptPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == editor_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        cancelEditing();
+        QMetaObject::invokeMethod(
+            this,
+            [this, session = editSession_] {
+                if (session == editSession_) cancelEditing();
+            },
+            Qt::QueuedConnection);
         return true;
     }
     if (watched == editor_ && event->type() == QEvent::FocusOut) {
