@@ -131,11 +131,10 @@ std::vector<EditorRenderCase> editorRenderCases() {
     using Phase = App::EditorExportPhase;
     std::vector<EditorRenderCase> cases;
     for (bool busy : {false, true}) {
-        cases.push_back({busy ? "header-busy" : "header-plain",
-                         {1512, 54},
-                         [busy](const PMPalette& pal, const EditorPalette&) {
-                             return new App::EditorHeaderBar(renderedHeader(busy), {}, pal);
-                         }});
+        cases.push_back(
+            {busy ? "header-busy" : "header-plain", {1512, 54}, [busy](const PMPalette& pal, const EditorPalette&) {
+                 return new App::EditorHeaderBar(renderedHeader(busy), {}, pal);
+             }});
     }
     cases.push_back({"rail-analysing", {56, 240}, [](const PMPalette& pal, const EditorPalette&) {
                          App::EditorToolRailState state;
