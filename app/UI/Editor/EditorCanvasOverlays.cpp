@@ -8,10 +8,14 @@
 #include "app/UI/PMSymbol.h"
 #include "app/UI/PopoverStyle.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace App {
 
@@ -94,7 +98,11 @@ FailedToLoadEdge::FailedToLoadEdge(Texts texts, std::function<void()> reveal, st
                       Qt::AlignHCenter);
     auto* detail = PopoverStyle::label(texts.detail, EditorType::field(), palette.text2, this, true);
     detail->setAlignment(Qt::AlignHCenter);
-    detail->setMaximumWidth(420);
+    // A centred label gets no width from its layout to wrap at: it is given its own, at most 420 points.
+    int detailWidth = std::min(
+        420, static_cast<int>(std::ceil(QFontMetricsF(EditorType::field()).horizontalAdvance(texts.detail))) + 1);
+    detail->setFixedWidth(detailWidth);
+    detail->setFixedHeight(detail->heightForWidth(detailWidth));
     column->addWidget(detail, 0, Qt::AlignHCenter);
     if (texts.path) {
         auto* path =
