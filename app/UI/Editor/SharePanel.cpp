@@ -180,6 +180,13 @@ QWidget* SharePanel::header() {
     return header;
 }
 
+std::function<void()> SharePanel::copyLink() const {
+    // Always an action: the chip's filled, clickable look says "this copies", whoever wires the panel.
+    return [copy = actions_.copyLink] {
+        if (copy) copy();
+    };
+}
+
 void SharePanel::rebuild() {
     delete body_;
     body_ = new QWidget(this);
@@ -235,7 +242,7 @@ void SharePanel::addContent(QVBoxLayout* stack) {
         break;
     case Content::safe: {
         add(statusLine("checkmark.circle.fill", QStringLiteral("Uploaded \u00B7 safe to send"), pal.success));
-        add(linkRow(state_.link, QStringLiteral("Copy"), actions_.copyLink, pal));
+        add(linkRow(state_.link, QStringLiteral("Copy"), copyLink(), pal));
         auto* tiles = new QHBoxLayout;
         tiles->setSpacing(8);
         tiles->addWidget(statTile(state_.lengthTile, QStringLiteral("length"), pal), 1);
@@ -248,7 +255,7 @@ void SharePanel::addContent(QVBoxLayout* stack) {
     case Content::stale:
         add(statusLine("arrow.triangle.2.circlepath", QStringLiteral("Shared version is behind your edits"),
                        pal.accent));
-        add(linkRow(state_.link, QStringLiteral("Copy"), actions_.copyLink, pal));
+        add(linkRow(state_.link, QStringLiteral("Copy"), copyLink(), pal));
         add(explanation(QStringLiteral("This link still plays the version you shared. Your recent edits are only on "
                                        "your computer until you re-upload \u2014 the link stays the same."),
                         pal));
@@ -294,7 +301,7 @@ void SharePanel::addFailure(QVBoxLayout* stack, bool afterMint) {
                                 pal.accentText));
     stack->addWidget(reassurance(pal));
     if (afterMint) {
-        stack->addWidget(linkRow(state_.link, QStringLiteral("Copy"), actions_.copyLink, pal));
+        stack->addWidget(linkRow(state_.link, QStringLiteral("Copy"), copyLink(), pal));
         stack->addWidget(explanation(state_.explanation, pal));
     } else {
         stack->addWidget(explanation(QStringLiteral("We couldn't reach the server, so no link was created and nothing "

@@ -116,6 +116,7 @@ private:
     QWidget* header();
     void addContent(QVBoxLayout* stack);
     void addFailure(QVBoxLayout* stack, bool afterMint);
+    std::function<void()> copyLink() const;
 
     SharePanelState state_;
     SharePanelActions actions_;
