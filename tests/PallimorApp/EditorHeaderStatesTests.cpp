@@ -1,0 +1,161 @@
+#include "app/UI/Editor/EditorExportPanel.h"
+#include "app/UI/Editor/EditorHeaderBar.h"
+#include "app/UI/Editor/EditorTheme.h"
+#include "app/UI/Editor/EditorToolRail.h"
+
+#include "tests/PallimorApp/EditorViewModelSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using App::EditorExportPanelState;
+using App::EditorExportPhase;
+using App::EditorHeaderState;
+using App::EditorToolRailState;
+using App::EditorViewModel;
+using App::ShareStatusPill;
+using Editor::EditorExportQuality;
+using PallimorShare::ShareState;
+
+namespace {
+
+App::EditorExportPhase headerTestExportPhase(App::EditorExportPhase::Kind kind, double progress = 0,
+                                             std::filesystem::path url = {},
+                                             Editor::EditorExportQuality quality = Editor::EditorExportQuality::source,
+                                             std::string message = {}) {
+    App::EditorExportPhase phase;
+    phase.kind = kind;
+    phase.progress = progress;
+    phase.url = std::move(url);
+    phase.quality = quality;
+    phase.message = std::move(message);
+    return phase;
+}
+
+std::unique_ptr<EditorViewModel> modelWithoutCoordinator(EditorViewModel::LoadPhase phase) {
+    return std::make_unique<EditorViewModel>("Demo take", std::nullopt, App::MicAudioStatus::audible, nullptr, nullptr,
+                                             phase, 0, false, std::nullopt, std::nullopt);
+}
+
+TEST(EditorHeaderState, OnlyALiveBehindOrUnsentLinkChangesTheSavedLabel) {
+    using Tone = ShareStatusPill::Tone;
+    struct Case {
+        ShareState state;
+        ShareStatusPill pill;
+    };
+    const ShareStatusPill saved{"checkmark", "Saved", Tone::text2};
+    const Case cases[] = {
+        {ShareState::safe("https://x/a"), {"largecircle.fill.circle", "Link live", Tone::sage}},
+        {ShareState::stale("https://x/a"), {"exclamationmark.circle", "Shared version is behind", Tone::accent}},
+        {ShareState::failedAfterMint("https://x/a", PallimorShare::ShareFailPhase::upload, "boom"),
+         {"exclamationmark.circle", "Edits not uploaded", Tone::accent}},
+        {ShareState::ready(), saved},
+        {ShareState::rendering(0.4, false), saved},
+        {ShareState::uploading(0.4), saved},
+        {ShareState::failedMint("offline"), saved},
+        {ShareState::exportingFile(0.1), saved},
+        {ShareState::fileSaved("/tmp/a.mp4"), saved},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShareStatusPill::make(&c.state), c.pill) << c.pill.text.toStdString();
+    EXPECT_EQ(ShareStatusPill::make(nullptr), saved);
+}
+
+TEST(EditorHeaderState, WithoutACoordinatorNothingCanBeUndoneAndTheLengthIsZero) {
+    auto model = modelWithoutCoordinator(EditorViewModel::LoadPhase::ready);
+    auto state = EditorHeaderState::make(*model);
+    EXPECT_EQ(state.title, "Demo take");
+    EXPECT_EQ(state.lengthLabel, QStringLiteral("screen recording \u00B7 0:00"));
+    EXPECT_FALSE(state.canUndo);
+    EXPECT_FALSE(state.canRedo);
+    EXPECT_FALSE(state.canShare);
+    EXPECT_EQ(state.status.text, "Saved");
+    EXPECT_FALSE(state.autosaveFailureHint);
+}
+
+TEST(EditorHeaderState, FollowsTheEditsAndTheAutosave) {
+    EditorViewModelTest::OpenedFixture model;
+    auto before = EditorHeaderState::make(*model);
+    EXPECT_FALSE(before.canUndo);
+    EXPECT_EQ(before.lengthLabel, QStringLiteral("screen recording \u00B7 ") +
+                                      App::editorTimeLabel(model->coordinator()->outputDuration()));
+    model->coordinator()->deleteOutputSpan(0.5, 1.0);
+    model->afterEdit();
+    auto after = EditorHeaderState::make(*model);
+    EXPECT_TRUE(after.canUndo);
+    EXPECT_FALSE(after.canRedo);
+    model->coordinator()->undo();
+    EXPECT_TRUE(EditorHeaderState::make(*model).canRedo);
+
+    TestSupport::TempDir store;
+    Editor::EditorAutosave autosave(Editor::ProjectStore(store.path()), "P", model->coordinator(),
+                                    std::chrono::milliseconds(800));
+    model->attachAutosave(&autosave);
+    emit autosave.statusChanged(Editor::EditorAutosave::Status::failed("disk full"));
+    EXPECT_EQ(EditorHeaderState::make(*model).autosaveFailureHint,
+              QStringLiteral("Your edits couldn't be autosaved: disk full"));
+}
+
+TEST(EditorToolRailState, ButtonsFollowThePhaseThePanelAndTheSplitRule) {
+    auto analysing = modelWithoutCoordinator(EditorViewModel::LoadPhase::analyzing);
+    auto state = EditorToolRailState::make(*analysing);
+    EXPECT_FALSE(state.transcriptEnabled);
+    EXPECT_FALSE(state.splitEnabled);
+    EXPECT_FALSE(state.zoomEnabled);
+    EXPECT_EQ(state.transcriptHint, "Edit by transcript");
+    EXPECT_EQ(state.splitHint, "Select a clip under the playhead to split it");
+    EXPECT_EQ(state.zoomHint, "Add a zoom at the playhead (Z)");
+
+    EditorViewModelTest::OpenedFixture model;
+    auto ready = EditorToolRailState::make(*model);
+    EXPECT_TRUE(ready.transcriptEnabled);
+    EXPECT_TRUE(ready.zoomEnabled);
+    EXPECT_EQ(ready.splitEnabled, model->coordinator()->canSplitSelected(model->currentTime()));
+    EXPECT_EQ(ready.splitHint, ready.splitEnabled ? "Split the selected clips at the playhead (T or Ctrl+B)"
+                                                  : "Select a clip under the playhead to split it");
+}
+
+TEST(EditorExportPanelState, EachPhaseShowsItsOwnTexts) {
+    const std::string name = "Demo take";
+    auto idle = EditorExportPanelState::make({}, EditorExportQuality::p720, std::nullopt, name);
+    EXPECT_EQ(idle.content, EditorExportPhase::Kind::idle);
+    EXPECT_EQ(idle.quality, EditorExportQuality::p720);
+    EXPECT_EQ(idle.proposedFileName, "Demo take.mp4");
+    EXPECT_TRUE(idle.canClose);
+
+    auto rendering = headerTestExportPhase(EditorExportPhase::Kind::rendering, 0.427);
+    auto running = EditorExportPanelState::make(rendering, EditorExportQuality::p1080,
+                                                std::filesystem::path("/a/b/out.mp4"), name);
+    EXPECT_EQ(running.statusLine, QStringLiteral("Exporting 1080p\u2026 42%"));
+    EXPECT_EQ(running.fileName, "out.mp4");
+    EXPECT_FALSE(running.canClose);
+    EXPECT_FALSE(EditorExportPanelState::make(rendering, EditorExportQuality::source, std::nullopt, name).fileName);
+
+    // The done line names the quality the export ran at, not the one chosen since.
+    auto done = headerTestExportPhase(EditorExportPhase::Kind::done, 0, "/a/b/out.mp4", EditorExportQuality::p720);
+    auto finished = EditorExportPanelState::make(done, EditorExportQuality::source, std::nullopt, name);
+    EXPECT_EQ(finished.savedLine, "Saved 720p");
+    EXPECT_EQ(finished.file, std::filesystem::path("/a/b/out.mp4"));
+
+    auto failed = headerTestExportPhase(EditorExportPhase::Kind::failed, 0, {}, EditorExportQuality::source,
+                                        "encoder(\"no space\")");
+    EXPECT_EQ(EditorExportPanelState::make(failed, EditorExportQuality::source, std::nullopt, name).message,
+              "encoder(\"no space\")");
+}
+
+TEST(EditorExportPanelState, PercentTruncatesAndStaysWithinItsEnds) {
+    struct Case {
+        double progress;
+        int percent;
+    };
+    const Case cases[] = {{0, 0},
+                          {0.999, 99},
+                          {1, 100},
+                          {0.427, 42},
+                          {1.5, 100},
+                          {-0.3, 0},
+                          {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : cases) EXPECT_EQ(EditorExportPanelState::percent(c.progress), c.percent) << c.progress;
+}
+
+} // namespace
