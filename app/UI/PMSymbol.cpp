@@ -58,7 +58,6 @@ const std::map<std::string, SymbolIconFile>& symbolTable() {
         {"film.stack", {"mimetypes", "video-x-generic"}},
         {"mic", {"devices", "audio-input-microphone"}},
         {"camera", {"devices", "camera-web"}},
-        {"xmark", {"ui", "window-close"}},
         {"arrow.clockwise", {"actions", "view-refresh"}},
         {"checkmark.shield", {"status", "security-high"}},
         {"arrow.down.to.line", {"actions", "go-bottom"}},
