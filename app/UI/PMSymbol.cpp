@@ -31,6 +31,10 @@ const std::map<std::string, SymbolIconFile>& symbolTable() {
         {"chevron.down", {"ui", "pan-down"}},
         {"slider.horizontal.3", {"emblems", "emblem-system"}},
         {"rectangle.stack", {"actions", "view-paged"}},
+        {"mic", {"devices", "audio-input-microphone"}},
+        {"music.note", {"mimetypes", "audio-x-generic"}},
+        {"music.quarternote.3", {"emblems", "emblem-music"}},
+        {"folder", {"places", "folder"}},
     };
     return table;
 }
