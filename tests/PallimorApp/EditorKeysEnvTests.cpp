@@ -1,0 +1,116 @@
+// The editor's keyboard map pressed on the shared fixture project, one key after another, with the state that key
+// is about after each press. Space plays through the test environment's sound server.
+
+#include "tests/PallimorApp/EditorViewModelSupport.h"
+
+#include "app/UI/Editor/EditorClipActions.h"
+#include "app/UI/Editor/EditorKeyCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+using App::EditorViewModel;
+using EditorViewModelTest::OpenedFixture;
+using EditorViewModelTest::pumpUntil;
+
+namespace {
+
+struct Snapshot {
+    double time = 0;
+    bool playing = false;
+    int clips = 0;
+    std::optional<double> speed;
+    int zooms = 0;
+    int selected = 0;
+    double timelineZoom = 1;
+};
+
+Snapshot snapshotOf(EditorViewModel& model) {
+    auto& coordinator = *model.coordinator();
+    return {model.currentTime(),
+            model.isPlaying(),
+            static_cast<int>(coordinator.clips().size()),
+            App::EditorClipActions::clipSpeedAtPlayhead(model),
+            coordinator.zoomRegionCount(),
+            static_cast<int>(coordinator.selectedItems().size()),
+            model.timelineZoom()};
+}
+
+// What one press must leave; a field left empty is not what the key is about.
+struct Press {
+    const char* keys;
+    std::optional<double> time;
+    std::optional<bool> playing;
+    std::optional<int> clips;      // absolute
+    std::optional<double> speed;   // at the playhead
+    std::optional<int> zoomsAdded; // against the count when the table began
+    std::optional<int> selected;   // items selected on the timeline
+    std::optional<double> timelineZoom;
+};
+
+void settle(EditorViewModel& model) {
+    ASSERT_TRUE(pumpUntil([&] {
+        return !model.isRebuildingPlayback() && model.installedPreviewGeneration() == model.latestPreviewGeneration();
+    }));
+}
+
+} // namespace
+
+TEST(EditorKeysEnv, EachKeyOfTheMapActsOnTheFixtureProject) {
+    OpenedFixture model;
+    const double frame = model->coordinator()->frameDuration();
+    const double length = model->timelineLength();
+    const int zooms = model->coordinator()->zoomRegionCount();
+    const Press table[] = {
+        {"Space", {}, true},
+        {"Space", {}, false},
+        {"Home", 0.0},
+        {"Right", frame},
+        {"Shift+Right", 1 + frame},
+        {"Left", 1.0},
+        {"Shift+Left", 0.0},
+        {"Ctrl+Right", length},
+        {"Ctrl+Left", 0.0},
+        {"End", length},
+        {"Home", 0.0},
+        {"Shift+Right", 1.0},
+        {"Shift+Right", 2.0},
+        {"Shift+Right", 3.0},
+        {"T", 3.0, {}, 2},
+        {"S", 3.0, {}, 2, 1.25},
+        {"S", 3.0, {}, 2, 1.5},
+        {"Z", {}, {}, {}, {}, 1},
+        {"Ctrl+Z", {}, {}, {}, {}, 0},
+        {"Ctrl+Shift+Z", {}, {}, {}, {}, 1},
+        {"Escape", {}, {}, {}, {}, 1, 0},
+        {"Shift+Left", 2.0},
+        {"Ctrl+B", 2.0, {}, 3},
+        {"Ctrl+Z", {}, {}, 2},
+        {"Ctrl+Z", {}, {}, {}, {}, 1},
+        {"Ctrl+=", {}, {}, {}, {}, {}, {}, 1.5},
+        {"Ctrl+=", {}, {}, {}, {}, {}, {}, 2.25},
+        {"Ctrl+-", {}, {}, {}, {}, {}, {}, 1.5},
+        {"Ctrl+0", {}, {}, {}, {}, {}, {}, 1.0},
+        {"Home", 0.0},
+        {"Del", 0.0, {}, 1},
+        {"Backspace", 0.0, {}, 1},
+    };
+    for (const auto& press : table) {
+        SCOPED_TRACE(press.keys);
+        if (std::string(press.keys) == "Del") App::EditorClipActions::selectClip(*model, 1); // something to delete
+        auto command = App::EditorKeyCommands::command(QKeySequence(QString::fromLatin1(press.keys)), false);
+        ASSERT_TRUE(command);
+        App::EditorKeyCommands::perform(*model, *command);
+        settle(*model);
+        Snapshot after = snapshotOf(*model);
+        if (press.time) EXPECT_NEAR(after.time, *press.time, 0.01);
+        if (press.playing) EXPECT_EQ(after.playing, *press.playing);
+        if (press.clips) EXPECT_EQ(after.clips, *press.clips);
+        if (press.speed) EXPECT_EQ(after.speed, *press.speed);
+        if (press.zoomsAdded) EXPECT_EQ(after.zooms - zooms, *press.zoomsAdded);
+        if (press.selected) EXPECT_EQ(after.selected, *press.selected);
+        if (press.timelineZoom) EXPECT_NEAR(after.timelineZoom, *press.timelineZoom, 1e-9);
+    }
+}
