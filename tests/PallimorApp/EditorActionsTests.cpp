@@ -25,9 +25,10 @@ namespace {
 // Splits the fixture's one clip at each time (seconds of output).
 void splitAt(EditorViewModel& model, std::initializer_list<double> times) {
     for (double time : times) {
-        model.seek(time);
+        EditorClipActions::selectClipAtOutputTime(model, time);
         EditorClipActions::splitAtPlayhead(model);
     }
+    model.coordinator()->clearZoomSelection();
 }
 
 QUuid anyZoom(EditorViewModel& model) {
@@ -46,7 +47,7 @@ std::vector<std::filesystem::path> addedSourceFiles(const std::filesystem::path&
 } // namespace
 
 // Every clip selected with a zoom besides: the delete takes the zoom and leaves the clips, so the timeline never
-// ends up without video.
+// ends up without video, and the playhead stays where it was.
 TEST(EditorClipActions, ASelectionOfEveryClipAndAZoomDeletesOnlyTheZoom) {
     OpenedFixture model;
     splitAt(*model, {3});
@@ -63,9 +64,11 @@ TEST(EditorClipActions, ASelectionOfEveryClipAndAZoomDeletesOnlyTheZoom) {
     EditorClipActions::toggleSelection(*model, Item::zoom(zoom));
     EXPECT_TRUE(EditorClipActions::canDeleteSelected(*model));
     EXPECT_EQ(EditorClipActions::deleteSelectedHint(*model), "Delete the 3 selected items (Del)");
+    model->seek(4);
     EditorClipActions::deleteSelected(*model);
     EXPECT_EQ(coordinator.clips().size(), 2u);
     EXPECT_EQ(coordinator.zoomRegionCount(), zoomsBefore - 1);
+    EXPECT_NEAR(model->currentTime(), 4, 0.01) << "no clip went, so the playhead stays";
 }
 
 TEST(EditorClipActions, DeletingClipsPutsThePlayheadAtTheEarliestStart) {
@@ -138,15 +141,19 @@ TEST(EditorTranscriptActions, DeleteCutsTheSelectedWordsWhileTheTranscriptIsShow
     OpenedFixture model;
     model->coordinator()->previewTranscript({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}, {4.0, 4.4, "friend"}});
     model->refreshTranscript();
-    const auto& items = model->transcriptItems();
-    ASSERT_GE(items.size(), 3u);
+    std::vector<Editor::TranscriptItem> items; // the words, without the pauses around them
+    for (const auto& item : model->transcriptItems())
+        if (std::holds_alternative<Editor::TranscriptWordItem>(item.value)) items.push_back(item);
+    ASSERT_EQ(items.size(), 3u);
     EditorClipActions::selectClip(*model, 0);
     App::EditorTranscriptActions::setShowsTranscript(*model, true);
     App::EditorTranscriptActions::clickTranscriptItem(*model, items[0], false);
     EXPECT_NEAR(model->currentTime(), 1.0, 0.01) << "a click moves the playhead to the word";
     App::EditorTranscriptActions::clickTranscriptItem(*model, items[1], true);
     ASSERT_TRUE(model->transcriptSelection());
-    EXPECT_EQ(*model->transcriptSelection(), (std::pair{0, 1}));
+    EXPECT_EQ(*model->transcriptSelection(),
+              (std::pair{*App::EditorTranscriptActions::transcriptIndex(*model, items[0]),
+                         *App::EditorTranscriptActions::transcriptIndex(*model, items[1])}));
     const double before = model->coordinator()->outputDuration();
     EditorClipActions::deleteSelected(*model);
     EXPECT_EQ(model->coordinator()->clips().size(), 2u) << "the clip is cut around the words, not deleted";
@@ -162,7 +169,8 @@ TEST(EditorMediaActions, AnImportFinishingAfterTheWindowClosedLeavesNothingBehin
     std::filesystem::copy_file(model->coordinator()->recording()->screenVideo, elsewhere / "other.mp4");
     const auto folder = model->coordinator()->recording()->screenVideo.parent_path();
 
-    App::EditorMediaActions::ClipImport import{elsewhere / "other.mp4"};
+    App::EditorMediaActions::ClipImport import;
+    import.file = elsewhere / "other.mp4";
     import.displayName = "other.mp4";
     auto importing = App::EditorMediaActions::startClipImport(*model, import);
     EXPECT_EQ(model->addingClipName(), std::optional<std::string>("other.mp4"));

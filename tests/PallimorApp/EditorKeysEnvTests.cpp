@@ -99,7 +99,11 @@ TEST(EditorKeysEnv, EachKeyOfTheMapActsOnTheFixtureProject) {
     };
     for (const auto& press : table) {
         SCOPED_TRACE(press.keys);
-        if (std::string(press.keys) == "Del") App::EditorClipActions::selectClip(*model, 1); // something to delete
+        // The split keys split the selected clip, and Delete deletes the selection: select what they act on.
+        const std::string keys = press.keys;
+        if (keys == "T" || keys == "Ctrl+B")
+            App::EditorClipActions::selectClipAtOutputTime(*model, model->currentTime());
+        if (keys == "Del") App::EditorClipActions::selectClip(*model, 1);
         auto command = App::EditorKeyCommands::command(QKeySequence(QString::fromLatin1(press.keys)), false);
         ASSERT_TRUE(command);
         App::EditorKeyCommands::perform(*model, *command);
