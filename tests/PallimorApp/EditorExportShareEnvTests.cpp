@@ -28,6 +28,8 @@ struct SharedProject {
     std::unique_ptr<EditorViewModel> model;
 
     SharedProject() {
+        // The shared fixture is made under the temporary folder of the whole run, before this test moves it.
+        TestSupport::editorFixture();
         env.set("XDG_DATA_HOME", (temp / "data").string());
         env.set("TMPDIR", temp.path().string());
         env.set("PALLIMOR_PROFILE", "editor-share");

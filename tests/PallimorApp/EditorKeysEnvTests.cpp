@@ -60,6 +60,9 @@ void settle(EditorViewModel& model) {
 
 TEST(EditorKeysEnv, EachKeyOfTheMapActsOnTheFixtureProject) {
     OpenedFixture model;
+    // The automatic zooms are set aside first, so that Z finds room for a manual zoom wherever the playhead is.
+    App::EditorClipActions::setAutoZoomsOn(*model, false);
+    settle(*model);
     const double frame = model->coordinator()->frameDuration();
     const double length = model->timelineLength();
     const int zooms = model->coordinator()->zoomRegionCount();
@@ -88,14 +91,14 @@ TEST(EditorKeysEnv, EachKeyOfTheMapActsOnTheFixtureProject) {
         {"Shift+Left", 2.0},
         {"Ctrl+B", 2.0, {}, 3},
         {"Ctrl+Z", {}, {}, 2},
-        {"Ctrl+Z", {}, {}, {}, {}, 1},
+        {"Ctrl+Z", {}, {}, 2, {}, 0},
         {"Ctrl+=", {}, {}, {}, {}, {}, {}, 1.5},
         {"Ctrl+=", {}, {}, {}, {}, {}, {}, 2.25},
         {"Ctrl+-", {}, {}, {}, {}, {}, {}, 1.5},
         {"Ctrl+0", {}, {}, {}, {}, {}, {}, 1.0},
         {"Home", 0.0},
-        {"Del", 0.0, {}, 1},
-        {"Backspace", 0.0, {}, 1},
+        {"Del", 3.0, {}, 1},       // the second clip went; the playhead stands at its start
+        {"Backspace", 3.0, {}, 1}, // nothing selected is left to delete
     };
     for (const auto& press : table) {
         SCOPED_TRACE(press.keys);
