@@ -11,14 +11,14 @@ namespace App {
 
 namespace {
 
-using Item = Editor::TimelineSelectedItem;
+using SelectionItem = Editor::TimelineSelectedItem;
 
-bool isReady(const EditorViewModel& model) {
+bool clipActionsReady(const EditorViewModel& model) {
     return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
 }
 
-bool isSelected(const std::vector<Item>& selected, const Editor::EditorClip& clip) {
-    return std::find(selected.begin(), selected.end(), Item::clip(clip.clipID)) != selected.end();
+bool isClipSelected(const std::vector<SelectionItem>& selected, const Editor::EditorClip& clip) {
+    return std::find(selected.begin(), selected.end(), SelectionItem::clip(clip.clipID)) != selected.end();
 }
 
 // A selection that holds every video clip besides zooms or audio clips would empty the timeline's video: the clips
@@ -27,16 +27,16 @@ void keepOneClip(Editor::EditorCoordinator& coordinator) {
     const auto selected = coordinator.selectedItems();
     const auto clips = coordinator.clips();
     const bool every = !clips.empty() && std::all_of(clips.begin(), clips.end(), [&](const Editor::EditorClip& clip) {
-        return isSelected(selected, clip);
+        return isClipSelected(selected, clip);
     });
     if (!every) return;
-    for (const auto& clip : clips) coordinator.toggleSelected(Item::clip(clip.clipID));
+    for (const auto& clip : clips) coordinator.toggleSelected(SelectionItem::clip(clip.clipID));
 }
 
 } // namespace
 
 void EditorClipActions::splitAtPlayhead(EditorViewModel& model) {
-    if (!isReady(model) || !model.coordinator()->canSplitSelected(model.currentTime())) return;
+    if (!clipActionsReady(model) || !model.coordinator()->canSplitSelected(model.currentTime())) return;
     model.coordinator()->splitSelected(model.currentTime());
     model.afterEdit();
 }
@@ -46,12 +46,13 @@ bool EditorClipActions::canDeleteSelected(const EditorViewModel& model) {
     if (!coordinator) return false;
     const auto selected = coordinator->selectedItems();
     if (selected.empty()) return false;
-    const bool onlyClips =
-        std::all_of(selected.begin(), selected.end(), [](const Item& item) { return item.kind == Item::Kind::clip; });
+    const bool onlyClips = std::all_of(selected.begin(), selected.end(), [](const SelectionItem& item) {
+        return item.kind == SelectionItem::Kind::clip;
+    });
     if (!onlyClips) return true;
     const auto clips = coordinator->clips();
     return std::any_of(clips.begin(), clips.end(),
-                       [&](const Editor::EditorClip& clip) { return !isSelected(selected, clip); });
+                       [&](const Editor::EditorClip& clip) { return !isClipSelected(selected, clip); });
 }
 
 void EditorClipActions::deleteSelected(EditorViewModel& model) {
@@ -59,20 +60,20 @@ void EditorClipActions::deleteSelected(EditorViewModel& model) {
         EditorTranscriptActions::deleteTranscriptSelection(model);
         return;
     }
-    if (!isReady(model) || !canDeleteSelected(model)) return;
+    if (!clipActionsReady(model) || !canDeleteSelected(model)) return;
     Editor::EditorCoordinator& coordinator = *model.coordinator();
     keepOneClip(coordinator);
     const auto selected = coordinator.selectedItems();
     std::optional<double> earliest;
     for (const auto& clip : coordinator.clips())
-        if (isSelected(selected, clip)) earliest = std::min(earliest.value_or(clip.start), clip.start);
+        if (isClipSelected(selected, clip)) earliest = std::min(earliest.value_or(clip.start), clip.start);
     coordinator.deleteSelectedItems();
     if (earliest) model.setCurrentTime(std::min(*earliest, coordinator.outputDuration()));
     model.afterEdit();
 }
 
 std::string EditorClipActions::deleteSelectedHint(const EditorViewModel& model) {
-    const auto selected = model.coordinator() ? model.coordinator()->selectedItems() : std::vector<Item>{};
+    const auto selected = model.coordinator() ? model.coordinator()->selectedItems() : std::vector<SelectionItem>{};
     if (selected.empty()) return "Select a clip or a zoom to delete";
     if (!canDeleteSelected(model)) return "The only clip can't be deleted";
     if (selected.size() == 1) return "Delete the selected item (Del)";
@@ -93,7 +94,7 @@ void EditorClipActions::setClipSpeed(EditorViewModel& model, double speed) {
         model.afterEdit();
         return;
     }
-    if (!isReady(model)) return;
+    if (!clipActionsReady(model)) return;
     if (auto time = model.coordinator()->setClipSpeed(speed, model.currentTime())) {
         model.setCurrentTime(*time);
         model.afterEdit();
@@ -106,7 +107,7 @@ void EditorClipActions::cycleClipSpeed(EditorViewModel& model) {
         model.afterEdit();
         return;
     }
-    if (!isReady(model)) return;
+    if (!clipActionsReady(model)) return;
     if (auto time = model.coordinator()->cycleClipSpeed(model.currentTime())) {
         model.setCurrentTime(*time);
         model.afterEdit();
@@ -114,7 +115,7 @@ void EditorClipActions::cycleClipSpeed(EditorViewModel& model) {
 }
 
 void EditorClipActions::selectAudioClip(EditorViewModel& model, const QUuid& id, std::optional<double> at) {
-    if (!isReady(model)) return;
+    if (!clipActionsReady(model)) return;
     model.transcriptSelection_.reset();
     if (at) model.seek(*at);
     model.coordinator()->selectAudioClip(id);
@@ -122,8 +123,8 @@ void EditorClipActions::selectAudioClip(EditorViewModel& model, const QUuid& id,
     model.announce();
 }
 
-void EditorClipActions::toggleSelection(EditorViewModel& model, const Item& item) {
-    if (!isReady(model)) return;
+void EditorClipActions::toggleSelection(EditorViewModel& model, const SelectionItem& item) {
+    if (!clipActionsReady(model)) return;
     model.transcriptSelection_.reset();
     model.showSharePanel_ = false;
     model.showExportPanel_ = false;
@@ -132,14 +133,14 @@ void EditorClipActions::toggleSelection(EditorViewModel& model, const Item& item
 }
 
 void EditorClipActions::selectClip(EditorViewModel& model, int index) {
-    if (!isReady(model)) return;
+    if (!clipActionsReady(model)) return;
     model.transcriptSelection_.reset();
     model.coordinator()->selectClip(index);
     model.announce();
 }
 
 void EditorClipActions::selectClipAtOutputTime(EditorViewModel& model, double time) {
-    if (!isReady(model)) return;
+    if (!clipActionsReady(model)) return;
     model.transcriptSelection_.reset();
     model.seek(time);
     model.coordinator()->selectClipAtOutputTime(model.currentTime());
@@ -183,7 +184,7 @@ std::optional<Editor::EditorAudioClip> EditorClipActions::selectedAudioClip(cons
 }
 
 void EditorClipActions::trimClip(EditorViewModel& model, int index, bool leadingEdge, double time) {
-    if (!isReady(model) || !std::isfinite(time)) return;
+    if (!clipActionsReady(model) || !std::isfinite(time)) return;
     const auto clips = model.coordinator()->clips();
     auto clip = std::find_if(clips.begin(), clips.end(),
                              [index](const Editor::EditorClip& each) { return each.index == index; });
@@ -202,7 +203,7 @@ std::optional<std::string> EditorClipActions::autoZoomProblemMessage(const Edito
 }
 
 void EditorClipActions::setAutoZoomsOn(EditorViewModel& model, bool on) {
-    if (!isReady(model) || model.coordinator()->autoZoomsOn() == on) return;
+    if (!clipActionsReady(model) || model.coordinator()->autoZoomsOn() == on) return;
     model.coordinator()->setAutoZoomsOn(on);
     model.afterEdit();
 }

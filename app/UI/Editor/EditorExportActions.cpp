@@ -14,13 +14,13 @@ namespace App {
 
 namespace {
 
-bool isCancellation(const std::exception& error) {
+bool isExportCancellation(const std::exception& error) {
     auto* renderer = dynamic_cast<const Editor::VideoExportRendererError*>(&error);
     return renderer && renderer->kind() == Editor::VideoExportRendererError::Kind::exportCancelled;
 }
 
 // Whether a non-empty sign-in token is stored; a keyring that cannot be read counts as signed out. Blocks.
-bool tokenIsStored() {
+bool signInTokenIsStored() {
     try {
         auto token = PallimorCloud::TokenStore::load();
         return token && !token->empty();
@@ -68,7 +68,7 @@ QCoro::Task<void> EditorExportActions::runExport(QPointer<EditorViewModel> self,
         auto exporting = self->coordinator()->exportMP4(url, quality, true, progress);
         co_await std::move(exporting);
     } catch (const std::exception& error) {
-        outcome = isCancellation(error)
+        outcome = isExportCancellation(error)
                       ? EditorExportPhase{}
                       : EditorExportPhase{EditorExportPhase::Kind::failed, 0, {}, {}, failureMessage(error)};
     }
@@ -117,7 +117,7 @@ QCoro::Task<void> EditorExportActions::refreshSignedIn(EditorViewModel& model) {
 }
 
 QCoro::Task<void> EditorExportActions::readSignedIn(QPointer<EditorViewModel> self) {
-    auto job = [] { return tokenIsStored(); };
+    auto job = [] { return signInTokenIsStored(); };
     auto reading = Platform::runInPool(std::move(job));
     bool signedIn = co_await std::move(reading);
     if (!self) co_return;

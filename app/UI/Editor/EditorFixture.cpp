@@ -13,15 +13,15 @@ namespace fs = std::filesystem;
 namespace {
 
 // Fixture descriptors are a few hundred bytes.
-constexpr std::size_t descriptorSizeLimit = 64 * 1024;
+constexpr std::size_t fixtureDescriptorSizeLimit = 64 * 1024;
 
-bool isPlainComponent(const std::string& name) {
+bool isPlainFixtureName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
            name.find('\0') == std::string::npos;
 }
 
 // A named file, when something is there, must be a regular file; the screen video must be there.
-void requireRegular(const fs::path& file, bool required) {
+void requireRegularFixtureMedia(const fs::path& file, bool required) {
     std::error_code error;
     const bool present = fs::symlink_status(file, error).type() != fs::file_type::not_found && !error;
     if (!present && !required) return;
@@ -72,7 +72,7 @@ Platform::json EditorFixtureDescriptor::toJSON() const {
 fs::path EditorFixture::committedBundleDirectory() { return EditorFixtureCLI::committedFixtureFolder(); }
 
 fs::path EditorFixture::file(const std::string& name) const {
-    if (!isPlainComponent(name)) throw FixtureError("the fixture names a file outside its folder: \"" + name + "\"");
+    if (!isPlainFixtureName(name)) throw FixtureError("the fixture names a file outside its folder: \"" + name + "\"");
     return directory / name;
 }
 
@@ -89,13 +89,13 @@ EditorViewModel::Opening EditorFixture::opening() const {
 
 EditorFixture EditorFixture::readBlocking(const fs::path& directory) {
     const std::string text =
-        Platform::readRegularFile(directory / descriptorName, Platform::LinkPolicy::refuse, descriptorSizeLimit);
+        Platform::readRegularFile(directory / descriptorName, Platform::LinkPolicy::refuse, fixtureDescriptorSizeLimit);
     EditorFixture fixture;
     fixture.directory = directory;
     fixture.descriptor = EditorFixtureDescriptor::fromJSON(Platform::parseJson(text));
-    requireRegular(fixture.screenVideoURL(), true);
+    requireRegularFixtureMedia(fixture.screenVideoURL(), true);
     for (const auto& companion : {fixture.descriptor.cursorTelemetry, fixture.descriptor.facecam})
-        if (companion) requireRegular(fixture.file(*companion), false);
+        if (companion) requireRegularFixtureMedia(fixture.file(*companion), false);
     return fixture;
 }
 

@@ -9,15 +9,15 @@ namespace App {
 
 namespace {
 
-using Kind = EditorKeyCommand::Kind;
+using KeyKind = EditorKeyCommand::Kind;
 
-constexpr Qt::KeyboardModifiers shortcutModifiers =
+constexpr Qt::KeyboardModifiers editorShortcutModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-constexpr double zoomStep = 1.5;
+constexpr double keyZoomStep = 1.5;
 
 // The character a key types without modifiers, lower-cased; none for a key that types nothing. Letters, digits and
 // the signs the map uses come from the key itself, because Ctrl (and Shift) change the text an event carries.
-std::optional<QString> plainCharacter(int key, const QString& text) {
+std::optional<QString> plainKeyCharacter(int key, const QString& text) {
     if (key >= Qt::Key_A && key <= Qt::Key_Z) return QString(QChar('a' + (key - Qt::Key_A)));
     if (key >= Qt::Key_0 && key <= Qt::Key_9) return QString(QChar('0' + (key - Qt::Key_0)));
     switch (key) {
@@ -34,39 +34,39 @@ std::optional<QString> plainCharacter(int key, const QString& text) {
     return text.toLower();
 }
 
-EditorKeyCommand make(Kind kind, bool bySecond = false) { return EditorKeyCommand{kind, bySecond}; }
+EditorKeyCommand keyCommand(KeyKind kind, bool bySecond = false) { return EditorKeyCommand{kind, bySecond}; }
 
-std::optional<EditorKeyCommand> arrow(Qt::KeyboardModifiers m, Kind step, Kind jump) {
-    if (m == Qt::NoModifier) return make(step, false);
-    if (m == Qt::ShiftModifier) return make(step, true);
-    if (m == Qt::ControlModifier) return make(jump);
+std::optional<EditorKeyCommand> arrowKeyCommand(Qt::KeyboardModifiers m, KeyKind step, KeyKind jump) {
+    if (m == Qt::NoModifier) return keyCommand(step, false);
+    if (m == Qt::ShiftModifier) return keyCommand(step, true);
+    if (m == Qt::ControlModifier) return keyCommand(jump);
     return std::nullopt;
 }
 
-std::optional<EditorKeyCommand> unmodified(int key, const std::optional<QString>& c) {
+std::optional<EditorKeyCommand> unmodifiedKeyCommand(int key, const std::optional<QString>& c) {
     switch (key) {
     case Qt::Key_Space:
-        return make(Kind::togglePlay);
+        return keyCommand(KeyKind::togglePlay);
     case Qt::Key_Backspace:
     case Qt::Key_Delete:
-        return make(Kind::deleteSelection);
+        return keyCommand(KeyKind::deleteSelection);
     case Qt::Key_Home:
-        return make(Kind::goToStart);
+        return keyCommand(KeyKind::goToStart);
     case Qt::Key_End:
-        return make(Kind::goToEnd);
+        return keyCommand(KeyKind::goToEnd);
     default:
         break;
     }
-    if (c == QStringLiteral("t")) return make(Kind::split);
-    if (c == QStringLiteral("z")) return make(Kind::addZoom);
-    if (c == QStringLiteral("s")) return make(Kind::cycleSpeed);
+    if (c == QStringLiteral("t")) return keyCommand(KeyKind::split);
+    if (c == QStringLiteral("z")) return keyCommand(KeyKind::addZoom);
+    if (c == QStringLiteral("s")) return keyCommand(KeyKind::cycleSpeed);
     return std::nullopt;
 }
 
-std::optional<EditorKeyCommand> zoomKeys(Qt::KeyboardModifiers m, const QString& c) {
-    if (c == QStringLiteral("=") || c == QStringLiteral("+")) return make(Kind::zoomIn);
-    if (c == QStringLiteral("-") && m == Qt::ControlModifier) return make(Kind::zoomOut);
-    if (c == QStringLiteral("0") && m == Qt::ControlModifier) return make(Kind::zoomReset);
+std::optional<EditorKeyCommand> zoomKeyCommand(Qt::KeyboardModifiers m, const QString& c) {
+    if (c == QStringLiteral("=") || c == QStringLiteral("+")) return keyCommand(KeyKind::zoomIn);
+    if (c == QStringLiteral("-") && m == Qt::ControlModifier) return keyCommand(KeyKind::zoomOut);
+    if (c == QStringLiteral("0") && m == Qt::ControlModifier) return keyCommand(KeyKind::zoomReset);
     return std::nullopt;
 }
 
@@ -75,20 +75,20 @@ std::optional<EditorKeyCommand> zoomKeys(Qt::KeyboardModifiers m, const QString&
 std::optional<EditorKeyCommand> EditorKeyCommands::command(int key, const QString& text,
                                                            Qt::KeyboardModifiers modifiers, bool isTyping) {
     if (isTyping) return std::nullopt;
-    const Qt::KeyboardModifiers m = modifiers & shortcutModifiers;
-    const std::optional<QString> c = plainCharacter(key, text);
+    const Qt::KeyboardModifiers m = modifiers & editorShortcutModifiers;
+    const std::optional<QString> c = plainKeyCharacter(key, text);
     const Qt::KeyboardModifiers commandShift = Qt::ControlModifier | Qt::ShiftModifier;
-    if (m == Qt::ControlModifier && c == QStringLiteral("z")) return make(Kind::undo);
-    if (m == Qt::ControlModifier && c == QStringLiteral("b")) return make(Kind::split);
-    if (m == commandShift && c == QStringLiteral("z")) return make(Kind::redo);
-    if (key == Qt::Key_Escape) return make(Kind::deselect);
+    if (m == Qt::ControlModifier && c == QStringLiteral("z")) return keyCommand(KeyKind::undo);
+    if (m == Qt::ControlModifier && c == QStringLiteral("b")) return keyCommand(KeyKind::split);
+    if (m == commandShift && c == QStringLiteral("z")) return keyCommand(KeyKind::redo);
+    if (key == Qt::Key_Escape) return keyCommand(KeyKind::deselect);
     if ((m == Qt::ControlModifier || m == commandShift) && c) {
-        if (auto zoom = zoomKeys(m, *c)) return zoom;
+        if (auto zoom = zoomKeyCommand(m, *c)) return zoom;
     }
-    if (key == Qt::Key_Right) return arrow(m, Kind::stepForward, Kind::goToEnd);
-    if (key == Qt::Key_Left) return arrow(m, Kind::stepBackward, Kind::goToStart);
+    if (key == Qt::Key_Right) return arrowKeyCommand(m, KeyKind::stepForward, KeyKind::goToEnd);
+    if (key == Qt::Key_Left) return arrowKeyCommand(m, KeyKind::stepBackward, KeyKind::goToStart);
     if (m != Qt::NoModifier) return std::nullopt;
-    return unmodified(key, c);
+    return unmodifiedKeyCommand(key, c);
 }
 
 std::optional<EditorKeyCommand> EditorKeyCommands::command(const QKeyEvent& event, bool isTyping) {
@@ -105,55 +105,55 @@ void EditorKeyCommands::perform(EditorViewModel& model, EditorKeyCommand command
     Editor::EditorCoordinator* coordinator = model.coordinator();
     const bool ready = model.phase() == EditorViewModel::LoadPhase::ready;
     switch (command.kind) {
-    case Kind::stepBackward:
-    case Kind::stepForward: {
+    case KeyKind::stepBackward:
+    case KeyKind::stepForward: {
         double step = command.bySecond ? 1.0 : (coordinator ? coordinator->frameDuration() : 1.0 / 30);
-        model.stepPlayhead(command.kind == Kind::stepForward ? step : -step);
+        model.stepPlayhead(command.kind == KeyKind::stepForward ? step : -step);
         return;
     }
-    case Kind::togglePlay:
+    case KeyKind::togglePlay:
         model.togglePlay();
         return;
-    case Kind::split:
+    case KeyKind::split:
         if (ready) EditorClipActions::splitAtPlayhead(model);
         return;
-    case Kind::addZoom:
+    case KeyKind::addZoom:
         if (ready && coordinator && coordinator->addManualZoom(model.currentTime())) model.afterEdit();
         return;
-    case Kind::cycleSpeed:
+    case KeyKind::cycleSpeed:
         EditorClipActions::cycleClipSpeed(model);
         return;
-    case Kind::undo:
+    case KeyKind::undo:
         if (coordinator && coordinator->canUndo()) {
             coordinator->undo();
             model.afterEdit();
         }
         return;
-    case Kind::redo:
+    case KeyKind::redo:
         if (coordinator && coordinator->canRedo()) {
             coordinator->redo();
             model.afterEdit();
         }
         return;
-    case Kind::deselect:
+    case KeyKind::deselect:
         EditorClipActions::deselect(model);
         return;
-    case Kind::deleteSelection:
+    case KeyKind::deleteSelection:
         EditorClipActions::deleteSelected(model);
         return;
-    case Kind::goToStart:
+    case KeyKind::goToStart:
         if (ready) model.seek(0);
         return;
-    case Kind::goToEnd:
+    case KeyKind::goToEnd:
         if (ready) model.seek(model.timelineLength());
         return;
-    case Kind::zoomIn:
-        model.setTimelineZoom(model.timelineZoom() * zoomStep, std::nullopt);
+    case KeyKind::zoomIn:
+        model.setTimelineZoom(model.timelineZoom() * keyZoomStep, std::nullopt);
         return;
-    case Kind::zoomOut:
-        model.setTimelineZoom(model.timelineZoom() / zoomStep, std::nullopt);
+    case KeyKind::zoomOut:
+        model.setTimelineZoom(model.timelineZoom() / keyZoomStep, std::nullopt);
         return;
-    case Kind::zoomReset:
+    case KeyKind::zoomReset:
         model.setTimelineZoom(1, std::nullopt);
         model.setTimelineStart(0);
         model.clampTimelineView();
@@ -166,7 +166,7 @@ std::string EditorKeyCommands::name(EditorKeyCommand command) {
                                         "cycleSpeed",   "undo",        "redo",       "deselect", "deleteSelection",
                                         "goToStart",    "goToEnd",     "zoomIn",     "zoomOut",  "zoomReset"};
     std::string text = names[static_cast<int>(command.kind)];
-    if (command.kind == Kind::stepBackward || command.kind == Kind::stepForward)
+    if (command.kind == KeyKind::stepBackward || command.kind == KeyKind::stepForward)
         text += command.bySecond ? "(bySecond: true)" : "(bySecond: false)";
     return text;
 }

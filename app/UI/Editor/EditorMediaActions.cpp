@@ -21,13 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Recording = EditorViewModel::LibraryRecording;
+using LibraryRecordingValue = EditorViewModel::LibraryRecording;
 
-bool isReady(const EditorViewModel& model) {
+bool mediaActionsReady(const EditorViewModel& model) {
     return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
 }
 
-std::optional<fs::path> showOpenPanel(const EditorMediaActions::OpenPanel& panel) {
+std::optional<fs::path> showMediaOpenPanel(const EditorMediaActions::OpenPanel& panel) {
     QFileDialog dialog(nullptr, panel.title);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add"));
@@ -36,10 +36,10 @@ std::optional<fs::path> showOpenPanel(const EditorMediaActions::OpenPanel& panel
     return fs::path(dialog.selectedFiles().constFirst().toStdString());
 }
 
-std::string fileName(const fs::path& file) { return file.filename().string(); }
+std::string mediaFileName(const fs::path& file) { return file.filename().string(); }
 
 // The comparable form of a path: absolute, with "." and ".." folded, without following links.
-std::string standardized(const fs::path& path) {
+std::string standardizedMediaPath(const fs::path& path) {
     std::error_code ignored;
     fs::path absolute = fs::absolute(path, ignored);
     return (absolute.empty() ? path : absolute).lexically_normal().string();
@@ -47,28 +47,31 @@ std::string standardized(const fs::path& path) {
 
 // A companion named by a project document counts only as a regular file: a FIFO there would block the import's copy
 // for ever, a device would never end.
-std::optional<fs::path> regularFile(const std::optional<std::string>& path) {
+std::optional<fs::path> regularCompanionFile(const std::optional<std::string>& path) {
     if (!path || path->empty() || !Platform::isRegularFile(*path, Platform::LinkPolicy::follow)) return std::nullopt;
     return fs::path(*path);
 }
 
-std::vector<Recording> readRecordings(const std::optional<fs::path>& ownRecording) {
+std::vector<LibraryRecordingValue> readLibraryRecordings(const std::optional<fs::path>& ownRecording) {
     const Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
-    const std::optional<std::string> own = ownRecording ? std::optional(standardized(*ownRecording)) : std::nullopt;
-    std::vector<Recording> recordings;
+    const std::optional<std::string> own =
+        ownRecording ? std::optional(standardizedMediaPath(*ownRecording)) : std::nullopt;
+    std::vector<LibraryRecordingValue> recordings;
     for (const auto& item : store.projects()) {
         auto handoff = store.recording(item.id);
         if (!handoff || handoff->screenVideoPath.empty()) continue;
         fs::path video(handoff->screenVideoPath);
-        if (standardized(video) == own || !Platform::isRegularFile(video, Platform::LinkPolicy::follow)) continue;
-        recordings.push_back(Recording{item.id, item.title, Platform::parseIso8601(item.createdAt), video,
-                                       regularFile(handoff->facecamVideoPath), handoff->facecamOffsetMs,
-                                       regularFile(handoff->cursorTelemetryPath)});
+        if (standardizedMediaPath(video) == own || !Platform::isRegularFile(video, Platform::LinkPolicy::follow))
+            continue;
+        recordings.push_back(LibraryRecordingValue{item.id, item.title, Platform::parseIso8601(item.createdAt), video,
+                                                   regularCompanionFile(handoff->facecamVideoPath),
+                                                   handoff->facecamOffsetMs,
+                                                   regularCompanionFile(handoff->cursorTelemetryPath)});
     }
     return recordings;
 }
 
-QCoro::Task<void> removeFiles(std::vector<fs::path> files) {
+QCoro::Task<void> removeImportedCopies(std::vector<fs::path> files) {
     auto job = [files] { Editor::AddedSourceImporter::removePlaced(files); };
     auto removing = Platform::runInPool(std::move(job));
     co_await std::move(removing);
@@ -76,7 +79,7 @@ QCoro::Task<void> removeFiles(std::vector<fs::path> files) {
 
 // An import that finished after the window closed: its edit is the timeline's last step, taken back whole, and the
 // files it placed beside the recording go.
-std::vector<fs::path> takeBackClip(Editor::EditorCoordinator& coordinator, const QUuid& id) {
+std::vector<fs::path> takeBackImportedClip(Editor::EditorCoordinator& coordinator, const QUuid& id) {
     const auto& state = coordinator.driver().state().snapshot;
     const auto clips = coordinator.clips();
     auto clip = std::find_if(clips.begin(), clips.end(), [&](const auto& each) { return each.clipID == id; });
@@ -93,7 +96,7 @@ std::vector<fs::path> takeBackClip(Editor::EditorCoordinator& coordinator, const
     return files;
 }
 
-std::vector<fs::path> takeBackAudio(Editor::EditorCoordinator& coordinator, const QUuid& id) {
+std::vector<fs::path> takeBackImportedAudio(Editor::EditorCoordinator& coordinator, const QUuid& id) {
     const auto& state = coordinator.driver().state().snapshot;
     std::optional<std::string> sourceID;
     for (const auto& row : {coordinator.audioClips(), coordinator.musicClips()})
@@ -110,10 +113,10 @@ std::vector<fs::path> takeBackAudio(Editor::EditorCoordinator& coordinator, cons
 }
 
 // The add-music button does not use whether the song was added.
-QCoro::Task<void> ignoreResult(QCoro::Task<bool> adding) { co_await std::move(adding); }
+QCoro::Task<void> ignoreMusicResult(QCoro::Task<bool> adding) { co_await std::move(adding); }
 
 // Scrolls the timeline so that a clip starting outside the visible span's first 90 % starts at its first 10 %.
-void reveal(EditorViewModel& model, const QUuid& clipID) {
+void revealImportedClip(EditorViewModel& model, const QUuid& clipID) {
     for (const auto& clip : model.coordinator()->clips()) {
         if (clip.clipID != clipID) continue;
         const double span = std::max(model.timelineLength(), 30.0) / model.timelineZoom();
@@ -128,7 +131,7 @@ void reveal(EditorViewModel& model, const QUuid& clipID) {
 } // namespace
 
 std::function<std::optional<fs::path>(const EditorMediaActions::OpenPanel&)> EditorMediaActions::chooseFile =
-    showOpenPanel;
+    showMediaOpenPanel;
 
 EditorMediaActions::OpenPanel EditorMediaActions::clipPanel() {
     return {QStringLiteral("Add a clip"), {QStringLiteral("Videos (*.mp4 *.mov *.m4v)")}};
@@ -141,8 +144,9 @@ EditorMediaActions::OpenPanel EditorMediaActions::audioPanel(const QString& titl
 QCoro::Task<void> EditorMediaActions::addClipFromComputer(EditorViewModel& model) {
     auto file = chooseFile(clipPanel());
     if (!file) return runClipImport(nullptr, {});
-    return startClipImport(model, ClipImport{*file, Editor::EditorCoordinator::AddedClipKind::file, fileName(*file),
-                                             std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    return startClipImport(model,
+                           ClipImport{*file, Editor::EditorCoordinator::AddedClipKind::file, mediaFileName(*file),
+                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt});
 }
 
 QCoro::Task<void> EditorMediaActions::addDroppedVideo(EditorViewModel& model, fs::path url, double time) {
@@ -156,12 +160,12 @@ QCoro::Task<void> EditorMediaActions::runDrop(QPointer<EditorViewModel> self, fs
         for (const auto& clip : self->coordinator()->clips())
             if ((clip.start + clip.end) / 2 < time) ++index;
     auto reading = libraryRecordings(*self);
-    std::vector<Recording> recordings = co_await std::move(reading);
+    std::vector<LibraryRecordingValue> recordings = co_await std::move(reading);
     if (!self) co_return;
-    ClipImport import{url, Editor::EditorCoordinator::AddedClipKind::file, fileName(url), {}, {}, {}, index};
-    const std::string dropped = standardized(url);
+    ClipImport import{url, Editor::EditorCoordinator::AddedClipKind::file, mediaFileName(url), {}, {}, {}, index};
+    const std::string dropped = standardizedMediaPath(url);
     for (const auto& recording : recordings) {
-        if (standardized(recording.video) != dropped) continue;
+        if (standardizedMediaPath(recording.video) != dropped) continue;
         import = ClipImport{url,
                             Editor::EditorCoordinator::AddedClipKind::recording,
                             recording.title,
@@ -175,14 +179,14 @@ QCoro::Task<void> EditorMediaActions::runDrop(QPointer<EditorViewModel> self, fs
     co_await std::move(importing);
 }
 
-QCoro::Task<std::vector<Recording>> EditorMediaActions::libraryRecordings(EditorViewModel& model) {
+QCoro::Task<std::vector<LibraryRecordingValue>> EditorMediaActions::libraryRecordings(EditorViewModel& model) {
     return readLibrary(model.coordinator() ? model.coordinator()->screenVideoURL() : std::nullopt);
 }
 
-QCoro::Task<std::vector<Recording>> EditorMediaActions::readLibrary(std::optional<fs::path> ownRecording) {
-    auto job = [ownRecording] { return readRecordings(ownRecording); };
+QCoro::Task<std::vector<LibraryRecordingValue>> EditorMediaActions::readLibrary(std::optional<fs::path> ownRecording) {
+    auto job = [ownRecording] { return readLibraryRecordings(ownRecording); };
     auto reading = Platform::runInPool(std::move(job));
-    std::vector<Recording> recordings;
+    std::vector<LibraryRecordingValue> recordings;
     try {
         recordings = co_await std::move(reading);
     } catch (const std::exception&) {
@@ -191,7 +195,7 @@ QCoro::Task<std::vector<Recording>> EditorMediaActions::readLibrary(std::optiona
     co_return recordings;
 }
 
-QCoro::Task<void> EditorMediaActions::addClipFromLibrary(EditorViewModel& model, Recording recording) {
+QCoro::Task<void> EditorMediaActions::addClipFromLibrary(EditorViewModel& model, LibraryRecordingValue recording) {
     model.showsLibraryPicker_ = false;
     model.announce();
     return startClipImport(model, ClipImport{recording.video, Editor::EditorCoordinator::AddedClipKind::recording,
@@ -200,7 +204,8 @@ QCoro::Task<void> EditorMediaActions::addClipFromLibrary(EditorViewModel& model,
 }
 
 QCoro::Task<void> EditorMediaActions::startClipImport(EditorViewModel& model, ClipImport import) {
-    if (!isReady(model) || model.addingClipName_ || model.importsCancelled_) return runClipImport(nullptr, {});
+    if (!mediaActionsReady(model) || model.addingClipName_ || model.importsCancelled_)
+        return runClipImport(nullptr, {});
     model.addingClipName_ = import.displayName;
     model.addClipError_.reset();
     model.announce();
@@ -221,10 +226,11 @@ QCoro::Task<void> EditorMediaActions::runClipImport(QPointer<EditorViewModel> se
     }
     if (!self) co_return; // the coordinator went with the window and removed its copies
     if (self->importsCancelled_) {
-        std::vector<fs::path> placed = clipID ? takeBackClip(*self->coordinator(), *clipID) : std::vector<fs::path>{};
+        std::vector<fs::path> placed =
+            clipID ? takeBackImportedClip(*self->coordinator(), *clipID) : std::vector<fs::path>{};
         self->addingClipName_.reset();
         self->announce();
-        auto removing = removeFiles(std::move(placed));
+        auto removing = removeImportedCopies(std::move(placed));
         co_await std::move(removing);
         co_return;
     }
@@ -235,7 +241,7 @@ QCoro::Task<void> EditorMediaActions::runClipImport(QPointer<EditorViewModel> se
         co_return;
     }
     self->afterEdit();
-    if (clipID) reveal(*self, *clipID);
+    if (clipID) revealImportedClip(*self, *clipID);
     auto waveforms = self->loadSourceWaveforms();
     co_await std::move(waveforms);
     if (!self) co_return;
@@ -250,8 +256,9 @@ QCoro::Task<void> EditorMediaActions::addAudioFromComputer(EditorViewModel& mode
 }
 
 QCoro::Task<void> EditorMediaActions::addAudio(EditorViewModel& model, fs::path url, std::optional<double> at) {
-    if (!isReady(model) || model.addingAudioName_ || model.importsCancelled_) return runAudioImport(nullptr, {}, {});
-    model.addingAudioName_ = fileName(url);
+    if (!mediaActionsReady(model) || model.addingAudioName_ || model.importsCancelled_)
+        return runAudioImport(nullptr, {}, {});
+    model.addingAudioName_ = mediaFileName(url);
     model.addingAudioRow_ = EditorViewModel::AudioRow::voice;
     model.addClipError_.reset();
     model.announce();
@@ -264,17 +271,18 @@ QCoro::Task<void> EditorMediaActions::runAudioImport(QPointer<EditorViewModel> s
     std::optional<QUuid> clipID;
     std::optional<std::string> failure;
     try {
-        auto adding = self->coordinator()->addAudio(url, fileName(url), at, Editor::DiskSpaceFloor::bytes);
+        auto adding = self->coordinator()->addAudio(url, mediaFileName(url), at, Editor::DiskSpaceFloor::bytes);
         clipID = co_await std::move(adding);
     } catch (const std::exception& error) {
         failure = error.what();
     }
     if (!self) co_return;
     if (self->importsCancelled_) {
-        std::vector<fs::path> placed = clipID ? takeBackAudio(*self->coordinator(), *clipID) : std::vector<fs::path>{};
+        std::vector<fs::path> placed =
+            clipID ? takeBackImportedAudio(*self->coordinator(), *clipID) : std::vector<fs::path>{};
         self->addingAudioName_.reset();
         self->announce();
-        auto removing = removeFiles(std::move(placed));
+        auto removing = removeImportedCopies(std::move(placed));
         co_await std::move(removing);
         co_return;
     }
@@ -300,14 +308,14 @@ QCoro::Task<void> EditorMediaActions::addMusicFromComputer(EditorViewModel& mode
 }
 
 QCoro::Task<void> EditorMediaActions::addMusic(EditorViewModel& model, fs::path url) {
-    std::string name = fileName(url);
+    std::string name = mediaFileName(url);
     auto adding = addMusicNow(model, std::move(url), std::move(name), true);
-    return ignoreResult(std::move(adding));
+    return ignoreMusicResult(std::move(adding));
 }
 
 QCoro::Task<bool> EditorMediaActions::addMusicNow(EditorViewModel& model, fs::path url, std::string displayName,
                                                   bool opensAudioPanel) {
-    if (!isReady(model) || model.addingAudioName_ || model.importsCancelled_)
+    if (!mediaActionsReady(model) || model.addingAudioName_ || model.importsCancelled_)
         return runMusicImport(nullptr, {}, {}, false);
     model.addingAudioName_ = displayName;
     model.addingAudioRow_ = EditorViewModel::AudioRow::music;
@@ -329,10 +337,11 @@ QCoro::Task<bool> EditorMediaActions::runMusicImport(QPointer<EditorViewModel> s
     }
     if (!self) co_return false;
     if (self->importsCancelled_) {
-        std::vector<fs::path> placed = clipID ? takeBackAudio(*self->coordinator(), *clipID) : std::vector<fs::path>{};
+        std::vector<fs::path> placed =
+            clipID ? takeBackImportedAudio(*self->coordinator(), *clipID) : std::vector<fs::path>{};
         self->addingAudioName_.reset();
         self->announce();
-        auto removing = removeFiles(std::move(placed));
+        auto removing = removeImportedCopies(std::move(placed));
         co_await std::move(removing);
         co_return false;
     }

@@ -12,23 +12,23 @@ namespace App {
 namespace {
 
 // Symbols are drawn at two pixels per point of a 16-point menu icon.
-constexpr int symbolPixels = 32;
+constexpr int menuSymbolPixels = 32;
 
-ClosureMenuItem* addItem(QMenu& menu, const QString& title, std::function<void()> handler, bool enabled = true) {
+ClosureMenuItem* addMenuItem(QMenu& menu, const QString& title, std::function<void()> handler, bool enabled = true) {
     auto* item = new ClosureMenuItem(title, std::move(handler), &menu);
     item->setEnabled(enabled);
     menu.addAction(item);
     return item;
 }
 
-QAction* addDisabled(QMenu& menu, const QString& title) {
+QAction* addDisabledMenuItem(QMenu& menu, const QString& title) {
     QAction* item = menu.addAction(title);
     item->setEnabled(false);
     return item;
 }
 
-void setSymbol(QAction& item, const char* symbol, const PMPalette& palette) {
-    QImage image = PMSymbol::tinted(symbol, palette.text, symbolPixels);
+void setMenuSymbol(QAction& item, const char* symbol, const PMPalette& palette) {
+    QImage image = PMSymbol::tinted(symbol, palette.text, menuSymbolPixels);
     if (!image.isNull()) item.setIcon(QIcon(QPixmap::fromImage(image)));
 }
 
@@ -48,36 +48,36 @@ std::unique_ptr<QMenu> EditorMenus::buildClipSpeedMenu(double current, std::func
     for (double speed : Editor::EditorCoordinator::clipSpeedValues()) {
         QString title = QString::fromStdString(Editor::EditorCoordinator::clipSpeedLabel(speed));
         if (speed == 1) title += QStringLiteral("  Normal");
-        auto* item = addItem(*menu, title, [pick, speed] { pick(speed); });
+        auto* item = addMenuItem(*menu, title, [pick, speed] { pick(speed); });
         item->setCheckable(true);
         item->setChecked(speed == current);
     }
     menu->addSeparator();
-    addDisabled(*menu, QStringLiteral("Press S to step through speeds"));
+    addDisabledMenuItem(*menu, QStringLiteral("Press S to step through speeds"));
     return menu;
 }
 
 std::unique_ptr<QMenu> EditorMenus::buildAddClipMenu(Action upload, Action library) {
     auto menu = std::make_unique<QMenu>();
-    addItem(*menu, QStringLiteral("Upload from computer\u2026"), std::move(upload));
-    addItem(*menu, QStringLiteral("Project library\u2026"), std::move(library));
+    addMenuItem(*menu, QStringLiteral("Upload from computer\u2026"), std::move(upload));
+    addMenuItem(*menu, QStringLiteral("Project library\u2026"), std::move(library));
     return menu;
 }
 
 std::unique_ptr<QMenu> EditorMenus::buildAddAudioMenu(Action upload, std::optional<Action> recordVoiceover) {
     auto menu = std::make_unique<QMenu>();
-    addItem(*menu, QStringLiteral("Upload audio\u2026"), std::move(upload));
+    addMenuItem(*menu, QStringLiteral("Upload audio\u2026"), std::move(upload));
     if (recordVoiceover)
-        addItem(*menu, QStringLiteral("Record voiceover"), std::move(*recordVoiceover));
+        addMenuItem(*menu, QStringLiteral("Record voiceover"), std::move(*recordVoiceover));
     else
-        addDisabled(*menu, QStringLiteral("Record voiceover (coming soon)"));
+        addDisabledMenuItem(*menu, QStringLiteral("Record voiceover (coming soon)"));
     return menu;
 }
 
 std::unique_ptr<QMenu> EditorMenus::buildAddMusicMenu(Action browse, Action upload) {
     auto menu = std::make_unique<QMenu>();
-    addItem(*menu, QStringLiteral("Browse the music library"), std::move(browse));
-    addItem(*menu, QStringLiteral("Upload a song file\u2026"), std::move(upload));
+    addMenuItem(*menu, QStringLiteral("Browse the music library"), std::move(browse));
+    addMenuItem(*menu, QStringLiteral("Upload a song file\u2026"), std::move(upload));
     return menu;
 }
 
@@ -87,16 +87,16 @@ std::unique_ptr<QMenu> EditorMenus::buildAddAudioToolbarMenu(std::optional<Actio
     auto menu = std::make_unique<QMenu>();
     const bool canRecord = recordVoiceover.has_value();
     auto* record =
-        addItem(*menu, QStringLiteral("Record voiceover"), canRecord ? *recordVoiceover : Action{}, canRecord);
-    setSymbol(*record, "mic", palette);
-    setSymbol(*addItem(*menu, QStringLiteral("Upload audio file\u2026"), std::move(uploadAudio)), "music.note",
-              palette);
+        addMenuItem(*menu, QStringLiteral("Record voiceover"), canRecord ? *recordVoiceover : Action{}, canRecord);
+    setMenuSymbol(*record, "mic", palette);
+    setMenuSymbol(*addMenuItem(*menu, QStringLiteral("Upload audio file\u2026"), std::move(uploadAudio)), "music.note",
+                  palette);
     menu->addSeparator();
-    addDisabled(*menu, QStringLiteral("Background music"));
-    setSymbol(*addItem(*menu, QStringLiteral("Browse the music library\u2026"), std::move(browseMusic)),
-              "music.quarternote.3", palette);
-    setSymbol(*addItem(*menu, QStringLiteral("Song from your computer\u2026"), std::move(musicFromComputer)), "folder",
-              palette);
+    addDisabledMenuItem(*menu, QStringLiteral("Background music"));
+    setMenuSymbol(*addMenuItem(*menu, QStringLiteral("Browse the music library\u2026"), std::move(browseMusic)),
+                  "music.quarternote.3", palette);
+    setMenuSymbol(*addMenuItem(*menu, QStringLiteral("Song from your computer\u2026"), std::move(musicFromComputer)),
+                  "folder", palette);
     return menu;
 }
 

@@ -6,76 +6,76 @@ namespace App {
 
 namespace {
 
-QColor rgb(int red, int green, int blue, double opacity = 1) {
+QColor editorRGB(int red, int green, int blue, double opacity = 1) {
     return QColor::fromRgbF(static_cast<float>(red / 255.0), static_cast<float>(green / 255.0),
                             static_cast<float>(blue / 255.0), static_cast<float>(opacity));
 }
 
-EditorPalette makeLight() {
+EditorPalette makeLightEditorPalette() {
     EditorPalette p;
-    p.canvasBG = rgb(217, 213, 207);
-    p.trackLane = rgb(241, 238, 234);
-    p.clipFill = rgb(252, 250, 248);
-    p.waveform = rgb(156, 148, 141);
-    p.playhead = rgb(27, 25, 23);
-    p.playheadHead = rgb(229, 90, 60);
-    p.zoomFill = rgb(229, 90, 60, 0.16);
-    p.zoomBorder = rgb(229, 90, 60);
-    p.clipBorder = rgb(229, 90, 60, 0.3);
-    p.videoBars = rgb(179, 170, 163);
-    p.trimGrip = rgb(239, 156, 138);
-    p.spanFill = rgb(229, 90, 60, 0.2);
-    p.trimmedOut = rgb(218, 213, 207, 0.8);
-    p.ghost = rgb(27, 25, 23, 0.35);
-    p.audioFill = rgb(248, 230, 228);
-    p.audioBorder = rgb(229, 90, 60, 0.28);
-    p.audioWave = rgb(217, 71, 43);
-    p.musicFill = rgb(236, 232, 248);
-    p.musicBorder = rgb(107, 91, 214, 0.28);
-    p.musicWave = rgb(107, 91, 214);
-    p.mutedFill = rgb(228, 224, 219);
-    p.mutedBorder = rgb(169, 162, 155, 0.55);
-    p.mutedBars = rgb(189, 182, 175, 0.75);
+    p.canvasBG = editorRGB(217, 213, 207);
+    p.trackLane = editorRGB(241, 238, 234);
+    p.clipFill = editorRGB(252, 250, 248);
+    p.waveform = editorRGB(156, 148, 141);
+    p.playhead = editorRGB(27, 25, 23);
+    p.playheadHead = editorRGB(229, 90, 60);
+    p.zoomFill = editorRGB(229, 90, 60, 0.16);
+    p.zoomBorder = editorRGB(229, 90, 60);
+    p.clipBorder = editorRGB(229, 90, 60, 0.3);
+    p.videoBars = editorRGB(179, 170, 163);
+    p.trimGrip = editorRGB(239, 156, 138);
+    p.spanFill = editorRGB(229, 90, 60, 0.2);
+    p.trimmedOut = editorRGB(218, 213, 207, 0.8);
+    p.ghost = editorRGB(27, 25, 23, 0.35);
+    p.audioFill = editorRGB(248, 230, 228);
+    p.audioBorder = editorRGB(229, 90, 60, 0.28);
+    p.audioWave = editorRGB(217, 71, 43);
+    p.musicFill = editorRGB(236, 232, 248);
+    p.musicBorder = editorRGB(107, 91, 214, 0.28);
+    p.musicWave = editorRGB(107, 91, 214);
+    p.mutedFill = editorRGB(228, 224, 219);
+    p.mutedBorder = editorRGB(169, 162, 155, 0.55);
+    p.mutedBars = editorRGB(189, 182, 175, 0.75);
     return p;
 }
 
-EditorPalette makeDark() {
+EditorPalette makeDarkEditorPalette() {
     EditorPalette p;
-    p.canvasBG = rgb(12, 11, 10);
-    p.trackLane = rgb(32, 29, 27);
-    p.clipFill = rgb(44, 40, 37);
-    p.waveform = rgb(110, 102, 95);
-    p.playhead = rgb(246, 243, 240);
-    p.playheadHead = rgb(255, 122, 92);
-    p.zoomFill = rgb(255, 122, 92, 0.2);
-    p.zoomBorder = rgb(255, 122, 92);
-    p.clipBorder = rgb(255, 122, 92, 0.32);
-    p.videoBars = rgb(110, 102, 95);
-    p.trimGrip = rgb(171, 89, 70);
-    p.spanFill = rgb(255, 122, 92, 0.24);
-    p.trimmedOut = rgb(22, 20, 18, 0.78);
-    p.ghost = rgb(246, 243, 240, 0.4);
-    p.audioFill = rgb(58, 37, 34);
-    p.audioBorder = rgb(255, 122, 92, 0.3);
-    p.audioWave = rgb(255, 122, 92);
-    p.musicFill = rgb(39, 35, 59);
-    p.musicBorder = rgb(157, 140, 255, 0.3);
-    p.musicWave = rgb(157, 140, 255);
-    p.mutedFill = rgb(26, 24, 22);
-    p.mutedBorder = rgb(92, 86, 80, 0.6);
-    p.mutedBars = rgb(74, 69, 65, 0.85);
+    p.canvasBG = editorRGB(12, 11, 10);
+    p.trackLane = editorRGB(32, 29, 27);
+    p.clipFill = editorRGB(44, 40, 37);
+    p.waveform = editorRGB(110, 102, 95);
+    p.playhead = editorRGB(246, 243, 240);
+    p.playheadHead = editorRGB(255, 122, 92);
+    p.zoomFill = editorRGB(255, 122, 92, 0.2);
+    p.zoomBorder = editorRGB(255, 122, 92);
+    p.clipBorder = editorRGB(255, 122, 92, 0.32);
+    p.videoBars = editorRGB(110, 102, 95);
+    p.trimGrip = editorRGB(171, 89, 70);
+    p.spanFill = editorRGB(255, 122, 92, 0.24);
+    p.trimmedOut = editorRGB(22, 20, 18, 0.78);
+    p.ghost = editorRGB(246, 243, 240, 0.4);
+    p.audioFill = editorRGB(58, 37, 34);
+    p.audioBorder = editorRGB(255, 122, 92, 0.3);
+    p.audioWave = editorRGB(255, 122, 92);
+    p.musicFill = editorRGB(39, 35, 59);
+    p.musicBorder = editorRGB(157, 140, 255, 0.3);
+    p.musicWave = editorRGB(157, 140, 255);
+    p.mutedFill = editorRGB(26, 24, 22);
+    p.mutedBorder = editorRGB(92, 86, 80, 0.6);
+    p.mutedBars = editorRGB(74, 69, 65, 0.85);
     return p;
 }
 
 } // namespace
 
 const EditorPalette& EditorPalette::light() {
-    static const EditorPalette palette = makeLight();
+    static const EditorPalette palette = makeLightEditorPalette();
     return palette;
 }
 
 const EditorPalette& EditorPalette::dark() {
-    static const EditorPalette palette = makeDark();
+    static const EditorPalette palette = makeDarkEditorPalette();
     return palette;
 }
 

@@ -13,15 +13,15 @@ namespace App {
 
 namespace {
 
-using Target = EditorViewModel::SoundTarget;
+using SoundTargetValue = EditorViewModel::SoundTarget;
 
-bool isReady(const EditorViewModel& model) {
+bool soundActionsReady(const EditorViewModel& model) {
     return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
 }
 
 // One field of the selected video clip's sound, changed as one edit unless it already has the value.
 void changeClipSound(EditorViewModel& model, const std::function<void(Editor::TimelineRecordingSound&)>& change) {
-    if (!isReady(model)) return;
+    if (!soundActionsReady(model)) return;
     auto clip = EditorClipActions::selectedClip(model);
     if (!clip) return;
     Editor::TimelineRecordingSound sound = clip->sound;
@@ -32,7 +32,7 @@ void changeClipSound(EditorViewModel& model, const std::function<void(Editor::Ti
 }
 
 // A volume that is not a number is no change anyone asked for.
-bool isVolume(double volume) { return std::isfinite(volume); }
+bool isSoundVolume(double volume) { return std::isfinite(volume); }
 
 } // namespace
 
@@ -42,27 +42,28 @@ EditorViewModel::SoundTarget EditorSoundActions::soundTarget(const EditorViewMod
     if (coordinator)
         for (const auto& item : coordinator->selectedItems())
             if (item.kind != Editor::TimelineSelectedItem::Kind::zoom) ++withSound;
-    if (withSound >= 2) return Target{Target::Kind::several, {}, {}, withSound};
+    if (withSound >= 2) return SoundTargetValue{SoundTargetValue::Kind::several, {}, {}, withSound};
     if (auto audio = EditorClipActions::selectedAudioClip(model))
-        return Target{audio->isMusic ? Target::Kind::music : Target::Kind::voice, {}, audio, 0};
+        return SoundTargetValue{
+            audio->isMusic ? SoundTargetValue::Kind::music : SoundTargetValue::Kind::voice, {}, audio, 0};
     if (!coordinator) return {};
     auto index = coordinator->selectedClipIndex();
     if (!index) return {};
     for (const auto& clip : coordinator->clips())
-        if (clip.index == *index) return Target{Target::Kind::video, clip, {}, 0};
+        if (clip.index == *index) return SoundTargetValue{SoundTargetValue::Kind::video, clip, {}, 0};
     return {};
 }
 
 bool EditorSoundActions::soundTabEnabled(const EditorViewModel& model) {
-    Target target = soundTarget(model);
-    if (target.kind != Target::Kind::video) return true;
+    SoundTargetValue target = soundTarget(model);
+    if (target.kind != SoundTargetValue::Kind::video) return true;
     const auto& roles = model.sourceAudioRoles();
     auto entry = roles.find(Editor::voiceCleanupKey(target.clip->sourceID));
     return entry == roles.end() || entry->second.microphone || entry->second.systemAudio;
 }
 
 void EditorSoundActions::setClipMicVolume(EditorViewModel& model, double volume) {
-    if (isVolume(volume)) changeClipSound(model, [volume](auto& sound) { sound.micVolume = volume; });
+    if (isSoundVolume(volume)) changeClipSound(model, [volume](auto& sound) { sound.micVolume = volume; });
 }
 
 void EditorSoundActions::setClipMicMuted(EditorViewModel& model, bool muted) {
@@ -70,7 +71,7 @@ void EditorSoundActions::setClipMicMuted(EditorViewModel& model, bool muted) {
 }
 
 void EditorSoundActions::setClipSystemVolume(EditorViewModel& model, double volume) {
-    if (isVolume(volume)) changeClipSound(model, [volume](auto& sound) { sound.systemVolume = volume; });
+    if (isSoundVolume(volume)) changeClipSound(model, [volume](auto& sound) { sound.systemVolume = volume; });
 }
 
 void EditorSoundActions::setClipSystemMuted(EditorViewModel& model, bool muted) {
@@ -82,12 +83,12 @@ void EditorSoundActions::setClipVoiceCleanup(EditorViewModel& model, bool on) {
 }
 
 void EditorSoundActions::applySoundToAllClips(EditorViewModel& model) {
-    if (!isReady(model)) return;
-    Target target = soundTarget(model);
-    if (target.kind == Target::Kind::video) {
+    if (!soundActionsReady(model)) return;
+    SoundTargetValue target = soundTarget(model);
+    if (target.kind == SoundTargetValue::Kind::video) {
         model.coordinator()->applySoundToAllClips(target.clip->clipID);
         model.afterEdit();
-    } else if (target.kind == Target::Kind::voice) {
+    } else if (target.kind == SoundTargetValue::Kind::voice) {
         model.coordinator()->applyVoiceSettingsToAll(target.audioClip->id);
         model.afterEdit();
     }
@@ -98,7 +99,7 @@ QCoro::Task<void> EditorSoundActions::fitSelectedMusicToVideo(EditorViewModel& m
 }
 
 QCoro::Task<void> EditorSoundActions::fitMusic(QPointer<EditorViewModel> self) {
-    if (!self || !isReady(*self)) co_return;
+    if (!self || !soundActionsReady(*self)) co_return;
     auto clip = EditorClipActions::selectedAudioClip(*self);
     if (!clip || !clip->isMusic) co_return;
     std::optional<std::string> failure;

@@ -8,26 +8,26 @@ namespace App {
 namespace {
 
 // A cut this short or shorter changes nothing.
-constexpr double shortestCut = 0.001;
+constexpr double shortestTranscriptCut = 0.001;
 // A paragraph that starts this little before a clip still belongs to it.
-constexpr double clipLabelSlack = 0.01;
+constexpr double transcriptClipLabelSlack = 0.01;
 
-bool isReady(const EditorViewModel& model) {
+bool transcriptActionsReady(const EditorViewModel& model) {
     return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
 }
 
-bool isSelectable(const Editor::TranscriptItem& item) {
+bool isSelectableTranscriptItem(const Editor::TranscriptItem& item) {
     return std::holds_alternative<Editor::TranscriptWordItem>(item.value) ||
            std::holds_alternative<Editor::TranscriptItem::Pause>(item.value);
 }
 
-std::optional<int> indexOfId(const std::vector<Editor::TranscriptItem>& items, const std::string& id) {
+std::optional<int> transcriptIndexOfId(const std::vector<Editor::TranscriptItem>& items, const std::string& id) {
     for (std::size_t i = 0; i < items.size(); ++i)
         if (items[i].id() == id) return static_cast<int>(i);
     return std::nullopt;
 }
 
-std::optional<std::string> idAt(const std::vector<Editor::TranscriptItem>& items, std::optional<int> index) {
+std::optional<std::string> transcriptIdAt(const std::vector<Editor::TranscriptItem>& items, std::optional<int> index) {
     if (!index || *index < 0 || *index >= static_cast<int>(items.size())) return std::nullopt;
     return items[static_cast<std::size_t>(*index)].id();
 }
@@ -47,10 +47,10 @@ void EditorTranscriptActions::refresh(EditorViewModel& model) {
     const auto& old = model.transcriptItems_;
     std::optional<std::string> lowerId, upperId;
     if (model.transcriptSelection_) {
-        lowerId = idAt(old, model.transcriptSelection_->first);
-        upperId = idAt(old, model.transcriptSelection_->second);
+        lowerId = transcriptIdAt(old, model.transcriptSelection_->first);
+        upperId = transcriptIdAt(old, model.transcriptSelection_->second);
     }
-    const std::optional<std::string> anchorId = idAt(old, model.transcriptAnchor_);
+    const std::optional<std::string> anchorId = transcriptIdAt(old, model.transcriptAnchor_);
 
     Editor::EditorCoordinator::TranscriptView view;
     if (model.coordinator()) view = model.coordinator()->transcript(model.captionJobs_.pendingSources());
@@ -59,27 +59,27 @@ void EditorTranscriptActions::refresh(EditorViewModel& model) {
     std::vector<Editor::TranscriptItem> items;
     for (const auto& paragraph : model.transcript_)
         for (const auto& item : paragraph.items)
-            if (isSelectable(item)) items.push_back(item);
+            if (isSelectableTranscriptItem(item)) items.push_back(item);
     model.transcriptItems_ = std::move(items);
 
-    std::optional<int> lower = lowerId ? indexOfId(model.transcriptItems_, *lowerId) : std::nullopt;
-    std::optional<int> upper = upperId ? indexOfId(model.transcriptItems_, *upperId) : std::nullopt;
+    std::optional<int> lower = lowerId ? transcriptIndexOfId(model.transcriptItems_, *lowerId) : std::nullopt;
+    std::optional<int> upper = upperId ? transcriptIndexOfId(model.transcriptItems_, *upperId) : std::nullopt;
     if (lower && upper && *lower <= *upper)
         model.transcriptSelection_ = std::pair{*lower, *upper};
     else
         model.transcriptSelection_.reset();
-    model.transcriptAnchor_ = anchorId ? indexOfId(model.transcriptItems_, *anchorId) : std::nullopt;
+    model.transcriptAnchor_ = anchorId ? transcriptIndexOfId(model.transcriptItems_, *anchorId) : std::nullopt;
     model.announce();
 }
 
 std::optional<int> EditorTranscriptActions::transcriptIndex(const EditorViewModel& model,
                                                             const Editor::TranscriptItem& item) {
-    return indexOfId(model.transcriptItems_, item.id());
+    return transcriptIndexOfId(model.transcriptItems_, item.id());
 }
 
 void EditorTranscriptActions::clickTranscriptItem(EditorViewModel& model, const Editor::TranscriptItem& item,
                                                   bool extend) {
-    if (!isSelectable(item)) return;
+    if (!isSelectableTranscriptItem(item)) return;
     auto index = transcriptIndex(model, item);
     if (!index) return;
     const double time = item.span() ? item.span()->lower : 0;
@@ -127,25 +127,25 @@ std::optional<Editor::TranscriptSpan> EditorTranscriptActions::transcriptSelecte
 }
 
 void EditorTranscriptActions::deleteTranscriptSelection(EditorViewModel& model) {
-    if (!isReady(model)) return;
+    if (!transcriptActionsReady(model)) return;
     auto range = transcriptSelectedRange(model);
     if (!range) return;
     Editor::EditorCoordinator& coordinator = *model.coordinator();
     const Editor::TranscriptSpan span = coordinator.transcriptCut(*range, model.transcript_);
-    if (span.upper - span.lower > shortestCut) coordinator.deleteOutputSpan(span.lower, span.upper);
+    if (span.upper - span.lower > shortestTranscriptCut) coordinator.deleteOutputSpan(span.lower, span.upper);
     model.setCurrentTime(std::min(span.lower, coordinator.outputDuration()));
     model.afterEdit();
 }
 
 void EditorTranscriptActions::restore(EditorViewModel& model, const Editor::TranscriptRemovedItem& item) {
-    if (!isReady(model) || model.coordinator()->restoreRefusal(item)) return;
+    if (!transcriptActionsReady(model) || model.coordinator()->restoreRefusal(item)) return;
     model.coordinator()->restore(item);
     model.afterEdit();
 }
 
 void EditorTranscriptActions::fixTranscriptWord(EditorViewModel& model, const Editor::TranscriptWordItem& word,
                                                 const std::string& text) {
-    if (!isReady(model) || text == word.text) return;
+    if (!transcriptActionsReady(model) || text == word.text) return;
     model.coordinator()->fixTranscriptWord(word.transcript, word.word, text);
     model.afterEdit();
 }
@@ -154,7 +154,7 @@ std::string EditorTranscriptActions::transcriptClipLabel(const EditorViewModel& 
     if (!model.coordinator()) return {};
     std::optional<Editor::EditorClip> found;
     for (const auto& clip : model.coordinator()->clips())
-        if (clip.start <= time + clipLabelSlack) found = clip;
+        if (clip.start <= time + transcriptClipLabelSlack) found = clip;
     if (!found) return {};
     return "Clip " + std::to_string(found->index + 1) + " · " + found->sourceName.value_or(model.sourceName());
 }
