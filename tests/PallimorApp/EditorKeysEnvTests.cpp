@@ -41,13 +41,13 @@ Snapshot snapshotOf(EditorViewModel& model) {
 // What one press must leave; a field left empty is not what the key is about.
 struct Press {
     const char* keys;
-    std::optional<double> time;
-    std::optional<bool> playing;
-    std::optional<int> clips;      // absolute
-    std::optional<double> speed;   // at the playhead
-    std::optional<int> zoomsAdded; // against the count when the table began
-    std::optional<int> selected;   // items selected on the timeline
-    std::optional<double> timelineZoom;
+    std::optional<double> time = {};
+    std::optional<bool> playing = {};
+    std::optional<int> clips = {};      // absolute
+    std::optional<double> speed = {};   // at the playhead
+    std::optional<int> zoomsAdded = {}; // against the count when the table began
+    std::optional<int> selected = {};   // items selected on the timeline
+    std::optional<double> timelineZoom = {};
 };
 
 void settle(EditorViewModel& model) {
@@ -67,38 +67,38 @@ TEST(EditorKeysEnv, EachKeyOfTheMapActsOnTheFixtureProject) {
     const double length = model->timelineLength();
     const int zooms = model->coordinator()->zoomRegionCount();
     const Press table[] = {
-        {"Space", {}, true},
-        {"Space", {}, false},
-        {"Home", 0.0},
-        {"Right", frame},
-        {"Shift+Right", 1 + frame},
-        {"Left", 1.0},
-        {"Shift+Left", 0.0},
-        {"Ctrl+Right", length},
-        {"Ctrl+Left", 0.0},
-        {"End", length},
-        {"Home", 0.0},
-        {"Shift+Right", 1.0},
-        {"Shift+Right", 2.0},
-        {"Shift+Right", 3.0},
-        {"T", 3.0, {}, 2},
-        {"S", 3.0, {}, 2, 1.25},
-        {"S", 3.0, {}, 2, 1.5},
-        {"Z", {}, {}, {}, {}, 1},
-        {"Ctrl+Z", {}, {}, {}, {}, 0},
-        {"Ctrl+Shift+Z", {}, {}, {}, {}, 1},
-        {"Escape", {}, {}, {}, {}, 1, 0},
-        {"Shift+Left", 2.0},
-        {"Ctrl+B", 2.0, {}, 3},
-        {"Ctrl+Z", {}, {}, 2},
-        {"Ctrl+Z", {}, {}, 2, {}, 0},
-        {"Ctrl+=", {}, {}, {}, {}, {}, {}, 1.5},
-        {"Ctrl+=", {}, {}, {}, {}, {}, {}, 2.25},
-        {"Ctrl+-", {}, {}, {}, {}, {}, {}, 1.5},
-        {"Ctrl+0", {}, {}, {}, {}, {}, {}, 1.0},
-        {"Home", 0.0},
-        {"Del", 3.0, {}, 1},       // the second clip went; the playhead stands at its start
-        {"Backspace", 3.0, {}, 1}, // nothing selected is left to delete
+        {.keys = "Space", .playing = true},
+        {.keys = "Space", .playing = false},
+        {.keys = "Home", .time = 0.0},
+        {.keys = "Right", .time = frame},
+        {.keys = "Shift+Right", .time = 1 + frame},
+        {.keys = "Left", .time = 1.0},
+        {.keys = "Shift+Left", .time = 0.0},
+        {.keys = "Ctrl+Right", .time = length},
+        {.keys = "Ctrl+Left", .time = 0.0},
+        {.keys = "End", .time = length},
+        {.keys = "Home", .time = 0.0},
+        {.keys = "Shift+Right", .time = 1.0},
+        {.keys = "Shift+Right", .time = 2.0},
+        {.keys = "Shift+Right", .time = 3.0},
+        {.keys = "T", .time = 3.0, .clips = 2},
+        {.keys = "S", .time = 3.0, .clips = 2, .speed = 1.25},
+        {.keys = "S", .time = 3.0, .clips = 2, .speed = 1.5},
+        {.keys = "Z", .zoomsAdded = 1},
+        {.keys = "Ctrl+Z", .zoomsAdded = 0},
+        {.keys = "Ctrl+Shift+Z", .zoomsAdded = 1},
+        {.keys = "Escape", .zoomsAdded = 1, .selected = 0},
+        {.keys = "Shift+Left", .time = 2.0},
+        {.keys = "Ctrl+B", .time = 2.0, .clips = 3},
+        {.keys = "Ctrl+Z", .clips = 2},
+        {.keys = "Ctrl+Z", .clips = 2, .zoomsAdded = 0},
+        {.keys = "Ctrl+=", .timelineZoom = 1.5},
+        {.keys = "Ctrl+=", .timelineZoom = 2.25},
+        {.keys = "Ctrl+-", .timelineZoom = 1.5},
+        {.keys = "Ctrl+0", .timelineZoom = 1.0},
+        {.keys = "Home", .time = 0.0},
+        {.keys = "Del", .time = 3.0, .clips = 1},       // the second clip went; the playhead stands at its start
+        {.keys = "Backspace", .time = 3.0, .clips = 1}, // nothing selected is left to delete
     };
     for (const auto& press : table) {
         SCOPED_TRACE(press.keys);
@@ -112,12 +112,26 @@ TEST(EditorKeysEnv, EachKeyOfTheMapActsOnTheFixtureProject) {
         App::EditorKeyCommands::perform(*model, *command);
         settle(*model);
         Snapshot after = snapshotOf(*model);
-        if (press.time) EXPECT_NEAR(after.time, *press.time, 0.01);
-        if (press.playing) EXPECT_EQ(after.playing, *press.playing);
-        if (press.clips) EXPECT_EQ(after.clips, *press.clips);
-        if (press.speed) EXPECT_EQ(after.speed, *press.speed);
-        if (press.zoomsAdded) EXPECT_EQ(after.zooms - zooms, *press.zoomsAdded);
-        if (press.selected) EXPECT_EQ(after.selected, *press.selected);
-        if (press.timelineZoom) EXPECT_NEAR(after.timelineZoom, *press.timelineZoom, 1e-9);
+        if (press.time) {
+            EXPECT_NEAR(after.time, *press.time, 0.01);
+        }
+        if (press.playing) {
+            EXPECT_EQ(after.playing, *press.playing);
+        }
+        if (press.clips) {
+            EXPECT_EQ(after.clips, *press.clips);
+        }
+        if (press.speed) {
+            EXPECT_EQ(after.speed, *press.speed);
+        }
+        if (press.zoomsAdded) {
+            EXPECT_EQ(after.zooms - zooms, *press.zoomsAdded);
+        }
+        if (press.selected) {
+            EXPECT_EQ(after.selected, *press.selected);
+        }
+        if (press.timelineZoom) {
+            EXPECT_NEAR(after.timelineZoom, *press.timelineZoom, 1e-9);
+        }
     }
 }

@@ -62,10 +62,11 @@ void EditorTranscriptActions::refresh(EditorViewModel& model) {
             if (isSelectableTranscriptItem(item)) items.push_back(item);
     model.transcriptItems_ = std::move(items);
 
-    std::optional<int> lower = lowerId ? transcriptIndexOfId(model.transcriptItems_, *lowerId) : std::nullopt;
-    std::optional<int> upper = upperId ? transcriptIndexOfId(model.transcriptItems_, *upperId) : std::nullopt;
-    if (lower && upper && *lower <= *upper)
-        model.transcriptSelection_ = std::pair{*lower, *upper};
+    // -1: the end's item is gone (or there was no selection).
+    const int lower = lowerId ? transcriptIndexOfId(model.transcriptItems_, *lowerId).value_or(-1) : -1;
+    const int upper = upperId ? transcriptIndexOfId(model.transcriptItems_, *upperId).value_or(-1) : -1;
+    if (lower >= 0 && upper >= 0 && lower <= upper)
+        model.transcriptSelection_ = std::pair{lower, upper};
     else
         model.transcriptSelection_.reset();
     model.transcriptAnchor_ = anchorId ? transcriptIndexOfId(model.transcriptItems_, *anchorId) : std::nullopt;
