@@ -62,6 +62,9 @@ const std::map<std::string, SymbolIconFile>& symbolTable() {
         {"checkmark.shield", {"status", "security-high"}},
         {"arrow.down.to.line", {"actions", "go-bottom"}},
         {"link", {"actions", "insert-link"}},
+        {"music.note", {"mimetypes", "audio-x-generic"}},
+        {"music.quarternote.3", {"emblems", "emblem-music"}},
+        {"folder", {"places", "folder"}},
     };
     return table;
 }

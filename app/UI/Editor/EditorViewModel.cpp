@@ -6,6 +6,7 @@
 #include "PallimorShare/ShareController.h"
 #include "Platform/Async.h"
 #include "app/UI/Detached.h"
+#include "app/UI/Editor/EditorTranscriptActions.h"
 #include "app/UI/Editor/ShareLive.h"
 
 #include <QLoggingCategory>
@@ -275,13 +276,7 @@ void EditorViewModel::afterEdit() {
     runDetached(loadClipThumbnails());
 }
 
-void EditorViewModel::refreshTranscript() {
-    if (!coordinator_) return;
-    auto view = coordinator_->transcript(captionJobs_.pendingSources());
-    transcript_ = std::move(view.paragraphs);
-    transcriptMuted_ = std::move(view.muted);
-    announce();
-}
+void EditorViewModel::refreshTranscript() { EditorTranscriptActions::refresh(*this); }
 
 // --- Playback and the audio tail
 

@@ -34,7 +34,9 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -241,6 +243,46 @@ public:
     void endVoiceoverTake();
     QCoro::Task<std::optional<Editor::EditorAudioClip>> commitVoiceoverTake(Editor::VoiceoverTakePlan plan);
 
+    // --- What the clip, sound, adding, transcript and export actions read and keep (EditorClipActions,
+    // EditorSoundActions, EditorMediaActions, EditorTranscriptActions, EditorExportActions)
+
+    // How the timeline marks one video clip's sound.
+    struct ClipMute {
+        enum class Kind { none, all, partly };
+        Kind kind = Kind::none;
+        std::string label; // partly: "Mic off" or "System audio off"
+        bool operator==(const ClipMute&) const = default;
+    };
+    // What the sound tab edits.
+    struct SoundTarget {
+        enum class Kind { video, voice, music, several, none };
+        Kind kind = Kind::none;
+        std::optional<Editor::EditorClip> clip;           // video
+        std::optional<Editor::EditorAudioClip> audioClip; // voice, music
+        int count = 0;                                    // several
+        bool operator==(const SoundTarget&) const = default;
+    };
+    // A recording of the project library that can be added as a clip.
+    struct LibraryRecording {
+        std::string id;
+        std::string title;
+        std::optional<std::chrono::system_clock::time_point> createdAt;
+        std::filesystem::path video;
+        std::optional<std::filesystem::path> facecam;
+        std::optional<std::int64_t> facecamOffsetMs;
+        std::optional<std::filesystem::path> cursor;
+        bool operator==(const LibraryRecording&) const = default;
+    };
+    // The transcript's selectable items (words and pauses) in order, and the fixed end of a shift-click.
+    const std::vector<Editor::TranscriptItem>& transcriptItems() const { return transcriptItems_; }
+    std::optional<int> transcriptAnchor() const { return transcriptAnchor_; }
+    // Whether an export started from this window is still running.
+    bool isExporting() const { return exportInFlight_; }
+    // The window is closing: a clip, audio or music import still running adds nothing and removes what it copied.
+    // Also run when the model goes.
+    void cancelImports() { importsCancelled_ = true; }
+    bool importsCancelled() const { return importsCancelled_; }
+
 signals:
     // Any published state changed, or the coordinator changed.
     void changed();
@@ -337,6 +379,17 @@ private:
     std::set<std::string> loadingCleanedWaveforms_;
     std::set<std::string> loadingThumbnails_;
     std::optional<std::pair<double, double>> timelinePointer_;
+
+    // Kept by the actions of the files named above, which reach the state through these friends.
+    friend struct EditorClipActions;
+    friend struct EditorSoundActions;
+    friend struct EditorMediaActions;
+    friend struct EditorTranscriptActions;
+    friend struct EditorExportActions;
+    std::vector<Editor::TranscriptItem> transcriptItems_;
+    std::optional<int> transcriptAnchor_;
+    bool exportInFlight_ = false;
+    bool importsCancelled_ = false;
 };
 
 } // namespace App

@@ -1,0 +1,109 @@
+#include "app/UI/Editor/EditorFixture.h"
+
+#include "Platform/Async.h"
+#include "Platform/FileReading.h"
+#include "app/EditorFixtureCLI.h"
+
+#include <nlohmann/json.hpp>
+
+namespace App {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Fixture descriptors are a few hundred bytes.
+constexpr std::size_t fixtureDescriptorSizeLimit = 64 * 1024;
+
+bool isPlainFixtureName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// A named file, when something is there, must be a regular file; the screen video must be there.
+void requireRegularFixtureMedia(const fs::path& file, bool required) {
+    std::error_code error;
+    const bool present = fs::symlink_status(file, error).type() != fs::file_type::not_found && !error;
+    if (!present && !required) return;
+    if (!Platform::isRegularFile(file, Platform::LinkPolicy::refuse))
+        throw EditorFixture::FixtureError("the fixture names media that is not a regular file: " + file.string());
+}
+
+} // namespace
+
+std::optional<MicAudioStatus> micAudioStatus(const std::string& text) {
+    if (text == "audible") return MicAudioStatus::audible;
+    if (text == "silent") return MicAudioStatus::silent;
+    return std::nullopt;
+}
+
+std::string rawValue(MicAudioStatus status) { return status == MicAudioStatus::silent ? "silent" : "audible"; }
+
+EditorFixtureDescriptor EditorFixtureDescriptor::fromJSON(const Platform::json& value) {
+    Platform::JsonReader reader(value);
+    if (!reader.isObject()) reader.fail(Platform::JsonError::Kind::wrongType, "expected an object");
+    EditorFixtureDescriptor descriptor;
+    descriptor.sourceName = reader.string("sourceName");
+    descriptor.screenVideo = reader.string("screenVideo");
+    descriptor.cursorTelemetry = reader.optionalString("cursorTelemetry");
+    descriptor.facecam = reader.optionalString("facecam");
+    descriptor.facecamOffsetMs = reader.optionalInteger("facecamOffsetMs");
+    auto mic = reader.at("micAudioStatus");
+    auto status = App::micAudioStatus(mic.string());
+    if (!status) mic.fail(Platform::JsonError::Kind::outOfRange, "expected \"audible\" or \"silent\"");
+    descriptor.micAudioStatus = *status;
+    descriptor.durationSeconds = reader.number("durationSeconds");
+    descriptor.expectedAutoZoomCount = reader.integer("expectedAutoZoomCount");
+    return descriptor;
+}
+
+Platform::json EditorFixtureDescriptor::toJSON() const {
+    Platform::json value = {{"sourceName", sourceName},
+                            {"screenVideo", screenVideo},
+                            {"micAudioStatus", rawValue(micAudioStatus)},
+                            {"durationSeconds", durationSeconds},
+                            {"expectedAutoZoomCount", expectedAutoZoomCount}};
+    if (cursorTelemetry) value["cursorTelemetry"] = *cursorTelemetry;
+    if (facecam) value["facecam"] = *facecam;
+    if (facecamOffsetMs) value["facecamOffsetMs"] = *facecamOffsetMs;
+    return value;
+}
+
+fs::path EditorFixture::committedBundleDirectory() { return EditorFixtureCLI::committedFixtureFolder(); }
+
+fs::path EditorFixture::file(const std::string& name) const {
+    if (!isPlainFixtureName(name)) throw FixtureError("the fixture names a file outside its folder: \"" + name + "\"");
+    return directory / name;
+}
+
+EditorViewModel::Opening EditorFixture::opening() const {
+    EditorViewModel::Opening opening;
+    opening.screenVideo = screenVideoURL();
+    opening.sourceName = descriptor.sourceName;
+    opening.projectId = projectId;
+    opening.initialCursorVisible = initialCursorVisible;
+    if (initialCursorVisible) opening.initialHighlightClicks = initialHighlightClicks.value_or(false);
+    opening.hasFacecam = descriptor.facecam.has_value();
+    return opening;
+}
+
+EditorFixture EditorFixture::readBlocking(const fs::path& directory) {
+    const std::string text =
+        Platform::readRegularFile(directory / descriptorName, Platform::LinkPolicy::refuse, fixtureDescriptorSizeLimit);
+    EditorFixture fixture;
+    fixture.directory = directory;
+    fixture.descriptor = EditorFixtureDescriptor::fromJSON(Platform::parseJson(text));
+    requireRegularFixtureMedia(fixture.screenVideoURL(), true);
+    for (const auto& companion : {fixture.descriptor.cursorTelemetry, fixture.descriptor.facecam})
+        if (companion) requireRegularFixtureMedia(fixture.file(*companion), false);
+    return fixture;
+}
+
+QCoro::Task<EditorFixture> EditorFixture::read(fs::path directory) {
+    auto job = [directory] { return readBlocking(directory); };
+    auto reading = Platform::runInPool(std::move(job));
+    EditorFixture fixture = co_await std::move(reading);
+    co_return fixture;
+}
+
+} // namespace App

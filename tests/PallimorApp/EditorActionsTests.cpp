@@ -1,0 +1,224 @@
+// The editor's actions over the shared fixture project: clip, selection, speed and sound actions, the transcript's
+// Delete, imports cancelled by a closing window, and one export at a time. Keys and sharing are in the Env suites.
+
+#include "tests/PallimorApp/EditorViewModelSupport.h"
+
+#include "app/UI/Editor/EditorClipActions.h"
+#include "app/UI/Editor/EditorExportActions.h"
+#include "app/UI/Editor/EditorMediaActions.h"
+#include "app/UI/Editor/EditorSoundActions.h"
+#include "app/UI/Editor/EditorTranscriptActions.h"
+#include "tests/support/MediaProbe.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using App::EditorClipActions;
+using App::EditorViewModel;
+using EditorViewModelTest::OpenedFixture;
+using EditorViewModelTest::pumpUntil;
+using Item = Editor::TimelineSelectedItem;
+
+namespace {
+
+// Splits the fixture's one clip at each time (seconds of output).
+void splitAt(EditorViewModel& model, std::initializer_list<double> times) {
+    for (double time : times) {
+        EditorClipActions::selectClipAtOutputTime(model, time);
+        EditorClipActions::splitAtPlayhead(model);
+    }
+    model.coordinator()->clearZoomSelection();
+}
+
+QUuid anyZoom(EditorViewModel& model) {
+    auto pills = model.coordinator()->zoomPills();
+    if (!pills.empty()) return pills.front().id;
+    return model.coordinator()->addManualZoom(0.5).value();
+}
+
+std::vector<std::filesystem::path> addedSourceFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().find(".source-") != std::string::npos) found.push_back(entry.path());
+    return found;
+}
+
+} // namespace
+
+// Every clip selected with a zoom besides: the delete takes the zoom and leaves the clips, so the timeline never
+// ends up without video, and the playhead stays where it was.
+TEST(EditorClipActions, ASelectionOfEveryClipAndAZoomDeletesOnlyTheZoom) {
+    OpenedFixture model;
+    splitAt(*model, {3});
+    auto& coordinator = *model->coordinator();
+    auto clips = coordinator.clips();
+    ASSERT_EQ(clips.size(), 2u);
+    EditorClipActions::selectClip(*model, 0);
+    EditorClipActions::toggleSelection(*model, Item::clip(clips[1].clipID));
+    EXPECT_FALSE(EditorClipActions::canDeleteSelected(*model));
+    EXPECT_EQ(EditorClipActions::deleteSelectedHint(*model), "The only clip can't be deleted");
+
+    const QUuid zoom = anyZoom(*model);
+    const int zoomsBefore = coordinator.zoomRegionCount();
+    EditorClipActions::toggleSelection(*model, Item::zoom(zoom));
+    EXPECT_TRUE(EditorClipActions::canDeleteSelected(*model));
+    EXPECT_EQ(EditorClipActions::deleteSelectedHint(*model), "Delete the 3 selected items (Del)");
+    model->seek(4);
+    EditorClipActions::deleteSelected(*model);
+    EXPECT_EQ(coordinator.clips().size(), 2u);
+    EXPECT_EQ(coordinator.zoomRegionCount(), zoomsBefore - 1);
+    EXPECT_NEAR(model->currentTime(), 4, 0.01) << "no clip went, so the playhead stays";
+}
+
+TEST(EditorClipActions, DeletingClipsPutsThePlayheadAtTheEarliestStart) {
+    OpenedFixture model;
+    splitAt(*model, {2, 4});
+    auto clips = model->coordinator()->clips();
+    ASSERT_EQ(clips.size(), 3u);
+    EditorClipActions::selectClip(*model, 2);
+    EditorClipActions::toggleSelection(*model, Item::clip(clips[1].clipID));
+    EXPECT_EQ(EditorClipActions::deleteSelectedHint(*model), "Delete the 2 selected items (Del)");
+    model->seek(5.5);
+    EditorClipActions::deleteSelected(*model);
+    EXPECT_EQ(model->coordinator()->clips().size(), 1u);
+    EXPECT_NEAR(model->currentTime(), 2, 0.01);
+
+    EXPECT_EQ(EditorClipActions::deleteSelectedHint(*model), "Select a clip or a zoom to delete");
+    model->seek(1);
+    EditorClipActions::selectZoom(*model, anyZoom(*model));
+    EditorClipActions::deleteSelected(*model);
+    EXPECT_NEAR(model->currentTime(), 1, 0.01) << "deleting only a zoom leaves the playhead";
+}
+
+TEST(EditorClipActions, SpeedStepsTheClipUnderThePlayheadAndKeepsItsPicture) {
+    OpenedFixture model;
+    model->seek(3);
+    EXPECT_EQ(EditorClipActions::clipSpeedAtPlayhead(*model), 1.0);
+    EditorClipActions::cycleClipSpeed(*model);
+    EXPECT_EQ(EditorClipActions::clipSpeedAtPlayhead(*model), 1.25);
+    EXPECT_NEAR(model->currentTime(), 3 / 1.25, 0.02) << "the same source frame stays under the playhead";
+    EditorClipActions::setClipSpeed(*model, 2);
+    EXPECT_EQ(EditorClipActions::clipSpeedAtPlayhead(*model), 2.0);
+    EXPECT_NEAR(model->timelineLength(), 3, 0.05);
+
+    model->seek(model->timelineLength());
+    const bool couldUndo = model->coordinator()->canUndo();
+    EditorClipActions::setClipSpeed(*model, std::nan(""));
+    EXPECT_EQ(model->coordinator()->canUndo(), couldUndo);
+}
+
+TEST(EditorSoundActions, TheSoundTabEditsTheSelectedClipOnceAndMarksItMuted) {
+    OpenedFixture model;
+    splitAt(*model, {3});
+    EXPECT_EQ(App::EditorSoundActions::soundTarget(*model).kind, EditorViewModel::SoundTarget::Kind::none);
+    EditorClipActions::selectClip(*model, 0);
+    auto target = App::EditorSoundActions::soundTarget(*model);
+    ASSERT_EQ(target.kind, EditorViewModel::SoundTarget::Kind::video);
+    EditorClipActions::toggleSelection(*model, Item::zoom(anyZoom(*model)));
+    EXPECT_EQ(App::EditorSoundActions::soundTarget(*model).kind, EditorViewModel::SoundTarget::Kind::video)
+        << "a zoom does not count";
+
+    auto& coordinator = *model->coordinator();
+    coordinator.undo(); // the manual zoom, when one was added; harmless otherwise
+    coordinator.redo();
+    const auto sound = target.clip->sound;
+    App::EditorSoundActions::setClipMicVolume(*model, sound.micVolume);
+    EXPECT_EQ(EditorClipActions::selectedClip(*model)->sound, sound) << "the same value records nothing";
+    App::EditorSoundActions::setClipMicMuted(*model, true);
+    App::EditorSoundActions::setClipSystemVolume(*model, 0);
+    auto clip = EditorClipActions::selectedClip(*model).value();
+    EXPECT_TRUE(clip.sound.micMuted);
+    EXPECT_EQ(EditorClipActions::muteState(*model, clip).kind, EditorViewModel::ClipMute::Kind::all);
+
+    App::EditorSoundActions::applySoundToAllClips(*model);
+    for (const auto& each : coordinator.clips())
+        EXPECT_EQ(EditorClipActions::muteState(*model, each).kind, EditorViewModel::ClipMute::Kind::all);
+}
+
+// With the transcript shown and words selected there, Delete cuts the words' stretch, not the timeline's selection.
+TEST(EditorTranscriptActions, DeleteCutsTheSelectedWordsWhileTheTranscriptIsShown) {
+    OpenedFixture model;
+    model->coordinator()->previewTranscript({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}, {4.0, 4.4, "friend"}});
+    model->refreshTranscript();
+    std::vector<Editor::TranscriptItem> items; // the words, without the pauses around them
+    for (const auto& item : model->transcriptItems())
+        if (std::holds_alternative<Editor::TranscriptWordItem>(item.value)) items.push_back(item);
+    ASSERT_EQ(items.size(), 3u);
+    EditorClipActions::selectClip(*model, 0);
+    App::EditorTranscriptActions::setShowsTranscript(*model, true);
+    App::EditorTranscriptActions::clickTranscriptItem(*model, items[0], false);
+    EXPECT_NEAR(model->currentTime(), 1.0, 0.01) << "a click moves the playhead to the word";
+    App::EditorTranscriptActions::clickTranscriptItem(*model, items[1], true);
+    ASSERT_TRUE(model->transcriptSelection());
+    EXPECT_EQ(*model->transcriptSelection(),
+              (std::pair{*App::EditorTranscriptActions::transcriptIndex(*model, items[0]),
+                         *App::EditorTranscriptActions::transcriptIndex(*model, items[1])}));
+    const double before = model->coordinator()->outputDuration();
+    EditorClipActions::deleteSelected(*model);
+    EXPECT_EQ(model->coordinator()->clips().size(), 2u) << "the clip is cut around the words, not deleted";
+    EXPECT_LT(model->coordinator()->outputDuration(), before - 0.5);
+    EXPECT_FALSE(model->transcriptSelection()) << "the cut words are no longer selectable";
+    EXPECT_EQ(App::EditorTranscriptActions::transcriptClipLabel(*model, 0), "Clip 1 \u00B7 recording-e1-fixture");
+}
+
+// Closing the window while a clip is imported: the import adds nothing and leaves no copy beside the recording.
+TEST(EditorMediaActions, AnImportFinishingAfterTheWindowClosedLeavesNothingBehind) {
+    OpenedFixture model;
+    TestSupport::TempDir elsewhere;
+    std::filesystem::copy_file(model->coordinator()->recording()->screenVideo, elsewhere / "other.mp4");
+    const auto folder = model->coordinator()->recording()->screenVideo.parent_path();
+
+    App::EditorMediaActions::ClipImport import;
+    import.file = elsewhere / "other.mp4";
+    import.displayName = "other.mp4";
+    auto importing = App::EditorMediaActions::startClipImport(*model, import);
+    EXPECT_EQ(model->addingClipName(), std::optional<std::string>("other.mp4"));
+    model->cancelImports();
+    Platform::blockOn(std::move(importing));
+    EXPECT_EQ(model->coordinator()->clips().size(), 1u);
+    EXPECT_TRUE(addedSourceFiles(folder).empty());
+    EXPECT_FALSE(model->addingClipName());
+    EXPECT_TRUE(model->coordinator()->addedSourceIDs().empty());
+
+    // A window still open gets the clip.
+    OpenedFixture open;
+    Platform::blockOn(App::EditorMediaActions::startClipImport(*open, import));
+    EXPECT_EQ(open->coordinator()->clips().size(), 2u);
+    EXPECT_FALSE(open->addClipError()) << *open->addClipError();
+    EXPECT_FALSE(open->addingClipName());
+}
+
+// A second start while an export renders does nothing: the first export runs to its end into its own file.
+TEST(EditorExportActions, OneExportAtATime) {
+    OpenedFixture model;
+    TestSupport::TempDir out;
+    App::EditorExportActions::setExportQuality(*model, Editor::EditorExportQuality::p720);
+    auto first = App::EditorExportActions::startExport(*model, out / "first.mp4");
+    EXPECT_EQ(model->exportPhase().kind, App::EditorExportPhase::Kind::rendering);
+    EXPECT_TRUE(model->isExporting());
+    auto second = App::EditorExportActions::startExport(*model, out / "second.mp4");
+    EXPECT_EQ(model->exportDestination(), out / "first.mp4");
+    Platform::blockOn(std::move(second));
+    Platform::blockOn(std::move(first));
+
+    EXPECT_EQ(model->exportPhase(),
+              (App::EditorExportPhase{
+                  App::EditorExportPhase::Kind::done, 1, out / "first.mp4", Editor::EditorExportQuality::p720, {}}));
+    EXPECT_FALSE(model->isExporting());
+    EXPECT_FALSE(std::filesystem::exists(out / "second.mp4"));
+    auto probed = TestSupport::probe(out / "first.mp4");
+    ASSERT_TRUE(probed.opened) << probed.errors;
+    EXPECT_NEAR(std::stod(probed.format.value("duration", "0")), 6, 0.2);
+}
+
+TEST(EditorExportActions, ACancelledExportReturnsToIdle) {
+    OpenedFixture model;
+    TestSupport::TempDir out;
+    auto exporting = App::EditorExportActions::startExport(*model, out / "cancelled.mp4");
+    App::EditorExportActions::cancelExport(*model);
+    Platform::blockOn(std::move(exporting));
+    // A passthrough copy may finish before the cancellation is seen; either way it never reads as failed.
+    EXPECT_NE(model->exportPhase().kind, App::EditorExportPhase::Kind::failed) << model->exportPhase().message;
+    EXPECT_FALSE(model->isExporting());
+}
