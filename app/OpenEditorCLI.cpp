@@ -31,13 +31,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void printLine(const std::string& line) {
+void sayLine(const std::string& line) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
-void printError(const std::string& text) {
+void complain(const std::string& text) {
     std::fputs(("open-editor: " + text + "\n").c_str(), stderr);
     std::fflush(stderr);
 }
@@ -128,15 +128,15 @@ QCoro::Task<void> openWindow(Run* run, EditorFixture fixture, bool silent, std::
     auto making = EditorWindows::makeViewModel(fixture, options);
     std::unique_ptr<EditorViewModel> model = co_await std::move(making);
     if (model->phase() == EditorViewModel::LoadPhase::failed) {
-        printLine("open-editor: recording failed to load \u2014 showing the honest edge.");
+        sayLine("open-editor: recording failed to load \u2014 showing the honest edge.");
     } else {
         auto* coordinator = model->coordinator();
         char duration[64];
         std::snprintf(duration, sizeof duration, "%.2f", coordinator ? coordinator->outputDuration() : 0.0);
         const int zooms =
             coordinator && model->phase() == EditorViewModel::LoadPhase::ready ? coordinator->autoZoomCount() : 0;
-        printLine(std::string("open-editor: loaded. duration ") + duration + "s, auto-zooms " + std::to_string(zooms) +
-                  ". Window is live \u2014 close it to exit.");
+        sayLine(std::string("open-editor: loaded. duration ") + duration + "s, auto-zooms " + std::to_string(zooms) +
+                ". Window is live \u2014 close it to exit.");
     }
     const QString title = QString::fromStdString("Pallimor \u2014 " + fixture.descriptor.sourceName);
     EditorWindowController::Reopen reopen = [fixture, options] {
@@ -153,7 +153,7 @@ QCoro::Task<void> openWindow(Run* run, EditorFixture fixture, bool silent, std::
     co_await std::move(sleeping);
     // A window the user closed first has ended the run already.
     if (!live || live->isClosing()) co_return;
-    printLine("open-editor: --duration elapsed, closing (smoke run).");
+    sayLine("open-editor: --duration elapsed, closing (smoke run).");
     live->close();
 }
 
@@ -216,7 +216,7 @@ int OpenEditorCLI::run(const std::vector<std::string>& arguments) {
     std::string refusal;
     const Options options = parse(arguments, &refusal);
     if (!refusal.empty()) {
-        printError(refusal);
+        complain(refusal);
         return 1;
     }
     const auto application = ModeApplication::make(ModeApplication::Kind::widgets);
@@ -230,12 +230,12 @@ int OpenEditorCLI::run(const std::vector<std::string>& arguments) {
     try {
         resolved = TaskRunner::runToEnd<Resolved>(std::move(resolving));
     } catch (const std::exception& error) {
-        printError(error.what());
+        complain(error.what());
         return 1;
     }
-    printLine("open-editor: opening " + resolved.fixture.screenVideoPath().string());
-    printLine("open-editor: source '" + resolved.fixture.descriptor.sourceName + "', mic " +
-              (options.silent ? "silent (banner ON)" : "audible"));
+    sayLine("open-editor: opening " + resolved.fixture.screenVideoPath().string());
+    sayLine("open-editor: source '" + resolved.fixture.descriptor.sourceName + "', mic " +
+            (options.silent ? "silent (banner ON)" : "audible"));
     {
         Run run;
         runDetached(openWindow(&run, resolved.fixture, options.silent, options.duration));

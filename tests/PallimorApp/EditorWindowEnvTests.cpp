@@ -83,6 +83,8 @@ TEST_F(EditorWindowEnv, OneWindowPerProjectPlaysFromTheSpaceKeyAndCloses) {
     QTest::keyClick(window->window(), Qt::Key_Space);
     EXPECT_TRUE(waitFor([&] { return window->viewModel().currentTime() > 0.5; }, 20'000)) << "the preview plays";
     EXPECT_TRUE(window->viewModel().isPlaying());
+    QTest::keyClick(window->window(), Qt::Key_Space);
+    EXPECT_FALSE(window->viewModel().isPlaying()) << "the same key pauses";
     close(window);
     EXPECT_TRUE(windows.windows().empty());
 }
@@ -128,7 +130,8 @@ TEST_F(EditorWindowEnv, RendersLightAndDark) {
         App::EditorWindowContent content(*model, scheme, {});
         content.resize(EditorWindowController::widestContent, EditorWindowController::tallestContent);
         content.show();
-        ASSERT_TRUE(waitFor([&] { return !content.playerView()->picture().isNull(); }, 30'000));
+        model->seek(2.0);
+        EXPECT_TRUE(waitFor([&] { return !content.playerView()->picture().isNull(); }, 10'000));
         QImage image = content.grab().toImage();
         EXPECT_EQ(image.pixelColor(2, 2), background) << suffix.toStdString();
         App::EditorWindowContent failedContent(*failed, scheme, {});

@@ -57,30 +57,30 @@ TEST(OpenEditorCLI, ResolvesFilesAndFolders) {
                               R"({"sourceName":"Demo","screenVideo":"y.mp4","micAudioStatus":"audible",)"
                               R"("durationSeconds":6,"expectedAutoZoomCount":2})");
 
-    auto one = OpenEditorCLI::resolve((temp / "one").string(), temp);
+    auto one = OpenEditorCLI::resolve((temp / "one").string(), temp.path());
     EXPECT_EQ(one.fixture.descriptor.sourceName, "A");
     EXPECT_EQ(one.fixture.screenVideoPath(), temp / "one" / "A.MP4");
     EXPECT_EQ(one.madeFolder, std::nullopt);
-    auto movie = OpenEditorCLI::resolve((temp / "movie.mov").string(), temp);
+    auto movie = OpenEditorCLI::resolve((temp / "movie.mov").string(), temp.path());
     EXPECT_EQ(movie.fixture.descriptor.screenVideo, "movie.mov");
-    auto described = OpenEditorCLI::resolve((temp / "described").string(), temp);
+    auto described = OpenEditorCLI::resolve((temp / "described").string(), temp.path());
     EXPECT_EQ(described.fixture.descriptor.screenVideo, "y.mp4");
     EXPECT_EQ(described.fixture.directory, temp / "described");
 
     try {
-        OpenEditorCLI::resolve((temp / "two").string(), temp);
+        OpenEditorCLI::resolve((temp / "two").string(), temp.path());
         FAIL() << "two recordings";
     } catch (const OpenEditorCLI::ResolveError& error) {
         EXPECT_STREQ(error.what(), "multiple recordings found \u2014 pass one directly:\n  a.mp4\n  b.mp4");
     }
     try {
-        OpenEditorCLI::resolve((temp / "empty").string(), temp);
+        OpenEditorCLI::resolve((temp / "empty").string(), temp.path());
         FAIL() << "no recording";
     } catch (const OpenEditorCLI::ResolveError& error) {
         EXPECT_EQ(std::string(error.what()), "no .mp4 screen recording found in " + (temp / "empty").string());
     }
     try {
-        OpenEditorCLI::resolve((temp / "missing").string(), temp);
+        OpenEditorCLI::resolve((temp / "missing").string(), temp.path());
         FAIL() << "nothing there";
     } catch (const OpenEditorCLI::ResolveError& error) {
         EXPECT_EQ(std::string(error.what()), "no such file or folder: " + (temp / "missing").string());

@@ -41,7 +41,7 @@ TEST(OpenEditorEnv, SmokeRunMapsPlaysAndClosesByItselfLeavingNothingBehind) {
     waited.start();
     bool mapped = false;
     while (!mapped && run.state() == QProcess::Running && waited.elapsed() < 60'000) {
-        mapped = !visibleWindows("Pallimor \u2014 Onboarding walkthrough").empty();
+        mapped = !visibleWindows("Onboarding walkthrough").empty();
         if (!mapped) QThread::msleep(200);
     }
     EXPECT_TRUE(mapped) << "the editor window appeared on the display";

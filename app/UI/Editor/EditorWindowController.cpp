@@ -128,8 +128,9 @@ EditorWindowController::EditorWindowController(std::unique_ptr<EditorViewModel> 
 
 EditorWindowController::~EditorWindowController() {
     if (filtering_) qApp->removeEventFilter(this);
-    // The panel's session holds the view model weakly; it goes first.
+    // The panel's session holds the view model weakly, and the window's content watches the model: both go first.
     voiceover_.reset();
+    window_.reset();
 }
 
 QWidget* EditorWindowController::window() const { return window_.get(); }

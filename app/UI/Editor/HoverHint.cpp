@@ -22,6 +22,8 @@ HoverHint::HoverHint(QWidget* control, const QString& text) : QObject(control), 
     control->setAccessibleDescription(text);
 }
 
+HoverHint::~HoverHint() { cancel(); }
+
 HoverHint* HoverHint::attach(QWidget* control, const QString& text) {
     if (auto* existing = control->findChild<HoverHint*>(QString(), Qt::FindDirectChildrenOnly)) {
         existing->setText(text);
@@ -83,7 +85,6 @@ bool HoverHint::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::Leave:
         case QEvent::Hide:
-        case QEvent::Destroy:
             cancel();
             break;
         default:

@@ -31,6 +31,8 @@ public:
 
     // The control's hint, made on the first call and owned by the control; later calls change its text.
     static HoverHint* attach(QWidget* control, const QString& text);
+    // Goes with its control, taking its hint off the screen.
+    ~HoverHint() override;
 
     const QString& text() const { return text_; }
     void setText(const QString& text);

@@ -35,7 +35,7 @@ QFont sized(double points, QFont::Weight weight = QFont::Normal, bool monospaced
     return PMFont::make(points, weight, monospaced);
 }
 
-QLabel* label(const QFont& font, const QColor& color, QWidget* parent, bool wraps = false) {
+QLabel* panelLabel(const QFont& font, const QColor& color, QWidget* parent, bool wraps = false) {
     auto* text = new QLabel(parent);
     text->setFont(font);
     QPalette colors = text->palette();
@@ -45,7 +45,7 @@ QLabel* label(const QFont& font, const QColor& color, QWidget* parent, bool wrap
     return text;
 }
 
-using Kind = VoiceoverSession::Phase::Kind;
+using PhaseKind = VoiceoverSession::Phase::Kind;
 
 } // namespace
 
@@ -70,7 +70,7 @@ protected:
         painter.drawEllipse(QRectF(1, 1, recordDiameter - 2, recordDiameter - 2));
         const QPointF centre(recordDiameter / 2.0, recordDiameter / 2.0);
         painter.setPen(Qt::NoPen);
-        if (phase_.kind == Kind::recording || phase_.kind == Kind::saving) {
+        if (phase_.kind == PhaseKind::recording || phase_.kind == PhaseKind::saving) {
             painter.setBrush(palette_.accent);
             QRectF square(0, 0, stopSide, stopSide);
             square.moveCenter(centre);
@@ -78,12 +78,12 @@ protected:
             return;
         }
         QColor face = palette_.accent;
-        if (phase_.kind == Kind::countdown) face.setAlphaF(countdownOpacity);
+        if (phase_.kind == PhaseKind::countdown) face.setAlphaF(countdownOpacity);
         painter.setBrush(face);
         QRectF circle(0, 0, faceDiameter, faceDiameter);
         circle.moveCenter(centre);
         painter.drawEllipse(circle);
-        if (phase_.kind == Kind::countdown) {
+        if (phase_.kind == PhaseKind::countdown) {
             painter.setPen(Qt::white);
             painter.setFont(sized(26, QFont::Bold));
             painter.drawText(circle, Qt::AlignCenter, QString::number(phase_.secondsLeft));
@@ -157,7 +157,7 @@ void VoiceoverPanelView::build() {
 
     auto* micRow = new QHBoxLayout();
     micRow->setSpacing(6);
-    auto* glyph = label(sized(12), palette_.text2, this);
+    auto* glyph = panelLabel(sized(12), palette_.text2, this);
     glyph->setText(QString::fromUtf8("\xF0\x9F\x8E\x99")); // the microphone
     micRow->addWidget(glyph);
     mic_ = new QToolButton(this);
@@ -167,7 +167,7 @@ void VoiceoverPanelView::build() {
     mic_->setPopupMode(QToolButton::InstantPopup);
     mic_->setMenu(new QMenu(mic_));
     micRow->addWidget(mic_, 1);
-    disconnected_ = label(sized(10), orange, this);
+    disconnected_ = panelLabel(sized(10), orange, this);
     disconnected_->setText("Chosen mic disconnected");
     micRow->addWidget(disconnected_);
     column->addLayout(micRow);
@@ -182,9 +182,9 @@ void VoiceoverPanelView::build() {
     recordRow->addWidget(record_);
     auto* clockColumn = new QVBoxLayout();
     clockColumn->setSpacing(4);
-    clock_ = label(sized(22, QFont::DemiBold, true), palette_.text, this);
+    clock_ = panelLabel(sized(22, QFont::DemiBold, true), palette_.text, this);
     clock_->setObjectName("voiceoverClock");
-    status_ = label(sized(11), palette_.text2, this, true);
+    status_ = panelLabel(sized(11), palette_.text2, this, true);
     status_->setObjectName("voiceoverStatus");
     clockColumn->addWidget(clock_);
     clockColumn->addWidget(status_);
@@ -197,11 +197,11 @@ void VoiceoverPanelView::build() {
     auto* volumeColumn = new QVBoxLayout();
     volumeColumn->setSpacing(4);
     auto* volumeRow = new QHBoxLayout();
-    auto* volumeTitle = label(sized(11), palette_.text2, this);
+    auto* volumeTitle = panelLabel(sized(11), palette_.text2, this);
     volumeTitle->setText("Input volume");
     volumeRow->addWidget(volumeTitle);
     volumeRow->addStretch(1);
-    volume_ = label(sized(11, QFont::Normal, true), palette_.text, this);
+    volume_ = panelLabel(sized(11, QFont::Normal, true), palette_.text, this);
     volumeRow->addWidget(volume_);
     volumeColumn->addLayout(volumeRow);
     slider_ = new QSlider(Qt::Horizontal, this);
@@ -218,9 +218,9 @@ void VoiceoverPanelView::build() {
         auto* row = new QHBoxLayout();
         auto* texts = new QVBoxLayout();
         texts->setSpacing(1);
-        auto* heading = label(sized(12), palette_.text, this);
+        auto* heading = panelLabel(sized(12), palette_.text, this);
         heading->setText(title);
-        auto* sub = label(sized(10), palette_.text3, this);
+        auto* sub = panelLabel(sized(10), palette_.text3, this);
         sub->setText(subtitle);
         texts->addWidget(heading);
         texts->addWidget(sub);
@@ -243,12 +243,12 @@ void VoiceoverPanelView::build() {
         if (session_) session_->setMuteProject(!session_->muteProject());
     });
 
-    note_ = label(sized(11), orange, this, true);
-    error_ = label(sized(11), red, this, true);
-    warning_ = label(sized(11), orange, this, true);
+    note_ = panelLabel(sized(11), orange, this, true);
+    error_ = panelLabel(sized(11), red, this, true);
+    warning_ = panelLabel(sized(11), orange, this, true);
     error_->setObjectName("voiceoverError");
     warning_->setObjectName("voiceoverWarning");
-    footnote_ = label(sized(10), palette_.text3, this, true);
+    footnote_ = panelLabel(sized(10), palette_.text3, this, true);
     for (QLabel* line : {note_, error_, warning_, footnote_}) column->addWidget(line);
 }
 
@@ -266,7 +266,7 @@ void VoiceoverPanelView::rebuildMenu() {
 void VoiceoverPanelView::refresh() {
     if (!session_) return;
     const VoiceoverSession& s = *session_;
-    const bool idle = s.phase().kind == Kind::idle;
+    const bool idle = s.phase().kind == PhaseKind::idle;
     const QString micName = QString::fromStdString(s.micName());
     if (mic_->text() != micName) {
         mic_->setText(micName);
@@ -277,7 +277,7 @@ void VoiceoverPanelView::refresh() {
     disconnected_->setVisible(s.chosenMicDisconnected());
 
     record_->setPhase(s.phase());
-    record_->setEnabled(!s.micError() && s.phase().kind != Kind::saving);
+    record_->setEnabled(!s.micError() && s.phase().kind != PhaseKind::saving);
     const QString tip = idle ? "Record a voiceover from the playhead" : "Stop and keep the take";
     record_->setToolTip(tip);
     record_->setAccessibleName(tip);
@@ -285,7 +285,7 @@ void VoiceoverPanelView::refresh() {
     clock_->setText(QString::fromStdString(clock(s.elapsed())));
     status_->setText(QString::fromStdString(s.status()));
     QPalette colors = status_->palette();
-    colors.setColor(QPalette::WindowText, s.phase().kind == Kind::recording ? palette_.accent : palette_.text2);
+    colors.setColor(QPalette::WindowText, s.phase().kind == PhaseKind::recording ? palette_.accent : palette_.text2);
     status_->setPalette(colors);
     meter_->setLevel(s.level());
 

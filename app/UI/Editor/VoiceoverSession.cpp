@@ -31,7 +31,7 @@ constexpr double levelFall = 0.82;
 constexpr float silentPeakDB = -120;
 constexpr float unheardDB = -50;
 
-std::string ellipsis() { return "\u2026"; }
+std::string ellipsisText() { return "\u2026"; }
 
 // Hands work from the recorder's or the sound server's thread to the main thread; nothing once the session is gone.
 template <typename Work>
@@ -346,7 +346,7 @@ void VoiceoverSession::startCountdown() {
     viewModel_->setVoiceoverLocked(true);
     countdownLeft_ = countdownSeconds;
     setPhase(Phase::countdown(countdownLeft_));
-    setStatus("Starting in " + std::to_string(countdownLeft_) + ellipsis());
+    setStatus("Starting in " + std::to_string(countdownLeft_) + ellipsisText());
     countdownTimer_.start();
 }
 
@@ -357,7 +357,7 @@ void VoiceoverSession::countdownStep() {
     }
     if (--countdownLeft_ > 0) {
         setPhase(Phase::countdown(countdownLeft_));
-        setStatus("Starting in " + std::to_string(countdownLeft_) + ellipsis());
+        setStatus("Starting in " + std::to_string(countdownLeft_) + ellipsisText());
         return;
     }
     countdownTimer_.stop();
@@ -443,7 +443,7 @@ QCoro::Task<void> VoiceoverSession::stop() {
     if (phase_.kind != Phase::Kind::recording || !recorder_) co_return;
     QPointer<VoiceoverSession> self(this);
     setPhase({Phase::Kind::saving, 0});
-    setStatus("Saving" + ellipsis());
+    setStatus("Saving" + ellipsisText());
     ticker_.stop();
     auto recorder = recorder_;
     auto stopping = recorder->stopTake();
