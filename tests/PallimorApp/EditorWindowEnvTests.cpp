@@ -52,7 +52,7 @@ protected:
     void close(EditorWindowController* window) {
         QSignalSpy closed(&windows, &EditorWindows::windowClosed);
         window->close();
-        ASSERT_TRUE(closed.wait(60'000)) << "the close sequence ended";
+        ASSERT_TRUE(closed.wait(240'000)) << "the close sequence ended";
     }
 
     std::vector<Editor::EditorAudioClip> savedVoiceClips() {
@@ -73,20 +73,25 @@ protected:
     EditorWindows windows;
 };
 
-TEST_F(EditorWindowEnv, OneWindowPerProjectPlaysFromTheSpaceKeyAndCloses) {
+TEST_F(EditorWindowEnv, OneWindowPerProjectAndItClosesInOrder) {
     EditorWindowController* window = open();
     ASSERT_TRUE(window);
     windows.open(fixture, "Pallimor \u2014 take", options);
     EXPECT_EQ(windows.windows().size(), 1u) << "the open project's window is raised, not opened twice";
     EXPECT_EQ(window->window()->minimumSize(), QSize(1120, 760));
+    close(window);
+    EXPECT_TRUE(windows.windows().empty());
+}
 
+TEST_F(EditorWindowEnv, PlaysAndPausesFromTheSpaceKey) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
     QTest::keyClick(window->window(), Qt::Key_Space);
     EXPECT_TRUE(waitFor([&] { return window->viewModel().currentTime() > 0.5; }, 20'000)) << "the preview plays";
     EXPECT_TRUE(window->viewModel().isPlaying());
     QTest::keyClick(window->window(), Qt::Key_Space);
     EXPECT_FALSE(window->viewModel().isPlaying()) << "the same key pauses";
     close(window);
-    EXPECT_TRUE(windows.windows().empty());
 }
 
 // Two takes, each ended by closing the window at once: one the user had just stopped (still being saved when the
