@@ -52,7 +52,8 @@ protected:
     void close(EditorWindowController* window) {
         QSignalSpy closed(&windows, &EditorWindows::windowClosed);
         window->close();
-        ASSERT_TRUE(closed.wait(240'000)) << "the close sequence ended";
+        // With nothing to await the sequence ends inside the close itself.
+        ASSERT_TRUE(!closed.isEmpty() || closed.wait(60'000)) << "the close sequence ended";
     }
 
     std::vector<Editor::EditorAudioClip> savedVoiceClips() {
