@@ -8,6 +8,7 @@
 #include "app/FacecamBubbleProofCLI.h"
 #include "app/HeadlessCLI.h"
 #include "app/OnboardingRenderCLI.h"
+#include "app/OpenEditorCLI.h"
 #include "app/PallimorApp.h"
 #include "app/PopoverRenderCLI.h"
 #include "app/ProjectLibraryRenderCLI.h"
@@ -44,7 +45,7 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
         developerMode<ProjectLibraryRenderCLI>("ProjectLibraryRenderCLI"),
         developerMode<EditorFixtureCLI>("EditorFixtureCLI"),
         unavailable("EditorRenderCLI", {"render-editor"}),
-        unavailable("OpenEditorCLI", {"open-editor"}),
+        developerMode<OpenEditorCLI>("OpenEditorCLI"),
         developerMode<VerifyDisplayCLI>("VerifyDisplayCLI"),
         developerMode<VerifyAreaCLI>("VerifyAreaCLI"),
         developerMode<AreaOverlayCLI>("AreaOverlayCLI"),

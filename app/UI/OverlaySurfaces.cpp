@@ -2,11 +2,13 @@
 
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/ScreenCapturer.h"
+#include "PallimorCloud/PallimorConfig.h"
 #include "Platform/X11Connection.h"
 #include "Platform/X11Displays.h"
 #include "app/AppLog.h"
 #include "app/UI/AreaSelectionOverlayController.h"
 #include "app/UI/CountdownOverlayController.h"
+#include "app/UI/Editor/EditorWindows.h"
 #include "app/UI/FacecamBubbleWindowController.h"
 #include "app/UI/HUDWindowController.h"
 #include "app/UI/RecorderModel.h"
@@ -145,6 +147,16 @@ CaptureEngine::ScreenCapturerFactory OverlaySurfaces::capturerFactory() {
         }
         return CaptureEngine::ScreenCapturer::make(std::move(options), std::move(onFailure), std::move(excluded));
     };
+}
+
+void OverlaySurfaces::openEditor(const EditorOpenRequest& request, std::function<void()> closed) {
+    EditorFixture fixture = EditorFixture::forProject(request.recording, request.projectId);
+    fixture.initialCursorVisible = request.initialCursorVisible;
+    fixture.initialHighlightClicks = request.initialHighlightClicks;
+    EditorWindows::Options options;
+    options.projectsDirectory = PallimorCloud::PallimorConfig::projectsDirectory();
+    EditorWindows::shared().open(std::move(fixture), QString::fromStdString(request.windowTitle), std::move(options),
+                                 std::move(closed));
 }
 
 } // namespace App

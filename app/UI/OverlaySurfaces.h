@@ -45,6 +45,8 @@ public:
     bool isHUDVisible() const override;
     void showFacecamBubble() override;
     void hideFacecamBubble() override;
+    // Opens the project in the application's editor windows (one per project).
+    void openEditor(const EditorOpenRequest& request, std::function<void()> closed) override;
 
     // Builds the heads-up panel over the model's state and actions; `model` outlives these surfaces' use of it.
     void attachRecorder(RecorderModel& model);

@@ -352,9 +352,9 @@ TEST_F(ApplicationEnv, RecordShortcutTogglesATakeAndIsGivenBackOnQuit) {
 }
 
 // The popover's own controls drive a take: Window, the listed window, Record, then Record again from the reopened
-// popover. Places come from the popover's geometry and its fixed layout (the mode control at its top, the record
-// button above the bottom bar).
-TEST_F(ApplicationEnv, PopoverChoosesTheWindowAndItsRecordButtonStartsAndStopsTheTake) {
+// popover; the take then opens in its editor window. Places come from the popover's geometry and its fixed layout (the
+// mode control at its top, the record button above the bottom bar).
+TEST_F(ApplicationEnv, PopoverChoosesTheWindowAndItsRecordButtonStartsAndStopsTheTakeWhoseEditorOpens) {
     QProcess window;
     window.setProcessEnvironment(environment());
     window.start("xmessage", {"-geometry", "400x300+200+200", "a window to record"});
@@ -423,6 +423,10 @@ TEST_F(ApplicationEnv, PopoverChoosesTheWindowAndItsRecordButtonStartsAndStopsTh
     EXPECT_LE(width, 420);
     EXPECT_GE(height, 300);
     EXPECT_LE(height, 340);
+
+    // The finished take became a project, and its editor window opened.
+    auto editors = waitForOurWindows("Pallimor \u2014 " + take.stem().string(), 90'000);
+    EXPECT_EQ(editors.size(), 1u) << application.readAllStandardError().toStdString();
     stop(window);
 }
 

@@ -134,7 +134,7 @@ public:
     std::optional<std::string> language = "en-US";
 };
 
-TEST(ShareLiveController, ClosuresFollowTheEditorAndTheSizeIsMeasuredOnce) {
+TEST(ShareLiveController, ClosuresFollowTheEditorAndTheSizeIsMeasuredAtEachRender) {
     TestSupport::TempDir temp;
     CloudTests::ScopedEnvironment env;
     env.set("XDG_DATA_HOME", (temp / "data").string());
@@ -147,7 +147,7 @@ TEST(ShareLiveController, ClosuresFollowTheEditorAndTheSizeIsMeasuredOnce) {
     EXPECT_EQ(controller->durationMs(), 12346);
     EXPECT_EQ(controller->declaredHeight(), 1080);
     quality = EditorExportQuality::p720;
-    EXPECT_EQ(controller->declaredHeight(), 1080) << "measured when the controller was made";
+    EXPECT_EQ(controller->declaredHeight(), 1080) << "nothing rendered at 720p yet";
 
     auto saved = temp / "saved.mp4";
     Platform::blockOn(controller->saveToFile(saved));
@@ -155,6 +155,7 @@ TEST(ShareLiveController, ClosuresFollowTheEditorAndTheSizeIsMeasuredOnce) {
     EXPECT_EQ(coordinator->exports[0].url, saved);
     EXPECT_EQ(coordinator->exports[0].quality, EditorExportQuality::p720);
     EXPECT_FALSE(coordinator->exports[0].burnsCaptions);
+    EXPECT_EQ(controller->declaredHeight(), 720) << "the size of the video just rendered, not of an earlier choice";
 
     coordinator.reset();
     Platform::blockOn(controller->saveToFile(temp / "again.mp4"));

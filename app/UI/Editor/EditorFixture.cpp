@@ -3,8 +3,12 @@
 #include "Platform/Async.h"
 #include "Platform/FileReading.h"
 #include "app/EditorFixtureCLI.h"
+#include "app/UI/TakeRegistration.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <limits>
 
 namespace App {
 
@@ -104,6 +108,39 @@ QCoro::Task<EditorFixture> EditorFixture::read(fs::path directory) {
     auto reading = Platform::runInPool(std::move(job));
     EditorFixture fixture = co_await std::move(reading);
     co_return fixture;
+}
+
+EditorFixtureDescriptor EditorFixtureDescriptor::forPlainRecording(const std::filesystem::path& file) {
+    EditorFixtureDescriptor descriptor;
+    descriptor.sourceName = file.stem().string();
+    descriptor.screenVideo = file.filename().string();
+    return descriptor;
+}
+
+EditorFixture EditorFixture::forRecording(const CaptureEngine::RecordingArtifacts& artifacts) {
+    EditorFixture fixture;
+    fixture.descriptor.sourceName = TakeRegistration::handoff(artifacts).sourceName.value_or("");
+    fixture.descriptor.screenVideo = artifacts.screenVideo.filename().string();
+    if (artifacts.cursorTelemetry) fixture.descriptor.cursorTelemetry = artifacts.cursorTelemetry->filename().string();
+    if (artifacts.facecam) fixture.descriptor.facecam = artifacts.facecam->filename().string();
+    if (artifacts.facecamOffsetMs) fixture.descriptor.facecamOffsetMs = *artifacts.facecamOffsetMs;
+    fixture.directory = artifacts.screenVideo.parent_path();
+    return fixture;
+}
+
+EditorFixture EditorFixture::forProject(const Editor::RecordingHandoffFields& recording, const std::string& projectId) {
+    CaptureEngine::RecordingArtifacts artifacts;
+    artifacts.screenVideo = recording.screenVideoPath;
+    if (recording.facecamVideoPath) artifacts.facecam = std::filesystem::path(*recording.facecamVideoPath);
+    // A stored offset outside what a take can have is kept at the nearest one, never wrapped.
+    if (recording.facecamOffsetMs)
+        artifacts.facecamOffsetMs = static_cast<int>(std::clamp<int64_t>(
+            *recording.facecamOffsetMs, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    if (recording.cursorTelemetryPath)
+        artifacts.cursorTelemetry = std::filesystem::path(*recording.cursorTelemetryPath);
+    EditorFixture fixture = forRecording(artifacts);
+    fixture.projectId = projectId;
+    return fixture;
 }
 
 } // namespace App

@@ -12,6 +12,8 @@
 //
 // Values; `read` reads the disk on the pool and resumes on the calling (main) thread.
 
+#include "CaptureEngine/RecordingArtifacts.h"
+#include "Editor/Project/RecordingHandoff.h"
 #include "app/UI/Editor/EditorViewModel.h"
 
 #include "Platform/Error.h"
@@ -47,6 +49,8 @@ struct EditorFixtureDescriptor {
     static EditorFixtureDescriptor fromJSON(const Platform::json& value);
     // Absent optional keys are left out, never written as null.
     Platform::json toJSON() const;
+    // A plain recording: the file's name without its extension as source name, nothing beside it named.
+    static EditorFixtureDescriptor forPlainRecording(const std::filesystem::path& file);
 };
 
 struct EditorFixture {
@@ -63,6 +67,13 @@ struct EditorFixture {
     std::optional<std::string> projectId;
     std::optional<bool> initialCursorVisible;
     std::optional<bool> initialHighlightClicks; // used only with `initialCursorVisible`; absent counts as false
+
+    // A finished take, not (yet) a project: microphone audible, no duration, no expected zooms. The cursor
+    // telemetry and the facecam movie are expected beside the screen video, where the capture engine writes them.
+    static EditorFixture forRecording(const CaptureEngine::RecordingArtifacts& artifacts);
+    // A stored project's take. The name shown always comes from the screen video's file name, whatever the
+    // record's own `sourceName` says.
+    static EditorFixture forProject(const Editor::RecordingHandoffFields& recording, const std::string& projectId);
 
     // The committed fixture of the source tree this program was built from (developer modes only).
     static std::filesystem::path committedBundleDirectory();

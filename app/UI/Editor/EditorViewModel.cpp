@@ -75,12 +75,16 @@ struct EditorViewModel::AudioTail {
     int observer = 0;
 };
 
-double EditorViewModel::LiveTake::peak(long from, long to) const {
-    long size = static_cast<long>(levels.size());
-    from = std::clamp(from, 0L, size);
-    to = std::clamp(to, 0L, size);
-    if (from >= to) return 0;
-    return *std::max_element(levels.begin() + from, levels.begin() + to);
+double EditorViewModel::LiveTake::peak(double from, double to) const {
+    if (levels.empty() || std::isnan(from) || std::isnan(to)) return 0;
+    const double last = static_cast<double>(levels.size() - 1);
+    // Bucket numbers are clamped as doubles first, so a time far outside the take cannot overflow the index.
+    auto bucket = [this](double time) { return std::trunc((time - start) * takeLevelsPerSecond); };
+    const double first = std::clamp(bucket(std::min(from, to)), 0.0, last);
+    double end = bucket(std::max(from, to));
+    end = end < 1 ? first : std::clamp(end, first, last);
+    auto begin = levels.begin() + static_cast<long>(first);
+    return *std::max_element(begin, levels.begin() + static_cast<long>(end) + 1);
 }
 
 // --- Construction
@@ -116,8 +120,9 @@ EditorViewModel::~EditorViewModel() {
     dropAudioTail();
 }
 
-std::unique_ptr<EditorViewModel> EditorViewModel::failed(Failure failure, std::optional<MicAudioStatus> micStatus) {
-    std::string name = failure.title;
+std::unique_ptr<EditorViewModel> EditorViewModel::failed(Failure failure, std::optional<MicAudioStatus> micStatus,
+                                                         std::string sourceName) {
+    std::string name = sourceName.empty() ? failure.title : std::move(sourceName);
     return std::make_unique<EditorViewModel>(std::move(name), std::nullopt, micStatus.value_or(MicAudioStatus::audible),
                                              nullptr, nullptr, LoadPhase::failed, 0, false, std::move(failure),
                                              std::nullopt);
@@ -132,9 +137,11 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
     auto opening_ = Editor::openEditor(request, phase, store, std::move(edit));
     std::optional<Editor::EditorOpening> opened = co_await std::move(opening_);
     if (!opened || !opened->playback) {
-        co_return failed(
-            Failure{"This recording couldn't be opened", "The file could not be read.", opening.screenVideo.string()},
-            micStatus);
+        co_return failed(Failure{"This recording couldn't be opened",
+                                 "The capture file looks incomplete \u2014 it may still be finishing, or it was moved. "
+                                 "Your original is untouched.",
+                                 opening.screenVideo.string()},
+                         micStatus, opening.sourceName);
     }
     auto player = std::make_unique<Platform::Player>();
     player->replaceCurrentItem(std::make_shared<Platform::PlayerItem>(opened->playback->item));
@@ -151,7 +158,8 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
     auto thumbnails = model->loadClipThumbnails();
     co_await std::move(thumbnails);
     model->refreshTranscript();
-    if (opening.projectId && store) {
+    // Sharing needs the project's id, not its store: a window that saves nothing can still share.
+    if (opening.projectId) {
         auto quality = [self] { return self ? self->exportQuality_ : Editor::EditorExportQuality::source; };
         try {
             auto making =

@@ -30,6 +30,7 @@
 #include "Editor/Session/EditorAutosave.h"
 #include "Editor/Session/EditorOpening.h"
 #include "Platform/media/Player.h"
+#include "app/UI/Editor/EditorValueTypes.h"
 #include "app/UI/Editor/TimelineViewport.h"
 
 #include <QCoroTask>
@@ -51,25 +52,6 @@ class ShareController;
 
 namespace App {
 
-// Whether a recording's microphone picked up sound.
-enum class MicAudioStatus { audible, silent };
-
-enum class EditorInspectorTab { zoom, background, cursor, facecam, crop, sound, captions };
-// "zoom", "background", …; none for any other text.
-std::optional<EditorInspectorTab> editorInspectorTab(const std::string& raw);
-std::string rawValue(EditorInspectorTab tab);
-
-struct EditorExportPhase {
-    enum class Kind { rendering, done, failed, idle };
-    Kind kind = Kind::idle;
-    double progress = 0;                                                       // rendering
-    std::filesystem::path url;                                                 // done
-    Editor::EditorExportQuality quality = Editor::EditorExportQuality::source; // done
-    std::string message;                                                       // failed
-
-    bool operator==(const EditorExportPhase&) const = default;
-};
-
 class EditorViewModel : public QObject {
     Q_OBJECT
 
@@ -89,8 +71,9 @@ public:
         std::vector<double> levels;    // bar heights 0 … 1
         std::vector<double> rawLevels; // as the recorder delivered them
         bool operator==(const LiveTake&) const = default;
-        // The highest level between two indexes (clamped to the take); 0 for an empty range.
-        double peak(long from, long to) const;
+        // The highest level between two timeline times (in either order), each clamped to the take's buckets;
+        // 0 without levels.
+        double peak(double from, double to) const;
     };
     struct AudioRoles {
         bool microphone = false;
@@ -114,7 +97,9 @@ public:
     make(Opening opening, LoadPhase phase, std::optional<MicAudioStatus> micStatus, double currentTime, bool isPlaying,
          std::optional<Editor::ProjectStore> store, bool startsVoiceCleanup,
          std::function<void(Editor::EditorCoordinator&)> edit = {});
-    static std::unique_ptr<EditorViewModel> failed(Failure failure, std::optional<MicAudioStatus> micStatus);
+    // The model of a window whose recording could not be opened; it shows `sourceName` (the title without one).
+    static std::unique_ptr<EditorViewModel> failed(Failure failure, std::optional<MicAudioStatus> micStatus,
+                                                   std::string sourceName = {});
 
     // Takes ownership of the coordinator, its autosave and the player.
     EditorViewModel(std::string sourceName, std::optional<std::int64_t> sourceByteSize, MicAudioStatus micAudioStatus,

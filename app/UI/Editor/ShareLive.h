@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -49,7 +50,8 @@ using Quality = std::function<Editor::EditorExportQuality()>;
 
 // The editor window's share controller over its coordinator (main thread; the caller owns the result). The
 // closures hold the coordinator weakly: once it is gone a render or captions write fails and a poster is none.
-// The output size is measured once, here; duration, quality and fingerprint follow the editor at each call.
+// The output size is measured here and again at every render, so an upload declares the size of the video it
+// carries; duration, quality and fingerprint follow the editor at each call.
 template <typename Coordinator>
 QCoro::Task<PallimorShare::ShareController*> makeController(std::string projectId, Coordinator* coordinator,
                                                             std::string title, Quality quality);
@@ -66,10 +68,23 @@ public:
     CoordinatorGone() : std::runtime_error("the editor was closed") {}
 };
 
+// The output size the share declares: measured when the controller is made, and again by every render.
+struct MeasuredSize {
+    int width = 0;
+    int height = 0;
+};
+
 template <typename Coordinator>
 QCoro::Task<bool> render(QPointer<Coordinator> coordinator, Editor::EditorExportQuality quality,
-                         std::filesystem::path destination, PallimorShare::ShareController::Progress progress) {
+                         std::filesystem::path destination, PallimorShare::ShareController::Progress progress,
+                         std::shared_ptr<MeasuredSize> size) {
     if (!coordinator) throw CoordinatorGone();
+    // A crop, an aspect or a quality chosen since the controller was made changes the size of what is uploaded:
+    // the share declares the size of the video it renders now.
+    auto measuring = coordinator->outputPixelSize(quality);
+    auto measured = co_await std::move(measuring);
+    if (!coordinator) throw CoordinatorGone();
+    *size = MeasuredSize{measured.width, measured.height};
     // Captions travel as their own file beside a shared video, never burnt into it.
     auto exporting = coordinator->exportMP4(destination, quality, false, progress);
     auto result = co_await std::move(exporting);
@@ -113,17 +128,19 @@ QCoro::Task<PallimorShare::ShareController*> makeController(std::string projectI
     auto measuring = coordinator->outputPixelSize(shareQuality(quality()));
     auto size = co_await std::move(measuring);
 
+    auto measured = std::make_shared<detail::MeasuredSize>(detail::MeasuredSize{size.width, size.height});
     auto* uploader = new PallimorShare::ShareUploader(uploaderFactory());
-    auto metadata = [weak, title, width = size.width, height = size.height] {
-        return PallimorShare::ShareMetadata{title, durationMs(weak ? weak->outputDuration() : 0), width, height};
+    auto metadata = [weak, title, measured] {
+        return PallimorShare::ShareMetadata{title, durationMs(weak ? weak->outputDuration() : 0), measured->width,
+                                            measured->height};
     };
     adoptReservation(*uploader, store, PallimorCloud::PendingUploadStore(PallimorConfig::pendingUploadsDirectory()),
                      projectId, metadata);
 
     PallimorShare::ShareController::Closures closures;
-    closures.render = [weak, quality](std::filesystem::path destination,
-                                      PallimorShare::ShareController::Progress progress) {
-        return detail::render(weak, shareQuality(quality()), std::move(destination), std::move(progress));
+    closures.render = [weak, quality, measured](std::filesystem::path destination,
+                                                PallimorShare::ShareController::Progress progress) {
+        return detail::render(weak, shareQuality(quality()), std::move(destination), std::move(progress), measured);
     };
     closures.poster = [weak] { return detail::poster(weak); };
     closures.captions = [weak] { return detail::captions(weak); };

@@ -1,0 +1,160 @@
+#include "app/UI/Editor/EditorPlayerView.h"
+#include "app/UI/Editor/EditorWindowContent.h"
+#include "app/UI/Editor/EditorWindowController.h"
+#include "app/UI/Editor/EditorWindows.h"
+#include "app/UI/Editor/VoiceoverPanelController.h"
+#include "app/UI/Editor/VoiceoverPanelView.h"
+#include "app/UI/Editor/VoiceoverSession.h"
+
+#include "Platform/Async.h"
+#include "Platform/TextFormat.h"
+#include "app/UI/TakeRegistration.h"
+#include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/TempDir.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
+using App::EditorWindowController;
+using App::EditorWindows;
+using App::VoiceoverSession;
+
+namespace {
+
+// A project of the fixture's take in a store of the test's own, opened as the application opens it.
+class EditorWindowEnv : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(temp / "take");
+        files = TestSupport::copyEditorFixture(temp / "take");
+        CaptureEngine::RecordingArtifacts take;
+        take.screenVideo = files.screenVideo;
+        take.facecam = files.facecam;
+        take.cursorTelemetry = files.cursorTelemetry;
+        Editor::ProjectStore store(temp / "projects");
+        store.create(App::TakeRegistration::handoff(take), projectId, "Demo", "2025-01-31T09:05:00Z",
+                     "2025-01-31T09:05:00Z", std::nullopt);
+        fixture = App::EditorFixture::forProject(*store.recording(projectId), projectId);
+        options.projectsDirectory = temp / "projects";
+    }
+
+    EditorWindowController* open() {
+        QSignalSpy opened(&windows, &EditorWindows::windowOpened);
+        windows.open(fixture, "Pallimor \u2014 take", options);
+        if (!opened.wait(90'000)) return nullptr;
+        return windows.window(projectId);
+    }
+
+    void close(EditorWindowController* window) {
+        QSignalSpy closed(&windows, &EditorWindows::windowClosed);
+        window->close();
+        // With nothing to await the sequence ends inside the close itself.
+        ASSERT_TRUE(!closed.isEmpty() || closed.wait(60'000)) << "the close sequence ended";
+    }
+
+    std::vector<Editor::EditorAudioClip> savedVoiceClips() {
+        auto model = Platform::blockOn(EditorWindows::makeViewModel(fixture, options));
+        return model->coordinator() ? model->coordinator()->audioClips() : std::vector<Editor::EditorAudioClip>{};
+    }
+
+    template <typename Condition>
+    static bool waitFor(Condition condition, int timeoutMs) {
+        return QTest::qWaitFor(condition, timeoutMs);
+    }
+
+    TestSupport::TempDir temp;
+    TestSupport::EditorFixtureFiles files;
+    std::string projectId = Platform::newUuidString();
+    App::EditorFixture fixture;
+    EditorWindows::Options options;
+    EditorWindows windows;
+};
+
+TEST_F(EditorWindowEnv, OneWindowPerProjectAndItClosesInOrder) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    windows.open(fixture, "Pallimor \u2014 take", options);
+    EXPECT_EQ(windows.windows().size(), 1u) << "the open project's window is raised, not opened twice";
+    EXPECT_EQ(window->window()->minimumSize(), QSize(1120, 760));
+    close(window);
+    EXPECT_TRUE(windows.windows().empty());
+}
+
+TEST_F(EditorWindowEnv, PlaysAndPausesFromTheSpaceKey) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    QTest::keyClick(window->window(), Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return window->viewModel().currentTime() > 0.5; }, 20'000)) << "the preview plays";
+    EXPECT_TRUE(window->viewModel().isPlaying());
+    QTest::keyClick(window->window(), Qt::Key_Space);
+    EXPECT_FALSE(window->viewModel().isPlaying()) << "the same key pauses";
+    close(window);
+}
+
+// Two takes, each ended by closing the window at once: one the user had just stopped (still being saved when the
+// window closes) and one still recording. Each is in the project when it is opened again.
+TEST_F(EditorWindowEnv, AVoiceoverTakeIsInTheProjectAfterTheWindowClosesAtOnce) {
+    for (bool stopFirst : {true, false}) {
+        EditorWindowController* window = open();
+        ASSERT_TRUE(window);
+        window->showVoiceover();
+        ASSERT_TRUE(window->voiceover());
+        VoiceoverSession& session = window->voiceover()->session();
+        ASSERT_TRUE(waitFor([&] { return session.hasInput() || session.micError(); }, 30'000));
+        ASSERT_TRUE(session.hasInput()) << session.micError().value_or("");
+        session.recordButton();
+        ASSERT_TRUE(waitFor([&] { return session.phase().kind == VoiceoverSession::Phase::Kind::recording; }, 10'000))
+            << session.warning().value_or(session.status());
+        QTest::qWait(1500);
+        if (stopFirst) {
+            session.recordButton();
+            EXPECT_EQ(session.phase().kind, VoiceoverSession::Phase::Kind::saving);
+        }
+        close(window);
+    }
+    auto clips = savedVoiceClips();
+    ASSERT_EQ(clips.size(), 2u) << "both takes were saved into the project";
+    for (const auto& clip : clips) EXPECT_GT(clip.end - clip.start, 1.0);
+}
+
+// The window's content, the failed screen and the voiceover panel in both schemes: each paints its palette's
+// background. With PALLIMOR_RENDER_DIR set the images are kept there to be looked at.
+TEST_F(EditorWindowEnv, RendersLightAndDark) {
+    auto model = Platform::blockOn(EditorWindows::makeViewModel(fixture, options));
+    auto failed = App::EditorViewModel::failed(
+        {"This recording couldn't be opened", "The capture file looks incomplete.", "/videos/take.mp4"}, std::nullopt,
+        "take");
+    VoiceoverSession session(*model);
+    const QString folder = qEnvironmentVariable("PALLIMOR_RENDER_DIR");
+    for (auto scheme : {App::ColorScheme::light, App::ColorScheme::dark}) {
+        const QString suffix = scheme == App::ColorScheme::light ? "light" : "dark";
+        const QColor background = App::PMPalette::forScheme(scheme).bg;
+        App::EditorWindowContent content(*model, scheme, {});
+        content.resize(EditorWindowController::widestContent, EditorWindowController::tallestContent);
+        content.show();
+        model->seek(2.0);
+        EXPECT_TRUE(waitFor([&] { return !content.playerView()->picture().isNull(); }, 10'000));
+        QImage image = content.grab().toImage();
+        EXPECT_EQ(image.pixelColor(2, 2), background) << suffix.toStdString();
+        App::EditorWindowContent failedContent(*failed, scheme, {});
+        failedContent.resize(800, 500);
+        QImage failedImage = failedContent.grab().toImage();
+        EXPECT_EQ(failedImage.pixelColor(2, 2), background);
+        App::VoiceoverPanelView panel(session, scheme);
+        panel.adjustSize();
+        QImage panelImage = panel.grab().toImage();
+        EXPECT_EQ(panelImage.pixelColor(2, 2), background);
+        EXPECT_EQ(panelImage.width(), App::VoiceoverPanelView::panelWidth);
+        if (!folder.isEmpty()) {
+            image.save(folder + "/editor-window-" + suffix + ".png");
+            failedImage.save(folder + "/editor-failed-" + suffix + ".png");
+            panelImage.save(folder + "/voiceover-panel-" + suffix + ".png");
+        }
+    }
+}
+
+} // namespace
