@@ -114,7 +114,7 @@ std::vector<WindowRenderMode::Fixture> fixtures() {
         timelineFixture("timeline-sound", soundTimeline, 340),
         timelineFixture("timeline-hover", editedTimeline, 220, hoverAt(video(0.9))),
         timelineFixture("timeline-trimPreview", editedTimeline, 220, dragFrom(video(4), {-120, 0})),
-        timelineFixture("timeline-trimPreview-outwards", editedTimeline, 220, dragFrom(video(2), {-150, 0})),
+        timelineFixture("timeline-trimPreview-outwards", editedTimeline, 220, dragFrom(video(3.99), {150, 0})),
         timelineFixture("timeline-clipMove", editedTimeline, 220, dragFrom(video(1), {520, 0})),
         timelineFixture("timeline-zoomDrag", editedTimeline, 220, dragFrom(zoom(3.8), {300, 0})),
         timelineFixture("timeline-audioTrim", soundTimeline, 340, dragFrom(voice(4.2), {-150, 0})),

@@ -29,7 +29,7 @@ CursorPanel::CursorPanel(const EditorInspectorState::Cursor& state, bool ready, 
         [styles = state.styles, set = actions.setCursorStyle](int i) {
             if (set) set(styles[std::size_t(i)].id);
         },
-        this, "cursorStyle"));
+        this, "cursorStyle", 3));
     column->addWidget(InspectorLayout::row(QString("Size  %1×").arg(state.size, 0, 'f', 1),
                                            new InspectorSlider(state.size, 1, 8, palette, actions.setCursorSize),
                                            palette, this));

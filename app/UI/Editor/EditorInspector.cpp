@@ -15,11 +15,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace App {
 namespace {
 
 constexpr int padding = 16;
 constexpr int tabHeight = 30;
+constexpr int tabPadding = 4;
 
 const EditorInspectorTab tabs[] = {
     EditorInspectorTab::zoom,    EditorInspectorTab::background, EditorInspectorTab::cursor,  EditorInspectorTab::crop,
@@ -34,6 +37,7 @@ public:
         setAccessibleName(title);
         setObjectName(QString::fromStdString("tab-" + rawValue(tab)));
         setFont(EditorType::tab());
+        setMinimumWidth(int(std::ceil(QFontMetricsF(font()).horizontalAdvance(title))) + 2 * tabPadding);
         setFixedHeight(tabHeight);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
@@ -126,7 +130,7 @@ void EditorInspector::rebuild() {
 
     auto* strip = new QWidget(body_);
     auto* tabsRow = new QHBoxLayout(strip);
-    tabsRow->setContentsMargins(padding - 6, 10, padding - 6, 10);
+    tabsRow->setContentsMargins(padding - 8, 10, padding - 8, 10);
     tabsRow->setSpacing(0);
     for (EditorInspectorTab tab : tabs) {
         auto* button = new TabButton(tab, tab == state_.tab, palette_, strip);

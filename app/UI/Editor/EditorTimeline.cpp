@@ -225,11 +225,16 @@ std::optional<EditorTimeline::Hover> EditorTimeline::hoverAt(QPointF point) cons
     auto near = [&](double edgeTime) { return std::abs(lane.x(edgeTime) - point.x()) <= edgeReach; };
     auto inside = [&](double start, double end) { return time >= start && time <= end; };
     using Kind = Hover::Kind;
-    if (videoRow().contains(point))
+    if (videoRow().contains(point)) {
+        // Where two clips meet, the edge belongs to the clip the pointer is over.
+        for (const auto& clip : state_.clips)
+            if (inside(clip.clip.start, clip.clip.end) && (near(clip.clip.start) || near(clip.clip.end)))
+                return Hover{Kind::clipEdge, clip.clip.index, time};
         for (const auto& clip : state_.clips) {
             if (near(clip.clip.start) || near(clip.clip.end)) return Hover{Kind::clipEdge, clip.clip.index, time};
             if (inside(clip.clip.start, clip.clip.end)) return Hover{Kind::clip, clip.clip.index, time};
         }
+    }
     if (zoomRow().contains(point))
         for (int i = 0; i < int(state_.zooms.size()); ++i) {
             const auto& pill = state_.zooms[std::size_t(i)].pill;
@@ -484,6 +489,8 @@ void EditorTimeline::paintRuler(QPainter& painter) const {
         double x = lane.x(time);
         painter.drawLine(QLineF(x, rulerTop + rulerHeight - 5, x, rulerTop + rulerHeight));
         QString label = step < 1 ? editorPreciseTimeLabel(time) : editorTimeLabel(time);
+        // A label that would run past the lane's end is left out; its tick stays.
+        if (x + QFontMetricsF(painter.font()).horizontalAdvance(label) + 3 > laneLeft + lane.laneWidth) continue;
         painter.drawText(QRectF(x + 3, rulerTop, 80, rulerHeight - 4), Qt::AlignLeft | Qt::AlignVCenter, label);
     }
 }
@@ -511,7 +518,14 @@ void EditorTimeline::paintClips(QPainter& painter) const {
     TimelineScale lane = scale();
     auto trim = trimPreview();
     auto carried = clipMove();
-    for (const auto& clip : state_.clips) {
+    // The carried clip is drawn last, over the clips it passes.
+    std::vector<const EditorTimelineState::Clip*> order;
+    for (const auto& clip : state_.clips)
+        if (!carried || carried->index != clip.clip.index) order.push_back(&clip);
+    for (const auto& clip : state_.clips)
+        if (carried && carried->index == clip.clip.index) order.push_back(&clip);
+    for (const EditorTimelineState::Clip* item : order) {
+        const EditorTimelineState::Clip& clip = *item;
         QRectF box = clipRect(clip).adjusted(1, 0, -1, 0);
         if (carried && carried->index == clip.clip.index) {
             // Where it was stays as a ghost; the clip itself rides with the pointer.
@@ -587,7 +601,9 @@ void EditorTimeline::paintClips(QPainter& painter) const {
         painter.setFont(EditorType::meta());
         painter.setPen(palette_.text2);
         painter.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         "Adding " + QString::fromStdString(*state_.addingClipName) + "…");
+                         QFontMetricsF(painter.font())
+                             .elidedText("Adding " + QString::fromStdString(*state_.addingClipName) + "…",
+                                         Qt::ElideMiddle, box.width() - 16));
     }
 }
 
@@ -666,7 +682,9 @@ void EditorTimeline::paintAudioRow(QPainter& painter, const std::vector<EditorTi
         painter.setFont(EditorType::meta());
         painter.setPen(palette_.text2);
         painter.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         "Adding " + QString::fromStdString(*state_.addingAudioName) + "…");
+                         QFontMetricsF(painter.font())
+                             .elidedText("Adding " + QString::fromStdString(*state_.addingAudioName) + "…",
+                                         Qt::ElideMiddle, box.width() - 16));
     }
     if (!isMusic && state_.liveTake) {
         // The take being recorded grows on the voice row as its levels arrive.

@@ -4,6 +4,7 @@
 #include "app/UI/PopoverStyle.h"
 #include "app/UI/TogglePill.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,8 +24,8 @@ constexpr double trackHeight = 4;
 
 } // namespace
 
-InspectorChoice::InspectorChoice(const QString& title, bool on, const PMPalette& palette, QWidget* parent)
-    : QAbstractButton(parent), on_(on), palette_(palette) {
+InspectorChoice::InspectorChoice(const QString& title, bool on, const PMPalette& palette, QWidget* parent, bool command)
+    : QAbstractButton(parent), on_(on), command_(command), palette_(palette) {
     setText(title);
     setAccessibleName(title);
     setFont(PMFont::make(11, QFont::Medium));
@@ -41,10 +42,12 @@ QSize InspectorChoice::sizeHint() const {
 void InspectorChoice::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (on_)
-        PopoverStyle::roundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, palette_.segSel,
-                                  palette_.border, 1);
-    painter.setPen(on_ ? palette_.text : palette_.text3);
+    QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    if (command_)
+        PopoverStyle::roundedRect(painter, box, 6, palette_.ctrlBg, palette_.ctrlBorder, 1);
+    else if (on_)
+        PopoverStyle::roundedRect(painter, box, 6, palette_.segSel, palette_.border, 1);
+    painter.setPen(on_ || (command_ && isEnabled()) ? palette_.text : palette_.text3);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
@@ -138,21 +141,37 @@ QWidget* row(const QString& label, QWidget* control, const PMPalette& palette, Q
 }
 
 QWidget* choices(const std::vector<QString>& titles, int selected, const PMPalette& palette,
-                 std::function<void(int)> choose, QWidget* parent, const QString& objectPrefix) {
+                 std::function<void(int)> choose, QWidget* parent, const QString& objectPrefix, int columns) {
     auto* track = new QWidget(parent);
-    auto* layout = new QHBoxLayout(track);
+    auto* layout = new QGridLayout(track);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
+    int perRow = columns > 0 ? columns : int(titles.size());
     for (int i = 0; i < int(titles.size()); ++i) {
         auto* choice = new InspectorChoice(titles[std::size_t(i)], i == selected, palette, track);
         choice->setObjectName(objectPrefix + "-" + QString::number(i));
         QObject::connect(choice, &QAbstractButton::clicked, track, [choose, i] {
             if (choose) choose(i);
         });
-        layout->addWidget(choice);
+        layout->addWidget(choice, i / std::max(perRow, 1), i % std::max(perRow, 1));
     }
-    layout->addStretch(1);
+    layout->setColumnStretch(perRow, 1);
     return track;
+}
+
+QWidget* button(const QString& title, const QString& name, std::function<void()> action, const PMPalette& palette,
+                QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* button = new InspectorChoice(title, false, palette, row, true);
+    button->setObjectName(name);
+    QObject::connect(button, &QAbstractButton::clicked, button, [action] {
+        if (action) action();
+    });
+    layout->addWidget(button);
+    layout->addStretch(1);
+    return row;
 }
 
 QWidget* toggle(bool on, const PMPalette& palette, std::function<void(bool)> set, QWidget* parent,

@@ -20,11 +20,13 @@ class QVBoxLayout;
 
 namespace App {
 
+// One choice of a row of choices, or, as `command`, a plain push button.
 class InspectorChoice : public QAbstractButton {
     Q_OBJECT
 
 public:
-    InspectorChoice(const QString& title, bool on, const PMPalette& palette, QWidget* parent = nullptr);
+    InspectorChoice(const QString& title, bool on, const PMPalette& palette, QWidget* parent = nullptr,
+                    bool command = false);
     QSize sizeHint() const override;
 
 protected:
@@ -32,6 +34,7 @@ protected:
 
 private:
     bool on_;
+    bool command_;
     const PMPalette& palette_;
 };
 
@@ -71,9 +74,13 @@ QLabel* title(const QString& text, const PMPalette& palette, QWidget* parent);
 QLabel* note(const QString& text, const PMPalette& palette, QWidget* parent);
 // A label on the left, the control on the right.
 QWidget* row(const QString& label, QWidget* control, const PMPalette& palette, QWidget* parent);
-// A row of choices, one button each; a click calls `choose` with the choice's index.
+// A row of choices, one button each (wrapping after `columns` when it is above 0); a click calls `choose` with the
+// choice's index.
 QWidget* choices(const std::vector<QString>& titles, int selected, const PMPalette& palette,
-                 std::function<void(int)> choose, QWidget* parent, const QString& objectPrefix);
+                 std::function<void(int)> choose, QWidget* parent, const QString& objectPrefix, int columns = 0);
+// A push button.
+QWidget* button(const QString& title, const QString& name, std::function<void()> action, const PMPalette& palette,
+                QWidget* parent);
 // A switch that asks for the other position.
 QWidget* toggle(bool on, const PMPalette& palette, std::function<void(bool)> set, QWidget* parent, const QString& name);
 

@@ -34,12 +34,7 @@ QString volumeLabel(const QString& name, double volume) {
 
 void button(QVBoxLayout* column, const QString& title, const QString& name, std::function<void()> action,
             const PMPalette& palette, QWidget* parent) {
-    column->addWidget(InspectorLayout::choices(
-        {title}, -1, palette,
-        [action](int) {
-            if (action) action();
-        },
-        parent, name));
+    column->addWidget(InspectorLayout::button(title, name, std::move(action), palette, parent));
 }
 
 void videoSound(QVBoxLayout* column, const EditorInspectorState::Sound& state, const EditorInspectorActions& actions,

@@ -34,12 +34,7 @@ ZoomPanel::ZoomPanel(const EditorInspectorState::Zoom& state, bool ready, const 
         "Follow the cursor",
         InspectorLayout::toggle(zoom.followsCursor, palette, actions.setZoomFollowsCursor, this, "followsCursor"),
         palette, this));
-    column->addWidget(InspectorLayout::choices(
-        {"Remove zoom"}, -1, palette,
-        [remove = actions.removeZoom](int) {
-            if (remove) remove();
-        },
-        this, "removeZoom"));
+    column->addWidget(InspectorLayout::button("Remove zoom", "removeZoom", actions.removeZoom, palette, this));
 }
 
 } // namespace App
