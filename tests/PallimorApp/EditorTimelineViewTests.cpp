@@ -20,7 +20,7 @@ using App::EditorTimelineActions;
 
 namespace {
 
-struct Calls {
+struct TimelineCalls {
     std::vector<std::string> names;
     int index = -1;
     int toIndex = -1;
@@ -31,7 +31,7 @@ struct Calls {
     std::string message;
 };
 
-EditorTimelineActions recording(Calls& calls) {
+EditorTimelineActions recordingActions(TimelineCalls& calls) {
     EditorTimelineActions actions;
     actions.trimClip = [&calls](int index, bool leading, double time) {
         calls.names.push_back("trimClip");
@@ -82,8 +82,8 @@ EditorTimelineActions recording(Calls& calls) {
     return actions;
 }
 
-std::unique_ptr<EditorTimeline> timeline(App::EditorTimelineState state, Calls& calls, int height = 220) {
-    auto view = std::make_unique<EditorTimeline>(std::move(state), recording(calls), App::PMPalette::light(),
+std::unique_ptr<EditorTimeline> timeline(App::EditorTimelineState state, TimelineCalls& calls, int height = 220) {
+    auto view = std::make_unique<EditorTimeline>(std::move(state), recordingActions(calls), App::PMPalette::light(),
                                                  App::EditorPalette::light());
     view->resize(1512, height);
     return view;
@@ -107,7 +107,7 @@ void drop(EditorTimeline& view, const QString& file, QPointF at) {
 } // namespace
 
 TEST(EditorTimelineView, DraggingAClipsEdgeTrimsItOnceWithAPreviewOnTheWay) {
-    Calls calls;
+    TimelineCalls calls;
     auto view = timeline(EditorViewFixtures::editedTimeline(), calls);
     App::TimelineScale scale = view->scale();
     double y = rowMiddle(view->videoRow());
@@ -150,7 +150,7 @@ TEST(EditorTimelineView, EachRowsDragEndsInItsOwnCall) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Calls calls;
+        TimelineCalls calls;
         auto view = timeline(c.state, calls, c.height);
         QPointF from = c.press(*view);
         EditorViewFixtures::drag(*view, from, {from + QPointF(c.dx / 2, 0), from + QPointF(c.dx, 0)}, true);
@@ -159,7 +159,7 @@ TEST(EditorTimelineView, EachRowsDragEndsInItsOwnCall) {
 }
 
 TEST(EditorTimelineView, AClickSelectsWhatIsUnderItOrMovesThePlayhead) {
-    Calls calls;
+    TimelineCalls calls;
     auto view = timeline(EditorViewFixtures::editedTimeline(), calls);
     App::TimelineScale scale = view->scale();
     EditorViewFixtures::drag(*view, QPointF(scale.x(3), rowMiddle(view->videoRow())), {}, true);
@@ -170,7 +170,7 @@ TEST(EditorTimelineView, AClickSelectsWhatIsUnderItOrMovesThePlayhead) {
 }
 
 TEST(EditorTimelineView, DroppedFilesGoToTheirRowAndOthersAreRefused) {
-    Calls calls;
+    TimelineCalls calls;
     auto view = timeline(EditorViewFixtures::soundTimeline(), calls, 340);
     App::TimelineScale scale = view->scale();
     drop(*view, "/tmp/clip.mp4", QPointF(scale.x(2), rowMiddle(view->videoRow())));

@@ -46,7 +46,7 @@ struct Aspect {
 const Aspect aspects[] = {{"Full", 0}, {"16:9", 16.0 / 9}, {"4:3", 4.0 / 3}, {"1:1", 1}, {"9:16", 9.0 / 16}};
 
 // The largest centred rectangle of that aspect within a frame of `frameRatio`, normalized.
-Editor::Rect centred(double ratio, double frameRatio) {
+Editor::Rect centredCrop(double ratio, double frameRatio) {
     double width = 1, height = 1;
     if (ratio > frameRatio)
         height = frameRatio / ratio;
@@ -71,7 +71,7 @@ CropPanel::CropPanel(const EditorInspectorState::Crop& state, bool ready, const 
     for (int i = 0; i < int(std::size(aspects)); ++i) {
         titles.push_back(aspects[i].title);
         if (i > 0 && state.hasCrop) {
-            Editor::Rect rect = centred(aspects[i].ratio, frameRatio);
+            Editor::Rect rect = centredCrop(aspects[i].ratio, frameRatio);
             if (std::abs(rect.width - state.rect.width) < 1e-3 && std::abs(rect.height - state.rect.height) < 1e-3)
                 selected = i;
         }
@@ -83,7 +83,7 @@ CropPanel::CropPanel(const EditorInspectorState::Crop& state, bool ready, const 
             if (i == 0) {
                 if (clear) clear();
             } else if (apply) {
-                apply(centred(aspects[i].ratio, frameRatio));
+                apply(centredCrop(aspects[i].ratio, frameRatio));
             }
         },
         this, "cropAspect"));

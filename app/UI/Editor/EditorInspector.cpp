@@ -20,7 +20,7 @@
 namespace App {
 namespace {
 
-constexpr int padding = 16;
+constexpr int inspectorPadding = 16;
 constexpr int tabHeight = 30;
 constexpr int tabPadding = 4;
 
@@ -130,7 +130,7 @@ void EditorInspector::rebuild() {
 
     auto* strip = new QWidget(body_);
     auto* tabsRow = new QHBoxLayout(strip);
-    tabsRow->setContentsMargins(padding - 8, 10, padding - 8, 10);
+    tabsRow->setContentsMargins(inspectorPadding - 8, 10, inspectorPadding - 8, 10);
     tabsRow->setSpacing(0);
     for (EditorInspectorTab tab : tabs) {
         auto* button = new TabButton(tab, tab == state_.tab, palette_, strip);
@@ -141,7 +141,7 @@ void EditorInspector::rebuild() {
 
     auto* content = new QWidget;
     auto* contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(padding, 6, padding, padding);
+    contentLayout->setContentsMargins(inspectorPadding, 6, inspectorPadding, inspectorPadding);
     contentLayout->addWidget(tabContent(state_, actions_, palette_, content));
     contentLayout->addStretch(1);
     if (scrollsPanel_) {

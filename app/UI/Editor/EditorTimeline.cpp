@@ -21,7 +21,6 @@ namespace App {
 namespace {
 
 // Measures in points.
-constexpr double headerHeight = 36;
 constexpr double rulerTop = 36;
 constexpr double rulerHeight = 20;
 constexpr double videoTop = 60;
@@ -38,8 +37,8 @@ constexpr double scrollBarBottom = 8;
 constexpr double edgeReach = 6; // how near an edge the pointer takes the edge rather than the body
 constexpr double itemRadius = 6;
 constexpr double minimumTickSpacing = 70;
-constexpr double barWidth = 2;
-constexpr double barGap = 1;
+constexpr double waveBarWidth = 2;
+constexpr double waveBarGap = 1;
 constexpr double audioMinimumLength = 0.05;
 
 // A small text button of the header.
@@ -90,15 +89,16 @@ QString speedBadge(double speed) { return QString::fromStdString(Editor::EditorC
 // Bars of `levels` over the source span of a clip drawn in `box`.
 void paintWaveform(QPainter& painter, const QRectF& box, const Editor::SourceSoundLevels& levels, double sourceStart,
                    double sourceSeconds, const Editor::SourceSoundLevels::Gains& gains, const QColor& colour) {
-    if (levels.isEmpty() || box.width() < barWidth) return;
-    int bars = int(box.width() / (barWidth + barGap));
+    if (levels.isEmpty() || box.width() < waveBarWidth) return;
+    int bars = int(box.width() / (waveBarWidth + waveBarGap));
     double perBar = sourceSeconds / std::max(bars, 1);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     for (int i = 0; i < bars; ++i) {
         double from = sourceStart + i * perBar;
         double height = std::max(1.0, levels.height(from, from + perBar, gains) * box.height());
-        painter.drawRect(QRectF(box.left() + i * (barWidth + barGap), box.center().y() - height / 2, barWidth, height));
+        painter.drawRect(
+            QRectF(box.left() + i * (waveBarWidth + waveBarGap), box.center().y() - height / 2, waveBarWidth, height));
     }
 }
 
@@ -140,7 +140,10 @@ void EditorTimeline::setState(EditorTimelineState state) {
 }
 
 TimelineScale EditorTimeline::scale() const {
-    return {laneLeft, std::max(0.0, width() - laneLeft - laneRightMargin), state_.start, state_.span};
+    // While the scroll bar is carried the lane follows it; the model hears of the new start on release.
+    auto scrolled = previewAs<TimelineGesture::ScrollDrag>();
+    return {laneLeft, std::max(0.0, width() - laneLeft - laneRightMargin), scrolled ? scrolled->start : state_.start,
+            state_.span};
 }
 
 QRectF EditorTimeline::videoRow() const { return {laneLeft, videoTop, scale().laneWidth, videoHeight}; }
@@ -484,8 +487,8 @@ void EditorTimeline::paintRuler(QPainter& painter) const {
     double step = tickStep(lane.secondsPerPoint());
     painter.setFont(EditorType::ruler());
     painter.setPen(palette_.text3);
-    double first = std::ceil(state_.start / step) * step;
-    for (double time = first; time <= state_.start + state_.span + 1e-9; time += step) {
+    double first = std::ceil(lane.start / step) * step;
+    for (double time = first; time <= lane.start + lane.span + 1e-9; time += step) {
         double x = lane.x(time);
         painter.drawLine(QLineF(x, rulerTop + rulerHeight - 5, x, rulerTop + rulerHeight));
         QString label = step < 1 ? editorPreciseTimeLabel(time) : editorTimeLabel(time);
@@ -691,16 +694,16 @@ void EditorTimeline::paintAudioRow(QPainter& painter, const std::vector<EditorTi
         const auto& take = *state_.liveTake;
         QRectF box(QPointF(lane.x(take.start), row.top()), QPointF(lane.x(take.start + take.duration), row.bottom()));
         PopoverStyle::roundedRect(painter, box, itemRadius, ed_.audioFill, ed_.playheadHead, 1.5);
-        if (!take.levels.empty() && box.width() > barWidth) {
-            int bars = int(box.width() / (barWidth + barGap));
+        if (!take.levels.empty() && box.width() > waveBarWidth) {
+            int bars = int(box.width() / (waveBarWidth + waveBarGap));
             painter.setPen(Qt::NoPen);
             painter.setBrush(ed_.audioWave);
             double perBar = double(take.levels.size()) / std::max(bars, 1);
             for (int i = 0; i < bars; ++i) {
                 double level = take.peak(long(i * perBar), long((i + 1) * perBar));
                 double height = std::max(1.0, level * (box.height() - 12));
-                painter.drawRect(
-                    QRectF(box.left() + i * (barWidth + barGap), box.center().y() - height / 2, barWidth, height));
+                painter.drawRect(QRectF(box.left() + i * (waveBarWidth + waveBarGap), box.center().y() - height / 2,
+                                        waveBarWidth, height));
             }
         }
     }

@@ -8,7 +8,7 @@
 namespace App {
 namespace {
 
-bool isSelected(const std::vector<Editor::TimelineSelectedItem>& items, Editor::TimelineSelectedItem item) {
+bool isAmong(const std::vector<Editor::TimelineSelectedItem>& items, Editor::TimelineSelectedItem item) {
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
@@ -31,7 +31,7 @@ std::vector<EditorTimelineState::Clip> clipsOf(const EditorViewModel& model,
     std::vector<EditorTimelineState::Clip> clips;
     for (const Editor::EditorClip& clip : coordinator.clips()) {
         EditorTimelineState::Clip item{clip, model.thumbnail(clip), false, false, std::nullopt, std::nullopt};
-        item.selected = isSelected(selection, Editor::TimelineSelectedItem::clip(clip.clipID));
+        item.selected = isAmong(selection, Editor::TimelineSelectedItem::clip(clip.clipID));
         item.muted = rowMuted || soundIsOff(clip.sound, clip.isRecording);
         double speed = std::max(clip.speed, 0.05);
         item.roomBefore = clip.sourceStart / speed;
@@ -88,7 +88,7 @@ EditorTimelineState EditorTimelineState::make(const EditorViewModel& model, bool
     auto selection = coordinator->selectedItems();
     state.clips = clipsOf(model, selection);
     for (const Editor::EditorZoomPill& pill : coordinator->zoomPills())
-        state.zooms.push_back({pill, isSelected(selection, Editor::TimelineSelectedItem::zoom(pill.id))});
+        state.zooms.push_back({pill, isAmong(selection, Editor::TimelineSelectedItem::zoom(pill.id))});
     state.voice = audioOf(model, coordinator->audioClips(), Editor::TimelineMuteRow::voice);
     state.music = audioOf(model, coordinator->musicClips(), Editor::TimelineMuteRow::music);
     return state;

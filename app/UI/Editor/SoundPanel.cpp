@@ -32,8 +32,8 @@ QString volumeLabel(const QString& name, double volume) {
     return QString("%1  %2%").arg(name).arg(std::lround(volume * 100));
 }
 
-void button(QVBoxLayout* column, const QString& title, const QString& name, std::function<void()> action,
-            const PMPalette& palette, QWidget* parent) {
+void commandButton(QVBoxLayout* column, const QString& title, const QString& name, std::function<void()> action,
+                   const PMPalette& palette, QWidget* parent) {
     column->addWidget(InspectorLayout::button(title, name, std::move(action), palette, parent));
 }
 
@@ -65,7 +65,7 @@ void videoSound(QVBoxLayout* column, const EditorInspectorState::Sound& state, c
             column->addWidget(InspectorLayout::note("The cleaned voice plays.", palette, parent));
     }
     if (state.rowMuted) column->addWidget(InspectorLayout::note("The video row is muted.", palette, parent));
-    button(column, "Apply to all clips", "applySoundToAll", actions.applySoundToAllClips, palette, parent);
+    commandButton(column, "Apply to all clips", "applySoundToAll", actions.applySoundToAllClips, palette, parent);
 }
 
 void audioSound(QVBoxLayout* column, const EditorInspectorState::Sound& state, const EditorInspectorActions& actions,
@@ -89,7 +89,7 @@ void audioSound(QVBoxLayout* column, const EditorInspectorState::Sound& state, c
                                            palette, parent));
     if (clip.isMusic) {
         if (state.rowMuted) column->addWidget(InspectorLayout::note("The music row is muted.", palette, parent));
-        button(column, "Fit music to the video", "fitMusic", actions.fitSelectedMusicToVideo, palette, parent);
+        commandButton(column, "Fit music to the video", "fitMusic", actions.fitSelectedMusicToVideo, palette, parent);
         return;
     }
     column->addWidget(InspectorLayout::row("Clean up voice",
@@ -101,7 +101,7 @@ void audioSound(QVBoxLayout* column, const EditorInspectorState::Sound& state, c
                                                parent, "audioCleanup"),
                                            palette, parent));
     if (state.rowMuted) column->addWidget(InspectorLayout::note("The voice row is muted.", palette, parent));
-    button(column, "Apply to all voice clips", "applySoundToAll", actions.applySoundToAllClips, palette, parent);
+    commandButton(column, "Apply to all voice clips", "applySoundToAll", actions.applySoundToAllClips, palette, parent);
 }
 
 } // namespace
