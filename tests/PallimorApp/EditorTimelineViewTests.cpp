@@ -1,0 +1,187 @@
+// The timeline widget under the pointer: what a drag, a click and a dropped file on each row ask of the model,
+// each as exactly one call.
+
+#include "EditorViewFixtures.h"
+
+#include "app/UI/Editor/EditorTimeline.h"
+
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using App::EditorTimeline;
+using App::EditorTimelineActions;
+
+namespace {
+
+struct TimelineCalls {
+    std::vector<std::string> names;
+    int index = -1;
+    int toIndex = -1;
+    bool leadingEdge = false;
+    double time = -1;
+    std::filesystem::path file;
+    std::optional<EditorTimelineActions::DropRow> row;
+    std::string message;
+};
+
+EditorTimelineActions recordingActions(TimelineCalls& calls) {
+    EditorTimelineActions actions;
+    actions.trimClip = [&calls](int index, bool leading, double time) {
+        calls.names.push_back("trimClip");
+        calls.index = index;
+        calls.leadingEdge = leading;
+        calls.time = time;
+    };
+    actions.moveClip = [&calls](int index, int toIndex) {
+        calls.names.push_back("moveClip");
+        calls.index = index;
+        calls.toIndex = toIndex;
+    };
+    actions.setZoomSpan = [&calls](const QUuid&, double start, double) {
+        calls.names.push_back("setZoomSpan");
+        calls.time = start;
+    };
+    actions.moveAudioClip = [&calls](const QUuid&, double start) {
+        calls.names.push_back("moveAudioClip");
+        calls.time = start;
+    };
+    actions.trimAudioClip = [&calls](const QUuid&, bool, double) { calls.names.push_back("trimAudioClip"); };
+    actions.scrollTo = [&calls](double start) {
+        calls.names.push_back("scrollTo");
+        calls.time = start;
+    };
+    actions.selectClip = [&calls](int index) {
+        calls.names.push_back("selectClip");
+        calls.index = index;
+    };
+    actions.selectZoom = [&calls](const QUuid&) { calls.names.push_back("selectZoom"); };
+    actions.selectAudioClip = [&calls](const QUuid&, std::optional<double>) {
+        calls.names.push_back("selectAudioClip");
+    };
+    actions.seek = [&calls](double time) {
+        calls.names.push_back("seek");
+        calls.time = time;
+    };
+    actions.dropFile = [&calls](const std::filesystem::path& file, EditorTimelineActions::DropRow row, double time) {
+        calls.names.push_back("dropFile");
+        calls.file = file;
+        calls.row = row;
+        calls.time = time;
+    };
+    actions.refuseDrop = [&calls](const std::string& message) {
+        calls.names.push_back("refuseDrop");
+        calls.message = message;
+    };
+    return actions;
+}
+
+std::unique_ptr<EditorTimeline> timeline(App::EditorTimelineState state, TimelineCalls& calls, int height = 220) {
+    auto view = std::make_unique<EditorTimeline>(std::move(state), recordingActions(calls), App::PMPalette::light(),
+                                                 App::EditorPalette::light());
+    view->resize(1512, height);
+    return view;
+}
+
+double rowMiddle(const QRectF& row) { return row.center().y(); }
+
+void drop(EditorTimeline& view, const QString& file, QPointF at) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(file)});
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &move);
+    EXPECT_TRUE(view.dragging());
+    QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &dropped);
+    EXPECT_FALSE(view.dragging());
+}
+
+} // namespace
+
+TEST(EditorTimelineView, DraggingAClipsEdgeTrimsItOnceWithAPreviewOnTheWay) {
+    TimelineCalls calls;
+    auto view = timeline(EditorViewFixtures::editedTimeline(), calls);
+    App::TimelineScale scale = view->scale();
+    double y = rowMiddle(view->videoRow());
+    QPointF edge(scale.x(4), y); // the second clip's trailing edge
+    EditorViewFixtures::drag(*view, edge, {edge - QPointF(50, 0), edge - QPointF(100, 0)}, false);
+    ASSERT_TRUE(view->trimPreview());
+    EXPECT_EQ(view->trimPreview()->index, 1);
+    EXPECT_TRUE(calls.names.empty());
+
+    EditorViewFixtures::drag(*view, edge, {edge - QPointF(100, 0)}, true);
+    EXPECT_EQ(calls.names, std::vector<std::string>{"trimClip"});
+    EXPECT_EQ(calls.index, 1);
+    EXPECT_FALSE(calls.leadingEdge);
+    EXPECT_NEAR(calls.time, 4 - 100 * scale.secondsPerPoint(), 1e-6);
+    EXPECT_FALSE(view->trimPreview());
+}
+
+TEST(EditorTimelineView, EachRowsDragEndsInItsOwnCall) {
+    struct Case {
+        const char* name;
+        App::EditorTimelineState state;
+        int height;
+        std::function<QPointF(const EditorTimeline&)> press;
+        double dx;
+        std::string call;
+    };
+    const Case cases[] = {
+        {"a clip carried past its neighbour", EditorViewFixtures::editedTimeline(), 220,
+         [](const EditorTimeline& v) { return QPointF(v.scale().x(1), rowMiddle(v.videoRow())); }, 500, "moveClip"},
+        {"a zoom region moved", EditorViewFixtures::editedTimeline(), 220,
+         [](const EditorTimeline& v) { return QPointF(v.scale().x(1.2), rowMiddle(v.zoomRow())); }, 60, "setZoomSpan"},
+        {"a voice clip moved", EditorViewFixtures::soundTimeline(), 340,
+         [](const EditorTimeline& v) { return QPointF(v.scale().x(2.5), rowMiddle(*v.voiceRow())); }, 80,
+         "moveAudioClip"},
+        {"a song's edge trimmed", EditorViewFixtures::soundTimeline(), 340,
+         [](const EditorTimeline& v) { return QPointF(v.scale().x(6), rowMiddle(*v.musicRow())); }, -80,
+         "trimAudioClip"},
+        {"the scroll bar dragged", EditorViewFixtures::editedTimeline(), 220,
+         [](const EditorTimeline& v) { return v.scrollThumb().center(); }, 200, "scrollTo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimelineCalls calls;
+        auto view = timeline(c.state, calls, c.height);
+        QPointF from = c.press(*view);
+        EditorViewFixtures::drag(*view, from, {from + QPointF(c.dx / 2, 0), from + QPointF(c.dx, 0)}, true);
+        EXPECT_EQ(calls.names, std::vector<std::string>{c.call});
+    }
+}
+
+TEST(EditorTimelineView, AClickSelectsWhatIsUnderItOrMovesThePlayhead) {
+    TimelineCalls calls;
+    auto view = timeline(EditorViewFixtures::editedTimeline(), calls);
+    App::TimelineScale scale = view->scale();
+    EditorViewFixtures::drag(*view, QPointF(scale.x(3), rowMiddle(view->videoRow())), {}, true);
+    EditorViewFixtures::drag(*view, QPointF(scale.x(3.8), rowMiddle(view->zoomRow())), {}, true);
+    EditorViewFixtures::drag(*view, QPointF(scale.x(6.5), rowMiddle(view->videoRow())), {}, true);
+    EXPECT_EQ(calls.names, (std::vector<std::string>{"selectClip", "selectZoom", "seek"}));
+    EXPECT_NEAR(calls.time, 6, 1e-9); // past the end the playhead stops at the end
+}
+
+TEST(EditorTimelineView, DroppedFilesGoToTheirRowAndOthersAreRefused) {
+    TimelineCalls calls;
+    auto view = timeline(EditorViewFixtures::soundTimeline(), calls, 340);
+    App::TimelineScale scale = view->scale();
+    drop(*view, "/tmp/clip.mp4", QPointF(scale.x(2), rowMiddle(view->videoRow())));
+    EXPECT_EQ(calls.row, EditorTimelineActions::DropRow::video);
+    EXPECT_EQ(calls.file, std::filesystem::path("/tmp/clip.mp4"));
+    EXPECT_NEAR(calls.time, 2, scale.secondsPerPoint());
+    drop(*view, "/tmp/song.mp3", QPointF(scale.x(1), rowMiddle(*view->musicRow())));
+    EXPECT_EQ(calls.row, EditorTimelineActions::DropRow::music);
+    drop(*view, "/tmp/take.wav", QPointF(scale.x(1), rowMiddle(view->videoRow())));
+    EXPECT_EQ(calls.row, EditorTimelineActions::DropRow::voice); // sound never lands on the video row
+    drop(*view, "/tmp/notes.txt", QPointF(scale.x(1), rowMiddle(view->videoRow())));
+    EXPECT_EQ(calls.names, (std::vector<std::string>{"dropFile", "dropFile", "dropFile", "refuseDrop"}));
+    EXPECT_NE(calls.message.find("notes.txt"), std::string::npos);
+}

@@ -1,0 +1,69 @@
+// The inspector's small labels: a caption row's time and the facecam place grid's titles and mark alignments.
+
+#include "app/UI/Editor/CaptionRow.h"
+#include "app/UI/Editor/FacecamPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using App::CaptionRow;
+using App::FacecamPanel;
+
+TEST(InspectorLabels, CaptionTimesAreWholeSecondsTruncated) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double seconds;
+        const char* label;
+    };
+    for (auto [seconds, label] :
+         {Case{0, "0:00"}, Case{0.99, "0:00"}, Case{59.9, "0:59"}, Case{60, "1:00"}, Case{3725, "62:05"},
+          Case{-5, "0:00"}, Case{-0.5, "0:00"}, Case{nan, "0:00"}, Case{-infinity, "0:00"}}) {
+        SCOPED_TRACE(seconds);
+        EXPECT_EQ(CaptionRow::time(seconds), label);
+    }
+}
+
+TEST(InspectorLabels, HugeCaptionTimesStillReadAsMinutesAndSeconds) {
+    // Past what a 64-bit count of seconds holds: no overflow into a negative or garbled label.
+    for (double seconds : {1e19, std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity()}) {
+        std::string label = CaptionRow::time(seconds);
+        SCOPED_TRACE(label);
+        ASSERT_GT(label.size(), 3u);
+        EXPECT_NE(label.front(), '-');
+        EXPECT_EQ(label[label.size() - 3], ':');
+    }
+}
+
+TEST(InspectorLabels, AnchorsHaveTitlesAndAlignments) {
+    struct Case {
+        const char* anchor;
+        const char* title;
+        Qt::Alignment alignment;
+    };
+    const Case cases[] = {
+        {"top-left", "Top left", Qt::AlignTop | Qt::AlignLeft},
+        {"top", "Top", Qt::AlignTop | Qt::AlignHCenter},
+        {"top-right", "Top right", Qt::AlignTop | Qt::AlignRight},
+        {"left", "Left", Qt::AlignVCenter | Qt::AlignLeft},
+        {"center", "Center", Qt::AlignCenter},
+        {"right", "Right", Qt::AlignVCenter | Qt::AlignRight},
+        {"bottom-left", "Bottom left", Qt::AlignBottom | Qt::AlignLeft},
+        {"bottom", "Bottom", Qt::AlignBottom | Qt::AlignHCenter},
+        {"bottom-right", "Bottom right", Qt::AlignBottom | Qt::AlignRight},
+        // Unknown names, a different case among them, take the default place.
+        {"", "", Qt::AlignBottom | Qt::AlignRight},
+        {"Top-Left", "Top Left", Qt::AlignBottom | Qt::AlignRight},
+        {"middle", "Middle", Qt::AlignBottom | Qt::AlignRight},
+        // Empty parts vanish; only the first part is capitalized, its tail lowered.
+        {"--top--left-", "Top left", Qt::AlignBottom | Qt::AlignRight},
+        {"TOP-LEFT", "Top LEFT", Qt::AlignBottom | Qt::AlignRight},
+        {"top-Left-X", "Top Left X", Qt::AlignBottom | Qt::AlignRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.anchor);
+        EXPECT_EQ(FacecamPanel::accessibilityTitle(c.anchor), c.title);
+        EXPECT_EQ(FacecamPanel::alignment(c.anchor), c.alignment);
+    }
+}
