@@ -1,7 +1,7 @@
 #include "app/UI/Editor/EditorMusicLink.h"
 
-#include "Editor/Media/AddClipError.h"
 #include "PallimorCloud/PallimorConfig.h"
+#include "app/UI/Editor/EditorMediaActions.h"
 
 namespace App {
 
@@ -10,7 +10,6 @@ void EditorMusicLink::togglePlay() {
 }
 
 std::optional<std::string> EditorMusicLink::addClipError() const {
-    if (addClipError_) return addClipError_;
     return editor_ ? editor_->addClipError() : std::nullopt;
 }
 
@@ -24,30 +23,9 @@ std::optional<std::string> EditorMusicLink::addingAudioName() const {
 
 QCoro::Task<bool> EditorMusicLink::addMusicNow(std::filesystem::path url, std::string displayName,
                                                bool opensAudioPanel) {
-    QPointer<EditorViewModel> editor = editor_;
-    if (!editor || editor->phase() != EditorViewModel::LoadPhase::ready || !editor->coordinator() ||
-        editor->addingAudioName() || importing_) {
-        co_return false;
-    }
-    importing_ = true;
-    addClipError_.reset();
-    std::optional<std::string> failure;
-    try {
-        auto importing = editor->coordinator()->addMusic(url, displayName, Editor::DiskSpaceFloor::bytes);
-        co_await std::move(importing);
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    importing_ = false;
-    if (failure || !editor) {
-        addClipError_ = failure;
-        co_return false;
-    }
-    if (opensAudioPanel) editor->setActiveTab(EditorInspectorTab::sound);
-    editor->afterEdit();
-    auto waveforms = editor->loadAudioWaveforms();
-    co_await std::move(waveforms);
-    co_return true;
+    if (!editor_) co_return false;
+    auto adding = EditorMediaActions::addMusicNow(*editor_, std::move(url), std::move(displayName), opensAudioPanel);
+    co_return co_await std::move(adding);
 }
 
 std::unique_ptr<MusicLibraryModel> makeEditorMusicLibrary(EditorViewModel& editor) {

@@ -2,9 +2,8 @@
 
 // The music library's view of an editor window's model, held weakly.
 //
-// The song is imported through the editor's coordinator here: its music import appended at the end of the music
-// row with the import's free-space floor, then the sound tab, the after-edit step and the waveforms, and the
-// import's failure kept as the error text the library shows.
+// The song is imported by the editor's own music import, so the window shows its name while it copies and its
+// failure in the editor's error text, which the library shows too.
 
 #include "app/UI/Editor/EditorViewModel.h"
 #include "app/UI/Editor/MusicLibraryEditor.h"
@@ -28,8 +27,6 @@ public:
 
 private:
     QPointer<EditorViewModel> editor_;
-    std::optional<std::string> addClipError_;
-    bool importing_ = false;
 };
 
 // The window's music library: a model over the cloud's base address and the folder "music-cache" of the support
