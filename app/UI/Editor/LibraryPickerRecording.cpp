@@ -1,11 +1,10 @@
 #include "app/UI/Editor/LibraryPickerRecording.h"
 
-#include "Editor/Media/AddClipError.h"
 #include "Editor/Project/ProjectStore.h"
 #include "Platform/Async.h"
 #include "Platform/FileReading.h"
 #include "Platform/Iso8601.h"
-#include "app/AppLog.h"
+#include "app/UI/Editor/EditorMediaActions.h"
 
 #include <QString>
 
@@ -58,24 +57,11 @@ LibraryPickerRecording::matching(const std::vector<LibraryPickerRecording>& reco
 
 QCoro::Task<bool> LibraryPickerRecording::addToEditor(QPointer<EditorViewModel> editor,
                                                       LibraryPickerRecording recording) {
-    if (!editor || editor->phase() != EditorViewModel::LoadPhase::ready || !editor->coordinator() ||
-        editor->addingClipName()) {
-        co_return false;
-    }
-    std::optional<QUuid> clip;
-    try {
-        auto adding = editor->coordinator()->addClip(
-            recording.video, Editor::EditorCoordinator::AddedClipKind::recording, recording.title, recording.facecam,
-            recording.facecamOffsetMs, recording.cursor, Editor::DiskSpaceFloor::bytes, std::nullopt);
-        clip = co_await std::move(adding);
-    } catch (const std::exception& error) {
-        qCWarning(appLog) << "a recording could not be added as a clip:" << error.what();
-    }
-    if (!clip || !editor) co_return false;
-    editor->afterEdit();
-    auto waveforms = editor->loadSourceWaveforms();
-    co_await std::move(waveforms);
-    co_return true;
+    if (!editor || !editor->coordinator()) co_return false;
+    const size_t before = editor->coordinator()->clips().size();
+    auto adding = EditorMediaActions::addClipFromLibrary(*editor, std::move(recording));
+    co_await std::move(adding);
+    co_return editor && editor->coordinator()->clips().size() > before;
 }
 
 } // namespace App

@@ -5,9 +5,9 @@
 //
 // `read` lists the projects of a store that have a recording whose screen video exists and is not the open
 // project's own, in the store's order. It reads the disk, so it runs on the thread pool; `load` awaits it from the
-// main thread. `addToEditor` hands a chosen recording to the editor's coordinator as a recording clip (its facecam
-// and pointer track with it), appended after the last clip, then runs the editor's after-edit step and reloads the
-// source waveforms; a refusal is logged and leaves the timeline as it was.
+// main thread. `addToEditor` hands a chosen recording to the editor's own import from the library (its facecam and
+// pointer track with it, appended after the last clip), which shows it while it copies and its refusal in the
+// editor's error text; true when it was added.
 
 #include "app/UI/Editor/EditorViewModel.h"
 
@@ -22,15 +22,8 @@
 
 namespace App {
 
-struct LibraryPickerRecording {
-    std::string id;
-    std::string title;
-    std::optional<std::chrono::system_clock::time_point> createdAt;
-    std::filesystem::path video;
-    std::optional<std::filesystem::path> facecam;
-    std::optional<std::int64_t> facecamOffsetMs;
-    std::optional<std::filesystem::path> cursor;
-
+// The editor's own description of a library recording, with the picker's ways to list and add them.
+struct LibraryPickerRecording : EditorViewModel::LibraryRecording {
     bool operator==(const LibraryPickerRecording&) const = default;
 
     // Blocks on the disk.
