@@ -38,7 +38,7 @@ Editor::SourceSoundLevels levels(double duration, double phase) {
     return levels;
 }
 
-Editor::EditorClip clip(int index, double start, double end, double sourceStart, double speed = 1) {
+Editor::EditorClip fixtureClip(int index, double start, double end, double sourceStart, double speed = 1) {
     Editor::EditorClip clip;
     clip.index = index;
     clip.clipID = numbered(index + 1);
@@ -65,7 +65,7 @@ App::EditorTimelineState base() {
 
 App::EditorTimelineState readyTimeline() {
     App::EditorTimelineState state = base();
-    state.clips.push_back({clip(0, 0, 6, 0), thumbnail(QColor(70, 110, 160)), false, false, 0.0, 0.0});
+    state.clips.push_back({fixtureClip(0, 0, 6, 0), thumbnail(QColor(70, 110, 160)), false, false, 0.0, 0.0});
     state.zooms.push_back({{numbered(100), 1.2, 2.6, true}, false});
     return state;
 }
@@ -76,9 +76,10 @@ App::EditorTimelineState editedTimeline() {
     state.span = 7.5;
     state.start = 0;
     state.currentTime = 3;
-    state.clips.push_back({clip(0, 0, 2, 0), thumbnail(QColor(70, 110, 160)), false, false, 0.0, 4.0});
-    state.clips.push_back({clip(1, 2, 4, 2), thumbnail(QColor(90, 140, 100)), true, false, 2.0, 2.0});
-    state.clips.push_back({clip(2, 4, 5.333, 4, 1.5), thumbnail(QColor(150, 100, 80)), false, false, 4.0 / 1.5, 0.0});
+    state.clips.push_back({fixtureClip(0, 0, 2, 0), thumbnail(QColor(70, 110, 160)), false, false, 0.0, 4.0});
+    state.clips.push_back({fixtureClip(1, 2, 4, 2), thumbnail(QColor(90, 140, 100)), true, false, 2.0, 2.0});
+    state.clips.push_back(
+        {fixtureClip(2, 4, 5.333, 4, 1.5), thumbnail(QColor(150, 100, 80)), false, false, 4.0 / 1.5, 0.0});
     state.zooms.push_back({{numbered(100), 0.6, 1.8, true}, true});
     state.zooms.push_back({{numbered(101), 3.1, 4.4, false}, false});
     return state;
@@ -91,8 +92,8 @@ App::EditorTimelineState soundTimeline() {
     state.currentTime = 1.6;
     state.showsVoiceRow = true;
     state.showsMusicRow = true;
-    state.clips.push_back({clip(0, 0, 3, 0), thumbnail(QColor(70, 110, 160)), false, true, 0.0, 3.0});
-    state.clips.push_back({clip(1, 3, 6, 3), thumbnail(QColor(90, 140, 100)), false, false, 3.0, 0.0});
+    state.clips.push_back({fixtureClip(0, 0, 3, 0), thumbnail(QColor(70, 110, 160)), false, true, 0.0, 3.0});
+    state.clips.push_back({fixtureClip(1, 3, 6, 3), thumbnail(QColor(90, 140, 100)), false, false, 3.0, 0.0});
     Editor::EditorAudioClip voice;
     voice.id = numbered(200);
     voice.sourceID = "VO-1";
@@ -131,9 +132,9 @@ App::EditorInspectorState inspector(App::EditorInspectorTab tab) {
     state.facecam.anchor = "top-left";
     state.facecam.shape = "rounded";
     state.facecam.sizePercent = 34;
-    state.facecam.clip = clip(0, 0, 3, 0);
+    state.facecam.clip = fixtureClip(0, 0, 3, 0);
     state.sound.target = App::EditorInspectorState::Sound::Target::video;
-    Editor::EditorClip selected = clip(0, 0, 3, 0);
+    Editor::EditorClip selected = fixtureClip(0, 0, 3, 0);
     selected.sound.micVolume = 0.6;
     selected.sound.voiceCleanup = true;
     state.sound.clip = selected;
