@@ -55,6 +55,18 @@ protected:
         env.set("PALLIMOR_PROFILE", "app-env");
         Platform::writeAtomically(temp / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$PALLIMOR_OPENED\"\n");
         fs::permissions(temp / "bin" / "xdg-open", fs::perms::owner_all);
+        // A returning user, unless a test is about the first run: the first-run window takes the focus as it
+        // opens, which closes a popover opened at the same moment.
+        setFirstRunCompleted(true);
+    }
+
+    static void setFirstRunCompleted(bool completed) {
+        auto defaults = App::UserDefaults::standard();
+        if (completed)
+            defaults->setValue(App::OnboardingWindowController::completedKey, true);
+        else
+            defaults->remove(App::OnboardingWindowController::completedKey);
+        defaults->sync();
     }
 
     void TearDown() override {
@@ -455,6 +467,7 @@ TEST_F(ApplicationEnv, TheFirstRunWindowSignsInStartsTheFirstTakeAndIsNotShownAg
     TestSupport::LoopbackHttpService service;
     service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
     env.set("PALLIMOR_BASE_URL", service.baseURL());
+    setFirstRunCompleted(false);
     startApplication();
     auto windows = waitForOurWindows(App::OnboardingWindowController::windowTitle);
     ASSERT_EQ(windows.size(), 1u) << application.readAllStandardError().toStdString();
