@@ -5,6 +5,7 @@
 
 #include "app/UI/Editor/EditorClipActions.h"
 #include "app/UI/Editor/EditorExportActions.h"
+#include "app/UI/Editor/EditorExportPanel.h"
 #include "app/UI/Editor/EditorMediaActions.h"
 #include "app/UI/Editor/EditorSoundActions.h"
 #include "app/UI/Editor/EditorTranscriptActions.h"
@@ -217,6 +218,11 @@ TEST(EditorExportActions, ACancelledExportReturnsToIdle) {
     TestSupport::TempDir out;
     auto exporting = App::EditorExportActions::startExport(*model, out / "cancelled.mp4");
     App::EditorExportActions::cancelExport(*model);
+    if (model->isExporting()) {
+        EXPECT_TRUE(model->exportPhase().cancelling) << "shown as cancelling until the run has ended";
+        EXPECT_EQ(App::EditorExportPanelState::make(*model).statusLine, QStringLiteral("Cancelling\u2026"));
+        EXPECT_FALSE(App::EditorExportPanelState::make(*model).canCancel);
+    }
     Platform::blockOn(std::move(exporting));
     // A passthrough copy may finish before the cancellation is seen; either way it never reads as failed.
     EXPECT_NE(model->exportPhase().kind, App::EditorExportPhase::Kind::failed) << model->exportPhase().message;

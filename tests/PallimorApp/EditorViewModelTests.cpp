@@ -71,8 +71,13 @@ TEST(EditorViewModel, AnEditThatShortensTheTimelineBelowThePlayheadBringsItBack)
 TEST(EditorViewModel, OnlyTheNewestOfOverlappingRebuildsInstallsItsPreview) {
     OpenedFixture model;
     std::vector<std::uint64_t> installed;
-    QObject::connect(model.model.get(), &EditorViewModel::previewInstalled,
-                     [&](std::uint64_t generation) { installed.push_back(generation); });
+    std::vector<std::uint64_t> superseded; // installed while a newer rebuild had already started
+    QObject::connect(model.model.get(), &EditorViewModel::previewInstalled, [&](std::uint64_t generation) {
+        installed.push_back(generation);
+        // A rebuild may end before the next edit starts one (its read finished before it suspended): it was the
+        // newest then, and installing it is right.
+        if (generation != model->latestPreviewGeneration()) superseded.push_back(generation);
+    });
     for (double at : {1.0, 2.0, 3.0}) {
         model->coordinator()->splitAtOutputTime(at);
         model->afterEdit();
@@ -82,8 +87,7 @@ TEST(EditorViewModel, OnlyTheNewestOfOverlappingRebuildsInstallsItsPreview) {
     ASSERT_TRUE(pumpUntil([&] { return !model->isRebuildingPlayback(); }));
     ASSERT_FALSE(installed.empty());
     EXPECT_EQ(installed.back(), 3u);
-    EXPECT_EQ(std::count_if(installed.begin(), installed.end(), [](auto g) { return g != 3u; }), 0)
-        << "an older rebuild installed its item";
+    EXPECT_TRUE(superseded.empty()) << "an older rebuild installed its item after a newer one began";
     EXPECT_EQ(model->installedPreviewGeneration(), 3u);
     // Each clip's thumbnail is made once, whichever edit's load reached it first.
     ASSERT_TRUE(pumpUntil([&] { return model->clipThumbnails().size() == 4; }));

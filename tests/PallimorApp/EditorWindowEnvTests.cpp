@@ -10,6 +10,7 @@
 #include "Platform/TextFormat.h"
 #include "app/UI/TakeRegistration.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 
 #include <QSignalSpy>
@@ -45,7 +46,7 @@ protected:
     EditorWindowController* open() {
         QSignalSpy opened(&windows, &EditorWindows::windowOpened);
         windows.open(fixture, "Pallimor \u2014 take", options);
-        if (!opened.wait(90'000)) return nullptr;
+        if (!TestSupport::reachesCount(opened, 1, 90'000)) return nullptr;
         return windows.window(projectId);
     }
 
@@ -53,7 +54,7 @@ protected:
         QSignalSpy closed(&windows, &EditorWindows::windowClosed);
         window->close();
         // With nothing to await the sequence ends inside the close itself.
-        ASSERT_TRUE(!closed.isEmpty() || closed.wait(60'000)) << "the close sequence ended";
+        ASSERT_TRUE(TestSupport::reachesCount(closed, 1, 60'000)) << "the close sequence ended";
     }
 
     std::vector<Editor::EditorAudioClip> savedVoiceClips() {
@@ -109,7 +110,13 @@ TEST_F(EditorWindowEnv, AVoiceoverTakeIsInTheProjectAfterTheWindowClosesAtOnce) 
         session.recordButton();
         ASSERT_TRUE(waitFor([&] { return session.phase().kind == VoiceoverSession::Phase::Kind::recording; }, 10'000))
             << session.warning().value_or(session.status());
-        QTest::qWait(1500);
+        // Sound has come in for a while (a busy sound server may start the input late).
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const auto& take = window->viewModel().liveTake();
+                return take && take->duration > 1.3;
+            },
+            30'000));
         if (stopFirst) {
             session.recordButton();
             EXPECT_EQ(session.phase().kind, VoiceoverSession::Phase::Kind::saving);

@@ -145,6 +145,8 @@ TEST_F(OnboardingModelTest, TheLatestPermissionReCheckWinsOverAnOlderOneThatEnds
     };
     OnboardingModel model(std::move(made));
     model.recomputePermissionStep();
+    // The pool may start two jobs in either order: the second re-check starts once the first is reading.
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return calls->load() == 1; }));
     model.recomputePermissionStep();
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return model.step() == OnboardingStep::permissionsReady; }));
     release->set_value();

@@ -59,7 +59,7 @@ QCoro::Task<void> EditorExportActions::runExport(QPointer<EditorViewModel> self,
                                                  Editor::EditorExportQuality quality) {
     if (!self) co_return;
     auto progress = [self](double fraction) {
-        if (!self || !self->exportInFlight_) return;
+        if (!self || !self->exportInFlight_ || self->exportPhase_.cancelling) return;
         self->exportPhase_ = EditorExportPhase{EditorExportPhase::Kind::rendering, fraction, {}, {}, {}};
         self->announce();
     };
@@ -79,7 +79,13 @@ QCoro::Task<void> EditorExportActions::runExport(QPointer<EditorViewModel> self,
 }
 
 void EditorExportActions::cancelExport(EditorViewModel& model) {
-    if (model.coordinator()) model.coordinator()->cancelExport();
+    if (!model.coordinator() || !model.exportInFlight_) return;
+    // The run may still be writing for a moment: it shows as cancelling, and returns to idle once it has ended.
+    if (!model.exportPhase_.cancelling) {
+        model.exportPhase_.cancelling = true;
+        model.announce();
+    }
+    model.coordinator()->cancelExport();
 }
 
 std::string EditorExportActions::failureMessage(const std::exception& error) {

@@ -46,8 +46,11 @@ EditorExportPanelState EditorExportPanelState::make(const EditorExportPhase& pha
         break;
     case Kind::rendering:
         state.progress = phase.progress;
-        state.statusLine = QStringLiteral("Exporting ") + qualityTitle(quality) + QStringLiteral("\u2026 ") +
-                           QString::number(percent(phase.progress)) + QStringLiteral("%");
+        state.statusLine = phase.cancelling
+                               ? QStringLiteral("Cancelling\u2026")
+                               : QStringLiteral("Exporting ") + qualityTitle(quality) + QStringLiteral("\u2026 ") +
+                                     QString::number(percent(phase.progress)) + QStringLiteral("%");
+        state.canCancel = !phase.cancelling;
         if (destination) state.fileName = QString::fromStdString(destination->filename().string());
         state.canClose = false;
         break;
@@ -161,6 +164,7 @@ void EditorExportPanel::addRendering(QVBoxLayout* content) {
                                     EditorButtonLook::secondary(palette_.accentText, palette_.accent),
                                     actions_.cancelExport, body_);
     cancel->setObjectName(QStringLiteral("Cancel export"));
+    cancel->setEnabled(state_.canCancel);
     content->addWidget(cancel);
 }
 

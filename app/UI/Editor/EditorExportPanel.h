@@ -35,6 +35,7 @@ struct EditorExportPanelState {
     // failed
     QString message;
     bool canClose = true;
+    bool canCancel = true; // rendering: false once a cancel was asked for
     // What the save dialog proposes.
     QString proposedFileName;
 
@@ -52,7 +53,7 @@ struct EditorExportPanelActions {
     std::function<void(Editor::EditorExportQuality)> setQuality;
     // Asks for a destination, proposing `proposedFileName`, and starts the export there; nothing when cancelled.
     std::function<void()> chooseDestinationAndExport;
-    // Cancels through the coordinator when there is one; the phase returns to idle at once.
+    // Cancels through the coordinator when there is one; the phase shows cancelling until the run has ended.
     std::function<void()> cancelExport;
     std::function<void(const std::filesystem::path&)> reveal;
     // Back to idle.

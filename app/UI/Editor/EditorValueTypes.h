@@ -28,6 +28,7 @@ struct EditorExportPhase {
     std::filesystem::path url;                                                 // done
     Editor::EditorExportQuality quality = Editor::EditorExportQuality::source; // done
     std::string message;                                                       // failed
+    bool cancelling = false; // rendering: a cancel was asked for and the run has not ended yet
 
     bool operator==(const EditorExportPhase&) const = default;
 };
