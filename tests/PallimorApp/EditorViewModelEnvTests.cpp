@@ -189,11 +189,12 @@ TEST(EditorViewModelEnv, ATailBuiltForAnOlderTimelineIsNeverPlayed) {
     ASSERT_TRUE(clip);
     ASSERT_TRUE(pumpUntil([&] { return !model->isRebuildingPlayback(); }));
 
-    // The hand-over starts building a tail for the voice at 5–7 s; the move lands before it is built.
+    // The hand-over starts building a tail for the voice at 5–7 s; the move usually lands before it is built.
+    // When the pool finishes the build before the hand-over suspends, the tail exists already and the move
+    // must replace it all the same: either way only a tail of the moved timeline may play.
     model->seek(6);
     model->togglePlay();
     ASSERT_TRUE(model->inTail());
-    ASSERT_FALSE(model->tailPlayer());
     model->coordinator()->moveAudioClip(clip->id, 5.5);
     model->afterEdit();
     ASSERT_TRUE(pumpUntil([&] { return !model->isPlaying(); }));
