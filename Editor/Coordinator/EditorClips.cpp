@@ -2,6 +2,7 @@
 
 #include "Editor/Coordinator/EditorTimeline.h"
 #include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
+#include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Media/AddedSourceImporter.h"
 #include "Editor/Project/ProjectSourceFiles.h"
@@ -42,7 +43,9 @@ std::vector<TimelineZoomRegion> automaticZooms(const AddedSourceImporter::Import
     try {
         auto payload = CursorTelemetryPayload::readFile(*imported.cursorURL);
         zooms = AutoZoomGenerator::generate(payload, imported.duration, TimelineZoomAnimationPreset::balanced);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(editorLog, "no automatic zooms from the pointer track %s: %s", imported.cursorURL->c_str(),
+                  error.what());
         return {};
     }
     for (auto& zoom : zooms) {

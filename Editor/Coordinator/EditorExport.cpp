@@ -8,6 +8,7 @@
 #include "Editor/Export/VideoExportRendererContext.h"
 #include "Editor/Export/VideoExportRendererFrames.h"
 #include "Editor/Export/VideoExportRendererMovie.h"
+#include "Editor/Foundation/EditorLog.h"
 #include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/VideoExportRendererError.h"
 #include "Editor/Timeline/TimelineCameraClips.h"
@@ -182,7 +183,8 @@ QCoro::Task<CoordinatorValues::PixelSize> EditorExport::outputPixelSize(EditorEx
     auto job = [screenVideo = timeline_.recording()->screenVideo, options] {
         try {
             return predictedPixelSize(screenVideo, options);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            qCWarning(editorLog, "the export size of %s is not known: %s", screenVideo.c_str(), error.what());
             return fallbackPixelSize;
         }
     };
@@ -196,7 +198,8 @@ QCoro::Task<QImage> EditorExport::compositedFrame(double outputTime) {
                 outputTime] {
         try {
             return renderFrame(screenVideo, options, edits, outputTime);
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            qCWarning(editorLog, "no frame of %s at %.3f s: %s", screenVideo.c_str(), outputTime, error.what());
             return QImage();
         }
     };
@@ -238,7 +241,8 @@ bool EditorExport::writeJPEG(const QImage& image, const std::filesystem::path& u
     try {
         Platform::writeAtomically(url, std::string_view(bytes.constData(), std::size_t(bytes.size())));
         return true;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(editorLog, "the picture %s is not written: %s", url.c_str(), error.what());
         return false;
     }
 }

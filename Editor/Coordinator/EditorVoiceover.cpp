@@ -3,6 +3,7 @@
 #include "Editor/Audio/VoiceoverTakeMarker.h"
 #include "Editor/Audio/VoiceoverTakes.h"
 #include "Editor/Coordinator/EditorTimeline.h"
+#include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Media/AudioSourceImporter.h"
 #include "Editor/Media/AudioTrackPlayback.h"
@@ -38,7 +39,8 @@ std::vector<FoundMarker> readMarkers(const fs::path& primary) {
             constexpr std::size_t markerSizeLimit = 64 * 1024;
             marker = VoiceoverTakeMarker::decoded(
                 Platform::readRegularFile(file.url, Platform::LinkPolicy::refuse, markerSizeLimit));
-        } catch (const std::exception&) {
+        } catch (const std::exception& error) {
+            qCWarning(editorLog, "the take marker %s does not read: %s", file.url.c_str(), error.what());
         }
         found.push_back({std::move(file), std::move(marker)});
     }
