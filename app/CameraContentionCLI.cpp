@@ -9,8 +9,11 @@
 #include "app/FacecamProofSupport.h"
 #include "app/ModeApplication.h"
 #include "app/TaskRunner.h"
+#include "app/VerdictLine.h"
 
 #include <QCoreApplication>
+
+#include <fmt/format.h>
 
 #include <clocale>
 #include <cstdio>
@@ -51,10 +54,10 @@ QCoro::Task<bool> proveRealFacecamDiscard(std::filesystem::path dir) {
     co_await std::move(take);
     const bool removed = !std::filesystem::exists(facecam, ignored) && !std::filesystem::exists(video, ignored);
     const bool pass = presentMidRecord && removed;
-    std::printf(
-        "facecam-contention: real-facecam discard \u2014 present mid-record=%s, removed after discard=%s -> %s\n",
-        presentMidRecord ? "true" : "false", removed ? "true" : "false", pass ? "PASS" : "FAIL");
-    std::fflush(stdout);
+    VerdictLine::printStep("facecam-contention",
+                           fmt::format("real-facecam discard \u2014 present mid-record={}, removed after discard={}",
+                                       presentMidRecord, removed),
+                           pass);
     co_return pass;
 }
 
@@ -146,10 +149,12 @@ QCoro::Task<int> CameraContentionCLI::runContention(std::filesystem::path dir, d
         const FacecamProbe::Result probed = co_await std::move(measuring);
         const bool pass = FacecamProbe::passes(probed, duration, offset);
         allPassed = allPassed && pass;
-        std::printf("facecam-contention: cycle %d [%s] video=%s dur=%.2fs (rec %.1fs) offset=%s -> %s\n", n,
-                    isRecorderFirst ? "recorder-first" : "preview-first", probed.hasVideo ? "yes" : "NO",
-                    probed.duration, duration, FacecamProbe::offsetText(offset).c_str(), pass ? "PASS" : "FAIL");
-        std::fflush(stdout);
+        VerdictLine::printStep("facecam-contention",
+                               fmt::format("cycle {} [{}] video={} dur={:.2f}s (rec {:.1f}s) offset={}", n,
+                                           isRecorderFirst ? "recorder-first" : "preview-first",
+                                           probed.hasVideo ? "yes" : "NO", probed.duration, duration,
+                                           FacecamProbe::offsetText(offset)),
+                               pass);
         if (offset) (isRecorderFirst ? recorderFirst : previewFirst).push_back(*offset);
     }
 

@@ -13,11 +13,14 @@
 #include "app/FacecamProofSupport.h"
 #include "app/ModeApplication.h"
 #include "app/TaskRunner.h"
+#include "app/VerdictLine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QWidget>
+
+#include <fmt/format.h>
 
 #include <clocale>
 #include <cstdio>
@@ -105,10 +108,11 @@ QCoro::Task<bool> FacecamBubbleProofCLI::proveExclusion(std::filesystem::path di
         co_return false;
     }
     const bool present = FacecamBubbleProofCLI::panelPresent(*mean);
-    std::printf("facecam-bubble-proof: exclusion \u2014 recorded frame mean RGB (%d,%d,%d); bubble panel "
-                "(sharingType=.none) %s in the recording -> %s\n",
-                mean->r, mean->g, mean->b, present ? "PRESENT" : "ABSENT", present ? "FAIL" : "PASS");
-    std::fflush(stdout);
+    VerdictLine::printStep("facecam-bubble-proof",
+                           fmt::format("exclusion \u2014 recorded frame mean RGB ({},{},{}); bubble panel "
+                                       "(sharingType=.none) {} in the recording",
+                                       mean->r, mean->g, mean->b, present ? "PRESENT" : "ABSENT"),
+                           !present);
     co_return !present;
 }
 
@@ -160,11 +164,12 @@ QCoro::Task<bool> FacecamBubbleProofCLI::proveWarmup(std::filesystem::path dir, 
     auto probing = Platform::runInPool(std::move(job));
     const FacecamProbe::Result probed = co_await std::move(probing);
     const bool pass = FacecamProbe::passes(probed, duration, offset);
-    std::printf("facecam-bubble-proof: warmup \u2014 %d show/hide cycles during cold warmup; facecam video=%s "
-                "dur=%.2fs (offset %s, rec %.1fs) -> %s\n",
-                cycles, probed.hasVideo ? "yes" : "NO", probed.duration, FacecamProbe::offsetText(offset).c_str(),
-                duration, pass ? "PASS" : "FAIL");
-    std::fflush(stdout);
+    VerdictLine::printStep("facecam-bubble-proof",
+                           fmt::format("warmup \u2014 {} show/hide cycles during cold warmup; facecam video={} "
+                                       "dur={:.2f}s (offset {}, rec {:.1f}s)",
+                                       cycles, probed.hasVideo ? "yes" : "NO", probed.duration,
+                                       FacecamProbe::offsetText(offset), duration),
+                           pass);
     if (!pass)
         std::fputs("facecam-bubble-proof: warmup \u2014 TRIPPED (facecam truncated/empty). Flag as ENGINE step; do "
                    "NOT paper over in the UI.\n",

@@ -7,6 +7,7 @@
 #include "app/DeveloperMode.h"
 #include "app/DeveloperModeArguments.h"
 #include "app/FrameComparison.h"
+#include "app/VerdictLine.h"
 
 #include <cmath>
 #include <cstdio>
@@ -93,9 +94,8 @@ QCoro::Task<int> verifyArea(std::optional<int64_t> requestedIndex, std::filesyst
     std::printf("verify-area: MSE recorded-crop vs WRONG-crop  reference : %.2f\n", mseWrong);
     std::printf("verify-area: closest match = %s crop\n", mseChosen < mseWrong ? "CHOSEN" : "WRONG");
     const bool pass = VerifyAreaCLI::passes(mseChosen, mseWrong);
-    std::printf("verify-area: AREA COHERENCE %s\n",
-                pass ? "PASS \u2713 \u2014 captured pixels ARE the requested crop"
-                     : "FAIL \u2717 \u2014 captured pixels do not match the requested crop");
+    VerdictLine::printVerdict("verify-area", "AREA COHERENCE", pass, "captured pixels ARE the requested crop",
+                              "captured pixels do not match the requested crop");
     std::printf("verify-area: artifacts in %s\n", outDir.c_str());
     co_return pass ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include "app/DeveloperMode.h"
 #include "app/DeveloperModeArguments.h"
 #include "app/FrameComparison.h"
+#include "app/VerdictLine.h"
 
 #include <cstdio>
 
@@ -84,9 +85,8 @@ QCoro::Task<int> verifyDisplay(std::optional<int64_t> requestedIndex, std::files
     const auto best = VerifyDisplayCLI::closest(matches);
     std::printf("verify-display: closest match = id %u; chosen = id %u\n", best.displayID, chosen.id);
     const bool pass = best.displayID == chosen.id;
-    std::printf("verify-display: RULE 12 %s\n",
-                pass ? "PASS \u2713 \u2014 captured display IS the chosen one"
-                     : "FAIL \u2717 \u2014 captured pixels do not match the chosen display");
+    VerdictLine::printVerdict("verify-display", "RULE 12", pass, "captured display IS the chosen one",
+                              "captured pixels do not match the chosen display");
     std::printf("verify-display: artifacts in %s\n", outDir.c_str());
     co_return pass ? 0 : 1;
 }
