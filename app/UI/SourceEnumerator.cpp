@@ -5,7 +5,7 @@
 #include "Platform/X11DisplayEvents.h"
 #include "Platform/X11Displays.h"
 #include "Platform/X11Screenshot.h"
-#include "Platform/audio/AudioDeviceEvents.h"
+#include "Platform/audio/MicrophoneWatch.h"
 #include "app/AppLog.h"
 #include "app/UI/Detached.h"
 
@@ -181,23 +181,12 @@ void SourceEnumerator::watchHardware() {
         qCWarning(appLog, "display changes not watched: %s", error.what());
         watching_ = false;
     }
-    auto job = [changed] {
-        Platform::AudioDeviceEvents::Handlers handlers;
-        handlers.inputAdded = [changed](const std::string&) { changed(); };
-        handlers.inputRemoved = [changed](const std::string&) { changed(); };
-        try {
-            return std::make_shared<Platform::AudioDeviceEvents>(std::move(handlers));
-        } catch (const std::exception& error) {
-            qCWarning(appLog, "microphone changes not watched: %s", error.what());
-            return std::shared_ptr<Platform::AudioDeviceEvents>();
-        }
-    };
-    auto watch = [](QPointer<SourceEnumerator> enumerator, decltype(job) opening) -> QCoro::Task<void> {
-        auto opened = Platform::runInPool(std::move(opening));
-        auto events = co_await std::move(opened);
+    auto watch = [](QPointer<SourceEnumerator> enumerator, std::function<void()> changed) -> QCoro::Task<void> {
+        auto opening = Platform::watchMicrophones(std::move(changed));
+        auto events = co_await std::move(opening);
         if (enumerator) enumerator->soundEvents_ = std::move(events);
     };
-    runDetached(watch(self, std::move(job)));
+    runDetached(watch(self, std::move(changed)));
 }
 
 } // namespace App

@@ -3,8 +3,8 @@
 #include "CaptureEngine/VoiceoverMic.h"
 #include "CaptureEngine/VoiceoverRecorder.h"
 #include "Platform/Async.h"
-#include "Platform/audio/AudioDeviceEvents.h"
 #include "Platform/audio/AudioDevices.h"
+#include "Platform/audio/MicrophoneWatch.h"
 #include "app/Preferences.h"
 #include "app/UI/Detached.h"
 #include "app/UI/Editor/EditorViewModel.h"
@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QLoggingCategory>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -42,11 +41,6 @@ void onMainThread(QPointer<VoiceoverSession> session, Work work) {
             if (session) work(*session);
         },
         Qt::QueuedConnection);
-}
-
-// The device watch's destructor waits for the sound server's thread: it goes on the pool.
-void dropOnPool(std::shared_ptr<Platform::AudioDeviceEvents> events) {
-    if (events) QThreadPool::globalInstance()->start([events = std::move(events)]() mutable { events.reset(); });
 }
 
 std::vector<MicLevelMonitor::MicDevice> listDevices() {
@@ -81,7 +75,7 @@ VoiceoverSession::VoiceoverSession(EditorViewModel& viewModel, QObject* parent)
 VoiceoverSession::~VoiceoverSession() {
     // The recorder finishes a running take by itself when dropped; the device watch stops on the pool, since its
     // destructor waits for the sound server's thread.
-    dropOnPool(std::move(deviceEvents_));
+    Platform::releaseMicrophoneWatch(std::move(deviceEvents_));
 }
 
 // --- Published state
@@ -128,29 +122,18 @@ void VoiceoverSession::open() {
 void VoiceoverSession::watchDevices() {
     const uint64_t generation = ++watchGeneration_;
     QPointer<VoiceoverSession> self(this);
-    auto job = [self] {
-        auto changed = [self] { onMainThread(self, [](VoiceoverSession& session) { session.refreshDevices(); }); };
-        Platform::AudioDeviceEvents::Handlers handlers;
-        handlers.inputAdded = [changed](const std::string&) { changed(); };
-        handlers.inputRemoved = [changed](const std::string&) { changed(); };
-        try {
-            return std::make_shared<Platform::AudioDeviceEvents>(std::move(handlers));
-        } catch (const std::exception& error) {
-            qCWarning(voiceoverLog, "microphone changes not watched: %s", error.what());
-            return std::shared_ptr<Platform::AudioDeviceEvents>();
-        }
-    };
+    auto changed = [self] { onMainThread(self, [](VoiceoverSession& session) { session.refreshDevices(); }); };
     auto watch = [](QPointer<VoiceoverSession> session, uint64_t generation,
-                    decltype(job) opening) -> QCoro::Task<void> {
-        auto opened = Platform::runInPool(std::move(opening));
-        auto events = co_await std::move(opened);
-        // A watch that arrives after the session closed (or reopened) is dropped on the pool.
+                    std::function<void()> changed) -> QCoro::Task<void> {
+        auto opening = Platform::watchMicrophones(std::move(changed));
+        auto events = co_await std::move(opening);
+        // A watch that arrives after the session closed (or reopened) is dropped.
         if (session && session->isOpen_ && generation == session->watchGeneration_)
             session->deviceEvents_ = std::move(events);
         else
-            dropOnPool(std::move(events));
+            Platform::releaseMicrophoneWatch(std::move(events));
     };
-    runDetached(watch(self, generation, std::move(job)));
+    runDetached(watch(self, generation, std::move(changed)));
 }
 
 void VoiceoverSession::refreshDevices() {
@@ -504,7 +487,7 @@ QCoro::Task<void> VoiceoverSession::close() {
     QPointer<VoiceoverSession> self(this);
     isOpen_ = false;
     ++watchGeneration_;
-    dropOnPool(std::move(deviceEvents_));
+    Platform::releaseMicrophoneWatch(std::move(deviceEvents_));
     if (self->phase_.kind == Phase::Kind::countdown) self->cancelCountdown();
     if (self->phase_.kind == Phase::Kind::recording) {
         auto stopping = self->stop();
