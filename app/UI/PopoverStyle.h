@@ -17,6 +17,9 @@ namespace App::PopoverStyle {
 // The UI face at `size` design points; `monospaced` for the design's monospaced system font.
 QFont font(double size, QFont::Weight weight = QFont::Normal, bool monospaced = false);
 
+// How strongly a disabled control is drawn: the design dims what cannot be used to 40 %.
+constexpr double disabledOpacity = 0.4;
+
 // A label in `color`, transparent, on one line unless `wraps`.
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wraps = false);
 

@@ -43,6 +43,7 @@ void TogglePill::setOn(bool on) {
 void TogglePill::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) painter.setOpacity(PopoverStyle::disabledOpacity);
     QRectF track(0, 0, width, height);
     PopoverStyle::roundedRect(painter, track, height / 2.0, mixedColor(palette_.s3, palette_.accent, position_));
     double travel = width - pillKnobSide - 2 * pillKnobInset;

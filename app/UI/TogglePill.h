@@ -2,7 +2,8 @@
 
 // The popover's switch: a 38 × 23 capsule, accent when on, with a white knob at its trailing end when on and its
 // leading end when off. A click asks for the other position through `clicked`; the pill itself moves only when
-// its owner rebuilds it with the new position. The knob slides and the colour cross-fades over 0.15 s.
+// its owner rebuilds it with the new position. The knob slides and the colour cross-fades over 0.15 s. Disabled, it
+// is drawn dimmed and takes no click or key.
 //
 // GUI thread only.
 

@@ -96,6 +96,7 @@ void InspectorSlider::mouseReleaseEvent(QMouseEvent* event) {
 void InspectorSlider::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled()) painter.setOpacity(PopoverStyle::disabledOpacity);
     double fraction = double(sliderPosition()) / InspectorLayout::steps;
     double usable = width() - knobSide;
     double centreY = height() / 2.0;

@@ -39,7 +39,7 @@ private:
 };
 
 // A horizontal slider from `minimum` to `maximum`; `onChange` gets the value when the knob is let go or moved by
-// the keyboard.
+// the keyboard. Disabled, it is drawn dimmed and takes no drag or key.
 class InspectorSlider : public QAbstractSlider {
     Q_OBJECT
 
