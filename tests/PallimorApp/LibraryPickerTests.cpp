@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 using App::LibraryPickerRecording;
@@ -34,8 +36,8 @@ std::vector<std::string> titles(const std::vector<LibraryPickerRecording>& recor
     return out;
 }
 
-// A projects folder with three recordings of the fixture's movie, one of them the open project's own, and one
-// project whose movie is gone.
+// A projects folder with three recordings of the fixture's movie, one of them the open project's own, one whose
+// facecam is not a regular file, and one project whose movie is gone.
 struct PickerLibrary {
     TestSupport::TempDir temp;
     Editor::ProjectStore store{temp / "projects"};
@@ -51,7 +53,10 @@ struct PickerLibrary {
         fs::copy_file(fixture.facecam, temp / "Videos" / "demo.facecam.mov");
         add("Own take", own, "2024-03-03T09:00:00Z");
         add("Product DEMO", temp / "Videos" / "demo.mp4", "2024-03-02T09:00:00Z", temp / "Videos" / "demo.facecam.mov");
-        add("Walkthrough", temp / "Videos" / "walkthrough.mp4", "not a date");
+        // A project document may name anything as a companion: a FIFO would block the import's copy for ever.
+        EXPECT_EQ(::mkfifo((temp / "Videos" / "walkthrough.facecam.mov").c_str(), 0600), 0);
+        add("Walkthrough", temp / "Videos" / "walkthrough.mp4", "not a date",
+            temp / "Videos" / "walkthrough.facecam.mov");
         add("Gone", temp / "Videos" / "gone.mp4", "2024-03-01T09:00:00Z");
     }
 
@@ -99,6 +104,7 @@ TEST(LibraryPicker, listsTheOtherRecordingsWhoseMoviesExist) {
     EXPECT_FALSE(recordings[1].createdAt);
     EXPECT_EQ(recordings[0].facecam, library.temp / "Videos" / "demo.facecam.mov");
     EXPECT_EQ(recordings[0].facecamOffsetMs, std::optional<std::int64_t>(40));
+    EXPECT_EQ(recordings[1].facecam, std::nullopt);
 }
 
 TEST(LibraryPicker, theSheetShowsCardsWithThumbnailsAndMessagesAndHandsOverTheChoice) {

@@ -52,25 +52,6 @@ std::optional<fs::path> regularCompanionFile(const std::optional<std::string>& p
     return fs::path(*path);
 }
 
-std::vector<LibraryRecordingValue> readLibraryRecordings(const std::optional<fs::path>& ownRecording) {
-    const Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
-    const std::optional<std::string> own =
-        ownRecording ? std::optional(standardizedMediaPath(*ownRecording)) : std::nullopt;
-    std::vector<LibraryRecordingValue> recordings;
-    for (const auto& item : store.projects()) {
-        auto handoff = store.recording(item.id);
-        if (!handoff || handoff->screenVideoPath.empty()) continue;
-        fs::path video(handoff->screenVideoPath);
-        if (standardizedMediaPath(video) == own || !Platform::isRegularFile(video, Platform::LinkPolicy::follow))
-            continue;
-        recordings.push_back(LibraryRecordingValue{item.id, item.title, Platform::parseIso8601(item.createdAt), video,
-                                                   regularCompanionFile(handoff->facecamVideoPath),
-                                                   handoff->facecamOffsetMs,
-                                                   regularCompanionFile(handoff->cursorTelemetryPath)});
-    }
-    return recordings;
-}
-
 QCoro::Task<void> removeImportedCopies(std::vector<fs::path> files) {
     auto job = [files] { Editor::AddedSourceImporter::removePlaced(files); };
     auto removing = Platform::runInPool(std::move(job));
@@ -179,12 +160,35 @@ QCoro::Task<void> EditorMediaActions::runDrop(QPointer<EditorViewModel> self, fs
     co_await std::move(importing);
 }
 
+std::vector<LibraryRecordingValue>
+EditorMediaActions::readLibraryRecordings(const fs::path& projectsDirectory,
+                                          const std::optional<fs::path>& ownRecording) {
+    const Editor::ProjectStore store(projectsDirectory);
+    const std::optional<std::string> own =
+        ownRecording ? std::optional(standardizedMediaPath(*ownRecording)) : std::nullopt;
+    std::vector<LibraryRecordingValue> recordings;
+    for (const auto& item : store.projects()) {
+        auto handoff = store.recording(item.id);
+        if (!handoff || handoff->screenVideoPath.empty()) continue;
+        fs::path video(handoff->screenVideoPath);
+        if (standardizedMediaPath(video) == own || !Platform::isRegularFile(video, Platform::LinkPolicy::follow))
+            continue;
+        recordings.push_back(LibraryRecordingValue{item.id, item.title, Platform::parseIso8601(item.createdAt), video,
+                                                   regularCompanionFile(handoff->facecamVideoPath),
+                                                   handoff->facecamOffsetMs,
+                                                   regularCompanionFile(handoff->cursorTelemetryPath)});
+    }
+    return recordings;
+}
+
 QCoro::Task<std::vector<LibraryRecordingValue>> EditorMediaActions::libraryRecordings(EditorViewModel& model) {
     return readLibrary(model.coordinator() ? model.coordinator()->screenVideoURL() : std::nullopt);
 }
 
 QCoro::Task<std::vector<LibraryRecordingValue>> EditorMediaActions::readLibrary(std::optional<fs::path> ownRecording) {
-    auto job = [ownRecording] { return readLibraryRecordings(ownRecording); };
+    auto job = [ownRecording] {
+        return readLibraryRecordings(PallimorCloud::PallimorConfig::projectsDirectory(), ownRecording);
+    };
     auto reading = Platform::runInPool(std::move(job));
     std::vector<LibraryRecordingValue> recordings;
     try {
@@ -224,29 +228,8 @@ QCoro::Task<void> EditorMediaActions::runClipImport(QPointer<EditorViewModel> se
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    if (!self) co_return; // the coordinator went with the window and removed its copies
-    if (self->importsCancelled_) {
-        std::vector<fs::path> placed =
-            clipID ? takeBackImportedClip(*self->coordinator(), *clipID) : std::vector<fs::path>{};
-        self->addingClipName_.reset();
-        self->announce();
-        auto removing = removeImportedCopies(std::move(placed));
-        co_await std::move(removing);
-        co_return;
-    }
-    if (failure) {
-        self->addClipError_ = *failure;
-        self->addingClipName_.reset();
-        self->announce();
-        co_return;
-    }
-    self->afterEdit();
-    if (clipID) revealImportedClip(*self, *clipID);
-    auto waveforms = self->loadSourceWaveforms();
-    co_await std::move(waveforms);
-    if (!self) co_return;
-    self->addingClipName_.reset();
-    self->announce();
+    auto ending = endImport(self, ImportKind::clip, clipID, std::move(failure), false);
+    co_await std::move(ending);
 }
 
 QCoro::Task<void> EditorMediaActions::addAudioFromComputer(EditorViewModel& model, std::optional<double> at) {
@@ -276,29 +259,8 @@ QCoro::Task<void> EditorMediaActions::runAudioImport(QPointer<EditorViewModel> s
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    if (!self) co_return;
-    if (self->importsCancelled_) {
-        std::vector<fs::path> placed =
-            clipID ? takeBackImportedAudio(*self->coordinator(), *clipID) : std::vector<fs::path>{};
-        self->addingAudioName_.reset();
-        self->announce();
-        auto removing = removeImportedCopies(std::move(placed));
-        co_await std::move(removing);
-        co_return;
-    }
-    if (failure) {
-        self->addClipError_ = *failure;
-        self->addingAudioName_.reset();
-        self->announce();
-        co_return;
-    }
-    self->activeTab_ = EditorInspectorTab::sound;
-    self->afterEdit();
-    auto waveforms = self->loadAudioWaveforms();
-    co_await std::move(waveforms);
-    if (!self) co_return;
-    self->addingAudioName_.reset();
-    self->announce();
+    auto ending = endImport(self, ImportKind::audio, clipID, std::move(failure), true);
+    co_await std::move(ending);
 }
 
 QCoro::Task<void> EditorMediaActions::addMusicFromComputer(EditorViewModel& model) {
@@ -335,11 +297,22 @@ QCoro::Task<bool> EditorMediaActions::runMusicImport(QPointer<EditorViewModel> s
     } catch (const std::exception& error) {
         failure = error.what();
     }
-    if (!self) co_return false;
+    auto ending = endImport(self, ImportKind::audio, clipID, std::move(failure), opensAudioPanel);
+    const bool added = co_await std::move(ending);
+    co_return added;
+}
+
+QCoro::Task<bool> EditorMediaActions::endImport(QPointer<EditorViewModel> self, ImportKind kind,
+                                                std::optional<QUuid> clipID, std::optional<std::string> failure,
+                                                bool opensSoundTab) {
+    if (!self) co_return false; // the coordinator went with the window and removed its copies
+    std::optional<std::string> EditorViewModel::*const name =
+        kind == ImportKind::clip ? &EditorViewModel::addingClipName_ : &EditorViewModel::addingAudioName_;
     if (self->importsCancelled_) {
-        std::vector<fs::path> placed =
-            clipID ? takeBackImportedAudio(*self->coordinator(), *clipID) : std::vector<fs::path>{};
-        self->addingAudioName_.reset();
+        std::vector<fs::path> placed;
+        if (clipID && kind == ImportKind::clip) placed = takeBackImportedClip(*self->coordinator(), *clipID);
+        if (clipID && kind == ImportKind::audio) placed = takeBackImportedAudio(*self->coordinator(), *clipID);
+        ((*self).*name).reset();
         self->announce();
         auto removing = removeImportedCopies(std::move(placed));
         co_await std::move(removing);
@@ -347,16 +320,17 @@ QCoro::Task<bool> EditorMediaActions::runMusicImport(QPointer<EditorViewModel> s
     }
     if (failure) {
         self->addClipError_ = *failure;
-        self->addingAudioName_.reset();
+        ((*self).*name).reset();
         self->announce();
         co_return false;
     }
-    if (opensAudioPanel) self->activeTab_ = EditorInspectorTab::sound;
+    if (opensSoundTab) self->activeTab_ = EditorInspectorTab::sound;
     self->afterEdit();
-    auto waveforms = self->loadAudioWaveforms();
+    if (kind == ImportKind::clip && clipID) revealImportedClip(*self, *clipID);
+    QCoro::Task<void> waveforms = kind == ImportKind::clip ? self->loadSourceWaveforms() : self->loadAudioWaveforms();
     co_await std::move(waveforms);
     if (!self) co_return true;
-    self->addingAudioName_.reset();
+    ((*self).*name).reset();
     self->announce();
     co_return true;
 }

@@ -46,6 +46,11 @@ struct EditorMediaActions {
     // A file dropped on the video row at an output time: it lands between the clips left and right of the drop,
     // as a library recording (with its companions and title) when it is one.
     static QCoro::Task<void> addDroppedVideo(EditorViewModel& model, std::filesystem::path url, double time);
+    // The recordings of the library in `projectsDirectory` other than `ownRecording`, in the store's order. Blocks on
+    // the disk.
+    static std::vector<EditorViewModel::LibraryRecording>
+    readLibraryRecordings(const std::filesystem::path& projectsDirectory,
+                          const std::optional<std::filesystem::path>& ownRecording);
     // The recordings of the project library other than this project's own, read on the pool.
     static QCoro::Task<std::vector<EditorViewModel::LibraryRecording>> libraryRecordings(EditorViewModel& model);
     // Closes the library picker, then appends the recording.
@@ -73,6 +78,8 @@ struct EditorMediaActions {
     static QCoro::Task<void> startClipImport(EditorViewModel& model, ClipImport import);
 
 private:
+    enum class ImportKind { clip, audio };
+
     static QCoro::Task<void> runClipImport(QPointer<EditorViewModel> self, ClipImport import);
     static QCoro::Task<void> runDrop(QPointer<EditorViewModel> self, std::filesystem::path url, double time);
     static QCoro::Task<void> runAudioImport(QPointer<EditorViewModel> self, std::filesystem::path url,
@@ -81,6 +88,12 @@ private:
                                             std::string displayName, bool opensAudioPanel);
     static QCoro::Task<std::vector<EditorViewModel::LibraryRecording>>
     readLibrary(std::optional<std::filesystem::path> ownRecording);
+    // The three import runners' shared end, once the coordinator's copy is done: an import that finished after the
+    // window closed is taken back with its copies, a failure shows in the alert, and an added clip or song runs the
+    // after-edit step (first opening the sound tab for `opensSoundTab`) and loads the waveforms. The import's name
+    // goes in each case. True when the import stays in the project.
+    static QCoro::Task<bool> endImport(QPointer<EditorViewModel> self, ImportKind kind, std::optional<QUuid> clipID,
+                                       std::optional<std::string> failure, bool opensSoundTab);
 };
 
 } // namespace App

@@ -1,9 +1,6 @@
 #include "app/UI/Editor/LibraryPickerRecording.h"
 
-#include "Editor/Project/ProjectStore.h"
 #include "Platform/Async.h"
-#include "Platform/FileReading.h"
-#include "Platform/Iso8601.h"
 #include "app/UI/Editor/EditorMediaActions.h"
 
 #include <QString>
@@ -12,25 +9,9 @@ namespace App {
 
 std::vector<LibraryPickerRecording> LibraryPickerRecording::read(const std::filesystem::path& projectsDirectory,
                                                                  const std::optional<std::filesystem::path>& ownVideo) {
-    const Editor::ProjectStore store(projectsDirectory);
-    const auto own = ownVideo ? std::optional(ownVideo->lexically_normal()) : std::nullopt;
     std::vector<LibraryPickerRecording> recordings;
-    for (const auto& item : store.projects()) {
-        const auto handoff = store.recording(item.id);
-        if (!handoff) continue;
-        const std::filesystem::path video = std::filesystem::path(handoff->screenVideoPath).lexically_normal();
-        if (own && video == *own) continue;
-        if (!Platform::isRegularFile(video, Platform::LinkPolicy::follow)) continue;
-        LibraryPickerRecording recording;
-        recording.id = item.id;
-        recording.title = item.title;
-        recording.createdAt = Platform::parseIso8601(item.createdAt);
-        recording.video = video;
-        if (handoff->facecamVideoPath) recording.facecam = std::filesystem::path(*handoff->facecamVideoPath);
-        recording.facecamOffsetMs = handoff->facecamOffsetMs;
-        if (handoff->cursorTelemetryPath) recording.cursor = std::filesystem::path(*handoff->cursorTelemetryPath);
-        recordings.push_back(std::move(recording));
-    }
+    for (auto& recording : EditorMediaActions::readLibraryRecordings(projectsDirectory, ownVideo))
+        recordings.push_back({std::move(recording)});
     return recordings;
 }
 
