@@ -34,7 +34,7 @@ void DisplayTileButton::paintPicture(QPainter& painter, const QRectF& box) const
         return;
     }
     painter.fillRect(box, palette_.s2);
-    QFont caption = PopoverStyle::font(8);
+    QFont caption = PMFont::make(8);
     QFontMetricsF metrics(caption);
     double textHeight = 2 * metrics.lineSpacing();
     double columnHeight = 16 + 4 + textHeight;

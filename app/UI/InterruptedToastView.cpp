@@ -2,6 +2,7 @@
 
 #include "app/UI/LibraryButton.h"
 #include "app/UI/LibraryPaint.h"
+#include "app/UI/PMFont.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
@@ -20,12 +21,12 @@ constexpr int toastCloseSide = 16;
 constexpr int toastButtonHeight = 34;
 
 const QFont& toastTitleFont() {
-    static const QFont font = LibraryPaint::font(15, QFont::DemiBold);
+    static const QFont font = PMFont::make(15, QFont::DemiBold);
     return font;
 }
 
 const QFont& toastBodyFont() {
-    static const QFont font = LibraryPaint::font(13);
+    static const QFont font = PMFont::make(13);
     return font;
 }
 
@@ -62,7 +63,7 @@ InterruptedToastView::InterruptedToastView(ProjectLibraryToast toast, const PMPa
         this);
     connect(close_, &QAbstractButton::clicked, this, [this] { actions_.dismissToast(); });
 
-    QFont openFont = LibraryPaint::font(13, QFont::DemiBold);
+    QFont openFont = PMFont::make(13, QFont::DemiBold);
     QString openText = QStringLiteral("Open recording");
     openRecording_ = new LibraryButton(
         QStringLiteral("toastOpenRecording"), openText, toastButtonSize(openText, openFont),
@@ -77,7 +78,7 @@ InterruptedToastView::InterruptedToastView(ProjectLibraryToast toast, const PMPa
     connect(openRecording_, &QAbstractButton::clicked, this, [this] { actions_.openToastProject(toast_.projectID); });
 
     if (toast_.showManageStorage) {
-        QFont manageFont = LibraryPaint::font(13, QFont::Medium);
+        QFont manageFont = PMFont::make(13, QFont::Medium);
         QString manageText = QStringLiteral("Manage Storage\u2026");
         manageStorage_ = new LibraryButton(
             QStringLiteral("toastManageStorage"), manageText, toastButtonSize(manageText, manageFont),

@@ -1,6 +1,7 @@
 #include "app/UI/LibraryBadgeView.h"
 
 #include "app/UI/LibraryPaint.h"
+#include "app/UI/PMFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -12,7 +13,7 @@ namespace App {
 namespace {
 
 const QFont& badgeFont() {
-    static const QFont font = LibraryPaint::font(12, QFont::Medium);
+    static const QFont font = PMFont::make(12, QFont::Medium);
     return font;
 }
 

@@ -1,7 +1,5 @@
 #include "app/UI/LibraryPaint.h"
 
-#include "app/UI/PMFont.h"
-
 #include <QPainter>
 #include <QPainterPath>
 
@@ -82,10 +80,6 @@ void strokeSymbol(QPainter& painter, Symbol symbol, double width) {
 }
 
 } // namespace
-
-QFont font(double designPoints, QFont::Weight weight, bool monospaced) {
-    return PMFont::make(designPoints, weight, monospaced);
-}
 
 void drawSymbol(QPainter& painter, Symbol symbol, const QRectF& box, double designPoints, const QColor& colour) {
     double side = symbolSide(designPoints);

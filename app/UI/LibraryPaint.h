@@ -1,8 +1,7 @@
 #pragma once
 
-// The drawing pieces the library's views share: the system font at a design size, and the handful of symbols
-// the library shows, drawn as vector paths tinted with a palette colour. Sizes are design points (one pixel at
-// scale 1). Safe on any thread that paints into a QImage.
+// The handful of symbols the library's views share, drawn as vector paths tinted with a palette colour. Sizes are
+// design points (one pixel at scale 1). Safe on any thread that paints into a QImage.
 
 #include <QColor>
 #include <QFont>
@@ -23,9 +22,6 @@ enum class Symbol {
     warningTriangle, // filled, with the exclamation cut out
     playRectangle,   // an outlined rectangle holding a play triangle
 };
-
-// The UI face (Inter, DejaVu Sans behind it) or, for `monospaced`, DejaVu Sans Mono.
-QFont font(double designPoints, QFont::Weight weight = QFont::Normal, bool monospaced = false);
 
 // Draws the symbol centred in `box` at `designPoints`, the size of the font it stands beside.
 void drawSymbol(QPainter& painter, Symbol symbol, const QRectF& box, double designPoints, const QColor& colour);

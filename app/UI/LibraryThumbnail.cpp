@@ -2,6 +2,7 @@
 
 #include "app/UI/LibraryPaint.h"
 #include "app/UI/LibraryThumbnailCache.h"
+#include "app/UI/PMFont.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,7 +14,7 @@ namespace App {
 namespace {
 
 const QFont& pillFont() {
-    static const QFont font = LibraryPaint::font(11, QFont::Medium, true);
+    static const QFont font = PMFont::make(11, QFont::Medium, true);
     return font;
 }
 

@@ -1,5 +1,6 @@
 #include "app/UI/OnboardingControls.h"
 #include "app/UI/OnboardingParts.h"
+#include "app/UI/PMFont.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -62,7 +63,7 @@ protected:
         painter.setBrush(fill_);
         painter.drawEllipse(QRectF(rect()));
         painter.setPen(text_);
-        painter.setFont(OnboardingControls::font(11, QFont::Bold));
+        painter.setFont(PMFont::make(11, QFont::Bold));
         painter.drawText(rect(), Qt::AlignCenter, mark_);
     }
 
@@ -88,7 +89,7 @@ QWidget* progressRow(const OnboardingParts& parts) {
         stageLayout->addWidget(new PipBadge(QString::fromStdString(pip.mark), pipFill(pip, parts.palette),
                                             pipText(pip, parts.scheme, parts.palette)));
         stageLayout->addWidget(new Text(QString::fromStdString(pip.name),
-                                        font(12, pip.isCurrent ? QFont::DemiBold : QFont::Medium),
+                                        PMFont::make(12, pip.isCurrent ? QFont::DemiBold : QFont::Medium),
                                         pip.isCurrent ? parts.palette.text : parts.palette.text3, Qt::AlignVCenter));
         layout->addWidget(stage);
     }
@@ -129,7 +130,7 @@ QWidget* footerButton(const QString& title, ButtonLook look, const char* name, c
 }
 
 ButtonLook backLook(const PMPalette& palette) {
-    return ButtonLook(font(13.5, QFont::DemiBold), palette.text2, QMargins(16, 9, 16, 9), 9, std::nullopt,
+    return ButtonLook(PMFont::make(13.5, QFont::DemiBold), palette.text2, QMargins(16, 9, 16, 9), 9, std::nullopt,
                       palette.border, 1);
 }
 
@@ -140,7 +141,7 @@ QWidget* disabledContinue(const PMPalette& palette) {
     pill->setAccessibleName(QStringLiteral("Continue"));
     auto* layout = new QHBoxLayout(pill);
     layout->setContentsMargins(20, 9, 20, 9);
-    layout->addWidget(new Text(QStringLiteral("Continue"), font(13.5, QFont::DemiBold), palette.text3));
+    layout->addWidget(new Text(QStringLiteral("Continue"), PMFont::make(13.5, QFont::DemiBold), palette.text3));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return pill;
 }
@@ -153,7 +154,8 @@ void addFooterControls(QHBoxLayout* layout, const OnboardingParts& parts) {
         layout->addWidget(footerButton(QStringLiteral("Back"), backLook(palette), "back", actions.back));
         layout->addStretch(1);
         if (step == OnboardingStep::permissionsReady) {
-            ButtonLook accent(font(13.5, QFont::DemiBold), palette.onAccent, QMargins(20, 9, 20, 9), 9, palette.accent);
+            ButtonLook accent(PMFont::make(13.5, QFont::DemiBold), palette.onAccent, QMargins(20, 9, 20, 9), 9,
+                              palette.accent);
             layout->addWidget(footerButton(QStringLiteral("Continue"), accent, "continue", actions.continueToRecord));
         } else if (parts.state.continueDisabled) {
             layout->addWidget(disabledContinue(palette));
@@ -161,10 +163,11 @@ void addFooterControls(QHBoxLayout* layout, const OnboardingParts& parts) {
         return;
     }
     if (step == OnboardingStep::record) {
-        ButtonLook plain(font(13.5, QFont::DemiBold), palette.text2, QMargins());
+        ButtonLook plain(PMFont::make(13.5, QFont::DemiBold), palette.text2, QMargins());
         layout->addWidget(footerButton(QStringLiteral("I'll do this later"), plain, "later", actions.later));
         layout->addStretch(1);
-        ButtonLook record(font(13.5, QFont::DemiBold), palette.onAccent, QMargins(20, 9, 20, 9), 9, palette.accent);
+        ButtonLook record(PMFont::make(13.5, QFont::DemiBold), palette.onAccent, QMargins(20, 9, 20, 9), 9,
+                          palette.accent);
         record.mark = ButtonLook::Mark::circle;
         record.markSize = 9;
         record.markSpacing = 8;

@@ -1,7 +1,6 @@
 #include "app/UI/OnboardingControls.h"
 
 #include "app/UI/GoogleMark.h"
-#include "app/UI/PMFont.h"
 #include "app/UI/PMSymbol.h"
 
 #include <QApplication>
@@ -25,8 +24,6 @@ QPainterPath roundedPath(const QRectF& rect, double radius) {
 }
 
 } // namespace
-
-QFont font(double designPoints, QFont::Weight weight) { return PMFont::make(designPoints, weight); }
 
 // ---- Text
 

@@ -22,9 +22,6 @@
 
 namespace App::OnboardingControls {
 
-// The interface face at a design size.
-QFont font(double designPoints, QFont::Weight weight = QFont::Normal);
-
 // Text that wraps to the width it is given and grows in height, never cut off; `lineSpacing` adds points between
 // lines. Bold runs set spans of the text in the bold weight of the same font.
 class Text : public QWidget {

@@ -1,5 +1,6 @@
 #include "app/UI/OnboardingControls.h"
 #include "app/UI/OnboardingParts.h"
+#include "app/UI/PMFont.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -38,8 +39,8 @@ public:
     Keycap(QString glyph, const PMPalette& palette) : glyph_(std::move(glyph)), palette_(palette) {
         setObjectName(QStringLiteral("keycap"));
         setAccessibleName(glyph_);
-        int glyphWidth = static_cast<int>(
-            std::ceil(QFontMetricsF(OnboardingControls::font(20, QFont::DemiBold)).horizontalAdvance(glyph_)));
+        int glyphWidth =
+            static_cast<int>(std::ceil(QFontMetricsF(PMFont::make(20, QFont::DemiBold)).horizontalAdvance(glyph_)));
         setFixedSize(std::max(44, glyphWidth) + 24, 48);
     }
 
@@ -53,7 +54,7 @@ protected:
         painter.strokePath(face, QPen(palette_.border, 1));
         painter.fillRect(QRectF(0, height() - 2, width(), 2), palette_.border);
         painter.setPen(palette_.text);
-        painter.setFont(OnboardingControls::font(20, QFont::DemiBold));
+        painter.setFont(PMFont::make(20, QFont::DemiBold));
         painter.drawText(rect(), Qt::AlignCenter, glyph_);
     }
 
@@ -68,7 +69,7 @@ QWidget* keycapRow(const PMPalette& palette) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto plus = [&] { return new Text(QStringLiteral("+"), font(15), palette.text3, Qt::AlignVCenter); };
+    auto plus = [&] { return new Text(QStringLiteral("+"), PMFont::make(15), palette.text3, Qt::AlignVCenter); };
     layout->addWidget(new Keycap(QStringLiteral("\u2303"), palette));
     layout->addWidget(plus());
     layout->addWidget(new Keycap(QStringLiteral("\u21e7"), palette));
@@ -87,7 +88,7 @@ QWidget* payoffPill(const OnboardingParts& parts) {
     bool local = parts.state.account == OnboardingAccount::local;
     auto* symbol = new Symbol(local ? "arrow.down.to.line" : "link", 14, palette.good);
     layout->addWidget(symbol);
-    auto* copy = new Text(QString::fromStdString(parts.state.payoffCopy), font(13), palette.text);
+    auto* copy = new Text(QString::fromStdString(parts.state.payoffCopy), PMFont::make(13), palette.text);
     copy->setObjectName(QStringLiteral("payoffCopy"));
     layout->addWidget(copy, 1);
     return pill;
@@ -131,11 +132,11 @@ QWidget* record(const OnboardingParts& parts) {
     layout->addWidget(new Illustration(palette), 0, Qt::AlignHCenter);
     layout->addSpacing(22);
     layout->addWidget(
-        centredText(QStringLiteral("Record your first five seconds"), font(25, QFont::Bold), palette.text));
+        centredText(QStringLiteral("Record your first five seconds"), PMFont::make(25, QFont::Bold), palette.text));
     layout->addSpacing(10);
     layout->addWidget(
         centredText(QStringLiteral("No setup, no tutorial. Press the shortcut, talk for five seconds, and stop."),
-                    font(14), palette.text2));
+                    PMFont::make(14), palette.text2));
     layout->addSpacing(20);
     layout->addWidget(keycapRow(palette), 0, Qt::AlignHCenter);
     layout->addSpacing(20);
@@ -144,7 +145,7 @@ QWidget* record(const OnboardingParts& parts) {
     auto* hint = new Text(
         QStringLiteral(
             "The button below does the same as \u2303\u21e7R \u2014 this window steps aside while you record."),
-        font(11.5), palette.text3, Qt::AlignHCenter);
+        PMFont::make(11.5), palette.text3, Qt::AlignHCenter);
     hint->setMaximumTextWidth(330);
     hint->setMaximumWidth(330);
     layout->addWidget(hint, 0, Qt::AlignHCenter);
@@ -160,13 +161,14 @@ QWidget* complete(const OnboardingParts& parts) {
     layout->setSpacing(0);
     layout->addWidget(new CheckDisc(palette), 0, Qt::AlignHCenter);
     layout->addSpacing(24);
-    layout->addWidget(centredText(QStringLiteral("You're set."), font(25, QFont::Bold), palette.text));
+    layout->addWidget(centredText(QStringLiteral("You're set."), PMFont::make(25, QFont::Bold), palette.text));
     layout->addSpacing(10);
-    auto* copy = centredText(QString::fromStdString(parts.state.completeCopy), font(14), palette.text2, 3);
+    auto* copy = centredText(QString::fromStdString(parts.state.completeCopy), PMFont::make(14), palette.text2, 3);
     copy->setObjectName(QStringLiteral("completeCopy"));
     layout->addWidget(copy);
     layout->addSpacing(24);
-    ButtonLook look(font(14.5, QFont::DemiBold), palette.onAccent, QMargins(26, 12, 26, 12), 11, palette.accent);
+    ButtonLook look(PMFont::make(14.5, QFont::DemiBold), palette.onAccent, QMargins(26, 12, 26, 12), 11,
+                    palette.accent);
     look.pointer = false;
     auto* start = new Button(QStringLiteral("Start recording"), look, "startRecording");
     QObject::connect(start, &QAbstractButton::clicked, start, parts.actions.startRecording);

@@ -1,5 +1,6 @@
 #include "app/UI/OnboardingControls.h"
 #include "app/UI/OnboardingParts.h"
+#include "app/UI/PMFont.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -40,7 +41,7 @@ QWidget* allowedChip(const PMPalette& palette) {
     auto* layout = row(chip, 5);
     layout->addWidget(new Symbol("checkmark", 11, palette.success));
     layout->addWidget(
-        new Text(QStringLiteral("Allowed"), font(12.5, QFont::DemiBold), palette.success, Qt::AlignVCenter));
+        new Text(QStringLiteral("Allowed"), PMFont::make(12.5, QFont::DemiBold), palette.success, Qt::AlignVCenter));
     return chip;
 }
 
@@ -48,8 +49,9 @@ std::string kindName(PermissionKind kind) { return PermissionKinds::rawValue(kin
 
 QWidget* settingsButton(const OnboardingParts& parts, const QString& title, bool primary, PermissionKind kind) {
     const PMPalette& palette = parts.palette;
-    ButtonLook look(font(12.5, QFont::DemiBold), primary ? palette.onAccent : palette.text, QMargins(14, 7, 14, 7), 8,
-                    primary ? palette.accent : palette.surface, primary ? QColor(Qt::transparent) : palette.border, 1);
+    ButtonLook look(PMFont::make(12.5, QFont::DemiBold), primary ? palette.onAccent : palette.text,
+                    QMargins(14, 7, 14, 7), 8, primary ? palette.accent : palette.surface,
+                    primary ? QColor(Qt::transparent) : palette.border, 1);
     look.pointer = false;
     std::string name = "openSettings." + kindName(kind);
     auto* button = new Button(title, look, name.c_str());
@@ -60,7 +62,7 @@ QWidget* settingsButton(const OnboardingParts& parts, const QString& title, bool
 
 QWidget* textButton(const OnboardingParts& parts, const QString& title, const char* name,
                     const std::function<void()>& action) {
-    ButtonLook look(font(12.5, QFont::DemiBold), parts.palette.text2, QMargins());
+    ButtonLook look(PMFont::make(12.5, QFont::DemiBold), parts.palette.text2, QMargins());
     look.pointer = false;
     auto* button = new Button(title, look, name);
     QObject::connect(button, &QAbstractButton::clicked, button, action);
@@ -84,8 +86,8 @@ QWidget* screenTrailing(const OnboardingParts& parts) {
         denied->setObjectName(QStringLiteral("denied"));
         auto* layout = row(denied, 5);
         layout->addWidget(new Symbol("xmark", 11, parts.palette.danger));
-        layout->addWidget(
-            new Text(QStringLiteral("Denied"), font(12.5, QFont::DemiBold), parts.palette.danger, Qt::AlignVCenter));
+        layout->addWidget(new Text(QStringLiteral("Denied"), PMFont::make(12.5, QFont::DemiBold), parts.palette.danger,
+                                   Qt::AlignVCenter));
         return pair(denied, settingsButton(parts, QStringLiteral("Reopen Settings"), primary, PermissionKind::screen));
     }
     return settingsButton(parts, QStringLiteral("Open Settings"), primary, PermissionKind::screen);
@@ -103,7 +105,7 @@ QWidget* cameraTrailing(const OnboardingParts& parts) {
     const OnboardingViewState& state = parts.state;
     if (state.cameraGranted) return allowedChip(parts.palette);
     if (state.cameraSkipped) {
-        auto* skipped = new Text(QStringLiteral("Skipped"), font(12.5), parts.palette.text3, Qt::AlignVCenter);
+        auto* skipped = new Text(QStringLiteral("Skipped"), PMFont::make(12.5), parts.palette.text3, Qt::AlignVCenter);
         skipped->setObjectName(QStringLiteral("cameraSkipped"));
         return pair(skipped, textButton(parts, QStringLiteral("Enable"), "enableCamera", parts.actions.enableCamera));
     }
@@ -127,7 +129,7 @@ QWidget* tagPill(const char* tag, const PMPalette& palette) {
     auto* pill = new Panel(5, palette.s3);
     auto* layout = new QHBoxLayout(pill);
     layout->setContentsMargins(6, 1, 6, 1);
-    layout->addWidget(new Text(QString::fromUtf8(tag), font(10.5, QFont::DemiBold), palette.text3));
+    layout->addWidget(new Text(QString::fromUtf8(tag), PMFont::make(10.5, QFont::DemiBold), palette.text3));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return pill;
 }
@@ -145,11 +147,11 @@ QWidget* permRow(const RowTexts& texts, QWidget* trailing, const PMPalette& pale
     columnLayout->setSpacing(2);
     auto* first = new QWidget();
     auto* firstLayout = row(first, 6);
-    firstLayout->addWidget(new Text(QString::fromUtf8(texts.title), font(14, QFont::DemiBold), palette.text));
+    firstLayout->addWidget(new Text(QString::fromUtf8(texts.title), PMFont::make(14, QFont::DemiBold), palette.text));
     firstLayout->addWidget(tagPill(texts.tag, palette));
     firstLayout->addStretch(1);
     columnLayout->addWidget(first);
-    columnLayout->addWidget(new Text(QString::fromUtf8(texts.reason), font(12.5), palette.text3));
+    columnLayout->addWidget(new Text(QString::fromUtf8(texts.reason), PMFont::make(12.5), palette.text3));
     layout->addWidget(column, 1);
     if (trailing != nullptr) layout->addWidget(trailing);
     return holder;
@@ -204,12 +206,12 @@ QWidget* make(const OnboardingParts& parts) {
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* title = new Text(QString::fromStdString(parts.state.permTitle), font(25, QFont::Bold), palette.text);
+    auto* title = new Text(QString::fromStdString(parts.state.permTitle), PMFont::make(25, QFont::Bold), palette.text);
     title->setObjectName(QStringLiteral("permTitle"));
     layout->addWidget(title);
     layout->addSpacing(10);
     layout->addWidget(
-        new Text(QString::fromStdString(parts.state.permSubtitle), font(14), palette.text2, Qt::AlignLeft, 3));
+        new Text(QString::fromStdString(parts.state.permSubtitle), PMFont::make(14), palette.text2, Qt::AlignLeft, 3));
     layout->addSpacing(24);
     layout->addWidget(permissionCard(parts));
     layout->addSpacing(16);

@@ -1,5 +1,6 @@
 #include "app/UI/OnboardingControls.h"
 #include "app/UI/OnboardingParts.h"
+#include "app/UI/PMFont.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -76,7 +77,7 @@ QWidget* pictureTitle(const PMPalette& palette) {
     layout->setSpacing(6);
     for (int i = 0; i < 3; ++i) layout->addWidget(dot(palette));
     layout->addSpacing(6);
-    layout->addWidget(new Text(QStringLiteral("This computer"), font(11, QFont::DemiBold), palette.text3));
+    layout->addWidget(new Text(QStringLiteral("This computer"), PMFont::make(11, QFont::DemiBold), palette.text3));
     layout->addStretch(1);
     return bar;
 }
@@ -91,10 +92,10 @@ QWidget* applicationRow(const OnboardingParts& parts) {
     layout->setContentsMargins(14, 8, 14, 8);
     layout->setSpacing(9);
     layout->addWidget(new AppIcon(18, palette));
-    layout->addWidget(new Text(QStringLiteral("Pallimor"), font(12.5), palette.text, Qt::AlignVCenter));
+    layout->addWidget(new Text(QStringLiteral("Pallimor"), PMFont::make(12.5), palette.text, Qt::AlignVCenter));
     layout->addStretch(1);
-    layout->addWidget(new Text(QStringLiteral("checks again when you come back \u2192"), font(11, QFont::DemiBold),
-                               palette.accentText, Qt::AlignVCenter));
+    layout->addWidget(new Text(QStringLiteral("checks again when you come back \u2192"),
+                               PMFont::make(11, QFont::DemiBold), palette.accentText, Qt::AlignVCenter));
     return holder;
 }
 
@@ -117,13 +118,13 @@ QWidget* restartCard(const OnboardingParts& parts) {
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(2);
     columnLayout->addWidget(
-        new Text(QStringLiteral("One relaunch and you're done"), font(13.5, QFont::DemiBold), palette.text));
+        new Text(QStringLiteral("One relaunch and you're done"), PMFont::make(13.5, QFont::DemiBold), palette.text));
     columnLayout->addWidget(new Text(QStringLiteral("The system only registers new permissions after a restart. "
                                                     "We'll reopen right back here."),
-                                     font(12.5), palette.text3));
+                                     PMFont::make(12.5), palette.text3));
     layout->addWidget(column, 1);
     // The spacer's 8-point minimum is inside the row's 13-point spacing.
-    ButtonLook look(font(13, QFont::DemiBold), palette.onAccent, QMargins(15, 9, 15, 9), 9, palette.accent);
+    ButtonLook look(PMFont::make(13, QFont::DemiBold), palette.onAccent, QMargins(15, 9, 15, 9), 9, palette.accent);
     look.pointer = false;
     auto* restart = new Button(QStringLiteral("Restart Pallimor"), look, "restart");
     QObject::connect(restart, &QAbstractButton::clicked, restart, parts.actions.restart);
@@ -141,7 +142,7 @@ QWidget* hint(const OnboardingParts& parts) {
     // No switch waits in a settings pane here: the hint says what the user does on this system instead.
     const QString before = QStringLiteral("There is no switch to flip here \u2014 to let ");
     const QString name = QStringLiteral("Pallimor");
-    auto* caption = new Text(before + name + QStringLiteral(" in, do this:"), font(12), palette.text3);
+    auto* caption = new Text(before + name + QStringLiteral(" in, do this:"), PMFont::make(12), palette.text3);
     caption->setBoldRuns({{static_cast<int>(before.size()), static_cast<int>(name.size())}});
     layout->addWidget(caption);
 
@@ -152,8 +153,8 @@ QWidget* hint(const OnboardingParts& parts) {
     pictureLayout->setContentsMargins(0, 0, 0, 0);
     pictureLayout->setSpacing(0);
     pictureLayout->addWidget(title);
-    auto* heading =
-        new Text(QString::fromStdString(parts.state.hintPermissionTitle), font(11.5, QFont::DemiBold), palette.text2);
+    auto* heading = new Text(QString::fromStdString(parts.state.hintPermissionTitle),
+                             PMFont::make(11.5, QFont::DemiBold), palette.text2);
     heading->setContentsMargins(0, 0, 0, 0);
     auto* headingBox = new QWidget();
     auto* headingLayout = new QVBoxLayout(headingBox);
@@ -161,7 +162,7 @@ QWidget* hint(const OnboardingParts& parts) {
     headingLayout->setSpacing(4);
     headingLayout->addWidget(heading);
     auto* what = new Text(QString::fromStdString(PermissionKinds::grantHint(hintKind(parts.state.hintPermissionTitle))),
-                          font(12.5), palette.text, Qt::AlignLeft, 2);
+                          PMFont::make(12.5), palette.text, Qt::AlignLeft, 2);
     what->setObjectName(QStringLiteral("grantHint"));
     headingLayout->addWidget(what);
     headingLayout->addSpacing(6);

@@ -1,5 +1,6 @@
 #include "app/UI/OnboardingControls.h"
 #include "app/UI/OnboardingParts.h"
+#include "app/UI/PMFont.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -12,7 +13,7 @@ using namespace OnboardingControls;
 
 QWidget* signInButton(const OnboardingParts& parts) {
     const PMPalette& palette = parts.palette;
-    ButtonLook look(font(14.5, QFont::DemiBold), palette.text, QMargins(0, 12, 0, 12), 11, palette.surface,
+    ButtonLook look(PMFont::make(14.5, QFont::DemiBold), palette.text, QMargins(0, 12, 0, 12), 11, palette.surface,
                     palette.border, 1);
     look.fullWidth = true;
     look.markSpacing = 10;
@@ -27,7 +28,7 @@ QWidget* signInButton(const OnboardingParts& parts) {
 }
 
 QWidget* skipButton(const OnboardingParts& parts) {
-    ButtonLook look(font(13.5, QFont::DemiBold), parts.palette.text2, QMargins());
+    ButtonLook look(PMFont::make(13.5, QFont::DemiBold), parts.palette.text2, QMargins());
     auto* button = new Button(QStringLiteral("Skip \u2014 use it locally"), look, "skipLocal");
     button->setEnabled(!parts.isSigningIn);
     QObject::connect(button, &QAbstractButton::clicked, button, parts.actions.skipLocal);
@@ -42,7 +43,7 @@ QWidget* reassurance(const PMPalette& palette) {
     layout->setSpacing(8);
     layout->addWidget(new Symbol("checkmark.shield", 12, palette.good));
     layout->addWidget(new Text(QStringLiteral("Recording to a file works without an account \u2014 forever."),
-                               font(12.5, QFont::Medium), palette.good, Qt::AlignVCenter));
+                               PMFont::make(12.5, QFont::Medium), palette.good, Qt::AlignVCenter));
     // Centred at its own width by stretches, not by alignment: an aligned item would not wrap its text.
     auto* row = new QWidget();
     auto* rowLayout = new QHBoxLayout(row);
@@ -66,19 +67,19 @@ QWidget* make(const OnboardingParts& parts) {
     layout->addWidget(new AppIcon(64, palette), 0, Qt::AlignHCenter);
     layout->addSpacing(18);
     layout->addWidget(
-        new Text(QStringLiteral("Welcome to Pallimor"), font(25, QFont::Bold), palette.text, Qt::AlignHCenter));
+        new Text(QStringLiteral("Welcome to Pallimor"), PMFont::make(25, QFont::Bold), palette.text, Qt::AlignHCenter));
     layout->addSpacing(10);
     layout->addWidget(new Text(QStringLiteral("Sign in with Google to get shareable links and your video library. "
                                               "Pallimor reads only your name and email to identify you \u2014 never "
                                               "your Google Drive, files, or contacts."),
-                               font(14), palette.text2, Qt::AlignHCenter, 3));
+                               PMFont::make(14), palette.text2, Qt::AlignHCenter, 3));
     layout->addSpacing(24);
     layout->addWidget(signInButton(parts));
     if (!parts.signInNotice.empty() && !parts.isSigningIn) {
         // A sign-in that did not finish says so; the user chooses again.
         layout->addSpacing(10);
-        auto* notice = new Text(QString::fromStdString(parts.signInNotice), font(12.5, QFont::Medium), palette.danger,
-                                Qt::AlignHCenter);
+        auto* notice = new Text(QString::fromStdString(parts.signInNotice), PMFont::make(12.5, QFont::Medium),
+                                palette.danger, Qt::AlignHCenter);
         notice->setObjectName(QStringLiteral("signInNotice"));
         layout->addWidget(notice);
     }

@@ -26,7 +26,7 @@ struct PMFont {
 
     // A font of the interface's face (or the monospaced one) at `designPoints` and `weight`, for the sizes no role
     // names.
-    static QFont make(double designPoints, QFont::Weight weight, bool monospaced = false);
+    static QFont make(double designPoints, QFont::Weight weight = QFont::Normal, bool monospaced = false);
 };
 
 } // namespace App

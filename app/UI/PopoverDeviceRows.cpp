@@ -2,6 +2,7 @@
 
 #include "app/UI/CameraBubble.h"
 #include "app/UI/MeterView.h"
+#include "app/UI/PMFont.h"
 #include "app/UI/PMSymbol.h"
 #include "app/UI/PopoverButton.h"
 #include "app/UI/PopoverStyle.h"
@@ -44,10 +45,10 @@ QWidget* micPermissionNotice(const PopoverParts& parts) {
     layout->addWidget(new SymbolLabel("exclamationmark.triangle.fill", 10, parts.palette.accent, row), 0,
                       Qt::AlignVCenter);
     layout->addWidget(PopoverStyle::label(QStringLiteral("Microphone access needed \u2014 no audio will be recorded"),
-                                          PopoverStyle::font(11), parts.palette.text2, row, true),
+                                          PMFont::make(11), parts.palette.text2, row, true),
                       1);
     auto* open = new PopoverButton(PopoverButton::Look::link, QStringLiteral("Open Settings"),
-                                   PopoverStyle::font(11, QFont::Medium), parts.palette, row);
+                                   PMFont::make(11, QFont::Medium), parts.palette, row);
     open->setObjectName(QStringLiteral("micOpenSettings"));
     open->setAccessibleName(QStringLiteral("Microphone: Open Settings"));
     QObject::connect(open, &QAbstractButton::clicked, open,

@@ -62,7 +62,7 @@ QWidget* PopoverParts::modeNote(const QString& text) const {
     auto* holder = new QWidget();
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(16, 0, 16, 4);
-    layout->addWidget(PopoverStyle::label(text, PopoverStyle::font(10), palette.text3, holder, true));
+    layout->addWidget(PopoverStyle::label(text, PMFont::make(10), palette.text3, holder, true));
     return holder;
 }
 

@@ -47,7 +47,7 @@ QWidget* allowedMark(const PMPalette& palette) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
     layout->addWidget(new SymbolLabel("checkmark", 10, palette.text3, holder));
-    layout->addWidget(PopoverStyle::label(QStringLiteral("Allowed"), PopoverStyle::font(12), palette.text3, holder));
+    layout->addWidget(PopoverStyle::label(QStringLiteral("Allowed"), PMFont::make(12), palette.text3, holder));
     return holder;
 }
 
@@ -67,7 +67,7 @@ QWidget* permissionRow(const PopoverParts& parts, const PopoverViewState::Permis
         return holder;
     }
     auto* open = new PopoverButton(PopoverButton::Look::accent, QStringLiteral("Open Settings"),
-                                   PopoverStyle::font(12, QFont::DemiBold), parts.palette, holder);
+                                   PMFont::make(12, QFont::DemiBold), parts.palette, holder);
     open->setObjectName(QString::fromStdString("openSettings-" + row.identity()));
     open->setAccessibleName(QString::fromUtf8(rowTexts.title) + QStringLiteral(": Open Settings"));
     QObject::connect(open, &QAbstractButton::clicked, open,
@@ -89,7 +89,7 @@ QWidget* restartCard(const PopoverParts& parts) {
                       1);
     layout->addStretch();
     auto* restart = new PopoverButton(PopoverButton::Look::secondary, QStringLiteral("Restart to continue"),
-                                      PopoverStyle::font(12, QFont::Medium), parts.palette, card);
+                                      PMFont::make(12, QFont::Medium), parts.palette, card);
     restart->setObjectName(QStringLiteral("restartButton"));
     QObject::connect(restart, &QAbstractButton::clicked, restart, parts.actions.restart);
     layout->addWidget(restart);

@@ -1,14 +1,10 @@
 #include "app/UI/PopoverStyle.h"
 
-#include "app/UI/PMFont.h"
-
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace App::PopoverStyle {
-
-QFont font(double size, QFont::Weight weight, bool monospaced) { return PMFont::make(size, weight, monospaced); }
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wraps) {
     auto* made = new QLabel(text, parent);

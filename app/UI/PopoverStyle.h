@@ -1,7 +1,7 @@
 #pragma once
 
-// Small drawing helpers the popover's widgets share: the plain fonts of the design ("the system font at N
-// points"), text labels in a palette colour, and the rounded shapes every control is drawn with. Sizes in points.
+// Small drawing helpers the popover's widgets share: text labels in a palette colour, and the rounded shapes every
+// control is drawn with. Sizes in points.
 
 #include <QColor>
 #include <QFont>
@@ -13,9 +13,6 @@ class QPainter;
 class QWidget;
 
 namespace App::PopoverStyle {
-
-// The UI face at `size` design points; `monospaced` for the design's monospaced system font.
-QFont font(double size, QFont::Weight weight = QFont::Normal, bool monospaced = false);
 
 // How strongly a disabled control is drawn: the design dims what cannot be used to 40 %.
 constexpr double disabledOpacity = 0.4;

@@ -203,7 +203,7 @@ QWidget* PopoverView::alertBanner(const QString& title, const QString& message, 
     if (withStorageButton) {
         textLayout->addSpacing(9);
         auto* manage = new PopoverButton(PopoverButton::Look::secondary, QStringLiteral("Manage Storage\u2026"),
-                                         PopoverStyle::font(12, QFont::Medium), palette, texts);
+                                         PMFont::make(12, QFont::Medium), palette, texts);
         manage->setObjectName(QStringLiteral("manageStorageButton"));
         connect(manage, &QAbstractButton::clicked, manage, actions_.manageStorage);
         textLayout->addWidget(manage, 0, Qt::AlignLeft);
@@ -251,7 +251,7 @@ QWidget* PopoverView::bottomBar() const {
                                    QStringLiteral("libraryButton")));
     layout->addStretch();
     auto* shortcut = PopoverStyle::label(QString::fromStdString(state_.shortcutLabel),
-                                         PopoverStyle::font(11, QFont::Normal, true), palette.text3, bar);
+                                         PMFont::make(11, QFont::Normal, true), palette.text3, bar);
     shortcut->setObjectName(QStringLiteral("shortcutLabel"));
     layout->addWidget(shortcut);
     return bar;

@@ -1,5 +1,6 @@
 #include "app/UI/PopupLookButton.h"
 
+#include "app/UI/PMFont.h"
 #include "app/UI/PMSymbol.h"
 #include "app/UI/PopoverStyle.h"
 
@@ -24,7 +25,7 @@ PopupLookButton::PopupLookButton(const QString& title, const PMPalette& palette,
     : QAbstractButton(parent), palette_(palette) {
     setText(title);
     setAccessibleName(title);
-    setFont(PopoverStyle::font(12));
+    setFont(PMFont::make(12));
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }

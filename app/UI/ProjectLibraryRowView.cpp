@@ -4,6 +4,7 @@
 #include "app/UI/LibraryButton.h"
 #include "app/UI/LibraryPaint.h"
 #include "app/UI/LibraryThumbnail.h"
+#include "app/UI/PMFont.h"
 
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -26,17 +27,17 @@ constexpr int rowTextsX = rowThumbnailWidth + rowBlockGap; // within the block
 constexpr int rowIconSide = 28;
 
 const QFont& rowTitleFont() {
-    static const QFont font = LibraryPaint::font(16, QFont::DemiBold);
+    static const QFont font = PMFont::make(16, QFont::DemiBold);
     return font;
 }
 
 const QFont& rowMetaFont() {
-    static const QFont font = LibraryPaint::font(13, QFont::Normal, true);
+    static const QFont font = PMFont::make(13, QFont::Normal, true);
     return font;
 }
 
 const QFont& rowCopyLinkFont() {
-    static const QFont font = LibraryPaint::font(13, QFont::Medium);
+    static const QFont font = PMFont::make(13, QFont::Medium);
     return font;
 }
 

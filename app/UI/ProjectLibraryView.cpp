@@ -3,6 +3,7 @@
 #include "app/UI/InterruptedToastView.h"
 #include "app/UI/LibraryButton.h"
 #include "app/UI/LibraryPaint.h"
+#include "app/UI/PMFont.h"
 #include "app/UI/ProjectLibraryList.h"
 #include "app/UI/StatusIcon.h"
 
@@ -43,7 +44,7 @@ double libraryTextWidth(const QFont& font, const QString& text) { return QFontMe
 
 AnchoredButton* libraryAccentButton(const LibraryAccentLook& look, const char* name, const PMPalette& colours,
                                     QWidget* parent) {
-    QFont font = LibraryPaint::font(look.fontSize, QFont::DemiBold);
+    QFont font = PMFont::make(look.fontSize, QFont::DemiBold);
     double symbol = look.fontSize * 1.05;
     int width = int(std::ceil(2 * look.horizontalPadding + symbol + 8 + libraryTextWidth(font, look.text)));
     const PMPalette* palette = &colours;
@@ -62,7 +63,7 @@ AnchoredButton* libraryAccentButton(const LibraryAccentLook& look, const char* n
 }
 
 const QFont& librarySortFont() {
-    static const QFont font = LibraryPaint::font(13);
+    static const QFont font = PMFont::make(13);
     return font;
 }
 
@@ -112,7 +113,7 @@ void ProjectLibraryView::buildTitleBar() {
     searchEdit_->setAccessibleName(QStringLiteral("Search"));
     searchEdit_->setPlaceholderText(QStringLiteral("Search"));
     searchEdit_->setFrame(false);
-    searchEdit_->setFont(LibraryPaint::font(13));
+    searchEdit_->setFont(PMFont::make(13));
     QPalette colours = searchEdit_->palette();
     colours.setColor(QPalette::Base, Qt::transparent);
     colours.setColor(QPalette::Text, palette().text);
@@ -205,10 +206,10 @@ void ProjectLibraryView::relayout() {
     list_->setVisible(!state_.isEmpty);
     startRecording_->setVisible(state_.isEmpty);
     if (state_.isEmpty) {
-        double body = QFontMetricsF(LibraryPaint::font(14))
+        double body = QFontMetricsF(PMFont::make(14))
                           .boundingRect(QRectF(0, 0, 380, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, emptyBody)
                           .height();
-        double title = QFontMetricsF(LibraryPaint::font(22, QFont::Bold)).height();
+        double title = QFontMetricsF(PMFont::make(22, QFont::Bold)).height();
         double group = 96 + 20 + title + 12 + body + 20 + startRecordingLook.height;
         int top = content.top() + int((content.height() - group) / 2);
         startRecording_->move((w - startRecording_->width()) / 2, top + int(group) - startRecordingLook.height);
@@ -249,7 +250,7 @@ void ProjectLibraryView::paintTitleBar(QPainter& painter) {
     }
     StatusIcon::make(colours.accent).paint(&painter, QRect(int(x), int(middle - 12), 24, 24));
     x += 24 + 12;
-    painter.setFont(LibraryPaint::font(15, QFont::Bold));
+    painter.setFont(PMFont::make(15, QFont::Bold));
     painter.setPen(colours.text);
     painter.drawText(QRectF(x, 0, 200, libraryTitleBarHeight), Qt::AlignVCenter | Qt::AlignLeft,
                      QStringLiteral("Pallimor"));
@@ -262,7 +263,7 @@ void ProjectLibraryView::paintTitleBar(QPainter& painter) {
                              colours.text3);
     if (!isLive_) {
         bool empty = state_.searchText.empty();
-        painter.setFont(LibraryPaint::font(13));
+        painter.setFont(PMFont::make(13));
         painter.setPen(empty ? colours.text3 : colours.text);
         painter.drawText(search.adjusted(12 + 13 + 8, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft,
                          empty ? QStringLiteral("Search") : QString::fromStdString(state_.searchText));
@@ -272,11 +273,11 @@ void ProjectLibraryView::paintTitleBar(QPainter& painter) {
 void ProjectLibraryView::paintHeader(QPainter& painter) {
     const PMPalette& colours = palette();
     QRectF row(24, libraryTitleBarHeight, width() - 48, libraryHeaderHeight);
-    QFont bold = LibraryPaint::font(15, QFont::Bold);
+    QFont bold = PMFont::make(15, QFont::Bold);
     painter.setFont(bold);
     painter.setPen(colours.text);
     painter.drawText(row, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("All projects"));
-    painter.setFont(LibraryPaint::font(15));
+    painter.setFont(PMFont::make(15));
     painter.setPen(colours.text3);
     painter.drawText(row.adjusted(libraryTextWidth(bold, QStringLiteral("All projects")) + 8, 0, 0, 0),
                      Qt::AlignVCenter | Qt::AlignLeft, QString::number(state_.totalCount));
@@ -290,7 +291,7 @@ void ProjectLibraryView::paintHeader(QPainter& painter) {
     if (notice_) {
         QRectF strip(0, libraryTitleBarHeight + libraryHeaderHeight + 1, width(), libraryNoticeHeight);
         painter.fillRect(strip, colours.s2);
-        painter.setFont(LibraryPaint::font(12));
+        painter.setFont(PMFont::make(12));
         painter.setPen(colours.text2);
         painter.drawText(strip.adjusted(24, 0, -24, 0), Qt::AlignVCenter | Qt::AlignLeft, *notice_);
     }
@@ -300,8 +301,8 @@ void ProjectLibraryView::paintEmptyState(QPainter& painter) {
     const PMPalette& colours = palette();
     double centre = width() / 2.0;
     double top = startRecording_->y() + startRecordingLook.height;
-    QFont bodyFont = LibraryPaint::font(14);
-    QFont titleFont = LibraryPaint::font(22, QFont::Bold);
+    QFont bodyFont = PMFont::make(14);
+    QFont titleFont = PMFont::make(22, QFont::Bold);
     double body = QFontMetricsF(bodyFont)
                       .boundingRect(QRectF(0, 0, 380, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, emptyBody)
                       .height();

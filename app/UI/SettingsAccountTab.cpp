@@ -1,5 +1,6 @@
 #include "app/UI/SettingsAccountTab.h"
 
+#include "app/UI/PMFont.h"
 #include "app/UI/SettingsBlocks.h"
 #include "app/UI/SettingsViewContext.h"
 
@@ -13,7 +14,6 @@ namespace App::SettingsAccountTab {
 namespace {
 
 using namespace SettingsBlocks;
-using SettingsControls::font;
 
 class Avatar : public QWidget {
 public:
@@ -30,7 +30,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(palette_.accent);
         painter.drawEllipse(rect());
-        painter.setFont(SettingsControls::font(14, QFont::DemiBold));
+        painter.setFont(PMFont::make(14, QFont::DemiBold));
         painter.setPen(palette_.onAccent);
         painter.drawText(rect(), Qt::AlignCenter, initials_);
     }
@@ -107,7 +107,7 @@ QWidget* introCard(const PMPalette& palette) {
     layout->setSpacing(13);
     layout->addWidget(new IconTile(palette), 0, Qt::AlignTop);
     layout->addWidget(column({SettingsControls::text(QStringLiteral("You're recording locally"),
-                                                     font(14, QFont::DemiBold), palette.text),
+                                                     PMFont::make(14, QFont::DemiBold), palette.text),
                               subLabel(QStringLiteral("Saving to file works forever, no account needed. Sign in any "
                                                       "time you want shareable links and a cloud library."),
                                        palette)},
@@ -119,7 +119,7 @@ QWidget* introCard(const PMPalette& palette) {
 QWidget* signedOut(const SettingsViewContext& context) {
     const PMPalette& palette = context.palette;
     SettingsControls::ButtonLook look;
-    look.font = font(12.5, QFont::DemiBold);
+    look.font = PMFont::make(12.5, QFont::DemiBold);
     look.textColor = palette.accentText;
     look.padding = QMargins(15, 7, 15, 7);
     look.radius = 9;

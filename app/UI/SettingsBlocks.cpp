@@ -1,4 +1,5 @@
 #include "app/UI/SettingsBlocks.h"
+#include "app/UI/PMFont.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -88,15 +89,15 @@ QWidget* column(const std::vector<QWidget*>& children, int spacing) {
 }
 
 QWidget* label(const QString& text, const PMPalette& palette) {
-    return SettingsControls::text(text, SettingsControls::font(13.5, QFont::Medium), palette.text);
+    return SettingsControls::text(text, PMFont::make(13.5, QFont::Medium), palette.text);
 }
 
 QWidget* subLabel(const QString& text, const PMPalette& palette) {
-    return SettingsControls::text(text, SettingsControls::font(12), palette.text3, true);
+    return SettingsControls::text(text, PMFont::make(12), palette.text3, true);
 }
 
 QWidget* groupLabel(const QString& text, const PMPalette& palette) {
-    QLabel* heading = SettingsControls::text(text, SettingsControls::font(11.5, QFont::DemiBold), palette.text3);
+    QLabel* heading = SettingsControls::text(text, PMFont::make(11.5, QFont::DemiBold), palette.text3);
     heading->setContentsMargins(4, 20, 0, 8);
     return heading;
 }
@@ -106,7 +107,7 @@ QWidget* hair(const PMPalette& palette) { return new HairLine(palette.hair); }
 QWidget* smallButton(const QString& title, std::function<void()> action, const PMPalette& palette,
                      const char* objectName) {
     SettingsControls::ButtonLook look;
-    look.font = SettingsControls::font(12.5, QFont::Medium);
+    look.font = PMFont::make(12.5, QFont::Medium);
     look.textColor = palette.text;
     look.padding = QMargins(12, 5, 12, 5);
     look.radius = 7;
@@ -120,7 +121,7 @@ QWidget* smallButton(const QString& title, std::function<void()> action, const P
 QWidget* smallButtonAccent(const QString& title, std::function<void()> action, const PMPalette& palette,
                            const char* objectName) {
     SettingsControls::ButtonLook look;
-    look.font = SettingsControls::font(12.5, QFont::DemiBold);
+    look.font = PMFont::make(12.5, QFont::DemiBold);
     look.textColor = palette.onAccent;
     look.padding = QMargins(13, 6, 13, 6);
     look.radius = 8;

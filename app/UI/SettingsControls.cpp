@@ -73,8 +73,6 @@ void paintSymbol(QPainter& painter, const QString& file, const QRect& area, cons
 
 } // namespace
 
-QFont font(double designPoints, QFont::Weight weight, bool mono) { return PMFont::make(designPoints, weight, mono); }
-
 QLabel* text(const QString& content, const QFont& font, const QColor& color, bool wraps, QWidget* parent) {
     auto* label = new QLabel(content, parent);
     label->setTextFormat(Qt::PlainText);
@@ -224,7 +222,7 @@ QWidget* segmented(const std::vector<QString>& titles, std::optional<size_t> sel
     for (size_t index = 0; index < titles.size(); ++index) {
         bool isSelected = selected && *selected == index;
         ButtonLook look;
-        look.font = font(12.5, isSelected ? QFont::DemiBold : QFont::Medium);
+        look.font = PMFont::make(12.5, isSelected ? QFont::DemiBold : QFont::Medium);
         look.textColor = isSelected ? palette.text : palette.text2;
         look.padding = QMargins(14, 4, 14, 4);
         look.radius = 6;
@@ -241,7 +239,7 @@ QWidget* segmented(const std::vector<QString>& titles, std::optional<size_t> sel
 
 PaintedButton* popupButton(const QString& title, const PMPalette& palette, const char* objectName) {
     ButtonLook look;
-    look.font = font(12.5);
+    look.font = PMFont::make(12.5);
     look.textColor = palette.text;
     look.padding = QMargins(11, 5, 11, 5);
     look.radius = 7;

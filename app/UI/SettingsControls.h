@@ -23,9 +23,6 @@
 
 namespace App::SettingsControls {
 
-// The interface face (or DejaVu Sans Mono for `mono`) at a design size.
-QFont font(double designPoints, QFont::Weight weight = QFont::Normal, bool mono = false);
-
 // A text in one font and colour; `wraps` lets it take the width offered and grow in height.
 QLabel* text(const QString& content, const QFont& font, const QColor& color, bool wraps = false,
              QWidget* parent = nullptr);

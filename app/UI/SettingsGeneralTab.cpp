@@ -1,5 +1,6 @@
 #include "app/UI/SettingsGeneralTab.h"
 
+#include "app/UI/PMFont.h"
 #include "app/UI/RecordShortcut.h"
 #include "app/UI/SettingsBlocks.h"
 #include "app/UI/SettingsViewContext.h"
@@ -13,7 +14,6 @@ namespace App::SettingsGeneralTab {
 namespace {
 
 using namespace SettingsBlocks;
-using SettingsControls::font;
 
 QString generalText(const std::string& text) { return QString::fromStdString(text); }
 
@@ -22,7 +22,7 @@ QWidget* shortcutChip(const SettingsViewContext& context) {
     const PMPalette& palette = context.palette;
     bool conflict = context.data.shortcutConflict;
     SettingsControls::ButtonLook look;
-    look.font = font(13, QFont::Normal, true);
+    look.font = PMFont::make(13, QFont::Normal, true);
     look.textColor = conflict ? palette.text3 : palette.text;
     look.padding = QMargins(12, 5, 12, 5);
     look.radius = 7;
@@ -49,11 +49,11 @@ QWidget* conflictNote(const SettingsViewContext& context) {
     layout->addWidget(icon, 0, Qt::AlignTop);
     QString message = generalText(context.data.conflictCombo) +
                       QStringLiteral(" is taken by another app, so it isn't bound yet. Try a free combo:");
-    QLabel* text = SettingsControls::text(message, font(12), palette.warning, true);
+    QLabel* text = SettingsControls::text(message, PMFont::make(12), palette.warning, true);
     text->setObjectName(QStringLiteral("conflictText"));
     layout->addWidget(text, 1, Qt::AlignTop);
     SettingsControls::ButtonLook look;
-    look.font = font(11.5, QFont::DemiBold, true);
+    look.font = PMFont::make(11.5, QFont::DemiBold, true);
     look.textColor = palette.text;
     look.padding = QMargins(9, 3, 9, 3);
     look.radius = 6;
@@ -74,7 +74,7 @@ QWidget* autoCopyControl(const SettingsViewContext& context) {
             QStringLiteral("Auto-copy link after upload"), "autoCopyLinkSwitch");
     }
     SettingsControls::ButtonLook look;
-    look.font = font(12.5, QFont::DemiBold);
+    look.font = PMFont::make(12.5, QFont::DemiBold);
     look.textColor = context.palette.accentText;
     auto* button = new SettingsControls::PaintedButton(QStringLiteral("Sign in to enable"), look, "signInForAutoCopy");
     auto signIn = context.actions.signInForAutoCopy;
@@ -89,8 +89,8 @@ QWidget* folderRow(const SettingsViewContext& context) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(new SettingsControls::Symbol("folder", 13, palette.text2), 0, Qt::AlignVCenter);
-    QLabel* path = SettingsControls::text(generalText(context.data.recordingsPath), font(13, QFont::Normal, true),
-                                          palette.text2, true);
+    QLabel* path = SettingsControls::text(generalText(context.data.recordingsPath),
+                                          PMFont::make(13, QFont::Normal, true), palette.text2, true);
     path->setObjectName(QStringLiteral("recordingsPath"));
     layout->addWidget(path, 1);
     place->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -1,5 +1,6 @@
 #include "app/UI/SettingsRecordingTab.h"
 
+#include "app/UI/PMFont.h"
 #include "app/UI/SettingsBlocks.h"
 #include "app/UI/SettingsViewContext.h"
 
@@ -14,7 +15,6 @@ namespace App::SettingsRecordingTab {
 namespace {
 
 using namespace SettingsBlocks;
-using SettingsControls::font;
 
 QString recordingText(const std::string& text) { return QString::fromStdString(text); }
 
@@ -51,7 +51,7 @@ QWidget* micStatusLine(const SettingsViewContext& context) {
         layout->setSpacing(8);
         layout->addWidget(new MicMeter(context.data.micLevel, palette), 0, Qt::AlignVCenter);
         layout->addWidget(
-            SettingsControls::text(QStringLiteral("Receiving audio"), font(12, QFont::Medium), palette.good), 0,
+            SettingsControls::text(QStringLiteral("Receiving audio"), PMFont::make(12, QFont::Medium), palette.good), 0,
             Qt::AlignVCenter);
         layout->addStretch(1);
     } else {
@@ -59,7 +59,7 @@ QWidget* micStatusLine(const SettingsViewContext& context) {
         layout->addWidget(new SettingsControls::Symbol("mic.slash", 12, palette.warning), 0, Qt::AlignTop);
         layout->addWidget(SettingsControls::text(QStringLiteral("No input detected \u2014 Pallimor will warn you "
                                                                 "again before you record with a silent mic."),
-                                                 font(12), palette.warning, true),
+                                                 PMFont::make(12), palette.warning, true),
                           1);
     }
     return line;

@@ -1,5 +1,6 @@
 #include "app/UI/SettingsStorageTab.h"
 
+#include "app/UI/PMFont.h"
 #include "app/UI/SettingsBlocks.h"
 #include "app/UI/SettingsViewContext.h"
 
@@ -14,7 +15,6 @@ namespace App::SettingsStorageTab {
 namespace {
 
 using namespace SettingsBlocks;
-using SettingsControls::font;
 
 QString storageText(const std::string& text) { return QString::fromStdString(text); }
 
@@ -113,8 +113,8 @@ QWidget* recordingsCard(const SettingsViewContext& context) {
                                     storageText(data.recordingsPath),
                                 palette);
     summary->setObjectName(QStringLiteral("recordingsSummary"));
-    QLabel* size =
-        SettingsControls::text(storageText(data.recordingsSizeLabel), font(12.5, QFont::Normal, true), palette.text2);
+    QLabel* size = SettingsControls::text(storageText(data.recordingsSizeLabel),
+                                          PMFont::make(12.5, QFont::Normal, true), palette.text2);
     size->setObjectName(QStringLiteral("recordingsSize"));
     std::vector<QWidget*> rows = {
         row({column({label(QStringLiteral("On this computer"), palette), summary}, 2)}, {size}), hair(palette),
@@ -127,8 +127,8 @@ QWidget* recordingsCard(const SettingsViewContext& context) {
         std::vector<QWidget*> title = {label(QStringLiteral("Clear recordings older than 30 days"), palette),
                                        subLabel(line, palette)};
         if (!data.clearReport.empty()) {
-            QLabel* report =
-                SettingsControls::text(storageText(data.clearReport), font(12, QFont::Medium), palette.text2, true);
+            QLabel* report = SettingsControls::text(storageText(data.clearReport), PMFont::make(12, QFont::Medium),
+                                                    palette.text2, true);
             report->setObjectName(QStringLiteral("clearReport"));
             title.push_back(report);
         }
@@ -153,19 +153,19 @@ QWidget* diskCard(const SettingsViewContext& context) {
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(look.tint.name()));
     headerLayout->addWidget(dot, 0, Qt::AlignVCenter);
     headerLayout->addSpacing(6 - headerLayout->spacing());
-    QLabel* badge = SettingsControls::text(look.title, font(12, QFont::DemiBold), look.tint);
+    QLabel* badge = SettingsControls::text(look.title, PMFont::make(12, QFont::DemiBold), look.tint);
     badge->setObjectName(QStringLiteral("diskVerdict"));
     headerLayout->addWidget(badge);
     auto* figures = new QWidget();
     auto* figuresLayout = new QHBoxLayout(figures);
     figuresLayout->setContentsMargins(0, 7, 0, 0);
     QLabel* free =
-        SettingsControls::text(storageText(data.diskFreeLabel), font(11, QFont::Normal, true), palette.text3);
+        SettingsControls::text(storageText(data.diskFreeLabel), PMFont::make(11, QFont::Normal, true), palette.text3);
     free->setObjectName(QStringLiteral("diskFree"));
     figuresLayout->addWidget(free);
     figuresLayout->addStretch(1);
     figuresLayout->addWidget(
-        SettingsControls::text(storageText(data.diskTotalLabel), font(11, QFont::Normal, true), palette.text3));
+        SettingsControls::text(storageText(data.diskTotalLabel), PMFont::make(11, QFont::Normal, true), palette.text3));
     auto* section = new QWidget();
     auto* sectionLayout = new QVBoxLayout(section);
     sectionLayout->setContentsMargins(15, 13, 15, 13);
@@ -180,7 +180,7 @@ QWidget* diskCard(const SettingsViewContext& context) {
     explanationLayout->setContentsMargins(15, 13, 15, 13);
     explanationLayout->setSpacing(10);
     explanationLayout->addWidget(new SettingsControls::Symbol("shield", 13, look.iconColour), 0, Qt::AlignTop);
-    QLabel* words = SettingsControls::text(look.explanation, font(12.5), palette.text2, true);
+    QLabel* words = SettingsControls::text(look.explanation, PMFont::make(12.5), palette.text2, true);
     words->setObjectName(QStringLiteral("diskExplanation"));
     explanationLayout->addWidget(words, 1);
     std::vector<QWidget*> parts = {section, hair(palette), explanation};
@@ -230,7 +230,7 @@ protected:
 QWidget* confirmButton(const QString& title, QColor textColour, QColor fill, std::optional<QColor> stroke,
                        std::function<void()> action, const char* objectName) {
     SettingsControls::ButtonLook look;
-    look.font = font(13, QFont::DemiBold);
+    look.font = PMFont::make(13, QFont::DemiBold);
     look.textColor = textColour;
     look.padding = QMargins(16, 9, 16, 9);
     look.radius = 9;
@@ -277,11 +277,11 @@ QWidget* confirmOverlay(const PMPalette& palette, const SettingsData& data, std:
     layout->setSpacing(0);
     QLabel* title = SettingsControls::text(QStringLiteral("Clear ") + QString::number(data.oldRecordingsCount) +
                                                QStringLiteral(" recordings older than 30 days?"),
-                                           font(15, QFont::Bold), palette.text, true);
+                                           PMFont::make(15, QFont::Bold), palette.text, true);
     title->setObjectName(QStringLiteral("confirmTitle"));
     layout->addWidget(title);
     layout->addSpacing(9);
-    QLabel* body = SettingsControls::text(confirmCopy(data), font(13), palette.text2, true);
+    QLabel* body = SettingsControls::text(confirmCopy(data), PMFont::make(13), palette.text2, true);
     body->setObjectName(QStringLiteral("confirmBody"));
     layout->addWidget(body);
     layout->addSpacing(20);

@@ -1,5 +1,6 @@
 #include "app/UI/SettingsUpdatesTab.h"
 
+#include "app/UI/PMFont.h"
 #include "app/UI/SettingsBlocks.h"
 #include "app/UI/SettingsViewContext.h"
 #include "app/Updater.h"
@@ -17,7 +18,6 @@ namespace App::SettingsUpdatesTab {
 namespace {
 
 using namespace SettingsBlocks;
-using SettingsControls::font;
 
 QString updateText(const std::string& text) { return QString::fromStdString(text); }
 
@@ -110,7 +110,7 @@ QWidget* availableRow(const SettingsViewContext& context, const UpdaterStatus::A
     headingLayout->addWidget(title);
     headingLayout->addSpacing(6);
     SettingsControls::ButtonLook badge;
-    badge.font = font(10, QFont::Bold);
+    badge.font = PMFont::make(10, QFont::Bold);
     badge.textColor = palette.onAccent;
     badge.padding = QMargins(6, 1, 6, 1);
     badge.radius = 5;
@@ -128,7 +128,7 @@ QWidget* availableRow(const SettingsViewContext& context, const UpdaterStatus::A
     if (!context.data.stagedInstallCommand.empty()) {
         QLabel* command = SettingsControls::text(QStringLiteral("Downloaded and verified. To install, run: ") +
                                                      updateText(context.data.stagedInstallCommand),
-                                                 font(12, QFont::Normal, true), palette.text2, true);
+                                                 PMFont::make(12, QFont::Normal, true), palette.text2, true);
         command->setObjectName(QStringLiteral("stagedInstallCommand"));
         command->setTextInteractionFlags(Qt::TextSelectableByMouse);
         lines.push_back(command);
@@ -148,7 +148,7 @@ QWidget* downloadingRow(const SettingsViewContext& context, const UpdaterStatus&
     topLayout->addWidget(title);
     topLayout->addStretch(1);
     QLabel* percent = SettingsControls::text(updateText(status.downloadPercentLabel().value_or("")),
-                                             font(12.5, QFont::Normal, true), palette.text2);
+                                             PMFont::make(12.5, QFont::Normal, true), palette.text2);
     percent->setObjectName(QStringLiteral("downloadPercent"));
     topLayout->addWidget(percent);
     QWidget* bar = padded(new DownloadBar(downloading.fraction, palette), QMargins(0, 10, 0, 10));

@@ -1,5 +1,6 @@
 #include "app/UI/SettingsView.h"
 
+#include "app/UI/PMFont.h"
 #include "app/UI/SettingsAccountTab.h"
 #include "app/UI/SettingsControls.h"
 #include "app/UI/SettingsGeneralTab.h"
@@ -37,7 +38,7 @@ public:
     }
 
     QSize sizeHint() const override {
-        QFontMetrics metrics(SettingsControls::font(11, QFont::Medium));
+        QFontMetrics metrics(PMFont::make(11, QFont::Medium));
         return {metrics.horizontalAdvance(text()) + 8, 7 + symbol_.height() + 3 + metrics.height() + 7};
     }
 
@@ -52,7 +53,7 @@ protected:
             tile.addRoundedRect(QRectF(rect()), 8, 8);
             painter.fillPath(tile, palette_.s3);
         }
-        QFont font = SettingsControls::font(11, QFont::Medium);
+        QFont font = PMFont::make(11, QFont::Medium);
         painter.setFont(font);
         painter.setPen(selected_ ? palette_.text : palette_.text2);
         QRect title(0, 7 + symbol_.height() + 3, width(), QFontMetrics(font).height());

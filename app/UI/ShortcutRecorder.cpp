@@ -1,6 +1,7 @@
 #include "app/UI/ShortcutRecorder.h"
 
 #include "app/UI/GlobalShortcuts.h"
+#include "app/UI/PMFont.h"
 #include "app/UI/SettingsControls.h"
 
 #include <QKeyEvent>
@@ -44,7 +45,7 @@ QString ShortcutRecorder::shownText() const {
 }
 
 QSize ShortcutRecorder::sizeHint() const {
-    QFontMetrics metrics(SettingsControls::font(13, QFont::Normal, true));
+    QFontMetrics metrics(PMFont::make(13, QFont::Normal, true));
     int width =
         std::max(metrics.horizontalAdvance(QStringLiteral("Type shortcut\u2026")), metrics.horizontalAdvance(text()));
     return {width + 24, metrics.height() + 10};
@@ -57,7 +58,7 @@ void ShortcutRecorder::paintEvent(QPaintEvent*) {
     shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 7, 7);
     painter.fillPath(shape, palette_.surface);
     painter.strokePath(shape, QPen(recording_ || hasFocus() ? palette_.accent : palette_.border, 1));
-    painter.setFont(SettingsControls::font(13, QFont::Normal, true));
+    painter.setFont(PMFont::make(13, QFont::Normal, true));
     painter.setPen(recording_ ? palette_.text3 : palette_.text);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }

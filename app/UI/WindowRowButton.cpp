@@ -1,5 +1,6 @@
 #include "app/UI/WindowRowButton.h"
 
+#include "app/UI/PMFont.h"
 #include "app/UI/PMSymbol.h"
 #include "app/UI/PopoverStyle.h"
 
@@ -17,12 +18,12 @@ constexpr double windowRowSymbol = 12;
 constexpr double windowRowGap = 8;
 
 const QFont& windowTitleFont() {
-    static const QFont font = PopoverStyle::font(12);
+    static const QFont font = PMFont::make(12);
     return font;
 }
 
 const QFont& windowAppFont() {
-    static const QFont font = PopoverStyle::font(10);
+    static const QFont font = PMFont::make(10);
     return font;
 }
 

@@ -31,10 +31,6 @@ constexpr double countdownOpacity = 0.85;
 const QColor orange(255, 149, 0);
 const QColor red(255, 59, 48);
 
-QFont sized(double points, QFont::Weight weight = QFont::Normal, bool monospaced = false) {
-    return PMFont::make(points, weight, monospaced);
-}
-
 QLabel* panelLabel(const QFont& font, const QColor& color, QWidget* parent, bool wraps = false) {
     auto* text = new QLabel(parent);
     text->setFont(font);
@@ -85,7 +81,7 @@ protected:
         painter.drawEllipse(circle);
         if (phase_.kind == PhaseKind::countdown) {
             painter.setPen(Qt::white);
-            painter.setFont(sized(26, QFont::Bold));
+            painter.setFont(PMFont::make(26, QFont::Bold));
             painter.drawText(circle, Qt::AlignCenter, QString::number(phase_.secondsLeft));
         }
     }
@@ -157,17 +153,17 @@ void VoiceoverPanelView::build() {
 
     auto* micRow = new QHBoxLayout();
     micRow->setSpacing(6);
-    auto* glyph = panelLabel(sized(12), palette_.text2, this);
+    auto* glyph = panelLabel(PMFont::make(12), palette_.text2, this);
     glyph->setText(QString::fromUtf8("\xF0\x9F\x8E\x99")); // the microphone
     micRow->addWidget(glyph);
     mic_ = new QToolButton(this);
     mic_->setObjectName("voiceoverMic");
-    mic_->setFont(sized(12));
+    mic_->setFont(PMFont::make(12));
     mic_->setAutoRaise(true);
     mic_->setPopupMode(QToolButton::InstantPopup);
     mic_->setMenu(new QMenu(mic_));
     micRow->addWidget(mic_, 1);
-    disconnected_ = panelLabel(sized(10), orange, this);
+    disconnected_ = panelLabel(PMFont::make(10), orange, this);
     disconnected_->setText("Chosen mic disconnected");
     micRow->addWidget(disconnected_);
     column->addLayout(micRow);
@@ -182,9 +178,9 @@ void VoiceoverPanelView::build() {
     recordRow->addWidget(record_);
     auto* clockColumn = new QVBoxLayout();
     clockColumn->setSpacing(4);
-    clock_ = panelLabel(sized(22, QFont::DemiBold, true), palette_.text, this);
+    clock_ = panelLabel(PMFont::make(22, QFont::DemiBold, true), palette_.text, this);
     clock_->setObjectName("voiceoverClock");
-    status_ = panelLabel(sized(11), palette_.text2, this, true);
+    status_ = panelLabel(PMFont::make(11), palette_.text2, this, true);
     status_->setObjectName("voiceoverStatus");
     clockColumn->addWidget(clock_);
     clockColumn->addWidget(status_);
@@ -197,11 +193,11 @@ void VoiceoverPanelView::build() {
     auto* volumeColumn = new QVBoxLayout();
     volumeColumn->setSpacing(4);
     auto* volumeRow = new QHBoxLayout();
-    auto* volumeTitle = panelLabel(sized(11), palette_.text2, this);
+    auto* volumeTitle = panelLabel(PMFont::make(11), palette_.text2, this);
     volumeTitle->setText("Input volume");
     volumeRow->addWidget(volumeTitle);
     volumeRow->addStretch(1);
-    volume_ = panelLabel(sized(11, QFont::Normal, true), palette_.text, this);
+    volume_ = panelLabel(PMFont::make(11, QFont::Normal, true), palette_.text, this);
     volumeRow->addWidget(volume_);
     volumeColumn->addLayout(volumeRow);
     slider_ = new QSlider(Qt::Horizontal, this);
@@ -218,9 +214,9 @@ void VoiceoverPanelView::build() {
         auto* row = new QHBoxLayout();
         auto* texts = new QVBoxLayout();
         texts->setSpacing(1);
-        auto* heading = panelLabel(sized(12), palette_.text, this);
+        auto* heading = panelLabel(PMFont::make(12), palette_.text, this);
         heading->setText(title);
-        auto* sub = panelLabel(sized(10), palette_.text3, this);
+        auto* sub = panelLabel(PMFont::make(10), palette_.text3, this);
         sub->setText(subtitle);
         texts->addWidget(heading);
         texts->addWidget(sub);
@@ -243,12 +239,12 @@ void VoiceoverPanelView::build() {
         if (session_) session_->setMuteProject(!session_->muteProject());
     });
 
-    note_ = panelLabel(sized(11), orange, this, true);
-    error_ = panelLabel(sized(11), red, this, true);
-    warning_ = panelLabel(sized(11), orange, this, true);
+    note_ = panelLabel(PMFont::make(11), orange, this, true);
+    error_ = panelLabel(PMFont::make(11), red, this, true);
+    warning_ = panelLabel(PMFont::make(11), orange, this, true);
     error_->setObjectName("voiceoverError");
     warning_->setObjectName("voiceoverWarning");
-    footnote_ = panelLabel(sized(10), palette_.text3, this, true);
+    footnote_ = panelLabel(PMFont::make(10), palette_.text3, this, true);
     for (QLabel* line : {note_, error_, warning_, footnote_}) column->addWidget(line);
 }
 
