@@ -8,7 +8,6 @@
 #include "app/UI/MenuBarController.h"
 #include "app/UI/OnboardingWindowController.h"
 #include "app/UI/OverlaySurfaces.h"
-#include "app/UI/PlaceholderWindows.h"
 #include "app/UI/PopoverContent.h"
 #include "app/UI/ProjectLibraryWindowController.h"
 #include "app/UI/RecorderModel.h"
@@ -73,7 +72,7 @@ private:
 };
 
 WindowFactories applicationFactories() {
-    WindowFactories factories = PlaceholderWindows::factories();
+    WindowFactories factories;
     factories.popoverContent = &PopoverContent::make;
     factories.library = ProjectLibraryWindowController::make;
     factories.onboarding = OnboardingWindowController::make;

@@ -6,7 +6,7 @@
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
 #include "app/UI/PallimorDocument.h"
-#include "app/UI/PlaceholderWindows.h"
+#include "tests/PallimorApp/PlaceholderWindows.h"
 #include "app/UI/PopoverWindow.h"
 #include "app/UI/RecorderControl.h"
 #include "app/UserDefaults.h"

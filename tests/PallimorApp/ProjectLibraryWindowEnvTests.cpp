@@ -4,7 +4,7 @@
 #include "app/UI/LibraryButton.h"
 #include "app/UI/MenuBarController.h"
 #include "app/UI/PallimorDocument.h"
-#include "app/UI/PlaceholderWindows.h"
+#include "tests/PallimorApp/PlaceholderWindows.h"
 #include "app/UI/ProjectLibraryList.h"
 #include "app/UI/ProjectLibraryRowView.h"
 #include "app/UI/ProjectLibraryView.h"

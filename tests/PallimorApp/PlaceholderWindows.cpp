@@ -1,4 +1,4 @@
-#include "app/UI/PlaceholderWindows.h"
+#include "tests/PallimorApp/PlaceholderWindows.h"
 
 #include "app/UI/RecorderControl.h"
 #include "app/UserDefaults.h"
