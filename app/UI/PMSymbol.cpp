@@ -65,6 +65,13 @@ const std::map<std::string, SymbolIconFile>& symbolTable() {
         {"music.note", {"mimetypes", "audio-x-generic"}},
         {"music.quarternote.3", {"emblems", "emblem-music"}},
         {"folder", {"places", "folder"}},
+        // The Settings window's tabs and notes.
+        {"gearshape", {"emblems", "emblem-system"}},
+        {"record.circle", {"actions", "media-record"}},
+        {"externaldrive", {"devices", "drive-harddisk"}},
+        {"chevron.up.chevron.down", {"ui", "pan-down"}},
+        {"mic.slash", {"status", "microphone-disabled"}},
+        {"shield", {"status", "security-high"}},
     };
     return table;
 }

@@ -1,13 +1,12 @@
 #include "app/UI/SettingsControls.h"
 
 #include "app/UI/PMFont.h"
+#include "app/UI/PMSymbol.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStandardPaths>
 
 #include <cmath>
 
@@ -15,60 +14,11 @@ namespace App::SettingsControls {
 
 namespace {
 
-struct SymbolFile {
-    const char* design;
-    const char* adwaita; // category/name under the theme's scalable folder
-};
-
-// The design's symbol names on the desktop's symbolic icons. Their 64-pixel renderings are used (and scaled down),
-// which keeps Qt's SVG module out of the program.
-constexpr SymbolFile settingsSymbolTable[] = {
-    {"gearshape", "emblems/emblem-system-symbolic"},
-    {"record.circle", "actions/media-record-symbolic"},
-    {"person.crop.circle", "status/avatar-default-symbolic"},
-    {"externaldrive", "devices/drive-harddisk-symbolic"},
-    {"arrow.triangle.2.circlepath", "actions/view-refresh-symbolic"},
-    {"folder", "places/folder-symbolic"},
-    {"exclamationmark.triangle", "status/dialog-warning-symbolic"},
-    {"checkmark", "actions/object-select-symbolic"},
-    {"chevron.up.chevron.down", "ui/pan-down-symbolic"},
-    {"mic.slash", "status/microphone-disabled-symbolic"},
-    {"arrow.down.circle", "places/folder-download-symbolic"},
-    {"shield", "status/security-high-symbolic"},
-};
-
-QString settingsSymbolFile(const char* design) {
-    for (const SymbolFile& entry : settingsSymbolTable) {
-        if (std::string_view(entry.design) == design) {
-            return QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                          QStringLiteral("icons/Adwaita/64x64/%1.symbolic.png").arg(entry.adwaita));
-        }
-    }
-    return {};
-}
-
 QPainterPath roundedShape(const QRectF& rect, double radius, bool capsule) {
     QPainterPath path;
     double r = capsule ? rect.height() / 2 : std::min(radius, std::min(rect.width(), rect.height()) / 2);
     path.addRoundedRect(rect, r, r);
     return path;
-}
-
-void paintSymbol(QPainter& painter, const QString& file, const QRect& area, const QColor& color) {
-    if (file.isEmpty() || area.isEmpty()) return;
-    qreal ratio = painter.device()->devicePixelRatioF();
-    QImage source(file);
-    if (source.isNull()) return;
-    QPixmap pixmap =
-        QPixmap::fromImage(source.scaled(area.size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                               .convertToFormat(QImage::Format_ARGB32_Premultiplied));
-    pixmap.setDevicePixelRatio(ratio);
-    {
-        QPainter tint(&pixmap);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(pixmap.rect(), color);
-    }
-    painter.drawPixmap(area.topLeft(), pixmap);
 }
 
 } // namespace
@@ -89,8 +39,7 @@ QLabel* text(const QString& content, const QFont& font, const QColor& color, boo
 }
 
 Symbol::Symbol(const char* name, double designPoints, QColor color, QWidget* parent)
-    : QWidget(parent), file_(settingsSymbolFile(name)), size_(static_cast<int>(std::lround(designPoints * 1.2))),
-      color_(color) {
+    : QWidget(parent), name_(name), size_(static_cast<int>(std::lround(designPoints * 1.2))), color_(color) {
     setObjectName(QStringLiteral("symbol.") + QString::fromLatin1(name));
     setFixedSize(sizeHint());
 }
@@ -99,7 +48,7 @@ QSize Symbol::sizeHint() const { return {size_, size_}; }
 
 void Symbol::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    paintSymbol(painter, file_, rect(), color_);
+    PMSymbol::paint(painter, QRectF(rect()), name_, color_);
 }
 
 PaintedButton::PaintedButton(const QString& title, ButtonLook look, const char* objectName, QWidget* parent)
@@ -138,7 +87,7 @@ void PaintedButton::paintEvent(QPaintEvent*) {
     painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, text());
     if (look_.trailingSymbol != nullptr) {
         QRect symbol(content.right() + 7, rect().center().y() - symbolSide / 2, symbolSide, symbolSide);
-        paintSymbol(painter, settingsSymbolFile(look_.trailingSymbol), symbol, look_.trailingSymbolColor);
+        PMSymbol::paint(painter, QRectF(symbol), look_.trailingSymbol, look_.trailingSymbolColor);
     }
 }
 

@@ -37,7 +37,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString file_;
+    std::string name_;
     int size_;
     QColor color_;
 };

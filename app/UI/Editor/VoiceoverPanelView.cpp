@@ -2,6 +2,7 @@
 
 #include "app/UI/Editor/VoiceoverSession.h"
 #include "app/UI/PMFont.h"
+#include "app/UI/PMSymbol.h"
 #include "app/UI/TogglePill.h"
 
 #include <QHBoxLayout>
@@ -153,9 +154,7 @@ void VoiceoverPanelView::build() {
 
     auto* micRow = new QHBoxLayout();
     micRow->setSpacing(6);
-    auto* glyph = panelLabel(PMFont::make(12), palette_.text2, this);
-    glyph->setText(QString::fromUtf8("\xF0\x9F\x8E\x99")); // the microphone
-    micRow->addWidget(glyph);
+    micRow->addWidget(new SymbolLabel("mic", 12, palette_.text2, this), 0, Qt::AlignVCenter);
     mic_ = new QToolButton(this);
     mic_->setObjectName("voiceoverMic");
     mic_->setFont(PMFont::make(12));
