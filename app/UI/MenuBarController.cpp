@@ -61,6 +61,7 @@ MenuBarController::MenuBarController(WindowFactories factories, QObject* parent)
     popover_->setContent(factories_.popoverContent(*model_, hooks));
     libraryPopover_->setContent(factories_.popoverContent(*model_, hooks));
     wireRecorder();
+    connect(model_.get(), &RecorderControl::recordingChanged, this, &MenuBarController::showRecordingState);
     registerShortcut();
 }
 
@@ -84,6 +85,12 @@ void MenuBarController::makeStatusItem() {
     statusItem_->setToolTip(QStringLiteral("Pallimor"));
     connect(statusItem_, &QSystemTrayIcon::activated, this, &MenuBarController::statusItemClicked);
     statusItem_->show();
+}
+
+void MenuBarController::showRecordingState(bool recording) {
+    if (statusItem_ == nullptr) return;
+    statusItem_->setIcon(StatusIcon::make(QApplication::palette().color(QPalette::WindowText),
+                                          recording ? StatusIcon::State::recording : StatusIcon::State::idle));
 }
 
 PopoverWindow* MenuBarController::makePopover() {

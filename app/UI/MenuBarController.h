@@ -69,6 +69,8 @@ public:
 
 private:
     void makeStatusItem();
+    // The tray icon follows the take: the recording look while one is recording or paused.
+    void showRecordingState(bool recording);
     void applyUpdateSettings();
     void statusItemClicked(QSystemTrayIcon::ActivationReason reason);
     PopoverWindow* makePopover();

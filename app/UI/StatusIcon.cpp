@@ -1,5 +1,7 @@
 #include "app/UI/StatusIcon.h"
 
+#include "app/UI/PMPalette.h"
+
 #include <QIconEngine>
 #include <QPainter>
 
@@ -11,7 +13,7 @@ namespace {
 
 class RecordSymbolEngine : public QIconEngine {
 public:
-    explicit RecordSymbolEngine(QColor colour) : colour_(colour) {}
+    RecordSymbolEngine(QColor colour, State state) : colour_(colour), state_(state) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
         painter->save();
@@ -24,8 +26,10 @@ public:
         qreal inset = side * 0.08 + ring / 2;
         painter->drawEllipse(square.adjusted(inset, inset, -inset, -inset));
         painter->setPen(Qt::NoPen);
-        painter->setBrush(colour_);
-        qreal dot = side * 0.3;
+        const bool recording = state_ == State::recording;
+        painter->setBrush(recording ? PMPalette::light().danger : colour_);
+        // Recording, the dot fills most of the ring: a small red dot alone is hard to see on a busy panel.
+        qreal dot = side * (recording ? 0.2 : 0.3);
         painter->drawEllipse(square.adjusted(dot, dot, -dot, -dot));
         painter->restore();
     }
@@ -39,14 +43,15 @@ public:
         return QPixmap::fromImage(image);
     }
 
-    QIconEngine* clone() const override { return new RecordSymbolEngine(colour_); }
+    QIconEngine* clone() const override { return new RecordSymbolEngine(colour_, state_); }
 
 private:
     QColor colour_;
+    State state_;
 };
 
 } // namespace
 
-QIcon make(const QColor& colour) { return QIcon(new RecordSymbolEngine(colour)); }
+QIcon make(const QColor& colour, State state) { return QIcon(new RecordSymbolEngine(colour, state)); }
 
 } // namespace App::StatusIcon

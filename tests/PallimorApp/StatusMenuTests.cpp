@@ -1,5 +1,8 @@
 #include "app/UI/StatusMenu.h"
 
+#include "app/UI/PMPalette.h"
+#include "app/UI/StatusIcon.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -50,4 +53,19 @@ TEST(StatusMenu, EveryItemIsEnabledAndCallsItsAction) {
         action->trigger();
     }
     EXPECT_EQ(performed, expected);
+}
+
+// The tray shows whether a take runs: recording, the dot grows and takes the record colour.
+TEST(StatusIcon, ShowsTheTakeRunning) {
+    using App::StatusIcon::State;
+    const QColor ink(30, 30, 30);
+    const int side = 44;
+    const QImage idle = App::StatusIcon::make(ink).pixmap(side, side).toImage();
+    const QImage recording = App::StatusIcon::make(ink, State::recording).pixmap(side, side).toImage();
+    const QPoint centre(side / 2, side / 2);
+    const QPoint besideDot(side / 2 + side / 4, side / 2); // between the idle dot and the ring
+    EXPECT_EQ(idle.pixelColor(centre).rgb(), ink.rgb());
+    EXPECT_EQ(qAlpha(idle.pixel(besideDot)), 0);
+    EXPECT_EQ(recording.pixelColor(centre).rgb(), App::PMPalette::light().danger.rgb());
+    EXPECT_EQ(recording.pixelColor(besideDot).rgb(), App::PMPalette::light().danger.rgb());
 }
