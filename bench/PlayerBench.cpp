@@ -10,11 +10,16 @@
 // wait on it), each way, against the ffmpeg tool's wall time to seek the same file to the same time and decode one
 // frame there (`ffmpeg -ss T -i X -frames:v 1 -f null -`, its start-up included). The player's figure is the
 // median over the targets, from the call to the picture reaching the view.
+//
+// Last, how closely picture and sound meet: a movie whose picture flashes while its sound beeps is played, and the
+// time each flash reached the view is set against the time its beep was heard on the output's monitor. A recording of
+// the output that the machine starved says nothing about when the sound played; such a play is taken again.
 
 #include "Editor/Media/VideoCompositionFrames.h"
 #include "Platform/media/Player.h"
 #include "bench/CpuTime.h"
 #include "tests/Editor/CompositorTestSupport.h"
+#include "tests/support/FlashAndBeepMovie.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -194,6 +199,23 @@ std::optional<std::vector<double>> seekLatencies(std::shared_ptr<Platform::Playe
     return latencies;
 }
 
+// Milliseconds each flash reached the view after its beep was heard (negative: before), from the first play whose
+// recording of the output kept up; none when no play did.
+std::optional<std::vector<double>> flashesAfterBeeps(const fs::path& movie) {
+    constexpr int attempts = 5;
+    constexpr double steadyMs = 30;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        TestSupport::FlashAndBeepPlay played = TestSupport::playFlashesAndBeeps(movie);
+        std::vector<std::int64_t> flashes = played.flashesShown();
+        if (!played.ended || played.slipMs >= steadyMs || flashes.size() != played.beepsHeard.size()) continue;
+        std::vector<double> apart;
+        for (std::size_t i = 0; i < flashes.size(); ++i)
+            apart.push_back(double(flashes[i] - played.beepsHeard[i]) / 1e6);
+        return apart;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -230,5 +252,19 @@ int main(int argc, char** argv) {
                     median(*latencies) / seekReference, *std::max_element(latencies->begin(), latencies->end()) * 1000);
     }
     fs::remove(movie);
+
+    fs::path flashing = fs::temp_directory_path() / ("pallimor-bench-" + std::to_string(getpid()) + "-sync.mp4");
+    if (std::string failed = TestSupport::FlashAndBeepMovie::write(flashing); !failed.empty()) {
+        std::fprintf(stderr, "could not make the flash and beep movie: %s\n", failed.c_str());
+        return 1;
+    }
+    if (auto apart = flashesAfterBeeps(flashing)) {
+        std::printf("picture against sound:");
+        for (double ms : *apart) std::printf(" %+.1f ms", ms);
+        std::printf(" (each flash shown after its beep heard)\n");
+    } else {
+        std::printf("picture against sound: no play with a steady recording of the output\n");
+    }
+    fs::remove(flashing);
     return 0;
 }

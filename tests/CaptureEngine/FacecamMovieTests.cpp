@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -19,15 +20,35 @@ using namespace CaptureEngine;
 using Platform::HostClock;
 using Platform::MediaTime;
 
-// Two seconds of camera frames at 30 per second, in real time, through the real facecam writer; the second take
-// pauses for half a second in the middle, which the facecam movie must leave out as the screen movie does.
+namespace {
+
+// Sleeps until the host clock (CLOCK_MONOTONIC, as the steady clock) reaches `hostTime`; at once when it has.
+void sleepUntilHostTime(MediaTime hostTime) {
+    std::this_thread::sleep_until(
+        std::chrono::steady_clock::time_point(std::chrono::nanoseconds(*hostTime.nanoseconds())));
+}
+
+std::vector<double> packetTimes(const TestSupport::ProbeResult& probe) {
+    std::vector<double> times;
+    for (const auto& packet : probe.packetsOf(0)) times.push_back(std::stod(packet.value("pts_time", "nan")));
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+} // namespace
+
+// Two seconds of camera frames at 30 per second through the real facecam writer, each stamped with its own time on
+// the camera's clock and handed over no earlier than that, as a camera delivers them; the second take pauses for
+// half a second in the middle, which the facecam movie must leave out as the screen movie does. Every frame stands
+// at its own time with the pause taken out, however late a busy machine hands it over, and the movie lasts until
+// the stop, as the host clock read around it says.
 TEST(FacecamMovie, ASyntheticTakeWritesAQuickTimeMovieWithOneH264TrackAndNoAudio) {
+    constexpr int frameCount = 60;
     struct Case {
-        int pauseFrom;  // frame index, or -1
-        int resumeAt;   // frame index
-        double seconds; // expected length of the movie
+        int pauseFrom; // frame index, or -1
+        int resumeAt;  // frame index
     };
-    for (const Case& c : {Case{-1, -1, 2.0}, Case{30, 45, 1.5}}) {
+    for (const Case& c : {Case{-1, -1}, Case{30, 45}}) {
         SCOPED_TRACE(c.pauseFrom);
         TestSupport::TempDir folder;
         auto control = std::make_unique<TestSupport::SyntheticCameraSession>();
@@ -47,25 +68,30 @@ TEST(FacecamMovie, ASyntheticTakeWritesAQuickTimeMovieWithOneH264TrackAndNoAudio
         ASSERT_EQ(capture.height(), 720);
         capture.start();
         Platform::PixelBuffer picture = TestSupport::solidFrame(1280, 720, 200, 120, 40);
-        auto began = std::chrono::steady_clock::now();
-        MediaTime firstFrame = HostClock::now();
-        for (int i = 0; i < 60; ++i) {
-            std::this_thread::sleep_until(began + std::chrono::microseconds(i * 33'333));
-            MediaTime now = HostClock::now();
-            if (i == c.pauseFrom) pauseClock->pause(now);
-            if (i == c.resumeAt) pauseClock->resume(now);
-            session->produce(now, picture);
+        const MediaTime firstFrame = HostClock::now();
+        std::vector<double> expectedTimes;
+        const int pausedFrames = c.pauseFrom < 0 ? 0 : c.resumeAt - c.pauseFrom;
+        for (int i = 0; i < frameCount; ++i) {
+            const MediaTime stamp = firstFrame + MediaTime(i, 30);
+            sleepUntilHostTime(stamp);
+            if (i == c.pauseFrom) pauseClock->pause(stamp);
+            if (i == c.resumeAt) pauseClock->resume(stamp);
+            session->produce(stamp, picture);
+            if (c.pauseFrom < 0 || i < c.pauseFrom) expectedTimes.push_back(i / 30.0);
+            if (c.pauseFrom >= 0 && i >= c.resumeAt) expectedTimes.push_back((i - pausedFrames) / 30.0);
         }
-        std::this_thread::sleep_until(began + std::chrono::milliseconds(2000));
+        sleepUntilHostTime(firstFrame + MediaTime(frameCount, 30));
+        const double paused = pausedFrames / 30.0;
+        const double stoppedAfter = (HostClock::now() - firstFrame).seconds() - paused;
         capture.stop();
         FacecamCapture::TakeResult result = Platform::blockOn(capture.finish(firstFrame));
+        const double stoppedBy = (HostClock::now() - firstFrame).seconds() - paused;
 
         EXPECT_TRUE(failures.empty());
-        EXPECT_GT(capture.framesDelivered(), 0);
+        EXPECT_EQ(capture.framesDelivered(), frameCount);
         EXPECT_EQ(result.movie, movie);
         EXPECT_TRUE(result.warnings.empty());
-        ASSERT_TRUE(result.offsetMs.has_value());
-        EXPECT_NEAR(double(*result.offsetMs), 0.0, 50.0);
+        EXPECT_EQ(result.offsetMs, 0);
 
         TestSupport::ProbeResult probe = TestSupport::probe(movie);
         ASSERT_TRUE(probe.opened) << probe.errors;
@@ -75,7 +101,15 @@ TEST(FacecamMovie, ASyntheticTakeWritesAQuickTimeMovieWithOneH264TrackAndNoAudio
         EXPECT_EQ(probe.streams[0].value("codec_name", ""), "h264");
         EXPECT_EQ(probe.streams[0].value("width", 0), 1280);
         EXPECT_EQ(probe.streams[0].value("height", 0), 720);
-        EXPECT_NEAR(probe.packetSpanSeconds(0), c.seconds, 0.2);
+        // Each frame on its own tick; after them at most the tail's repeat of the last picture, on a later tick.
+        std::vector<double> written = packetTimes(probe);
+        ASSERT_GE(written.size(), expectedTimes.size());
+        EXPECT_LE(written.size(), expectedTimes.size() + 1);
+        for (std::size_t i = 0; i < expectedTimes.size(); ++i)
+            EXPECT_NEAR(written[i] - written[0], expectedTimes[i], 0.001) << "frame " << i;
+        constexpr double tick = 1.0 / 30;
+        EXPECT_GE(probe.packetSpanSeconds(0), stoppedAfter - tick);
+        EXPECT_LE(probe.packetSpanSeconds(0), stoppedBy + tick);
     }
 }
 

@@ -4,7 +4,7 @@
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QThread>
 
@@ -36,12 +36,22 @@ Recording sweepOne(const fs::path& folder) {
     return found[0];
 }
 
-bool waitForFile(const fs::path& path, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!fs::exists(path)) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QThread::msleep(10);
+// Fragments of a file still being written whose media data is whole: a kill after them cannot cut them.
+int wholeFragments(const fs::path& movie) {
+    if (!fs::exists(movie)) return 0;
+    const uint64_t size = fs::file_size(movie);
+    int whole = 0;
+    for (const auto& box : TestSupport::topLevelBoxes(movie))
+        if (box.type == "mdat" && box.offset + box.size <= size) ++whole;
+    return whole;
+}
+
+// Waits for what the writer produced, not for time to pass: a busy machine only makes the wait longer.
+bool waitForWholeFragments(const fs::path& movie, int count) {
+    QDeadlineTimer hang(120000);
+    while (wholeFragments(movie) < count) {
+        if (hang.hasExpired()) return false;
+        QThread::msleep(20);
     }
     return true;
 }
@@ -49,8 +59,9 @@ bool waitForFile(const fs::path& path, int timeoutMs) {
 } // namespace
 
 // A take's writer dies the way a crash or a forced quit ends it: no trailer, no last fragment, a file that just
-// stops. Encoding at the real-time rate, the wall clock says how much it had written.
-TEST(RecoveryCrashFile, AWriterKilledMidTakeLeavesAPlayableTakeOfAboutTheLengthItWrote) {
+// stops. The take it leaves lasts as long as the pictures the file holds, as another reader counts them, and at least
+// the fragments it had finished before the kill.
+TEST(RecoveryCrashFile, AWriterKilledMidTakeLeavesAPlayableTakeOfTheLengthItWrote) {
     TestSupport::TempDir folder;
     auto video = folder / "Take.mp4";
     RecoveryService::writeMarker(video, RecoveryService::Marker::now()).release();
@@ -60,19 +71,22 @@ TEST(RecoveryCrashFile, AWriterKilledMidTakeLeavesAPlayableTakeOfAboutTheLengthI
                                TestSupport::fragmentedMp4Flags() +
                                QStringList{"-frag_duration", "1500000", arg(video)});
     ASSERT_TRUE(writer.waitForStarted());
-    ASSERT_TRUE(waitForFile(video, 30000)) << "the writer never began its file";
-    QElapsedTimer clock;
-    clock.start();
-    QThread::msleep(5000);
+    constexpr int fragmentsBeforeTheKill = 3;
+    ASSERT_TRUE(waitForWholeFragments(video, fragmentsBeforeTheKill)) << "the writer never wrote its fragments";
     writer.kill(); // SIGKILL
-    double written = double(clock.elapsed()) / 1000.0;
     ASSERT_TRUE(writer.waitForFinished(10000));
     ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit);
+
+    TestSupport::ProbeResult written = TestSupport::probe(video);
+    ASSERT_TRUE(written.opened) << written.errors;
+    const double writtenSeconds = written.packetSpanSeconds(0);
+    // A fragment is cut at each key frame, one a second.
+    ASSERT_GE(writtenSeconds, fragmentsBeforeTheKill - 0.1);
 
     Recording take = sweepOne(folder.path());
     const auto* playable = std::get_if<Recording::Playable>(&take.status);
     ASSERT_TRUE(playable) << describe(take);
-    EXPECT_NEAR(playable->duration, written, 2.0);
+    EXPECT_NEAR(playable->duration, writtenSeconds, 1.0 / 30);
     EXPECT_EQ(take.screenVideo, video);
 }
 

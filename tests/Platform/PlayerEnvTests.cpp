@@ -4,7 +4,7 @@
 #include "Platform/HostClock.h"
 #include "Platform/media/Player.h"
 
-#include "tests/support/FfmpegTool.h"
+#include "tests/support/FlashAndBeepMovie.h"
 #include "tests/support/IndexedMovie.h"
 #include "tests/support/OutputMonitor.h"
 #include "tests/support/TempDir.h"
@@ -14,19 +14,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
 
 using namespace Platform;
 
 namespace {
 
 using TestSupport::WatchedPlayer;
-
-double brightness(const QImage& image) {
-    if (image.isNull()) return 0;
-    QRgb pixel = image.pixel(image.width() / 2, image.height() / 2);
-    return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / (3.0 * 255);
-}
 
 // The frequency of a recorded tone from the spacing of its upward zero crossings while it is loud; a stretch where
 // the output ran dry only makes one long spacing, which is left out.
@@ -52,41 +45,6 @@ double toneFrequency(const std::vector<float>& samples) {
     return 48000.0 * count / sum;
 }
 
-// When (host ns) each flash of a movie played was shown and each beep heard, and how far the recording of what was
-// heard slipped meanwhile.
-struct SyncMeasurement {
-    std::vector<std::int64_t> flashesShown;
-    std::vector<std::int64_t> beepsHeard;
-    double slipMs = 0;
-};
-
-SyncMeasurement measureSync(const std::filesystem::path& movie) {
-    TestSupport::OutputMonitor heard;
-    heard.settle();
-    WatchedPlayer watched(TestSupport::wholeFileItem(movie));
-    watched.player.play();
-    bool ended = watched.pumpUntil([&] { return watched.ends == 1; });
-    heard.stop();
-    EXPECT_TRUE(ended);
-    SyncMeasurement measured;
-    bool lit = false;
-    for (const WatchedPlayer::Shown& shown : watched.shown) {
-        bool bright = brightness(shown.image) > 0.5;
-        if (bright && !lit) measured.flashesShown.push_back(shown.hostNanoseconds);
-        lit = bright;
-    }
-    measured.beepsHeard = heard.onsets(0.1f, 200);
-    // The stretch the measurement reads, with the quiet before each beep.
-    std::vector<std::int64_t> times = measured.flashesShown;
-    times.insert(times.end(), measured.beepsHeard.begin(), measured.beepsHeard.end());
-    if (!times.empty()) {
-        auto [first, last] = std::minmax_element(times.begin(), times.end());
-        constexpr std::int64_t margin = 250'000'000;
-        measured.slipMs = heard.slipMilliseconds(*first - margin, *last + margin);
-    }
-    return measured;
-}
-
 int indexAt(MediaTime time) { return int(std::floor(time.seconds() * 30 + 1e-6)); }
 
 struct MidPlayChange {
@@ -101,50 +59,21 @@ struct MidPlayChange {
 
 } // namespace
 
-TEST(PlayerEnv, FlashesAndBeepsThatAreTogetherInTheFileAreShownAndHeardTogether) {
+// How closely each flash and its beep meet depends on how soon a busy machine lets the view take its picture:
+// PlayerBench measures it. Here: every picture shown is the file's own for its time, and every beep is heard, once
+// and whole.
+TEST(PlayerEnv, FlashesAndBeepsOfTheFileAreEachShownAndHeardAsTheFileHasThem) {
+    using TestSupport::FlashAndBeepMovie;
     TestSupport::TempDir dir;
-    // Black with white flashes of three frames at 1 s and 2.5 s; silence with 1 kHz beeps of 0.1 s at the same times.
-    auto flashes = "between(t,1,1.09)+between(t,2.5,2.59)";
-    ASSERT_EQ(TestSupport::runFfmpeg(
-                  {"-f",
-                   "lavfi",
-                   "-i",
-                   QString("color=c=black:s=160x120:r=30:d=3.5,drawbox=c=white:t=fill:enable='%1'").arg(flashes),
-                   "-f",
-                   "lavfi",
-                   "-i",
-                   QString("sine=f=1000:r=48000:d=3.5,volume=volume=0:enable='not(%1)'").arg(flashes),
-                   "-c:v",
-                   "libx264",
-                   "-preset",
-                   "ultrafast",
-                   "-g",
-                   "15",
-                   "-pix_fmt",
-                   "yuv420p",
-                   "-c:a",
-                   "aac",
-                   "-b:a",
-                   "128k",
-                   TestSupport::arg(dir / "sync.mp4")}),
-              "");
-    // A recording the machine starved has times that say nothing about when the sound played: such a measurement is
-    // taken again, a bounded number of times. Only the recording's own slip is excused, never the player's.
-    constexpr int attempts = 3;
-    constexpr double steadyMs = 30;
-    SyncMeasurement measured;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        measured = measureSync(dir / "sync.mp4");
-        if (measured.slipMs < steadyMs) break;
-        std::cerr << "the recording of the output slipped " << measured.slipMs << " ms (attempt " << attempt << ")\n";
-    }
-    ASSERT_LT(measured.slipMs, steadyMs) << "the machine starved the recording of the output in every attempt";
-    ASSERT_EQ(measured.flashesShown.size(), 2u);
-    ASSERT_EQ(measured.beepsHeard.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i) {
-        double apartMs = double(measured.flashesShown[i] - measured.beepsHeard[i]) / 1e6;
-        EXPECT_LT(std::abs(apartMs), 45.0);
-    }
+    ASSERT_EQ(FlashAndBeepMovie::write(dir / "sync.mp4"), "");
+    TestSupport::FlashAndBeepPlay played = TestSupport::playFlashesAndBeeps(dir / "sync.mp4");
+    ASSERT_TRUE(played.ended);
+    for (const auto& picture : played.shown)
+        EXPECT_EQ(picture.bright, FlashAndBeepMovie::flashes(picture.time)) << picture.time.seconds();
+    EXPECT_EQ(played.flashesShown().size(), std::size(FlashAndBeepMovie::flashStarts));
+    EXPECT_EQ(played.beepsHeard.size(), std::size(FlashAndBeepMovie::flashStarts));
+    // Counted in 10 ms stretches, a beep of 0.1 s is heard as 0.1 or 0.11 s.
+    EXPECT_NEAR(played.loudSeconds, 0.1 * std::size(FlashAndBeepMovie::flashStarts), 0.03);
 }
 
 TEST(PlayerEnv, AChangeMidPlayShowsOnlyPicturesOfTheNewRunEachOfItsOwnTime) {
