@@ -9,10 +9,10 @@
 // that mostly increase. `compose` may run on other threads meanwhile, several at once when each brings a
 // compositor of its own (a compositor draws one frame at a time).
 
-#include "Editor/Export/VideoExportFramePool.h"
 #include "Editor/Export/VideoExportRendererContext.h"
 #include "Platform/MediaTime.h"
 #include "Platform/PixelBuffer.h"
+#include "Platform/media/PicturePool.h"
 #include "Platform/media/VideoFrameSource.h"
 
 #include <QImage>
@@ -62,7 +62,7 @@ private:
     const RenderContext& context_;
     bool showsSourceUnchanged_;
     Platform::VideoFrameSource source_;
-    mutable VideoExportFramePool pool_;
+    mutable Platform::PicturePool pool_;
 };
 
 // A frame's pixels lent to an encoder without a copy: the image stays alive as long as the buffer. A frame that is

@@ -1,4 +1,4 @@
-#include "Editor/Export/VideoExportFramePool.h"
+#include "Platform/media/PicturePool.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -6,17 +6,17 @@
 #include <new>
 #include <vector>
 
-namespace Editor::VideoExportRenderer {
+namespace Platform {
 
 namespace {
 
 // Rows start on a cache line, so the converters' vector loads never straddle two.
 constexpr std::size_t pictureAlignment = 64;
 
-struct FreeMemory {
+struct FreePictureMemory {
     void operator()(std::uint8_t* bytes) const { std::free(bytes); }
 };
-using PictureMemory = std::unique_ptr<std::uint8_t[], FreeMemory>;
+using PictureMemory = std::unique_ptr<std::uint8_t[], FreePictureMemory>;
 
 PictureMemory allocatePicture(std::size_t bytes) {
     std::size_t rounded = (bytes + pictureAlignment - 1) / pictureAlignment * pictureAlignment;
@@ -25,7 +25,7 @@ PictureMemory allocatePicture(std::size_t bytes) {
 
 } // namespace
 
-struct VideoExportFramePool::Shelf {
+struct PicturePool::Shelf {
     struct Idle {
         std::size_t bytes = 0;
         PictureMemory memory;
@@ -71,13 +71,11 @@ struct VideoExportFramePool::Shelf {
     }
 };
 
-VideoExportFramePool::VideoExportFramePool(std::size_t keptPictures) : shelf_(std::make_shared<Shelf>()) {
-    shelf_->kept = keptPictures;
-}
+PicturePool::PicturePool(std::size_t keptPictures) : shelf_(std::make_shared<Shelf>()) { shelf_->kept = keptPictures; }
 
-VideoExportFramePool::~VideoExportFramePool() = default;
+PicturePool::~PicturePool() = default;
 
-QImage VideoExportFramePool::take(QSize size, QImage::Format format) {
+QImage PicturePool::take(QSize size, QImage::Format format) {
     if (size.isEmpty()) return {};
     auto bytesPerLine = std::size_t(size.width()) * 4;
     std::size_t bytes = bytesPerLine * std::size_t(size.height());
@@ -92,7 +90,7 @@ QImage VideoExportFramePool::take(QSize size, QImage::Format format) {
     return picture;
 }
 
-void VideoExportFramePool::keep(std::size_t keptPictures) {
+void PicturePool::keep(std::size_t keptPictures) {
     std::vector<Shelf::Idle> freed; // freed outside the lock
     std::lock_guard lock(shelf_->mutex);
     shelf_->kept = keptPictures;
@@ -102,4 +100,4 @@ void VideoExportFramePool::keep(std::size_t keptPictures) {
     }
 }
 
-} // namespace Editor::VideoExportRenderer
+} // namespace Platform
