@@ -24,10 +24,14 @@ struct DecodedFrame {
     VideoExportFrames::Sources sources;
 };
 
+std::size_t composedCapacity(std::size_t frameBytes) {
+    return framesWithin(2 * queueBytes, frameBytes, queueDepth * 2);
+}
+
 } // namespace
 
 ComposedFrames::ComposedFrames(std::size_t frameBytes)
-    : Platform::ReorderingQueue<ComposedFrame>(framesWithin(2 * queueBytes, frameBytes, queueDepth * 2)) {}
+    : Platform::ReorderingQueue<ComposedFrame>(composedCapacity(frameBytes)) {}
 
 std::size_t framesWithin(std::size_t bytes, std::size_t frameBytes, std::size_t most) {
     return std::clamp<std::size_t>(bytes / std::max<std::size_t>(frameBytes, 1), 1, std::max<std::size_t>(most, 1));
@@ -40,6 +44,8 @@ void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
         framesWithin(queueBytes, frames.sourceFrameBytes(), queueDepth));
     std::size_t workerBytes = frames.sourceFrameBytes() + outputFramesPerWorker * frames.outputFrameBytes();
     workers = int(framesWithin(drawingBytes, workerBytes, std::size_t(std::max(workers, 1))));
+    // Every frame in flight at once: one per worker, those waiting in `out` and the one its consumer holds.
+    frames.keepOutputFrames(std::size_t(workers) + composedCapacity(frames.outputFrameBytes()) + 1);
     pipeline.onFailure([decoded, &out] {
         decoded->abort();
         out.abort();

@@ -7,21 +7,37 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
+#include <new>
 
 namespace Editor::VideoExportRenderer {
 
 namespace {
 
-QImage plainFrame(const PlainVideoLayer& layer, const VideoExportFrames::Sources& sources, QSize size) {
-    QImage frame(size, QImage::Format_RGB32);
-    frame.fill(Qt::black);
-    for (const auto& source : sources.frames) {
-        if (source.trackID != layer.trackID || source.image.isNull()) continue;
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.setTransform(layer.transform);
-        painter.drawImage(0, 0, source.image);
-    }
+// Whether `image` drawn through `transform` covers every pixel of a frame of `size` with whole pixels of its own: an
+// upright scale and shift onto pixel edges that reaches past each side. A frame it covers needs no black behind it.
+bool coversFrame(const QTransform& transform, QSize imageSize, QSize size) {
+    if (transform.type() > QTransform::TxScale || transform.m11() <= 0 || transform.m22() <= 0) return false;
+    QRectF drawn = transform.mapRect(QRectF(QPointF(0, 0), QSizeF(imageSize)));
+    auto whole = [](double value) { return std::abs(value - std::round(value)) < 1e-6; };
+    return whole(drawn.left()) && whole(drawn.top()) && whole(drawn.right()) && whole(drawn.bottom()) &&
+           drawn.left() < 0.5 && drawn.top() < 0.5 && drawn.right() > size.width() - 0.5 &&
+           drawn.bottom() > size.height() - 0.5;
+}
+
+QImage plainFrame(const PlainVideoLayer& layer, const VideoExportFrames::Sources& sources, QImage frame) {
+    const QImage* picture = nullptr;
+    for (const auto& source : sources.frames)
+        if (source.trackID == layer.trackID && !source.image.isNull()) picture = &source.image;
+    bool covered = picture && coversFrame(layer.transform, picture->size(), frame.size());
+    if (!covered) frame.fill(Qt::black);
+    if (!picture) return frame;
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The picture replaces what a pooled frame held before rather than blending with it.
+    if (covered) painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setTransform(layer.transform);
+    painter.drawImage(0, 0, *picture);
     return frame;
 }
 
@@ -35,7 +51,8 @@ bool showsSourceUnchanged(const RenderContext& context) {
 VideoExportFrames::VideoExportFrames(const RenderContext& context, Platform::VideoTrackDecoder::Pictures pictures)
     : context_(context), showsSourceUnchanged_(pictures == Platform::VideoTrackDecoder::Pictures::yuvWherePossible &&
                                                showsSourceUnchanged(context)),
-      source_(context.asset, showsSourceUnchanged_ ? pictures : Platform::VideoTrackDecoder::Pictures::bgra) {}
+      source_(context.asset, showsSourceUnchanged_ ? pictures : Platform::VideoTrackDecoder::Pictures::bgra), pool_(2) {
+}
 
 VideoExportFrames::~VideoExportFrames() = default;
 
@@ -47,15 +64,17 @@ QImage VideoExportFrames::compose(const Sources& sources, VideoBackgroundComposi
     QSize size = renderPixels(context_.outputSize);
     QImage frame;
     if (context_.plainLayer) {
-        frame = plainFrame(*context_.plainLayer, sources, size);
+        frame = pool_.take(size, QImage::Format_RGB32);
+        if (frame.isNull()) throw std::bad_alloc();
+        frame = plainFrame(*context_.plainLayer, sources, std::move(frame));
     } else {
         VideoCompositionRequest request;
         request.instruction = context_.videoComposition.instruction(sources.time);
         if (!request.instruction) throw VideoCompositorError(VideoCompositorError::Kind::missingInstruction);
         for (const auto& source : sources.frames) request.sourceFrames[source.trackID] = source.image;
         request.compositionTime = sources.time.seconds();
-        request.newOutputBuffer = [](QSize wanted) {
-            return QImage(wanted, VideoBackgroundCompositor::outputPixelFormat);
+        request.newOutputBuffer = [this](QSize wanted) {
+            return pool_.take(wanted, VideoBackgroundCompositor::outputPixelFormat);
         };
         if (!compositor) compositor = context_.videoComposition.compositor.get();
         frame = compositor->startRequest(request);
@@ -73,6 +92,8 @@ Platform::YuvPicture VideoExportFrames::unchangedPicture(const Sources& sources)
             return source.yuv;
     return {};
 }
+
+void VideoExportFrames::keepOutputFrames(std::size_t count) { pool_.keep(count); }
 
 std::size_t VideoExportFrames::outputFrameBytes() const {
     QSize size = renderPixels(context_.outputSize);

@@ -12,6 +12,7 @@
 #include "Editor/Export/VideoExportRendererContext.h"
 #include "Platform/MediaTime.h"
 #include "Platform/PixelBuffer.h"
+#include "Platform/media/PicturePool.h"
 #include "Platform/media/VideoFrameSource.h"
 
 #include <QImage>
@@ -39,14 +40,18 @@ public:
 
     // Throws only std::bad_alloc.
     Sources sourcesAt(Platform::MediaTime time);
-    // The frame of the output size, 32-bit BGRA in memory. Throws VideoCompositorError (missingInstruction when no
-    // instruction covers the time, and the compositor's own errors).
-    // `compositor` draws the frame; the video composition's own when null.
+    // The frame of the output size, 32-bit BGRA in memory, drawn into a picture of the frames' pool: it goes back for
+    // another frame once every copy of it is gone. Throws std::bad_alloc, and VideoCompositorError (missingInstruction
+    // when no instruction covers the time, and the compositor's own errors). `compositor` draws the frame; the video
+    // composition's own when null.
     QImage compose(const Sources& sources, VideoBackgroundCompositor* compositor = nullptr) const;
     QImage frameAt(Platform::MediaTime time) { return compose(sourcesAt(time)); }
     // The decoder's own picture that is the whole finished frame, when the sources hold one; null otherwise, and the
     // frame is then composed.
     Platform::YuvPicture unchangedPicture(const Sources& sources) const;
+    // How many finished frames, idle between two uses, are kept for the next ones: as many as the stages hold at
+    // once. Any thread.
+    void keepOutputFrames(std::size_t count);
     // Whether frames are drawn without the frame compositor (which `compose` then ignores).
     bool isPlain() const { return bool(context_.plainLayer); }
     // The bytes of one finished frame, and of the source frames of one time (every video track's picture).
@@ -57,6 +62,7 @@ private:
     const RenderContext& context_;
     bool showsSourceUnchanged_;
     Platform::VideoFrameSource source_;
+    mutable Platform::PicturePool pool_;
 };
 
 // A frame's pixels lent to an encoder without a copy: the image stays alive as long as the buffer. A frame that is

@@ -138,7 +138,7 @@ void writeFrames(const Platform::GifPalette& palette, const Platform::FrameSpill
                 Platform::PixelBuffer pixels;
                 writingStep(destination, [&] { pixels = spill.read(i); });
                 Platform::GifIndexedFrame frame;
-                drawingStep([&] { frame = mapper->map(pixels); });
+                drawingStep([&] { frame = mapper->map(std::move(pixels)); });
                 if (!mapped.push(i, std::move(frame))) return;
             }
         },

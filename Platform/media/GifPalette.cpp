@@ -94,13 +94,14 @@ FramePtr frameOf(const PixelBuffer& buffer, int64_t pts) {
     return frame;
 }
 
-// The buffer's pixels lent to a filter that only reads them, held for as long as the filter keeps the frame.
-FramePtr lentFrame(const PixelBuffer& buffer, int64_t pts) {
+// The buffer's pixels lent to a filter, held for as long as the filter keeps the frame. `flags` says whether the
+// filter may write them.
+FramePtr lentFrame(const PixelBuffer& buffer, int64_t pts, int flags = AV_BUFFER_FLAG_READONLY) {
     FramePtr frame = frameLike(buffer, pts);
     auto keep = std::make_unique<PixelBuffer>(buffer);
     frame->buf[0] = av_buffer_create(
         buffer.bytes.get(), buffer.bytesPerRow * buffer.height,
-        [](void* opaque, uint8_t*) { delete static_cast<PixelBuffer*>(opaque); }, keep.get(), AV_BUFFER_FLAG_READONLY);
+        [](void* opaque, uint8_t*) { delete static_cast<PixelBuffer*>(opaque); }, keep.get(), flags);
     if (!frame->buf[0]) throw std::bad_alloc();
     keep.release();
     frame->data[0] = buffer.bytes.get();
@@ -173,8 +174,10 @@ GifPalette::Mapper::Mapper(const GifPalette& palette) : impl_(std::make_unique<I
 
 GifPalette::Mapper::~Mapper() = default;
 
-GifIndexedFrame GifPalette::Mapper::map(const PixelBuffer& frame) {
-    FramePtr input = frameOf(frame, impl_->mapped++);
+GifIndexedFrame GifPalette::Mapper::map(PixelBuffer frame) {
+    // The dithering writes into the frame it maps: pixels nobody else holds are handed over, others copied.
+    std::int64_t pts = impl_->mapped++;
+    FramePtr input = frame.bytes.use_count() == 1 ? lentFrame(frame, pts, 0) : frameOf(frame, pts);
     libav::checkCall("map a frame onto the palette",
                      [&] { return av_buffersrc_add_frame(impl_->graph.sources[0], input.get()); });
     FramePtr mapped = pull(impl_->graph.sink);

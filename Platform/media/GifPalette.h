@@ -47,7 +47,9 @@ public:
         Mapper(const Mapper&) = delete;
         Mapper& operator=(const Mapper&) = delete;
 
-        GifIndexedFrame map(const PixelBuffer& frame);
+        // Writes into `frame`'s pixels when the value passed is their only holder (a frame read back for this,
+        // handed over with std::move); maps a copy otherwise.
+        GifIndexedFrame map(PixelBuffer frame);
 
     private:
         struct Impl;

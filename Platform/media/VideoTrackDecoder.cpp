@@ -3,6 +3,7 @@
 #include "Platform/InputFormatContext.h"
 #include "Platform/PlatformLog.h"
 #include "Platform/media/Libav.h"
+#include "Platform/media/PicturePool.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,10 @@ int decodingThreads(const AVCodecParameters& codec) {
     return std::clamp(int(decodingBytes / pictureBytes) / 2, 1, mostDecodingThreads);
 }
 
+// Converted pictures kept idle for the next frames: the few a walk through the frames holds at once, as many as
+// fit in this (four 1080p ones, one 4K one).
+constexpr std::size_t keptPictureBytes = 36 << 20;
+
 // Small frames convert on one thread; a slice thread per quarter of a 1080p frame, at most four.
 int conversionThreads(const AVFrame& frame) {
     return std::clamp(int(std::int64_t(frame.width) * frame.height / 500000), 1, 4);
@@ -53,6 +58,7 @@ struct VideoTrackDecoder::Impl {
     FramePtr current;  // the latest frame at or before the last time asked for
     FramePtr upcoming; // the frame after it; its time is past the last time asked for
     double currentTime = 0, upcomingTime = 0;
+    PicturePool picturePool{1};
     QImage currentImage;   // `current` converted, once it was asked for
     YuvPicture currentYuv; // `current` shared as it is, once it was asked for
     Pictures pictures;
@@ -176,7 +182,9 @@ struct VideoTrackDecoder::Impl {
         int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
         sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colorspace), fullRange,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        QImage image(frame.width, frame.height, QImage::Format_RGB32);
+        auto pictureBytes = std::size_t(frame.width) * std::size_t(frame.height) * 4;
+        picturePool.keep(std::clamp<std::size_t>(keptPictureBytes / pictureBytes, 1, 4));
+        QImage image = picturePool.take(QSize(frame.width, frame.height), QImage::Format_RGB32);
         if (image.isNull()) throw std::bad_alloc();
         // The image's own memory is the destination: the reference lent to the scaler frees nothing.
         FramePtr target = allocateFrame();
