@@ -54,8 +54,9 @@ bool X11GlobalShortcut::translate(QKeyCombination combination, uint32_t& keysym,
     return true;
 }
 
-X11GlobalShortcut::X11GlobalShortcut(QKeyCombination combination, std::string displayName, QObject* parent)
-    : QObject(parent), combination_(combination) {
+X11GlobalShortcut::X11GlobalShortcut(QKeyCombination combination, std::string displayName, ModifierMatch match,
+                                     QObject* parent)
+    : QObject(parent), combination_(combination), match_(match) {
     try {
         connection_ = std::make_unique<X11Connection>(displayName);
     } catch (const X11Error& error) {
@@ -71,6 +72,13 @@ X11GlobalShortcut::X11GlobalShortcut(QKeyCombination combination, std::string di
 }
 
 X11GlobalShortcut::~X11GlobalShortcut() { ungrab(); }
+
+std::vector<uint16_t> X11GlobalShortcut::grabMasks() const {
+    if (match_ == ModifierMatch::any) return {XCB_MOD_MASK_ANY};
+    std::vector<uint16_t> masks;
+    for (uint16_t locks : lockVariants) masks.push_back(modifiers_ | locks);
+    return masks;
+}
 
 void X11GlobalShortcut::grab() {
     uint32_t keysym = 0;
@@ -88,8 +96,8 @@ void X11GlobalShortcut::grab() {
     }
     std::vector<xcb_void_cookie_t> cookies;
     for (uint8_t keycode : keycodes_)
-        for (uint16_t locks : lockVariants)
-            cookies.push_back(xcb_grab_key_checked(xcb, 1, connection_->rootWindow(), modifiers_ | locks, keycode,
+        for (uint16_t mask : grabMasks())
+            cookies.push_back(xcb_grab_key_checked(xcb, 1, connection_->rootWindow(), mask, keycode,
                                                    XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     registration_ = Registration::registered;
     for (auto cookie : cookies) {
@@ -102,8 +110,7 @@ void X11GlobalShortcut::grab() {
 void X11GlobalShortcut::ungrab() {
     if (!connection_ || connection_->hasFailed()) return;
     for (uint8_t keycode : keycodes_)
-        for (uint16_t locks : lockVariants)
-            xcb_ungrab_key(connection_->get(), keycode, connection_->rootWindow(), modifiers_ | locks);
+        for (uint16_t mask : grabMasks()) xcb_ungrab_key(connection_->get(), keycode, connection_->rootWindow(), mask);
     keycodes_.clear();
     xcb_flush(connection_->get());
 }
@@ -129,7 +136,7 @@ void X11GlobalShortcut::readEvents() {
             held_ = false;
             continue;
         }
-        if (held_ || (key->state & ~lockMask) != modifiers_) continue;
+        if (held_ || (match_ == ModifierMatch::exact && (key->state & ~lockMask) != modifiers_)) continue;
         held_ = true;
         emit activated();
     }

@@ -1,6 +1,6 @@
 #include "app/UI/CountdownOverlayController.h"
 
-#include "Platform/X11KeyGrab.h"
+#include "Platform/X11GlobalShortcut.h"
 #include "app/AppLog.h"
 #include "app/UI/CountdownOverlayView.h"
 
@@ -41,14 +41,15 @@ void CountdownOverlayController::present(const Platform::DisplayLayout& layout) 
                          int(display->bounds.height * layout.backingScale));
     window_->show();
     window_->raise();
-    try {
-        // The grab's thread only hands the press to the main thread; the controller outlives the grab.
-        escape_ = std::make_unique<Platform::X11KeyGrab>(Platform::X11KeyGrab::escapeKeysym, [this] {
-            QMetaObject::invokeMethod(
-                this, [this] { cancel(); }, Qt::QueuedConnection);
-        });
-    } catch (const std::exception& error) {
-        qCWarning(appLog, "Countdown cannot hear Esc: %s", error.what());
+    using Grab = Platform::X11GlobalShortcut;
+    escape_ = std::make_unique<Grab>(QKeyCombination(Qt::Key_Escape), std::string(), Grab::ModifierMatch::any);
+    if (escape_->registration() == Grab::Registration::registered) {
+        // Queued: cancelling drops the grab, which must not happen while it is still reading the press.
+        connect(escape_.get(), &Grab::activated, this, &CountdownOverlayController::cancel, Qt::QueuedConnection);
+    } else {
+        qCWarning(appLog, "Countdown cannot hear Esc%s",
+                  escape_->registration() == Grab::Registration::taken ? ": another program holds the key" : "");
+        escape_.reset();
     }
     ticker_.start();
 }

@@ -20,7 +20,7 @@
 #include <optional>
 
 namespace Platform {
-class X11KeyGrab;
+class X11GlobalShortcut;
 }
 
 namespace App {
@@ -51,7 +51,7 @@ private:
     void finish();
 
     CountdownOverlayView* window_ = nullptr;
-    std::unique_ptr<Platform::X11KeyGrab> escape_;
+    std::unique_ptr<Platform::X11GlobalShortcut> escape_;
     QTimer ticker_;
     bool finished_ = false;
     int remaining_;

@@ -124,7 +124,7 @@ private:
 
 QWidget* footerButton(const QString& title, ButtonLook look, const char* name, const std::function<void()>& action) {
     look.pointer = false; // the footer's buttons keep the arrow
-    auto* button = new Button(title, std::move(look), name);
+    auto* button = new PaintedButton(title, std::move(look), name);
     QObject::connect(button, &QAbstractButton::clicked, button, action);
     return button;
 }

@@ -1,6 +1,5 @@
 #include "app/UI/OnboardingControls.h"
 
-#include "app/UI/GoogleMark.h"
 #include "app/UI/PMSymbol.h"
 
 #include <QApplication>
@@ -8,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
-#include <QTimerEvent>
 
 #include <cmath>
 
@@ -151,109 +149,6 @@ void AppIcon::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(palette_.onAccent);
     painter.drawEllipse(centre, ring * 0.55, ring * 0.55);
-}
-
-// ---- Spinner
-
-Spinner::Spinner(QColor color, QWidget* parent) : QWidget(parent), color_(color) {
-    setObjectName(QStringLiteral("spinner"));
-    setAccessibleName(QStringLiteral("Signing in"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFixedSize(16, 16);
-}
-
-void Spinner::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QRectF ring = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    QColor faint = color_;
-    faint.setAlphaF(0.25);
-    painter.setPen(QPen(faint, 2));
-    painter.drawEllipse(ring);
-    painter.setPen(QPen(color_, 2, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring, -angle_ * 16, 100 * 16);
-}
-
-void Spinner::timerEvent(QTimerEvent* event) {
-    if (event->timerId() != timer_) return;
-    angle_ = (angle_ + 30) % 360;
-    update();
-}
-
-void Spinner::showEvent(QShowEvent*) {
-    if (timer_ == 0) timer_ = startTimer(80);
-}
-
-void Spinner::hideEvent(QHideEvent*) {
-    if (timer_ != 0) killTimer(timer_);
-    timer_ = 0;
-}
-
-// ---- Button
-
-Button::Button(const QString& title, ButtonLook look, const char* objectName, QWidget* parent)
-    : QAbstractButton(parent), look_(std::move(look)) {
-    setText(title);
-    setObjectName(QString::fromLatin1(objectName));
-    setAccessibleName(title);
-    setFont(look_.font);
-    setFocusPolicy(Qt::StrongFocus);
-    if (look_.pointer) setCursor(Qt::PointingHandCursor);
-    setSizePolicy(look_.fullWidth ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (look_.mark == ButtonLook::Mark::spinner) spinner_ = new Spinner(look_.markColor, this);
-}
-
-double Button::contentWidth() const {
-    double width = QFontMetricsF(look_.font).horizontalAdvance(text());
-    if (look_.mark != ButtonLook::Mark::none) width += look_.markSize + look_.markSpacing;
-    return width;
-}
-
-QSize Button::sizeHint() const {
-    QFontMetricsF metrics(look_.font);
-    double height = std::max(metrics.height(), look_.markSize);
-    return {static_cast<int>(std::ceil(contentWidth())) + look_.padding.left() + look_.padding.right(),
-            static_cast<int>(std::ceil(height)) + look_.padding.top() + look_.padding.bottom()};
-}
-
-QSize Button::minimumSizeHint() const {
-    QSize hint = sizeHint();
-    return look_.fullWidth ? QSize(std::min(hint.width(), 120), hint.height()) : hint;
-}
-
-void Button::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The stroke is centred on the shape's edge: half of it falls outside, so the shape sits half a stroke in.
-    double inset = look_.stroke ? look_.strokeWidth / 2 : 0;
-    QRectF shapeRect = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    QPainterPath shape = roundedPath(shapeRect, look_.radius);
-    if (look_.fill) painter.fillPath(shape, *look_.fill);
-    if (look_.stroke) painter.strokePath(shape, QPen(*look_.stroke, look_.strokeWidth));
-    if (hasFocus())
-        painter.strokePath(roundedPath(shapeRect.adjusted(1, 1, -1, -1), look_.radius),
-                           QPen(look_.textColor, 1, Qt::DotLine));
-
-    QRectF content = QRectF(rect()).marginsRemoved(QMarginsF(look_.padding));
-    double left = look_.fullWidth ? content.left() + (content.width() - contentWidth()) / 2 : content.left();
-    double middle = content.center().y();
-    if (look_.mark != ButtonLook::Mark::none) {
-        QRectF markBox(left, middle - look_.markSize / 2, look_.markSize, look_.markSize);
-        if (look_.mark == ButtonLook::Mark::circle) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(look_.markColor);
-            painter.drawEllipse(markBox);
-        } else if (look_.mark == ButtonLook::Mark::googleMark) {
-            GoogleMark::paint(painter, markBox);
-        } else if (spinner_ != nullptr) {
-            spinner_->move(markBox.center().toPoint() - QPoint(spinner_->width() / 2, spinner_->height() / 2));
-        }
-        left += look_.markSize + look_.markSpacing;
-    }
-    painter.setFont(look_.font);
-    painter.setPen(look_.textColor);
-    painter.drawText(QRectF(left, content.top(), content.right() - left + 1, content.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 // ---- Panel

@@ -1,13 +1,14 @@
 #pragma once
 
-// The painted pieces the first-run window is built from: wrapping text with its own line spacing, a button drawn
-// from a look, a tinted symbol, the application's icon and a small spinner. Each control is its own widget with
+// The painted pieces the first-run window is built from, beside its painted buttons: wrapping text with its own line
+// spacing, a tinted symbol, the application's icon and a panel. Each control is its own widget with
 // an object name and an accessible name (its text), so focus, screen readers and tests find it; a press only
 // calls back.
 //
 // Sizes are design points. GUI thread.
 
 #include "app/UI/PMPalette.h"
+#include "app/UI/PaintedButton.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -82,62 +83,6 @@ protected:
 
 private:
     const PMPalette& palette_;
-};
-
-// A small indeterminate spinner: a ring with a turning arc. Its angle turns only while it is shown.
-class Spinner : public QWidget {
-public:
-    Spinner(QColor color, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-
-private:
-    QColor color_;
-    int angle_ = 0;
-    int timer_ = 0;
-};
-
-// How a button looks. With `fullWidth` the button takes the width it is given and centres its content.
-struct ButtonLook {
-    enum class Mark { none, circle, googleMark, spinner };
-    ButtonLook(QFont font, QColor textColor, QMargins padding, double radius = 0, std::optional<QColor> fill = {},
-               std::optional<QColor> stroke = {}, double strokeWidth = 1)
-        : font(std::move(font)), textColor(textColor), padding(padding), radius(radius), fill(fill), stroke(stroke),
-          strokeWidth(strokeWidth) {}
-    QFont font;
-    QColor textColor;
-    QMargins padding;
-    double radius = 0;
-    std::optional<QColor> fill;
-    std::optional<QColor> stroke;
-    double strokeWidth = 1;
-    Mark mark = Mark::none;
-    double markSize = 0;
-    double markSpacing = 0;
-    QColor markColor;
-    bool fullWidth = false;
-    // The pointing hand while the pointer is over it.
-    bool pointer = true;
-};
-
-class Button : public QAbstractButton {
-public:
-    Button(const QString& title, ButtonLook look, const char* objectName, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    double contentWidth() const;
-
-    ButtonLook look_;
-    Spinner* spinner_ = nullptr;
 };
 
 // A rounded rectangle of `radius` filled and outlined (the stroke centred on the edge), behind its children.

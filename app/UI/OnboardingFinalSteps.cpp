@@ -170,7 +170,7 @@ QWidget* complete(const OnboardingParts& parts) {
     ButtonLook look(PMFont::make(14.5, QFont::DemiBold), palette.onAccent, QMargins(26, 12, 26, 12), 11,
                     palette.accent);
     look.pointer = false;
-    auto* start = new Button(QStringLiteral("Start recording"), look, "startRecording");
+    auto* start = new PaintedButton(QStringLiteral("Start recording"), look, "startRecording");
     QObject::connect(start, &QAbstractButton::clicked, start, parts.actions.startRecording);
     layout->addWidget(start, 0, Qt::AlignHCenter);
     return column;

@@ -54,7 +54,7 @@ QWidget* settingsButton(const OnboardingParts& parts, const QString& title, bool
                     primary ? QColor(Qt::transparent) : palette.border, 1);
     look.pointer = false;
     std::string name = "openSettings." + kindName(kind);
-    auto* button = new Button(title, look, name.c_str());
+    auto* button = new PaintedButton(title, look, name.c_str());
     QObject::connect(button, &QAbstractButton::clicked, button,
                      [open = parts.actions.openSettings, kind] { open(kind); });
     return button;
@@ -64,7 +64,7 @@ QWidget* textButton(const OnboardingParts& parts, const QString& title, const ch
                     const std::function<void()>& action) {
     ButtonLook look(PMFont::make(12.5, QFont::DemiBold), parts.palette.text2, QMargins());
     look.pointer = false;
-    auto* button = new Button(title, look, name);
+    auto* button = new PaintedButton(title, look, name);
     QObject::connect(button, &QAbstractButton::clicked, button, action);
     return button;
 }

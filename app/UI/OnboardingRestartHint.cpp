@@ -126,7 +126,7 @@ QWidget* restartCard(const OnboardingParts& parts) {
     // The spacer's 8-point minimum is inside the row's 13-point spacing.
     ButtonLook look(PMFont::make(13, QFont::DemiBold), palette.onAccent, QMargins(15, 9, 15, 9), 9, palette.accent);
     look.pointer = false;
-    auto* restart = new Button(QStringLiteral("Restart Pallimor"), look, "restart");
+    auto* restart = new PaintedButton(QStringLiteral("Restart Pallimor"), look, "restart");
     QObject::connect(restart, &QAbstractButton::clicked, restart, parts.actions.restart);
     layout->addWidget(restart);
     return card;

@@ -21,7 +21,7 @@ QWidget* signInButton(const OnboardingParts& parts) {
     look.markSize = parts.isSigningIn ? 16 : 18;
     look.mark = parts.isSigningIn ? ButtonLook::Mark::spinner : ButtonLook::Mark::googleMark;
     QString title = parts.isSigningIn ? QStringLiteral("Signing in\u2026") : QStringLiteral("Continue with Google");
-    auto* button = new Button(title, look, "google");
+    auto* button = new PaintedButton(title, look, "google");
     button->setEnabled(!parts.isSigningIn);
     QObject::connect(button, &QAbstractButton::clicked, button, parts.actions.google);
     return button;
@@ -29,7 +29,7 @@ QWidget* signInButton(const OnboardingParts& parts) {
 
 QWidget* skipButton(const OnboardingParts& parts) {
     ButtonLook look(PMFont::make(13.5, QFont::DemiBold), parts.palette.text2, QMargins());
-    auto* button = new Button(QStringLiteral("Skip \u2014 use it locally"), look, "skipLocal");
+    auto* button = new PaintedButton(QStringLiteral("Skip \u2014 use it locally"), look, "skipLocal");
     button->setEnabled(!parts.isSigningIn);
     QObject::connect(button, &QAbstractButton::clicked, button, parts.actions.skipLocal);
     return button;

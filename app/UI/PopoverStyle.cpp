@@ -1,10 +1,31 @@
 #include "app/UI/PopoverStyle.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
 namespace App::PopoverStyle {
+
+void paintControl(QWidget& control, const std::function<void(QPainter&)>& draw) {
+    QPainter painter(&control);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (control.isEnabled()) {
+        draw(painter);
+        return;
+    }
+    const qreal ratio = control.devicePixelRatioF();
+    QImage layer(control.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHint(QPainter::Antialiasing);
+        draw(layerPainter);
+    }
+    painter.setOpacity(disabledOpacity);
+    painter.drawImage(QPointF(0, 0), layer);
+}
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wraps) {
     auto* made = new QLabel(text, parent);

@@ -8,6 +8,8 @@
 #include <QRectF>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPainter;
 class QWidget;
@@ -16,6 +18,10 @@ namespace App::PopoverStyle {
 
 // How strongly a disabled control is drawn: the design dims what cannot be used to 40 %.
 constexpr double disabledOpacity = 0.4;
+
+// Paints a control with `draw` (antialiased), dimmed as one layer while it is disabled, so that its overlapping parts
+// (a knob over its track) do not show through each other.
+void paintControl(QWidget& control, const std::function<void(QPainter&)>& draw);
 
 // A label in `color`, transparent, on one line unless `wraps`.
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wraps = false);

@@ -118,14 +118,14 @@ QWidget* introCard(const PMPalette& palette) {
 
 QWidget* signedOut(const SettingsViewContext& context) {
     const PMPalette& palette = context.palette;
-    SettingsControls::ButtonLook look;
+    ButtonLook look;
     look.font = PMFont::make(12.5, QFont::DemiBold);
     look.textColor = palette.accentText;
     look.padding = QMargins(15, 7, 15, 7);
     look.radius = 9;
     look.fill = palette.surface;
     look.stroke = palette.accent;
-    auto* signIn = new SettingsControls::PaintedButton(QStringLiteral("Sign in with Google"), look, "signInWithGoogle");
+    auto* signIn = new PaintedButton(QStringLiteral("Sign in with Google"), look, "signInWithGoogle");
     auto action = context.actions.signInWithGoogle;
     QObject::connect(signIn, &QAbstractButton::clicked, signIn, [action] { action(); });
     QWidget* offer =

@@ -106,27 +106,27 @@ QWidget* hair(const PMPalette& palette) { return new HairLine(palette.hair); }
 
 QWidget* smallButton(const QString& title, std::function<void()> action, const PMPalette& palette,
                      const char* objectName) {
-    SettingsControls::ButtonLook look;
+    ButtonLook look;
     look.font = PMFont::make(12.5, QFont::Medium);
     look.textColor = palette.text;
     look.padding = QMargins(12, 5, 12, 5);
     look.radius = 7;
     look.fill = palette.surface;
     look.stroke = palette.border;
-    auto* button = new SettingsControls::PaintedButton(title, look, objectName);
+    auto* button = new PaintedButton(title, look, objectName);
     QObject::connect(button, &QAbstractButton::clicked, button, [action] { action(); });
     return button;
 }
 
 QWidget* smallButtonAccent(const QString& title, std::function<void()> action, const PMPalette& palette,
                            const char* objectName) {
-    SettingsControls::ButtonLook look;
+    ButtonLook look;
     look.font = PMFont::make(12.5, QFont::DemiBold);
     look.textColor = palette.onAccent;
     look.padding = QMargins(13, 6, 13, 6);
     look.radius = 8;
     look.fill = palette.accent;
-    auto* button = new SettingsControls::PaintedButton(title, look, objectName);
+    auto* button = new PaintedButton(title, look, objectName);
     QObject::connect(button, &QAbstractButton::clicked, button, [action] { action(); });
     return button;
 }

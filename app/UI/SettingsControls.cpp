@@ -51,46 +51,6 @@ void Symbol::paintEvent(QPaintEvent*) {
     PMSymbol::paint(painter, QRectF(rect()), name_, color_);
 }
 
-PaintedButton::PaintedButton(const QString& title, ButtonLook look, const char* objectName, QWidget* parent)
-    : QAbstractButton(parent), look_(std::move(look)) {
-    setText(title);
-    setObjectName(QString::fromLatin1(objectName));
-    setAccessibleName(title);
-    setFont(look_.font);
-    setFocusPolicy(Qt::StrongFocus);
-    setCursor(Qt::PointingHandCursor);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize PaintedButton::sizeHint() const {
-    QFontMetrics metrics(look_.font);
-    int width = metrics.horizontalAdvance(text());
-    int height = metrics.height();
-    if (look_.trailingSymbol != nullptr) width += 6 + static_cast<int>(std::lround(look_.trailingSymbolPoints * 1.2));
-    return {width + look_.padding.left() + look_.padding.right(),
-            height + look_.padding.top() + look_.padding.bottom()};
-}
-
-void PaintedButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path = roundedShape(shape, look_.radius, look_.capsule);
-    if (look_.fill) painter.fillPath(path, *look_.fill);
-    if (look_.stroke) painter.strokePath(path, QPen(*look_.stroke, look_.strokeWidth));
-    if (hasFocus()) painter.strokePath(path, QPen(look_.textColor, 1, Qt::DotLine));
-    QRect content = rect().marginsRemoved(look_.padding);
-    int symbolSide = static_cast<int>(std::lround(look_.trailingSymbolPoints * 1.2));
-    if (look_.trailingSymbol != nullptr) content.setRight(content.right() - symbolSide - 6);
-    painter.setFont(look_.font);
-    painter.setPen(look_.textColor);
-    painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, text());
-    if (look_.trailingSymbol != nullptr) {
-        QRect symbol(content.right() + 7, rect().center().y() - symbolSide / 2, symbolSide, symbolSide);
-        PMSymbol::paint(painter, QRectF(symbol), look_.trailingSymbol, look_.trailingSymbolColor);
-    }
-}
-
 Toggle::Toggle(bool on, const PMPalette& palette, const QString& accessibleName, const char* objectName,
                QWidget* parent)
     : QAbstractButton(parent), palette_(palette) {

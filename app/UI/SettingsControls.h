@@ -1,13 +1,14 @@
 #pragma once
 
-// The painted controls of the Settings window: a button drawn from a look (text, font, colours, padding and
-// shape), the switch, the segmented choice, the warning stripes, a tinted symbol and the helpers that make its
-// texts. Each control is its own widget with an object name and an accessible name, so keyboard focus, screen
-// readers and tests find it. None keeps state beyond what it is given; a press only calls back.
+// The painted controls of the Settings window, beside its painted buttons: the switch, the segmented choice, the
+// warning stripes, a tinted symbol and the helpers that make its texts. Each control is its own widget with an object
+// name and an accessible name, so keyboard focus, screen readers and tests find it. None keeps state beyond what it is
+// given; a press only calls back.
 //
 // Sizes are design points (one pixel at scale 1). Main thread.
 
 #include "app/UI/PMPalette.h"
+#include "app/UI/PaintedButton.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -40,35 +41,6 @@ private:
     std::string name_;
     int size_;
     QColor color_;
-};
-
-// How a painted button looks.
-struct ButtonLook {
-    QFont font;
-    QColor textColor;
-    QMargins padding;
-    double radius = 0;
-    std::optional<QColor> fill;
-    std::optional<QColor> stroke;
-    double strokeWidth = 1;
-    bool capsule = false;
-    // A symbol after the text (the pop-up's chevron), with its size and colour.
-    const char* trailingSymbol = nullptr;
-    double trailingSymbolPoints = 0;
-    QColor trailingSymbolColor;
-};
-
-class PaintedButton : public QAbstractButton {
-public:
-    PaintedButton(const QString& title, ButtonLook look, const char* objectName, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    ButtonLook look_;
 };
 
 // The window's switch: a 38 x 23 capsule, `accent` when on and `s3` when off, with a white knob.

@@ -21,14 +21,14 @@ QString generalText(const std::string& text) { return QString::fromStdString(tex
 QWidget* shortcutChip(const SettingsViewContext& context) {
     const PMPalette& palette = context.palette;
     bool conflict = context.data.shortcutConflict;
-    SettingsControls::ButtonLook look;
+    ButtonLook look;
     look.font = PMFont::make(13, QFont::Normal, true);
     look.textColor = conflict ? palette.text3 : palette.text;
     look.padding = QMargins(12, 5, 12, 5);
     look.radius = 7;
     look.fill = palette.surface;
     look.stroke = conflict ? palette.warning : palette.border;
-    return new SettingsControls::PaintedButton(generalText(context.data.shortcutText), look, "shortcutChip");
+    return new PaintedButton(generalText(context.data.shortcutText), look, "shortcutChip");
 }
 
 QWidget* shortcutField(const SettingsViewContext& context) {
@@ -52,14 +52,14 @@ QWidget* conflictNote(const SettingsViewContext& context) {
     QLabel* text = SettingsControls::text(message, PMFont::make(12), palette.warning, true);
     text->setObjectName(QStringLiteral("conflictText"));
     layout->addWidget(text, 1, Qt::AlignTop);
-    SettingsControls::ButtonLook look;
+    ButtonLook look;
     look.font = PMFont::make(11.5, QFont::DemiBold, true);
     look.textColor = palette.text;
     look.padding = QMargins(9, 3, 9, 3);
     look.radius = 6;
     look.fill = palette.surface;
     look.stroke = palette.border;
-    auto* chip = new SettingsControls::PaintedButton(generalText(context.data.suggestedCombo), look, "suggestedCombo");
+    auto* chip = new PaintedButton(generalText(context.data.suggestedCombo), look, "suggestedCombo");
     auto apply = context.actions.applySuggestedCombo;
     QObject::connect(chip, &QAbstractButton::clicked, chip, [apply] { apply(); });
     layout->addWidget(chip, 0, Qt::AlignTop);
@@ -73,10 +73,10 @@ QWidget* autoCopyControl(const SettingsViewContext& context) {
             pref->autoCopyLink(), [pref](bool on) { pref->setAutoCopyLink(on); }, context.palette,
             QStringLiteral("Auto-copy link after upload"), "autoCopyLinkSwitch");
     }
-    SettingsControls::ButtonLook look;
+    ButtonLook look;
     look.font = PMFont::make(12.5, QFont::DemiBold);
     look.textColor = context.palette.accentText;
-    auto* button = new SettingsControls::PaintedButton(QStringLiteral("Sign in to enable"), look, "signInForAutoCopy");
+    auto* button = new PaintedButton(QStringLiteral("Sign in to enable"), look, "signInForAutoCopy");
     auto signIn = context.actions.signInForAutoCopy;
     QObject::connect(button, &QAbstractButton::clicked, button, [signIn] { signIn(); });
     return button;

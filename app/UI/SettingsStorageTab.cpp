@@ -229,14 +229,14 @@ protected:
 
 QWidget* confirmButton(const QString& title, QColor textColour, QColor fill, std::optional<QColor> stroke,
                        std::function<void()> action, const char* objectName) {
-    SettingsControls::ButtonLook look;
+    ButtonLook look;
     look.font = PMFont::make(13, QFont::DemiBold);
     look.textColor = textColour;
     look.padding = QMargins(16, 9, 16, 9);
     look.radius = 9;
     look.fill = fill;
     look.stroke = stroke;
-    auto* button = new SettingsControls::PaintedButton(title, look, objectName);
+    auto* button = new PaintedButton(title, look, objectName);
     QObject::connect(button, &QAbstractButton::clicked, button, [action] { action(); });
     return button;
 }

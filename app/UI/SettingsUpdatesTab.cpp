@@ -109,13 +109,13 @@ QWidget* availableRow(const SettingsViewContext& context, const UpdaterStatus::A
     title->setObjectName(QStringLiteral("updateTitle"));
     headingLayout->addWidget(title);
     headingLayout->addSpacing(6);
-    SettingsControls::ButtonLook badge;
+    ButtonLook badge;
     badge.font = PMFont::make(10, QFont::Bold);
     badge.textColor = palette.onAccent;
     badge.padding = QMargins(6, 1, 6, 1);
     badge.radius = 5;
     badge.fill = palette.accent;
-    auto* newBadge = new SettingsControls::PaintedButton(QStringLiteral("New"), badge, "newBadge");
+    auto* newBadge = new PaintedButton(QStringLiteral("New"), badge, "newBadge");
     newBadge->setFocusPolicy(Qt::NoFocus);
     newBadge->setCursor(Qt::ArrowCursor);
     headingLayout->addWidget(newBadge, 0, Qt::AlignVCenter);

@@ -41,9 +41,10 @@ void TogglePill::setOn(bool on) {
 }
 
 void TogglePill::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) painter.setOpacity(PopoverStyle::disabledOpacity);
+    PopoverStyle::paintControl(*this, [this](QPainter& painter) { drawPill(painter); });
+}
+
+void TogglePill::drawPill(QPainter& painter) const {
     QRectF track(0, 0, width, height);
     PopoverStyle::roundedRect(painter, track, height / 2.0, mixedColor(palette_.s3, palette_.accent, position_));
     double travel = width - pillKnobSide - 2 * pillKnobInset;

@@ -33,6 +33,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawPill(QPainter& painter) const;
+
     bool isOn_;
     const PMPalette& palette_;
     double position_; // 0 off … 1 on

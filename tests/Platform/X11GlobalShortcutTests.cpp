@@ -71,6 +71,27 @@ TEST(X11GlobalShortcutEnv, PressAnywhereActivatesOnceAndQuittingFreesTheKeys) {
     EXPECT_EQ(third.registration(), X11GlobalShortcut::Registration::registered);
 }
 
+// A key heard whatever modifiers are held, as the countdown hears Esc.
+TEST(X11GlobalShortcutEnv, AnyModifiersHearTheKeyUntilReleased) {
+    TestSupport::PrivateXDisplay display;
+    const QKeyCombination escape(Qt::Key_Escape);
+    constexpr auto any = X11GlobalShortcut::ModifierMatch::any;
+    auto shortcut = std::make_unique<X11GlobalShortcut>(escape, display.name(), any);
+    ASSERT_EQ(shortcut->registration(), X11GlobalShortcut::Registration::registered);
+    int activated = 0;
+    QObject::connect(shortcut.get(), &X11GlobalShortcut::activated, [&activated] { ++activated; });
+    // A second grab of the same key by another client is refused.
+    EXPECT_EQ(X11GlobalShortcut(escape, display.name(), any).registration(), X11GlobalShortcut::Registration::taken);
+
+    ASSERT_EQ(display.run("xdotool", {"key", "Escape", "key", "shift+Escape", "key", "a"}), 0);
+    EXPECT_EQ(waitForCount(activated, 2, 5000), 2);
+    EXPECT_EQ(waitForCount(activated, 3, 500), 2) << "another key is not ours";
+
+    shortcut.reset();
+    EXPECT_EQ(X11GlobalShortcut(escape, display.name(), any).registration(),
+              X11GlobalShortcut::Registration::registered);
+}
+
 TEST(X11GlobalShortcutEnv, NoDisplayIsReportedNotThrown) {
     X11GlobalShortcut shortcut(controlShiftR, ":987654");
     EXPECT_EQ(shortcut.registration(), X11GlobalShortcut::Registration::noDisplay);

@@ -94,9 +94,10 @@ void InspectorSlider::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void InspectorSlider::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled()) painter.setOpacity(PopoverStyle::disabledOpacity);
+    PopoverStyle::paintControl(*this, [this](QPainter& painter) { drawSlider(painter); });
+}
+
+void InspectorSlider::drawSlider(QPainter& painter) const {
     double fraction = double(sliderPosition()) / InspectorLayout::steps;
     double usable = width() - knobSide;
     double centreY = height() / 2.0;

@@ -57,6 +57,7 @@ protected:
 
 private:
     void follow(double x);
+    void drawSlider(QPainter& painter) const;
 
     double minimum_;
     double maximum_;
