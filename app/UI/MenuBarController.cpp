@@ -104,8 +104,8 @@ void MenuBarController::wireRecorder() {
     RecorderControl::Callbacks callbacks;
     callbacks.dismissPopover = [self] {
         if (!self) return;
-        if (self->popover_->isVisible()) self->popover_->close();
-        if (self->libraryPopover_->isVisible()) self->libraryPopover_->close();
+        if (self->popover_->isVisible()) self->popover_->dismiss();
+        if (self->libraryPopover_->isVisible()) self->libraryPopover_->dismiss();
     };
     callbacks.onProjectsChanged = [self] {
         if (self && self->library_) self->library_->refresh();
@@ -163,10 +163,10 @@ void MenuBarController::togglePopover() {
     // The press on the icon that closed the open popover arrives here as a click: it only closed it.
     if (popover_->closedByPressIn(anchor)) return;
     if (popover_->isVisible()) {
-        popover_->close();
+        popover_->dismiss();
         return;
     }
-    if (libraryPopover_->isVisible()) libraryPopover_->close();
+    if (libraryPopover_->isVisible()) libraryPopover_->dismiss();
     model_->popoverDidOpen();
     popover_->showUnder(anchor);
 }
@@ -250,10 +250,10 @@ void MenuBarController::presentLibrary() {
 void MenuBarController::showLibraryPicker(const QRect& button) {
     if (!library_ || !library_->window()->isVisible()) return;
     if (libraryPopover_->isVisible()) {
-        libraryPopover_->close();
+        libraryPopover_->dismiss();
         return;
     }
-    if (popover_->isVisible()) popover_->close();
+    if (popover_->isVisible()) popover_->dismiss();
     QWidget* window = library_->window();
     QRect global(window->mapToGlobal(button.topLeft()), button.size());
     model_->popoverDidOpen();
@@ -261,8 +261,8 @@ void MenuBarController::showLibraryPicker(const QRect& button) {
 }
 
 void MenuBarController::openLibraryFromPopover() {
-    if (popover_->isVisible()) popover_->close();
-    if (libraryPopover_->isVisible()) libraryPopover_->close();
+    if (popover_->isVisible()) popover_->dismiss();
+    if (libraryPopover_->isVisible()) libraryPopover_->dismiss();
     presentLibrary();
 }
 

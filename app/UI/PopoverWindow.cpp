@@ -1,6 +1,8 @@
 #include "app/UI/PopoverWindow.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -54,13 +56,28 @@ void PopoverWindow::showUnder(const QRect& anchor) {
     activateWindow();
 }
 
+void PopoverWindow::dismiss() {
+    closeAllowed_ = true;
+    close();
+}
+
 bool PopoverWindow::closedByPressIn(const QRect& area) {
     bool inside = closingPress_ && area.contains(*closingPress_) && sinceClosingPress_.elapsed() < closingPressWindowMs;
     closingPress_.reset();
     return inside;
 }
 
+void PopoverWindow::closeEvent(QCloseEvent* event) {
+    if (!closeAllowed_) {
+        event->ignore();
+        return;
+    }
+    closeAllowed_ = false;
+    QWidget::closeEvent(event);
+}
+
 void PopoverWindow::hideEvent(QHideEvent* event) {
+    closeAllowed_ = false;
     QWidget::hideEvent(event);
     emit closed();
 }
@@ -70,8 +87,14 @@ void PopoverWindow::mousePressEvent(QMouseEvent* event) {
     if (!rect().contains(event->position().toPoint())) {
         closingPress_ = event->globalPosition().toPoint();
         sinceClosingPress_.start();
+        closeAllowed_ = true;
     }
     QWidget::mousePressEvent(event);
+}
+
+void PopoverWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) closeAllowed_ = true;
+    QWidget::keyPressEvent(event);
 }
 
 void PopoverWindow::paintEvent(QPaintEvent*) {

@@ -1,7 +1,9 @@
 #pragma once
 
 // A popover: a frameless popup that hangs under an anchor (the tray icon, or a button of the library window) and
-// closes when the user clicks anywhere else or presses Escape. Its size follows its content's size hint.
+// closes when the user clicks anywhere else or presses Escape, or when its owner dismisses it. Nothing else closes
+// it: Qt closes every popup when another window of the application becomes active, and the first-run window opening
+// at launch would take away a popover the user had just opened. Its size follows its content's size hint.
 //
 // Main thread.
 
@@ -26,6 +28,8 @@ public:
 
     // Shows the popover under `anchor` (global coordinates), on the anchor's screen, and gives it the keyboard.
     void showUnder(const QRect& anchor);
+    // Closes it.
+    void dismiss();
 
     // Where a popup of `size` goes under `anchor`: centred below it, above it when the screen has no room
     // below (a tray at the bottom of the screen), and kept inside `screen`.
@@ -39,13 +43,17 @@ signals:
     void closed();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QPointer<QWidget> content_;
     std::optional<QPoint> closingPress_;
+    // Set by what may close the popover (the user's press outside or Escape, the owner), taken by the close.
+    bool closeAllowed_ = false;
     QElapsedTimer sinceClosingPress_;
 };
 

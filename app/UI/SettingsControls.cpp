@@ -12,17 +12,6 @@
 
 namespace App::SettingsControls {
 
-namespace {
-
-QPainterPath roundedShape(const QRectF& rect, double radius, bool capsule) {
-    QPainterPath path;
-    double r = capsule ? rect.height() / 2 : std::min(radius, std::min(rect.width(), rect.height()) / 2);
-    path.addRoundedRect(rect, r, r);
-    return path;
-}
-
-} // namespace
-
 QLabel* text(const QString& content, const QFont& font, const QColor& color, bool wraps, QWidget* parent) {
     auto* label = new QLabel(content, parent);
     label->setTextFormat(Qt::PlainText);
@@ -111,7 +100,10 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(roundedShape(rect(), 8, false), fill_);
+        QPainterPath track;
+        const double radius = std::min(8.0, std::min(width(), height()) / 2.0);
+        track.addRoundedRect(QRectF(rect()), radius, radius);
+        painter.fillPath(track, fill_);
     }
 
 private:

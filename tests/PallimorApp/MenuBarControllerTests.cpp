@@ -6,10 +6,10 @@
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
 #include "app/UI/PallimorDocument.h"
-#include "tests/PallimorApp/PlaceholderWindows.h"
 #include "app/UI/PopoverWindow.h"
 #include "app/UI/RecorderControl.h"
 #include "app/UserDefaults.h"
+#include "tests/PallimorApp/PlaceholderWindows.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 

@@ -1,5 +1,9 @@
 #include "app/UI/PopoverWindow.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using App::PopoverWindow;
@@ -22,4 +26,30 @@ TEST(PopoverWindow, HangsUnderItsAnchorInsideTheScreen) {
     for (const auto& c : cases) EXPECT_EQ(PopoverWindow::placement(c.anchor, popover, screen), c.expected) << c.what;
     // Taller than the screen: from its top.
     EXPECT_EQ(PopoverWindow::placement(QRect(1000, 500, 24, 24), QSize(300, 2000), screen).y(), 0);
+}
+
+// Another window of ours becoming active (the first-run window at launch) does not take the popover away; the user's
+// Escape and the owner's dismissal do.
+TEST(PopoverWindow, StaysOpenWhileAnotherOfOurWindowsOpens) {
+    PopoverWindow popover;
+    popover.setContent(new QLabel(QStringLiteral("content")));
+    int closed = 0;
+    QObject::connect(&popover, &PopoverWindow::closed, [&closed] { ++closed; });
+    popover.showUnder(QRect(100, 0, 20, 20));
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    other.raise();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(popover.isVisible());
+    EXPECT_EQ(closed, 0);
+
+    QTest::keyClick(&popover, Qt::Key_Escape);
+    EXPECT_FALSE(popover.isVisible());
+    EXPECT_EQ(closed, 1);
+    popover.showUnder(QRect(100, 0, 20, 20));
+    popover.dismiss();
+    EXPECT_FALSE(popover.isVisible());
+    EXPECT_EQ(closed, 2);
 }
