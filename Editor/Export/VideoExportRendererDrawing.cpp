@@ -15,17 +15,20 @@ namespace {
 constexpr std::size_t queueDepth = 2;
 constexpr std::size_t queueBytes = 32 << 20;
 // What the drawing workers hold at once: each its source frames and the frames its compositor draws into and keeps
-// (the output and the background behind it, about three output frames).
-constexpr std::size_t drawingBytes = 288 << 20;
-constexpr std::size_t outputFramesPerWorker = 3;
+// (the output, the background behind it and the zoom's scratch frame) besides the frame it hands on, about four
+// output frames. One worker draws a styled 1080p frame in a few milliseconds, as fast as x264's frame threads
+// encode them; more workers for larger frames would only hold more memory, and smaller frames get several.
+constexpr std::size_t drawingBytes = 64 << 20;
+constexpr std::size_t outputFramesPerWorker = 4;
 
 struct DecodedFrame {
     std::int64_t position = 0;
     VideoExportFrames::Sources sources;
 };
 
+// Drawn frames wait in order for one consumer: a few small ones, two 1080p ones, a single larger one.
 std::size_t composedCapacity(std::size_t frameBytes) {
-    return framesWithin(2 * queueBytes, frameBytes, queueDepth * 2);
+    return framesWithin(queueBytes / 2, frameBytes, queueDepth * 2);
 }
 
 } // namespace

@@ -29,8 +29,12 @@ using Report = std::function<void(std::int64_t done)>;
 // Mapped frames (a byte a pixel) wait in order for the writer; a few per worker keep every worker busy, as many as
 // fit in this.
 constexpr std::size_t indexedFramesBytes = 64 << 20;
-// Each mapping worker holds a frame read back (four bytes a pixel) and the one it maps it into.
+// Each mapping worker holds a frame read back (four bytes a pixel), the one it maps it into and its filter's colour
+// cache (16 MB, zeroed when the worker starts).
 constexpr std::size_t mappingBytes = 256 << 20;
+constexpr std::size_t mapperCacheBytes = 16 << 20;
+// Four workers map frames faster than one writer compresses them; each more only costs its cache.
+constexpr int mostMappingWorkers = 4;
 
 class IndexedFrames : public Platform::ReorderingQueue<Platform::GifIndexedFrame> {
 public:
@@ -42,7 +46,8 @@ public:
 // machine to itself but for the writer, as far as the frames fit.
 int gifDrawingWorkers() { return std::clamp(QThread::idealThreadCount() - 3, 1, 4); }
 int gifMappingWorkers(std::size_t pixels) {
-    return int(framesWithin(mappingBytes, 5 * pixels, std::size_t(std::clamp(QThread::idealThreadCount() - 1, 1, 8))));
+    return int(framesWithin(mappingBytes, 5 * pixels + mapperCacheBytes,
+                            std::size_t(std::clamp(QThread::idealThreadCount() - 1, 1, mostMappingWorkers))));
 }
 
 void checkCancelled(const VideoExportCancellationToken* token) {
