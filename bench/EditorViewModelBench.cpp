@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <fstream>
 #include <sched.h>
 #include <set>
 
@@ -53,6 +54,23 @@ std::unique_ptr<EditorViewModel> open(const std::filesystem::path& screenVideo) 
     opening.sourceName = screenVideo.stem().string();
     return Platform::blockOn(
         EditorViewModel::make(opening, EditorViewModel::LoadPhase::ready, std::nullopt, 0, false, std::nullopt, false));
+}
+
+// The main thread's time waiting on a run queue for a core, from the kernel's scheduler statistics: what a wall
+// time above the CPU time spent was lost to. Zero where the kernel keeps no such statistics.
+double threadRunQueueMilliseconds() {
+    std::ifstream stats("/proc/thread-self/schedstat");
+    double running = 0;
+    double waiting = 0;
+    if (!(stats >> running >> waiting)) return 0;
+    return waiting / 1e6;
+}
+
+std::string loadAverage() {
+    std::ifstream load("/proc/loadavg");
+    std::string oneMinute;
+    load >> oneMinute;
+    return oneMinute;
 }
 
 double threadCpuMilliseconds() {
@@ -111,7 +129,8 @@ void StyledFixturePlayback(benchmark::State& state) {
     state.counters["played_s"] = played;
     state.counters["shown"] = static_cast<double>(shown);
     state.counters["dropped"] = static_cast<double>(dropped);
-    std::printf("styled playback on 2 cores: %.1f s played, %ld pictures shown, %ld dropped\n", played, shown, dropped);
+    std::printf("styled playback on 2 cores: %.1f s played, %ld pictures shown, %ld dropped (load %s)\n", played, shown,
+                dropped, loadAverage().c_str());
 }
 BENCHMARK(StyledFixturePlayback)->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -136,7 +155,9 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
     pumpUntil([&] { return !model->isRebuildingPlayback(); }, 120000);
 
     std::vector<double> milliseconds;
-    std::vector<double> cpuMilliseconds; // of the main thread alone: what is left when nothing else competes
+    std::vector<double> cpuMilliseconds;  // of the main thread alone: what is left when nothing else competes
+    std::vector<double> waitMilliseconds; // the main thread's wait for a core during the call
+    std::string loadBefore = loadAverage();
     int edit = 0;
     for (auto _ : state) {
         double at = 1800 + (edit % 7);
@@ -144,10 +165,12 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
         ++edit;
         QElapsedTimer timer;
         double cpuBefore = threadCpuMilliseconds();
+        double waitBefore = threadRunQueueMilliseconds();
         timer.start();
         model->afterEdit();
         double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         cpuMilliseconds.push_back(threadCpuMilliseconds() - cpuBefore);
+        waitMilliseconds.push_back(threadRunQueueMilliseconds() - waitBefore);
         milliseconds.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
         state.PauseTiming();
@@ -155,8 +178,14 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
         state.ResumeTiming();
     }
     std::string each;
-    for (double value : milliseconds) each += " " + std::to_string(value).substr(0, 5);
-    std::printf("after-edit fan-out per edit (ms, in order):%s\n", each.c_str());
+    for (std::size_t i = 0; i < milliseconds.size(); ++i)
+        each += " " + std::to_string(milliseconds[i]).substr(0, 5) + "/" +
+                std::to_string(cpuMilliseconds[i]).substr(0, 5) + "/" +
+                std::to_string(waitMilliseconds[i]).substr(0, 5);
+    std::printf("after-edit fan-out per edit (wall/CPU/run-queue wait ms, in order; load %s then %s):%s\n",
+                loadBefore.c_str(), loadAverage().c_str(), each.c_str());
+    auto slowest = std::max_element(milliseconds.begin(), milliseconds.end()) - milliseconds.begin();
+    state.counters["slowest_wait_ms"] = waitMilliseconds[slowest];
     std::sort(milliseconds.begin(), milliseconds.end());
     std::sort(cpuMilliseconds.begin(), cpuMilliseconds.end());
     state.counters["cpu_median_ms"] = cpuMilliseconds[cpuMilliseconds.size() / 2];

@@ -132,6 +132,7 @@ void AudioOutputStream::finish(std::function<void()> onPlayedOut) {
 void AudioOutputStream::interrupt() {
     Connection::Lock lock(*impl_->connection);
     impl_->interrupted = true;
+    if (impl_->isGood()) Operation(pa_stream_flush(impl_->stream.get(), nullptr, nullptr));
     impl_->connection->signal();
 }
 

@@ -35,7 +35,8 @@ public:
     // calls `onPlayedOut` on the sound event thread once all of it has been heard (never after the stream is
     // gone). The callback must not block.
     void finish(std::function<void()> onPlayedOut);
-    // Makes a waiting `write` return at once, and every later one return without queueing anything.
+    // Makes a waiting `write` return at once, and every later one return without queueing anything; what is queued
+    // and not yet played is dropped, so the stream may stay connected, silent.
     void interrupt();
 
     // Seconds of this stream heard so far; none before the server has reported any timing.

@@ -6,6 +6,7 @@
 #include "Platform/media/AudioRenderer.h"
 #include "Platform/media/AudioTempo.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace Platform {
@@ -87,10 +88,20 @@ void PlayerAudioWorker::loop() {
     raiseCurrentThreadPriority();
     for (;;) {
         Run run;
+        std::shared_ptr<AudioOutputStream> idle; // closed outside the lock
         {
             std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return quit_ || pending_; });
+            auto called = [this] { return quit_ || pending_.has_value(); };
+            bool woken = true;
+            if (lastStream_)
+                woken = wake_.wait_for(lock, std::chrono::seconds(keepOutputSeconds), called);
+            else
+                wake_.wait(lock, called);
             if (quit_) return;
+            if (!woken) {
+                idle = std::move(lastStream_);
+                continue;
+            }
             run = std::move(*pending_);
             pending_.reset();
         }
@@ -128,6 +139,8 @@ void PlayerAudioWorker::play(const Run& run) {
     int streamRate =
         keepsPitch || atUnitRate ? AudioRenderer::sampleRate : int(std::lround(AudioRenderer::sampleRate * run.rate));
     auto stream = std::make_shared<AudioOutputStream>(streamRate, AudioRenderer::channels, bufferMilliseconds);
+    // The previous run's stream goes only now that this one holds the output.
+    lastStream_ = stream;
     {
         std::lock_guard lock(mutex_);
         if (!current_ || current_->generation != run.generation) return;

@@ -4,9 +4,14 @@
 // player's rate and feeds it to one output stream per run, and tells the player how far the listener has heard.
 //
 // A run is one stretch of steady playing (from a position, at a rate) under a generation number the player gives.
-// Starting or stopping a run interrupts the one before at once, even in the middle of a blocked write; its stream
-// and its buffered sound are dropped, so nothing of an old run is heard after the call returns plus the output's
-// own latency.
+// Starting or stopping a run interrupts the one before at once, even in the middle of a blocked write; its buffered
+// sound is dropped, so nothing of an old run is heard after the call returns plus the output's own latency.
+//
+// Each run plays through a stream of its own, but the last run's stream stays connected, silent, until the next
+// run's is open or the player has been idle for `keepOutputSeconds`. A sound server whose output loses its last
+// stream falls back to its idle pace (a null output renders two-second blocks); a stream that arrives then waits
+// out that block and then runs dry for a while, so every play would start with a stalled, then stepping clock and
+// the pictures following it would stall and skip.
 //
 // Threads: every public member is for the player's thread (the main thread); none blocks for more than a mutex
 // and the sound connection's lock. The callbacks run on the worker thread or on the sound event thread: they
@@ -66,6 +71,8 @@ public:
     // a moment (a busy machine) before the output runs dry. Pictures do not wait for it: a seek shows its picture
     // at once, and the sound follows this much later.
     static constexpr int bufferMilliseconds = 120;
+    // How long the last run's stream is kept open after the player stopped playing.
+    static constexpr int keepOutputSeconds = 5;
 
 private:
     struct Output;
@@ -84,7 +91,8 @@ private:
     // The worker thread's own: the item being rendered and its renderer, kept from run to run.
     std::shared_ptr<const PlayerItem> item_;
     std::unique_ptr<AudioRenderer> renderer_;
-    std::vector<float> silence_; // what a muted run writes, grown once rather than made per buffer
+    std::shared_ptr<AudioOutputStream> lastStream_; // the last run's, kept open between runs
+    std::vector<float> silence_;                    // what a muted run writes, grown once rather than made per buffer
     std::thread thread_;
 };
 

@@ -118,7 +118,11 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
         pumpFor(200);
     }
 
-    // Delete a clip ahead of the playhead, then undo it, while playing on.
+    // Delete a clip ahead of the playhead, then undo it, while playing on. The playhead goes back to the start
+    // first: the probes above leave it near the end of the short fixture, with no clip ahead of it.
+    const auto timesBeforeSeek = static_cast<std::ptrdiff_t>(watch.playheadTimes.size());
+    model->seek(0);
+    pumpFor(100);
     auto last = coordinator->clips().back();
     ASSERT_GT(last.start, model->currentTime() + 0.3);
     coordinator->selectClip(last.index);
@@ -133,10 +137,14 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
     EXPECT_TRUE(std::is_sorted(watch.pictures.begin(), watch.pictures.end(), [](const auto& a, const auto& b) {
         return a.generation < b.generation;
     })) << "an older edit's picture came back after a newer one's";
-    auto back = std::is_sorted_until(watch.playheadTimes.begin(), watch.playheadTimes.end());
-    EXPECT_EQ(back, watch.playheadTimes.end())
-        << "the time shown went back from " << *(back - 1) << " to " << *back << " (step "
-        << (back - watch.playheadTimes.begin()) << " of " << watch.playheadTimes.size() << ")";
+    // Only the seek itself moves the time back.
+    auto seekAt = watch.playheadTimes.begin() + timesBeforeSeek;
+    for (auto [from, to] :
+         {std::pair(watch.playheadTimes.begin(), seekAt), std::pair(seekAt, watch.playheadTimes.end())}) {
+        auto back = std::is_sorted_until(from, to);
+        EXPECT_EQ(back, to) << "the time shown went back from " << *(back - 1) << " to " << *back << " (step "
+                            << (back - watch.playheadTimes.begin()) << " of " << watch.playheadTimes.size() << ")";
+    }
     EXPECT_EQ(watch.pictures.back().generation, model->latestPreviewGeneration());
     EXPECT_NEAR(model->currentTime(), model->timelineLength(), 0.05);
 }

@@ -10,6 +10,10 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/WatchedPlayer.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -170,4 +174,49 @@ TEST(PlayerEnv, AMutedPlayerPlaysToItsEndInSilenceAndUnmutedItIsHeardAgain) {
             EXPECT_GT(heard.loudSeconds(0.05f), 2.0);
         }
     }
+}
+
+namespace {
+
+// How many playback streams this process has on the sound server now.
+int ownPlaybackStreams() {
+    QProcess pactl;
+    pactl.start("pactl", {"list", "sink-inputs"});
+    if (!pactl.waitForFinished(10000)) return -1;
+    QString listing = QString::fromUtf8(pactl.readAllStandardOutput());
+    return int(listing.count(QString("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid())));
+}
+
+} // namespace
+
+// An output that loses its last stream falls back to its idle pace, and a stream arriving then stalls before its
+// sound starts: between runs the player keeps the last run's stream, with nothing of that run left to be heard.
+TEST(PlayerEnv, BetweenRunsTheSoundStreamStaysOpenAndSilentAndGoesWithThePlayer) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "tone.mp4", {.frames = 90, .tone = true});
+    {
+        WatchedPlayer watched(TestSupport::wholeFileItem(dir / "tone.mp4"));
+        watched.player.play();
+        ASSERT_TRUE(watched.pumpUntil([&] { return watched.player.currentTime().seconds() > 0.5; }));
+        watched.player.pause();
+
+        TestSupport::OutputMonitor heard;
+        heard.settle();
+        watched.pumpUntil([] { return false; }, 500);
+        heard.stop();
+        EXPECT_LT(heard.loudSeconds(0.05f), 0.02);
+        EXPECT_EQ(ownPlaybackStreams(), 1);
+
+        watched.player.play();
+        ASSERT_TRUE(watched.pumpUntil([&] { return watched.ends == 1; }));
+        watched.pumpUntil([] { return false; }, 300);
+        EXPECT_EQ(ownPlaybackStreams(), 1);
+    }
+    // The server drops a stream a moment after its client let go of it.
+    int left = ownPlaybackStreams();
+    for (int attempt = 0; attempt < 60 && left != 0; ++attempt) {
+        QThread::msleep(50);
+        left = ownPlaybackStreams();
+    }
+    EXPECT_EQ(left, 0);
 }
