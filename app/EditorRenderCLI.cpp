@@ -141,7 +141,9 @@ EditorFixture EditorRenderCLI::loadFixture(const std::optional<fs::path>& descri
 
 QCoro::Task<std::optional<QImage>> EditorRenderCLI::posterFrame(fs::path movie, double seconds) {
     auto job = [movie, seconds]() -> std::optional<QImage> {
-        std::optional<QImage> frame = Platform::uprightVideoFrame(movie, {seconds, 0, 0});
+        // The picture on screen at that time: the last frame that starts at or before it, looked for within a
+        // tenth of a second (longer than a frame of any screen recording). Most playheads fall between two frames.
+        std::optional<QImage> frame = Platform::uprightVideoFrame(movie, {seconds, 0.1, 0});
         if (!frame || frame->isNull()) return std::nullopt;
         if (frame->width() <= posterFrameMaxWidth && frame->height() <= posterFrameMaxHeight) return frame;
         return frame->scaled(posterFrameMaxWidth, posterFrameMaxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
