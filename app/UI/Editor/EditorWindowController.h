@@ -59,7 +59,7 @@ public:
     VoiceoverPanelController* voiceover() const { return voiceover_.get(); }
     bool isClosing() const { return closing_; }
 
-    // Replaces what the window shows; the window owns the widget. The full layout drops in here.
+    // Replaces what the window shows; the window owns the widget.
     void setContent(QWidget* content);
     // Another key table than the editor's own (`EditorKeyCommands`).
     void setKeyCommands(KeyCommands commands) { keyCommands_ = std::move(commands); }
