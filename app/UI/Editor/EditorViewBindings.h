@@ -14,15 +14,19 @@
 #include "app/UI/Editor/EditorTimelineActions.h"
 #include "app/UI/Editor/EditorToolRail.h"
 #include "app/UI/Editor/EditorTransportBar.h"
+#include "app/UI/Editor/LibraryPickerRecording.h"
 #include "app/UI/Editor/LibraryPickerSheet.h"
 #include "app/UI/Editor/MusicLibraryPanelState.h"
 #include "app/UI/Editor/SharePanel.h"
 #include "app/UI/Editor/TranscriptPanel.h"
 
+#include <QCoroTask>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace App {
 
@@ -43,6 +47,15 @@ struct EditorViewBindings {
     static MusicLibraryPanelActions musicLibrary(MusicLibraryModel& library);
     // The silent-microphone banner's close button.
     static std::function<void()> dismissMicBanner(EditorViewModel& model);
+    // The recordings the picker offers: the current scope's library less this project's own recording, read off
+    // the main thread. The root asks each time the sheet shows.
+    static QCoro::Task<std::vector<LibraryPickerRecording>> libraryRecordings(EditorViewModel& model);
+    // The root's own dismissals: the recording picker and the music sheet closed by any means ("Done", Escape, the
+    // window), and the "That couldn't be added" and "Voiceover" alerts.
+    static std::function<void()> closeLibraryPicker(EditorViewModel& model);
+    static std::function<void()> dismissAddClipError(EditorViewModel& model);
+    static std::function<void()> dismissEditorNotice(EditorViewModel& model);
+    static std::function<void()> closeMusicLibrary(EditorViewModel& model);
 
     // The save panel the export asks for its destination, proposing a file name; none when cancelled. Tests
     // replace it.
