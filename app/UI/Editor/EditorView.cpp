@@ -1,6 +1,7 @@
 #include "app/UI/Editor/EditorView.h"
 
 #include "PallimorShare/ShareController.h"
+#include "app/UI/Detached.h"
 #include "app/UI/Editor/EditorButton.h"
 #include "app/UI/Editor/EditorCanvas.h"
 #include "app/UI/Editor/EditorCanvasOverlays.h"
@@ -154,6 +155,17 @@ void presentEditorAlert(QPointer<QMessageBox>& alert, QWidget* parent, const std
     alert->open();
 }
 
+QCoro::Task<void> fillLibraryPicker(QCoro::Task<std::vector<LibraryPickerRecording>> reading,
+                                    QPointer<LibraryPickerSheet> picker) {
+    std::vector<LibraryPickerRecording> recordings;
+    try {
+        recordings = co_await std::move(reading);
+    } catch (const std::exception&) {
+        // A library that cannot be read offers nothing; the sheet says so.
+    }
+    if (picker) picker->setRecordings(std::move(recordings));
+}
+
 } // namespace
 
 EditorView::RightColumn EditorView::rightColumn(bool showSharePanel, bool hasShareController, bool showExportPanel) {
@@ -167,8 +179,8 @@ double EditorView::defaultTimelineHeight(bool showsVoiceRow, bool showsMusicRow)
 }
 
 EditorView::EditorView(EditorViewModel& model, ColorScheme scheme, EditorViewOptions options, QWidget* parent)
-    : QWidget(parent), model_(&model), pal_(PMPalette::forScheme(scheme)), ed_(EditorPalette::forScheme(scheme)),
-      options_(std::move(options)) {
+    : QWidget(parent), model_(&model), scheme_(scheme), pal_(PMPalette::forScheme(scheme)),
+      ed_(EditorPalette::forScheme(scheme)), options_(std::move(options)) {
     setObjectName(QStringLiteral("editorView"));
     if (options_.showsLiveVideo && !options_.renderSize) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -176,10 +188,10 @@ EditorView::EditorView(EditorViewModel& model, ColorScheme scheme, EditorViewOpt
         setFixedSize(options_.renderSize.value_or(stillRenderSize));
     }
     build();
-    connect(&model, &EditorViewModel::changed, this, &EditorView::refresh);
-    connect(&model.captionJobs(), &Editor::CaptionJobs::statusChanged, this, &EditorView::refresh);
+    connect(&model, &EditorViewModel::changed, this, &EditorView::scheduleRefresh);
+    connect(&model.captionJobs(), &Editor::CaptionJobs::statusChanged, this, &EditorView::scheduleRefresh);
     if (auto* share = model.shareController())
-        connect(share, &PallimorShare::ShareController::stateChanged, this, &EditorView::refresh);
+        connect(share, &PallimorShare::ShareController::stateChanged, this, &EditorView::scheduleRefresh);
     refreshPointerLock();
     presentSheets();
     presentAlerts();
@@ -310,6 +322,18 @@ QWidget* EditorView::makeRightPanel(RightColumn kind) {
 
 // --- Following the model
 
+void EditorView::scheduleRefresh() {
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshPending_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
+}
+
 void EditorView::refresh() {
     if (!model_) return;
     refreshRegions();
@@ -433,17 +457,18 @@ void EditorView::presentLibraryPicker(bool shown) {
     sheet->setFixedSize(LibraryPickerSheet::sheetWidth, LibraryPickerSheet::sheetHeight);
     QPointer<EditorViewModel> modelGuard(model_);
     QPointer<EditorView> self(this);
-    connect(sheet, &QDialog::finished, this, [self, model = modelGuard] {
-        if (self) {
-            self->picker_ = nullptr;
-            self->pickerSheet_ = nullptr;
-        }
-        if (model && model->showsLibraryPicker()) {
-            if (auto cancel = EditorViewBindings::libraryPicker(*model).cancel) cancel();
-        }
-    });
+    connect(sheet, &QDialog::finished, this,
+            [self, model = modelGuard, close = EditorViewBindings::closeLibraryPicker(model)] {
+                if (self) {
+                    self->picker_ = nullptr;
+                    self->pickerSheet_ = nullptr;
+                }
+                if (model && model->showsLibraryPicker() && close) close();
+            });
     pickerSheet_ = sheet;
     sheet->open();
+    // Read afresh each time the sheet shows: the library may have changed since.
+    runDetached(fillLibraryPicker(EditorViewBindings::libraryRecordings(model), QPointer<LibraryPickerSheet>(picker_)));
 }
 
 void EditorView::presentMusicLibrary(bool shown) {
@@ -500,12 +525,12 @@ void EditorView::presentMusicLibrary(bool shown) {
                 MusicLibraryPanelState::make(*self->musicLibrary_, self->model_->addingAudioName()));
     });
     // Closing it by any means ("Done", Escape, the window) lets the flag go.
-    connect(dialog, &QDialog::finished, this, [self, modelGuard] {
+    connect(dialog, &QDialog::finished, this, [self, modelGuard, close = EditorViewBindings::closeMusicLibrary(model)] {
         if (self) {
             self->musicPanel_ = nullptr;
             self->musicSheet_ = nullptr;
         }
-        if (modelGuard && modelGuard->showsMusicLibrary()) modelGuard->setShowsMusicLibrary(false);
+        if (modelGuard && modelGuard->showsMusicLibrary() && close) close();
     });
     musicSheet_ = dialog;
     dialog->open();
@@ -515,16 +540,15 @@ void EditorView::presentAlerts() {
     if (!options_.showsLiveVideo) return;
     EditorViewModel& model = *model_;
     QPointer<EditorViewModel> guard(model_);
-    const ColorScheme scheme = &pal_ == &PMPalette::dark() ? ColorScheme::dark : ColorScheme::light;
     presentEditorAlert(addClipAlert_, this, model.addClipError(), QStringLiteral("That couldn't be added"),
-                       QStringLiteral("addClipErrorAlert"), scheme, [guard] {
-                           if (guard && guard->addClipError()) {
-                               // TODO(r2): the binding that clears the error
-                           }
+                       QStringLiteral("addClipErrorAlert"), scheme_,
+                       [guard, dismiss = EditorViewBindings::dismissAddClipError(model)] {
+                           if (guard && guard->addClipError() && dismiss) dismiss();
                        });
     presentEditorAlert(noticeAlert_, this, model.editorNotice(), QStringLiteral("Voiceover"),
-                       QStringLiteral("voiceoverNoticeAlert"), scheme, [guard] {
-                           if (guard && guard->editorNotice()) guard->clearEditorNotice();
+                       QStringLiteral("voiceoverNoticeAlert"), scheme_,
+                       [guard, dismiss = EditorViewBindings::dismissEditorNotice(model)] {
+                           if (guard && guard->editorNotice() && dismiss) dismiss();
                        });
 }
 

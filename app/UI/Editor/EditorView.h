@@ -5,9 +5,9 @@
 // timeline. It also presents the recording picker and music library sheets and the editor's two alerts.
 //
 // Everything it shows follows the view model's published state; its only state of its own is the timeline
-// height the user dragged, which lasts as long as the view. On every change notice each region gets its new
-// state (the regions keep their own pointer and scroll state); a region is made anew only when the right-hand
-// column switches panels. While a voiceover take is being prepared or recorded, pointer input anywhere in the
+// height the user dragged, which lasts as long as the view. After change notices each region gets its new state
+// (the regions keep their own pointer and scroll state); a region is made anew only when the right-hand column
+// switches panels. While a voiceover take is being prepared or recorded, pointer input anywhere in the
 // content is dropped.
 //
 // The window builds it with live video; the still render builds it offscreen with a poster frame and a fixed
@@ -98,6 +98,9 @@ private:
     void build();
     QWidget* buildMiddleRow();
     QWidget* buildCanvasColumn();
+    // A burst of change notices refreshes once, on the next turn of the event loop: a control whose click changed
+    // the model is never rebuilt inside its own event handler.
+    void scheduleRefresh();
     void refresh();
     void refreshRegions();
     void refreshTranscript();
@@ -113,12 +116,14 @@ private:
     QWidget* makeRightPanel(RightColumn kind);
 
     QPointer<EditorViewModel> model_;
+    ColorScheme scheme_;
     const PMPalette& pal_;
     const EditorPalette& ed_;
     EditorViewOptions options_;
     std::optional<double> draggedTimelineHeight_;
     std::function<void()> tryAgain_;
     bool pointerLocked_ = false;
+    bool refreshPending_ = false;
 
     EditorHeaderBar* header_ = nullptr;
     EditorToolRail* rail_ = nullptr;
