@@ -1,7 +1,9 @@
 #include "app/UI/Editor/EditorPlayerView.h"
 #include "app/UI/Editor/EditorView.h"
+#include "app/UI/Editor/EditorViewModel.h"
 #include "app/UI/Editor/EditorWindowController.h"
 #include "app/UI/Editor/EditorWindows.h"
+#include "app/UI/Editor/TimelineResizeHandle.h"
 #include "app/UI/Editor/VoiceoverPanelController.h"
 #include "app/UI/Editor/VoiceoverPanelView.h"
 #include "app/UI/Editor/VoiceoverSession.h"
@@ -13,6 +15,7 @@
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -93,6 +96,40 @@ TEST_F(EditorWindowEnv, PlaysAndPausesFromTheSpaceKey) {
     EXPECT_TRUE(window->viewModel().isPlaying());
     QTest::keyClick(window->window(), Qt::Key_Space);
     EXPECT_FALSE(window->viewModel().isPlaying()) << "the same key pauses";
+    close(window);
+}
+
+// The window shows the editor's root view. While a voiceover holds the editor, a real drag on the timeline's
+// resize band (through the X server, as a hand makes it) changes nothing; once it lets go, the same drag does.
+TEST_F(EditorWindowEnv, HostsTheRootViewWhosePointerTheVoiceoverLocks) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    auto* view = window->window()->findChild<App::EditorView*>();
+    ASSERT_TRUE(view);
+    window->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    auto* handle = view->findChild<App::TimelineResizeHandle*>();
+    ASSERT_TRUE(handle);
+    auto dragUp = [handle](int by) {
+        const QPoint at = handle->mapToGlobal(handle->rect().center());
+        const QString x = QString::number(at.x());
+        QProcess::execute("xdotool", {"mousemove", "--sync", x, QString::number(at.y()), "mousedown", "1", "mousemove",
+                                      "--sync", x, QString::number(at.y() - by / 2), "mousemove", "--sync", x,
+                                      QString::number(at.y() - by), "mouseup", "1"});
+    };
+    const double before = view->timelineHeight();
+
+    window->viewModel().setVoiceoverLocked(true);
+    QCoreApplication::processEvents();
+    dragUp(60);
+    QTest::qWait(500);
+    EXPECT_FALSE(view->draggedTimelineHeight()) << "the locked content took the drag";
+
+    window->viewModel().setVoiceoverLocked(false);
+    QCoreApplication::processEvents();
+    dragUp(60);
+    EXPECT_TRUE(waitFor([&] { return view->draggedTimelineHeight() == before + 60; }, 5'000))
+        << view->draggedTimelineHeight().value_or(-1);
     close(window);
 }
 
