@@ -5,6 +5,7 @@
 #include "app/CloudCLI.h"
 #include "app/DeveloperMode.h"
 #include "app/EditorFixtureCLI.h"
+#include "app/EditorRenderCLI.h"
 #include "app/FacecamBubbleProofCLI.h"
 #include "app/HeadlessCLI.h"
 #include "app/OnboardingRenderCLI.h"
@@ -19,20 +20,6 @@
 #include <cstdio>
 
 namespace App {
-namespace {
-
-// Sysexits' EX_UNAVAILABLE: the mode exists but this build cannot serve it.
-constexpr int unavailableStatus = 69;
-
-CommandLineMode unavailable(std::string name, std::vector<std::string> words) {
-    return {std::move(name), std::move(words), [](const std::vector<std::string>& arguments) {
-                std::fprintf(stderr, "pallimor: %s is not available in this build\n", arguments[1].c_str());
-                return unavailableStatus;
-            }};
-}
-
-} // namespace
-
 const std::vector<CommandLineMode>& EntryPoint::modes() {
     static const std::vector<CommandLineMode> table = {
         {"HeadlessCLI", HeadlessCLI::words(),
@@ -44,7 +31,7 @@ const std::vector<CommandLineMode>& EntryPoint::modes() {
         developerMode<SettingsRenderCLI>("SettingsRenderCLI"),
         developerMode<ProjectLibraryRenderCLI>("ProjectLibraryRenderCLI"),
         developerMode<EditorFixtureCLI>("EditorFixtureCLI"),
-        unavailable("EditorRenderCLI", {"render-editor"}),
+        developerMode<EditorRenderCLI>("EditorRenderCLI"),
         developerMode<OpenEditorCLI>("OpenEditorCLI"),
         developerMode<VerifyDisplayCLI>("VerifyDisplayCLI"),
         developerMode<VerifyAreaCLI>("VerifyAreaCLI"),

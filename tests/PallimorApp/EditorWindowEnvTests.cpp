@@ -1,7 +1,9 @@
 #include "app/UI/Editor/EditorPlayerView.h"
-#include "app/UI/Editor/EditorWindowContent.h"
+#include "app/UI/Editor/EditorView.h"
+#include "app/UI/Editor/EditorViewModel.h"
 #include "app/UI/Editor/EditorWindowController.h"
 #include "app/UI/Editor/EditorWindows.h"
+#include "app/UI/Editor/TimelineResizeHandle.h"
 #include "app/UI/Editor/VoiceoverPanelController.h"
 #include "app/UI/Editor/VoiceoverPanelView.h"
 #include "app/UI/Editor/VoiceoverSession.h"
@@ -13,6 +15,7 @@
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -96,6 +99,40 @@ TEST_F(EditorWindowEnv, PlaysAndPausesFromTheSpaceKey) {
     close(window);
 }
 
+// The window shows the editor's root view. While a voiceover holds the editor, a real drag on the timeline's
+// resize band (through the X server, as a hand makes it) changes nothing; once it lets go, the same drag does.
+TEST_F(EditorWindowEnv, HostsTheRootViewWhosePointerTheVoiceoverLocks) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    auto* view = window->window()->findChild<App::EditorView*>();
+    ASSERT_TRUE(view);
+    window->raise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    auto* handle = view->findChild<App::TimelineResizeHandle*>();
+    ASSERT_TRUE(handle);
+    auto dragUp = [handle](int by) {
+        const QPoint at = handle->mapToGlobal(handle->rect().center());
+        const QString x = QString::number(at.x());
+        QProcess::execute("xdotool", {"mousemove", "--sync", x, QString::number(at.y()), "mousedown", "1", "mousemove",
+                                      "--sync", x, QString::number(at.y() - by / 2), "mousemove", "--sync", x,
+                                      QString::number(at.y() - by), "mouseup", "1"});
+    };
+    const double before = view->timelineHeight();
+
+    window->viewModel().setVoiceoverLocked(true);
+    QCoreApplication::processEvents();
+    dragUp(60);
+    QTest::qWait(500);
+    EXPECT_FALSE(view->draggedTimelineHeight()) << "the locked content took the drag";
+
+    window->viewModel().setVoiceoverLocked(false);
+    QCoreApplication::processEvents();
+    dragUp(60);
+    EXPECT_TRUE(waitFor([&] { return view->draggedTimelineHeight() == before + 60; }, 5'000))
+        << view->draggedTimelineHeight().value_or(-1);
+    close(window);
+}
+
 // Two takes, each ended by closing the window at once: one the user had just stopped (still being saved when the
 // window closes) and one still recording. Each is in the project when it is opened again.
 TEST_F(EditorWindowEnv, AVoiceoverTakeIsInTheProjectAfterTheWindowClosesAtOnce) {
@@ -129,7 +166,8 @@ TEST_F(EditorWindowEnv, AVoiceoverTakeIsInTheProjectAfterTheWindowClosesAtOnce) 
 }
 
 // The window's content, the failed screen and the voiceover panel in both schemes: each paints its palette's
-// background. With PALLIMOR_RENDER_DIR set the images are kept there to be looked at.
+// colours (the content's top edge is the header bar). With PALLIMOR_RENDER_DIR set the images are kept there to be
+// looked at.
 TEST_F(EditorWindowEnv, RendersLightAndDark) {
     auto model = Platform::blockOn(EditorWindows::makeViewModel(fixture, options));
     auto failed = App::EditorViewModel::failed(
@@ -140,17 +178,20 @@ TEST_F(EditorWindowEnv, RendersLightAndDark) {
     for (auto scheme : {App::ColorScheme::light, App::ColorScheme::dark}) {
         const QString suffix = scheme == App::ColorScheme::light ? "light" : "dark";
         const QColor background = App::PMPalette::forScheme(scheme).bg;
-        App::EditorWindowContent content(*model, scheme, {});
+        const QColor header = App::PMPalette::forScheme(scheme).surface;
+        App::EditorView content(*model, scheme, {});
         content.resize(EditorWindowController::widestContent, EditorWindowController::tallestContent);
         content.show();
         model->seek(2.0);
-        EXPECT_TRUE(waitFor([&] { return !content.playerView()->picture().isNull(); }, 10'000));
+        auto* player = content.findChild<App::EditorPlayerView*>();
+        ASSERT_TRUE(player);
+        EXPECT_TRUE(waitFor([&] { return !player->picture().isNull(); }, 10'000));
         QImage image = content.grab().toImage();
-        EXPECT_EQ(image.pixelColor(2, 2), background) << suffix.toStdString();
-        App::EditorWindowContent failedContent(*failed, scheme, {});
-        failedContent.resize(800, 500);
+        EXPECT_EQ(image.pixelColor(2, 2), header) << suffix.toStdString();
+        App::EditorView failedContent(*failed, scheme, {});
+        failedContent.resize(EditorWindowController::minimumWidth, EditorWindowController::minimumHeight);
         QImage failedImage = failedContent.grab().toImage();
-        EXPECT_EQ(failedImage.pixelColor(2, 2), background);
+        EXPECT_EQ(failedImage.pixelColor(2, 2), header);
         App::VoiceoverPanelView panel(session, scheme);
         panel.adjustSize();
         QImage panelImage = panel.grab().toImage();

@@ -208,6 +208,14 @@ void EditorClipActions::setAutoZoomsOn(EditorViewModel& model, bool on) {
     model.afterEdit();
 }
 
+void EditorClipActions::setShowsLibraryPicker(EditorViewModel& model, bool shows) {
+    model.assign(model.showsLibraryPicker_, shows);
+}
+
+void EditorClipActions::setAddClipError(EditorViewModel& model, std::optional<std::string> message) {
+    model.assign(model.addClipError_, std::move(message));
+}
+
 void EditorClipActions::toggleMuted(EditorViewModel& model) {
     model.isMuted_ = !model.isMuted_;
     model.applyMuting();

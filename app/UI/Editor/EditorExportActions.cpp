@@ -6,6 +6,7 @@
 #include "PallimorCloud/TokenStore.h"
 #include "PallimorShare/ShareController.h"
 #include "Platform/Async.h"
+#include "app/UI/Detached.h"
 
 #include <exception>
 #include <string>
@@ -87,6 +88,29 @@ void EditorExportActions::cancelExport(EditorViewModel& model) {
     }
     model.coordinator()->cancelExport();
 }
+
+void EditorExportActions::closeExportPanel(EditorViewModel& model) {
+    if (model.exportPhase_.kind == EditorExportPhase::Kind::rendering) return;
+    model.showExportPanel_ = false;
+    model.exportPhase_ = EditorExportPhase{};
+    model.announce();
+}
+
+void EditorExportActions::resetExportPhase(EditorViewModel& model) {
+    // A run still in flight publishes its own end: the panel must not offer a second start over it.
+    if (model.exportPhase_.kind == EditorExportPhase::Kind::rendering || model.exportInFlight_) return;
+    model.assign(model.exportPhase_, EditorExportPhase{});
+}
+
+void EditorExportActions::openSharePanel(EditorViewModel& model) {
+    if (!model.shareController()) return;
+    runDetached(refreshSignedIn(model));
+    model.showExportPanel_ = false;
+    model.showSharePanel_ = true;
+    model.announce();
+}
+
+void EditorExportActions::closeSharePanel(EditorViewModel& model) { model.assign(model.showSharePanel_, false); }
 
 std::string EditorExportActions::failureMessage(const std::exception& error) {
     // The coordinator's own refusals are short lower-case phrases; the renderer's errors and the captions'

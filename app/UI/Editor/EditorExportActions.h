@@ -30,6 +30,16 @@ struct EditorExportActions {
     static QCoro::Task<void> startExport(EditorViewModel& model, std::filesystem::path url);
     // Asks the running export to stop; it then ends in `idle`.
     static void cancelExport(EditorViewModel& model);
+    // Does nothing while an export renders (the panel cannot be closed then); otherwise hides the panel and resets
+    // its phase to idle.
+    static void closeExportPanel(EditorViewModel& model);
+    // Back to the idle panel after a failed export ("Try again"), the quality as it was; nothing while one runs.
+    static void resetExportPhase(EditorViewModel& model);
+    // With a share controller: re-reads the sign-in state (off the main thread), hides the export panel and shows
+    // the share panel; without one nothing happens.
+    static void openSharePanel(EditorViewModel& model);
+    // Leaves a running upload going.
+    static void closeSharePanel(EditorViewModel& model);
 
     // Runs the web sign-in; a second press while one runs does nothing. A failure shows no message.
     static QCoro::Task<void> signInToShare(EditorViewModel& model);

@@ -92,10 +92,16 @@ EditorViewModel::Opening EditorFixture::opening() const {
 }
 
 EditorFixture EditorFixture::readBlocking(const fs::path& directory) {
-    const std::string text =
-        Platform::readRegularFile(directory / descriptorName, Platform::LinkPolicy::refuse, fixtureDescriptorSizeLimit);
-    EditorFixture fixture;
+    EditorFixture fixture = readDescriptorFileBlocking(directory / descriptorName);
     fixture.directory = directory;
+    return fixture;
+}
+
+EditorFixture EditorFixture::readDescriptorFileBlocking(const fs::path& descriptorFile) {
+    const std::string text =
+        Platform::readRegularFile(descriptorFile, Platform::LinkPolicy::refuse, fixtureDescriptorSizeLimit);
+    EditorFixture fixture;
+    fixture.directory = descriptorFile.parent_path();
     fixture.descriptor = EditorFixtureDescriptor::fromJSON(Platform::parseJson(text));
     requireRegularFixtureMedia(fixture.screenVideoURL(), true);
     for (const auto& companion : {fixture.descriptor.cursorTelemetry, fixture.descriptor.facecam})

@@ -92,6 +92,8 @@ struct EditorFixture {
     static QCoro::Task<EditorFixture> read(std::filesystem::path directory);
     // The same, blocking: for a pool job.
     static EditorFixture readBlocking(const std::filesystem::path& directory);
+    // The same for a descriptor file of any name; its folder is the fixture's folder.
+    static EditorFixture readDescriptorFileBlocking(const std::filesystem::path& descriptorFile);
 };
 
 } // namespace App

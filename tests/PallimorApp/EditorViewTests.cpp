@@ -1,0 +1,175 @@
+#include "app/UI/Editor/EditorView.h"
+
+#include "app/UI/Editor/EditorExportActions.h"
+#include "app/UI/Editor/EditorTimeline.h"
+#include "app/UI/Editor/EditorTranscriptActions.h"
+#include "app/UI/Editor/EditorViewModel.h"
+#include "app/UI/Editor/TimelineResizeHandle.h"
+#include "app/WindowRenderMode.h"
+
+#include "EditorViewModelSupport.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+using App::EditorView;
+using App::TimelineResizeHandle;
+
+namespace {
+
+TEST(EditorView, TheRightColumnShowsShareThenExportThenTheInspector) {
+    using Column = EditorView::RightColumn;
+    struct Case {
+        bool share;
+        bool controller;
+        bool exporting;
+        Column shown;
+    };
+    for (const auto& c : {Case{true, true, true, Column::share}, Case{true, true, false, Column::share},
+                          Case{true, false, true, Column::exportPanel}, Case{true, false, false, Column::inspector},
+                          Case{false, true, true, Column::exportPanel}, Case{false, true, false, Column::inspector},
+                          Case{false, false, false, Column::inspector}})
+        EXPECT_EQ(EditorView::rightColumn(c.share, c.controller, c.exporting), c.shown)
+            << c.share << c.controller << c.exporting;
+}
+
+TEST(EditorView, TimelineHeightsBeforeAndDuringADrag) {
+    struct Rows {
+        bool voice;
+        bool music;
+        double height;
+    };
+    for (const auto& r :
+         {Rows{true, true, 340}, Rows{true, false, 288}, Rows{false, true, 272}, Rows{false, false, 220}})
+        EXPECT_EQ(EditorView::defaultTimelineHeight(r.voice, r.music), r.height) << r.voice << r.music;
+
+    // One drag from 400: the edge follows the pointer and stops at the limits; coming back past a limit, it moves
+    // again only from where it stands.
+    struct Travel {
+        double travel;
+        double height;
+    };
+    for (const auto& t : {Travel{-1, 401}, Travel{-120, 520}, Travel{-300, 520}, Travel{-121, 520}, Travel{-119, 519},
+                          Travel{250, 150}, Travel{400, 150}, Travel{249, 151}})
+        EXPECT_EQ(TimelineResizeHandle::draggedHeight(400, t.travel), t.height) << t.travel;
+}
+
+// Presses the handle and moves the pointer by screen offsets, as a hand does: the band moves under it.
+void dragHandle(QWidget& handle, const std::vector<double>& offsets) {
+    const QPointF start = handle.mapToGlobal(QPointF(handle.width() / 2.0, handle.height() / 2.0));
+    auto send = [&handle](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, handle.mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&handle, &event);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (double dy : offsets) send(QEvent::MouseMove, start + QPointF(0, dy), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, start + QPointF(0, offsets.empty() ? 0 : offsets.back()), Qt::NoButton);
+}
+
+TEST(EditorView, TheTimelineFollowsItsRowsUntilTheFirstDragAndKeepsTheDraggedHeight) {
+    EditorViewModelTest::OpenedFixture model;
+    ASSERT_FALSE(model->showsVoiceRow());
+    ASSERT_FALSE(model->showsMusicRow());
+    EditorView view(*model, App::ColorScheme::light, App::EditorViewOptions{QImage(), false, std::nullopt});
+    EXPECT_EQ(view.size(), EditorView::stillRenderSize);
+    auto* timeline = view.findChild<App::EditorTimeline*>();
+    auto* handle = view.findChild<TimelineResizeHandle*>();
+    ASSERT_TRUE(timeline && handle);
+    EXPECT_FALSE(timeline->state().acceptsDrops) << "the still render takes no drops";
+    EXPECT_EQ(timeline->height(), 220);
+
+    model->beginVoiceoverTake(1, false);
+    ASSERT_TRUE(model->showsVoiceRow());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(timeline->height(), 288) << "a live take counts as a voice row";
+
+    dragHandle(*handle, {-0.5, -60, -400, -200});
+    EXPECT_EQ(view.draggedTimelineHeight(), 488) << "up 200 from 288, having touched the top limit";
+    dragHandle(*handle, {1000});
+    EXPECT_EQ(timeline->height(), 150);
+    dragHandle(*handle, {-250});
+    EXPECT_EQ(timeline->height(), 400);
+
+    model->endVoiceoverTake();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.timelineHeight(), 400) << "the dragged height stays whatever rows come and go";
+    EXPECT_EQ(timeline->height(), 400);
+}
+
+TEST(EditorView, EscapeClosesTheMusicSheetAndLetsItsFlagGo) {
+    EditorViewModelTest::OpenedFixture model;
+    EditorView view(*model, App::ColorScheme::dark, {});
+    view.resize(EditorView::stillRenderSize);
+    view.show();
+    EXPECT_FALSE(view.musicLibrarySheet());
+    model->setShowsMusicLibrary(true);
+    QCoreApplication::processEvents();
+    QPointer<QDialog> sheet = view.musicLibrarySheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->size(), EditorView::musicSheetSize);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_FALSE(model->showsMusicLibrary());
+    EXPECT_FALSE(view.musicLibrarySheet());
+
+    model->setShowsMusicLibrary(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view.musicLibrarySheet()) << "the flag opens it again";
+    model->setShowsMusicLibrary(false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(!view.musicLibrarySheet() || !view.musicLibrarySheet()->isVisible()) << "and closes it";
+}
+
+} // namespace
+
+// The root over the fixture in the still render, light and dark, in the states that change its layout. The
+// pictures go to $PALLIMOR_EDITOR_RENDER_DIR when it is set (to be looked at); each is the still render's size.
+TEST(EditorView, RendersTheRootInItsLayoutsLightAndDark) {
+    using Setup = std::function<void(App::EditorViewModel&)>;
+    const std::vector<std::pair<std::string, Setup>> layouts = {
+        {"root-ready", [](App::EditorViewModel&) {}},
+        {"root-transcript", [](App::EditorViewModel& m) { App::EditorTranscriptActions::setShowsTranscript(m, true); }},
+        {"root-export", [](App::EditorViewModel& m) { App::EditorExportActions::openExportPanel(m); }},
+    };
+    TestSupport::TempDir temporary;
+    const char* wanted = std::getenv("PALLIMOR_EDITOR_RENDER_DIR");
+    const std::filesystem::path folder = wanted ? std::filesystem::path(wanted) : temporary.path();
+    std::filesystem::create_directories(folder);
+    auto render = [&folder](const std::string& name, App::EditorViewModel& model) {
+        App::WindowRenderMode mode;
+        mode.prefix = "editor";
+        mode.layout = App::WindowRenderMode::Layout::framed(EditorView::stillRenderSize);
+        App::WindowRenderMode::Fixture fixture{name, [&model](App::ColorScheme scheme) {
+                                                   return std::unique_ptr<QWidget>(new EditorView(
+                                                       model, scheme, App::EditorViewOptions{QImage(), false, {}}));
+                                               }};
+        for (auto scheme : {App::ColorScheme::light, App::ColorScheme::dark}) {
+            auto png = mode.render(fixture, scheme);
+            ASSERT_TRUE(png) << name;
+            EXPECT_EQ(QImage::fromData(*png, "PNG").size(), EditorView::stillRenderSize * 2) << name;
+            std::ofstream(folder / App::WindowRenderMode::fileName(mode.prefix, name, scheme), std::ios::binary)
+                .write(png->constData(), png->size());
+        }
+    };
+    for (const auto& [name, setup] : layouts) {
+        EditorViewModelTest::OpenedFixture model;
+        setup(*model);
+        render(name, *model);
+    }
+    TestSupport::TempDir silentFolder;
+    auto files = TestSupport::copyEditorFixture(silentFolder.path());
+    App::EditorViewModel::Opening opening;
+    opening.screenVideo = files.screenVideo;
+    opening.sourceName = "recording-e1-fixture";
+    auto silent = Platform::blockOn(App::EditorViewModel::make(
+        opening, App::EditorViewModel::LoadPhase::ready, App::MicAudioStatus::silent, 0, false, std::nullopt, false));
+    ASSERT_TRUE(silent);
+    render("root-nomic", *silent);
+}
