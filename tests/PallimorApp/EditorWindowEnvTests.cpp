@@ -1,5 +1,5 @@
 #include "app/UI/Editor/EditorPlayerView.h"
-#include "app/UI/Editor/EditorWindowContent.h"
+#include "app/UI/Editor/EditorView.h"
 #include "app/UI/Editor/EditorWindowController.h"
 #include "app/UI/Editor/EditorWindows.h"
 #include "app/UI/Editor/VoiceoverPanelController.h"
@@ -129,7 +129,8 @@ TEST_F(EditorWindowEnv, AVoiceoverTakeIsInTheProjectAfterTheWindowClosesAtOnce) 
 }
 
 // The window's content, the failed screen and the voiceover panel in both schemes: each paints its palette's
-// background. With PALLIMOR_RENDER_DIR set the images are kept there to be looked at.
+// colours (the content's top edge is the header bar). With PALLIMOR_RENDER_DIR set the images are kept there to be
+// looked at.
 TEST_F(EditorWindowEnv, RendersLightAndDark) {
     auto model = Platform::blockOn(EditorWindows::makeViewModel(fixture, options));
     auto failed = App::EditorViewModel::failed(
@@ -140,17 +141,20 @@ TEST_F(EditorWindowEnv, RendersLightAndDark) {
     for (auto scheme : {App::ColorScheme::light, App::ColorScheme::dark}) {
         const QString suffix = scheme == App::ColorScheme::light ? "light" : "dark";
         const QColor background = App::PMPalette::forScheme(scheme).bg;
-        App::EditorWindowContent content(*model, scheme, {});
+        const QColor header = App::PMPalette::forScheme(scheme).surface;
+        App::EditorView content(*model, scheme, {});
         content.resize(EditorWindowController::widestContent, EditorWindowController::tallestContent);
         content.show();
         model->seek(2.0);
-        EXPECT_TRUE(waitFor([&] { return !content.playerView()->picture().isNull(); }, 10'000));
+        auto* player = content.findChild<App::EditorPlayerView*>();
+        ASSERT_TRUE(player);
+        EXPECT_TRUE(waitFor([&] { return !player->picture().isNull(); }, 10'000));
         QImage image = content.grab().toImage();
-        EXPECT_EQ(image.pixelColor(2, 2), background) << suffix.toStdString();
-        App::EditorWindowContent failedContent(*failed, scheme, {});
-        failedContent.resize(800, 500);
+        EXPECT_EQ(image.pixelColor(2, 2), header) << suffix.toStdString();
+        App::EditorView failedContent(*failed, scheme, {});
+        failedContent.resize(EditorWindowController::minimumWidth, EditorWindowController::minimumHeight);
         QImage failedImage = failedContent.grab().toImage();
-        EXPECT_EQ(failedImage.pixelColor(2, 2), background);
+        EXPECT_EQ(failedImage.pixelColor(2, 2), header);
         App::VoiceoverPanelView panel(session, scheme);
         panel.adjustSize();
         QImage panelImage = panel.grab().toImage();

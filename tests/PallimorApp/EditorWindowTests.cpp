@@ -1,4 +1,3 @@
-#include "app/UI/Editor/EditorWindowContent.h"
 #include "app/UI/Editor/EditorWindowController.h"
 
 #include "app/UI/Editor/EditorViewModel.h"
@@ -9,8 +8,6 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 using App::EditorViewModel;
 using App::EditorWindowController;
@@ -24,17 +21,10 @@ std::unique_ptr<EditorViewModel> failedModel() {
 
 QCoro::Task<std::unique_ptr<EditorViewModel>> openFailing() { co_return failedModel(); }
 
-TEST(EditorWindow, SizesAndTimeLabels) {
+TEST(EditorWindow, ContentSizes) {
     EXPECT_EQ(EditorWindowController::contentSize(QSize(1440, 875)), QSize(1440, 875));
     EXPECT_EQ(EditorWindowController::contentSize(QSize(2560, 1400)), QSize(1512, 982));
     EXPECT_EQ(EditorWindowController::contentSize(std::nullopt), QSize(1512, 982));
-    struct Case {
-        double seconds;
-        const char* label;
-    };
-    for (const auto& c : {Case{-1, "0:00"}, Case{NAN, "0:00"}, Case{INFINITY, "0:00"}, Case{59.99, "0:59"},
-                          Case{61, "1:01"}, Case{3600, "60:00"}})
-        EXPECT_EQ(App::EditorWindowContent::timeLabel(c.seconds), c.label) << c.seconds;
 }
 
 TEST(EditorWindow, TryAgainOpensTheRecordingAgainAndClosingEndsWithOnClose) {
@@ -48,11 +38,11 @@ TEST(EditorWindow, TryAgainOpensTheRecordingAgainAndClosingEndsWithOnClose) {
         });
     EXPECT_EQ(controller.viewModel().sourceName(), "take");
     EXPECT_EQ(controller.window()->minimumSize(), QSize(1120, 760));
-    auto* retry = controller.window()->findChild<QAbstractButton*>("editorTryAgain");
+    auto* retry = controller.window()->findChild<QAbstractButton*>("Try again");
     ASSERT_TRUE(retry);
     retry->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return reopened == 1; }, 5000));
-    EXPECT_TRUE(controller.window()->findChild<QAbstractButton*>("editorTryAgain")) << "failed again: the screen stays";
+    EXPECT_TRUE(controller.window()->findChild<QAbstractButton*>("Try again")) << "failed again: the screen stays";
 
     QSignalSpy closed(&controller, &EditorWindowController::closed);
     controller.close();

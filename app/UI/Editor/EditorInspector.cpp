@@ -13,8 +13,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace App {
@@ -122,6 +124,11 @@ void EditorInspector::setState(EditorInspectorState state) {
 }
 
 void EditorInspector::rebuild() {
+    // The same tab built again keeps its scroll position: a change made further down stays in view.
+    int keptScroll = 0;
+    if (auto* old = body_ ? body_->findChild<QScrollArea*>() : nullptr; old && shownTab_ == state_.tab)
+        keptScroll = old->verticalScrollBar()->value();
+    shownTab_ = state_.tab;
     delete body_;
     body_ = new QWidget(this);
     auto* column = new QVBoxLayout(body_);
@@ -153,6 +160,13 @@ void EditorInspector::rebuild() {
         content->setAutoFillBackground(false);
         scroll->setWidget(content);
         column->addWidget(scroll, 1);
+        if (keptScroll > 0) {
+            // The new content's height is known only once it is laid out.
+            QScrollBar* bar = scroll->verticalScrollBar();
+            connect(bar, &QScrollBar::rangeChanged, bar, [bar, keptScroll](int, int maximum) {
+                if (bar->value() == 0) bar->setValue(std::min(keptScroll, maximum));
+            });
+        }
     } else {
         content->setParent(body_);
         column->addWidget(content, 1);

@@ -14,6 +14,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace App {
 
 class EditorInspector : public QWidget {
@@ -43,6 +45,7 @@ private:
     const PMPalette& palette_;
     const EditorPalette& ed_;
     QWidget* body_ = nullptr;
+    std::optional<EditorInspectorTab> shownTab_;
 };
 
 } // namespace App

@@ -1,6 +1,7 @@
 #include "app/UI/Editor/EditorTimeline.h"
 
 #include "Editor/Coordinator/EditorCoordinator.h"
+#include "app/UI/Editor/EditorMenus.h"
 #include "app/UI/PMFont.h"
 #include "app/UI/PopoverStyle.h"
 
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -122,13 +124,30 @@ EditorTimeline::EditorTimeline(EditorTimelineState state, EditorTimelineActions 
             [addClip, menu] { menu->popup(addClip->mapToGlobal(QPoint(0, addClip->height()))); });
     auto* addAudio = new HeaderButton("Add audio", "addAudio", palette_, this);
     addAudio->move(addClip->geometry().right() + 8, 6);
-    connect(addAudio, &QAbstractButton::clicked, this, [this] { callIfSet(actions_.openMusicLibrary); });
+    connect(addAudio, &QAbstractButton::clicked, this, [this, addAudio] { showAddAudioMenu(*addAudio); });
     addClip->setEnabled(state_.ready);
     addAudio->setEnabled(state_.ready);
 
     items_ = new QWidget(this);
     items_->setAttribute(Qt::WA_TransparentForMouseEvents);
     rebuildItems();
+}
+
+void EditorTimeline::showAddAudioMenu(QWidget& button) {
+    QPointer<EditorTimeline> self(this);
+    auto call = [self](std::function<void()> EditorTimelineActions::*action) {
+        return [self, action] {
+            if (self) callIfSet(self->actions_.*action);
+        };
+    };
+    std::optional<EditorMenus::Action> record;
+    if (actions_.recordVoiceover) record = call(&EditorTimelineActions::recordVoiceover);
+    std::shared_ptr<QMenu> menu = EditorMenus::buildAddAudioToolbarMenu(
+        std::move(record), call(&EditorTimelineActions::addAudioFromComputer),
+        call(&EditorTimelineActions::addMusicFromComputer), call(&EditorTimelineActions::openMusicLibrary), palette_);
+    menu->setObjectName(QStringLiteral("addAudioMenu"));
+    addAudioMenu_ = menu;
+    menu->popup(button.mapToGlobal(QPoint(0, button.height())));
 }
 
 void EditorTimeline::setState(EditorTimelineState state) {

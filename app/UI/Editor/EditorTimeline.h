@@ -2,7 +2,8 @@
 
 // The editor's timeline: a ruler, the video row (clips with their thumbnails), the zoom row, the voice and music
 // rows (clips with their waveforms) when they hold anything, the playhead, and a scroll bar while the view is
-// zoomed in; above them the add-clip menu and the add-audio button.
+// zoomed in; above them the add-clip menu and the add-audio menu (a voiceover, an audio file, or a song from the music
+// library or the computer).
 //
 // It draws one `EditorTimelineState` and keeps only the state of the pointer: what it hovers, the drag in progress
 // (a `TimelineGesture`, whose preview is drawn until the release makes its one call) and whether a file is being
@@ -23,8 +24,12 @@
 
 #include <QWidget>
 
+#include <memory>
+
 #include <optional>
 #include <string>
+
+class QMenu;
 
 namespace App {
 
@@ -94,6 +99,8 @@ private:
         return std::nullopt;
     }
 
+    // "Record voiceover", the audio file, and the two ways to a song, under the add-audio button.
+    void showAddAudioMenu(QWidget& button);
     void rebuildItems();
     void layoutItems();
     std::optional<Hover> hoverAt(QPointF point) const;
@@ -120,6 +127,8 @@ private:
     bool dragging_ = false;
     std::optional<EditorTimelineActions::DropRow> dropRow_;
     QWidget* items_ = nullptr; // the named children, one per item
+    // The add-audio menu while it may be open; replaced by the next one.
+    std::shared_ptr<QMenu> addAudioMenu_;
 };
 
 } // namespace App

@@ -44,6 +44,9 @@ struct EditorTimelineActions {
     std::function<void()> openLibraryPicker;
     std::function<void()> openMusicLibrary;
     std::function<void()> addAudioFromComputer;
+    std::function<void()> addMusicFromComputer;
+    // Opens the voiceover panel; the add-audio menu greys its "Record voiceover" item without it.
+    std::function<void()> recordVoiceover;
 
     // (fraction of the lane's width, the lane's width in points); none when the pointer leaves the lane.
     std::function<void(std::optional<std::pair<double, double>> pointer)> pointerMoved;

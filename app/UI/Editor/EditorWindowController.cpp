@@ -3,8 +3,8 @@
 #include "app/UI/Appearance.h"
 #include "app/UI/Detached.h"
 #include "app/UI/Editor/EditorKeyCommands.h"
+#include "app/UI/Editor/EditorView.h"
 #include "app/UI/Editor/EditorViewModel.h"
-#include "app/UI/Editor/EditorWindowContent.h"
 #include "app/UI/Editor/VoiceoverPanelController.h"
 #include "app/UI/Editor/VoiceoverSession.h"
 
@@ -37,7 +37,6 @@ constexpr double wheelNotch = 120;
 constexpr double zoomPerLine = 8;
 constexpr double panPerLine = 10;
 constexpr double zoomRate = 0.01;
-constexpr double zoomStep = 1.5;
 constexpr double fullyZoomedOut = 1.0001;
 constexpr double shortestSpan = 30;
 
@@ -114,11 +113,11 @@ void EditorWindowController::installContent() {
     viewModel_->openVoiceover = [self] {
         if (self) self->showVoiceover();
     };
-    EditorWindowContent::Actions actions;
-    actions.retry = [self] {
+    auto* view = new EditorView(*viewModel_, scheme(), EditorViewOptions{});
+    view->setTryAgain([self] {
         if (self) self->retry();
-    };
-    setContent(new EditorWindowContent(*viewModel_, scheme(), std::move(actions)));
+    });
+    setContent(view);
 }
 
 void EditorWindowController::setContent(QWidget* content) {

@@ -1,16 +1,16 @@
 #pragma once
 
-// One editor window: it sizes and makes the window, hosts the content for one view model, handles the window's
-// keys and the timeline's wheel and pinch, opens the voiceover panel beside the window on request, and tears
-// everything down in a fixed order when the window closes.
+// One editor window: it sizes and makes the window, hosts the editor's root view (`EditorView`) for one view model,
+// handles the window's keys and the timeline's wheel and pinch, opens the voiceover panel beside the window on
+// request, and tears everything down in a fixed order when the window closes.
 //
 // Closing hides the window at once and then, in this order: removes the key and wheel handling, closes the
 // voiceover session (a take still recording, or still being saved, is saved and committed first), stops the voice
 // clean-up and caption queues, awaits the autosave's last write, and calls `onClose` last — so that whoever drops
 // the controller there drops it only once the last edit is on disk (or its write failed).
 //
-// A window whose recording could not be opened shows the failed screen; its "Try again" runs the opening again
-// through `reopen` and replaces the view model with the new one.
+// A window whose recording could not be opened shows the failure notice in its canvas; its "Try again" runs the
+// opening again through `reopen` and replaces the view model (and the root view) with the new one.
 //
 // Main thread only.
 
@@ -59,7 +59,7 @@ public:
     VoiceoverPanelController* voiceover() const { return voiceover_.get(); }
     bool isClosing() const { return closing_; }
 
-    // Replaces what the window shows; the window owns the widget. The full layout drops in here.
+    // Replaces what the window shows; the window owns the widget.
     void setContent(QWidget* content);
     // Another key table than the editor's own (`EditorKeyCommands`).
     void setKeyCommands(KeyCommands commands) { keyCommands_ = std::move(commands); }
