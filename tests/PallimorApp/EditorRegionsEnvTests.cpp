@@ -1,7 +1,7 @@
-// The editor's regions wired to their view model on the real display, driven by the pointer as a person drives
-// them (xdotool): drags on the timeline end in the model's state as one undo step each, the export panel's button
-// writes a movie an independent reader opens while the panel shows its progress, and the share panel's button puts
-// the loopback service's link on the clipboard.
+// The running editor window on the fixture project, on the real display, driven by the pointer as a person drives
+// it (xdotool): drags on the timeline end in the model's state as one undo step each (the header's Undo takes it
+// back), the export panel's button writes a movie an independent reader opens while the panel shows its progress,
+// and the share panel's button puts the loopback service's link on the clipboard.
 //
 // The widgets need a real display, and the test executable runs on the offscreen platform: the work runs in a
 // child process of this executable on the X display, which reports each stage on standard output.
@@ -11,20 +11,18 @@
 
 #include "app/UI/Editor/EditorClipActions.h"
 #include "app/UI/Editor/EditorExportPanel.h"
-#include "app/UI/Editor/EditorTheme.h"
 #include "app/UI/Editor/EditorTimeline.h"
 #include "app/UI/Editor/EditorViewBindings.h"
-#include "app/UI/Editor/SharePanel.h"
+#include "app/UI/Editor/EditorWindowController.h"
 
 #include "PallimorCloud/Clipboard.h"
+#include "PallimorCloud/TokenStore.h"
 #include "PallimorShare/ShareController.h"
 #include "tests/support/MediaProbe.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QProcess>
-#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -69,102 +67,59 @@ void clickWidget(const QWidget& widget) {
     pumpFor(100);
 }
 
-QAbstractButton* findButton(const QWidget& root, const QString& name) { return root.findChild<QAbstractButton*>(name); }
-
-// The regions the gestures reach, each rebuilt from the model on every change, in one window on the display.
-class RegionsWindow : public QWidget {
-public:
-    explicit RegionsWindow(EditorViewModel& model)
-        : model_(model), pal_(App::PMPalette::forScheme(App::ColorScheme::light)),
-          ed_(App::EditorPalette::forScheme(App::ColorScheme::light)) {
-        auto* column = new QVBoxLayout(this);
-        auto* panels = new QHBoxLayout;
-        exportPanel_ = new App::EditorExportPanel(App::EditorExportPanelState::make(model),
-                                                  EditorViewBindings::exportPanel(model), pal_);
-        exportPanel_->setFixedWidth(348);
-        panels->addWidget(exportPanel_);
-        if (auto* controller = model.shareController()) {
-            sharePanel_ = new App::SharePanel(App::SharePanelState::make(*controller, model),
-                                              EditorViewBindings::sharePanel(model), pal_);
-            sharePanel_->setFixedWidth(348);
-            panels->addWidget(sharePanel_);
-            connect(controller, &PallimorShare::ShareController::stateChanged, this, &RegionsWindow::refresh);
-        }
-        column->addLayout(panels, 1);
-        timeline_ = new App::EditorTimeline(App::EditorTimelineState::make(model, true),
-                                            EditorViewBindings::timeline(model), pal_, ed_);
-        timeline_->setFixedHeight(220);
-        column->addWidget(timeline_);
-        connect(&model, &EditorViewModel::changed, this, &RegionsWindow::refresh);
-        resize(1200, 760);
-    }
-
-    App::EditorTimeline& timeline() { return *timeline_; }
-    App::EditorExportPanel& exportPanel() { return *exportPanel_; }
-    App::SharePanel* sharePanel() { return sharePanel_; }
-
-private:
-    void refresh() {
-        timeline_->setState(App::EditorTimelineState::make(model_, true));
-        exportPanel_->setState(App::EditorExportPanelState::make(model_));
-        if (sharePanel_ && model_.shareController())
-            sharePanel_->setState(App::SharePanelState::make(*model_.shareController(), model_));
-    }
-
-    EditorViewModel& model_;
-    const App::PMPalette& pal_;
-    const App::EditorPalette& ed_;
-    App::EditorTimeline* timeline_ = nullptr;
-    App::EditorExportPanel* exportPanel_ = nullptr;
-    App::SharePanel* sharePanel_ = nullptr;
-};
-
 int64_t recordedSteps(EditorViewModel& model) { return model.coordinator()->driver().historyRevision(); }
 
-QWidget& namedItem(App::EditorTimeline& timeline, const QString& name) {
-    auto* item = timeline.findChild<QWidget*>(name);
-    if (!item) throw std::runtime_error("the timeline has no item " + name.toStdString());
-    return *item;
+template <typename Widget = QWidget>
+Widget& named(const QWidget& root, const QString& name) {
+    // A region rebuilt on the last change may still hold its old children until the loop deletes them.
+    pumpFor(50);
+    auto* found = root.findChild<Widget*>(name);
+    if (!found) throw std::runtime_error("no widget named " + name.toStdString());
+    return *found;
 }
 
-// One drag, then the checks every gesture shares: the history grew by one step and one undo gives back the project.
+// One drag, then the checks every gesture shares: the history grew by one step, and one click on the header's Undo
+// gives back the project.
 template <typename Drag, typename Expect>
-void expectOneUndoStep(EditorViewModel& model, Drag drag, Expect expect) {
+void expectOneUndoStep(const QWidget& window, EditorViewModel& model, Drag drag, Expect expect) {
     const auto before = model.coordinator()->exportEditorState();
     const auto revision = recordedSteps(model);
     drag();
     ASSERT_TRUE(pumpUntil([&] { return recordedSteps(model) != revision; }, 10'000)) << "the drag made an edit";
     expect();
     EXPECT_EQ(recordedSteps(model), revision + 1) << "exactly one undo step";
-    EditorViewBindings::header(model).undo();
+    clickWidget(named<QAbstractButton>(window, "Undo"));
     EXPECT_EQ(model.coordinator()->exportEditorState(), before);
+    EXPECT_EQ(recordedSteps(model), revision + 2) << "the click undid one step";
 }
 
 } // namespace
 
 // Runs only as the child of EditorRegionsEnv, on the X display.
-TEST(EditorRegionsChild, GesturesExportAndShareEndInTheModel) {
+TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
     if (!std::getenv(regionsChildVariable)) GTEST_SKIP() << "runs only as the child of EditorRegionsEnv";
     EditorExportShareTest::SharedProject project;
     EditorViewModel& model = *project.model;
+    PallimorCloud::TokenStore::save("tok"); // signed in, so the share panel offers the share itself
     ASSERT_TRUE(model.coordinator());
     ASSERT_TRUE(model.shareController());
     auto* coordinator = model.coordinator();
     if (coordinator->zoomPills().empty()) coordinator->addManualZoom(1.0);
     coordinator->driver().resetHistory();
 
-    RegionsWindow window(model);
-    window.show();
-    ASSERT_TRUE(pumpUntil([&] { return window.isVisible() && !window.timeline().visibleRegion().isEmpty(); }));
-    pumpFor(500);
-    App::EditorTimeline& timeline = window.timeline();
+    App::EditorWindowController controller(std::move(project.model), "Pallimor \u2014 fixture", [] {});
+    controller.raise();
+    const QWidget& window = *controller.window();
+    ASSERT_TRUE(pumpUntil([&] { return window.isVisible() && window.findChild<App::EditorTimeline*>(); }));
+    pumpFor(800); // mapped, laid out and painted
+    auto& timeline = named<App::EditorTimeline>(window, "editorTimeline");
     const App::TimelineScale scale = timeline.scale();
     const double pointsPerSecond = scale.laneWidth / scale.span;
 
     // The clip's trailing edge, pulled in by two seconds.
-    const QRectF clip = namedItem(timeline, "clip-0").geometry();
+    const QRectF clip = named(timeline, "clip-0").geometry();
     expectOneUndoStep(
-        model,
+        window, model,
         [&] {
             const QPointF edge(clip.right() - 1, clip.center().y());
             dragPointer(globalPoint(timeline, edge), globalPoint(timeline, edge - QPointF(2 * pointsPerSecond, 0)));
@@ -177,10 +132,10 @@ TEST(EditorRegionsChild, GesturesExportAndShareEndInTheModel) {
     App::EditorClipActions::splitAtPlayhead(model);
     pumpFor(200);
     expectOneUndoStep(
-        model,
+        window, model,
         [&] {
-            const QRectF first = namedItem(timeline, "clip-0").geometry();
-            const QRectF second = namedItem(timeline, "clip-1").geometry();
+            const QRectF first = named(timeline, "clip-0").geometry();
+            const QRectF second = named(timeline, "clip-1").geometry();
             dragPointer(globalPoint(timeline, first.center()),
                         globalPoint(timeline, QPointF(second.right() - 4, first.center().y())));
         },
@@ -197,9 +152,9 @@ TEST(EditorRegionsChild, GesturesExportAndShareEndInTheModel) {
     // The region stays inside the timeline.
     const double movedStart = std::min(zoomBefore.start + 1, model.timelineLength() - zoomBefore.duration());
     expectOneUndoStep(
-        model,
+        window, model,
         [&] {
-            const QRectF region = namedItem(timeline, "zoom-0").geometry();
+            const QRectF region = named(timeline, "zoom-0").geometry();
             dragPointer(globalPoint(timeline, region.center()),
                         globalPoint(timeline, region.center() + QPointF(pointsPerSecond, 0)));
         },
@@ -228,9 +183,9 @@ TEST(EditorRegionsChild, GesturesExportAndShareEndInTheModel) {
     std::vector<App::EditorExportPanelState> shown;
     QObject::connect(&model, &EditorViewModel::changed, &window,
                      [&] { shown.push_back(App::EditorExportPanelState::make(model)); });
-    QAbstractButton* save = findButton(window.exportPanel(), QStringLiteral("Save\u2026"));
-    ASSERT_TRUE(save);
-    clickWidget(*save);
+    clickWidget(named<QAbstractButton>(window, "Save to file"));
+    ASSERT_TRUE(model.showExportPanel());
+    clickWidget(named<QAbstractButton>(named(window, "EditorExportPanel"), QStringLiteral("Save\u2026")));
     using Phase = App::EditorExportPhase::Kind;
     ASSERT_TRUE(pumpUntil(
         [&] { return model.exportPhase().kind == Phase::done || model.exportPhase().kind == Phase::failed; }, 120'000));
@@ -245,9 +200,9 @@ TEST(EditorRegionsChild, GesturesExportAndShareEndInTheModel) {
     std::cout << "exported" << std::endl;
 
     // The share panel's "Copy Link & Upload".
-    QAbstractButton* share = findButton(*window.sharePanel(), QStringLiteral("Copy Link & Upload"));
-    ASSERT_TRUE(share);
-    clickWidget(*share);
+    clickWidget(named<QAbstractButton>(window, "Share"));
+    ASSERT_TRUE(pumpUntil([&] { return model.showSharePanel() && model.isSignedIn(); }, 10'000));
+    clickWidget(named<QAbstractButton>(named(window, "SharePanel"), "Copy Link & Upload"));
     ASSERT_TRUE(pumpUntil(
         [&] { return model.shareController()->state().kind == PallimorShare::ShareState::Kind::safe; }, 120'000))
         << model.shareController()->state().message;
@@ -255,7 +210,7 @@ TEST(EditorRegionsChild, GesturesExportAndShareEndInTheModel) {
     std::cout << "shared" << std::endl;
 }
 
-TEST(EditorRegionsEnv, DragsExportAndShareInTheRunningRegions) {
+TEST(EditorRegionsEnv, DragsExportAndShareInTheRunningEditor) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under scripts/test-env";
     QProcess child;
     auto environment = QProcessEnvironment::systemEnvironment();
