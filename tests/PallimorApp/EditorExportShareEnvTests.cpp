@@ -2,14 +2,12 @@
 // independent reader opens, and a link from the loopback cloud service.
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
+#include "tests/PallimorApp/SharedEditorProject.h"
 
 #include "app/UI/Editor/EditorExportActions.h"
-#include "app/UI/Editor/EditorFixture.h"
 
-#include "PallimorCloud/PallimorConfig.h"
 #include "PallimorShare/ShareController.h"
 #include "Platform/TextFormat.h"
-#include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/PallimorShare/ShareService.h"
 #include "tests/support/MediaProbe.h"
 
@@ -17,38 +15,7 @@
 
 using App::EditorViewModel;
 
-namespace {
-
-// The fixture copied into a project of the store, opened as the editor opens a library project.
-struct SharedProject {
-    TestSupport::TempDir temp;
-    CloudTests::ScopedEnvironment env;
-    std::unique_ptr<ShareTests::ShareService> service;
-    std::string projectId = Platform::newUuidString();
-    std::unique_ptr<EditorViewModel> model;
-
-    SharedProject() {
-        // The shared fixture is made under the temporary folder of the whole run, before this test moves it.
-        TestSupport::editorFixture();
-        env.set("XDG_DATA_HOME", (temp / "data").string());
-        env.set("TMPDIR", temp.path().string());
-        env.set("PALLIMOR_PROFILE", "editor-share");
-        service = std::make_unique<ShareTests::ShareService>(PallimorCloud::PallimorConfig::pendingUploadsDirectory());
-        env.set("PALLIMOR_BASE_URL", service->http.baseURL());
-        std::filesystem::create_directories(temp / "media");
-        auto files = TestSupport::copyEditorFixture(temp / "media");
-        Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
-        store.create(
-            {files.screenVideo.string(), files.cursorTelemetry.string(), files.facecam.string(), 0, std::nullopt},
-            projectId, "Fixture take", "2026-12-14T09:00:00Z", "2026-12-14T09:00:00Z", std::nullopt);
-        auto fixture = Platform::blockOn(App::EditorFixture::read(temp / "media"));
-        fixture.projectId = projectId;
-        model = Platform::blockOn(EditorViewModel::make(fixture.opening(), EditorViewModel::LoadPhase::ready,
-                                                        std::nullopt, 0, false, store, false));
-    }
-};
-
-} // namespace
+using EditorExportShareTest::SharedProject;
 
 TEST(EditorExportShareEnv, TheViewModelExportsAMovieThatFfprobeReads) {
     SharedProject project;

@@ -349,6 +349,13 @@ EditorTimelineActions EditorViewBindings::timeline(EditorViewModel& model) {
     actions.addAudioFromComputer = whileModelLives(model, [](EditorViewModel& self) {
         runDetached(EditorMediaActions::addAudioFromComputer(self, std::nullopt));
     });
+    actions.addMusicFromComputer = whileModelLives(
+        model, [](EditorViewModel& self) { runDetached(EditorMediaActions::addMusicFromComputer(self)); });
+    // Without a voiceover panel (the still render, a window that has none) the menu greys its item.
+    if (model.openVoiceover)
+        actions.recordVoiceover = whileModelLives(model, [](EditorViewModel& self) {
+            if (self.openVoiceover) self.openVoiceover();
+        });
     actions.pointerMoved = whileModelLives(model, &EditorViewModel::setTimelinePointer);
     return actions;
 }

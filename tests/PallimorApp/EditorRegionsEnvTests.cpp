@@ -1,0 +1,228 @@
+// The running editor window on the fixture project, on the real display, driven by the pointer as a person drives
+// it (xdotool): drags on the timeline end in the model's state as one undo step each (the header's Undo takes it
+// back), the export panel's button writes a movie an independent reader opens while the panel shows its progress,
+// and the share panel's button puts the loopback service's link on the clipboard.
+//
+// The widgets need a real display, and the test executable runs on the offscreen platform: the work runs in a
+// child process of this executable on the X display, which reports each stage on standard output.
+
+#include "tests/PallimorApp/EditorViewModelSupport.h"
+#include "tests/PallimorApp/SharedEditorProject.h"
+
+#include "app/UI/Editor/EditorClipActions.h"
+#include "app/UI/Editor/EditorExportPanel.h"
+#include "app/UI/Editor/EditorTimeline.h"
+#include "app/UI/Editor/EditorViewBindings.h"
+#include "app/UI/Editor/EditorWindowController.h"
+
+#include "PallimorCloud/Clipboard.h"
+#include "PallimorCloud/TokenStore.h"
+#include "PallimorShare/ShareController.h"
+#include "tests/support/MediaProbe.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using App::EditorViewBindings;
+using App::EditorViewModel;
+using EditorViewModelTest::pumpFor;
+using EditorViewModelTest::pumpUntil;
+
+namespace {
+
+constexpr const char* regionsChildVariable = "PALLIMOR_EDITOR_REGIONS_CHILD";
+
+std::string runXdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdotool", arguments);
+    process.waitForFinished(10'000);
+    return process.readAllStandardOutput().trimmed().toStdString();
+}
+
+QPoint globalPoint(const QWidget& widget, QPointF local) { return widget.mapToGlobal(local.toPoint()); }
+
+void movePointer(QPoint to) {
+    runXdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())});
+    pumpFor(60);
+}
+
+// Press, travel in steps (the timeline follows each), release; the model's changes have then run.
+void dragPointer(QPoint from, QPoint to) {
+    movePointer(from);
+    runXdotool({"mousedown", "1"});
+    pumpFor(60);
+    for (int step = 1; step <= 4; ++step) movePointer(from + (to - from) * step / 4);
+    runXdotool({"mouseup", "1"});
+    pumpFor(200);
+}
+
+void clickWidget(const QWidget& widget) {
+    movePointer(globalPoint(widget, QRectF(widget.rect()).center()));
+    runXdotool({"click", "1"});
+    pumpFor(100);
+}
+
+int64_t recordedSteps(EditorViewModel& model) { return model.coordinator()->driver().historyRevision(); }
+
+template <typename Widget = QWidget>
+Widget& named(const QWidget& root, const QString& name) {
+    // A region rebuilt on the last change may still hold its old children until the loop deletes them.
+    pumpFor(50);
+    auto* found = root.findChild<Widget*>(name);
+    if (!found) throw std::runtime_error("no widget named " + name.toStdString());
+    return *found;
+}
+
+// One drag, then the checks every gesture shares: the history grew by one step, and one click on the header's Undo
+// gives back the project.
+template <typename Drag, typename Expect>
+void expectOneUndoStep(const QWidget& window, EditorViewModel& model, Drag drag, Expect expect) {
+    const auto before = model.coordinator()->exportEditorState();
+    const auto revision = recordedSteps(model);
+    drag();
+    ASSERT_TRUE(pumpUntil([&] { return recordedSteps(model) != revision; }, 10'000)) << "the drag made an edit";
+    expect();
+    EXPECT_EQ(recordedSteps(model), revision + 1) << "exactly one undo step";
+    clickWidget(named<QAbstractButton>(window, "Undo"));
+    EXPECT_EQ(model.coordinator()->exportEditorState(), before);
+    EXPECT_EQ(recordedSteps(model), revision + 2) << "the click undid one step";
+}
+
+} // namespace
+
+// Runs only as the child of EditorRegionsEnv, on the X display.
+TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
+    if (!std::getenv(regionsChildVariable)) GTEST_SKIP() << "runs only as the child of EditorRegionsEnv";
+    EditorExportShareTest::SharedProject project;
+    EditorViewModel& model = *project.model;
+    PallimorCloud::TokenStore::save("tok"); // signed in, so the share panel offers the share itself
+    ASSERT_TRUE(model.coordinator());
+    ASSERT_TRUE(model.shareController());
+    auto* coordinator = model.coordinator();
+    if (coordinator->zoomPills().empty()) coordinator->addManualZoom(1.0);
+    coordinator->driver().resetHistory();
+
+    App::EditorWindowController controller(std::move(project.model), "Pallimor \u2014 fixture", [] {});
+    controller.raise();
+    const QWidget& window = *controller.window();
+    ASSERT_TRUE(pumpUntil([&] { return window.isVisible() && window.findChild<App::EditorTimeline*>(); }));
+    pumpFor(800); // mapped, laid out and painted
+    auto& timeline = named<App::EditorTimeline>(window, "editorTimeline");
+    const App::TimelineScale scale = timeline.scale();
+    const double pointsPerSecond = scale.laneWidth / scale.span;
+
+    // The clip's trailing edge, pulled in by two seconds.
+    const QRectF clip = named(timeline, "clip-0").geometry();
+    expectOneUndoStep(
+        window, model,
+        [&] {
+            const QPointF edge(clip.right() - 1, clip.center().y());
+            dragPointer(globalPoint(timeline, edge), globalPoint(timeline, edge - QPointF(2 * pointsPerSecond, 0)));
+        },
+        [&] { EXPECT_NEAR(coordinator->clips().front().end, coordinator->sourceDuration() - 2, 0.1); });
+    std::cout << "trimmed" << std::endl;
+
+    // Split in two, then the first half carried past the second.
+    App::EditorClipActions::selectClipAtOutputTime(model, 3.0);
+    App::EditorClipActions::splitAtPlayhead(model);
+    pumpFor(200);
+    expectOneUndoStep(
+        window, model,
+        [&] {
+            const QRectF first = named(timeline, "clip-0").geometry();
+            const QRectF second = named(timeline, "clip-1").geometry();
+            dragPointer(globalPoint(timeline, first.center()),
+                        globalPoint(timeline, QPointF(second.right() - 4, first.center().y())));
+        },
+        [&] { EXPECT_NEAR(coordinator->clips().front().sourceStart, 3.0, 0.1) << "the later half plays first"; });
+    std::cout << "moved" << std::endl;
+
+    // The zoom region carried one second to the right by its body.
+    const auto zoomBefore = coordinator->zoomPills().front();
+    auto zoomNow = [&] {
+        for (const auto& pill : coordinator->zoomPills())
+            if (pill.id == zoomBefore.id) return pill;
+        return Editor::EditorZoomPill{};
+    };
+    // The region stays inside the timeline.
+    const double movedStart = std::min(zoomBefore.start + 1, model.timelineLength() - zoomBefore.duration());
+    expectOneUndoStep(
+        window, model,
+        [&] {
+            const QRectF region = named(timeline, "zoom-0").geometry();
+            dragPointer(globalPoint(timeline, region.center()),
+                        globalPoint(timeline, region.center() + QPointF(pointsPerSecond, 0)));
+        },
+        [&] {
+            const auto zoom = zoomNow();
+            EXPECT_NEAR(zoom.start, movedStart, 0.15);
+            EXPECT_NEAR(zoom.end - zoom.start, zoomBefore.end - zoomBefore.start, 0.01);
+        });
+    std::cout << "zoom dragged" << std::endl;
+
+    // Scrolling a zoomed-in view by its scroll bar moves the view and is no edit.
+    model.setTimelineZoom(4, 0.0);
+    pumpFor(200);
+    const auto revision = recordedSteps(model);
+    const QRectF thumb = timeline.scrollThumb();
+    dragPointer(globalPoint(timeline, thumb.center()), globalPoint(timeline, thumb.center() + QPointF(200, 0)));
+    EXPECT_TRUE(pumpUntil([&] { return model.timelineStart() > 1.0; }, 5'000)) << model.timelineStart();
+    EXPECT_EQ(recordedSteps(model), revision) << "scrolling records no step";
+    std::cout << "scrolled" << std::endl;
+
+    // The export panel's "Save…", with the save panel answered by the test.
+    const auto destination = project.temp / "clicked.mp4";
+    EditorViewBindings::chooseExportDestination = [&](const std::string&) {
+        return std::optional<std::filesystem::path>(destination);
+    };
+    std::vector<App::EditorExportPanelState> shown;
+    QObject::connect(&model, &EditorViewModel::changed, &window,
+                     [&] { shown.push_back(App::EditorExportPanelState::make(model)); });
+    clickWidget(named<QAbstractButton>(window, "Save to file"));
+    ASSERT_TRUE(model.showExportPanel());
+    clickWidget(named<QAbstractButton>(named(window, "EditorExportPanel"), QStringLiteral("Save\u2026")));
+    using Phase = App::EditorExportPhase::Kind;
+    ASSERT_TRUE(pumpUntil(
+        [&] { return model.exportPhase().kind == Phase::done || model.exportPhase().kind == Phase::failed; }, 120'000));
+    EditorViewBindings::chooseExportDestination = {};
+    ASSERT_EQ(model.exportPhase().kind, App::EditorExportPhase::Kind::done) << model.exportPhase().message;
+    const bool progressShown = std::any_of(shown.begin(), shown.end(), [](const auto& state) {
+        return state.content == App::EditorExportPhase::Kind::rendering && state.statusLine.startsWith("Exporting");
+    });
+    EXPECT_TRUE(progressShown) << "the panel showed the export rendering";
+    auto probed = TestSupport::probe(destination);
+    EXPECT_TRUE(probed.opened) << probed.errors;
+    std::cout << "exported" << std::endl;
+
+    // The share panel's "Copy Link & Upload".
+    clickWidget(named<QAbstractButton>(window, "Share"));
+    ASSERT_TRUE(pumpUntil([&] { return model.showSharePanel() && model.isSignedIn(); }, 10'000));
+    clickWidget(named<QAbstractButton>(named(window, "SharePanel"), "Copy Link & Upload"));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return model.shareController()->state().kind == PallimorShare::ShareState::Kind::safe; }, 120'000))
+        << model.shareController()->state().message;
+    EXPECT_EQ(PallimorCloud::Clipboard::current(), std::string(ShareTests::ShareService::link));
+    std::cout << "shared" << std::endl;
+}
+
+TEST(EditorRegionsEnv, DragsExportAndShareInTheRunningEditor) {
+    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under scripts/test-env";
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(regionsChildVariable, "1");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EditorRegionsChild.*"});
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(280'000));
+    const std::string output = child.readAll().toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    for (const char* stage : {"trimmed", "moved", "zoom dragged", "scrolled", "exported", "shared"})
+        EXPECT_NE(output.find(std::string("\n") + stage + "\n"), std::string::npos) << stage << "\n" << output;
+}

@@ -1,0 +1,205 @@
+// The editor regions' callbacks wired to a view model over the shared fixture project: each gesture ends in the
+// model's state as exactly one undo step (or none, for what is no edit), and a callback that arrives after its
+// model has gone does nothing.
+
+#include "tests/PallimorApp/EditorViewModelSupport.h"
+
+#include "app/UI/Editor/EditorClipActions.h"
+#include "app/UI/Editor/EditorViewBindings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using App::EditorViewBindings;
+using App::EditorViewModel;
+using EditorViewModelTest::OpenedFixture;
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+int64_t historyRevision(EditorViewModel& model) { return model.coordinator()->driver().historyRevision(); }
+
+void splitClipAt(EditorViewModel& model, double time) {
+    App::EditorClipActions::selectClipAtOutputTime(model, time);
+    App::EditorClipActions::splitAtPlayhead(model);
+}
+
+QUuid firstZoom(EditorViewModel& model) {
+    auto pills = model.coordinator()->zoomPills();
+    if (!pills.empty()) return pills.front().id;
+    return model.coordinator()->addManualZoom(0.5).value();
+}
+
+std::optional<Editor::EditorZoomPill> zoomPill(EditorViewModel& model, const QUuid& id) {
+    for (const auto& pill : model.coordinator()->zoomPills())
+        if (pill.id == id) return pill;
+    return std::nullopt;
+}
+
+struct TimelineEdit {
+    const char* name;
+    std::function<void(EditorViewModel&)> prepare;
+    std::function<void(EditorViewModel&, const App::EditorTimelineActions&)> gesture;
+    std::function<void(EditorViewModel&)> expect;
+};
+
+} // namespace
+
+// Each gesture of the timeline, as the timeline calls it on release: the edit is in the model, the history has one
+// step more, and one undo gives back exactly the project from before.
+TEST(EditorViewBindings, EachTimelineEditIsOneUndoStep) {
+    const std::vector<TimelineEdit> edits = {
+        {"trim the trailing edge",
+         {},
+         [](EditorViewModel&, const auto& actions) { actions.trimClip(0, false, 4.0); },
+         [](EditorViewModel& model) {
+             auto clips = model.coordinator()->clips();
+             ASSERT_EQ(clips.size(), 1u);
+             EXPECT_NEAR(clips[0].end, 4.0, 0.05);
+         }},
+        {"move the first clip last", [](EditorViewModel& model) { splitClipAt(model, 2.0); },
+         [](EditorViewModel&, const auto& actions) { actions.moveClip(0, 1); },
+         [](EditorViewModel& model) {
+             auto clips = model.coordinator()->clips();
+             ASSERT_EQ(clips.size(), 2u);
+             EXPECT_NEAR(clips[0].sourceStart, 2.0, 0.05) << "the later part now plays first";
+         }},
+        {"drag a zoom region", [](EditorViewModel& model) { model.coordinator()->clearZoomSelection(); },
+         [](EditorViewModel& model, const auto& actions) { actions.setZoomSpan(firstZoom(model), 3.0, 4.5); },
+         [](EditorViewModel& model) {
+             auto pill = zoomPill(model, firstZoom(model));
+             ASSERT_TRUE(pill);
+             EXPECT_NEAR(pill->start, 3.0, 0.05);
+             EXPECT_NEAR(pill->end, 4.5, 0.05);
+         }},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        OpenedFixture model;
+        firstZoom(*model);
+        if (edit.prepare) edit.prepare(*model);
+        const auto before = model->coordinator()->exportEditorState();
+        const auto revision = historyRevision(*model);
+        edit.gesture(*model, EditorViewBindings::timeline(*model));
+        edit.expect(*model);
+        EXPECT_EQ(historyRevision(*model), revision + 1);
+        EditorViewBindings::header(*model).undo();
+        EXPECT_EQ(model->coordinator()->exportEditorState(), before);
+    }
+}
+
+// Scrolling is view state: it moves the view, kept in range, and leaves the history alone.
+TEST(EditorViewBindings, ScrollingMovesTheViewWithoutAnUndoStep) {
+    OpenedFixture model;
+    model->setTimelineZoom(4, 0.0);
+    const double lastStart = model->lastTimelineDuration() - model->lastTimelineDuration() / 4;
+    const auto revision = historyRevision(*model);
+    auto actions = EditorViewBindings::timeline(*model);
+    const std::vector<std::pair<double, double>> scrolls = {
+        {5.0, 5.0}, {notANumber, 5.0}, {1.0e12, lastStart}, {-3.0, 0.0}};
+    for (auto [to, expected] : scrolls) {
+        actions.scrollTo(to);
+        EXPECT_NEAR(model->timelineStart(), expected, 1e-6) << to;
+    }
+    EXPECT_EQ(historyRevision(*model), revision);
+}
+
+// A number that is not finite never reaches an edit: nothing changes and no step is recorded.
+TEST(EditorViewBindings, NonFiniteNumbersChangeNothing) {
+    OpenedFixture model;
+    const QUuid zoom = firstZoom(*model);
+    const auto before = model->coordinator()->exportEditorState();
+    const auto revision = historyRevision(*model);
+    auto timeline = EditorViewBindings::timeline(*model);
+    timeline.trimClip(0, false, notANumber);
+    timeline.setZoomSpan(zoom, notANumber, 2.0);
+    timeline.seek(notANumber);
+    auto inspector = EditorViewBindings::inspector(*model);
+    App::EditorClipActions::selectZoom(*model, zoom);
+    inspector.setZoomAmount(std::numeric_limits<double>::infinity());
+    inspector.setCursorSize(notANumber);
+    inspector.applyCrop({notANumber, 0, 1, 1});
+    EXPECT_EQ(historyRevision(*model), revision);
+    EXPECT_EQ(model->coordinator()->exportEditorState(), before);
+    EXPECT_TRUE(std::isfinite(model->currentTime()));
+}
+
+// The panels' own switches: the tool rail's split with the header's undo and redo, save-to-file, the export panel's
+// close and try-again, the share button without a share controller, the library picker and a refused drop.
+TEST(EditorViewBindings, PanelsOpenAndCloseThroughTheirModel) {
+    OpenedFixture model;
+    auto header = EditorViewBindings::header(*model);
+    auto exportPanel = EditorViewBindings::exportPanel(*model);
+    auto timeline = EditorViewBindings::timeline(*model);
+
+    header.undo(); // nothing to undo: no after-edit step either
+    EXPECT_FALSE(model->coordinator()->canUndo());
+    App::EditorClipActions::selectClipAtOutputTime(*model, 3.0);
+    EditorViewBindings::toolRail(*model).split();
+    EXPECT_EQ(model->coordinator()->clips().size(), 2u);
+    header.undo();
+    EXPECT_EQ(model->coordinator()->clips().size(), 1u);
+    header.redo();
+    EXPECT_EQ(model->coordinator()->clips().size(), 2u);
+
+    header.saveToFile();
+    EXPECT_TRUE(model->showExportPanel());
+    header.share(); // the fixture opened without a project has no share controller
+    EXPECT_TRUE(model->showExportPanel());
+    EXPECT_FALSE(model->showSharePanel());
+
+    // A cancelled save panel starts nothing.
+    auto restore = EditorViewBindings::chooseExportDestination;
+    EditorViewBindings::chooseExportDestination = [](const std::string& name) {
+        EXPECT_EQ(name, "recording-e1-fixture.mp4");
+        return std::optional<std::filesystem::path>();
+    };
+    exportPanel.chooseDestinationAndExport();
+    EditorViewBindings::chooseExportDestination = restore;
+    EXPECT_EQ(model->exportPhase().kind, App::EditorExportPhase::Kind::idle);
+    EXPECT_FALSE(model->exportDestination());
+
+    exportPanel.close();
+    EXPECT_FALSE(model->showExportPanel());
+
+    timeline.openLibraryPicker();
+    EXPECT_TRUE(model->showsLibraryPicker());
+    EditorViewBindings::libraryPicker(*model).cancel();
+    EXPECT_FALSE(model->showsLibraryPicker());
+
+    timeline.refuseDrop("That file isn't audio or video.");
+    EXPECT_EQ(model->addClipError(), "That file isn't audio or video.");
+    EditorViewBindings::dismissMicBanner (*model)();
+    EXPECT_TRUE(model->micBannerDismissed());
+}
+
+// A region can hand over a click after its window's model has gone (a queued event): it does nothing.
+TEST(EditorViewBindings, CallbacksAfterTheModelIsGoneDoNothing) {
+    auto model = std::make_unique<OpenedFixture>();
+    auto header = EditorViewBindings::header(**model);
+    auto rail = EditorViewBindings::toolRail(**model);
+    auto timeline = EditorViewBindings::timeline(**model);
+    auto exportPanel = EditorViewBindings::exportPanel(**model);
+    auto share = EditorViewBindings::sharePanel(**model);
+    auto transport = EditorViewBindings::transport(**model);
+    auto dismiss = EditorViewBindings::dismissMicBanner(**model);
+    model.reset();
+    header.undo();
+    header.share();
+    rail.split();
+    rail.addZoom();
+    rail.toggleTranscript();
+    timeline.trimClip(0, false, 3);
+    timeline.scrollTo(2);
+    timeline.openLibraryPicker();
+    exportPanel.chooseDestinationAndExport();
+    exportPanel.close();
+    share.share();
+    share.close();
+    transport.togglePlay();
+    dismiss();
+    SUCCEED();
+}
