@@ -63,7 +63,7 @@ TEST(EditorView, TimelineHeightsBeforeAndDuringADrag) {
 
 // Presses the handle and moves the pointer by screen offsets, as a hand does: the band moves under it.
 void dragHandle(QWidget& handle, const std::vector<double>& offsets) {
-    const QPointF start = handle.mapToGlobal(QPointF(handle.width() / 2.0, handle.height() / 2.0));
+    const QPointF start = handle.mapToGlobal(QPointF(handle.width() / 2, handle.height() / 2));
     auto send = [&handle](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
         QMouseEvent event(type, handle.mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(&handle, &event);

@@ -77,7 +77,7 @@ private:
     QColor colour_;
 };
 
-QVBoxLayout* columnLayout(QWidget* owner, int padding = 0) {
+QVBoxLayout* stackedColumn(QWidget* owner, int padding = 0) {
     auto* layout = new QVBoxLayout(owner);
     layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(0);
@@ -218,7 +218,7 @@ void EditorView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), pal_
 
 void EditorView::build() {
     EditorViewModel& model = *model_;
-    auto* stack = columnLayout(this);
+    auto* stack = stackedColumn(this);
     header_ = new EditorHeaderBar(EditorHeaderState::make(model), EditorViewBindings::header(model), pal_, this);
     header_->setFixedHeight(EditorHeaderBar::height);
     stack->addWidget(header_);
@@ -257,7 +257,7 @@ QWidget* EditorView::buildMiddleRow() {
     transcriptColumn_ = new EditorViewFill(pal_.surface, row);
     transcriptColumn_->setObjectName(QStringLiteral("transcriptColumn"));
     transcriptColumn_->setFixedWidth(transcriptWidth);
-    auto* transcriptLayout = columnLayout(transcriptColumn_, transcriptPadding);
+    auto* transcriptLayout = stackedColumn(transcriptColumn_, transcriptPadding);
     transcript_ = new TranscriptPanel(TranscriptPanelState::make(model), EditorViewBindings::transcript(model),
                                       options_.showsLiveVideo, pal_, transcriptColumn_);
     transcriptLayout->addWidget(transcript_, options_.showsLiveVideo ? 1 : 0);
@@ -273,7 +273,7 @@ QWidget* EditorView::buildMiddleRow() {
     auto* right = new QWidget(row);
     right->setObjectName(QStringLiteral("rightColumn"));
     right->setFixedWidth(rightColumnWidth);
-    rightLayout_ = columnLayout(right);
+    rightLayout_ = stackedColumn(right);
     rightKind_ = rightColumn(model.showSharePanel(), model.shareController() != nullptr, model.showExportPanel());
     rightPanel_ = makeRightPanel(rightKind_);
     rightLayout_->addWidget(rightPanel_);
@@ -287,7 +287,7 @@ QWidget* EditorView::buildCanvasColumn() {
     EditorViewModel& model = *model_;
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("canvasColumn"));
-    canvasLayout_ = columnLayout(column);
+    canvasLayout_ = stackedColumn(column);
     EditorCanvasActions actions = EditorViewBindings::canvas(model);
     QPointer<EditorView> self(this);
     actions.tryAgain = [self, bound = std::move(actions.tryAgain)] {
@@ -444,7 +444,7 @@ void EditorView::presentLibraryPicker(bool shown) {
     sheet->setObjectName(QStringLiteral("libraryPickerSheet"));
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
-    columnLayout(sheet);
+    stackedColumn(sheet);
     LibraryPickerActions actions = EditorViewBindings::libraryPicker(model);
     QPointer<QDialog> guard(sheet);
     // Cancel (its button or Escape) ends in the sheet closing, whatever the binding did.
@@ -487,8 +487,8 @@ void EditorView::presentMusicLibrary(bool shown) {
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFixedSize(musicSheetSize);
-    columnLayout(dialog)->addWidget(sheet);
-    auto* stack = columnLayout(sheet);
+    stackedColumn(dialog)->addWidget(sheet);
+    auto* stack = stackedColumn(sheet);
 
     auto* scroll = new QScrollArea(sheet);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -496,7 +496,7 @@ void EditorView::presentMusicLibrary(bool shown) {
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* padded = new EditorViewFill(pal_.surface);
-    auto* paddedLayout = columnLayout(padded, musicSheetPadding);
+    auto* paddedLayout = stackedColumn(padded, musicSheetPadding);
     musicPanel_ = new MusicLibraryPanel(MusicLibraryPanelState::make(library, model.addingAudioName()),
                                         EditorViewBindings::musicLibrary(library), pal_, padded);
     paddedLayout->addWidget(musicPanel_);

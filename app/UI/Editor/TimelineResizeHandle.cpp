@@ -15,7 +15,7 @@ namespace App {
 namespace {
 
 // A drag starts once the pointer has moved this far from the press.
-constexpr double dragThreshold = 1;
+constexpr double handleDragThreshold = 1;
 constexpr double gripOpacity = 0.35;
 
 } // namespace
@@ -57,7 +57,7 @@ void TimelineResizeHandle::mousePressEvent(QMouseEvent* event) {
 void TimelineResizeHandle::mouseMoveEvent(QMouseEvent* event) {
     if (!drag_) return QWidget::mouseMoveEvent(event);
     const QPointF travel = event->globalPosition() - drag_->startPoint;
-    if (!drag_->moved && std::hypot(travel.x(), travel.y()) < dragThreshold) return;
+    if (!drag_->moved && std::hypot(travel.x(), travel.y()) < handleDragThreshold) return;
     drag_->moved = true;
     if (resized_) resized_(draggedHeight(drag_->startHeight, travel.y()));
     event->accept();
