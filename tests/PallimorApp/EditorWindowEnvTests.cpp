@@ -15,7 +15,8 @@
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 
-#include <QProcess>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -99,8 +100,8 @@ TEST_F(EditorWindowEnv, PlaysAndPausesFromTheSpaceKey) {
     close(window);
 }
 
-// The window shows the editor's root view. While a voiceover holds the editor, a real drag on the timeline's
-// resize band (through the X server, as a hand makes it) changes nothing; once it lets go, the same drag does.
+// The window shows the editor's root view. While a voiceover holds the editor, a drag on the timeline's resize band
+// changes nothing; once it lets go, the same drag does.
 TEST_F(EditorWindowEnv, HostsTheRootViewWhosePointerTheVoiceoverLocks) {
     EditorWindowController* window = open();
     ASSERT_TRUE(window);
@@ -110,12 +111,18 @@ TEST_F(EditorWindowEnv, HostsTheRootViewWhosePointerTheVoiceoverLocks) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
     auto* handle = view->findChild<App::TimelineResizeHandle*>();
     ASSERT_TRUE(handle);
+    // The test runs on the offscreen platform: the drag goes through the application's event dispatch, as a
+    // pointer's events do, not straight to the band.
     auto dragUp = [handle](int by) {
-        const QPoint at = handle->mapToGlobal(handle->rect().center());
-        const QString x = QString::number(at.x());
-        QProcess::execute("xdotool", {"mousemove", "--sync", x, QString::number(at.y()), "mousedown", "1", "mousemove",
-                                      "--sync", x, QString::number(at.y() - by / 2), "mousemove", "--sync", x,
-                                      QString::number(at.y() - by), "mouseup", "1"});
+        const QPointF start = handle->mapToGlobal(QPointF(handle->width() / 2, App::TimelineResizeHandle::height / 2));
+        auto send = [handle](QEvent::Type type, QPointF global, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, handle->mapFromGlobal(global), global, Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+        send(QEvent::MouseMove, start - QPointF(0, by / 2), Qt::LeftButton);
+        send(QEvent::MouseMove, start - QPointF(0, by), Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start - QPointF(0, by), Qt::NoButton);
     };
     const double before = view->timelineHeight();
 
