@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace Editor;
@@ -129,7 +130,9 @@ TEST_F(EditorCoordinatorVoiceover, RecoveryCommitsEveryUnsavedTakeOrGivesItUp) {
     std::vector<fs::path> markers;
     for (std::string id : {"a1000000", "a2000000", "a3000000", "a4000000"})
         markers.push_back(project.beside(id, "take.json"));
-    markers.insert(markers.begin() + (savedID < "a1000000" ? 0 : 4), project.beside(savedID, "take.json"));
+    // The saved take's id is random, so it may sort anywhere among the others: the recovery lists them by name.
+    markers.push_back(project.beside(savedID, "take.json"));
+    std::sort(markers.begin(), markers.end());
     EXPECT_EQ(recovery.markersToRemove, markers);
     ASSERT_EQ(recovery.recoveredClipIDs.size(), 3u);
     EXPECT_EQ(project.snapshot().audioSources.size(), sourcesBefore + 3);
