@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -13,5 +14,11 @@ int main(int argc, char** argv) {
     // Exact texts never depend on the user's locale; QApplication just set it from the environment.
     std::setlocale(LC_ALL, "C");
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    int status = RUN_ALL_TESTS();
+    // What the last test left to the event loop (deferred deletes, pool jobs and what they send back) ends while
+    // the application still stands, not during its teardown.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return status;
 }

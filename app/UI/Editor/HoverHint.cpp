@@ -14,6 +14,11 @@
 
 namespace App {
 
+namespace {
+// Made on the first hint shown and kept for the life of the process.
+HoverHintPanel* hintPanel = nullptr;
+} // namespace
+
 HoverHint::HoverHint(QWidget* control, const QString& text) : QObject(control), control_(control), text_(text) {
     pending_.setSingleShot(true);
     pending_.setInterval(delayMs);
@@ -56,7 +61,9 @@ void HoverHint::arm() {
 void HoverHint::cancel() {
     pending_.stop();
     removeDismissal();
-    if (HoverHintPanel::shared().owner() == this) HoverHintPanel::shared().hide();
+    // A hint that never showed has nothing to hide: making the panel here would add a window while the editor
+    // closes.
+    if (hintPanel && hintPanel->owner() == this) hintPanel->hide();
 }
 
 void HoverHint::show() {
@@ -127,8 +134,8 @@ HoverHintPanel::HoverHintPanel() {
 
 HoverHintPanel& HoverHintPanel::shared() {
     // Lives as long as the process; the panel is only shown and hidden.
-    static HoverHintPanel* panel = new HoverHintPanel();
-    return *panel;
+    if (!hintPanel) hintPanel = new HoverHintPanel();
+    return *hintPanel;
 }
 
 QRect HoverHintPanel::placement(QSize size, QPoint pointer, QRect bounds) {

@@ -438,7 +438,9 @@ bool TranscriptPanel::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (watched != transcriptView_) return QWidget::eventFilter(watched, event);
-    auto* mouse = static_cast<QMouseEvent*>(event);
+    // Every other kind of event reaches the filter too: only a mouse event may be read as one.
+    auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (!mouse) return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::LeftButton) return handlePress(mouse->position(), mouse->modifiers());
