@@ -9,6 +9,7 @@
 #include "Platform/Json.h"
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/RgbPixels.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
@@ -205,23 +206,6 @@ TEST(EditorRenderCLIRun, AFixtureThatCannotBeReadEndsTheRunBeforeAnyFolder) {
     EXPECT_FALSE(fs::exists(work / "shots"));
 }
 
-// The share of pixels whose colour differs by more than a rounding or hinting step in some channel.
-double differingPixelShare(const QImage& a, const QImage& b) {
-    QImage left = a.convertToFormat(QImage::Format_ARGB32);
-    QImage right = b.convertToFormat(QImage::Format_ARGB32);
-    long differing = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
-        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
-        for (int x = 0; x < left.width(); ++x) {
-            int delta = std::max({std::abs(qRed(l[x]) - qRed(r[x])), std::abs(qGreen(l[x]) - qGreen(r[x])),
-                                  std::abs(qBlue(l[x]) - qBlue(r[x])), std::abs(qAlpha(l[x]) - qAlpha(r[x]))});
-            if (delta > 48) ++differing;
-        }
-    }
-    return double(differing) / (double(left.width()) * left.height());
-}
-
 // The compact run, compared with kept pictures of three of its images; PALLIMOR_UPDATE_GOLDEN=1 writes them anew
 // after a deliberate change of the look.
 TEST(EditorRenderCLIRun, CompactRunWritesSixImagesThatLookAsTheKeptOnes) {
@@ -256,7 +240,7 @@ TEST(EditorRenderCLIRun, CompactRunWritesSixImagesThatLookAsTheKeptOnes) {
         ASSERT_EQ(rendered.size(), golden.size()) << file;
         // A few thousand pixels of 3.4 million: room for hinting and the video's decoding, none for a lost panel,
         // label or moved separator.
-        EXPECT_LT(differingPixelShare(rendered, golden), 0.002) << file;
+        EXPECT_LT(TestSupport::differingPixelShare(rendered, golden), 0.002) << file;
     }
 }
 

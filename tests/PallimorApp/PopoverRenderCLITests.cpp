@@ -2,6 +2,7 @@
 #include "app/PopoverRenderCLI.h"
 #include "app/UI/PopoverStateFixtures.h"
 
+#include "tests/support/RgbPixels.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
@@ -35,23 +36,6 @@ RenderRun runRenderPopover(const QStringList& arguments, const fs::path& working
     }
     return {process.exitCode(), process.readAllStandardOutput().toStdString(),
             process.readAllStandardError().toStdString()};
-}
-
-// The share of pixels whose colour differs by more than a rounding or hinting step in some channel.
-double differingShare(const QImage& a, const QImage& b) {
-    QImage left = a.convertToFormat(QImage::Format_ARGB32);
-    QImage right = b.convertToFormat(QImage::Format_ARGB32);
-    long differing = 0;
-    for (int y = 0; y < left.height(); ++y) {
-        const auto* l = reinterpret_cast<const QRgb*>(left.constScanLine(y));
-        const auto* r = reinterpret_cast<const QRgb*>(right.constScanLine(y));
-        for (int x = 0; x < left.width(); ++x) {
-            int delta = std::max({std::abs(qRed(l[x]) - qRed(r[x])), std::abs(qGreen(l[x]) - qGreen(r[x])),
-                                  std::abs(qBlue(l[x]) - qBlue(r[x])), std::abs(qAlpha(l[x]) - qAlpha(r[x]))});
-            if (delta > 48) ++differing;
-        }
-    }
-    return double(differing) / (double(left.width()) * left.height());
 }
 
 TEST(PopoverRenderCLI, WritesEveryStateLightAndDarkIntoTheDefaultFolder) {
@@ -100,7 +84,7 @@ TEST(PopoverRenderCLI, StatesLookAsTheKeptPictures) {
         ASSERT_FALSE(golden.isNull()) << file;
         ASSERT_EQ(rendered.size(), golden.size()) << name;
         // About a hundred pixels: room for a hinting difference, none for a lost symbol or a moved line.
-        EXPECT_LT(differingShare(rendered, golden), 0.0001) << name;
+        EXPECT_LT(TestSupport::differingPixelShare(rendered, golden), 0.0001) << name;
     }
 }
 
