@@ -19,6 +19,7 @@
 #include "PallimorCloud/TokenStore.h"
 #include "PallimorShare/ShareController.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/PrivateXDisplay.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -212,8 +213,12 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
 
 TEST(EditorRegionsEnv, DragsExportAndShareInTheRunningEditor) {
     ASSERT_TRUE(std::getenv("DISPLAY")) << "run under scripts/test-env";
+    // A display of its own: the pointer it moves and the clipboard it reads are nobody else's, so a test beside it
+    // that copies a link, or exits owning the clipboard, cannot change what this one finds there.
+    TestSupport::PrivateXDisplay display;
     QProcess child;
     auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", QString::fromStdString(display.name()));
     environment.insert(regionsChildVariable, "1");
     environment.insert("QT_QPA_PLATFORM", "xcb");
     child.setProcessEnvironment(environment);
