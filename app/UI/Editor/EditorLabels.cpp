@@ -134,6 +134,8 @@ namespace {
 class Hairline : public QWidget {
 public:
     Hairline(QColor color, bool vertical, QWidget* parent) : QWidget(parent), color_(std::move(color)) {
+        // A one-point line between regions never takes a click meant for either.
+        setAttribute(Qt::WA_TransparentForMouseEvents);
         if (vertical) {
             setFixedWidth(1);
             setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);

@@ -9,6 +9,7 @@
 #include "app/UI/Editor/EditorExportPanel.h"
 #include "app/UI/Editor/EditorHeaderBar.h"
 #include "app/UI/Editor/EditorInspector.h"
+#include "app/UI/Editor/EditorLabels.h"
 #include "app/UI/Editor/EditorMusicLink.h"
 #include "app/UI/Editor/EditorTheme.h"
 #include "app/UI/Editor/EditorTimeline.h"
@@ -42,28 +43,6 @@ constexpr double noVoiceRowHeight = 272;
 constexpr double musicRowShare = 52;
 constexpr int musicSheetPadding = 16;
 constexpr int musicFooterPadding = 12;
-
-// A one-point line in the palette's hairline colour, across (horizontal) or down (vertical) its container.
-class EditorViewHairline : public QWidget {
-public:
-    EditorViewHairline(Qt::Orientation orientation, QColor colour, QWidget* parent = nullptr)
-        : QWidget(parent), colour_(std::move(colour)) {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (orientation == Qt::Horizontal) {
-            setFixedHeight(1);
-            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        } else {
-            setFixedWidth(1);
-            setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
-
-private:
-    QColor colour_;
-};
 
 // A plain fill behind the widgets laid out on it.
 class EditorViewFill : public QWidget {
@@ -222,9 +201,9 @@ void EditorView::build() {
     header_ = new EditorHeaderBar(EditorHeaderState::make(model), EditorViewBindings::header(model), pal_, this);
     header_->setFixedHeight(EditorHeaderBar::height);
     stack->addWidget(header_);
-    stack->addWidget(new EditorViewHairline(Qt::Horizontal, pal_.hair, this));
+    stack->addWidget(hairline(pal_, false, this));
     stack->addWidget(buildMiddleRow(), 1);
-    stack->addWidget(new EditorViewHairline(Qt::Horizontal, pal_.hair, this));
+    stack->addWidget(hairline(pal_, false, this));
     transport_ = new EditorTransportBar(EditorTransportBar::State::make(model), EditorViewBindings::transport(model),
                                         pal_, ed_, this);
     transport_->setFixedHeight(EditorTransportBar::height);
@@ -252,7 +231,7 @@ QWidget* EditorView::buildMiddleRow() {
     rail_ = new EditorToolRail(EditorToolRailState::make(model), EditorViewBindings::toolRail(model), pal_, row);
     rail_->setFixedWidth(EditorToolRail::width);
     layout->addWidget(rail_);
-    layout->addWidget(new EditorViewHairline(Qt::Vertical, pal_.hair, row));
+    layout->addWidget(hairline(pal_, true, row));
 
     transcriptColumn_ = new EditorViewFill(pal_.surface, row);
     transcriptColumn_->setObjectName(QStringLiteral("transcriptColumn"));
@@ -264,11 +243,11 @@ QWidget* EditorView::buildMiddleRow() {
     // Drawn whole, the transcript keeps its own height at the top of the column.
     if (!options_.showsLiveVideo) transcriptLayout->addStretch(1);
     layout->addWidget(transcriptColumn_);
-    transcriptSeparator_ = new EditorViewHairline(Qt::Vertical, pal_.hair, row);
+    transcriptSeparator_ = hairline(pal_, true, row);
     layout->addWidget(transcriptSeparator_);
 
     layout->addWidget(buildCanvasColumn(), 1);
-    layout->addWidget(new EditorViewHairline(Qt::Vertical, pal_.hair, row));
+    layout->addWidget(hairline(pal_, true, row));
 
     auto* right = new QWidget(row);
     right->setObjectName(QStringLiteral("rightColumn"));
@@ -503,7 +482,7 @@ void EditorView::presentMusicLibrary(bool shown) {
     paddedLayout->addStretch(1);
     scroll->setWidget(padded);
     stack->addWidget(scroll, 1);
-    stack->addWidget(new EditorViewHairline(Qt::Horizontal, pal_.hair, sheet));
+    stack->addWidget(hairline(pal_, false, sheet));
 
     auto* footer = new QWidget(sheet);
     auto* footerLayout = new QHBoxLayout(footer);
