@@ -64,14 +64,27 @@ bool VoiceoverTakeFile::append(const Platform::AudioBuffer& buffer, float peak) 
     if (writer_->status() != Writer::Status::writing) return false;
     int64_t n = buffer.frameCount();
     if (n == 0) return true;
-    // A buffer the writer has no room for is dropped; counting it anyway keeps the take on real time.
-    if (writer_->isReadyForMoreMediaData()) {
-        writer_->append(buffer.withPresentationTime(Platform::MediaTime(frames_, 48000)));
-    }
+    hold(buffer.withPresentationTime(Platform::MediaTime(frames_, 48000)));
+    handOverHeld(false);
     frames_ += n;
     if (peak > peak_) peak_ = peak;
     fillLevels(buffer);
     return writer_->status() != Writer::Status::failed;
+}
+
+void VoiceoverTakeFile::hold(Platform::AudioBuffer stamped) {
+    int64_t n = stamped.frameCount();
+    if (heldFrames_ + n > maxHeldFrames) return;
+    heldFrames_ += n;
+    held_.push_back(std::move(stamped));
+}
+
+void VoiceoverTakeFile::handOverHeld(bool evenWithoutRoom) {
+    while (!held_.empty() && (evenWithoutRoom || writer_->isReadyForMoreMediaData())) {
+        heldFrames_ -= held_.front().frameCount();
+        writer_->append(std::move(held_.front()));
+        held_.pop_front();
+    }
 }
 
 void VoiceoverTakeFile::fillLevels(const Platform::AudioBuffer& buffer) {
@@ -91,6 +104,8 @@ void VoiceoverTakeFile::fillLevels(const Platform::AudioBuffer& buffer) {
 }
 
 void VoiceoverTakeFile::finish(std::function<void(std::optional<std::string>)> completion) {
+    // The writer queues without a bound; its room is only a hint for a take that goes on.
+    if (writer_->status() == Writer::Status::writing) handOverHeld(true);
     Writer* writer = writer_.get();
     writer->finish([writer, completion = std::move(completion)] {
         if (writer->status() == Writer::Status::completed) return completion(std::nullopt);

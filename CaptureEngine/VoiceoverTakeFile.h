@@ -4,8 +4,10 @@
 // written as movie fragments of one second, one AAC track of 48 kHz mono at 96 kbit/s, so a take cut off at any
 // moment keeps every completed second.
 //
-// The take's clock is the count of frames handed to it: each buffer is placed at that count / 48000 s, and a
-// buffer the writer has no room for is dropped but still counted, so the take stays on real time.
+// The take's clock is the count of frames handed to it: each buffer is placed at that count / 48000 s. A buffer
+// the writer has no room for waits here, in order, until it has (finishing hands over whatever still waits): a
+// stall of the disk or the scheduler costs the take no sound. Only past `maxHeldFrames` is a buffer dropped, still
+// counted, so the take stays on real time.
 //
 // Threads: everything but `finish`'s completion runs on the recorder's queue; the completion runs on the
 // writer's own thread.
@@ -13,6 +15,7 @@
 #include "Platform/AudioBuffer.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,6 +29,8 @@ class VoiceoverTakeFile {
 public:
     // Frames per waveform level: 48000 / 100 levels a second, so 10 ms each.
     static constexpr int bucketSize = 480;
+    // Most sound waiting for the writer: a minute, about 11 MB.
+    static constexpr int64_t maxHeldFrames = int64_t(60) * 48000;
 
     // What writes the file: the M4A writer, or a stand-in in tests.
     class Writer {
@@ -70,9 +75,13 @@ public:
 
 private:
     void fillLevels(const Platform::AudioBuffer& buffer);
+    void hold(Platform::AudioBuffer stamped);
+    void handOverHeld(bool evenWithoutRoom);
 
     std::filesystem::path url_;
     std::unique_ptr<Writer> writer_;
+    std::deque<Platform::AudioBuffer> held_;
+    int64_t heldFrames_ = 0;
     int64_t frames_ = 0;
     float peak_ = 0;
     std::vector<float> levels_;

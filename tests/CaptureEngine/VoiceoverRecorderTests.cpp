@@ -248,11 +248,15 @@ TEST_F(VoiceoverRecorderTest, LevelsComeInBucketsOf480FramesAcrossBuffers) {
     EXPECT_EQ(recorder->takeDuration(), 0.0);
 }
 
-TEST_F(VoiceoverRecorderTest, TheTakeClockCountsDroppedBuffersAndStampsFramesFromZero) {
+TEST_F(VoiceoverRecorderTest, TheTakeClockStampsFramesFromZeroAndAStalledWriterLosesNoSound) {
     startAndBegin();
     feed(960, 480);
-    log->ready = false; // the writer has no room: dropped, but the clock goes on
+    log->ready = false; // the writer has no room: the buffer waits, and the clock goes on
     feed(480);
+    {
+        std::lock_guard lock(log->mutex);
+        EXPECT_EQ(log->appendedTimes.size(), 2u);
+    }
     log->ready = true;
     feed(240, 240);
     input->push(Platform::AudioBuffer::ofFloat(std::vector<float>(441, 0.9f), 1, 44100, MediaTime::zero()));
@@ -260,8 +264,8 @@ TEST_F(VoiceoverRecorderTest, TheTakeClockCountsDroppedBuffersAndStampsFramesFro
     EXPECT_DOUBLE_EQ(recorder->takeDuration(), 1680.0 / 48000) << "buffers in another format never reach the take";
     {
         std::lock_guard lock(log->mutex);
-        EXPECT_EQ(log->appendedTimes,
-                  (std::vector<MediaTime>{MediaTime(0, 48000), MediaTime(480, 48000), MediaTime(1440, 48000)}));
+        EXPECT_EQ(log->appendedTimes, (std::vector<MediaTime>{MediaTime(0, 48000), MediaTime(480, 48000),
+                                                              MediaTime(960, 48000), MediaTime(1440, 48000)}));
     }
     auto result = stop();
     ASSERT_TRUE(result);
@@ -269,6 +273,26 @@ TEST_F(VoiceoverRecorderTest, TheTakeClockCountsDroppedBuffersAndStampsFramesFro
     EXPECT_EQ(result->fileURL, audioFile());
     EXPECT_NEAR(result->peakDB, 20 * std::log10(0.5f), 1e-5);
     EXPECT_TRUE(result->heardSound());
+}
+
+// A writer that never has room again: the sound it was owed is handed over before the file is finished, up to the
+// most the take holds; past that a buffer is lost but the take stays on real time.
+TEST_F(VoiceoverRecorderTest, SoundWaitingForTheWriterIsWrittenWhenTheTakeStops) {
+    constexpr int64_t perBuffer = 4800;
+    const int64_t held = VoiceoverTakeFile::maxHeldFrames;
+    startAndBegin();
+    feed(480);
+    log->ready = false;
+    feed(held + perBuffer, perBuffer);
+    auto result = stop();
+    ASSERT_TRUE(result);
+    EXPECT_DOUBLE_EQ(result->duration, double(480 + held + perBuffer) / 48000);
+    std::lock_guard lock(log->mutex);
+    EXPECT_EQ(log->finishes, 1);
+    int64_t written = 0;
+    for (int64_t frames : log->appendedFrames) written += frames;
+    EXPECT_EQ(written, 480 + held) << "everything but the buffer past the limit";
+    EXPECT_EQ(log->appendedTimes.back(), MediaTime(480 + held - perBuffer, 48000));
 }
 
 TEST_F(VoiceoverRecorderTest, DiskIsCheckedOncePerSecondOfTakeTimeAndAFullDiskEndsTheTake) {
