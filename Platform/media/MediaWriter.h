@@ -43,8 +43,10 @@ public:
     // (a second of 1080p frames fits; a second of 4K frames does not, and is cut short).
     static constexpr MediaTime maxQueuedVideo = MediaTime(1, 1);
     static constexpr int64_t maxQueuedVideoBytes = int64_t(256) << 20;
-    // Most audio an audio track holds queued.
-    static constexpr MediaTime maxQueuedAudio = MediaTime(1, 2);
+    // Most audio an audio track holds queued. Audio waits in the one queue behind up to a second of frames, which a
+    // busy encoder takes longer than a second to clear: a shorter limit cut holes in a take's sound whenever its
+    // pictures fell behind. Five seconds of 48 kHz stereo is under 2 MB.
+    static constexpr MediaTime maxQueuedAudio = MediaTime(5, 1);
 
     // Creates the file exclusively; throws the create's FileError when it cannot (it exists, say). `label` names
     // the worker thread.
