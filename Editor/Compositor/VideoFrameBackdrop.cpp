@@ -103,7 +103,22 @@ std::vector<VideoFrameBackdrop::EdgePixel> edgePixels(const VideoFrameLayout& la
     return edges;
 }
 
+// The crop was clamped in the normalized size, with its own 1920 × 1080 stand-in for an unusable size.
+double normalizedSide(double value, double fallback) { return std::isfinite(value) && value > 0 ? value : fallback; }
+
 } // namespace
+
+QSize VideoFrameBackdrop::pictureSizeDrawn(const VideoBackgroundCompositionInstruction::Fields& fields) {
+    // A turned picture is turned at its stored size, before any of this applies.
+    if (!fields.preferredTransform.isIdentity()) return {};
+    VideoFrameLayout layout = VideoFrameLayout::make(fields);
+    QRect whole = pixelRect(layout.imageRect);
+    if (whole.isEmpty() || !(layout.crop.width > 0) || !(layout.crop.height > 0)) return {};
+    double width = whole.width() * normalizedSide(fields.normalizedSize.width, 1920) / layout.crop.width;
+    double height = whole.height() * normalizedSide(fields.normalizedSize.height, 1080) / layout.crop.height;
+    if (!(width >= 1 && height >= 1 && width < 1e5 && height < 1e5)) return {};
+    return {int(std::lround(width)), int(std::lround(height))};
+}
 
 VideoFrameBackdrop VideoFrameBackdrop::make(const VideoBackgroundCompositionInstruction::Fields& fields,
                                             QSize sourceSize) {
@@ -116,10 +131,8 @@ VideoFrameBackdrop VideoFrameBackdrop::make(const VideoBackgroundCompositionInst
     QRect pixels = whole.intersected(QRect(QPoint(0, 0), layout.frameSize));
     if (pixels.isEmpty() || whole.isEmpty() || sourceSize.isEmpty()) return backdrop;
     // The crop in the source's own pixels, then only the part that lands inside the frame.
-    // The crop was clamped in the normalized size, with its own 1920 × 1080 stand-in for an unusable size.
-    auto usable = [](double value, double fallback) { return std::isfinite(value) && value > 0 ? value : fallback; };
-    double toSourceX = sourceSize.width() / usable(fields.normalizedSize.width, 1920);
-    double toSourceY = sourceSize.height() / usable(fields.normalizedSize.height, 1080);
+    double toSourceX = sourceSize.width() / normalizedSide(fields.normalizedSize.width, 1920);
+    double toSourceY = sourceSize.height() / normalizedSide(fields.normalizedSize.height, 1080);
     QRectF crop(layout.crop.x * toSourceX, layout.crop.y * toSourceY, layout.crop.width * toSourceX,
                 layout.crop.height * toSourceY);
     double perPixelX = crop.width() / whole.width();

@@ -35,6 +35,10 @@ struct VideoFrameBackdrop {
     // `sourceSize` is the upright source frame's pixel size, which may differ from the instruction's normalized
     // size; the crop is scaled onto it.
     static VideoFrameBackdrop make(const VideoBackgroundCompositionInstruction::Fields& fields, QSize sourceSize);
+    // The size of a whole source picture whose crop lands on the picture's pixel rectangle one pixel to one: a
+    // source handed over at this size is copied into the frame rather than scaled. Empty when the source is turned
+    // before it is drawn.
+    static QSize pictureSizeDrawn(const VideoBackgroundCompositionInstruction::Fields& fields);
 };
 
 } // namespace Editor

@@ -42,7 +42,7 @@ std::size_t framesWithin(std::size_t bytes, std::size_t frameBytes, std::size_t 
 
 void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
                   const std::vector<Platform::MediaTime>& times, int workers, const VideoExportCancellationToken* token,
-                  ComposedFrames& out, AfterDrawing afterDrawing) {
+                  ComposedFrames& out) {
     auto decoded = std::make_shared<Platform::BoundedQueue<DecodedFrame>>(
         framesWithin(queueBytes, frames.sourceFrameBytes(), queueDepth));
     std::size_t workerBytes = frames.sourceFrameBytes() + outputFramesPerWorker * frames.outputFrameBytes();
@@ -64,14 +64,13 @@ void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
     bool plain = frames.isPlain();
     pipeline.startWorkers(
         "export.draw", workers,
-        [&frames, &out, decoded, plain, afterDrawing](int worker) {
+        [&frames, &out, decoded, plain](int worker) {
             // The first worker draws with the video composition's own compositor, the others with fresh ones.
             std::unique_ptr<VideoBackgroundCompositor> own;
             if (worker > 0 && !plain) own = std::make_unique<VideoBackgroundCompositor>();
             while (auto frame = decoded->pop()) {
                 ComposedFrame composed{{}, frames.unchangedPicture(frame->sources), frame->sources.time};
                 if (composed.picture.isNull()) composed.image = frames.compose(frame->sources, own.get());
-                if (afterDrawing) afterDrawing(frame->position, composed.image);
                 if (!out.push(frame->position, std::move(composed))) return;
             }
         },

@@ -39,17 +39,13 @@ public:
 // How many frames of `frameBytes` fit in `bytes`: at least one, at most `most`.
 std::size_t framesWithin(std::size_t bytes, std::size_t frameBytes, std::size_t most);
 
-// What a drawing worker does with each frame it drew before handing it on, given the frame's place in `times`; only
-// for frames that are drawn (`frames` made for BGRA).
-using AfterDrawing = std::function<void(std::int64_t position, const QImage& frame)>;
-
 // Starts the decoding stage and up to `workers` drawing workers (fewer for large frames) on `pipeline`, which feed
 // `out` the frame of each time in `times` and close it after the last; `out` is aborted when the pipeline fails. The
 // decoding stage throws VideoExportRendererError(exportCancelled) once `token` is set, seen before each frame; the
-// workers throw what `frames.compose` and `afterDrawing` throw. `frames`, `times` and `out` must outlive the pipeline's
+// workers throw what `frames.compose` throws. `frames`, `times` and `out` must outlive the pipeline's
 // stages.
 void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
                   const std::vector<Platform::MediaTime>& times, int workers, const VideoExportCancellationToken* token,
-                  ComposedFrames& out, AfterDrawing afterDrawing = {});
+                  ComposedFrames& out);
 
 } // namespace Editor::VideoExportRenderer

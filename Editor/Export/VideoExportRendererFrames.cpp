@@ -1,7 +1,9 @@
 #include "Editor/Export/VideoExportRendererFrames.h"
 
+#include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Compositor/VideoBackgroundCompositor.h"
 #include "Editor/Compositor/VideoCompositorError.h"
+#include "Editor/Compositor/VideoFrameBackdrop.h"
 #include "Editor/Compositor/VideoFrameLayout.h"
 
 #include <QPainter>
@@ -25,20 +27,57 @@ bool coversFrame(const QTransform& transform, QSize imageSize, QSize size) {
            drawn.bottom() > size.height() - 0.5;
 }
 
+// The layer's transform for a picture the decoder scaled from `storedSize` to `pictureSize`. A picture scaled to the
+// size it is drawn at is only moved, which copies it rather than filtering it once more.
+QTransform pictureTransform(const QTransform& stored, QSize storedSize, QSize pictureSize) {
+    if (storedSize == pictureSize || storedSize.isEmpty() || pictureSize.isEmpty()) return stored;
+    QTransform scaled = QTransform::fromScale(double(storedSize.width()) / pictureSize.width(),
+                                              double(storedSize.height()) / pictureSize.height()) *
+                        stored;
+    bool unscaled =
+        scaled.type() <= QTransform::TxScale && std::abs(scaled.m11() - 1) < 1e-9 && std::abs(scaled.m22() - 1) < 1e-9;
+    return unscaled ? QTransform::fromTranslate(scaled.dx(), scaled.dy()) : scaled;
+}
+
 QImage plainFrame(const PlainVideoLayer& layer, const VideoExportFrames::Sources& sources, QImage frame) {
-    const QImage* picture = nullptr;
+    const Platform::VideoFrameSource::Frame* picture = nullptr;
     for (const auto& source : sources.frames)
-        if (source.trackID == layer.trackID && !source.image.isNull()) picture = &source.image;
-    bool covered = picture && coversFrame(layer.transform, picture->size(), frame.size());
+        if (source.trackID == layer.trackID && !source.image.isNull()) picture = &source;
+    QTransform transform =
+        picture ? pictureTransform(layer.transform, picture->storedSize, picture->image.size()) : layer.transform;
+    bool covered = picture && coversFrame(transform, picture->image.size(), frame.size());
     if (!covered) frame.fill(Qt::black);
     if (!picture) return frame;
     QPainter painter(&frame);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // The picture replaces what a pooled frame held before rather than blending with it.
     if (covered) painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setTransform(layer.transform);
-    painter.drawImage(0, 0, *picture);
+    painter.setTransform(transform);
+    painter.drawImage(0, 0, picture->image);
     return frame;
+}
+
+// The stored size of the pictures a composition track plays, from its first piece of media.
+QSize storedSizeOf(const Platform::Composition& composition, int32_t trackID) {
+    for (const Platform::CompositionTrack* track : composition.tracks(Platform::AssetTrack::Kind::video)) {
+        if (track->trackID() != trackID) continue;
+        for (const auto& segment : track->segments()) {
+            const Platform::AssetTrack* source =
+                segment.isEmpty() ? nullptr : segment.asset->track(segment.sourceTrackID);
+            if (source)
+                return {int(std::lround(source->naturalSize.width)), int(std::lround(source->naturalSize.height))};
+        }
+    }
+    return {};
+}
+
+// Where the plain layer only scales and moves the picture, the size it draws the whole stored picture at.
+QSize plainDrawnSize(const PlainVideoLayer& layer, QSize storedSize) {
+    const QTransform& t = layer.transform;
+    if (storedSize.isEmpty() || t.type() > QTransform::TxScale || !(t.m11() > 0) || !(t.m22() > 0)) return {};
+    double width = storedSize.width() * t.m11(), height = storedSize.height() * t.m22();
+    if (!(width >= 1 && height >= 1)) return {};
+    return {int(std::lround(width)), int(std::lround(height))};
 }
 
 // Whether every frame is its source's picture as it is: drawn at its own size at the origin, with nothing over it.
@@ -52,12 +91,34 @@ VideoExportFrames::VideoExportFrames(const RenderContext& context, Platform::Vid
     : context_(context), showsSourceUnchanged_(pictures == Platform::VideoTrackDecoder::Pictures::yuvWherePossible &&
                                                showsSourceUnchanged(context)),
       source_(context.asset, showsSourceUnchanged_ ? pictures : Platform::VideoTrackDecoder::Pictures::bgra), pool_(2) {
+    if (context.plainLayer)
+        if (QSize drawn = plainDrawnSize(*context.plainLayer, storedSizeOf(context.asset, context.plainLayer->trackID));
+            !drawn.isEmpty())
+            plainDrawnSizes_[context.plainLayer->trackID] = drawn;
 }
 
 VideoExportFrames::~VideoExportFrames() = default;
 
 VideoExportFrames::Sources VideoExportFrames::sourcesAt(Platform::MediaTime time) {
-    return {time, source_.framesAt(time)};
+    return {time, source_.framesAt(time, drawnSizes(time))};
+}
+
+const Platform::VideoFrameSource::DrawnSizes& VideoExportFrames::drawnSizes(Platform::MediaTime time) {
+    if (context_.plainLayer) return plainDrawnSizes_;
+    auto instruction = context_.videoComposition.instruction(time);
+    auto* styled = dynamic_cast<const VideoBackgroundCompositionInstruction*>(instruction.get());
+    if (!styled) return noDrawnSizes_;
+    auto found = styledDrawnSizes_.find(styled);
+    if (found != styledDrawnSizes_.end()) return found->second;
+    // Each look the instruction may draw the screen with; the first to name a track sizes it.
+    Platform::VideoFrameSource::DrawnSizes sizes;
+    std::vector<const VideoBackgroundCompositionInstruction*> looks{styled};
+    for (const auto& [key, look] : styled->sourceInstructions)
+        if (look) looks.push_back(look.get());
+    for (const auto* look : looks)
+        if (QSize drawn = VideoFrameBackdrop::pictureSizeDrawn(look->fields()); !drawn.isEmpty())
+            sizes.try_emplace(look->fields().sourceTrackID, drawn);
+    return styledDrawnSizes_.emplace(styled, std::move(sizes)).first->second;
 }
 
 QImage VideoExportFrames::compose(const Sources& sources, VideoBackgroundCompositor* compositor) const {

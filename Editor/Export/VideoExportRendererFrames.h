@@ -18,6 +18,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -59,10 +60,17 @@ public:
     std::size_t sourceFrameBytes() const;
 
 private:
+    // The size each track's picture is drawn at for the output time, so the decoder converts it straight to that
+    // size rather than the compositor scaling it again.
+    const Platform::VideoFrameSource::DrawnSizes& drawnSizes(Platform::MediaTime time);
+
     const RenderContext& context_;
     bool showsSourceUnchanged_;
     Platform::VideoFrameSource source_;
     mutable Platform::PicturePool pool_;
+    Platform::VideoFrameSource::DrawnSizes plainDrawnSizes_, noDrawnSizes_;
+    // Kept by instruction; the context holds its instructions while the frames exist.
+    std::map<const VideoCompositionInstruction*, Platform::VideoFrameSource::DrawnSizes> styledDrawnSizes_;
 };
 
 // A frame's pixels lent to an encoder without a copy: the image stays alive as long as the buffer. A frame that is

@@ -103,14 +103,14 @@ Platform::GifPalette gatherFrames(const RenderContext& context, const std::vecto
     VideoExportFrames frames(context);
     ComposedFrames composed(frames.outputFrameBytes());
     Platform::Pipeline pipeline;
-    // Each worker sets its frames aside itself; only gathering the colours needs the frames' order.
-    auto setAside = [&spill, &destination](std::int64_t position, const QImage& frame) {
-        writingStep(destination, [&] { spill.write(position, lentPixels(frame)); });
-    };
-    startDrawing(pipeline, frames, times, gifDrawingWorkers(), token, composed, setAside);
+    startDrawing(pipeline, frames, times, gifDrawingWorkers(), token, composed);
+    // One thread sets the frames aside: writes to one file wait for each other in the kernel anyway, and several
+    // writers spin there on a processor each while one copies its frame.
     pipeline.start("gif.gather", [&] {
         for (std::int64_t i = 0; auto frame = composed.pop(); ++i) {
-            drawingStep([&] { builder->add(lentPixels(frame->image)); });
+            Platform::PixelBuffer pixels = lentPixels(frame->image);
+            writingStep(destination, [&] { spill.write(i, pixels); });
+            drawingStep([&] { builder->add(pixels); });
             report(i + 1);
         }
     });

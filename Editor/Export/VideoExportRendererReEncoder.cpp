@@ -26,9 +26,10 @@ using Platform::MediaTime;
 constexpr int audioChunkFrames = 8192;
 // How far the sound may run ahead of the picture, so the two interleave in the file.
 constexpr double audioLeadSeconds = 0.5;
-// The pictures x264 may hold at once: at 1080p four frame threads and a few frames of look-ahead, which keep a
-// 1080p export within 300 MB with the decoder and the drawing workers; fewer of both for larger frames.
-constexpr std::int64_t encoderPictureBytes = std::int64_t(64) << 20;
+// What x264 may hold at once: at 1080p three frame threads (22 MB each) and three frames of look-ahead (3 MB each),
+// which keep a 1080p export within 300 MB with the decoder and the drawing workers; a single thread and no look-ahead
+// for a 4K frame.
+constexpr std::int64_t encoderPictureBytes = std::int64_t(72) << 20;
 
 // Drawing a styled 1080p frame takes longer than decoding or encoding one: several workers draw at once, leaving
 // processors to the decoder and to x264.

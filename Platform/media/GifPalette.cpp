@@ -140,8 +140,11 @@ GifPalette::Builder::~Builder() = default;
 
 void GifPalette::Builder::add(const PixelBuffer& frame) {
     FramePtr input = lentFrame(frame, impl_->added++);
-    libav::checkCall("gather a frame's colours",
-                     [&] { return av_buffersrc_add_frame(impl_->graph.sources[0], input.get()); });
+    // Pushed through at once: a frame merely queued would wait, with every frame after it, until the palette is
+    // asked for, holding the whole clip in memory.
+    libav::checkCall("gather a frame's colours", [&] {
+        return av_buffersrc_add_frame_flags(impl_->graph.sources[0], input.get(), AV_BUFFERSRC_FLAG_PUSH);
+    });
 }
 
 GifPalette GifPalette::Builder::finish() {

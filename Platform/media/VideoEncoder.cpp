@@ -41,9 +41,14 @@ void forwardLog(void*, int level, const char* format, va_list arguments) {
     av_log(nullptr, libavLevel, "[x264] %s", line);
 }
 
-// What one picture in flight costs x264, per pixel: the picture, its reconstruction with the three half-pixel planes a
-// reference keeps, and the quarter-size planes of the look-ahead.
-constexpr double bytesPerPixelInFlight = 6;
+// What x264 holds per pixel of the picture, measured at 1080p: a frame thread its picture, the reconstruction with the
+// half-pixel planes a reference keeps and its analysis buffers; a frame of look-ahead its picture's quarter-size planes
+// and costs.
+constexpr double bytesPerPixelPerFrameThread = 10.6;
+constexpr double bytesPerPixelPerLookaheadFrame = 1.5;
+// Look-ahead x264 keeps however large the picture while its frame threads share what remains, so that the macroblock
+// tree still has frames to look at.
+constexpr int leastLookahead = 3;
 
 // The processors this process may run on, as x264 counts them for its own thread count.
 int usableProcessors() {
@@ -53,19 +58,21 @@ int usableProcessors() {
     return std::max(1, CPU_COUNT(&set));
 }
 
-// Each frame thread and each frame of look-ahead holds a picture: for a large picture both shrink until the pictures
-// fit the bound, frame threads first, as they keep the processors busy.
+// Frame threads and frames of look-ahead hold memory in proportion to the picture: for a large picture both shrink
+// until they fit the bound, frame threads first, as they keep the processors busy, but never below a little
+// look-ahead while a second thread would not fit.
 void boundPicturesInFlight(x264_param_t& p, const VideoEncoder::Settings& settings) {
     if (settings.pictureBytesInFlight <= 0) return;
-    double pictureBytes = bytesPerPixelInFlight * settings.width * settings.height;
-    int fits = std::max(1, int(double(settings.pictureBytesInFlight) / pictureBytes));
-    // x264's own choice: half as many frame threads again as processors, each with a picture in the look-ahead
-    // queue besides its own.
+    double pixels = double(settings.width) * settings.height;
+    double threadBytes = bytesPerPixelPerFrameThread * pixels, lookaheadBytes = bytesPerPixelPerLookaheadFrame * pixels;
+    auto bound = double(settings.pictureBytesInFlight);
+    // x264's own choice: half as many frame threads again as processors.
     int processors = usableProcessors();
     int threads = settings.threads > 0 ? settings.threads : (processors * 3 + 1) / 2;
-    if (fits >= 2 * threads + p.rc.i_lookahead) return;
-    p.i_threads = std::clamp((fits + 1) / 2, 1, threads);
-    p.rc.i_lookahead = std::clamp(fits - p.i_threads, 0, p.rc.i_lookahead);
+    if (threads * threadBytes + p.rc.i_lookahead * lookaheadBytes <= bound) return;
+    int lookahead = std::min(leastLookahead, p.rc.i_lookahead);
+    p.i_threads = std::clamp(int((bound - lookahead * lookaheadBytes) / threadBytes), 1, threads);
+    p.rc.i_lookahead = std::clamp(int((bound - p.i_threads * threadBytes) / lookaheadBytes), 0, p.rc.i_lookahead);
     p.i_sync_lookahead = 0;
     if (p.rc.i_lookahead == 0) p.rc.b_mb_tree = 0;
 }

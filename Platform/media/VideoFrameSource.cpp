@@ -42,7 +42,7 @@ VideoFrameSource::VideoFrameSource(Composition composition, VideoTrackDecoder::P
 
 VideoFrameSource::~VideoFrameSource() = default;
 
-std::vector<VideoFrameSource::Frame> VideoFrameSource::framesAt(MediaTime time) {
+std::vector<VideoFrameSource::Frame> VideoFrameSource::framesAt(MediaTime time, const DrawnSizes& drawnSizes) {
     std::vector<Frame> frames;
     double seconds = time.seconds();
     for (const CompositionTrack& track : impl_->composition.tracks()) {
@@ -51,8 +51,11 @@ std::vector<VideoFrameSource::Frame> VideoFrameSource::framesAt(MediaTime time) 
         if (!segment || segment->isEmpty()) continue;
         VideoTrackDecoder* decoder = impl_->decoderFor(*segment);
         if (!decoder) continue;
-        if (auto picture = decoder->frameAt(segment->sourceSeconds(seconds)))
-            frames.push_back({track.trackID(), std::move(picture->image), std::move(picture->yuv), picture->seconds});
+        auto drawn = drawnSizes.find(track.trackID());
+        QSize drawnSize = drawn == drawnSizes.end() ? QSize() : drawn->second;
+        if (auto picture = decoder->frameAt(segment->sourceSeconds(seconds), drawnSize))
+            frames.push_back({track.trackID(), std::move(picture->image), std::move(picture->yuv), picture->seconds,
+                              picture->storedSize});
     }
     return frames;
 }

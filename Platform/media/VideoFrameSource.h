@@ -23,6 +23,7 @@
 
 #include <QImage>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -32,10 +33,15 @@ class VideoFrameSource {
 public:
     struct Frame {
         int trackID = 0;      // the composition track
-        QImage image;         // 32-bit BGRA in memory (QImage::Format_RGB32), as stored; null when `yuv` is set
+        QImage image;         // 32-bit BGRA in memory (QImage::Format_RGB32), as stored or scaled down to the size
+                              // it is drawn at; null when `yuv` is set
         YuvPicture yuv;       // the decoder's own picture, only when asked for and possible
         double sourceSeconds; // the frame's own presentation time in its source
+        QSize storedSize;     // the picture's size as stored, which `image` may be smaller than
     };
+
+    // By composition track id, the size a caller draws each track's whole picture at.
+    using DrawnSizes = std::map<int, QSize>;
 
     // With `yuvWherePossible`, a frame the decoder holds as BT.709 YUV 4:2:0 comes as it is, in `yuv`.
     explicit VideoFrameSource(Composition composition,
@@ -45,8 +51,9 @@ public:
     VideoFrameSource& operator=(const VideoFrameSource&) = delete;
 
     // The frames of every video track that has media at `time`, in track order. A source that cannot be read or
-    // decoded gives no frame for its track. Throws only std::bad_alloc.
-    std::vector<Frame> framesAt(MediaTime time);
+    // decoded gives no frame for its track. A track in `drawnSizes` that is stored larger than its size there comes
+    // scaled down to it, in the pass that converts it. Throws only std::bad_alloc.
+    std::vector<Frame> framesAt(MediaTime time, const DrawnSizes& drawnSizes = {});
 
     const Composition& composition() const;
 

@@ -54,12 +54,13 @@ struct VideoTrackDecoder::Impl {
     CodecContextPtr decoder;
     ScalerPtr scaler;
     int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
+    QSize scalerTarget;
     PacketPtr packet = allocatePacket();
     FramePtr current;  // the latest frame at or before the last time asked for
     FramePtr upcoming; // the frame after it; its time is past the last time asked for
     double currentTime = 0, upcomingTime = 0;
     PicturePool picturePool{1};
-    QImage currentImage;   // `current` converted, once it was asked for
+    QImage currentImage;   // `current` converted, once it was asked for, at the size asked for
     YuvPicture currentYuv; // `current` shared as it is, once it was asked for
     Pictures pictures;
     bool ended = false;
@@ -151,7 +152,7 @@ struct VideoTrackDecoder::Impl {
         if (upcoming) upcomingTime = timeOf(*upcoming);
     }
 
-    std::optional<Picture> frameAt(double seconds) {
+    std::optional<Picture> frameAt(double seconds, QSize drawnSize) {
         if (!current && !upcoming && !ended) {
             upcoming = nextFrame();
             if (upcoming) upcomingTime = timeOf(*upcoming);
@@ -168,29 +169,40 @@ struct VideoTrackDecoder::Impl {
         if (!current && upcoming) advance();
         if (!current) return std::nullopt;
         if (pictures == Pictures::yuvWherePossible && currentYuv.isNull()) currentYuv = YuvPicture::sharing(*current);
-        if (!currentYuv.isNull()) return Picture{QImage(), currentYuv, currentTime};
-        if (currentImage.isNull()) currentImage = convert(*current);
-        return Picture{currentImage, {}, currentTime};
+        QSize stored(current->width, current->height);
+        if (!currentYuv.isNull()) return Picture{QImage(), currentYuv, currentTime, stored};
+        QSize size = pictureSize(stored, drawnSize);
+        if (currentImage.isNull() || currentImage.size() != size) currentImage = convert(*current, size);
+        return Picture{currentImage, {}, currentTime, stored};
     }
 
-    QImage convert(const AVFrame& frame) {
-        if (frame.width <= 0 || frame.height <= 0) return {};
-        if (!scaler || scalerWidth != frame.width || scalerHeight != frame.height || scalerFormat != frame.format)
-            makeScaler(frame);
+    // Only ever smaller: a picture drawn larger than stored gains nothing from being converted larger.
+    static QSize pictureSize(QSize stored, QSize drawn) {
+        if (drawn.width() <= 0 || drawn.height() <= 0 || drawn.width() > stored.width() ||
+            drawn.height() > stored.height())
+            return stored;
+        return drawn;
+    }
+
+    QImage convert(const AVFrame& frame, QSize size) {
+        if (frame.width <= 0 || frame.height <= 0 || size.isEmpty()) return {};
+        if (!scaler || scalerWidth != frame.width || scalerHeight != frame.height || scalerFormat != frame.format ||
+            scalerTarget != size)
+            makeScaler(frame, size);
         if (!scaler) return {};
         int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(frame.colorspace);
         int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
         sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colorspace), fullRange,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-        auto pictureBytes = std::size_t(frame.width) * std::size_t(frame.height) * 4;
+        auto pictureBytes = std::size_t(size.width()) * std::size_t(size.height()) * 4;
         picturePool.keep(std::clamp<std::size_t>(keptPictureBytes / pictureBytes, 1, 4));
-        QImage image = picturePool.take(QSize(frame.width, frame.height), QImage::Format_RGB32);
+        QImage image = picturePool.take(size, QImage::Format_RGB32);
         if (image.isNull()) throw std::bad_alloc();
         // The image's own memory is the destination: the reference lent to the scaler frees nothing.
         FramePtr target = allocateFrame();
         target->format = AV_PIX_FMT_BGRA;
-        target->width = frame.width;
-        target->height = frame.height;
+        target->width = size.width();
+        target->height = size.height();
         target->data[0] = image.bits();
         target->linesize[0] = int(image.bytesPerLine());
         target->buf[0] = av_buffer_create(
@@ -201,16 +213,18 @@ struct VideoTrackDecoder::Impl {
     }
 
     // Conversion runs on slices of the frame at once: a large frame converted on one thread holds up whoever
-    // waits for the decoder.
-    void makeScaler(const AVFrame& frame) {
+    // waits for the decoder. A picture wanted smaller is scaled in the same pass, filtered over the source pixels
+    // each output pixel covers, which is sharper than scaling the converted picture again afterwards and saves
+    // converting pixels that are then thrown away.
+    void makeScaler(const AVFrame& frame, QSize size) {
         scaler.reset(sws_alloc_context());
         if (!scaler) return;
         SwsContext* context = scaler.get();
         av_opt_set_int(context, "srcw", frame.width, 0);
         av_opt_set_int(context, "srch", frame.height, 0);
         av_opt_set_int(context, "src_format", frame.format, 0);
-        av_opt_set_int(context, "dstw", frame.width, 0);
-        av_opt_set_int(context, "dsth", frame.height, 0);
+        av_opt_set_int(context, "dstw", size.width(), 0);
+        av_opt_set_int(context, "dsth", size.height(), 0);
         av_opt_set_int(context, "dst_format", AV_PIX_FMT_BGRA, 0);
         av_opt_set_int(context, "sws_flags", SWS_BILINEAR, 0);
         av_opt_set_int(context, "threads", conversionThreads(frame), 0);
@@ -218,6 +232,7 @@ struct VideoTrackDecoder::Impl {
         scalerWidth = frame.width;
         scalerHeight = frame.height;
         scalerFormat = frame.format;
+        scalerTarget = size;
     }
 };
 
@@ -226,7 +241,9 @@ VideoTrackDecoder::VideoTrackDecoder(const std::filesystem::path& file, int stre
     : impl_(std::make_unique<Impl>(file, streamIndex, nominalFrameRate, pictures)) {}
 VideoTrackDecoder::~VideoTrackDecoder() = default;
 
-std::optional<VideoTrackDecoder::Picture> VideoTrackDecoder::frameAt(double seconds) { return impl_->frameAt(seconds); }
+std::optional<VideoTrackDecoder::Picture> VideoTrackDecoder::frameAt(double seconds, QSize drawnSize) {
+    return impl_->frameAt(seconds, drawnSize);
+}
 std::int64_t VideoTrackDecoder::packetsDecoded() const { return impl_->packets; }
 std::int64_t VideoTrackDecoder::seeks() const { return impl_->seekCount; }
 

@@ -18,9 +18,10 @@ namespace Platform {
 class VideoTrackDecoder {
 public:
     struct Picture {
-        QImage image;   // BGRA, as stored; null when `yuv` holds the picture
+        QImage image;   // BGRA, as stored or smaller (see `frameAt`); null when `yuv` holds the picture
         YuvPicture yuv; // the decoder's own picture, when it was wanted and is BT.709 YUV 4:2:0
         double seconds = 0;
+        QSize storedSize; // the picture's size as stored in the file
     };
 
     // Which form a caller wants its pictures in: BGRA always, or the decoder's own YUV where a picture is in a form
@@ -36,8 +37,10 @@ public:
     VideoTrackDecoder& operator=(const VideoTrackDecoder&) = delete;
 
     // The latest frame at or before `seconds`, or just late for it (see the constructor); the first frame when
-    // there is none before; nullopt when the track gives no frame at all.
-    std::optional<Picture> frameAt(double seconds);
+    // there is none before; nullopt when the track gives no frame at all. With `drawnSize`, the size the caller
+    // draws the whole picture at, a BGRA picture stored larger both ways comes scaled to it in the pass that converts
+    // it; any other comes as stored.
+    std::optional<Picture> frameAt(double seconds, QSize drawnSize = {});
 
     // How many packets were sent to the decoder and how many seeks were made, for tests and benchmarks.
     std::int64_t packetsDecoded() const;

@@ -2,6 +2,7 @@
 #include "Editor/Look/BackgroundPresets.h"
 #include "Platform/Async.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/RgbPixels.h"
 
 #include <gtest/gtest.h>
 
@@ -76,5 +77,44 @@ TEST(VideoExportFrames, APictureUsedAgainShowsOnlyItsOwnFrame) {
             frame.fill(QColor(255, 0, 255)); // what the next frame's picture starts from
         }
         EXPECT_GT(reused, 0) << "no picture was used again";
+    }
+}
+
+// The decoder hands each picture over already scaled to the size it is drawn at. The frames must look as they did
+// when the full-size picture was scaled while drawing: the styled road at the take's size (the padding shrinks the
+// picture), at a size of its own and in a zoom, and the plain road scaled to fill the frame and with black bars.
+TEST(VideoExportFrames, APictureScaledByTheDecoderDrawsAsTheFullSizePictureDid) {
+    struct Case {
+        const char* name;
+        VideoExportOptions options;
+        double seconds;
+    };
+    VideoExportOptions styledSmaller = styled();
+    styledSmaller.resolution = VideoExportResolution::custom;
+    styledSmaller.customOutputSize = Size{640, 360};
+    const auto& fixture = TestSupport::editorFixture();
+    for (const Case& c : {Case{"styled", styled(), 0.5}, Case{"styled, smaller", styledSmaller, 0.5},
+                          Case{"styled, zoomed", styled(), 1.5}, Case{"plain, scaled", plainAt({480, 270}), 0.5},
+                          Case{"plain, with bars", plainAt({480, 480}), 0.5}}) {
+        SCOPED_TRACE(c.name);
+        RenderContext context =
+            Platform::blockOn(makeRenderContext(fixture.screenVideo, c.options, zoomFromOneSecond()));
+        auto time = Platform::MediaTime::makeWithSeconds(c.seconds, 600);
+        VideoExportFrames frames(context);
+        VideoExportFrames::Sources sources = frames.sourcesAt(time);
+        ASSERT_EQ(sources.frames.size(), 1u);
+        const auto& scaled = sources.frames.front();
+        EXPECT_LT(scaled.image.width(), scaled.storedSize.width()) << "the decoder did not scale the picture";
+        QImage drawn = frames.compose(sources);
+
+        // The same frame drawn from the picture at its stored size.
+        Platform::VideoFrameSource fullSize(context.asset);
+        VideoExportFrames::Sources stored{time, fullSize.framesAt(time)};
+        ASSERT_EQ(stored.frames.front().image.size(), scaled.storedSize);
+        QImage expected = frames.compose(stored);
+
+        double match = TestSupport::psnr(TestSupport::rgbOf(drawn), TestSupport::rgbOf(expected));
+        EXPECT_GE(match, 38);
+        RecordProperty(std::string("psnr ") + c.name, std::to_string(match));
     }
 }

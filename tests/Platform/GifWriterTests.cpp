@@ -44,3 +44,16 @@ TEST(GifWriter, LoopCountAndPerFrameDelaysReadBack) {
               "");
     EXPECT_EQ(frames, "4\n");
 }
+
+// Gathering the palette keeps colours, not frames: each frame is let go once added, so a long clip's palette costs
+// no more memory than a short one's, and the frame's memory can be used again for the next.
+TEST(GifPalette, TheBuilderLetsEachFrameGoOnceAdded) {
+    Platform::GifPalette::Builder builder(64, 48);
+    for (unsigned i = 0; i < 3; ++i) {
+        Platform::PixelBuffer frame = TestSupport::noiseFrame(64, 48, i);
+        builder.add(frame);
+        EXPECT_EQ(frame.bytes.use_count(), 1) << "frame " << i << " is still held";
+    }
+    Platform::GifPalette palette = builder.finish();
+    EXPECT_EQ(palette.width(), 64);
+}
