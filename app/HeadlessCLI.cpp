@@ -13,7 +13,6 @@
 #include "app/TaskRunner.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 
 #include <clocale>
 #include <cstdio>
@@ -32,19 +31,23 @@ void printUsageError(const std::string& message) {
     std::fprintf(stderr, "pallimor: %s\n%s\n", message.c_str(), RecordOptions::usageText());
 }
 
-// Pauses the take `after` seconds into its recording and resumes it `length` seconds later.
-QCoro::Task<void> pauseSchedule(QPointer<RecordingCoordinator> coordinator, double after, double length) {
-    auto waiting = Platform::sleepForNanoseconds(Platform::truncatedNanoseconds(after));
-    co_await std::move(waiting);
-    if (!coordinator) co_return;
-    coordinator->pause();
-    std::fprintf(stderr, "pallimor: paused at %ss for %ss\n", Platform::doubleDescription(after).c_str(),
-                 Platform::doubleDescription(length).c_str());
-    auto pausing = Platform::sleepForNanoseconds(Platform::truncatedNanoseconds(length));
-    co_await std::move(pausing);
-    if (!coordinator) co_return;
-    coordinator->resume();
-    std::fputs("pallimor: resumed\n", stderr);
+// Pauses the take `after` seconds into its recording and resumes it `length` seconds later. The timers are the take's
+// own children, not a detached coroutine's sleep: a take that ends first, as at a length limit reached while paused,
+// takes them with it, where the coroutine would stay suspended on its timer for ever.
+void schedulePause(RecordingCoordinator* take, double after, double length) {
+    auto* pausing = new Platform::OneShotTimer(take);
+    auto* resuming = new Platform::OneShotTimer(take);
+    QObject::connect(pausing, &Platform::OneShotTimer::expired, take, [take, resuming, after, length] {
+        take->pause();
+        std::fprintf(stderr, "pallimor: paused at %ss for %ss\n", Platform::doubleDescription(after).c_str(),
+                     Platform::doubleDescription(length).c_str());
+        resuming->start(Platform::truncatedNanoseconds(length));
+    });
+    QObject::connect(resuming, &Platform::OneShotTimer::expired, take, [take] {
+        take->resume();
+        std::fputs("pallimor: resumed\n", stderr);
+    });
+    pausing->start(Platform::truncatedNanoseconds(after));
 }
 
 QCoro::Task<int> recordTake(RecordOptions options, CaptureEngine::ScreenCapturerFactory capturerFactory) {
@@ -62,7 +65,7 @@ QCoro::Task<int> recordTake(RecordOptions options, CaptureEngine::ScreenCapturer
             (phase == RecordingCoordinator::Phase::recording || phase == RecordingCoordinator::Phase::paused))
             detach(take->stop());
         if (phase == RecordingCoordinator::Phase::recording && std::exchange(*pausePending, false))
-            detach(pauseSchedule(take, pauseAfter, pauseLength));
+            schedulePause(take, pauseAfter, pauseLength);
     };
     StopSignals stopSignals([take, stopRequested, followPhase] {
         std::fputs("pallimor: stopping \u2014 press Ctrl-C again to quit at once\n", stderr);

@@ -25,6 +25,7 @@ struct FakeBench {
     explicit FakeBench(PermissionState screen = PermissionState::granted, std::string refusal = {})
         : bench(dependencies(screen, std::move(refusal))) {
         bench.model->selectDisplay(1);
+        QObject::connect(bench.model.get(), &App::RecorderModel::takeHandled, [this] { ++takesHandled; });
     }
     App::RecorderModel::Dependencies dependencies(PermissionState screen, std::string refusal) {
         App::RecorderModel::Dependencies dependencies;
@@ -45,6 +46,8 @@ struct FakeBench {
 
     TestSupport::CaptureScript script;
     RecorderTest::Bench bench;
+    // A take still in flight when the bench goes leaves its coroutines waiting at exit: cases wait for this.
+    int takesHandled = 0;
 };
 
 // Each way a press can be refused, driven through the model: the alert's texts and buttons.
@@ -68,6 +71,7 @@ TEST(RecorderModelStart, EachRefusedStartShowsItsAlert) {
         bench.model().toggleRecord();
         record({"The last recording is still being saved", "Wait a moment for it to finish", {"OK"}}, bench);
         bench.script.stopGate.open();
+        ASSERT_TRUE(pumpUntil([&] { return bench.takesHandled == 1; }));
     }
     { // a take already running when the area is chosen
         FakeBench bench;
@@ -79,6 +83,8 @@ TEST(RecorderModelStart, EachRefusedStartShowsItsAlert) {
         bench.startTake();
         bench.surfaces().areaGate.open();
         record({"A recording is already running", "Stop the current recording", {"OK"}}, bench);
+        bench.model().toggleRecord();
+        ASSERT_TRUE(pumpUntil([&] { return bench.takesHandled == 1; }));
     }
     { // the screen cannot be recorded in this session
         FakeBench bench(PermissionState::notDetermined, Platform::ScreenAccess::waylandText);

@@ -85,8 +85,8 @@ TEST(MediaAsset, AQuarterTurnedPictureShowsUpright) {
 // A take whose screen stood still for 5 of its 8 s writes a frame a second meanwhile: its nominal rate is still the 30
 // it was recorded at, while its average is far lower.
 TEST(MediaAsset, AVariableRateTakeTellsItsRecordedRateFromItsAverage) {
-    const AssetTrack& video =
-        *Asset::open(TestSupport::stillThenMovingTake().path)->firstTrack(AssetTrack::Kind::video);
+    auto asset = Asset::open(TestSupport::stillThenMovingTake().path);
+    const AssetTrack& video = *asset->firstTrack(AssetTrack::Kind::video);
     EXPECT_NEAR(video.nominalFrameRate, 30, 0.01);
     EXPECT_NEAR(video.averageFrameRate, 95 / 8.0, 0.5);
 }
