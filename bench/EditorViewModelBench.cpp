@@ -12,6 +12,10 @@
 // (the preview rebuild, the loaders) finishes on the pool and later turns of the loop; the iteration waits for that
 // before the next edit.
 //
+// The first play starts as soon as the styled preview is installed, well before a person would press play. To
+// measure a first play after a person's look at the editor instead, give the pause in milliseconds:
+//   PALLIMOR_BENCH_FIRST_PLAY_AFTER_MS=3000
+//
 // Needs a sound server (the player's clock is the sound):
 //   scripts/test-env build/bench/EditorViewModelBench
 
@@ -33,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +125,8 @@ void StyledFixturePlayback(benchmark::State& state) {
     App::EditorPlayerView view(model->player());
     view.resize(960, 540);
     view.show();
+    if (const char* pause = std::getenv("PALLIMOR_BENCH_FIRST_PLAY_AFTER_MS"))
+        pumpUntil([] { return false; }, std::atoi(pause));
 
     constexpr int plays = 10;
     double played = 0;
