@@ -160,15 +160,9 @@ void PlayerAudioWorker::useItem(const std::shared_ptr<const PlayerItem>& item) {
 void PlayerAudioWorker::openIdleOutput() {
     if (lastStream_ && !lastStream_->hasFailed()) return;
     lastStream_.reset();
-    auto stream =
+    // Connected, even with nothing written yet, the stream keeps the output at its playing pace.
+    lastStream_ =
         std::make_shared<AudioOutputStream>(AudioRenderer::sampleRate, AudioRenderer::channels, bufferMilliseconds);
-    // A stream that never plays leaves a sleeping output asleep. Half the buffer of silence fits at once, so this
-    // does not wait for the output, and started, it wakes the output to its playing pace.
-    std::vector<float> silence(
-        std::size_t(AudioRenderer::sampleRate / 1000 * bufferMilliseconds / 2) * AudioRenderer::channels, 0.0f);
-    stream->write(silence.data(), std::int64_t(silence.size() / AudioRenderer::channels));
-    stream->finish({});
-    lastStream_ = std::move(stream);
 }
 
 void PlayerAudioWorker::writeAll(AudioOutputStream& stream, const std::vector<float>& samples) {
