@@ -3,12 +3,18 @@
 // Playback: the shared editor fixture with the styled look (a gradient background, so every frame is composed:
 // padding, corners, shadow) played through the view model into the editor's player view for 60 s (ten plays of
 // its 6 s), with the process held to two cores. Every picture the view is handed is counted; a dropped picture is
-// a frame time of the 30 fps grid that was never shown.
+// a frame time of the 30 fps grid that was never shown. Each play reports where its drops fall (per second of the
+// item), how long the first picture took after play was pressed, the process's CPU time per picture and how long
+// its threads waited for a core: on a shared machine the wait says how much of a drop was the machine's.
 //
 // The after-edit fan-out: a one-hour recording cut into 1,000 clips; each iteration makes one edit (a speed change
 // of one clip, then back) and times `afterEdit` alone, until it returns to the event loop. Everything it starts
 // (the preview rebuild, the loaders) finishes on the pool and later turns of the loop; the iteration waits for that
 // before the next edit.
+//
+// The first play starts as soon as the styled preview is installed, well before a person would press play. To
+// measure a first play after a person's look at the editor instead, give the pause in milliseconds:
+//   PALLIMOR_BENCH_FIRST_PLAY_AFTER_MS=3000
 //
 // Needs a sound server (the player's clock is the sound):
 //   scripts/test-env build/bench/EditorViewModelBench
@@ -17,6 +23,7 @@
 #include "app/UI/Editor/EditorViewModel.h"
 
 #include "Platform/Async.h"
+#include "bench/CpuTime.h"
 #include "tests/Editor/TimelineTestSupport.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FfmpegTool.h"
@@ -24,12 +31,15 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <sched.h>
 #include <set>
@@ -38,12 +48,16 @@ namespace {
 
 using App::EditorViewModel;
 
+// Waits in the event loop as the application does, rather than spinning: a spinning main thread would take one
+// of the two cores the playback is held to. The timer only bounds each wait, for the deadline.
 bool pumpUntil(const std::function<bool()>& done, int milliseconds) {
     QElapsedTimer timer;
     timer.start();
+    QTimer wake;
+    wake.start(10);
     while (!done()) {
         if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -64,6 +78,19 @@ double threadRunQueueMilliseconds() {
     double waiting = 0;
     if (!(stats >> running >> waiting)) return 0;
     return waiting / 1e6;
+}
+
+// The same wait summed over every thread of the process: the player's workers as well as the main thread.
+double processRunQueueMilliseconds() {
+    double waiting = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream stats(task.path() / "schedstat");
+        double running = 0;
+        double waited = 0;
+        if (stats >> running >> waited) waiting += waited / 1e6;
+    }
+    return waiting;
 }
 
 std::string loadAverage() {
@@ -98,39 +125,67 @@ void StyledFixturePlayback(benchmark::State& state) {
     App::EditorPlayerView view(model->player());
     view.resize(960, 540);
     view.show();
+    if (const char* pause = std::getenv("PALLIMOR_BENCH_FIRST_PLAY_AFTER_MS"))
+        pumpUntil([] { return false; }, std::atoi(pause));
 
     constexpr int plays = 10;
     double played = 0;
     long shown = 0;
     long dropped = 0;
+    long droppedInFirstSecond = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
         for (int play = 0; play < plays; ++play) {
             std::set<long> frames;
+            QElapsedTimer sincePlay;
+            double firstPictureMilliseconds = -1;
             auto connection =
-                QObject::connect(&view, &App::EditorPlayerView::pictureShown, &view,
-                                 [&](Platform::MediaTime t) { frames.insert(std::lround(t.seconds() * 30)); });
+                QObject::connect(&view, &App::EditorPlayerView::pictureShown, &view, [&](Platform::MediaTime t) {
+                    if (firstPictureMilliseconds < 0) firstPictureMilliseconds = double(sincePlay.nsecsElapsed()) / 1e6;
+                    frames.insert(std::lround(t.seconds() * 30));
+                });
             model->seek(0);
+            double cpuBefore = Bench::ownCpuSeconds();
+            double waitBefore = processRunQueueMilliseconds();
+            sincePlay.start();
             model->togglePlay();
             pumpUntil([&] { return !model->isPlaying(); }, 30000);
+            double wall = double(sincePlay.nsecsElapsed()) / 1e9;
+            double cpu = Bench::ownCpuSeconds() - cpuBefore;
+            double wait = (processRunQueueMilliseconds() - waitBefore) / 1e3;
             QObject::disconnect(connection);
             long expected = std::lround(model->timelineLength() * 30);
             played += model->timelineLength();
             shown += static_cast<long>(frames.size());
+            cpuSeconds += cpu;
             // The frame at the very end is the item's end, not a picture of its own.
             std::string missing;
+            std::vector<int> perSecond(static_cast<std::size_t>((expected + 29) / 30), 0);
             for (long frame = 0; frame < expected; ++frame) {
                 if (frames.count(frame)) continue;
                 ++dropped;
+                ++perSecond[static_cast<std::size_t>(frame / 30)];
                 missing += " " + std::to_string(frame);
             }
-            std::printf("play %d: %zu pictures, missing frames:%s\n", play + 1, frames.size(), missing.c_str());
+            if (!perSecond.empty()) droppedInFirstSecond += perSecond.front();
+            std::string bySecond;
+            for (int count : perSecond) bySecond += " " + std::to_string(count);
+            std::printf("play %d: %zu pictures, first after %.0f ms, dropped per second:%s; %.1f s wall, CPU %.2f ms "
+                        "per picture, threads waited %.2f s for a core (load %s); missing frames:%s\n",
+                        play + 1, frames.size(), firstPictureMilliseconds, bySecond.c_str(), wall,
+                        frames.empty() ? 0.0 : cpu * 1e3 / double(frames.size()), wait, loadAverage().c_str(),
+                        missing.c_str());
         }
     }
     state.counters["played_s"] = played;
     state.counters["shown"] = static_cast<double>(shown);
     state.counters["dropped"] = static_cast<double>(dropped);
-    std::printf("styled playback on 2 cores: %.1f s played, %ld pictures shown, %ld dropped (load %s)\n", played, shown,
-                dropped, loadAverage().c_str());
+    state.counters["dropped_first_s"] = static_cast<double>(droppedInFirstSecond);
+    state.counters["cpu_ms_per_picture"] = shown ? cpuSeconds * 1e3 / double(shown) : 0.0;
+    std::printf("styled playback on 2 cores: %.1f s played, %ld pictures shown, %ld dropped (%ld in the first second "
+                "of a play), CPU %.2f ms per picture (load %s)\n",
+                played, shown, dropped, droppedInFirstSecond, shown ? cpuSeconds * 1e3 / double(shown) : 0.0,
+                loadAverage().c_str());
 }
 BENCHMARK(StyledFixturePlayback)->Iterations(1)->Unit(benchmark::kSecond);
 

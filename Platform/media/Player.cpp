@@ -72,6 +72,7 @@ void Player::replaceCurrentItem(std::shared_ptr<const PlayerItem> item) {
     itemGeneration_ = generation_ + 1;
     error_ = nullptr;
     setStatus(Status::unknown);
+    prepareOutput();
     if (!item_) {
         ++generation_;
         position_ = lastClock_ = MediaTime::zero();
@@ -112,6 +113,18 @@ void Player::setRate(double rate) {
 void Player::setMuted(bool muted) {
     muted_ = muted;
     audio_->setMuted(muted);
+}
+
+void Player::setKeepsOutputReady(bool ready) {
+    keepsOutputReady_ = ready;
+    prepareOutput();
+}
+
+void Player::prepareOutput() {
+    if (keepsOutputReady_ && item_ && item_->hasAudio())
+        audio_->prepare(item_);
+    else
+        audio_->release();
 }
 
 MediaTime Player::currentTime() const { return rate_ > 0 && item_ ? clockNow() : position_; }

@@ -69,6 +69,12 @@ public:
     // Plays the item's sound as silence, or as it is again; the clock and the pictures go on either way.
     void setMuted(bool muted);
     bool isMuted() const { return muted_; }
+    // For a player that is about to be played (an editor's preview): while set, each item with sound gets its
+    // sound output opened (silent) and its sound renderer built as it is set, off this thread, and the output is
+    // kept open between plays however long the player idles, so that the first play starts at once, as later
+    // ones do. Unsetting it, or destroying the player, gives the output back. Off by default: the output then
+    // opens as play starts and closes a few seconds after playing stops.
+    void setKeepsOutputReady(bool ready);
 
     // The item time now: where the clock is while playing, else where the player stands.
     MediaTime currentTime() const;
@@ -115,6 +121,7 @@ private:
     void finishItem();
     void fail(std::uint64_t generation, std::exception_ptr error);
     void setStatus(Status status);
+    void prepareOutput();
     MediaTime snap(MediaTime time, MediaTime before, MediaTime after) const;
 
     std::shared_ptr<const PlayerItem> item_;
@@ -122,6 +129,7 @@ private:
     std::exception_ptr error_;
     double rate_ = 0;
     bool muted_ = false;
+    bool keepsOutputReady_ = false;
     std::uint64_t generation_ = 0;
     std::uint64_t itemGeneration_ = 0; // the generation at which the item was set
     // Where the player stands when not playing, and where the current run started when playing.

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace Platform {
 namespace {
@@ -66,6 +67,24 @@ void PlayerAudioWorker::stop() {
     if (previous && previous->stream) previous->stream->interrupt();
 }
 
+void PlayerAudioWorker::prepare(std::shared_ptr<const PlayerItem> item) {
+    {
+        std::lock_guard lock(mutex_);
+        preparing_ = std::move(item);
+        holdsOutput_ = true;
+    }
+    wake_.notify_all();
+}
+
+void PlayerAudioWorker::release() {
+    {
+        std::lock_guard lock(mutex_);
+        preparing_.reset();
+        holdsOutput_ = false;
+    }
+    wake_.notify_all();
+}
+
 std::optional<MediaTime> PlayerAudioWorker::heardTime(std::uint64_t generation) const {
     std::shared_ptr<Output> output;
     {
@@ -88,32 +107,62 @@ void PlayerAudioWorker::loop() {
     raiseCurrentThreadPriority();
     for (;;) {
         Run run;
+        std::shared_ptr<const PlayerItem> preparing;
         std::shared_ptr<AudioOutputStream> idle; // closed outside the lock
         {
             std::unique_lock lock(mutex_);
-            auto called = [this] { return quit_ || pending_.has_value(); };
-            bool woken = true;
-            if (lastStream_)
-                woken = wake_.wait_for(lock, std::chrono::seconds(keepOutputSeconds), called);
-            else
-                wake_.wait(lock, called);
-            if (quit_) return;
-            if (!woken) {
-                idle = std::move(lastStream_);
-                continue;
+            auto called = [this] { return quit_ || pending_.has_value() || preparing_ != nullptr; };
+            if (lastStream_ && !holdsOutput_) {
+                if (!wake_.wait_for(lock, std::chrono::seconds(keepOutputSeconds), called)) {
+                    idle = std::move(lastStream_);
+                    continue;
+                }
+            } else {
+                // A release wakes this wait too, so that the held stream's idle time starts counting.
+                wake_.wait(lock, [&] { return called() || (lastStream_ && !holdsOutput_); });
+                if (!called()) continue;
             }
-            run = std::move(*pending_);
-            pending_.reset();
+            if (quit_) return;
+            // A run gets everything ready itself.
+            preparing = std::exchange(preparing_, nullptr);
+            if (pending_) {
+                run = std::move(*pending_);
+                pending_.reset();
+                preparing.reset();
+            }
         }
         try {
-            play(run);
+            if (preparing) {
+                useItem(preparing);
+                openIdleOutput();
+            } else {
+                play(run);
+            }
         } catch (const AudioError&) {
+            if (preparing) continue;
             std::lock_guard lock(mutex_);
             if (current_ && current_->generation == run.generation) current_.reset();
         } catch (...) {
-            callbacks_.failed(run.generation, std::current_exception());
+            // Getting ready fails quietly: the run that follows meets the same error and reports it.
+            if (!preparing) callbacks_.failed(run.generation, std::current_exception());
         }
     }
+}
+
+void PlayerAudioWorker::useItem(const std::shared_ptr<const PlayerItem>& item) {
+    if (item == item_ && renderer_) return;
+    renderer_.reset();
+    item_.reset();
+    renderer_ = std::make_unique<AudioRenderer>(item->composition, item->audioMix);
+    item_ = item;
+}
+
+void PlayerAudioWorker::openIdleOutput() {
+    if (lastStream_ && !lastStream_->hasFailed()) return;
+    lastStream_.reset();
+    // Connected, even with nothing written yet, the stream keeps the output at its playing pace.
+    lastStream_ =
+        std::make_shared<AudioOutputStream>(AudioRenderer::sampleRate, AudioRenderer::channels, bufferMilliseconds);
 }
 
 void PlayerAudioWorker::writeAll(AudioOutputStream& stream, const std::vector<float>& samples) {
@@ -128,11 +177,7 @@ void PlayerAudioWorker::writeAll(AudioOutputStream& stream, const std::vector<fl
 }
 
 void PlayerAudioWorker::play(const Run& run) {
-    if (run.item != item_) {
-        renderer_.reset();
-        item_ = run.item;
-        renderer_ = std::make_unique<AudioRenderer>(item_->composition, item_->audioMix);
-    }
+    useItem(run.item);
     bool keepsPitch = item_->audioTimePitchAlgorithm == PlayerItem::AudioTimePitchAlgorithm::spectral;
     bool atUnitRate = std::abs(run.rate - 1) < unitRateTolerance;
     // Without keeping the pitch the output simply plays the samples faster, like a tape.

@@ -11,7 +11,9 @@
 // run's is open or the player has been idle for `keepOutputSeconds`. A sound server whose output loses its last
 // stream falls back to its idle pace (a null output renders two-second blocks); a stream that arrives then waits
 // out that block and then runs dry for a while, so every play would start with a stalled, then stepping clock and
-// the pictures following it would stall and skip.
+// the pictures following it would stall and skip. For the same reason a player that expects to play soon (an
+// editor with its project open) may have the output held ready: `prepare` opens a silent stream and the item's
+// renderer ahead of the first run, and the stream stays until `release`, however long the player idles.
 //
 // Threads: every public member is for the player's thread (the main thread); none blocks for more than a mutex
 // and the sound connection's lock. The callbacks run on the worker thread or on the sound event thread: they
@@ -59,6 +61,13 @@ public:
 
     void start(Run run);
     void stop();
+    // Holds the output ready for `item`: opens a stream (silent: nothing is written to it) unless one is open, and
+    // builds the item's renderer, on the worker thread; a run started meanwhile does both itself. The stream stays
+    // open between runs until `release`. An output that cannot be opened is not an error here (the run tries
+    // again).
+    void prepare(std::shared_ptr<const PlayerItem> item);
+    // Lets the held stream go once the player has been idle for `keepOutputSeconds`, as after any run.
+    void release();
     // Silences the output from its next buffer on (within `bufferMilliseconds`), keeping the run and its clock.
     // Any thread.
     void setMuted(bool muted) { muted_.store(muted, std::memory_order_relaxed); }
@@ -78,6 +87,8 @@ private:
     struct Output;
     void loop();
     void play(const Run& run);
+    void useItem(const std::shared_ptr<const PlayerItem>& item);
+    void openIdleOutput();
     bool superseded(std::uint64_t generation) const;
     void writeAll(AudioOutputStream& stream, const std::vector<float>& samples);
 
@@ -85,13 +96,15 @@ private:
     std::atomic<bool> muted_ = false;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::optional<Run> pending_;      // guarded by mutex_
-    bool quit_ = false;               // guarded by mutex_
-    std::shared_ptr<Output> current_; // guarded by mutex_: the run now playing, none when stopped
+    std::optional<Run> pending_;                  // guarded by mutex_
+    std::shared_ptr<const PlayerItem> preparing_; // guarded by mutex_: the item to get ready for, if any
+    bool holdsOutput_ = false;                    // guarded by mutex_
+    bool quit_ = false;                           // guarded by mutex_
+    std::shared_ptr<Output> current_;             // guarded by mutex_: the run now playing, none when stopped
     // The worker thread's own: the item being rendered and its renderer, kept from run to run.
     std::shared_ptr<const PlayerItem> item_;
     std::unique_ptr<AudioRenderer> renderer_;
-    std::shared_ptr<AudioOutputStream> lastStream_; // the last run's, kept open between runs
+    std::shared_ptr<AudioOutputStream> lastStream_; // the last run's or the prepared one, kept open between runs
     std::vector<float> silence_;                    // what a muted run writes, grown once rather than made per buffer
     std::thread thread_;
 };

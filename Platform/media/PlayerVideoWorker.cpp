@@ -40,6 +40,8 @@ PlayerVideoWorker::~PlayerVideoWorker() {
 }
 
 void PlayerVideoWorker::start(Run run) {
+    bool reused = false;
+    std::uint64_t generation = 0;
     {
         std::lock_guard lock(mutex_);
         next_ = run.from;
@@ -48,8 +50,17 @@ void PlayerVideoWorker::start(Run run) {
         madeFirst_ = false;
         handedFirst_ = false;
         queue_.clear();
+        if (lastFirst_ && lastFirst_->item != run_->item) lastFirst_.reset();
+        // Play pressed where the player stands asks again for the picture the paused run has just made.
+        reused = lastFirst_ && lastFirst_->time == run_->from;
+        if (reused) {
+            queue_.push_back({run_->generation, run_->from, lastFirst_->image});
+            advance(run_->from);
+        }
+        generation = run_->generation;
     }
     wake_.notify_all();
+    if (reused) callbacks_.firstFrameReady(generation);
 }
 
 void PlayerVideoWorker::stop() {
@@ -135,6 +146,7 @@ void PlayerVideoWorker::loop() {
         {
             std::lock_guard lock(mutex_);
             if (!run_ || run_->generation != run.generation) continue;
+            if (first) lastFirst_ = FirstPicture{run.item, time, image};
             queue_.push_back({run.generation, time, std::move(image)});
             advance(time);
         }

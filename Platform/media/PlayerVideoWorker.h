@@ -7,10 +7,13 @@
 // ones sit on the item's frame grid, one frame apart (several at a high rate). A paused run makes only the first
 // picture. Pictures that the clock has already passed are skipped, not made, so a slow compositor falls behind in
 // smoothness, never in time. Starting a run drops every queued picture of the ones before, and a picture being
-// made for an old run is thrown away when it is done, so no old picture is ever handed out.
+// made for an old run is thrown away when it is done, so no old picture is ever handed out. The one exception is
+// the picture itself: a run that starts where the last first picture of the same item was made (play pressed
+// where a seek or the item's start left the player) takes that picture again, rather than waiting for it anew.
 //
 // Threads: every public member is for the player's thread; none blocks for more than a mutex. The callbacks run
-// on the worker thread and must not block.
+// on the worker thread (`firstFrameReady` of a picture taken again, on the thread calling `start`) and must not
+// block.
 
 #include "Platform/MediaTime.h"
 #include "Platform/media/PlayerItem.h"
@@ -83,6 +86,12 @@ private:
     bool handedFirst_ = false;
     MediaTime clock_ = MediaTime::zero();
     std::deque<Frame> queue_;
+    struct FirstPicture {
+        std::shared_ptr<const PlayerItem> item;
+        MediaTime time;
+        QImage image;
+    };
+    std::optional<FirstPicture> lastFirst_; // the latest run's first picture, of the item it was made of
     // The worker thread's own.
     std::shared_ptr<const PlayerItem> item_;
     std::unique_ptr<PlayerFrameProducer> producer_;

@@ -220,3 +220,35 @@ TEST(PlayerEnv, BetweenRunsTheSoundStreamStaysOpenAndSilentAndGoesWithThePlayer)
     }
     EXPECT_EQ(left, 0);
 }
+
+// A sleeping output wakes only after its current idle block: an editor's preview keeps its output ready from the
+// moment its item is set, so that even its first play meets an output already at its playing pace. Nothing of it is
+// heard, a plain player holds no stream until it plays, and the held stream goes with the player.
+TEST(PlayerEnv, APlayerKeepingItsOutputReadyHoldsASilentStreamBeforeItsFirstPlayAndGivesItBack) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "tone.mp4", {.frames = 60, .tone = true});
+    {
+        WatchedPlayer watched(TestSupport::wholeFileItem(dir / "tone.mp4"));
+        watched.pumpUntil([] { return false; }, 300);
+        EXPECT_EQ(ownPlaybackStreams(), 0);
+
+        TestSupport::OutputMonitor heard;
+        heard.settle();
+        watched.player.setKeepsOutputReady(true);
+        EXPECT_TRUE(watched.pumpUntil([] { return ownPlaybackStreams() == 1; }));
+        watched.pumpUntil([] { return false; }, 500);
+        heard.stop();
+        EXPECT_LT(heard.loudSeconds(0.05f), 0.02);
+        EXPECT_EQ(ownPlaybackStreams(), 1);
+
+        watched.player.play();
+        ASSERT_TRUE(watched.pumpUntil([&] { return watched.ends == 1; }));
+        EXPECT_EQ(ownPlaybackStreams(), 1);
+    }
+    int left = ownPlaybackStreams();
+    for (int attempt = 0; attempt < 60 && left != 0; ++attempt) {
+        QThread::msleep(50);
+        left = ownPlaybackStreams();
+    }
+    EXPECT_EQ(left, 0);
+}

@@ -1,5 +1,6 @@
 // The player with items that have no sound, which run on the host clock and need no sound server.
 
+#include "Platform/media/CompositionFrameProducer.h"
 #include "Platform/media/Player.h"
 
 #include "tests/support/Gate.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -20,6 +22,23 @@ namespace {
 class BrokenProducer : public PlayerFrameProducer {
 public:
     QImage frameAt(MediaTime) override { throw std::runtime_error("the compositor broke"); }
+};
+
+// The plain pictures of a composition, counting how often the one at `counted` is asked for.
+class CountingProducer : public PlayerFrameProducer {
+public:
+    CountingProducer(Composition composition, std::shared_ptr<std::atomic<int>> asked, MediaTime counted)
+        : inner_(std::move(composition)), asked_(std::move(asked)), counted_(counted) {}
+
+    QImage frameAt(MediaTime time) override {
+        if (time == counted_) ++*asked_;
+        return inner_.frameAt(time);
+    }
+
+private:
+    CompositionFrameProducer inner_;
+    std::shared_ptr<std::atomic<int>> asked_;
+    MediaTime counted_;
 };
 
 std::string message(std::exception_ptr error) {
@@ -75,6 +94,33 @@ TEST(Player, AnItemWhosePicturesCannotBeMadeFailsWithTheirErrorAndDoesNotPlay) {
         player.play();
         EXPECT_EQ(player.rate(), 0);
     }
+}
+
+// Pressing play where a seek left the player must not wait for the picture it already shows to be made again.
+TEST(Player, PlayPressedWhereASeekLeftThePlayerStartsFromThePictureAlreadyMade) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 24});
+    auto item = TestSupport::wholeFileItem(dir / "movie.mp4");
+    const MediaTime at(10, 30);
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    item->videoFrames = [composition = item->composition, asked, at] {
+        return std::make_unique<CountingProducer>(composition, asked, at);
+    };
+    Player player;
+    std::vector<std::pair<MediaTime, int>> shown;
+    int ends = 0;
+    player.setFrameSink(
+        [&](const QImage& image, MediaTime time) { shown.emplace_back(time, TestSupport::frameIndex(image)); });
+    QObject::connect(&player, &Player::didPlayToEndTime, &player, [&] { ++ends; });
+    player.replaceCurrentItem(item);
+    player.seek(at);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !shown.empty() && shown.back().first == at; }));
+    player.play();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return ends == 1; }));
+    EXPECT_EQ(asked->load(), 1);
+    ASSERT_GT(shown.size(), 2u);
+    EXPECT_EQ(shown.back().second, 23);
+    for (const auto& [time, index] : shown) EXPECT_EQ(index, int(std::floor(time.seconds() * 30 + 1e-6)));
 }
 
 TEST(Player, UnusableRatesAndTimesChangeNothingAndSeeksStayWithinTheItem) {

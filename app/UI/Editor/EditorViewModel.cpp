@@ -144,6 +144,8 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
                          micStatus, opening.sourceName);
     }
     auto player = std::make_unique<Platform::Player>();
+    // An editor is opened to be played: its first play should start as promptly as any later one.
+    player->setKeepsOutputReady(true);
     player->replaceCurrentItem(std::make_shared<Platform::PlayerItem>(opened->playback->item));
     auto model = std::make_unique<EditorViewModel>(opening.sourceName, opening.sourceByteSize,
                                                    micStatus.value_or(MicAudioStatus::audible),
