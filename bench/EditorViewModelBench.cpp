@@ -20,6 +20,7 @@
 #include "tests/Editor/TimelineTestSupport.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
@@ -37,16 +38,7 @@
 namespace {
 
 using App::EditorViewModel;
-
-bool pumpUntil(const std::function<bool()>& done, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+using TestSupport::pumpUntil;
 
 std::unique_ptr<EditorViewModel> open(const std::filesystem::path& screenVideo) {
     EditorViewModel::Opening opening;
