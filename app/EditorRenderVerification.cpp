@@ -5,6 +5,7 @@
 #include "Platform/media/Asset.h"
 #include "Platform/media/Player.h"
 #include "app/UI/Editor/EditorExportActions.h"
+#include "app/VerdictLine.h"
 
 #include <QCoroSignal>
 
@@ -29,9 +30,7 @@ constexpr std::chrono::seconds seekPictureWait{20};
 class FailureCount {
 public:
     void check(const std::string& name, bool passed, const std::string& detail) {
-        std::string line = checkLine(name, passed, detail);
-        std::fputs(line.c_str(), stdout);
-        std::fflush(stdout);
+        VerdictLine::printCheck(name, passed, detail);
         if (!passed) ++failures_;
     }
     int failures() const { return failures_; }
@@ -157,10 +156,6 @@ QCoro::Task<void> checkMicBanner(FailureCount* count, EditorFixture fixture) {
 }
 
 } // namespace
-
-std::string checkLine(const std::string& name, bool passed, const std::string& detail) {
-    return std::string(passed ? "PASS" : "FAIL") + "  " + name + "  (" + detail + ")\n";
-}
 
 QCoro::Task<int> verify(EditorFixture fixture) {
     FailureCount count;

@@ -13,14 +13,9 @@
 
 #include <QCoroTask>
 
-#include <string>
-
 namespace App::EditorRenderVerification {
 
 // Runs the checks; 0 when all passed, else 1. Main thread, inside its event loop, with a QApplication.
 QCoro::Task<int> verify(EditorFixture fixture);
-
-// The line of one check.
-std::string checkLine(const std::string& name, bool passed, const std::string& detail);
 
 } // namespace App::EditorRenderVerification

@@ -9,6 +9,11 @@ void printStep(const std::string& mode, const std::string& detail, bool pass) {
     std::fflush(stdout);
 }
 
+void printCheck(const std::string& name, bool pass, const std::string& detail) {
+    std::printf("%s  %s  (%s)\n", pass ? "PASS" : "FAIL", name.c_str(), detail.c_str());
+    std::fflush(stdout);
+}
+
 void printVerdict(const std::string& mode, const std::string& check, bool pass, const std::string& passed,
                   const std::string& failed) {
     std::printf("%s: %s %s\n", mode.c_str(), check.c_str(),

@@ -10,6 +10,9 @@ namespace App::VerdictLine {
 // "<mode>: <detail> -> PASS", or FAIL.
 void printStep(const std::string& mode, const std::string& detail, bool pass);
 
+// "PASS  <name>  (<detail>)", or FAIL: the line of one named check of a run of several.
+void printCheck(const std::string& name, bool pass, const std::string& detail);
+
 // "<mode>: <check> PASS ✓ — <passed>", or "<mode>: <check> FAIL ✗ — <failed>".
 void printVerdict(const std::string& mode, const std::string& check, bool pass, const std::string& passed,
                   const std::string& failed);

@@ -27,11 +27,11 @@
 #include "tests/Editor/TimelineTestSupport.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -47,20 +47,7 @@
 namespace {
 
 using App::EditorViewModel;
-
-// Waits in the event loop as the application does, rather than spinning: a spinning main thread would take one
-// of the two cores the playback is held to. The timer only bounds each wait, for the deadline.
-bool pumpUntil(const std::function<bool()>& done, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    QTimer wake;
-    wake.start(10);
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
+using TestSupport::pumpUntil;
 
 std::unique_ptr<EditorViewModel> open(const std::filesystem::path& screenVideo) {
     EditorViewModel::Opening opening;

@@ -1,5 +1,6 @@
 #include "app/UI/SettingsUpdatesTab.h"
 
+#include "app/UI/Editor/SpinnerRing.h"
 #include "app/UI/PMFont.h"
 #include "app/UI/SettingsBlocks.h"
 #include "app/UI/SettingsViewContext.h"
@@ -8,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -20,40 +20,6 @@ namespace {
 using namespace SettingsBlocks;
 
 QString updateText(const std::string& text) { return QString::fromStdString(text); }
-
-// The indeterminate spinner: twelve spokes fading behind the leading one.
-class Spinner : public QWidget {
-public:
-    explicit Spinner(QColor colour) : colour_(colour) {
-        setObjectName(QStringLiteral("checkingSpinner"));
-        setFixedSize(30, 30);
-        auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this] {
-            step_ = (step_ + 1) % 12;
-            update();
-        });
-        timer->start(80);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(15, 15);
-        painter.scale(0.85, 0.85);
-        for (int spoke = 0; spoke < 12; ++spoke) {
-            QColor colour = colour_;
-            colour.setAlphaF(0.25 + 0.75 * ((spoke + 12 - step_) % 12) / 11.0);
-            painter.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap));
-            painter.drawLine(QPointF(0, -4), QPointF(0, -8));
-            painter.rotate(30);
-        }
-    }
-
-private:
-    QColor colour_;
-    int step_ = 0;
-};
 
 class DownloadBar : public QWidget {
 public:
@@ -191,9 +157,9 @@ QWidget* failedRow(const SettingsViewContext& context, const UpdaterStatus::Chec
 QWidget* statusRow(const SettingsViewContext& context) {
     const UpdaterStatus& status = context.data.updateStatus;
     if (context.data.isChecking) {
-        return row(
-            {new Spinner(context.palette.text2), label(QStringLiteral("Checking for updates\u2026"), context.palette)},
-            {});
+        auto* spinner = new SpinnerRing(context.palette);
+        spinner->setObjectName(QStringLiteral("checkingSpinner"));
+        return row({spinner, label(QStringLiteral("Checking for updates\u2026"), context.palette)}, {});
     }
     if (const auto* upToDate = status.as<UpdaterStatus::UpToDate>())
         return upToDateRow(context, upToDate->version, upToDate->lastChecked);

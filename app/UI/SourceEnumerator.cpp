@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace App {
 namespace {
@@ -88,7 +89,8 @@ SourceEnumerator::SourceEnumerator(QObject* parent) : QObject(parent) {
     connect(&deviceNodes_, &QFileSystemWatcher::directoryChanged, this, [this] { runDetached(enumerate()); });
 }
 
-SourceEnumerator::~SourceEnumerator() = default;
+// The microphone watch ends on the pool: dropping it waits for the sound server's event thread.
+SourceEnumerator::~SourceEnumerator() { Platform::releaseMicrophoneWatch(std::move(soundEvents_)); }
 
 void SourceEnumerator::start() {
     if (running_) return;
@@ -184,7 +186,10 @@ void SourceEnumerator::watchHardware() {
     auto watch = [](QPointer<SourceEnumerator> enumerator, std::function<void()> changed) -> QCoro::Task<void> {
         auto opening = Platform::watchMicrophones(std::move(changed));
         auto events = co_await std::move(opening);
-        if (enumerator) enumerator->soundEvents_ = std::move(events);
+        // A watch that lands after the enumerator went, or one it already holds from an earlier start, also ends on
+        // the pool.
+        if (enumerator) events = std::exchange(enumerator->soundEvents_, std::move(events));
+        Platform::releaseMicrophoneWatch(std::move(events));
     };
     runDetached(watch(self, std::move(changed)));
 }

@@ -3,6 +3,7 @@
 #include "CaptureEngine/MicDevices.h"
 #include "Platform/Async.h"
 #include "tests/support/PulseTestSource.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 

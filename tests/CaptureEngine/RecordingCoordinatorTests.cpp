@@ -3,6 +3,7 @@
 #include "FakeScreenCapturer.h"
 #include "Platform/Async.h"
 #include "Platform/HostClock.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include "Platform/audio/AudioDevices.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/PulseTestSource.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <QProcess>

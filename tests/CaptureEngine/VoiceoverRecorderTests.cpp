@@ -5,6 +5,7 @@
 #include "Platform/FileWriting.h"
 #include "tests/CaptureEngine/VoiceoverFakes.h"
 #include "tests/support/PulseTestSource.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,11 @@
 #include "Platform/X11ScreenStream.h"
 #include "Platform/X11Windows.h"
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWindows.h"
 
 #include <gtest/gtest.h>
-
-#include <QCoroTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -27,26 +26,19 @@ namespace {
 
 constexpr uint32_t red = 0xd02020, blue = 0x2040d0, green = 0x20b040, yellow = 0xe0d020;
 
-void wait(std::chrono::milliseconds length) {
-    Platform::blockOn([](std::chrono::milliseconds w) -> QCoro::Task<void> { co_await QCoro::sleepFor(w); }(length));
-}
-
-bool waitFor(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        wait(std::chrono::milliseconds(20));
-    }
-    return true;
-}
+// Generous: the window manager and the X server may be slow on a busy machine.
+constexpr int windowDeadlineMs = 10'000;
 
 // The manager has framed the window and lists it.
 bool managed(uint32_t window) {
-    return waitFor([window] {
-        const auto windows = Platform::X11Windows().list();
-        return std::any_of(windows.begin(), windows.end(),
-                           [window](const Platform::WindowInfo& info) { return info.id == window && info.isOnScreen; });
-    });
+    return TestSupport::pumpUntil(
+        [window] {
+            const auto windows = Platform::X11Windows().list();
+            return std::any_of(windows.begin(), windows.end(), [window](const Platform::WindowInfo& info) {
+                return info.id == window && info.isOnScreen;
+            });
+        },
+        windowDeadlineMs);
 }
 
 std::string xdotool(const QStringList& arguments) { return TestSupport::runTool("xdotool", arguments); }
@@ -111,8 +103,10 @@ struct WindowTake {
     // the take's own ticks, not the clock, which a busy machine stretches.
     bool nextFrame() {
         const FrameCounts before = counts();
-        const bool came = waitFor([&] { return counts().written > before.written; });
-        return waitFor([&] { return counts().unchangedTicks >= before.unchangedTicks + 2; }) && came;
+        const bool came = TestSupport::pumpUntil([&] { return counts().written > before.written; }, windowDeadlineMs);
+        return TestSupport::pumpUntil([&] { return counts().unchangedTicks >= before.unchangedTicks + 2; },
+                                      windowDeadlineMs) &&
+               came;
     }
     std::vector<std::string> reported() {
         std::lock_guard guard(lock);
@@ -145,7 +139,7 @@ TEST(WindowTakeEnv, FollowsTheWindowThroughMovesResizesAndMinimising) {
     ASSERT_TRUE(take.nextFrame());
 
     EXPECT_EQ(xdotool({"windowminimize", "--sync", QString::number(window)}), "");
-    wait(std::chrono::milliseconds(600));
+    TestSupport::pumpFor(600);
     EXPECT_EQ(xdotool({"windowactivate", "--sync", QString::number(window)}), "");
     windows.fill(window, yellow);
     ASSERT_TRUE(take.nextFrame());
@@ -184,7 +178,7 @@ TEST(WindowTakeEnv, ClosingTheWindowEndsTheTakeAsAFailureAndKeepsWhatWasRecorded
     ASSERT_TRUE(take.nextFrame());
 
     windows.destroy(window);
-    ASSERT_TRUE(waitFor([&] { return !take.reported().empty(); }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !take.reported().empty(); }, windowDeadlineMs));
     ScreenCapturing::StopResult result = Platform::blockOn(take.capturer->stopAndFinalize());
     EXPECT_FALSE(result.error);
     EXPECT_EQ(take.reported(),

@@ -8,7 +8,7 @@
 #include "Platform/FileReading.h"
 #include "Platform/Json.h"
 #include "tests/support/FfmpegTool.h"
-#include "tests/support/Gate.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <nlohmann/json.hpp>
@@ -25,16 +25,11 @@
 #include <unistd.h>
 
 using namespace Editor;
+using TestSupport::pumpFor;
 using TestSupport::pumpUntil;
 using Kind = CaptionJobs::Status::Kind;
 
 namespace {
-
-// Runs the event loop for a while, for what must not happen.
-void pumpFor(int milliseconds) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
 
 // The editor coordinator as the queue sees it: a timeline, a captions switch and a list of targets, of which those
 // without a transcript in the timeline are missing.

@@ -4,9 +4,7 @@
 #include "Platform/Json.h"
 #include "Platform/TextFormat.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "tests/support/PumpUntil.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,16 +21,8 @@ using Editor::EditorAutosave;
 using Editor::TimelineEditEvent;
 using Status = EditorAutosave::Status;
 
-// Turns the event loop until the condition holds; false after a generous limit (the machine may be busy).
-bool waitUntil(const std::function<bool()>& condition) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.elapsed() > 20'000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
+// Generous: the machine may be busy.
+constexpr int autosaveDeadlineMs = 20'000;
 
 class EditorAutosaveTest : public ::testing::Test {
 protected:
@@ -79,7 +69,7 @@ TEST_F(EditorAutosaveTest, aSeriesOfEditsIsSavedOnceAfterTheyPause) {
     autosave.scheduleSave();
     EXPECT_EQ(autosave.status(), Status::idle()) << "saved before the debounce";
 
-    ASSERT_TRUE(waitUntil([&] { return autosave.status() == Status::saved(); }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return autosave.status() == Status::saved(); }, autosaveDeadlineMs));
     EXPECT_EQ(statuses, (std::vector{Status::saving(), Status::saved()}));
     expectStoredAsNow();
 }
@@ -93,7 +83,7 @@ TEST_F(EditorAutosaveTest, flushDuringARunningSaveWaitsForItAndSavesTheNewestSta
     });
     split(0.5);
     autosave.scheduleSave();
-    ASSERT_TRUE(waitUntil([&] { return flushed.has_value(); }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return flushed.has_value(); }, autosaveDeadlineMs));
 
     EXPECT_TRUE(Platform::blockOn(std::move(*flushed)));
     EXPECT_EQ(autosave.status(), Status::saved());

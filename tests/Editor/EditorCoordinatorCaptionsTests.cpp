@@ -7,7 +7,7 @@
 #include "Platform/FileReading.h"
 #include "tests/Editor/CaptionTestSupport.h"
 #include "tests/Editor/TakeTestMedia.h"
-#include "tests/support/Gate.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 

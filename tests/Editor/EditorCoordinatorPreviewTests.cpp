@@ -13,6 +13,8 @@
 #include <cmath>
 
 using namespace Editor;
+using TestSupport::pumpUntil;
+using TestSupport::WatchedPlayer;
 
 namespace {
 
@@ -95,7 +97,7 @@ TEST(EditorCoordinatorPreviewEnv, AnEmptyTimelinePlaysSilentlyAndAClipBroughtBac
     {
         TestSupport::WatchedPlayer watched(std::make_shared<Platform::PlayerItem>(empty.item));
         watched.player.play();
-        EXPECT_TRUE(watched.pumpUntil([&] { return watched.ends == 1; }));
+        EXPECT_TRUE(pumpUntil([&] { return watched.ends == 1; }, WatchedPlayer::deadlineMs));
         for (const auto& shown : watched.shown) EXPECT_TRUE(shown.image.isNull());
     }
 
@@ -104,9 +106,11 @@ TEST(EditorCoordinatorPreviewEnv, AnEmptyTimelinePlaysSilentlyAndAClipBroughtBac
     EXPECT_NEAR(back.outputDuration, 6, 0.05);
     TestSupport::WatchedPlayer watched(std::make_shared<Platform::PlayerItem>(back.item));
     watched.player.play();
-    EXPECT_TRUE(watched.pumpUntil([&] {
-        return std::any_of(watched.shown.begin(), watched.shown.end(),
-                           [](const auto& shown) { return !shown.image.isNull(); });
-    }));
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            return std::any_of(watched.shown.begin(), watched.shown.end(),
+                               [](const auto& shown) { return !shown.image.isNull(); });
+        },
+        WatchedPlayer::deadlineMs));
     watched.player.pause();
 }

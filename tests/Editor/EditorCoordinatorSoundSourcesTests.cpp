@@ -6,9 +6,7 @@
 #include "Editor/Project/RecordingAudioTracks.h"
 #include "Platform/Async.h"
 #include "tests/Editor/VoiceTestMedia.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +15,6 @@ namespace fs = std::filesystem;
 using Roles = EditorCoordinator::AudioRoles;
 
 namespace {
-
-// Generous: the clean runs at low priority, and the machine may be busy.
-bool pumpUntil(const std::function<bool()>& done, int milliseconds = 120'000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 std::string addClip(EditorCoordinator& coordinator, const fs::path& file, EditorCoordinator::AddedClipKind kind) {
     auto id = Platform::blockOn(
@@ -82,7 +70,8 @@ TEST(EditorCoordinatorSoundSources, TheVoiceCleanupQueueCleansTheRecordingThroug
     sound.voiceCleanup = true;
     coordinator->setClipSound(coordinator->clips().front().clipID, sound);
     jobs.update(*coordinator);
-    ASSERT_TRUE(pumpUntil([&] { return std::holds_alternative<VoiceCleanupJobs::Ready>(jobs.status()); }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return std::holds_alternative<VoiceCleanupJobs::Ready>(jobs.status()); },
+                                       VoiceTestMedia::cleanDeadlineMs));
     EXPECT_EQ(jobs.cleanedKeys(), std::set<std::string>{"primary"});
     EXPECT_TRUE(fs::exists(folder / "take.source-primary.voice-clean.m4a"));
 

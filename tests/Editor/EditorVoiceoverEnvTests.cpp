@@ -6,6 +6,7 @@
 #include "tests/Editor/TakeTestMedia.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/PulseTestSource.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QProcess>
 

@@ -3,11 +3,10 @@
 #include "Editor/Project/ProjectStore.h"
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoroFuture>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +18,8 @@ using namespace Editor;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Status = ProjectAutosaveStatus;
+using TestSupport::pumpFor;
+using TestSupport::pumpUntil;
 
 namespace {
 
@@ -58,19 +59,6 @@ ProjectAutosaveSnapshot snapshot(int marker, std::string projectId = "P") {
     return {std::move(projectId), state};
 }
 
-void pumpEvents(std::chrono::milliseconds duration) {
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-template <typename Predicate>
-bool pumpUntil(Predicate done, std::chrono::milliseconds timeout = 5s) {
-    auto deadline = Clock::now() + timeout;
-    while (!done() && Clock::now() < deadline) pumpEvents(2ms);
-    return done();
-}
-
 struct AutosaveFixture : testing::Test {
     std::shared_ptr<SaveLog> log = std::make_shared<SaveLog>();
     std::vector<Status> statuses;
@@ -98,10 +86,10 @@ TEST_F(AutosaveFixture, EditsCloserThanTheDebounceSaveOnceTheLastStateAfterTheIn
         EXPECT_TRUE(log->saved.empty()) << "saved before edits paused";
         autosave->schedule(snapshot(marker));
         lastSchedule = Clock::now();
-        if (marker < 4) pumpEvents(50ms);
+        if (marker < 4) pumpFor(50);
     }
     ASSERT_TRUE(pumpUntil([&] { return !log->saved.empty(); }));
-    pumpEvents(50ms);
+    pumpFor(50);
 
     ASSERT_EQ(log->saved, std::vector<ProjectAutosaveSnapshot>{snapshot(4)});
     EXPECT_GE(log->savedAt[0] - lastSchedule, debounce - 2ms);
@@ -117,12 +105,12 @@ TEST_F(AutosaveFixture, AnEditUndoneWithinTheIntervalSavesNothing) {
     autosave->schedule(snapshot(1));
     autosave->schedule(snapshot(2));
     autosave->schedule(snapshot(1));
-    pumpEvents(300ms);
+    pumpFor(300);
     EXPECT_EQ(log->started, 0);
     EXPECT_TRUE(statuses.empty());
 
     autosave->schedule(std::nullopt);
-    pumpEvents(200ms);
+    pumpFor(200);
     EXPECT_EQ(log->started, 0);
     EXPECT_TRUE(Platform::blockOn(autosave->flush(std::nullopt)));
     EXPECT_EQ(log->started, 0) << "a flush with nothing changed saves nothing";
@@ -174,7 +162,7 @@ TEST_F(AutosaveFixture, TheLastSavedStateArrivingDuringAnotherSaveSchedulesNothi
     log->holdSaves = false;
     log->releaseOne();
     EXPECT_FALSE(Platform::blockOn(std::move(saving))) << "the newest state (1) is not the saved one (2)";
-    pumpEvents(200ms);
+    pumpFor(200);
     EXPECT_EQ(log->saved, (std::vector<ProjectAutosaveSnapshot>{snapshot(1), snapshot(2)}));
 
     EXPECT_TRUE(Platform::blockOn(autosave->flush(std::nullopt)));
@@ -199,7 +187,7 @@ TEST_F(AutosaveFixture, AFailedSaveReportsFailedAndTheNextDifferentStateIsSaved)
 TEST_F(AutosaveFixture, WithoutASaveHandlerNothingIsSavedOrReported) {
     ProjectAutosaveCoordinator autosave(10ms);
     autosave.schedule(snapshot(1));
-    pumpEvents(50ms);
+    pumpFor(50);
     EXPECT_FALSE(Platform::blockOn(autosave.flush(std::nullopt)));
     EXPECT_EQ(autosave.status(), std::nullopt);
 

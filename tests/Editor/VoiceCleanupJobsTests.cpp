@@ -1,8 +1,6 @@
 #include "Editor/Audio/VoiceCleanupJobs.h"
 #include "tests/Editor/VoiceTestMedia.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +9,9 @@
 using namespace Editor;
 namespace fs = std::filesystem;
 using Jobs = VoiceCleanupJobs;
+using TestSupport::pumpFor;
+using TestSupport::pumpUntil;
+using VoiceTestMedia::cleanDeadlineMs;
 
 namespace {
 
@@ -24,20 +25,6 @@ public:
     std::optional<Recording> recording;
     TimelineEditSnapshot snapshot;
 };
-
-// Runs the event loop until `done` holds; generous, since the cleans run at low priority on a busy machine.
-bool pumpUntil(const std::function<bool()>& done, int milliseconds = 120'000) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-void pumpFor(int milliseconds) {
-    pumpUntil([] { return false; }, milliseconds);
-}
 
 // Every status the queue publishes, with progress reports folded into their target's first report.
 struct Recorder {
@@ -112,7 +99,7 @@ TEST_F(VoiceCleanupJobsTest, RecordingWithoutMicrophoneHasNothingToClean) {
     VoiceTestMedia::writeRecording(folder / "take.mp4", {2});
     wantRecordingCleaned();
     jobs.update(project);
-    ASSERT_TRUE(pumpUntil([&] { return recorder.settled(); }));
+    ASSERT_TRUE(pumpUntil([&] { return recorder.settled(); }, cleanDeadlineMs));
     EXPECT_EQ(recorder.seen, (std::vector<Jobs::Status>{checking, Jobs::NothingToClean{}}));
     EXPECT_EQ(recorder.filesReady, 0);
 }
@@ -121,7 +108,7 @@ TEST_F(VoiceCleanupJobsTest, OneMicrophoneTrackIsCleanedThenFoundReady) {
     VoiceTestMedia::writeRecording(folder / "take.mp4", {2, 1}, 3);
     wantRecordingCleaned();
     jobs.update(project);
-    ASSERT_TRUE(pumpUntil([&] { return recorder.settled(); }));
+    ASSERT_TRUE(pumpUntil([&] { return recorder.settled(); }, cleanDeadlineMs));
     EXPECT_EQ(recorder.seen,
               (std::vector<Jobs::Status>{checking, Jobs::Cleaning{"the recording", 1, 1, 0}, Jobs::Ready{1}}));
     EXPECT_EQ(recorder.progress.front(), 0.0);
@@ -134,7 +121,7 @@ TEST_F(VoiceCleanupJobsTest, OneMicrophoneTrackIsCleanedThenFoundReady) {
     // The next edit only re-checks the copy.
     recorder.seen.clear();
     jobs.update(project);
-    ASSERT_TRUE(pumpUntil([&] { return !recorder.seen.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !recorder.seen.empty(); }, cleanDeadlineMs));
     pumpFor(300);
     EXPECT_EQ(recorder.seen, (std::vector<Jobs::Status>{Jobs::Ready{1}}));
     EXPECT_EQ(recorder.filesReady, 1);
@@ -153,9 +140,9 @@ TEST_F(VoiceCleanupJobsTest, EditsDuringAJobFoldAndOnlyMissingCopiesAreMade) {
     project.snapshot.audioClips = {voice};
 
     jobs.update(project);
-    ASSERT_TRUE(pumpUntil([&] { return std::holds_alternative<Jobs::Cleaning>(jobs.status()); }));
+    ASSERT_TRUE(pumpUntil([&] { return std::holds_alternative<Jobs::Cleaning>(jobs.status()); }, cleanDeadlineMs));
     for (int edit = 0; edit < 3; ++edit) jobs.update(project);
-    ASSERT_TRUE(pumpUntil([&] { return recorder.seen.size() >= 5; }));
+    ASSERT_TRUE(pumpUntil([&] { return recorder.seen.size() >= 5; }, cleanDeadlineMs));
     pumpFor(500);
     EXPECT_EQ(recorder.seen,
               (std::vector<Jobs::Status>{checking, Jobs::Cleaning{"the recording", 1, 2, 0},
@@ -165,7 +152,7 @@ TEST_F(VoiceCleanupJobsTest, EditsDuringAJobFoldAndOnlyMissingCopiesAreMade) {
     fs::remove(folder / "take.source-primary.voice-clean.m4a");
     recorder.seen.clear();
     jobs.update(project);
-    ASSERT_TRUE(pumpUntil([&] { return recorder.settled(); }));
+    ASSERT_TRUE(pumpUntil([&] { return recorder.settled(); }, cleanDeadlineMs));
     EXPECT_EQ(recorder.seen, (std::vector<Jobs::Status>{Jobs::Cleaning{"the recording", 1, 1, 0}, Jobs::Ready{2}}));
     EXPECT_EQ(jobs.cleanedKeys(), (std::set<std::string>{"primary", "vo1"}));
     EXPECT_EQ(recorder.filesReady, 3);
@@ -175,7 +162,7 @@ TEST_F(VoiceCleanupJobsTest, AFailedCleanWaitsForRetry) {
     VoiceTestMedia::writeRecording(folder / "take.mp4", {1}, 0.04); // too short to clean
     wantRecordingCleaned();
     jobs.update(project);
-    ASSERT_TRUE(pumpUntil([&] { return recorder.settled(); }));
+    ASSERT_TRUE(pumpUntil([&] { return recorder.settled(); }, cleanDeadlineMs));
     const Jobs::Status failed =
         Jobs::Failed{"The sound of \u201Cthe recording\u201D can't be read, so it can't be cleaned."};
     EXPECT_EQ(recorder.seen, (std::vector<Jobs::Status>{checking, Jobs::Cleaning{"the recording", 1, 1, 0}, failed}));
@@ -189,7 +176,7 @@ TEST_F(VoiceCleanupJobsTest, AFailedCleanWaitsForRetry) {
     VoiceTestMedia::writeRecording(folder / "take.mp4", {1}, 2);
     recorder.seen.clear();
     jobs.retry();
-    ASSERT_TRUE(pumpUntil([&] { return recorder.settled(); }));
+    ASSERT_TRUE(pumpUntil([&] { return recorder.settled(); }, cleanDeadlineMs));
     EXPECT_EQ(recorder.seen,
               (std::vector<Jobs::Status>{checking, Jobs::Cleaning{"the recording", 1, 1, 0}, Jobs::Ready{1}}));
     EXPECT_EQ(jobs.cleanedKeys(), (std::set<std::string>{"primary"}));
@@ -200,13 +187,13 @@ TEST_F(VoiceCleanupJobsTest, StaleJobPublishesNothingAndStopLeavesNoTemporaryFil
     VoiceTestMedia::writeRecording(folder / "take.mp4", {1}, 120);
     wantRecordingCleaned();
     jobs.update(project);
-    ASSERT_TRUE(pumpUntil([&] { return recorder.progress.size() >= 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return recorder.progress.size() >= 2; }, cleanDeadlineMs));
     ASSERT_FALSE(incompleteFiles().empty());
 
     jobs.setPreviewStatus(Jobs::Ready{2}, {"primary"});
     recorder.seen.clear();
     // The stopped clean winds down and removes its temporary file; nothing it does afterwards is published.
-    ASSERT_TRUE(pumpUntil([&] { return incompleteFiles().empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return incompleteFiles().empty(); }, cleanDeadlineMs));
     pumpFor(500);
     EXPECT_TRUE(recorder.seen.empty());
     EXPECT_EQ(jobs.status(), Jobs::Status(Jobs::Ready{2}));
@@ -216,13 +203,15 @@ TEST_F(VoiceCleanupJobsTest, StaleJobPublishesNothingAndStopLeavesNoTemporaryFil
 
     // A later update resumes work; `stop` mid-clean keeps the last cleaning status.
     jobs.update(project);
-    ASSERT_TRUE(pumpUntil([&] {
-        auto* cleaning = std::get_if<Jobs::Cleaning>(&jobs.status());
-        return cleaning && cleaning->progress > 0;
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            auto* cleaning = std::get_if<Jobs::Cleaning>(&jobs.status());
+            return cleaning && cleaning->progress > 0;
+        },
+        cleanDeadlineMs));
     jobs.stop();
     Jobs::Status stoppedAt = jobs.status();
-    ASSERT_TRUE(pumpUntil([&] { return incompleteFiles().empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return incompleteFiles().empty(); }, cleanDeadlineMs));
     pumpFor(500);
     EXPECT_EQ(jobs.status(), stoppedAt);
     EXPECT_FALSE(fs::exists(folder / "take.source-primary.voice-clean.m4a"));

@@ -23,6 +23,9 @@ namespace VoiceTestMedia {
 
 constexpr int rate = 48000;
 
+// How long a test waits for a clean: generous, since cleans run at low priority on a busy machine.
+constexpr int cleanDeadlineMs = 120'000;
+
 // A sentence spoken by espeak-ng (in its default voice, or `voice`), at 48 kHz mono.
 inline std::vector<float> spokenVoice(const TestSupport::TempDir& folder, const std::string& words,
                                       const std::string& voice = {}) {

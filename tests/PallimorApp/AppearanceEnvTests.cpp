@@ -1,6 +1,6 @@
 #include "app/UI/Appearance.h"
 
-#include "tests/support/Gate.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QDBusConnection>
 #include <QDBusVariant>

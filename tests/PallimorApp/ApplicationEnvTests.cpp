@@ -2,7 +2,6 @@
 #include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/TokenStore.h"
-#include "Platform/FileWriting.h"
 #include "Platform/TextFormat.h"
 #include "Platform/X11GlobalShortcut.h"
 #include "app/UI/OnboardingView.h"
@@ -11,6 +10,7 @@
 #include "app/UI/PermissionsService.h"
 #include "app/UserDefaults.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/FakeBrowser.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/PrivateXDisplay.h"
 #include "tests/support/TempDir.h"
@@ -41,7 +41,7 @@ struct Geometry {
 class ApplicationEnv : public testing::Test {
 protected:
     void SetUp() override {
-        for (const char* folder : {"home/.config", "home/.local/share", "home/.cache", "bin", "work"})
+        for (const char* folder : {"home/.config", "home/.local/share", "home/.cache", "work"})
             fs::create_directories(temp / folder);
         fs::create_directories(temp / "run");
         fs::permissions(temp / "run", fs::perms::owner_all);
@@ -53,8 +53,6 @@ protected:
         env.set("XDG_CACHE_HOME", (temp / "home/.cache").string());
         env.set("XDG_RUNTIME_DIR", (temp / "run").string());
         env.set("PALLIMOR_PROFILE", "app-env");
-        Platform::writeAtomically(temp / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$PALLIMOR_OPENED\"\n");
-        fs::permissions(temp / "bin" / "xdg-open", fs::perms::owner_all);
         // A returning user, unless a test is about the first run: the first-run window takes the focus as it
         // opens, which closes a popover opened at the same moment.
         setFirstRunCompleted(true);
@@ -86,8 +84,7 @@ protected:
     QProcessEnvironment environment() const {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("PATH", QString::fromStdString((temp / "bin").string()) + ":" + environment.value("PATH"));
-        environment.insert("PALLIMOR_OPENED", QString::fromStdString((temp / "opened").string()));
+        browser.addTo(environment);
         return environment;
     }
 
@@ -177,6 +174,7 @@ protected:
     }
 
     TestSupport::TempDir temp;
+    TestSupport::FakeBrowser browser{temp.path()};
     CloudTests::ScopedEnvironment env;
     TestSupport::PrivateXDisplay display;
     QProcess tray;
@@ -302,15 +300,7 @@ TEST_F(ApplicationEnv, LaterStartsHandTheirBundleAndSignInCallbackToTheRunningAp
     QProcess login;
     login.setProcessEnvironment(loginEnvironment);
     login.start(PALLIMOR_EXECUTABLE, {"login"});
-    QUrl page;
-    waited.restart();
-    while (page.isEmpty() && waited.elapsed() < 30'000) {
-        std::ifstream opened(temp / "opened");
-        std::stringstream text;
-        text << opened.rdbuf();
-        page = QUrl(QString::fromStdString(text.str()));
-        QThread::msleep(50);
-    }
+    QUrl page = browser.openedPage();
     auto state = QUrlQuery(page).queryItemValue("state").toStdString();
     ASSERT_FALSE(state.empty());
     auto callback = pallimor({QString::fromStdString("pallimor://auth?token=tok-app&state=" + state)});
@@ -483,21 +473,13 @@ TEST_F(ApplicationEnv, TheFirstRunWindowSignsInStartsTheFirstTakeAndIsNotShownAg
     };
 
     press(App::OnboardingStep::signin, "google");
-    QUrl page;
-    QElapsedTimer waited;
-    waited.start();
-    while (page.isEmpty() && waited.elapsed() < 30'000) {
-        std::ifstream opened(temp / "opened");
-        std::stringstream text;
-        text << opened.rdbuf();
-        page = QUrl(QString::fromStdString(text.str()));
-        QThread::msleep(50);
-    }
+    QUrl page = browser.openedPage();
     auto state = QUrlQuery(page).queryItemValue("state").toStdString();
     ASSERT_FALSE(state.empty()) << "the sign-in page was opened: " << application.readAllStandardError().toStdString();
     auto callback = pallimor({QString::fromStdString("pallimor://auth?token=tok-first&state=" + state)});
     EXPECT_EQ(callback.status, 0) << callback.err;
-    waited.restart();
+    QElapsedTimer waited;
+    waited.start();
     while (PallimorCloud::TokenStore::load() != "tok-first" && waited.elapsed() < 30'000) QThread::msleep(100);
     EXPECT_EQ(PallimorCloud::TokenStore::load(), "tok-first") << "signed in";
 

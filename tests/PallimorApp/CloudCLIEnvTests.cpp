@@ -2,13 +2,13 @@
 #include "PallimorCloud/TokenStore.h"
 #include "Platform/FileWriting.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/FakeBrowser.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
 #include <nlohmann/json.hpp>
 
 #include <QProcess>
-#include <QThread>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -16,8 +16,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 using nlohmann::json;
@@ -42,10 +40,6 @@ protected:
         env.set("PALLIMOR_PROFILE", scope);
         env.set("PALLIMOR_BASE_URL", service.baseURL());
         TokenStore::clear();
-        std::filesystem::create_directories(temp / "bin");
-        // The test's browser only notes the page it was asked to open.
-        Platform::writeAtomically(temp / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$PALLIMOR_OPENED\"\n");
-        std::filesystem::permissions(temp / "bin" / "xdg-open", std::filesystem::perms::owner_all);
         TestSupport::makeTestMovie(temp / "take.mp4", {1.0});
 
         service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
@@ -66,8 +60,7 @@ protected:
     QProcessEnvironment environment() const {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
-        environment.insert("PATH", QString::fromStdString((temp / "bin").string()) + ":" + environment.value("PATH"));
-        environment.insert("PALLIMOR_OPENED", QString::fromStdString((temp / "opened").string()));
+        browser.addTo(environment);
         return environment;
     }
 
@@ -94,18 +87,6 @@ protected:
         return finish(process);
     }
 
-    // The sign-in page the command opened in the browser, once it has.
-    QUrl openedPage() const {
-        for (int tries = 0; tries < 600; ++tries) {
-            std::ifstream file(temp / "opened");
-            std::stringstream text;
-            text << file.rdbuf();
-            if (!text.str().empty()) return QUrl(QString::fromStdString(text.str()));
-            QThread::msleep(50);
-        }
-        return {};
-    }
-
     std::vector<std::string> pendingFiles() const {
         std::vector<std::string> names;
         std::error_code error;
@@ -117,6 +98,7 @@ protected:
 
     std::string scope;
     TestSupport::TempDir temp;
+    TestSupport::FakeBrowser browser{temp.path()};
     CloudTests::ScopedEnvironment env;
     TestSupport::LoopbackHttpService service;
 };
@@ -124,7 +106,7 @@ protected:
 TEST_F(CloudCLIEnv, signInUploadAndSignOut) {
     QProcess login;
     start(login, {"login"});
-    auto page = openedPage();
+    auto page = browser.openedPage();
     ASSERT_EQ(page.path().toStdString(), "/auth/google");
     auto state = QUrlQuery(page).queryItemValue("state").toStdString();
     // The browser ends at the callback address, which the desktop gives to a second instance.

@@ -4,9 +4,9 @@
 #include "app/UI/OverlaySurfaces.h"
 
 #include "Platform/Async.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -26,14 +26,8 @@ Platform::DisplayLayout countdownDisplays() {
     return layout;
 }
 
-// Runs the event loop until `done` or a generous deadline.
-template <typename Done>
-bool pumpUntil(Done done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 20'000) QApplication::processEvents(QEventLoop::AllEvents, 50);
-    return done();
-}
+// Generous: the machine may be busy.
+constexpr int countdownDeadlineMs = 20'000;
 
 struct Calls {
     int completes = 0;
@@ -58,9 +52,9 @@ TEST(CountdownOverlay, CountsDownAndCompletesOnceAfterClosing) {
     ASSERT_NE(countdown.window(), nullptr);
     EXPECT_EQ(countdown.window()->geometry(), QRect(1280, 120, 800, 600));
     EXPECT_EQ(countdown.window()->remaining(), 3);
-    EXPECT_TRUE(pumpUntil([&] { return countdown.remaining() == 1; }));
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return countdown.remaining() == 1; }, countdownDeadlineMs));
     EXPECT_EQ(calls.completes, 0);
-    EXPECT_TRUE(pumpUntil([&] { return calls.completes > 0; }));
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return calls.completes > 0; }, countdownDeadlineMs));
     EXPECT_TRUE(calls.windowGoneAtCallback);
     countdown.cancel();
     EXPECT_EQ(calls.completes, 1);
@@ -153,7 +147,7 @@ TEST(OverlaySurfaces, TheAreaChosenIsHandedBack) {
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->displayID, 22u);
     EXPECT_EQ(choice->area, (CaptureEngine::CaptureArea{1380, 600 - 340, 320, 240}));
-    EXPECT_TRUE(pumpUntil([&] { return surfaces->areaOverlay() == nullptr; }));
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return surfaces->areaOverlay() == nullptr; }, countdownDeadlineMs));
 }
 
 TEST(OverlaySurfaces, EscDuringTheCountAnswersFalse) {

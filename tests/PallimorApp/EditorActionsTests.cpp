@@ -18,7 +18,6 @@
 using App::EditorClipActions;
 using App::EditorViewModel;
 using EditorViewModelTest::OpenedFixture;
-using EditorViewModelTest::pumpUntil;
 using Item = Editor::TimelineSelectedItem;
 
 namespace {

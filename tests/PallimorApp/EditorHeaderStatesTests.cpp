@@ -3,6 +3,7 @@
 #include "app/UI/Editor/EditorTheme.h"
 #include "app/UI/Editor/EditorToolRail.h"
 
+#include "tests/PallimorApp/EditorViewFixtures.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,19 +20,6 @@ using Editor::EditorExportQuality;
 using PallimorShare::ShareState;
 
 namespace {
-
-App::EditorExportPhase headerTestExportPhase(App::EditorExportPhase::Kind kind, double progress = 0,
-                                             std::filesystem::path url = {},
-                                             Editor::EditorExportQuality quality = Editor::EditorExportQuality::source,
-                                             std::string message = {}) {
-    App::EditorExportPhase phase;
-    phase.kind = kind;
-    phase.progress = progress;
-    phase.url = std::move(url);
-    phase.quality = quality;
-    phase.message = std::move(message);
-    return phase;
-}
 
 std::unique_ptr<EditorViewModel> modelWithoutCoordinator(EditorViewModel::LoadPhase phase) {
     return std::make_unique<EditorViewModel>("Demo take", std::nullopt, App::MicAudioStatus::audible, nullptr, nullptr,
@@ -123,7 +111,7 @@ TEST(EditorExportPanelState, EachPhaseShowsItsOwnTexts) {
     EXPECT_EQ(idle.proposedFileName, "Demo take.mp4");
     EXPECT_TRUE(idle.canClose);
 
-    auto rendering = headerTestExportPhase(EditorExportPhase::Kind::rendering, 0.427);
+    auto rendering = EditorViewFixtures::exportPhase(EditorExportPhase::Kind::rendering, 0.427);
     auto running = EditorExportPanelState::make(rendering, EditorExportQuality::p1080,
                                                 std::filesystem::path("/a/b/out.mp4"), name);
     EXPECT_EQ(running.statusLine, QStringLiteral("Exporting 1080p\u2026 42%"));
@@ -132,13 +120,14 @@ TEST(EditorExportPanelState, EachPhaseShowsItsOwnTexts) {
     EXPECT_FALSE(EditorExportPanelState::make(rendering, EditorExportQuality::source, std::nullopt, name).fileName);
 
     // The done line names the quality the export ran at, not the one chosen since.
-    auto done = headerTestExportPhase(EditorExportPhase::Kind::done, 0, "/a/b/out.mp4", EditorExportQuality::p720);
+    auto done =
+        EditorViewFixtures::exportPhase(EditorExportPhase::Kind::done, 0, "/a/b/out.mp4", EditorExportQuality::p720);
     auto finished = EditorExportPanelState::make(done, EditorExportQuality::source, std::nullopt, name);
     EXPECT_EQ(finished.savedLine, "Saved 720p");
     EXPECT_EQ(finished.file, std::filesystem::path("/a/b/out.mp4"));
 
-    auto failed = headerTestExportPhase(EditorExportPhase::Kind::failed, 0, {}, EditorExportQuality::source,
-                                        "encoder(\"no space\")");
+    auto failed = EditorViewFixtures::exportPhase(EditorExportPhase::Kind::failed, 0, {}, EditorExportQuality::source,
+                                                  "encoder(\"no space\")");
     EXPECT_EQ(EditorExportPanelState::make(failed, EditorExportQuality::source, std::nullopt, name).message,
               "encoder(\"no space\")");
 }

@@ -12,8 +12,9 @@
 #include <string>
 
 using App::EditorViewModel;
+using EditorViewModelTest::modelDeadlineMs;
 using EditorViewModelTest::OpenedFixture;
-using EditorViewModelTest::pumpUntil;
+using TestSupport::pumpUntil;
 
 namespace {
 
@@ -51,9 +52,12 @@ struct Press {
 };
 
 void settle(EditorViewModel& model) {
-    ASSERT_TRUE(pumpUntil([&] {
-        return !model.isRebuildingPlayback() && model.installedPreviewGeneration() == model.latestPreviewGeneration();
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return !model.isRebuildingPlayback() &&
+                   model.installedPreviewGeneration() == model.latestPreviewGeneration();
+        },
+        modelDeadlineMs));
 }
 
 } // namespace

@@ -31,8 +31,9 @@
 
 using App::EditorViewBindings;
 using App::EditorViewModel;
-using EditorViewModelTest::pumpFor;
-using EditorViewModelTest::pumpUntil;
+using EditorViewModelTest::modelDeadlineMs;
+using TestSupport::pumpFor;
+using TestSupport::pumpUntil;
 
 namespace {
 
@@ -111,7 +112,8 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
     App::EditorWindowController controller(std::move(project.model), "Pallimor \u2014 fixture", [] {});
     controller.raise();
     const QWidget& window = *controller.window();
-    ASSERT_TRUE(pumpUntil([&] { return window.isVisible() && window.findChild<App::EditorTimeline*>(); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return window.isVisible() && window.findChild<App::EditorTimeline*>(); }, modelDeadlineMs));
     pumpFor(800); // mapped, laid out and painted
     auto& timeline = named<App::EditorTimeline>(window, "editorTimeline");
     const App::TimelineScale scale = timeline.scale();

@@ -163,4 +163,15 @@ void drag(QWidget& widget, QPointF from, const std::vector<QPointF>& path, bool 
     if (release) send(QEvent::MouseButtonRelease, path.empty() ? from : path.back(), Qt::NoButton);
 }
 
+App::EditorExportPhase exportPhase(App::EditorExportPhase::Kind kind, double progress, std::filesystem::path url,
+                                   Editor::EditorExportQuality quality, std::string message) {
+    App::EditorExportPhase phase;
+    phase.kind = kind;
+    phase.progress = progress;
+    phase.url = std::move(url);
+    phase.quality = quality;
+    phase.message = std::move(message);
+    return phase;
+}
+
 } // namespace EditorViewFixtures

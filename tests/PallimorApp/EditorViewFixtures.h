@@ -5,6 +5,7 @@
 
 #include "app/UI/Editor/EditorInspectorState.h"
 #include "app/UI/Editor/EditorTimelineState.h"
+#include "app/UI/Editor/EditorValueTypes.h"
 
 #include <QPointF>
 
@@ -21,6 +22,13 @@ App::EditorTimelineState soundTimeline();
 
 // The inspector on `tab` with every tab's values set as a project in the middle of its editing would have them.
 App::EditorInspectorState inspector(App::EditorInspectorTab tab);
+
+// An export in `kind`, with what that kind shows: the progress of a rendering, the file and quality of a finished
+// one, the message of a failed one.
+App::EditorExportPhase exportPhase(App::EditorExportPhase::Kind kind, double progress = 0,
+                                   std::filesystem::path url = {},
+                                   Editor::EditorExportQuality quality = Editor::EditorExportQuality::source,
+                                   std::string message = {});
 
 // Sends a left-button press, moves and (when `release`) the release to `widget`, in its own coordinates.
 void drag(QWidget& widget, QPointF from, const std::vector<QPointF>& path, bool release);

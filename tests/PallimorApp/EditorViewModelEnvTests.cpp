@@ -16,9 +16,10 @@
 #include <cmath>
 
 using App::EditorViewModel;
+using EditorViewModelTest::modelDeadlineMs;
 using EditorViewModelTest::OpenedFixture;
-using EditorViewModelTest::pumpFor;
-using EditorViewModelTest::pumpUntil;
+using TestSupport::pumpFor;
+using TestSupport::pumpUntil;
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
     Watch watch(*model);
     auto* coordinator = model->coordinator();
     model->togglePlay();
-    ASSERT_TRUE(pumpUntil([&] { return model->currentTime() > 0.4; }));
+    ASSERT_TRUE(pumpUntil([&] { return model->currentTime() > 0.4; }, modelDeadlineMs));
 
     // Split ahead of the playhead, then two edits in one go: their rebuilds overlap.
     coordinator->splitAtOutputTime(model->currentTime() + 0.4);
@@ -99,7 +100,7 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
             return std::count_if(watch.pictures.begin(), watch.pictures.end(),
                                  [&](const auto& picture) { return picture.generation == generation; });
         };
-        ASSERT_TRUE(pumpUntil([&] { return shownOfEdit() >= 3 || !model->isPlaying(); }));
+        ASSERT_TRUE(pumpUntil([&] { return shownOfEdit() >= 3 || !model->isPlaying(); }, modelDeadlineMs));
         model->togglePlay();
         const ShownPicture* shown = watch.first(generation);
         ASSERT_TRUE(shown);
@@ -171,7 +172,7 @@ TEST(EditorViewModelEnv, TheTailPlaysAVoiceoverPastTheVideosEndAndStopsAtItsEnd)
     auto clip = commitTone(*model, 5, 2);
     ASSERT_TRUE(clip);
     EXPECT_EQ(model->activeTab(), App::EditorInspectorTab::sound);
-    ASSERT_TRUE(pumpUntil([&] { return !model->isRebuildingPlayback(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !model->isRebuildingPlayback(); }, modelDeadlineMs));
     EXPECT_NEAR(model->timelineLength(), 7, 0.02);
 
     // From the video's end only the tail has anything to play: one second of the take.
@@ -179,8 +180,8 @@ TEST(EditorViewModelEnv, TheTailPlaysAVoiceoverPastTheVideosEndAndStopsAtItsEnd)
     heard.settle();
     model->seek(6);
     model->togglePlay();
-    ASSERT_TRUE(pumpUntil([&] { return model->inTail(); }));
-    ASSERT_TRUE(pumpUntil([&] { return !model->isPlaying(); }));
+    ASSERT_TRUE(pumpUntil([&] { return model->inTail(); }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return !model->isPlaying(); }, modelDeadlineMs));
     pumpFor(500);
     heard.stop();
 
@@ -195,7 +196,7 @@ TEST(EditorViewModelEnv, ATailBuiltForAnOlderTimelineIsNeverPlayed) {
     OpenedFixture model;
     auto clip = commitTone(*model, 5, 2);
     ASSERT_TRUE(clip);
-    ASSERT_TRUE(pumpUntil([&] { return !model->isRebuildingPlayback(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !model->isRebuildingPlayback(); }, modelDeadlineMs));
 
     // The hand-over starts building a tail for the voice at 5–7 s; the move usually lands before it is built.
     // When the pool finishes the build before the hand-over suspends, the tail exists already and the move
@@ -205,7 +206,7 @@ TEST(EditorViewModelEnv, ATailBuiltForAnOlderTimelineIsNeverPlayed) {
     ASSERT_TRUE(model->inTail());
     model->coordinator()->moveAudioClip(clip->id, 5.5);
     model->afterEdit();
-    ASSERT_TRUE(pumpUntil([&] { return !model->isPlaying(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !model->isPlaying(); }, modelDeadlineMs));
 
     ASSERT_TRUE(model->tailPlayer());
     ASSERT_TRUE(model->tailPlayer()->currentItem());

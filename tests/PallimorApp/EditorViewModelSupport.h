@@ -6,12 +6,9 @@
 
 #include "Platform/Async.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -34,21 +31,7 @@ struct OpenedFixture {
     App::EditorViewModel* operator->() { return model.get(); }
 };
 
-// Turns the event loop until `done` holds or the time runs out; says which.
-inline bool pumpUntil(const std::function<bool()>& done, int milliseconds = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-inline void pumpFor(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    pumpUntil([&] { return timer.elapsed() >= milliseconds; }, milliseconds + 1000);
-}
+// How long a test waits for the model: it decodes and rebuilds its preview on a busy machine.
+inline constexpr int modelDeadlineMs = 20'000;
 
 } // namespace EditorViewModelTest

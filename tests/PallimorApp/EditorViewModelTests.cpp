@@ -8,8 +8,9 @@
 #include <cmath>
 
 using App::EditorViewModel;
+using EditorViewModelTest::modelDeadlineMs;
 using EditorViewModelTest::OpenedFixture;
-using EditorViewModelTest::pumpUntil;
+using TestSupport::pumpUntil;
 
 TEST(EditorViewModel, AThumbnailKeyNamesTheSourceAndTheNearestTenth) {
     struct Case {
@@ -84,13 +85,13 @@ TEST(EditorViewModel, OnlyTheNewestOfOverlappingRebuildsInstallsItsPreview) {
     }
     EXPECT_EQ(model->latestPreviewGeneration(), 3u);
     EXPECT_TRUE(model->isRebuildingPlayback());
-    ASSERT_TRUE(pumpUntil([&] { return !model->isRebuildingPlayback(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !model->isRebuildingPlayback(); }, modelDeadlineMs));
     ASSERT_FALSE(installed.empty());
     EXPECT_EQ(installed.back(), 3u);
     EXPECT_TRUE(superseded.empty()) << "an older rebuild installed its item after a newer one began";
     EXPECT_EQ(model->installedPreviewGeneration(), 3u);
     // Each clip's thumbnail is made once, whichever edit's load reached it first.
-    ASSERT_TRUE(pumpUntil([&] { return model->clipThumbnails().size() == 4; }));
+    ASSERT_TRUE(pumpUntil([&] { return model->clipThumbnails().size() == 4; }, modelDeadlineMs));
 }
 
 TEST(EditorViewModel, TheAutosavesLastFailureStaysUntilASave) {

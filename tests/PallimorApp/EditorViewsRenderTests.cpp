@@ -12,6 +12,7 @@
 #include "app/UI/Editor/TranscriptPanel.h"
 #include "app/WindowRenderMode.h"
 
+#include "tests/PallimorApp/EditorViewFixtures.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
@@ -30,19 +31,6 @@ using App::WindowRenderMode;
 using PallimorShare::ShareState;
 
 namespace {
-
-App::EditorExportPhase renderedExportPhase(App::EditorExportPhase::Kind kind, double progress = 0,
-                                           std::filesystem::path url = {},
-                                           Editor::EditorExportQuality quality = Editor::EditorExportQuality::source,
-                                           std::string message = {}) {
-    App::EditorExportPhase phase;
-    phase.kind = kind;
-    phase.progress = progress;
-    phase.url = std::move(url);
-    phase.quality = quality;
-    phase.message = std::move(message);
-    return phase;
-}
 
 // A plain fill behind a view, with padding: the colour the root layout puts behind it.
 class RenderBackdrop : public QWidget {
@@ -169,11 +157,12 @@ std::vector<EditorRenderCase> editorRenderCases() {
     }
     std::vector<std::pair<std::string, Phase>> exports = {
         {"export-idle", Phase{}},
-        {"export-rendering", renderedExportPhase(Phase::Kind::rendering, 0.427)},
-        {"export-done", renderedExportPhase(Phase::Kind::done, 0, "/home/me/Videos/Product demo take 3.mp4",
-                                            Editor::EditorExportQuality::p720)},
-        {"export-failed", renderedExportPhase(Phase::Kind::failed, 0, {}, Editor::EditorExportQuality::source,
-                                              "encoderFailed(\"No space left on device\")")},
+        {"export-rendering", EditorViewFixtures::exportPhase(Phase::Kind::rendering, 0.427)},
+        {"export-done", EditorViewFixtures::exportPhase(Phase::Kind::done, 0, "/home/me/Videos/Product demo take 3.mp4",
+                                                        Editor::EditorExportQuality::p720)},
+        {"export-failed",
+         EditorViewFixtures::exportPhase(Phase::Kind::failed, 0, {}, Editor::EditorExportQuality::source,
+                                         "encoderFailed(\"No space left on device\")")},
     };
     for (const auto& [name, phase] : exports) {
         cases.push_back({name, {348, 520}, [phase](const PMPalette& pal, const EditorPalette&) {

@@ -119,9 +119,11 @@ TEST(LibraryPicker, theSheetShowsCardsWithThumbnailsAndMessagesAndHandsOverTheCh
     sheet.setRecordings(Platform::blockOn(LibraryPickerRecording::load(library.store.directory(), library.own)));
     ASSERT_EQ(sheet.cards().size(), 2u);
     sheet.grab(); // paints the cards, which starts their reads
-    ASSERT_TRUE(EditorViewModelTest::pumpUntil([&] {
-        return std::all_of(sheet.cards().begin(), sheet.cards().end(), [](auto* card) { return card->isLoaded(); });
-    }));
+    ASSERT_TRUE(TestSupport::pumpUntil(
+        [&] {
+            return std::all_of(sheet.cards().begin(), sheet.cards().end(), [](auto* card) { return card->isLoaded(); });
+        },
+        EditorViewModelTest::modelDeadlineMs));
     for (auto* card : sheet.cards()) {
         ASSERT_TRUE(card->poster()) << card->recording().title;
         EXPECT_LE(std::max(card->poster()->width(), card->poster()->height()), 400);

@@ -24,10 +24,12 @@ TEST(MusicLibraryModelEnv, aPreviewIsHeardWhileItsProgressRisesAndEndsAtRest) {
     model.togglePreview(piano);
     EXPECT_TRUE(model.previewBuffering());
     double highest = 0;
-    ASSERT_TRUE(MusicLibraryTest::pumpUntil([&] {
-        if (model.previewingID()) highest = std::max(highest, model.previewProgress());
-        return !model.previewingID();
-    }));
+    ASSERT_TRUE(TestSupport::pumpUntil(
+        [&] {
+            if (model.previewingID()) highest = std::max(highest, model.previewProgress());
+            return !model.previewingID();
+        },
+        MusicLibraryTest::libraryDeadlineMs));
     heard.stop();
 
     // The two-second preview file played, not the one-second full file.
@@ -46,7 +48,8 @@ TEST(MusicLibraryModelEnv, aSecondPressStopsThePreviewAndAnotherTrackTakesOver) 
     MusicLibraryModel& model = *library.model;
     Platform::blockOn(model.reload());
     model.togglePreview(library.track("piano-dreams"));
-    ASSERT_TRUE(MusicLibraryTest::pumpUntil([&] { return model.previewPlayer() && !model.previewBuffering(); }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return model.previewPlayer() && !model.previewBuffering(); },
+                                       MusicLibraryTest::libraryDeadlineMs));
     model.togglePreview(library.track("sunny-day"));
     EXPECT_EQ(model.previewingID(), std::optional<std::string>("sunny-day"));
     EXPECT_EQ(model.previewProgress(), 0);
@@ -55,7 +58,7 @@ TEST(MusicLibraryModelEnv, aSecondPressStopsThePreviewAndAnotherTrackTakesOver) 
     model.togglePreview(library.track("sunny-day"));
     EXPECT_FALSE(model.previewingID());
     // A fetch of the stopped preview that lands late changes nothing.
-    MusicLibraryTest::pumpUntil([] { return false; }, 1000);
+    TestSupport::pumpFor(1000);
     EXPECT_FALSE(model.previewingID());
     EXPECT_EQ(model.previewPlayer(), nullptr);
 }

@@ -19,7 +19,8 @@ TEST(MusicLibraryModel, browsesSearchesAndFiltersByMood) {
     EXPECT_EQ(model.load().kind, Kind::idle);
     model.loadIfNeeded();
     EXPECT_EQ(model.load().kind, Kind::loading);
-    ASSERT_TRUE(MusicLibraryTest::pumpUntil([&] { return model.load().kind != Kind::loading; }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return model.load().kind != Kind::loading; },
+                                       MusicLibraryTest::libraryDeadlineMs));
     ASSERT_EQ(model.load().kind, Kind::loaded);
     EXPECT_EQ(MusicLibraryTest::ids(model.visibleTracks()),
               (std::vector<std::string>{"piano-dreams", "night-drive", "sunny-day"}));
@@ -48,7 +49,8 @@ TEST(MusicLibraryModel, aFailedLoadShowsItsSentenceAndIsRetriedOnTheNextShowing)
               MusicLibraryModel::Load::failed("The music library isn't available right now. Try again later."));
     EXPECT_TRUE(model.tracks().empty());
     model.loadIfNeeded();
-    ASSERT_TRUE(MusicLibraryTest::pumpUntil([&] { return model.load().kind == Kind::loaded; }));
+    ASSERT_TRUE(
+        TestSupport::pumpUntil([&] { return model.load().kind == Kind::loaded; }, MusicLibraryTest::libraryDeadlineMs));
     EXPECT_EQ(model.tracks().size(), 3u);
 }
 
@@ -107,7 +109,8 @@ TEST(MusicLibraryModel, onlyOneAddRunsAtATime) {
     Platform::blockOn(model.reload());
     library.service.answer("GET", "/api/music/files/up/sunny-day.wav", Reply::trickling(std::chrono::milliseconds(50)));
     auto first = model.add(library.track("sunny-day"));
-    ASSERT_TRUE(MusicLibraryTest::pumpUntil([&] { return model.addingID().has_value(); }));
+    ASSERT_TRUE(
+        TestSupport::pumpUntil([&] { return model.addingID().has_value(); }, MusicLibraryTest::libraryDeadlineMs));
     Platform::blockOn(model.add(library.track("night-drive")));
     EXPECT_EQ(model.addingID(), std::optional<std::string>("sunny-day"));
     EXPECT_TRUE(library.service.requests("GET", "/api/music/files/calm/night-drive.wav").empty());
@@ -132,7 +135,7 @@ TEST(MusicLibraryModel, aPreviewThatCannotBeFetchedStopsWithItsText) {
     EXPECT_EQ(library.editor->toggles, 1); // the editor's own playback paused
     EXPECT_EQ(model.previewingID(), std::optional<std::string>("night-drive"));
     EXPECT_TRUE(model.previewBuffering());
-    ASSERT_TRUE(MusicLibraryTest::pumpUntil([&] { return !model.previewingID(); }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !model.previewingID(); }, MusicLibraryTest::libraryDeadlineMs));
     EXPECT_EQ(model.problem(), std::optional<std::string>("The preview of \u201CNight Drive\u201D couldn't play. Check "
                                                           "your internet connection and try again."));
 }

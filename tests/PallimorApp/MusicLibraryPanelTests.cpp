@@ -100,6 +100,7 @@ TEST(MusicLibraryPanel, itsControlsReachTheModel) {
     ASSERT_TRUE(add);
     EXPECT_EQ(add->toolTip(), "Add to the music row");
     QTest::mouseClick(add, Qt::LeftButton);
-    ASSERT_TRUE(MusicLibraryTest::pumpUntil([&] { return !model.addingID() && !model.addedIDs().empty(); }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !model.addingID() && !model.addedIDs().empty(); },
+                                       MusicLibraryTest::libraryDeadlineMs));
     EXPECT_EQ(panel.findChild<LibraryButton*>("addButton-night-drive")->toolTip(), "Add it again after the last song");
 }

@@ -161,9 +161,12 @@ TEST(MusicLibraryRender, thePickerDrawsItsGridAndItsMessagesLightAndDark) {
         sheet.show();
         sheet.setRecordings(recordings);
         renderWidget(sheet);
-        ASSERT_TRUE(EditorViewModelTest::pumpUntil([&] {
-            return std::all_of(sheet.cards().begin(), sheet.cards().end(), [](auto* card) { return card->isLoaded(); });
-        }));
+        ASSERT_TRUE(TestSupport::pumpUntil(
+            [&] {
+                return std::all_of(sheet.cards().begin(), sheet.cards().end(),
+                                   [](auto* card) { return card->isLoaded(); });
+            },
+            EditorViewModelTest::modelDeadlineMs));
         keep(renderWidget(sheet), "picker-grid" + suffix);
         sheet.setSearch("zebra ");
         keep(renderWidget(sheet), "picker-no-match" + suffix);

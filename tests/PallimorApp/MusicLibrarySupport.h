@@ -5,13 +5,10 @@
 #include "app/UI/Editor/MusicLibraryModel.h"
 
 #include "tests/support/LoopbackHttpService.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneWav.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,15 +81,8 @@ struct Library {
     }
 };
 
-inline bool pumpUntil(const std::function<bool()>& done, int milliseconds = 20000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+// How long a test waits for the model: the catalog and songs come over the loopback service.
+inline constexpr int libraryDeadlineMs = 20'000;
 
 inline std::vector<std::string> ids(const std::vector<PallimorCloud::LibraryTrack>& tracks) {
     std::vector<std::string> out;

@@ -3,6 +3,7 @@
 #include "app/UI/OnboardingWindowController.h"
 
 #include "tests/support/Gate.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <QWidget>
@@ -151,7 +152,7 @@ TEST_F(OnboardingModelTest, TheLatestPermissionReCheckWinsOverAnOlderOneThatEnds
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return model.step() == OnboardingStep::permissionsReady; }));
     release->set_value();
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return calls->load() == 2; }));
-    TestSupport::pumpUntil([] { return false; }); // the stale re-check has every chance to end
+    TestSupport::pumpFor(5000); // the stale re-check has every chance to end
     EXPECT_EQ(model.step(), OnboardingStep::permissionsReady);
 }
 
@@ -168,7 +169,7 @@ TEST_F(OnboardingModelTest, GoingBackToSignInIsNotUndoneByAReCheckStillRunning) 
     model.actions().back();
     EXPECT_EQ(model.step(), OnboardingStep::signin);
     release->set_value();
-    TestSupport::pumpUntil([] { return false; });
+    TestSupport::pumpFor(5000);
     EXPECT_EQ(model.step(), OnboardingStep::signin);
 }
 

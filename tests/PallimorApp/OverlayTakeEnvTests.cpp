@@ -41,7 +41,9 @@
 namespace {
 
 using Phase = CaptureEngine::RecordingCoordinator::Phase;
-using RecorderTest::pumpUntil;
+using RecorderTest::takeDeadlineMs;
+using TestSupport::pumpFor;
+using TestSupport::pumpUntil;
 
 constexpr const char* childFolderVariable = "PALLIMOR_OVERLAY_TAKE_DIR";
 
@@ -94,11 +96,6 @@ void announce(const char* stage) {
 
 void writeRect(std::ofstream& out, const char* name, const QRect& r) {
     out << name << ' ' << r.x() << ' ' << r.y() << ' ' << r.width() << ' ' << r.height() << '\n';
-}
-
-void pumpFor(int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // One RGB frame of a movie, or every frame in turn, decoded by the ffmpeg tool.
@@ -225,17 +222,19 @@ TEST(OverlayTakeChild, RecordsWithTheOverlaysOnScreen) {
     model.onProjectsChanged = [&] { ++registered; };
 
     model.toggleRecord();
-    ASSERT_TRUE(pumpUntil([&] { return surfaces->countdown() && surfaces->countdown()->window(); }));
+    ASSERT_TRUE(pumpUntil([&] { return surfaces->countdown() && surfaces->countdown()->window(); }, takeDeadlineMs));
     pumpFor(700); // mapped and painted
     App::FrameComparison::writePng(
         Platform::X11Screenshot::captureDisplay(display.id, int(display.bounds.width), int(display.bounds.height)),
         folder / "countdown.png");
     announce("countdown");
 
-    ASSERT_TRUE(pumpUntil([&] {
-        return model.phase() == Phase::recording && surfaces->hud()->isVisible() && surfaces->bubble() &&
-               surfaces->bubble()->isVisible() && !surfaces->bubble()->feed().image().isNull();
-    }));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            return model.phase() == Phase::recording && surfaces->hud()->isVisible() && surfaces->bubble() &&
+                   surfaces->bubble()->isVisible() && !surfaces->bubble()->feed().image().isNull();
+        },
+        takeDeadlineMs));
     pumpFor(700);
     {
         std::ofstream rects(folder / "overlays.txt");
@@ -248,7 +247,7 @@ TEST(OverlayTakeChild, RecordsWithTheOverlaysOnScreen) {
     announce("overlays");
     pumpFor(2500);
     model.toggleRecord();
-    ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::idle && registered == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::idle && registered == 1; }, takeDeadlineMs));
     EXPECT_FALSE(surfaces->hud()->isVisible());
     EXPECT_FALSE(surfaces->bubble()->isVisible());
     announce("done");

@@ -32,7 +32,7 @@ TEST(PreviewPlaybackEnv, ACutAndSpedUpProjectPlaysToItsEndInItsOutputDurationOfS
     heard.settle();
     TestSupport::WatchedPlayer watched(item);
     watched.player.play();
-    ASSERT_TRUE(watched.pumpUntil([&] { return watched.ends > 0; }, 20000));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return watched.ends > 0; }, 20000));
     heard.stop();
 
     EXPECT_EQ(watched.ends, 1);

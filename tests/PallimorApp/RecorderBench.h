@@ -6,12 +6,12 @@
 #include "app/UI/RecorderModel.h"
 
 #include "tests/support/Gate.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QSettings>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,14 +68,7 @@ struct Bench {
     std::unique_ptr<App::RecorderModel> model;
 };
 
-// Turns the event loop until `done` holds; false after a minute (takes start slowly on a busy machine).
-inline bool pumpUntil(const std::function<bool()>& done, int deadlineMs = 60'000) {
-    QDeadlineTimer deadline(deadlineMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
+// How long a test waits for the model: a minute, since takes start slowly on a busy machine.
+inline constexpr int takeDeadlineMs = 60'000;
 
 } // namespace RecorderTest

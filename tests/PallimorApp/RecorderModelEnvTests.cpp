@@ -7,7 +7,8 @@
 namespace {
 
 using Phase = CaptureEngine::RecordingCoordinator::Phase;
-using RecorderTest::pumpUntil;
+using RecorderTest::takeDeadlineMs;
+using TestSupport::pumpUntil;
 
 // The take's recorded seconds as the panel reads them.
 double elapsed(App::RecorderModel& model) { return model.coordinator().elapsedSeconds(); }
@@ -24,21 +25,22 @@ TEST(RecorderModelEnv, ATakeIsRegisteredAndItsEditorRequested) {
                      [&](const QString& projectId) { requested.push_back(projectId); });
 
     model.toggleRecord();
-    ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::recording; })) << bench.surfaces->alerts.size();
+    ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::recording; }, takeDeadlineMs))
+        << bench.surfaces->alerts.size();
     EXPECT_TRUE(bench.surfaces->hudVisible);
-    ASSERT_TRUE(pumpUntil([&] { return model.hudState().visible; }));
+    ASSERT_TRUE(pumpUntil([&] { return model.hudState().visible; }, takeDeadlineMs));
 
     model.hudPause();
-    ASSERT_TRUE(pumpUntil([&] { return model.hudState().mode == HUDKit::HUDViewState::Mode::paused; }));
+    ASSERT_TRUE(pumpUntil([&] { return model.hudState().mode == HUDKit::HUDViewState::Mode::paused; }, takeDeadlineMs));
     const double atPause = elapsed(model);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_NEAR(elapsed(model), atPause, 1e-6); // paused time is left out
     model.hudResume();
-    ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::recording; }));
-    ASSERT_TRUE(pumpUntil([&] { return elapsed(model) > atPause + 1.0; }));
+    ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::recording; }, takeDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return elapsed(model) > atPause + 1.0; }, takeDeadlineMs));
 
     model.toggleRecord();
-    ASSERT_TRUE(pumpUntil([&] { return !bench.surfaces->editors.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !bench.surfaces->editors.empty(); }, takeDeadlineMs));
     EXPECT_FALSE(bench.surfaces->hudVisible);
     EXPECT_FALSE(model.hudState().visible);
     EXPECT_EQ(projectsChanged, 1);
@@ -69,11 +71,12 @@ TEST(RecorderModelEnv, ATakeWhoseDisplayGoesAwayIsRegisteredAsInterrupted) {
     model.onInterrupted = [&](const App::ProjectLibraryToast& toast) { toasts.push_back(toast); };
 
     model.toggleRecord();
-    ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::recording; })) << bench.surfaces->alerts.size();
-    ASSERT_TRUE(pumpUntil([&] { return elapsed(model) > 2.5; })); // past the first fragment on disk
+    ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::recording; }, takeDeadlineMs))
+        << bench.surfaces->alerts.size();
+    ASSERT_TRUE(pumpUntil([&] { return elapsed(model) > 2.5; }, takeDeadlineMs)); // past the first fragment on disk
     display.reset();
 
-    ASSERT_TRUE(pumpUntil([&] { return !toasts.empty(); }))
+    ASSERT_TRUE(pumpUntil([&] { return !toasts.empty(); }, takeDeadlineMs))
         << "phase " << int(model.phase()) << ", alerts " << bench.surfaces->alerts.size();
     EXPECT_TRUE(bench.surfaces->editors.empty());
     auto projects = bench.store().projects();

@@ -13,7 +13,8 @@ using App::PermissionsService;
 using App::PermissionState;
 using App::SourceMode;
 using Phase = CaptureEngine::RecordingCoordinator::Phase;
-using RecorderTest::pumpUntil;
+using RecorderTest::takeDeadlineMs;
+using TestSupport::pumpUntil;
 
 PermissionsService::Probe probeGiving(PermissionState screen, std::string refusal = {}) {
     return [screen, refusal] {
@@ -36,12 +37,12 @@ struct FakeBench {
     App::RecorderModel& model() { return *bench.model; }
     RecorderTest::Surfaces& surfaces() { return *bench.surfaces; }
     bool alertShown() {
-        return pumpUntil([&] { return !surfaces().alerts.empty(); });
+        return pumpUntil([&] { return !surfaces().alerts.empty(); }, takeDeadlineMs);
     }
     void startTake() {
         model().setMode(SourceMode::display);
         model().toggleRecord();
-        ASSERT_TRUE(pumpUntil([&] { return model().phase() == Phase::recording; }));
+        ASSERT_TRUE(pumpUntil([&] { return model().phase() == Phase::recording; }, takeDeadlineMs));
     }
 
     TestSupport::CaptureScript script;
@@ -67,7 +68,7 @@ TEST(RecorderModelStart, EachRefusedStartShowsItsAlert) {
         bench.startTake();
         bench.script.stopGate.close();
         bench.model().toggleRecord(); // stop: held in `stopping` by the gate
-        ASSERT_TRUE(pumpUntil([&] { return bench.model().phase() == Phase::stopping; }));
+        ASSERT_TRUE(pumpUntil([&] { return bench.model().phase() == Phase::stopping; }, takeDeadlineMs));
         bench.model().toggleRecord();
         record({"The last recording is still being saved", "Wait a moment for it to finish", {"OK"}}, bench);
         bench.script.stopGate.open();
@@ -79,7 +80,7 @@ TEST(RecorderModelStart, EachRefusedStartShowsItsAlert) {
         bench.surfaces().areaChoice = App::AreaChoice{{100, 100, 400, 300}, 1};
         bench.model().setMode(SourceMode::area);
         bench.model().toggleRecord();
-        ASSERT_TRUE(pumpUntil([&] { return bench.surfaces().areaRequests == 1; }));
+        ASSERT_TRUE(pumpUntil([&] { return bench.surfaces().areaRequests == 1; }, takeDeadlineMs));
         bench.startTake();
         bench.surfaces().areaGate.open();
         record({"A recording is already running", "Stop the current recording", {"OK"}}, bench);
@@ -125,7 +126,7 @@ TEST(RecorderModelStart, ADiscardAsksFirstAndLeavesNoProject) {
     int handled = 0;
     QObject::connect(bench.bench.model.get(), &App::RecorderModel::takeHandled, [&] { ++handled; });
     bench.model().hudDiscard();
-    ASSERT_TRUE(pumpUntil([&] { return handled == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return handled == 1; }, takeDeadlineMs));
     EXPECT_EQ(bench.model().phase(), Phase::idle);
     EXPECT_TRUE(bench.bench.store().projects().empty());
     EXPECT_TRUE(bench.surfaces().editors.empty());

@@ -2,8 +2,8 @@
 
 #include "Platform/FileWriting.h"
 #include "Platform/update/UpdateSignature.h"
-#include "tests/support/Gate.h"
 #include "tests/support/LoopbackHttpService.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "Platform/audio/AudioError.h"
 #include "Platform/audio/VoiceProcessedCapture.h"
 #include "tests/support/PulseTestSource.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -23,6 +23,8 @@ using namespace Platform;
 
 namespace {
 
+using TestSupport::pumpFor;
+using TestSupport::pumpUntil;
 using TestSupport::WatchedPlayer;
 
 // The frequency of a recorded tone from the spacing of its upward zero crossings while it is loud; a stretch where
@@ -111,12 +113,13 @@ TEST(PlayerEnv, AChangeMidPlayShowsOnlyPicturesOfTheNewRunEachOfItsOwnTime) {
         SCOPED_TRACE(change.name);
         WatchedPlayer watched(TestSupport::wholeFileItem(dir / "a.mp4"));
         watched.player.play();
-        ASSERT_TRUE(watched.pumpUntil([&] { return watched.player.currentTime() >= MediaTime(3, 2); }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return watched.player.currentTime() >= MediaTime(3, 2); }, WatchedPlayer::deadlineMs));
         MediaTime before = watched.player.currentTime();
         std::size_t from = watched.shown.size();
         std::int64_t changedAt = HostClock::nowNanoseconds();
         change.apply(watched.player, other);
-        ASSERT_TRUE(watched.pumpUntil([&] { return watched.shown.size() >= from + 6; }));
+        ASSERT_TRUE(pumpUntil([&] { return watched.shown.size() >= from + 6; }, WatchedPlayer::deadlineMs));
         const WatchedPlayer::Shown& first = watched.shown[from];
         if (change.firstTime) {
             EXPECT_NEAR(first.time.seconds(), *change.firstTime, 1e-9);
@@ -150,7 +153,7 @@ TEST(PlayerEnv, AtDoubleRateTheSoundKeepsItsPitchOnlyWhereTheItemAsksForIt) {
         heard.settle();
         WatchedPlayer watched(item);
         watched.player.setRate(2);
-        ASSERT_TRUE(watched.pumpUntil([&] { return watched.ends == 1; }));
+        ASSERT_TRUE(pumpUntil([&] { return watched.ends == 1; }, WatchedPlayer::deadlineMs));
         heard.stop();
         EXPECT_NEAR(toneFrequency(heard.samples()), heardHz, 5);
     }
@@ -166,7 +169,7 @@ TEST(PlayerEnv, AMutedPlayerPlaysToItsEndInSilenceAndUnmutedItIsHeardAgain) {
         WatchedPlayer watched(TestSupport::wholeFileItem(dir / "tone.mp4"));
         watched.player.setMuted(muted);
         watched.player.play();
-        ASSERT_TRUE(watched.pumpUntil([&] { return watched.ends == 1; }));
+        ASSERT_TRUE(pumpUntil([&] { return watched.ends == 1; }, WatchedPlayer::deadlineMs));
         heard.stop();
         if (muted) {
             EXPECT_LT(heard.loudSeconds(0.05f), 0.05);
@@ -197,19 +200,19 @@ TEST(PlayerEnv, BetweenRunsTheSoundStreamStaysOpenAndSilentAndGoesWithThePlayer)
     {
         WatchedPlayer watched(TestSupport::wholeFileItem(dir / "tone.mp4"));
         watched.player.play();
-        ASSERT_TRUE(watched.pumpUntil([&] { return watched.player.currentTime().seconds() > 0.5; }));
+        ASSERT_TRUE(pumpUntil([&] { return watched.player.currentTime().seconds() > 0.5; }, WatchedPlayer::deadlineMs));
         watched.player.pause();
 
         TestSupport::OutputMonitor heard;
         heard.settle();
-        watched.pumpUntil([] { return false; }, 500);
+        pumpFor(500);
         heard.stop();
         EXPECT_LT(heard.loudSeconds(0.05f), 0.02);
         EXPECT_EQ(ownPlaybackStreams(), 1);
 
         watched.player.play();
-        ASSERT_TRUE(watched.pumpUntil([&] { return watched.ends == 1; }));
-        watched.pumpUntil([] { return false; }, 300);
+        ASSERT_TRUE(pumpUntil([&] { return watched.ends == 1; }, WatchedPlayer::deadlineMs));
+        pumpFor(300);
         EXPECT_EQ(ownPlaybackStreams(), 1);
     }
     // The server drops a stream a moment after its client let go of it.

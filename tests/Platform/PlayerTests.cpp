@@ -3,8 +3,8 @@
 #include "Platform/media/CompositionFrameProducer.h"
 #include "Platform/media/Player.h"
 
-#include "tests/support/Gate.h"
 #include "tests/support/IndexedMovie.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WatchedPlayer.h"
 

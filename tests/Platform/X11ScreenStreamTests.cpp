@@ -1,5 +1,6 @@
 #include "Platform/X11ScreenStream.h"
 #include "tests/support/PrivateXDisplay.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TestWindows.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 using Platform::PixelBuffer;
 using Platform::ScreenSample;
 using Platform::X11ScreenStream;
+using TestSupport::eventually;
 
 namespace {
 
@@ -79,15 +81,6 @@ uint32_t rgbAt(const PixelBuffer& frame, int x, int y) {
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 } // namespace
 
 TEST(X11ScreenStreamEnv, CopiesOnlyWhenTheSourceChanges) {
@@ -99,7 +92,7 @@ TEST(X11ScreenStreamEnv, CopiesOnlyWhenTheSourceChanges) {
     running.stream.start();
 
     // A still screen: one first frame, then idle samples only, even while a window outside the area changes.
-    ASSERT_TRUE(waitFor([&] { return running.complete() == 1; }));
+    ASSERT_TRUE(eventually([&] { return running.complete() == 1; }));
     EXPECT_EQ(rgbAt(running.last(), 60, 60), 0xff0000u);
     EXPECT_EQ(running.last().width, 400);
     EXPECT_EQ(running.last().height, 300);
@@ -111,7 +104,7 @@ TEST(X11ScreenStreamEnv, CopiesOnlyWhenTheSourceChanges) {
 
     // A change inside the area gives a new complete frame with the new pixels.
     windows.fill(inside, 0x0000ff);
-    ASSERT_TRUE(waitFor([&] { return running.complete() == 2; }));
+    ASSERT_TRUE(eventually([&] { return running.complete() == 2; }));
     EXPECT_EQ(rgbAt(running.last(), 60, 60), 0x0000ffu);
     running.stream.stop();
     std::lock_guard guard(running.collected->lock);
@@ -126,11 +119,11 @@ TEST(X11ScreenStreamEnv, EveryChangeGivesAFrameAndEveryTickIsAccountedFor) {
     RunningStream running(rootArea(display.name(), {0, 0, 1920, 1080}));
     const auto start = std::chrono::steady_clock::now();
     running.stream.start();
-    ASSERT_TRUE(waitFor([&] { return running.complete() == 1; }));
+    ASSERT_TRUE(eventually([&] { return running.complete() == 1; }));
     for (int i = 1; i <= 20; ++i) {
         const uint32_t colour = uint32_t(i * 40503) & 0xffffff;
         windows.fill(window, colour);
-        ASSERT_TRUE(waitFor([&] { return rgbAt(running.last(), 10, 10) == colour; })) << "change " << i;
+        ASSERT_TRUE(eventually([&] { return rgbAt(running.last(), 10, 10) == colour; })) << "change " << i;
     }
     running.stream.stop();
     const auto elapsed = std::chrono::steady_clock::now() - start;
@@ -160,7 +153,7 @@ TEST(X11ScreenStreamEnv, CopiesOfTheChangedRectanglesEqualWholeCopies) {
     RunningStream whole(wholeCopies);
     partly.stream.start();
     whole.stream.start();
-    ASSERT_TRUE(waitFor([&] { return partly.complete() >= 1 && whole.complete() >= 1; }));
+    ASSERT_TRUE(eventually([&] { return partly.complete() >= 1 && whole.complete() >= 1; }));
     for (int step = 1; step <= 12; ++step) {
         const int x = 100 + step * 97, y = 100 + step * 61;
         const uint32_t caretColour = step % 2 ? 0x000000 : 0xffffff;
@@ -171,7 +164,7 @@ TEST(X11ScreenStreamEnv, CopiesOfTheChangedRectanglesEqualWholeCopies) {
             return frame.isValid() && rgbAt(frame, x + 16, y + 16) == 0xffcc00u &&
                    rgbAt(frame, 1001, 410) == caretColour;
         };
-        ASSERT_TRUE(waitFor([&] { return shown(partly) && shown(whole); })) << "step " << step;
+        ASSERT_TRUE(eventually([&] { return shown(partly) && shown(whole); })) << "step " << step;
         const PixelBuffer a = partly.last(), b = whole.last();
         for (int row = 0; row < 1080; ++row)
             ASSERT_EQ(std::memcmp(a.row(row), b.row(row), 1920 * 4), 0) << "step " << step << " row " << row;
@@ -194,12 +187,12 @@ TEST(X11ScreenStreamEnv, RecordsACoveredWindowWholeAndEndsWhenItCloses) {
     running.stream.start();
     windows.fill(recorded, 0xff0000); // drawn again into its own pixmap, now that it is redirected
 
-    ASSERT_TRUE(waitFor([&] { return running.complete() >= 1 && rgbAt(running.last(), 290, 190) == 0xff0000; }));
+    ASSERT_TRUE(eventually([&] { return running.complete() >= 1 && rgbAt(running.last(), 290, 190) == 0xff0000; }));
     EXPECT_EQ(running.last().width, 300);
     EXPECT_EQ(running.last().height, 200);
 
     windows.destroy(recorded);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(eventually([&] {
         std::lock_guard guard(running.collected->lock);
         return running.collected->stops == 1;
     }));
@@ -220,7 +213,7 @@ TEST(X11ScreenStreamEnv, KeepsExcludedWindowsOut) {
     configuration.excludedWindows = {overlay};
     RunningStream running(configuration);
     running.stream.start();
-    ASSERT_TRUE(waitFor([&] { return running.complete() >= 1; }));
+    ASSERT_TRUE(eventually([&] { return running.complete() >= 1; }));
     const PixelBuffer frame = running.last();
     EXPECT_EQ(rgbAt(frame, 150, 150), 0xff0000u); // under the overlay: the window beneath
     EXPECT_EQ(rgbAt(frame, 299, 299), 0x0000ffu); // a window above the overlay
@@ -234,7 +227,7 @@ TEST(X11ScreenStreamEnv, ALostDisplayEndsTheStreamOnce) {
     RunningStream running(rootArea(display->name(), {0, 0, 100, 100}));
     running.stream.start();
     display.reset();
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(eventually([&] {
         std::lock_guard guard(running.collected->lock);
         return running.collected->stops == 1;
     }));
@@ -248,7 +241,7 @@ TEST(X11ScreenStreamEnv, ASourceThatCannotBeReadEndsTheStreamInsteadOfIdling) {
     TestSupport::PrivateXDisplay display;
     RunningStream running(rootArea(display.name(), {5000, 5000, 100, 100}));
     running.stream.start();
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(eventually([&] {
         std::lock_guard guard(running.collected->lock);
         return running.collected->stops == 1;
     }));
@@ -265,7 +258,7 @@ TEST(X11ScreenStreamEnv, PixelsPastTheReadableRectAreBlack) {
     configuration.readableRect = Platform::PixelRect{1800, 1000, 120, 80};
     RunningStream running(configuration);
     running.stream.start();
-    ASSERT_TRUE(waitFor([&] { return running.complete() >= 1 && rgbAt(running.last(), 10, 10) == 0xff0000u; }));
+    ASSERT_TRUE(eventually([&] { return running.complete() >= 1 && rgbAt(running.last(), 10, 10) == 0xff0000u; }));
     const PixelBuffer frame = running.last();
     EXPECT_EQ(frame.width, 200);
     EXPECT_EQ(frame.height, 100);

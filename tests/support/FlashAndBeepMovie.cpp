@@ -65,7 +65,7 @@ FlashAndBeepPlay playFlashesAndBeeps(const std::filesystem::path& movie) {
     WatchedPlayer watched(wholeFileItem(movie));
     watched.player.play();
     FlashAndBeepPlay played;
-    played.ended = watched.pumpUntil([&] { return watched.ends == 1; });
+    played.ended = pumpUntil([&] { return watched.ends == 1; }, WatchedPlayer::deadlineMs);
     heard.stop();
     for (const WatchedPlayer::Shown& picture : watched.shown)
         played.shown.push_back({picture.time, brightness(picture.image) > 0.5, picture.hostNanoseconds});

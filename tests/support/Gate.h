@@ -1,13 +1,9 @@
 #pragma once
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QObject>
 
 #include <QCoroSignal>
 #include <QCoroTask>
-
-#include <functional>
 
 namespace TestSupport {
 
@@ -33,15 +29,5 @@ signals:
 private:
     bool open_;
 };
-
-// Runs the event loop until `done` holds or five seconds pass; says which.
-inline bool pumpUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(5000);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 } // namespace TestSupport

@@ -3,9 +3,7 @@
 #include "Platform/SerialQueue.h"
 #include "Platform/audio/AudioCaptureStream.h"
 #include "Platform/audio/AudioDevices.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "tests/support/PumpUntil.h"
 
 #include <cmath>
 #include <limits>
@@ -36,10 +34,7 @@ OutputMonitor::OutputMonitor() : queue_(std::make_shared<SerialQueue>("test.outp
 
 OutputMonitor::~OutputMonitor() { stop(); }
 
-void OutputMonitor::settle() {
-    QDeadlineTimer deadline(settleMilliseconds);
-    while (!deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+void OutputMonitor::settle() { pumpFor(settleMilliseconds); }
 
 void OutputMonitor::stop() { stream_->stop(); }
 

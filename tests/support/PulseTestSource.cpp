@@ -5,7 +5,6 @@
 #include <QUuid>
 
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace TestSupport {
@@ -60,15 +59,6 @@ void PulseTestSource::remove() {
     std::string microphone = modules_.back();
     modules_.pop_back();
     pactl({"unload-module", microphone});
-}
-
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 } // namespace TestSupport

@@ -7,8 +7,6 @@
 // whose monitor is remapped into an ordinary source. (The server's own sine source renders two seconds at a time,
 // which no real microphone does.)
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,8 +34,5 @@ private:
 
 // Runs `pactl` with the arguments and returns what it printed; throws when it fails.
 std::string pactl(const std::vector<std::string>& arguments);
-
-// Polls `condition` until it holds or `timeout` passes; returns its last answer.
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 } // namespace TestSupport

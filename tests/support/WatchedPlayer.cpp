@@ -2,9 +2,6 @@
 
 #include "Platform/HostClock.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 namespace TestSupport {
 
 using namespace Platform;
@@ -16,15 +13,6 @@ WatchedPlayer::WatchedPlayer(std::shared_ptr<const PlayerItem> item, MediaTime i
     player.addPeriodicTimeObserver(interval, &player, [this](MediaTime time) { observed.push_back(time); });
     QObject::connect(&player, &Player::didPlayToEndTime, &player, [this] { ++ends; });
     player.replaceCurrentItem(std::move(item));
-}
-
-bool WatchedPlayer::pumpUntil(const std::function<bool()>& done, int milliseconds) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    return true;
 }
 
 std::shared_ptr<PlayerItem> wholeFileItem(const std::filesystem::path& path) {

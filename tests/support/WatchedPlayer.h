@@ -3,11 +3,11 @@
 // A player whose every handed-over picture, observed time and end is written down for a test to look at.
 
 #include "Platform/media/Player.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QImage>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,8 +29,8 @@ struct WatchedPlayer {
     explicit WatchedPlayer(std::shared_ptr<const Platform::PlayerItem> item,
                            Platform::MediaTime interval = Platform::MediaTime(1, 20));
 
-    // Turns the event loop until `done` holds or the time runs out; says which.
-    bool pumpUntil(const std::function<bool()>& done, int milliseconds = 10000);
+    // How long a test waits for the player to get somewhere, for `pumpUntil`.
+    static constexpr int deadlineMs = 10'000;
 };
 
 // The item that plays every track of a file as it is.
