@@ -232,20 +232,20 @@ TEST(PlayerEnv, APlayerKeepingItsOutputReadyHoldsASilentStreamBeforeItsFirstPlay
     TestSupport::writeIndexedMovie(dir / "tone.mp4", {.frames = 60, .tone = true});
     {
         WatchedPlayer watched(TestSupport::wholeFileItem(dir / "tone.mp4"));
-        watched.pumpUntil([] { return false; }, 300);
+        TestSupport::pumpFor(300);
         EXPECT_EQ(ownPlaybackStreams(), 0);
 
         TestSupport::OutputMonitor heard;
         heard.settle();
         watched.player.setKeepsOutputReady(true);
-        EXPECT_TRUE(watched.pumpUntil([] { return ownPlaybackStreams() == 1; }));
-        watched.pumpUntil([] { return false; }, 500);
+        EXPECT_TRUE(pumpUntil([] { return ownPlaybackStreams() == 1; }, WatchedPlayer::deadlineMs));
+        TestSupport::pumpFor(500);
         heard.stop();
         EXPECT_LT(heard.loudSeconds(0.05f), 0.02);
         EXPECT_EQ(ownPlaybackStreams(), 1);
 
         watched.player.play();
-        ASSERT_TRUE(watched.pumpUntil([&] { return watched.ends == 1; }));
+        ASSERT_TRUE(pumpUntil([&] { return watched.ends == 1; }, WatchedPlayer::deadlineMs));
         EXPECT_EQ(ownPlaybackStreams(), 1);
     }
     int left = ownPlaybackStreams();
