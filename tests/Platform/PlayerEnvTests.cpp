@@ -190,6 +190,16 @@ int ownPlaybackStreams() {
     return int(listing.count(QString("application.process.id = \"%1\"").arg(QCoreApplication::applicationPid())));
 }
 
+// The server drops a stream a moment after its client let go of it.
+int ownPlaybackStreamsOnceLetGo() {
+    int left = ownPlaybackStreams();
+    for (int attempt = 0; attempt < 60 && left != 0; ++attempt) {
+        QThread::msleep(50);
+        left = ownPlaybackStreams();
+    }
+    return left;
+}
+
 } // namespace
 
 // An output that loses its last stream falls back to its idle pace, and a stream arriving then stalls before its
@@ -215,13 +225,7 @@ TEST(PlayerEnv, BetweenRunsTheSoundStreamStaysOpenAndSilentAndGoesWithThePlayer)
         pumpFor(300);
         EXPECT_EQ(ownPlaybackStreams(), 1);
     }
-    // The server drops a stream a moment after its client let go of it.
-    int left = ownPlaybackStreams();
-    for (int attempt = 0; attempt < 60 && left != 0; ++attempt) {
-        QThread::msleep(50);
-        left = ownPlaybackStreams();
-    }
-    EXPECT_EQ(left, 0);
+    EXPECT_EQ(ownPlaybackStreamsOnceLetGo(), 0);
 }
 
 // A sleeping output wakes only after its current idle block: an editor's preview keeps its output ready from the
@@ -248,10 +252,5 @@ TEST(PlayerEnv, APlayerKeepingItsOutputReadyHoldsASilentStreamBeforeItsFirstPlay
         ASSERT_TRUE(pumpUntil([&] { return watched.ends == 1; }, WatchedPlayer::deadlineMs));
         EXPECT_EQ(ownPlaybackStreams(), 1);
     }
-    int left = ownPlaybackStreams();
-    for (int attempt = 0; attempt < 60 && left != 0; ++attempt) {
-        QThread::msleep(50);
-        left = ownPlaybackStreams();
-    }
-    EXPECT_EQ(left, 0);
+    EXPECT_EQ(ownPlaybackStreamsOnceLetGo(), 0);
 }
