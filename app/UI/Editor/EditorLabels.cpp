@@ -131,31 +131,33 @@ void ProgressLine::paintEvent(QPaintEvent*) {
 
 namespace {
 
-class Hairline : public QWidget {
+class ColourFill : public QWidget {
 public:
-    Hairline(QColor color, bool vertical, QWidget* parent) : QWidget(parent), color_(std::move(color)) {
-        // A one-point line between regions never takes a click meant for either.
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        if (vertical) {
-            setFixedWidth(1);
-            setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        } else {
-            setFixedHeight(1);
-            setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        }
-    }
+    ColourFill(QColor colour, QWidget* parent) : QWidget(parent), colour_(std::move(colour)) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
 
 private:
-    QColor color_;
+    QColor colour_;
 };
 
 } // namespace
 
+QWidget* colourFill(QColor colour, QWidget* parent) { return new ColourFill(std::move(colour), parent); }
+
 QWidget* hairline(const PMPalette& palette, bool vertical, QWidget* parent) {
-    return new Hairline(palette.hair, vertical, parent);
+    QWidget* line = colourFill(palette.hair, parent);
+    // A one-point line between regions never takes a click meant for either.
+    line->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (vertical) {
+        line->setFixedWidth(1);
+        line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    } else {
+        line->setFixedHeight(1);
+        line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    return line;
 }
 
 } // namespace App

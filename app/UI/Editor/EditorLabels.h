@@ -87,6 +87,10 @@ private:
     QColor track_;
 };
 
+// A plain fill of one colour behind the widgets laid out on it. (Not the widget palette's window colour: that
+// would pass on to every child.)
+QWidget* colourFill(QColor colour, QWidget* parent = nullptr);
+
 // A 1-point line in `hair` across the width (or, `vertical`, down the height) it is given.
 QWidget* hairline(const PMPalette& palette, bool vertical, QWidget* parent = nullptr);
 

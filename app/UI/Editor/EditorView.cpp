@@ -44,18 +44,6 @@ constexpr double musicRowShare = 52;
 constexpr int musicSheetPadding = 16;
 constexpr int musicFooterPadding = 12;
 
-// A plain fill behind the widgets laid out on it.
-class EditorViewFill : public QWidget {
-public:
-    explicit EditorViewFill(QColor colour, QWidget* parent = nullptr) : QWidget(parent), colour_(std::move(colour)) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
-
-private:
-    QColor colour_;
-};
-
 QVBoxLayout* stackedColumn(QWidget* owner, int padding = 0) {
     auto* layout = new QVBoxLayout(owner);
     layout->setContentsMargins(padding, padding, padding, padding);
@@ -233,7 +221,7 @@ QWidget* EditorView::buildMiddleRow() {
     layout->addWidget(rail_);
     layout->addWidget(hairline(pal_, true, row));
 
-    transcriptColumn_ = new EditorViewFill(pal_.surface, row);
+    transcriptColumn_ = colourFill(pal_.surface, row);
     transcriptColumn_->setObjectName(QStringLiteral("transcriptColumn"));
     transcriptColumn_->setFixedWidth(transcriptWidth);
     auto* transcriptLayout = stackedColumn(transcriptColumn_, transcriptPadding);
@@ -460,7 +448,7 @@ void EditorView::presentMusicLibrary(bool shown) {
     if (!musicLibrary_) musicLibrary_ = makeEditorMusicLibrary(model);
     MusicLibraryModel& library = *musicLibrary_;
 
-    auto* sheet = new EditorViewFill(pal_.surface, nullptr);
+    auto* sheet = colourFill(pal_.surface);
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("musicLibrarySheet"));
     dialog->setWindowModality(Qt::WindowModal);
@@ -474,7 +462,7 @@ void EditorView::presentMusicLibrary(bool shown) {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* padded = new EditorViewFill(pal_.surface);
+    auto* padded = colourFill(pal_.surface);
     auto* paddedLayout = stackedColumn(padded, musicSheetPadding);
     musicPanel_ = new MusicLibraryPanel(MusicLibraryPanelState::make(library, model.addingAudioName()),
                                         EditorViewBindings::musicLibrary(library), pal_, padded);
