@@ -3,19 +3,11 @@
 #include "Platform/HostClock.h"
 #include "Platform/PlatformLog.h"
 #include "Platform/X11Connection.h"
+#include "Platform/X11EventThread.h"
 #include "Platform/X11Reply.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
-
-#include <poll.h>
-#include <pthread.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
-#include <thread>
 
 namespace Platform {
 namespace {
@@ -39,58 +31,18 @@ bool selectRawButtons(X11Connection& connection) {
     return !error;
 }
 
+void deliverClick(const xcb_generic_event_t& event, uint8_t opcode, const X11ClickSource::Handler& handler) {
+    if ((event.response_type & 0x7f) != XCB_GE_GENERIC) return;
+    const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(event);
+    if (generic.extension != opcode) return;
+    if (generic.event_type != XCB_INPUT_RAW_BUTTON_PRESS && generic.event_type != XCB_INPUT_RAW_BUTTON_RELEASE) return;
+    const auto& button = reinterpret_cast<const xcb_input_raw_button_press_event_t&>(event);
+    auto translated = X11ClickSource::translate(button.detail, generic.event_type == XCB_INPUT_RAW_BUTTON_PRESS,
+                                                button.time, HostClock::nowNanoseconds());
+    if (translated) handler(*translated);
+}
+
 } // namespace
-
-// One started delivery: the connection, the wake-up descriptor and the thread reading events.
-class X11ClickSource::Reader {
-public:
-    Reader(std::unique_ptr<X11Connection> connection, Handler handler)
-        : connection_(std::move(connection)), handler_(std::move(handler)), wake_(eventfd(0, EFD_CLOEXEC)),
-          opcode_(xcb_get_extension_data(connection_->get(), &xcb_input_id)->major_opcode) {
-        if (wake_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
-        thread_ = std::thread([this] { run(); });
-    }
-
-    ~Reader() {
-        const uint64_t one = 1;
-        while (write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
-        }
-        thread_.join();
-        close(wake_);
-    }
-
-private:
-    void run() {
-        pthread_setname_np(pthread_self(), "pallimor.clicks");
-        xcb_connection_t* raw = connection_->get();
-        pollfd descriptors[2] = {{xcb_get_file_descriptor(raw), POLLIN, 0}, {wake_, POLLIN, 0}};
-        while (true) {
-            // XCB may already hold events it read with an earlier reply; drain them before sleeping.
-            while (X11Reply<xcb_generic_event_t> event{xcb_poll_for_event(raw)}) handle(event.get());
-            if (xcb_connection_has_error(raw)) return;
-            if (poll(descriptors, 2, -1) < 0 && errno != EINTR) return;
-            if (descriptors[1].revents & POLLIN) return;
-        }
-    }
-
-    void handle(const xcb_generic_event_t* event) {
-        if ((event->response_type & 0x7f) != XCB_GE_GENERIC) return;
-        const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-        if (generic->extension != opcode_) return;
-        if (generic->event_type != XCB_INPUT_RAW_BUTTON_PRESS && generic->event_type != XCB_INPUT_RAW_BUTTON_RELEASE)
-            return;
-        const auto* button = reinterpret_cast<const xcb_input_raw_button_press_event_t*>(event);
-        auto translated = X11ClickSource::translate(button->detail, generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS,
-                                                    button->time, HostClock::nowNanoseconds());
-        if (translated) handler_(*translated);
-    }
-
-    std::unique_ptr<X11Connection> connection_;
-    Handler handler_;
-    int wake_;
-    uint8_t opcode_;
-    std::thread thread_;
-};
 
 X11ClickSource::X11ClickSource(std::string displayName) : displayName_(std::move(displayName)) {}
 
@@ -107,12 +59,17 @@ bool X11ClickSource::start(Handler handler) {
         return false;
     }
     if (!selectRawButtons(*connection)) return false;
-    reader_ = std::make_unique<Reader>(std::move(connection), std::move(handler));
+    const uint8_t opcode = xcb_get_extension_data(connection->get(), &xcb_input_id)->major_opcode;
+    reader_ =
+        std::make_unique<X11EventThread>(std::move(connection), "pallimor.clicks",
+                                         [opcode, handler = std::move(handler)](const xcb_generic_event_t& event) {
+                                             deliverClick(event, opcode, handler);
+                                         });
     return true;
 }
 
 void X11ClickSource::stop() {
-    std::unique_ptr<Reader> reader;
+    std::unique_ptr<X11EventThread> reader;
     {
         std::lock_guard guard(lock_);
         reader = std::move(reader_);

@@ -18,6 +18,8 @@
 
 namespace Platform {
 
+class X11EventThread;
+
 enum class MouseButton { left, right };
 
 struct MouseButtonEvent {
@@ -57,11 +59,9 @@ public:
     static int64_t hostNanoseconds(uint32_t serverTimeMs, int64_t hostNowNanoseconds);
 
 private:
-    class Reader;
-
     std::string displayName_;
     mutable std::mutex lock_;
-    std::unique_ptr<Reader> reader_; // guarded by lock_
+    std::unique_ptr<X11EventThread> reader_; // guarded by lock_
 };
 
 } // namespace Platform

@@ -9,6 +9,8 @@
 
 namespace Platform {
 
+class X11EventThread;
+
 class X11DisplayEvents {
 public:
     using Handler = std::function<void()>;
@@ -21,8 +23,7 @@ public:
     X11DisplayEvents& operator=(const X11DisplayEvents&) = delete;
 
 private:
-    class Reader;
-    std::unique_ptr<Reader> reader_;
+    std::unique_ptr<X11EventThread> reader_;
 };
 
 } // namespace Platform
