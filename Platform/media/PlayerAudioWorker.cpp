@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <pthread.h>
 #include <utility>
 
 namespace Platform {
@@ -31,6 +32,7 @@ struct PlayerAudioWorker::Output {
 
 PlayerAudioWorker::PlayerAudioWorker(Callbacks callbacks) : callbacks_(std::move(callbacks)) {
     thread_ = std::thread([this] { loop(); });
+    pthread_setname_np(thread_.native_handle(), "player.audio");
 }
 
 PlayerAudioWorker::~PlayerAudioWorker() {

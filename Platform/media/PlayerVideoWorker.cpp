@@ -3,6 +3,7 @@
 #include "Platform/ThreadPriority.h"
 
 #include <cmath>
+#include <pthread.h>
 
 namespace Platform {
 namespace {
@@ -28,6 +29,7 @@ MediaTime gridTime(MediaTime time, MediaTime step, bool orAt) {
 
 PlayerVideoWorker::PlayerVideoWorker(Callbacks callbacks) : callbacks_(std::move(callbacks)) {
     thread_ = std::thread([this] { loop(); });
+    pthread_setname_np(thread_.native_handle(), "player.video");
 }
 
 PlayerVideoWorker::~PlayerVideoWorker() {
