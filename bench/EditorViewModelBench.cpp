@@ -16,8 +16,8 @@
 // measure a first play after a person's look at the editor instead, give the pause in milliseconds:
 //   PALLIMOR_BENCH_FIRST_PLAY_AFTER_MS=3000
 //
-// Needs a sound server (the player's clock is the sound):
-//   scripts/test-env build/bench/EditorViewModelBench
+// Needs a sound server (the player's clock is the sound); the two cores are the first two it is given:
+//   scripts/test-env taskset -c 2,3 build/bench/EditorViewModelBench
 
 #include "app/UI/Editor/EditorPlayerView.h"
 #include "app/UI/Editor/EditorViewModel.h"
@@ -235,16 +235,18 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
         coordinator->setClipSpeed(edit % 2 ? 1 : 2, at);
         ++edit;
         QElapsedTimer timer;
+        // Reading every thread's statistics costs the main thread time of its own: done outside the main thread's
+        // own readings.
+        double othersBefore = processThreadTimes().runningMilliseconds - threadRunningMilliseconds();
         double cpuBefore = threadCpuMilliseconds();
         double waitBefore = threadRunQueueMilliseconds();
-        double othersBefore = processThreadTimes().runningMilliseconds - threadRunningMilliseconds();
         timer.start();
         model->afterEdit();
         double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        othersMilliseconds.push_back(processThreadTimes().runningMilliseconds - threadRunningMilliseconds() -
-                                     othersBefore);
         cpuMilliseconds.push_back(threadCpuMilliseconds() - cpuBefore);
         waitMilliseconds.push_back(threadRunQueueMilliseconds() - waitBefore);
+        othersMilliseconds.push_back(processThreadTimes().runningMilliseconds - threadRunningMilliseconds() -
+                                     othersBefore);
         milliseconds.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
         state.PauseTiming();
