@@ -38,10 +38,10 @@ struct AudioOutputStream::Impl {
     static HeardPosition::Report reportOf(const pa_timing_info& timing, const pa_sample_spec& spec) {
         HeardPosition::Report report;
         report.takenSeconds = double(pa_bytes_to_usec(uint64_t(std::max<int64_t>(timing.read_index, 0)), &spec)) / 1e6;
-        report.latencySeconds = double(timing.sink_usec + timing.transport_usec) / 1e6;
+        report.latencySeconds = double(timing.sink_usec) / 1e6;
         report.playing = timing.playing != 0;
-        // The report has just arrived: how old it is (a fraction of a millisecond) is not worth a wall-clock reading.
-        report.hostSeconds = double(HostClock::nowNanoseconds()) / 1e9;
+        // The report has just arrived; it was current when it left the server, its transport time ago.
+        report.hostSeconds = double(HostClock::nowNanoseconds()) / 1e9 - double(timing.transport_usec) / 1e6;
         return report;
     }
     static void onDrained(pa_stream*, int success, void* userdata) {

@@ -21,7 +21,7 @@ class HeardPosition {
 public:
     struct Report {
         double takenSeconds = 0;   // stream seconds the output has taken so far
-        double latencySeconds = 0; // how long a sample taken now takes to be heard (the output's buffer, the transport)
+        double latencySeconds = 0; // how long a sample taken now takes to be heard (the output's own buffer)
         bool playing = false;      // the output takes the stream's samples as it plays (started, not run dry)
         double hostSeconds = 0;    // the host clock when the report was current
     };
