@@ -11,6 +11,7 @@ namespace {
 
 constexpr int backgroundNice = 10;
 constexpr int timeKeepingNice = -11;
+constexpr int ordinaryNice = 0;
 
 // On Linux a thread id in PRIO_PROCESS addresses that one thread.
 void moveCurrentThreadTowards(int nice, bool lower) {
@@ -26,5 +27,7 @@ void moveCurrentThreadTowards(int nice, bool lower) {
 void lowerCurrentThreadPriority() { moveCurrentThreadTowards(backgroundNice, true); }
 
 void raiseCurrentThreadPriority() { moveCurrentThreadTowards(timeKeepingNice, false); }
+
+void returnCurrentThreadToOrdinaryPriority() { moveCurrentThreadTowards(ordinaryNice, true); }
 
 } // namespace Platform

@@ -14,4 +14,9 @@ void lowerCurrentThreadPriority();
 // only on a thread kept for such work. Never throws; a refusal leaves the priority as it was.
 void raiseCurrentThreadPriority();
 
+// Undoes a raise, for a thread that keeps time only some of the time: while it does other work (a picture for a
+// paused player) it should not take a core from the thread that draws. Its nice value becomes 0 unless it is already
+// that or lower in priority. Never throws.
+void returnCurrentThreadToOrdinaryPriority();
+
 } // namespace Platform

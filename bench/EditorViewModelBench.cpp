@@ -16,8 +16,8 @@
 // measure a first play after a person's look at the editor instead, give the pause in milliseconds:
 //   PALLIMOR_BENCH_FIRST_PLAY_AFTER_MS=3000
 //
-// Needs a sound server (the player's clock is the sound):
-//   scripts/test-env build/bench/EditorViewModelBench
+// Needs a sound server (the player's clock is the sound); the two cores are the first two it is given:
+//   scripts/test-env taskset -c 2,3 build/bench/EditorViewModelBench
 
 #include "app/UI/Editor/EditorPlayerView.h"
 #include "app/UI/Editor/EditorViewModel.h"
@@ -67,17 +67,35 @@ double threadRunQueueMilliseconds() {
     return waiting / 1e6;
 }
 
-// The same wait summed over every thread of the process: the player's workers as well as the main thread.
-double processRunQueueMilliseconds() {
-    double waiting = 0;
+struct ThreadTimes {
+    double runningMilliseconds = 0;
+    double waitingMilliseconds = 0; // on a run queue, for a core
+};
+
+// The scheduler's times summed over every thread of the process: the player's workers and the pool as well as the
+// main thread.
+ThreadTimes processThreadTimes() {
+    ThreadTimes times;
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
         std::ifstream stats(task.path() / "schedstat");
         double running = 0;
         double waited = 0;
-        if (stats >> running >> waited) waiting += waited / 1e6;
+        if (!(stats >> running >> waited)) continue;
+        times.runningMilliseconds += running / 1e6;
+        times.waitingMilliseconds += waited / 1e6;
     }
-    return waiting;
+    return times;
+}
+
+double processRunQueueMilliseconds() { return processThreadTimes().waitingMilliseconds; }
+
+// The main thread's own running time, from the same statistics.
+double threadRunningMilliseconds() {
+    std::ifstream stats("/proc/thread-self/schedstat");
+    double running = 0;
+    if (!(stats >> running)) return 0;
+    return running / 1e6;
 }
 
 std::string loadAverage() {
@@ -93,11 +111,19 @@ double threadCpuMilliseconds() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// The first two of the cores the process was given (`taskset -c 2,3 ...` keeps the run off cores others measure on).
 void holdToTwoCores() {
+    cpu_set_t given;
+    CPU_ZERO(&given);
+    if (sched_getaffinity(0, sizeof(given), &given) != 0) return;
     cpu_set_t cores;
     CPU_ZERO(&cores);
-    CPU_SET(0, &cores);
-    CPU_SET(1, &cores);
+    int held = 0;
+    for (int core = 0; core < CPU_SETSIZE && held < 2; ++core) {
+        if (!CPU_ISSET(core, &given)) continue;
+        CPU_SET(core, &cores);
+        ++held;
+    }
     sched_setaffinity(0, sizeof(cores), &cores);
 }
 
@@ -199,6 +225,9 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
     std::vector<double> milliseconds;
     std::vector<double> cpuMilliseconds;  // of the main thread alone: what is left when nothing else competes
     std::vector<double> waitMilliseconds; // the main thread's wait for a core during the call
+    // What the process's other threads (the pool, the player's workers) ran meanwhile: on two cores, what the main
+    // thread may have waited behind.
+    std::vector<double> othersMilliseconds;
     std::string loadBefore = loadAverage();
     int edit = 0;
     for (auto _ : state) {
@@ -206,6 +235,9 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
         coordinator->setClipSpeed(edit % 2 ? 1 : 2, at);
         ++edit;
         QElapsedTimer timer;
+        // Reading every thread's statistics costs the main thread time of its own: done outside the main thread's
+        // own readings.
+        double othersBefore = processThreadTimes().runningMilliseconds - threadRunningMilliseconds();
         double cpuBefore = threadCpuMilliseconds();
         double waitBefore = threadRunQueueMilliseconds();
         timer.start();
@@ -213,6 +245,8 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
         double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         cpuMilliseconds.push_back(threadCpuMilliseconds() - cpuBefore);
         waitMilliseconds.push_back(threadRunQueueMilliseconds() - waitBefore);
+        othersMilliseconds.push_back(processThreadTimes().runningMilliseconds - threadRunningMilliseconds() -
+                                     othersBefore);
         milliseconds.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
         state.PauseTiming();
@@ -223,8 +257,10 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
     for (std::size_t i = 0; i < milliseconds.size(); ++i)
         each += " " + std::to_string(milliseconds[i]).substr(0, 5) + "/" +
                 std::to_string(cpuMilliseconds[i]).substr(0, 5) + "/" +
-                std::to_string(waitMilliseconds[i]).substr(0, 5);
-    std::printf("after-edit fan-out per edit (wall/CPU/run-queue wait ms, in order; load %s then %s):%s\n",
+                std::to_string(waitMilliseconds[i]).substr(0, 5) + "/" +
+                std::to_string(othersMilliseconds[i]).substr(0, 5);
+    std::printf("after-edit fan-out per edit (wall/CPU/run-queue wait/other threads' running ms, in order; load %s "
+                "then %s):%s\n",
                 loadBefore.c_str(), loadAverage().c_str(), each.c_str());
     auto slowest = std::max_element(milliseconds.begin(), milliseconds.end()) - milliseconds.begin();
     state.counters["slowest_wait_ms"] = waitMilliseconds[slowest];

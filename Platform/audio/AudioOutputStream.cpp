@@ -1,5 +1,7 @@
 #include "Platform/audio/AudioOutputStream.h"
 
+#include "Platform/HostClock.h"
+#include "Platform/audio/HeardPosition.h"
 #include "Platform/audio/PulseConnection.h"
 
 #include <algorithm>
@@ -15,7 +17,7 @@ struct AudioOutputStream::Impl {
     pa_sample_spec spec{};
     Pulse::StreamPtr stream;
     std::int64_t framesWritten = 0;
-    double lastPlayed = 0;
+    HeardPosition heard;
     bool interrupted = false;
     Operation drain;
     std::function<void()> onPlayedOut;
@@ -27,6 +29,21 @@ struct AudioOutputStream::Impl {
 
     static void onWake(pa_stream*, void* userdata) { static_cast<Impl*>(userdata)->connection->signal(); }
     static void onRoom(pa_stream*, size_t, void* userdata) { static_cast<Impl*>(userdata)->connection->signal(); }
+    static void onTiming(pa_stream* stream, void* userdata) {
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream);
+        if (!timing) return;
+        auto* self = static_cast<Impl*>(userdata);
+        self->heard.report(reportOf(*timing, self->spec));
+    }
+    static HeardPosition::Report reportOf(const pa_timing_info& timing, const pa_sample_spec& spec) {
+        HeardPosition::Report report;
+        report.takenSeconds = double(pa_bytes_to_usec(uint64_t(std::max<int64_t>(timing.read_index, 0)), &spec)) / 1e6;
+        report.latencySeconds = double(timing.sink_usec) / 1e6;
+        report.playing = timing.playing != 0;
+        // The report has just arrived; it was current when it left the server, its transport time ago.
+        report.hostSeconds = double(HostClock::nowNanoseconds()) / 1e9 - double(timing.transport_usec) / 1e6;
+        return report;
+    }
     static void onDrained(pa_stream*, int success, void* userdata) {
         auto* self = static_cast<Impl*>(userdata);
         if (success && self->onPlayedOut) self->onPlayedOut();
@@ -48,13 +65,14 @@ void AudioOutputStream::Impl::open(int bufferMilliseconds) {
     pa_stream_set_state_callback(stream.get(), &Impl::onWake, this);
     pa_stream_set_write_callback(stream.get(), &Impl::onRoom, this);
     pa_stream_set_underflow_callback(stream.get(), &Impl::onWake, this);
+    pa_stream_set_latency_update_callback(stream.get(), &Impl::onTiming, this);
 
     pa_buffer_attr attributes{};
     attributes.maxlength = attributes.prebuf = attributes.minreq = attributes.fragsize = uint32_t(-1);
     attributes.tlength = uint32_t(pa_usec_to_bytes(pa_usec_t(bufferMilliseconds) * PA_USEC_PER_MSEC, &spec));
-    // Interpolated timing gives a smooth clock between the server's reports, which come ever more rarely.
-    auto flags =
-        pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
+    // The heard time runs on between the server's reports (which come ever more rarely) by itself: the library's
+    // own interpolation runs ahead of an output that starts late.
+    auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE);
     auto unavailable = [&] {
         return AudioError(AudioError::Kind::deviceUnavailable,
                           "could not open the playback stream: " + connection->lastErrorText());
@@ -75,6 +93,7 @@ void AudioOutputStream::Impl::detach() {
     pa_stream_set_state_callback(stream.get(), nullptr, nullptr);
     pa_stream_set_write_callback(stream.get(), nullptr, nullptr);
     pa_stream_set_underflow_callback(stream.get(), nullptr, nullptr);
+    pa_stream_set_latency_update_callback(stream.get(), nullptr, nullptr);
     if (isGood()) pa_stream_disconnect(stream.get());
     stream.reset();
 }
@@ -138,15 +157,8 @@ void AudioOutputStream::interrupt() {
 
 std::optional<double> AudioOutputStream::playedSeconds() const {
     Connection::Lock lock(*impl_->connection);
-    pa_usec_t usec = 0;
-    if (!impl_->isGood() || pa_stream_get_time(impl_->stream.get(), &usec) != 0) {
-        if (impl_->lastPlayed > 0) return impl_->lastPlayed;
-        return std::nullopt;
-    }
-    // Interpolation runs on between the server's reports, also past the end of what was written.
     double written = double(impl_->framesWritten) / impl_->spec.rate;
-    impl_->lastPlayed = std::max(impl_->lastPlayed, std::min(double(usec) / 1e6, written));
-    return impl_->lastPlayed;
+    return impl_->heard.at(double(HostClock::nowNanoseconds()) / 1e9, written);
 }
 
 bool AudioOutputStream::hasFailed() const {

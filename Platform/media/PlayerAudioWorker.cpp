@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <pthread.h>
 #include <utility>
 
 namespace Platform {
@@ -31,6 +32,7 @@ struct PlayerAudioWorker::Output {
 
 PlayerAudioWorker::PlayerAudioWorker(Callbacks callbacks) : callbacks_(std::move(callbacks)) {
     thread_ = std::thread([this] { loop(); });
+    pthread_setname_np(thread_.native_handle(), "player.audio");
 }
 
 PlayerAudioWorker::~PlayerAudioWorker() {
@@ -103,8 +105,17 @@ bool PlayerAudioWorker::superseded(std::uint64_t generation) const {
 }
 
 void PlayerAudioWorker::loop() {
-    // A write that waits its turn behind busy processes lets the output run dry: the listener hears a gap.
-    raiseCurrentThreadPriority();
+    // A write that waits its turn behind busy processes lets the output run dry: the listener hears a gap. Getting
+    // ready for an item (its renderer built, for a long timeline a while) keeps no time and runs as ordinary work.
+    bool keepsTime = false;
+    auto keepTime = [&keepsTime](bool keeps) {
+        if (keeps == keepsTime) return;
+        keepsTime = keeps;
+        if (keeps)
+            raiseCurrentThreadPriority();
+        else
+            returnCurrentThreadToOrdinaryPriority();
+    };
     for (;;) {
         Run run;
         std::shared_ptr<const PlayerItem> preparing;
@@ -131,6 +142,7 @@ void PlayerAudioWorker::loop() {
                 preparing.reset();
             }
         }
+        keepTime(!preparing);
         try {
             if (preparing) {
                 useItem(preparing);

@@ -10,10 +10,10 @@
 // Each run plays through a stream of its own, but the last run's stream stays connected, silent, until the next
 // run's is open or the player has been idle for `keepOutputSeconds`. A sound server whose output loses its last
 // stream falls back to its idle pace (a null output renders two-second blocks); a stream that arrives then waits
-// out that block and then runs dry for a while, so every play would start with a stalled, then stepping clock and
-// the pictures following it would stall and skip. For the same reason a player that expects to play soon (an
-// editor with its project open) may have the output held ready: `prepare` opens a silent stream and the item's
-// renderer ahead of the first run, and the stream stays until `release`, however long the player idles.
+// out that block, so every play would start with its sound, and the pictures held on the first, up to two seconds
+// late. For the same reason a player that expects to play soon (an editor with its project open) may have the
+// output held ready: `prepare` opens a silent stream and the item's renderer ahead of the first run, and the stream
+// stays until `release`, however long the player idles.
 //
 // Threads: every public member is for the player's thread (the main thread); none blocks for more than a mutex
 // and the sound connection's lock. The callbacks run on the worker thread or on the sound event thread: they

@@ -3,6 +3,7 @@
 #include "Platform/ThreadPriority.h"
 
 #include <cmath>
+#include <pthread.h>
 
 namespace Platform {
 namespace {
@@ -28,6 +29,7 @@ MediaTime gridTime(MediaTime time, MediaTime step, bool orAt) {
 
 PlayerVideoWorker::PlayerVideoWorker(Callbacks callbacks) : callbacks_(std::move(callbacks)) {
     thread_ = std::thread([this] { loop(); });
+    pthread_setname_np(thread_.native_handle(), "player.video");
 }
 
 PlayerVideoWorker::~PlayerVideoWorker() {
@@ -114,8 +116,10 @@ QImage PlayerVideoWorker::make(MediaTime time) {
 }
 
 void PlayerVideoWorker::loop() {
-    // A picture made late is shown late, or passed over: after a seek the first one is awaited by the viewer.
-    raiseCurrentThreadPriority();
+    // While playing, a picture made late is shown late, or passed over: the thread then runs ahead of ordinary work.
+    // A paused run's picture (a seek, the picture after an edit) is ordinary work: made ahead of the main thread on a
+    // machine with few cores, it would hold up the editing that asked for it.
+    bool keepsTime = false;
     for (;;) {
         Run run;
         MediaTime time;
@@ -127,6 +131,13 @@ void PlayerVideoWorker::loop() {
             run = *run_;
             time = *nextTime();
             first = !madeFirst_;
+        }
+        if (run.playing != keepsTime) {
+            keepsTime = run.playing;
+            if (keepsTime)
+                raiseCurrentThreadPriority();
+            else
+                returnCurrentThreadToOrdinaryPriority();
         }
         if (run.item != item_) {
             producer_.reset();

@@ -10,9 +10,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 
 using namespace Platform;
@@ -47,6 +53,20 @@ std::string message(std::exception_ptr error) {
     } catch (const std::exception& caught) {
         return caught.what();
     }
+}
+
+// The nice value of this process's thread called `name`; none when there is no such thread.
+std::optional<int> threadNice(const std::string& name) {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string found;
+        if (!std::getline(comm, found) || found != name) continue;
+        errno = 0;
+        int nice = getpriority(PRIO_PROCESS, id_t(std::stoi(task.path().filename().string())));
+        if (errno == 0) return nice;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -154,4 +174,21 @@ TEST(Player, UnusableRatesAndTimesChangeNothingAndSeeksStayWithinTheItem) {
         player.seek(c.asked, c.before, c.after);
         EXPECT_EQ(player.currentTime(), c.taken) << c.asked.seconds();
     }
+}
+
+// A paused player's pictures (a seek, the picture after an edit) are made as ordinary work: at a raised priority they
+// would take a core from the main thread that asked for them.
+TEST(Player, OnlyAPlayingRunMakesItsPicturesAheadOfOrdinaryWork) {
+    if (geteuid() != 0) GTEST_SKIP() << "only a privileged process may raise a thread's priority";
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 150});
+    Player player;
+    player.replaceCurrentItem(TestSupport::wholeFileItem(dir / "movie.mp4"));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return player.status() == Player::Status::readyToPlay; }));
+    EXPECT_EQ(threadNice("player.video"), 0);
+    player.play();
+    EXPECT_TRUE(TestSupport::pumpUntil([] { return threadNice("player.video") == -11; }));
+    player.pause();
+    player.seek(MediaTime(1, 10));
+    EXPECT_TRUE(TestSupport::pumpUntil([] { return threadNice("player.video") == 0; }));
 }
