@@ -38,9 +38,10 @@ public:
 
     // The latest frame at or before `seconds`, or just late for it (see the constructor); the first frame when
     // there is none before; nullopt when the track gives no frame at all. With `drawnSize`, the size the caller
-    // draws the whole picture at, a BGRA picture stored larger both ways comes scaled to it in the pass that converts
-    // it; any other comes as stored.
-    std::optional<Picture> frameAt(double seconds, QSize drawnSize = {});
+    // draws the whole picture at, a picture stored larger both ways comes scaled to it in the pass that converts
+    // it; any other comes as stored. `form` asks for this frame's picture in YUV where possible even when the
+    // decoder was made for BGRA; a YUV picture of another size than stored is a scaled copy of the decoder's.
+    std::optional<Picture> frameAt(double seconds, QSize drawnSize = {}, Pictures form = Pictures::bgra);
 
     // How many packets were sent to the decoder and how many seeks were made, for tests and benchmarks.
     std::int64_t packetsDecoded() const;

@@ -18,6 +18,8 @@ public:
     // A picture sharing `frame`'s pixels when it is 8-bit YUV 4:2:0 in limited range with the BT.709 matrix and an
     // even size; a null picture otherwise.
     static YuvPicture sharing(const AVFrame& frame);
+    // A picture owning `frame`, which must be all of the above; it is freed with the picture's last copy.
+    static YuvPicture adopting(AVFrame* frame);
 
     bool isNull() const { return !frame_; }
     int width() const;
@@ -25,6 +27,8 @@ public:
     // The planes (Y, Cb, Cr) and their strides in bytes; the picture must not be null.
     const unsigned char* plane(int index) const;
     int bytesPerRow(int index) const;
+    // The planes for the picture's maker to write, before it hands the picture on (see YuvPicturePool).
+    unsigned char* planeToFill(int index);
 
 private:
     std::shared_ptr<const AVFrame> frame_;
