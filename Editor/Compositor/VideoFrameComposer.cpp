@@ -2,8 +2,8 @@
 
 #include "Editor/Compositor/FacecamLayer.h"
 #include "Editor/Compositor/VideoCompositorError.h"
-#include "Editor/Compositor/VideoFrameYuvZoom.h"
 #include "Editor/Timeline/TimelineZoomCanvasTransform.h"
+#include "Platform/media/YuvZoom.h"
 
 #include <QPainter>
 
@@ -190,7 +190,7 @@ void VideoFrameComposer::composeYuv(Platform::YuvPicture& output, const Platform
     }
     Platform::YuvPicture unzoomed = zoomScratchPictures_.take(output.width(), output.height());
     yuv.draw(unzoomed, picture);
-    zoomYuv(unzoomed, output, zoom->anchor, zoom->scale);
+    Platform::zoomYuv(unzoomed, output, zoom->anchor.x(), zoom->anchor.y(), zoom->scale);
 }
 
 } // namespace Editor
