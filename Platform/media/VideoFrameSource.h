@@ -52,8 +52,8 @@ public:
 
     // The frames of every video track that has media at `time`, in track order. A source that cannot be read or
     // decoded gives no frame for its track. A track in `drawnSizes` that is stored larger than its size there comes
-    // scaled down to it, in the pass that converts it. The picture of `yuvTrackID` comes in `yuv` at that size where
-    // its source is BT.709 YUV 4:2:0, and an even size. Throws only std::bad_alloc.
+    // scaled down to it, in the pass that converts it. The picture of `yuvTrackID` comes in `yuv` at its drawn size
+    // (larger than stored too) where its source is BT.709 YUV 4:2:0 and that size even. Throws only std::bad_alloc.
     std::vector<Frame> framesAt(MediaTime time, const DrawnSizes& drawnSizes = {}, int yuvTrackID = 0);
 
     const Composition& composition() const;

@@ -172,8 +172,10 @@ struct VideoTrackDecoder::Impl {
         if (!current) return std::nullopt;
         QSize stored(current->width, current->height);
         QSize size = pictureSize(stored, drawnSize);
+        // A YUV picture is drawn as it comes, so it comes at the drawn size, larger than stored too.
+        QSize yuvSize = drawnSize.width() > 0 && drawnSize.height() > 0 ? drawnSize : stored;
         if (pictures == Pictures::yuvWherePossible || form == Pictures::yuvWherePossible)
-            if (YuvPicture yuv = yuvPicture(size); !yuv.isNull()) return Picture{QImage(), yuv, currentTime, stored};
+            if (YuvPicture yuv = yuvPicture(yuvSize); !yuv.isNull()) return Picture{QImage(), yuv, currentTime, stored};
         if (currentImage.isNull() || currentImage.size() != size) currentImage = convert(*current, size);
         return Picture{currentImage, {}, currentTime, stored};
     }

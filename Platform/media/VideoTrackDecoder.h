@@ -40,7 +40,8 @@ public:
     // there is none before; nullopt when the track gives no frame at all. With `drawnSize`, the size the caller
     // draws the whole picture at, a picture stored larger both ways comes scaled to it in the pass that converts
     // it; any other comes as stored. `form` asks for this frame's picture in YUV where possible even when the
-    // decoder was made for BGRA; a YUV picture of another size than stored is a scaled copy of the decoder's.
+    // decoder was made for BGRA: a YUV picture comes at the drawn size, larger than stored too, as a scaled copy of
+    // the decoder's own where the sizes differ.
     std::optional<Picture> frameAt(double seconds, QSize drawnSize = {}, Pictures form = Pictures::bgra);
 
     // How many packets were sent to the decoder and how many seeks were made, for tests and benchmarks.

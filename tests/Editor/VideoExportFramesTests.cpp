@@ -153,22 +153,33 @@ std::vector<std::uint8_t> yuvOf(const Platform::YuvPicture& picture) {
 } // namespace
 
 // A styled frame with nothing over the screen is drawn straight in the encoder's YUV, from the decoder's picture
-// scaled in YUV, on the backdrop converted once. It must look as the frame drawn in BGRA and converted for the
-// encoder did: at rest, while the zoom sets in, and zoomed.
+// scaled in YUV (down, or up for a frame larger than the take), on the backdrop converted once. It must look as the
+// frame drawn in BGRA and converted for the encoder did: at rest, while the zoom sets in, and zoomed.
 TEST(VideoExportFrames, AFrameDrawnInYuvLooksAsTheFrameDrawnInBgra) {
+    struct Case {
+        const char* name;
+        VideoExportOptions options;
+    };
+    VideoExportOptions larger = styled();
+    larger.resolution = VideoExportResolution::custom;
+    larger.customOutputSize = Size{1920, 1080};
     const auto& fixture = TestSupport::editorFixture();
-    RenderContext context = Platform::blockOn(makeRenderContext(fixture.screenVideo, styled(), zoomFromOneSecond()));
-    VideoExportFrames yuvFrames(context, Platform::VideoTrackDecoder::Pictures::yuvWherePossible);
-    VideoExportFrames bgraFrames(context);
-    for (int frame = 12; frame < 48; frame += 3) {
-        SCOPED_TRACE(frame);
-        Platform::MediaTime time(frame, 30);
-        Platform::YuvPicture drawn = yuvFrames.composedPicture(yuvFrames.sourcesAt(time));
-        ASSERT_FALSE(drawn.isNull()) << "the frame was not drawn in YUV";
-        QImage expected = bgraFrames.frameAt(time);
-        ASSERT_EQ(QSize(drawn.width(), drawn.height()), expected.size());
-        double match = TestSupport::psnr(yuvOf(drawn), yuvOf(expected));
-        EXPECT_GE(match, 40);
-        RecordProperty("psnr at frame " + std::to_string(frame), std::to_string(match));
+    for (const Case& c : {Case{"at the take's size", styled()}, Case{"larger than the take", larger}}) {
+        SCOPED_TRACE(c.name);
+        RenderContext context =
+            Platform::blockOn(makeRenderContext(fixture.screenVideo, c.options, zoomFromOneSecond()));
+        VideoExportFrames yuvFrames(context, Platform::VideoTrackDecoder::Pictures::yuvWherePossible);
+        VideoExportFrames bgraFrames(context);
+        for (int frame = 12; frame < 48; frame += 3) {
+            SCOPED_TRACE(frame);
+            Platform::MediaTime time(frame, 30);
+            Platform::YuvPicture drawn = yuvFrames.composedPicture(yuvFrames.sourcesAt(time));
+            ASSERT_FALSE(drawn.isNull()) << "the frame was not drawn in YUV";
+            QImage expected = bgraFrames.frameAt(time);
+            ASSERT_EQ(QSize(drawn.width(), drawn.height()), expected.size());
+            double match = TestSupport::psnr(yuvOf(drawn), yuvOf(expected));
+            EXPECT_GE(match, 40);
+            RecordProperty(std::string("psnr ") + c.name + " at frame " + std::to_string(frame), std::to_string(match));
+        }
     }
 }
