@@ -19,7 +19,7 @@ class VideoTrackDecoder {
 public:
     struct Picture {
         QImage image;   // BGRA, as stored or smaller (see `frameAt`); null when `yuv` holds the picture
-        YuvPicture yuv; // the decoder's own picture, when it was wanted and is BT.709 YUV 4:2:0
+        YuvPicture yuv; // when it was wanted and the frame is BT.709 YUV 4:2:0: the decoder's own or a scaled copy
         double seconds = 0;
         QSize storedSize; // the picture's size as stored in the file
     };

@@ -1,10 +1,12 @@
 #pragma once
 
-// A decoded picture in the decoder's own planar YUV 4:2:0 (8 bits, limited range, BT.709 matrix), shared with the
-// decoder without a copy: what a BT.709 H.264 stream holds, so it can go to the encoder as it is, without a round
-// trip through BGRA. Only pictures that are exactly that are made into one; anything else takes the BGRA road.
+// A picture in planar YUV 4:2:0 (8 bits, limited range, BT.709 matrix): what a BT.709 H.264 stream holds, so it can
+// go to the encoder as it is, without a round trip through BGRA. Either the decoder's own picture, shared without a
+// copy (only pictures that are exactly that are made into one; anything else takes the BGRA road), or one made in
+// that form from a pool (a decoder's scaled picture, an export frame drawn straight in YUV).
 //
-// Copying the value shares the pixels, which nobody writes once decoded: it may be read from any thread.
+// Copying the value shares the pixels, which nobody writes once its maker has handed it on: it may then be read
+// from any thread.
 
 #include <memory>
 
