@@ -6,6 +6,8 @@
 #include "Platform/media/PicturePool.h"
 #include "Platform/media/YuvPicturePool.h"
 
+#include <QThread>
+
 #include <algorithm>
 #include <cmath>
 
@@ -30,19 +32,26 @@ constexpr double decodingBytes = 256 << 20;
 // the encoder of an export.
 constexpr int mostDecodingThreads = 4;
 
+// Frame threads beyond one more than the processors this process may use only wait their turn, each holding
+// pictures.
+int threadsForProcessors(int most) { return std::clamp(QThread::idealThreadCount() + 1, 1, most); }
+
 int decodingThreads(const AVCodecParameters& codec) {
+    const int most = threadsForProcessors(mostDecodingThreads);
     double pictureBytes = 1.5 * codec.width * codec.height;
-    if (!(pictureBytes > 0)) return mostDecodingThreads;
-    return std::clamp(int(decodingBytes / pictureBytes) / 2, 1, mostDecodingThreads);
+    if (!(pictureBytes > 0)) return most;
+    return std::clamp(int(decodingBytes / pictureBytes) / 2, 1, most);
 }
 
 // Converted pictures kept idle for the next frames: the few a walk through the frames holds at once, as many as
 // fit in this (four 1080p ones, one 4K one).
 constexpr std::size_t keptPictureBytes = 36 << 20;
 
-// Small frames convert on one thread; a slice thread per quarter of a 1080p frame, at most four.
+// Small frames convert on one thread; a slice thread per quarter of a 1080p frame, at most four, and no more than
+// there are processors to run them.
 int conversionThreads(const AVFrame& frame) {
-    return std::clamp(int(std::int64_t(frame.width) * frame.height / 500000), 1, 4);
+    return std::clamp(int(std::int64_t(frame.width) * frame.height / 500000), 1,
+                      std::clamp(QThread::idealThreadCount(), 1, 4));
 }
 
 } // namespace
