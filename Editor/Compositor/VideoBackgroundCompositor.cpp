@@ -31,6 +31,10 @@ QImage VideoBackgroundCompositor::startRequest(const VideoCompositionRequest& re
     return renderingQueue_->sync([this, &request] { return composeFrame(request); });
 }
 
+Platform::YuvPicture VideoBackgroundCompositor::startYuvRequest(const VideoCompositionRequest& request) {
+    return renderingQueue_->sync([this, &request] { return composeYuvFrame(request); });
+}
+
 void VideoBackgroundCompositor::cancelAllPendingVideoCompositionRequests() {
     if (renderingQueue_->isCurrent()) return;
     renderingQueue_->sync([] {});
@@ -70,6 +74,25 @@ QImage VideoBackgroundCompositor::composeFrame(const VideoCompositionRequest& re
     }
     buffer.setColorSpace(QColorSpace::SRgb);
     return buffer;
+}
+
+} // namespace Editor
+
+namespace Editor {
+
+Platform::YuvPicture VideoBackgroundCompositor::composeYuvFrame(const VideoCompositionRequest& request) {
+    auto* instruction = dynamic_cast<const VideoBackgroundCompositionInstruction*>(request.instruction.get());
+    if (!instruction) throw VideoCompositorError(Kind::missingInstruction);
+    auto source = request.sourcePictures.find(instruction->fields().sourceTrackID);
+    if (source == request.sourcePictures.end() || source->second.isNull())
+        throw VideoCompositorError(Kind::missingSourceFrame);
+    QSize outputSize = renderPixels(instruction->fields().renderSize);
+    Platform::YuvPicture output =
+        request.newOutputPicture ? request.newOutputPicture(outputSize) : Platform::YuvPicture();
+    if (output.isNull() || output.width() != outputSize.width() || output.height() != outputSize.height())
+        throw VideoCompositorError(Kind::renderBufferUnavailable);
+    composer_->composeYuv(output, source->second, *instruction, request.compositionTime);
+    return output;
 }
 
 } // namespace Editor

@@ -39,12 +39,17 @@ public:
     // source track has a frame, renderBufferUnavailable when the request gives no usable output buffer,
     // renderFailed when the frame's working memory cannot be had.
     QImage startRequest(const VideoCompositionRequest& request);
+    // The same for a frame drawn straight in YUV (see VideoFrameComposer::drawsInYuv), from the request's source
+    // pictures into a picture of its `newOutputPicture`. Throws VideoCompositorError as `startRequest` does, and
+    // renderFailed for a request whose instruction or pictures do not allow drawing in YUV.
+    Platform::YuvPicture startYuvRequest(const VideoCompositionRequest& request);
 
     // Returns once the frame being composed, if any, is done; at once when called on the rendering queue.
     void cancelAllPendingVideoCompositionRequests();
 
 private:
     QImage composeFrame(const VideoCompositionRequest& request);
+    Platform::YuvPicture composeYuvFrame(const VideoCompositionRequest& request);
 
     std::unique_ptr<VideoFrameComposer> composer_; // touched only on the queue
     std::unique_ptr<Platform::SerialQueue> renderingQueue_;

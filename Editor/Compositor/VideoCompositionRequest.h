@@ -4,6 +4,7 @@
 // every instruction of a video composition. The compositor answers a request with a finished frame or an error.
 
 #include "Platform/MediaTime.h"
+#include "Platform/media/YuvPicture.h"
 
 #include <QImage>
 #include <QSize>
@@ -52,6 +53,10 @@ struct VideoCompositionRequest {
     // The render context: a new output frame of the given size in Format_ARGB32_Premultiplied, or a null image when
     // it has none to give.
     std::function<QImage(QSize)> newOutputBuffer;
+    // For a frame drawn in the encoder's YUV instead (`VideoBackgroundCompositor::startYuvRequest`): the source
+    // pictures by track in that form, and a new output picture of the given size, or a null one.
+    std::map<int32_t, Platform::YuvPicture> sourcePictures;
+    std::function<Platform::YuvPicture(QSize)> newOutputPicture;
 };
 
 } // namespace Editor

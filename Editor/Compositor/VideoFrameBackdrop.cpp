@@ -120,6 +120,22 @@ QSize VideoFrameBackdrop::pictureSizeDrawn(const VideoBackgroundCompositionInstr
     return {int(std::lround(width)), int(std::lround(height))};
 }
 
+QRect VideoFrameBackdrop::evenWholePictureRect(const VideoBackgroundCompositionInstruction::Fields& fields) {
+    if (!fields.preferredTransform.isIdentity()) return {};
+    VideoFrameLayout layout = VideoFrameLayout::make(fields);
+    QRect whole = pixelRect(layout.imageRect);
+    auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+    bool uncropped = near(layout.crop.x, 0) && near(layout.crop.y, 0) &&
+                     near(layout.crop.width, normalizedSide(fields.normalizedSize.width, 1920)) &&
+                     near(layout.crop.height, normalizedSide(fields.normalizedSize.height, 1080));
+    auto even = [](int value) { return value % 2 == 0; };
+    bool evenEdges = even(whole.x()) && even(whole.y()) && even(whole.width()) && even(whole.height()) &&
+                     even(layout.frameSize.width()) && even(layout.frameSize.height());
+    if (!uncropped || !evenEdges || whole.isEmpty() || !QRect(QPoint(0, 0), layout.frameSize).contains(whole))
+        return {};
+    return whole;
+}
+
 VideoFrameBackdrop VideoFrameBackdrop::make(const VideoBackgroundCompositionInstruction::Fields& fields,
                                             QSize sourceSize) {
     VideoFrameBackdrop backdrop;

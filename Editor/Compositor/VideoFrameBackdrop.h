@@ -39,6 +39,9 @@ struct VideoFrameBackdrop {
     // source handed over at this size is copied into the frame rather than scaled. Empty when the source is turned
     // before it is drawn.
     static QSize pictureSizeDrawn(const VideoBackgroundCompositionInstruction::Fields& fields);
+    // The pixel rectangle the whole upright source is drawn into, when nothing of it is cropped or left outside the
+    // frame and the rectangle and frame have even edges, as a YUV 4:2:0 picture needs; empty otherwise.
+    static QRect evenWholePictureRect(const VideoBackgroundCompositionInstruction::Fields& fields);
 };
 
 } // namespace Editor

@@ -3,6 +3,7 @@
 #include "Editor/Compositor/FacecamLayer.h"
 #include "Editor/Compositor/VideoCompositorError.h"
 #include "Editor/Timeline/TimelineZoomCanvasTransform.h"
+#include "Platform/media/YuvZoom.h"
 
 #include <QPainter>
 
@@ -55,12 +56,17 @@ void blendEdges(QImage& frame, const VideoFrameBackdrop& backdrop) {
 
 const VideoFrameBackdrop& VideoFrameComposer::backdrop(const VideoBackgroundCompositionInstruction::Fields& fields,
                                                        QSize sourceSize) {
+    return *backdropEntry(fields, sourceSize).backdrop;
+}
+
+VideoFrameComposer::BackdropEntry&
+VideoFrameComposer::backdropEntry(const VideoBackgroundCompositionInstruction::Fields& fields, QSize sourceSize) {
     auto found = std::find_if(backdrops_.begin(), backdrops_.end(), [&](const BackdropEntry& entry) {
         return entry.sourceSize == sourceSize && sameLook(entry.key, fields);
     });
     if (found != backdrops_.end()) {
         std::rotate(backdrops_.begin(), found, found + 1);
-        return *backdrops_.front().backdrop;
+        return backdrops_.front();
     }
     BackdropEntry entry;
     entry.key.styling = fields.styling;
@@ -71,7 +77,7 @@ const VideoFrameBackdrop& VideoFrameComposer::backdrop(const VideoBackgroundComp
     entry.backdrop = std::make_shared<const VideoFrameBackdrop>(VideoFrameBackdrop::make(fields, sourceSize));
     backdrops_.insert(backdrops_.begin(), std::move(entry));
     if (backdrops_.size() > keptBackdrops) backdrops_.pop_back();
-    return *backdrops_.front().backdrop;
+    return backdrops_.front();
 }
 
 void VideoFrameComposer::drawVideo(QImage& frame, const VideoFrameBackdrop& backdrop, const QImage& source) {
@@ -92,16 +98,23 @@ void VideoFrameComposer::drawVideo(QImage& frame, const VideoFrameBackdrop& back
     blendEdges(frame, backdrop);
 }
 
-bool VideoFrameComposer::zooms(const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
-                               QTransform& transform, QSize frameSize) const {
-    if (fields.edits.zoomRegions.empty()) return false;
+std::optional<VideoFrameComposer::Zoom>
+VideoFrameComposer::zoomAt(const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
+                           QSize frameSize) {
+    if (fields.edits.zoomRegions.empty()) return std::nullopt;
     const CursorTelemetryTrack* track = fields.cursorTrack ? &*fields.cursorTrack : nullptr;
     auto effect = TimelineZoomCanvasTransform::activeEffect(fields.edits, fields.editPlan, seconds, track);
-    if (!effect || !(effect->scale > 1)) return false;
-    QPointF anchor(frameSize.width() * effect->focus.x, frameSize.height() * effect->focus.y);
-    transform = QTransform::fromTranslate(anchor.x(), anchor.y());
-    transform.scale(effect->scale, effect->scale);
-    transform.translate(-anchor.x(), -anchor.y());
+    if (!effect || !(effect->scale > 1)) return std::nullopt;
+    return Zoom{QPointF(frameSize.width() * effect->focus.x, frameSize.height() * effect->focus.y), effect->scale};
+}
+
+bool VideoFrameComposer::zooms(const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
+                               QTransform& transform, QSize frameSize) {
+    auto zoom = zoomAt(fields, seconds, frameSize);
+    if (!zoom) return false;
+    transform = QTransform::fromTranslate(zoom->anchor.x(), zoom->anchor.y());
+    transform.scale(zoom->scale, zoom->scale);
+    transform.translate(-zoom->anchor.x(), -zoom->anchor.y());
     return true;
 }
 
@@ -144,6 +157,40 @@ void VideoFrameComposer::compose(QImage& output, const QImage& source, const QIm
     if (facecamPlacement && facecamPlacement->overZoom)
         FacecamLayer::draw(painter, camera, fields.facecamNormalizedSize, *facecamPlacement, facecamMasks_);
     if (instruction.captions) instruction.captions->draw(painter, seconds, frameSize);
+}
+
+} // namespace Editor
+
+namespace Editor {
+
+bool VideoFrameComposer::drawsInYuv(const VideoBackgroundCompositionInstruction& instruction) {
+    const auto& fields = instruction.fields();
+    bool showsPointer =
+        fields.cursorSettings.clamped().isVisible && fields.cursorTrack && !fields.cursorTrack->samples().empty();
+    return instruction.sourceInstructions.empty() && !instruction.playPlan && !instruction.captions &&
+           !fields.facecamTrackID && !showsPointer && !VideoFrameBackdrop::evenWholePictureRect(fields).isEmpty();
+}
+
+void VideoFrameComposer::composeYuv(Platform::YuvPicture& output, const Platform::YuvPicture& picture,
+                                    const VideoBackgroundCompositionInstruction& instruction, double seconds) {
+    const auto& fields = instruction.fields();
+    if (picture.isNull() || output.isNull() || !drawsInYuv(instruction))
+        throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
+    BackdropEntry& entry = backdropEntry(fields, QSize(picture.width(), picture.height()));
+    if (!entry.yuv)
+        entry.yuv = std::make_shared<const VideoFrameYuvBackdrop>(VideoFrameYuvBackdrop::make(*entry.backdrop));
+    const VideoFrameYuvBackdrop& yuv = *entry.yuv;
+    if (yuv.isNull() || output.width() != yuv.frameSize.width() || output.height() != yuv.frameSize.height() ||
+        picture.width() != yuv.videoPixels.width() || picture.height() != yuv.videoPixels.height())
+        throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
+    auto zoom = zoomAt(fields, seconds, yuv.frameSize);
+    if (!zoom) {
+        yuv.draw(output, picture);
+        return;
+    }
+    Platform::YuvPicture unzoomed = zoomScratchPictures_.take(output.width(), output.height());
+    yuv.draw(unzoomed, picture);
+    Platform::zoomYuv(unzoomed, output, zoom->anchor.x(), zoom->anchor.y(), zoom->scale);
 }
 
 } // namespace Editor

@@ -7,7 +7,8 @@
 // What does not change from frame to frame (the backdrop and the video's edge coverage) is kept per instruction
 // look and render size, for the last few looks; pointer glyphs are kept per style and size. Each frame copies the
 // backdrop around the video, scales the source into place and blends the rounded corners back. Everything stays in
-// sRGB.
+// sRGB. A frame with nothing over the screen may instead be drawn straight in the encoder's YUV, from the decoder's
+// picture, on the backdrop converted once (see VideoFrameYuvBackdrop).
 //
 // Not thread-safe: one composer serves one rendering queue.
 
@@ -15,10 +16,14 @@
 #include "Editor/Compositor/FacecamLayer.h"
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Compositor/VideoFrameBackdrop.h"
+#include "Editor/Compositor/VideoFrameYuvBackdrop.h"
+#include "Platform/media/YuvPicture.h"
+#include "Platform/media/YuvPicturePool.h"
 
 #include <QImage>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Editor {
@@ -32,6 +37,15 @@ public:
     void compose(QImage& output, const QImage& source, const QImage* facecam,
                  const VideoBackgroundCompositionInstruction& instruction, double seconds);
 
+    // Whether frames of `instruction` may be drawn straight in the encoder's YUV with `composeYuv`: one upright,
+    // uncropped screen on even pixel edges, with nothing drawn over it (pointer, facecam, captions). Any thread.
+    static bool drawsInYuv(const VideoBackgroundCompositionInstruction& instruction);
+    // Draws such a frame at `seconds` into `output` (of the render size) from `picture`, the screen's picture scaled
+    // to the pixel rectangle it is drawn into (`VideoFrameBackdrop::evenWholePictureRect`). Throws
+    // VideoCompositorError(renderFailed) for pictures of other sizes or an instruction that does not allow it.
+    void composeYuv(Platform::YuvPicture& output, const Platform::YuvPicture& picture,
+                    const VideoBackgroundCompositionInstruction& instruction, double seconds);
+
     CursorLayer& cursorLayer() { return cursorLayer_; }
 
 private:
@@ -39,17 +53,26 @@ private:
         VideoBackgroundCompositionInstruction::Fields key; // only the look, crop and sizes are compared
         QSize sourceSize;
         std::shared_ptr<const VideoFrameBackdrop> backdrop;
+        std::shared_ptr<const VideoFrameYuvBackdrop> yuv; // made when a frame is first drawn in YUV
     };
 
+    BackdropEntry& backdropEntry(const VideoBackgroundCompositionInstruction::Fields& fields, QSize sourceSize);
     const VideoFrameBackdrop& backdrop(const VideoBackgroundCompositionInstruction::Fields& fields, QSize sourceSize);
     void drawVideo(QImage& frame, const VideoFrameBackdrop& backdrop, const QImage& source);
-    bool zooms(const VideoBackgroundCompositionInstruction::Fields& fields, double seconds, QTransform& transform,
-               QSize frameSize) const;
+    struct Zoom {
+        QPointF anchor; // in the frame's pixels
+        double scale = 1;
+    };
+    static std::optional<Zoom> zoomAt(const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
+                                      QSize frameSize);
+    static bool zooms(const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
+                      QTransform& transform, QSize frameSize);
 
     std::vector<BackdropEntry> backdrops_; // most recently used first
     CursorLayer cursorLayer_;
     FacecamLayer::MaskCache facecamMasks_;
     QImage zoomScratch_;
+    Platform::YuvPicturePool zoomScratchPictures_;
 };
 
 } // namespace Editor

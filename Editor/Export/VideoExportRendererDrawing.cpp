@@ -70,6 +70,7 @@ void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
             if (worker > 0 && !plain) own = std::make_unique<VideoBackgroundCompositor>();
             while (auto frame = decoded->pop()) {
                 ComposedFrame composed{{}, frames.unchangedPicture(frame->sources), frame->sources.time};
+                if (composed.picture.isNull()) composed.picture = frames.composedPicture(frame->sources, own.get());
                 if (composed.picture.isNull()) composed.image = frames.compose(frame->sources, own.get());
                 if (!out.push(frame->position, std::move(composed))) return;
             }

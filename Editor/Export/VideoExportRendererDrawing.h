@@ -23,7 +23,8 @@
 
 namespace Editor::VideoExportRenderer {
 
-// A finished frame: drawn, or the decoder's own picture when that is the frame unchanged (`image` then null).
+// A finished frame: drawn in BGRA, or in the encoder's YUV (`image` then null): the decoder's own picture when that is
+// the frame unchanged, or drawn straight in that form.
 struct ComposedFrame {
     QImage image;
     Platform::YuvPicture picture;

@@ -4,6 +4,7 @@
 #include "Editor/Compositor/VideoBackgroundCompositor.h"
 #include "Editor/Compositor/VideoCompositorError.h"
 #include "Editor/Compositor/VideoFrameBackdrop.h"
+#include "Editor/Compositor/VideoFrameComposer.h"
 #include "Editor/Compositor/VideoFrameLayout.h"
 
 #include <QPainter>
@@ -90,6 +91,8 @@ bool showsSourceUnchanged(const RenderContext& context) {
 VideoExportFrames::VideoExportFrames(const RenderContext& context, Platform::VideoTrackDecoder::Pictures pictures)
     : context_(context), showsSourceUnchanged_(pictures == Platform::VideoTrackDecoder::Pictures::yuvWherePossible &&
                                                showsSourceUnchanged(context)),
+      drawsInYuv_(pictures == Platform::VideoTrackDecoder::Pictures::yuvWherePossible && !context.plainLayer &&
+                  !context.overlay),
       source_(context.asset, showsSourceUnchanged_ ? pictures : Platform::VideoTrackDecoder::Pictures::bgra), pool_(2) {
     if (context.plainLayer)
         if (QSize drawn = plainDrawnSize(*context.plainLayer, storedSizeOf(context.asset, context.plainLayer->trackID));
@@ -100,7 +103,18 @@ VideoExportFrames::VideoExportFrames(const RenderContext& context, Platform::Vid
 VideoExportFrames::~VideoExportFrames() = default;
 
 VideoExportFrames::Sources VideoExportFrames::sourcesAt(Platform::MediaTime time) {
-    return {time, source_.framesAt(time, drawnSizes(time))};
+    return {time, source_.framesAt(time, drawnSizes(time), yuvTrackAt(time))};
+}
+
+int VideoExportFrames::yuvTrackAt(Platform::MediaTime time) {
+    if (!drawsInYuv_) return 0;
+    auto instruction = context_.videoComposition.instruction(time);
+    auto* styled = dynamic_cast<const VideoBackgroundCompositionInstruction*>(instruction.get());
+    if (!styled) return 0;
+    auto found = instructionDrawsInYuv_.find(styled);
+    if (found == instructionDrawsInYuv_.end())
+        found = instructionDrawsInYuv_.emplace(styled, VideoFrameComposer::drawsInYuv(*styled)).first;
+    return found->second ? styled->fields().sourceTrackID : 0;
 }
 
 const Platform::VideoFrameSource::DrawnSizes& VideoExportFrames::drawnSizes(Platform::MediaTime time) {
@@ -142,6 +156,21 @@ QImage VideoExportFrames::compose(const Sources& sources, VideoBackgroundComposi
     }
     if (context_.overlay) context_.overlay->draw(frame, sources.time.seconds());
     return frame;
+}
+
+Platform::YuvPicture VideoExportFrames::composedPicture(const Sources& sources,
+                                                        VideoBackgroundCompositor* compositor) const {
+    if (!drawsInYuv_) return {};
+    VideoCompositionRequest request;
+    for (const auto& source : sources.frames)
+        if (!source.yuv.isNull()) request.sourcePictures[source.trackID] = source.yuv;
+    if (request.sourcePictures.empty()) return {};
+    request.instruction = context_.videoComposition.instruction(sources.time);
+    if (!request.instruction) throw VideoCompositorError(VideoCompositorError::Kind::missingInstruction);
+    request.compositionTime = sources.time.seconds();
+    request.newOutputPicture = [this](QSize wanted) { return yuvPool_.take(wanted.width(), wanted.height()); };
+    if (!compositor) compositor = context_.videoComposition.compositor.get();
+    return compositor->startYuvRequest(request);
 }
 
 Platform::YuvPicture VideoExportFrames::unchangedPicture(const Sources& sources) const {

@@ -14,6 +14,7 @@
 #include "Platform/PixelBuffer.h"
 #include "Platform/media/PicturePool.h"
 #include "Platform/media/VideoFrameSource.h"
+#include "Platform/media/YuvPicturePool.h"
 
 #include <QImage>
 
@@ -32,7 +33,9 @@ public:
     };
 
     // With `yuvWherePossible`, a plain frame that shows its source unchanged (same size, no overlay) keeps the
-    // decoder's own picture where that is BT.709 YUV, so it reaches the encoder without being drawn or converted.
+    // decoder's own picture where that is BT.709 YUV, so it reaches the encoder without being drawn or converted; and
+    // a styled frame with nothing over the screen (see VideoFrameComposer::drawsInYuv) and no overlay is drawn
+    // straight in that form, from the decoder's picture scaled in YUV.
     explicit VideoExportFrames(const RenderContext& context, Platform::VideoTrackDecoder::Pictures pictures =
                                                                  Platform::VideoTrackDecoder::Pictures::bgra);
     ~VideoExportFrames();
@@ -50,6 +53,9 @@ public:
     // The decoder's own picture that is the whole finished frame, when the sources hold one; null otherwise, and the
     // frame is then composed.
     Platform::YuvPicture unchangedPicture(const Sources& sources) const;
+    // The finished frame in the encoder's YUV, drawn by `compositor` (as in `compose`), when the sources hold the
+    // screen's picture in that form; null otherwise, and the frame is then composed. Throws as `compose` does.
+    Platform::YuvPicture composedPicture(const Sources& sources, VideoBackgroundCompositor* compositor = nullptr) const;
     // How many finished frames, idle between two uses, are kept for the next ones: as many as the stages hold at
     // once. Any thread.
     void keepOutputFrames(std::size_t count);
@@ -63,14 +69,19 @@ private:
     // The size each track's picture is drawn at for the output time, so the decoder converts it straight to that
     // size rather than the compositor scaling it again.
     const Platform::VideoFrameSource::DrawnSizes& drawnSizes(Platform::MediaTime time);
+    // The track whose picture is wanted in YUV for the output time, for a frame drawn in that form; 0 for none.
+    int yuvTrackAt(Platform::MediaTime time);
 
     const RenderContext& context_;
     bool showsSourceUnchanged_;
+    bool drawsInYuv_;
     Platform::VideoFrameSource source_;
     mutable Platform::PicturePool pool_;
     Platform::VideoFrameSource::DrawnSizes plainDrawnSizes_, noDrawnSizes_;
     // Kept by instruction; the context holds its instructions while the frames exist.
     std::map<const VideoCompositionInstruction*, Platform::VideoFrameSource::DrawnSizes> styledDrawnSizes_;
+    std::map<const VideoCompositionInstruction*, bool> instructionDrawsInYuv_;
+    mutable Platform::YuvPicturePool yuvPool_;
 };
 
 // A frame's pixels lent to an encoder without a copy: the image stays alive as long as the buffer. A frame that is

@@ -42,7 +42,8 @@ VideoFrameSource::VideoFrameSource(Composition composition, VideoTrackDecoder::P
 
 VideoFrameSource::~VideoFrameSource() = default;
 
-std::vector<VideoFrameSource::Frame> VideoFrameSource::framesAt(MediaTime time, const DrawnSizes& drawnSizes) {
+std::vector<VideoFrameSource::Frame> VideoFrameSource::framesAt(MediaTime time, const DrawnSizes& drawnSizes,
+                                                                int yuvTrackID) {
     std::vector<Frame> frames;
     double seconds = time.seconds();
     for (const CompositionTrack& track : impl_->composition.tracks()) {
@@ -53,7 +54,9 @@ std::vector<VideoFrameSource::Frame> VideoFrameSource::framesAt(MediaTime time, 
         if (!decoder) continue;
         auto drawn = drawnSizes.find(track.trackID());
         QSize drawnSize = drawn == drawnSizes.end() ? QSize() : drawn->second;
-        if (auto picture = decoder->frameAt(segment->sourceSeconds(seconds), drawnSize))
+        auto form = track.trackID() == yuvTrackID ? VideoTrackDecoder::Pictures::yuvWherePossible
+                                                  : VideoTrackDecoder::Pictures::bgra;
+        if (auto picture = decoder->frameAt(segment->sourceSeconds(seconds), drawnSize, form))
             frames.push_back({track.trackID(), std::move(picture->image), std::move(picture->yuv), picture->seconds,
                               picture->storedSize});
     }

@@ -35,7 +35,7 @@ public:
         int trackID = 0;      // the composition track
         QImage image;         // 32-bit BGRA in memory (QImage::Format_RGB32), as stored or scaled down to the size
                               // it is drawn at; null when `yuv` is set
-        YuvPicture yuv;       // the decoder's own picture, only when asked for and possible
+        YuvPicture yuv;       // the picture in the decoder's own form, only when asked for and possible
         double sourceSeconds; // the frame's own presentation time in its source
         QSize storedSize;     // the picture's size as stored, which `image` may be smaller than
     };
@@ -52,8 +52,9 @@ public:
 
     // The frames of every video track that has media at `time`, in track order. A source that cannot be read or
     // decoded gives no frame for its track. A track in `drawnSizes` that is stored larger than its size there comes
-    // scaled down to it, in the pass that converts it. Throws only std::bad_alloc.
-    std::vector<Frame> framesAt(MediaTime time, const DrawnSizes& drawnSizes = {});
+    // scaled down to it, in the pass that converts it. The picture of `yuvTrackID` comes in `yuv` at its drawn size
+    // (larger than stored too) where its source is BT.709 YUV 4:2:0 and that size even. Throws only std::bad_alloc.
+    std::vector<Frame> framesAt(MediaTime time, const DrawnSizes& drawnSizes = {}, int yuvTrackID = 0);
 
     const Composition& composition() const;
 

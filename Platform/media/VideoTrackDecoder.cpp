@@ -4,6 +4,9 @@
 #include "Platform/PlatformLog.h"
 #include "Platform/media/Libav.h"
 #include "Platform/media/PicturePool.h"
+#include "Platform/media/YuvPicturePool.h"
+
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -29,19 +32,26 @@ constexpr double decodingBytes = 256 << 20;
 // the encoder of an export.
 constexpr int mostDecodingThreads = 4;
 
+// Frame threads beyond one more than the processors this process may use only wait their turn, each holding
+// pictures.
+int threadsForProcessors(int most) { return std::clamp(QThread::idealThreadCount() + 1, 1, most); }
+
 int decodingThreads(const AVCodecParameters& codec) {
+    const int most = threadsForProcessors(mostDecodingThreads);
     double pictureBytes = 1.5 * codec.width * codec.height;
-    if (!(pictureBytes > 0)) return mostDecodingThreads;
-    return std::clamp(int(decodingBytes / pictureBytes) / 2, 1, mostDecodingThreads);
+    if (!(pictureBytes > 0)) return most;
+    return std::clamp(int(decodingBytes / pictureBytes) / 2, 1, most);
 }
 
 // Converted pictures kept idle for the next frames: the few a walk through the frames holds at once, as many as
 // fit in this (four 1080p ones, one 4K one).
 constexpr std::size_t keptPictureBytes = 36 << 20;
 
-// Small frames convert on one thread; a slice thread per quarter of a 1080p frame, at most four.
+// Small frames convert on one thread; a slice thread per quarter of a 1080p frame, at most four, and no more than
+// there are processors to run them.
 int conversionThreads(const AVFrame& frame) {
-    return std::clamp(int(std::int64_t(frame.width) * frame.height / 500000), 1, 4);
+    return std::clamp(int(std::int64_t(frame.width) * frame.height / 500000), 1,
+                      std::clamp(QThread::idealThreadCount(), 1, 4));
 }
 
 } // namespace
@@ -53,7 +63,7 @@ struct VideoTrackDecoder::Impl {
     double timeBase;
     CodecContextPtr decoder;
     ScalerPtr scaler;
-    int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1;
+    int scalerWidth = 0, scalerHeight = 0, scalerFormat = -1, scalerTargetFormat = -1;
     QSize scalerTarget;
     PacketPtr packet = allocatePacket();
     FramePtr current;  // the latest frame at or before the last time asked for
@@ -61,7 +71,8 @@ struct VideoTrackDecoder::Impl {
     double currentTime = 0, upcomingTime = 0;
     PicturePool picturePool{1};
     QImage currentImage;   // `current` converted, once it was asked for, at the size asked for
-    YuvPicture currentYuv; // `current` shared as it is, once it was asked for
+    YuvPicture currentYuv; // `current` in YUV, once it was asked for: shared as it is, or scaled to the size asked for
+    YuvPicturePool yuvPool;
     Pictures pictures;
     bool ended = false;
     std::int64_t packets = 0, seekCount = 0;
@@ -152,7 +163,7 @@ struct VideoTrackDecoder::Impl {
         if (upcoming) upcomingTime = timeOf(*upcoming);
     }
 
-    std::optional<Picture> frameAt(double seconds, QSize drawnSize) {
+    std::optional<Picture> frameAt(double seconds, QSize drawnSize, Pictures form) {
         if (!current && !upcoming && !ended) {
             upcoming = nextFrame();
             if (upcoming) upcomingTime = timeOf(*upcoming);
@@ -168,12 +179,47 @@ struct VideoTrackDecoder::Impl {
         // Before the first frame: the first frame.
         if (!current && upcoming) advance();
         if (!current) return std::nullopt;
-        if (pictures == Pictures::yuvWherePossible && currentYuv.isNull()) currentYuv = YuvPicture::sharing(*current);
         QSize stored(current->width, current->height);
-        if (!currentYuv.isNull()) return Picture{QImage(), currentYuv, currentTime, stored};
         QSize size = pictureSize(stored, drawnSize);
+        // A YUV picture is drawn as it comes, so it comes at the drawn size, larger than stored too.
+        QSize yuvSize = drawnSize.width() > 0 && drawnSize.height() > 0 ? drawnSize : stored;
+        if (pictures == Pictures::yuvWherePossible || form == Pictures::yuvWherePossible)
+            if (YuvPicture yuv = yuvPicture(yuvSize); !yuv.isNull()) return Picture{QImage(), yuv, currentTime, stored};
         if (currentImage.isNull() || currentImage.size() != size) currentImage = convert(*current, size);
         return Picture{currentImage, {}, currentTime, stored};
+    }
+
+    // `current` in YUV at `size`; null when its colours are not those a YUV picture holds.
+    YuvPicture yuvPicture(QSize size) {
+        if (!currentYuv.isNull() && currentYuv.width() == size.width() && currentYuv.height() == size.height())
+            return currentYuv;
+        YuvPicture own = YuvPicture::sharing(*current);
+        if (own.isNull() || (size.width() == own.width() && size.height() == own.height())) return currentYuv = own;
+        // Only an even size is a whole 4:2:0 picture; an odd one takes the BGRA road.
+        if (size.width() % 2 || size.height() % 2) return {};
+        return currentYuv = scaledYuv(*current, size);
+    }
+
+    YuvPicture scaledYuv(const AVFrame& frame, QSize size) {
+        if (!scaler || scalerWidth != frame.width || scalerHeight != frame.height || scalerFormat != frame.format ||
+            scalerTarget != size || scalerTargetFormat != AV_PIX_FMT_YUV420P)
+            makeScaler(frame, size, AV_PIX_FMT_YUV420P);
+        if (!scaler) return {};
+        YuvPicture picture = yuvPool.take(size.width(), size.height());
+        // The picture's own memory is the destination: the frame lent to the scaler owns nothing.
+        FramePtr target = allocateFrame();
+        target->format = AV_PIX_FMT_YUV420P;
+        target->width = size.width();
+        target->height = size.height();
+        for (int plane = 0; plane < 3; ++plane) {
+            target->data[plane] = picture.planeToFill(plane);
+            target->linesize[plane] = picture.bytesPerRow(plane);
+        }
+        target->buf[0] = av_buffer_create(
+            target->data[0], 1, [](void*, uint8_t*) {}, nullptr, 0);
+        if (!target->buf[0]) throw std::bad_alloc();
+        libav::checkCall("scale a video frame", [&] { return sws_scale_frame(scaler.get(), target.get(), &frame); });
+        return picture;
     }
 
     // Only ever smaller: a picture drawn larger than stored gains nothing from being converted larger.
@@ -187,8 +233,8 @@ struct VideoTrackDecoder::Impl {
     QImage convert(const AVFrame& frame, QSize size) {
         if (frame.width <= 0 || frame.height <= 0 || size.isEmpty()) return {};
         if (!scaler || scalerWidth != frame.width || scalerHeight != frame.height || scalerFormat != frame.format ||
-            scalerTarget != size)
-            makeScaler(frame, size);
+            scalerTarget != size || scalerTargetFormat != AV_PIX_FMT_BGRA)
+            makeScaler(frame, size, AV_PIX_FMT_BGRA);
         if (!scaler) return {};
         int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(frame.colorspace);
         int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
@@ -216,7 +262,7 @@ struct VideoTrackDecoder::Impl {
     // waits for the decoder. A picture wanted smaller is scaled in the same pass, filtered over the source pixels
     // each output pixel covers, which is sharper than scaling the converted picture again afterwards and saves
     // converting pixels that are then thrown away.
-    void makeScaler(const AVFrame& frame, QSize size) {
+    void makeScaler(const AVFrame& frame, QSize size, AVPixelFormat targetFormat) {
         scaler.reset(sws_alloc_context());
         if (!scaler) return;
         SwsContext* context = scaler.get();
@@ -225,7 +271,7 @@ struct VideoTrackDecoder::Impl {
         av_opt_set_int(context, "src_format", frame.format, 0);
         av_opt_set_int(context, "dstw", size.width(), 0);
         av_opt_set_int(context, "dsth", size.height(), 0);
-        av_opt_set_int(context, "dst_format", AV_PIX_FMT_BGRA, 0);
+        av_opt_set_int(context, "dst_format", targetFormat, 0);
         av_opt_set_int(context, "sws_flags", SWS_BILINEAR, 0);
         av_opt_set_int(context, "threads", conversionThreads(frame), 0);
         if (sws_init_context(context, nullptr, nullptr) < 0) scaler.reset();
@@ -233,6 +279,7 @@ struct VideoTrackDecoder::Impl {
         scalerHeight = frame.height;
         scalerFormat = frame.format;
         scalerTarget = size;
+        scalerTargetFormat = targetFormat;
     }
 };
 
@@ -241,8 +288,8 @@ VideoTrackDecoder::VideoTrackDecoder(const std::filesystem::path& file, int stre
     : impl_(std::make_unique<Impl>(file, streamIndex, nominalFrameRate, pictures)) {}
 VideoTrackDecoder::~VideoTrackDecoder() = default;
 
-std::optional<VideoTrackDecoder::Picture> VideoTrackDecoder::frameAt(double seconds, QSize drawnSize) {
-    return impl_->frameAt(seconds, drawnSize);
+std::optional<VideoTrackDecoder::Picture> VideoTrackDecoder::frameAt(double seconds, QSize drawnSize, Pictures form) {
+    return impl_->frameAt(seconds, drawnSize, form);
 }
 std::int64_t VideoTrackDecoder::packetsDecoded() const { return impl_->packets; }
 std::int64_t VideoTrackDecoder::seeks() const { return impl_->seekCount; }

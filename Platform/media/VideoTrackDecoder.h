@@ -19,7 +19,7 @@ class VideoTrackDecoder {
 public:
     struct Picture {
         QImage image;   // BGRA, as stored or smaller (see `frameAt`); null when `yuv` holds the picture
-        YuvPicture yuv; // the decoder's own picture, when it was wanted and is BT.709 YUV 4:2:0
+        YuvPicture yuv; // when it was wanted and the frame is BT.709 YUV 4:2:0: the decoder's own or a scaled copy
         double seconds = 0;
         QSize storedSize; // the picture's size as stored in the file
     };
@@ -38,9 +38,11 @@ public:
 
     // The latest frame at or before `seconds`, or just late for it (see the constructor); the first frame when
     // there is none before; nullopt when the track gives no frame at all. With `drawnSize`, the size the caller
-    // draws the whole picture at, a BGRA picture stored larger both ways comes scaled to it in the pass that converts
-    // it; any other comes as stored.
-    std::optional<Picture> frameAt(double seconds, QSize drawnSize = {});
+    // draws the whole picture at, a picture stored larger both ways comes scaled to it in the pass that converts
+    // it; any other comes as stored. `form` asks for this frame's picture in YUV where possible even when the
+    // decoder was made for BGRA: a YUV picture comes at the drawn size, larger than stored too, as a scaled copy of
+    // the decoder's own where the sizes differ.
+    std::optional<Picture> frameAt(double seconds, QSize drawnSize = {}, Pictures form = Pictures::bgra);
 
     // How many packets were sent to the decoder and how many seeks were made, for tests and benchmarks.
     std::int64_t packetsDecoded() const;

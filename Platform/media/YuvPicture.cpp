@@ -13,7 +13,12 @@ YuvPicture YuvPicture::sharing(const AVFrame& frame) {
     if (!passes) return picture;
     AVFrame* shared = av_frame_clone(&frame);
     if (!shared) throw std::bad_alloc();
-    picture.frame_ = std::shared_ptr<const AVFrame>(shared, [](const AVFrame* owned) {
+    return adopting(shared);
+}
+
+YuvPicture YuvPicture::adopting(AVFrame* frame) {
+    YuvPicture picture;
+    picture.frame_ = std::shared_ptr<const AVFrame>(frame, [](const AVFrame* owned) {
         AVFrame* freed = const_cast<AVFrame*>(owned);
         av_frame_free(&freed);
     });
@@ -24,5 +29,6 @@ int YuvPicture::width() const { return frame_ ? frame_->width : 0; }
 int YuvPicture::height() const { return frame_ ? frame_->height : 0; }
 const unsigned char* YuvPicture::plane(int index) const { return frame_->data[index]; }
 int YuvPicture::bytesPerRow(int index) const { return frame_->linesize[index]; }
+unsigned char* YuvPicture::planeToFill(int index) { return frame_->data[index]; }
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "Editor/Export/VideoExportRendererFrames.h"
 #include "Editor/Look/BackgroundPresets.h"
 #include "Platform/Async.h"
+#include "Platform/media/BgraToYuv420.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/RgbPixels.h"
 
@@ -116,5 +117,69 @@ TEST(VideoExportFrames, APictureScaledByTheDecoderDrawsAsTheFullSizePictureDid) 
         double match = TestSupport::psnr(TestSupport::rgbOf(drawn), TestSupport::rgbOf(expected));
         EXPECT_GE(match, 38);
         RecordProperty(std::string("psnr ") + c.name, std::to_string(match));
+    }
+}
+
+namespace {
+
+// The picture as the encoder's converter makes it of a BGRA frame, as one run of Y, Cb and Cr bytes.
+std::vector<std::uint8_t> yuvOf(const QImage& frame) {
+    Platform::PixelBuffer pixels = lentPixels(frame);
+    std::vector<std::uint8_t> bytes(std::size_t(frame.width()) * std::size_t(frame.height()) * 3 / 2);
+    Platform::BgraToYuv420::Planes planes;
+    std::size_t luma = std::size_t(frame.width()) * std::size_t(frame.height());
+    std::uint8_t* starts[3] = {bytes.data(), bytes.data() + luma, bytes.data() + luma + luma / 4};
+    for (int plane = 0; plane < 3; ++plane) {
+        planes.data[plane] = starts[plane];
+        planes.bytesPerRow[plane] = plane == 0 ? frame.width() : frame.width() / 2;
+    }
+    Platform::BgraToYuv420(0.2126, 0.0722).convertWhole(pixels, planes);
+    return bytes;
+}
+
+std::vector<std::uint8_t> yuvOf(const Platform::YuvPicture& picture) {
+    std::vector<std::uint8_t> bytes;
+    for (int plane = 0; plane < 3; ++plane) {
+        int width = plane == 0 ? picture.width() : picture.width() / 2;
+        int height = plane == 0 ? picture.height() : picture.height() / 2;
+        for (int y = 0; y < height; ++y) {
+            const std::uint8_t* row = picture.plane(plane) + std::size_t(y) * std::size_t(picture.bytesPerRow(plane));
+            bytes.insert(bytes.end(), row, row + width);
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+// A styled frame with nothing over the screen is drawn straight in the encoder's YUV, from the decoder's picture
+// scaled in YUV (down, or up for a frame larger than the take), on the backdrop converted once. It must look as the
+// frame drawn in BGRA and converted for the encoder did: at rest, while the zoom sets in, and zoomed.
+TEST(VideoExportFrames, AFrameDrawnInYuvLooksAsTheFrameDrawnInBgra) {
+    struct Case {
+        const char* name;
+        VideoExportOptions options;
+    };
+    VideoExportOptions larger = styled();
+    larger.resolution = VideoExportResolution::custom;
+    larger.customOutputSize = Size{1920, 1080};
+    const auto& fixture = TestSupport::editorFixture();
+    for (const Case& c : {Case{"at the take's size", styled()}, Case{"larger than the take", larger}}) {
+        SCOPED_TRACE(c.name);
+        RenderContext context =
+            Platform::blockOn(makeRenderContext(fixture.screenVideo, c.options, zoomFromOneSecond()));
+        VideoExportFrames yuvFrames(context, Platform::VideoTrackDecoder::Pictures::yuvWherePossible);
+        VideoExportFrames bgraFrames(context);
+        for (int frame = 12; frame < 48; frame += 3) {
+            SCOPED_TRACE(frame);
+            Platform::MediaTime time(frame, 30);
+            Platform::YuvPicture drawn = yuvFrames.composedPicture(yuvFrames.sourcesAt(time));
+            ASSERT_FALSE(drawn.isNull()) << "the frame was not drawn in YUV";
+            QImage expected = bgraFrames.frameAt(time);
+            ASSERT_EQ(QSize(drawn.width(), drawn.height()), expected.size());
+            double match = TestSupport::psnr(yuvOf(drawn), yuvOf(expected));
+            EXPECT_GE(match, 40);
+            RecordProperty(std::string("psnr ") + c.name + " at frame " + std::to_string(frame), std::to_string(match));
+        }
     }
 }
