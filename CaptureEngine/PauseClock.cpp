@@ -1,7 +1,5 @@
 #include "CaptureEngine/PauseClock.h"
 
-#include "Platform/HostClock.h"
-
 namespace CaptureEngine {
 
 using Platform::MediaTime;
@@ -33,9 +31,9 @@ MediaTime PauseClock::recordedUpTo(MediaTime hostTime) const {
     return pauseStart_.isValid() ? pauseStart_ - accumulatedOffset_ : MediaTime::invalid();
 }
 
-MediaTime PauseClock::totalPaused() const {
+MediaTime PauseClock::totalPaused(MediaTime hostTime) const {
     std::lock_guard guard(lock_);
-    if (paused_ && pauseStart_.isValid()) return accumulatedOffset_ + (Platform::HostClock::now() - pauseStart_);
+    if (paused_ && pauseStart_.isValid()) return accumulatedOffset_ + max(hostTime - pauseStart_, MediaTime::zero());
     return accumulatedOffset_;
 }
 

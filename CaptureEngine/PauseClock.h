@@ -20,8 +20,9 @@ public:
     // Where the recording's time line stands at `hostTime`: its recording time, or while paused the recording time
     // at which the pause began (a take that ends during a pause ends there). Invalid while a pause has no start.
     Platform::MediaTime recordedUpTo(Platform::MediaTime hostTime) const;
-    // Ended pauses plus, while paused, the running one up to now (the host clock is read inside the lock).
-    Platform::MediaTime totalPaused() const;
+    // Ended pauses plus, while paused, the running one up to `hostTime`: read with the same instant as the time it
+    // is taken from, the recorded length stands still while paused.
+    Platform::MediaTime totalPaused(Platform::MediaTime hostTime) const;
     bool isPaused() const;
 
 private:

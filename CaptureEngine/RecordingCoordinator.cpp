@@ -82,8 +82,9 @@ RecordingCoordinator::Phase RecordingCoordinator::phase() const {
 
 double RecordingCoordinator::elapsedSeconds() const {
     if ((state_ != StateKind::recording && state_ != StateKind::paused) || !recordingStartHost_.isValid()) return 0;
-    double elapsed = (now_() - recordingStartHost_).seconds();
-    double paused = capturer_->pauseClock()->totalPaused().seconds();
+    const Platform::MediaTime now = now_();
+    double elapsed = (now - recordingStartHost_).seconds();
+    double paused = capturer_->pauseClock()->totalPaused(now).seconds();
     return std::max(0.0, elapsed - paused);
 }
 

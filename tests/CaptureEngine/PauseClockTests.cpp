@@ -16,10 +16,11 @@ TEST(PauseClock, SubtractsEndedPausesAndDropsTimesDuringAPause) {
     EXPECT_EQ(clock.recordedUpTo(MediaTime(15, 1)), MediaTime(11, 1));
     clock.pause(MediaTime(16, 1));
     EXPECT_EQ(clock.recordedUpTo(MediaTime(30, 1)), MediaTime(12, 1)); // a take ending paused ends where it paused
+    EXPECT_EQ(clock.totalPaused(MediaTime(17, 1)), MediaTime(5, 1));   // the running pause counts up to the time asked
     clock.resume(MediaTime(16, 1));
-    EXPECT_EQ(clock.totalPaused(), MediaTime(4, 1));
+    EXPECT_EQ(clock.totalPaused(MediaTime(30, 1)), MediaTime(4, 1));
     clock.resume(MediaTime(20, 1)); // not paused: nothing happens
-    EXPECT_EQ(clock.totalPaused(), MediaTime(4, 1));
+    EXPECT_EQ(clock.totalPaused(MediaTime(30, 1)), MediaTime(4, 1));
 }
 
 TEST(PauseClock, PauseWithInvalidStartStaysRunning) {
@@ -27,5 +28,5 @@ TEST(PauseClock, PauseWithInvalidStartStaysRunning) {
     clock.pause(MediaTime::invalid());
     clock.resume(MediaTime(5, 1));
     EXPECT_TRUE(clock.isPaused());
-    EXPECT_EQ(clock.totalPaused(), MediaTime::zero());
+    EXPECT_EQ(clock.totalPaused(MediaTime(6, 1)), MediaTime::zero());
 }
