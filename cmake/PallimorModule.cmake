@@ -86,8 +86,8 @@ function(pallimor_test module)
       PROPERTIES TIMEOUT ${test_timeout})
   endif()
   # Every Env test of a run shares one sound server: suites that listen to what its output plays would hear the
-  # others' sound, so they take the output in turn.
-  set(listening "PlayerEnv.*:PreviewPlaybackEnv.*:EditorViewModelEnv.*:MusicLibraryModelEnv.*")
+  # others' sound, so they take the output in turn, as do the suites that play a project aloud in an editor window.
+  set(listening "PlayerEnv.*:PreviewPlaybackEnv.*:EditorViewModelEnv.*:MusicLibraryModelEnv.*:EditorWindowEnv.*:EditorKeysEnv.*")
   # Likewise they share one session bus: suites that play the desktop's settings portal on it, or need it absent,
   # take the portal's name in turn.
   set(portal "AppearanceEnv.*")
