@@ -47,11 +47,14 @@ QCoro::Task<void> DiskSpaceMonitor::refresh() {
         co_return;
     }
     QPointer<DiskSpaceMonitor> self(this);
+    const uint64_t measurement = ++measurementsStarted_;
     std::filesystem::path folder = directory_;
     auto job = [folder] { return availableBytes(folder); };
     auto measuring = Platform::runInPool(std::move(job));
     int64_t free = co_await std::move(measuring);
-    if (self) self->apply(free);
+    if (!self || measurement < self->newestPublished_) co_return;
+    self->newestPublished_ = measurement;
+    self->apply(free);
 }
 
 void DiskSpaceMonitor::start() {

@@ -52,7 +52,7 @@ public:
     const std::filesystem::path& directory() const { return directory_; }
     bool isRunning() const { return timer_.isActive(); }
 
-    // One measurement, published when it is done.
+    // One measurement, published when it is done, unless a measurement started after it was published first.
     QCoro::Task<void> refresh();
     void start();
     void stop();
@@ -71,6 +71,9 @@ private:
     std::filesystem::path directory_;
     QTimer timer_;
     std::optional<int64_t> injectedFreeBytes_;
+    // Measurements run on the pool and may end out of order; an older one must not overwrite a newer one.
+    uint64_t measurementsStarted_ = 0;
+    uint64_t newestPublished_ = 0;
 };
 
 } // namespace App
