@@ -226,8 +226,13 @@ std::vector<PixelRect> X11ScreenPixels::paintOver(PixelBuffer& frame, const Pixe
     if (hidden.empty()) return painted;
     const std::vector<TopLevel> windows = stackingOrder();
     auto isHidden = [&](uint32_t window) { return std::find(hidden.begin(), hidden.end(), window) != hidden.end(); };
+    std::vector<uint32_t> mappedNow;
     for (const TopLevel& overlay : windows) {
-        if (!overlay.viewable || !isHidden(overlay.window)) continue;
+        if (!isHidden(overlay.window)) continue;
+        if (overlay.viewable) mappedNow.push_back(overlay.window);
+        const bool justUnmapped = std::find(excludedLastMapped_.begin(), excludedLastMapped_.end(), overlay.window) !=
+                                  excludedLastMapped_.end();
+        if (!overlay.viewable && !justUnmapped) continue;
         PixelRect area = intersection(overlay.outer, source);
         if (area.width == 0) continue;
         const PixelRect local{area.x - source.x, area.y - source.y, area.width, area.height};
@@ -241,6 +246,7 @@ std::vector<PixelRect> X11ScreenPixels::paintOver(PixelBuffer& frame, const Pixe
             if (image) blit(frame, *image, window.outer.x - source.x, window.outer.y - source.y, local);
         }
     }
+    excludedLastMapped_ = std::move(mappedNow);
     return painted;
 }
 

@@ -52,6 +52,8 @@ public:
     void redirectTopLevels();
     // Repaints, inside `frame` (which shows `source` of the root), every mapped excluded window with the other
     // top-level windows in stacking order over black. Returns the rectangles repainted, in `frame`'s pixels.
+    // An excluded window that was mapped at the last call is repainted once more: it may have been unmapped between
+    // the copy of `frame` and this call, and then still shows in it.
     std::vector<PixelRect> paintOver(PixelBuffer& frame, const PixelRect& source,
                                      const std::vector<uint32_t>& excluded);
 
@@ -75,6 +77,7 @@ private:
         bool viewable = false;
     };
     std::vector<TopLevel> stackingOrder();
+    std::vector<uint32_t> excludedLastMapped_; // the excluded top-levels viewable at the last paintOver
 
     X11Connection& connection_;
     Segment scratch_;
