@@ -28,6 +28,13 @@ void lowerCurrentThreadPriority() { moveCurrentThreadTowards(backgroundNice, tru
 
 void raiseCurrentThreadPriority() { moveCurrentThreadTowards(timeKeepingNice, false); }
 
-void returnCurrentThreadToOrdinaryPriority() { moveCurrentThreadTowards(ordinaryNice, true); }
+void TimeKeepingPriority::keepTime(bool keeps) {
+    if (keeps == keeps_) return;
+    keeps_ = keeps;
+    if (keeps)
+        raiseCurrentThreadPriority();
+    else
+        moveCurrentThreadTowards(ordinaryNice, true);
+}
 
 } // namespace Platform

@@ -14,9 +14,16 @@ void lowerCurrentThreadPriority();
 // only on a thread kept for such work. Never throws; a refusal leaves the priority as it was.
 void raiseCurrentThreadPriority();
 
-// Undoes a raise, for a thread that keeps time only some of the time: while it does other work (a picture for a
-// paused player) it should not take a core from the thread that draws. Its nice value becomes 0 unless it is already
-// that or lower in priority. Never throws.
-void returnCurrentThreadToOrdinaryPriority();
+// The priority of a thread that keeps time only some of the time (a player's worker: while playing, not while it
+// makes a paused picture or gets an item ready): raised as above while it keeps time, and back to ordinary (nice 0,
+// unless already lower) while it does other work, which should not take a core from the thread that draws. The
+// priority is changed only when the state changes. For the one thread that calls it; never throws.
+class TimeKeepingPriority {
+public:
+    void keepTime(bool keeps);
+
+private:
+    bool keeps_ = false;
+};
 
 } // namespace Platform

@@ -107,15 +107,7 @@ bool PlayerAudioWorker::superseded(std::uint64_t generation) const {
 void PlayerAudioWorker::loop() {
     // A write that waits its turn behind busy processes lets the output run dry: the listener hears a gap. Getting
     // ready for an item (its renderer built, for a long timeline a while) keeps no time and runs as ordinary work.
-    bool keepsTime = false;
-    auto keepTime = [&keepsTime](bool keeps) {
-        if (keeps == keepsTime) return;
-        keepsTime = keeps;
-        if (keeps)
-            raiseCurrentThreadPriority();
-        else
-            returnCurrentThreadToOrdinaryPriority();
-    };
+    TimeKeepingPriority priority;
     for (;;) {
         Run run;
         std::shared_ptr<const PlayerItem> preparing;
@@ -142,7 +134,7 @@ void PlayerAudioWorker::loop() {
                 preparing.reset();
             }
         }
-        keepTime(!preparing);
+        priority.keepTime(!preparing);
         try {
             if (preparing) {
                 useItem(preparing);

@@ -119,7 +119,7 @@ void PlayerVideoWorker::loop() {
     // While playing, a picture made late is shown late, or passed over: the thread then runs ahead of ordinary work.
     // A paused run's picture (a seek, the picture after an edit) is ordinary work: made ahead of the main thread on a
     // machine with few cores, it would hold up the editing that asked for it.
-    bool keepsTime = false;
+    TimeKeepingPriority priority;
     for (;;) {
         Run run;
         MediaTime time;
@@ -132,13 +132,7 @@ void PlayerVideoWorker::loop() {
             time = *nextTime();
             first = !madeFirst_;
         }
-        if (run.playing != keepsTime) {
-            keepsTime = run.playing;
-            if (keepsTime)
-                raiseCurrentThreadPriority();
-            else
-                returnCurrentThreadToOrdinaryPriority();
-        }
+        priority.keepTime(run.playing);
         if (run.item != item_) {
             producer_.reset();
             item_ = run.item;
