@@ -201,10 +201,7 @@ struct VideoTrackDecoder::Impl {
     }
 
     YuvPicture scaledYuv(const AVFrame& frame, QSize size) {
-        if (!scaler || scalerWidth != frame.width || scalerHeight != frame.height || scalerFormat != frame.format ||
-            scalerTarget != size || scalerTargetFormat != AV_PIX_FMT_YUV420P)
-            makeScaler(frame, size, AV_PIX_FMT_YUV420P);
-        if (!scaler) return {};
+        if (!scalerFor(frame, size, AV_PIX_FMT_YUV420P)) return {};
         YuvPicture picture = yuvPool.take(size.width(), size.height());
         // The picture's own memory is the destination: the frame lent to the scaler owns nothing.
         FramePtr target = allocateFrame();
@@ -232,10 +229,7 @@ struct VideoTrackDecoder::Impl {
 
     QImage convert(const AVFrame& frame, QSize size) {
         if (frame.width <= 0 || frame.height <= 0 || size.isEmpty()) return {};
-        if (!scaler || scalerWidth != frame.width || scalerHeight != frame.height || scalerFormat != frame.format ||
-            scalerTarget != size || scalerTargetFormat != AV_PIX_FMT_BGRA)
-            makeScaler(frame, size, AV_PIX_FMT_BGRA);
-        if (!scaler) return {};
+        if (!scalerFor(frame, size, AV_PIX_FMT_BGRA)) return {};
         int colorspace = frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : int(frame.colorspace);
         int fullRange = frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0;
         sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(colorspace), fullRange,
@@ -262,6 +256,15 @@ struct VideoTrackDecoder::Impl {
     // waits for the decoder. A picture wanted smaller is scaled in the same pass, filtered over the source pixels
     // each output pixel covers, which is sharper than scaling the converted picture again afterwards and saves
     // converting pixels that are then thrown away.
+    // The scaler from `frame`'s size and format to `size` in `targetFormat`, made anew only when one of them changed;
+    // null when it cannot be made.
+    SwsContext* scalerFor(const AVFrame& frame, QSize size, AVPixelFormat targetFormat) {
+        if (!scaler || scalerWidth != frame.width || scalerHeight != frame.height || scalerFormat != frame.format ||
+            scalerTarget != size || scalerTargetFormat != targetFormat)
+            makeScaler(frame, size, targetFormat);
+        return scaler.get();
+    }
+
     void makeScaler(const AVFrame& frame, QSize size, AVPixelFormat targetFormat) {
         scaler.reset(sws_alloc_context());
         if (!scaler) return;
