@@ -76,10 +76,6 @@ QImage VideoBackgroundCompositor::composeFrame(const VideoCompositionRequest& re
     return buffer;
 }
 
-} // namespace Editor
-
-namespace Editor {
-
 Platform::YuvPicture VideoBackgroundCompositor::composeYuvFrame(const VideoCompositionRequest& request) {
     auto* instruction = dynamic_cast<const VideoBackgroundCompositionInstruction*>(request.instruction.get());
     if (!instruction) throw VideoCompositorError(Kind::missingInstruction);

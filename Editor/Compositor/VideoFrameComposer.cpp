@@ -159,10 +159,6 @@ void VideoFrameComposer::compose(QImage& output, const QImage& source, const QIm
     if (instruction.captions) instruction.captions->draw(painter, seconds, frameSize);
 }
 
-} // namespace Editor
-
-namespace Editor {
-
 bool VideoFrameComposer::drawsInYuv(const VideoBackgroundCompositionInstruction& instruction) {
     const auto& fields = instruction.fields();
     bool showsPointer =

@@ -9,9 +9,9 @@ namespace {
 
 bool even(int value) { return value % 2 == 0; }
 
-// The BT.709 matrix by its red and blue luma weights, as the encoder converts a styled frame.
+// The matrix the encoder converts a styled frame with.
 const Platform::BgraToYuv420& bt709Converter() {
-    static const Platform::BgraToYuv420 converter(0.2126, 0.0722);
+    static const Platform::BgraToYuv420 converter = Platform::BgraToYuv420::bt709();
     return converter;
 }
 

@@ -21,6 +21,9 @@ class BgraToYuv420 {
 public:
     // The matrix by its red and blue luma weights (BT.709: 0.2126, 0.0722; BT.601: 0.299, 0.114).
     BgraToYuv420(double redWeight, double blueWeight);
+    // The two matrices the encoder writes; whatever must match its frames converts with the same one.
+    static BgraToYuv420 bt709() { return {0.2126, 0.0722}; }
+    static BgraToYuv420 bt601() { return {0.299, 0.114}; }
 
     struct Planes {
         std::uint8_t* data[3] = {}; // Y, Cb, Cr

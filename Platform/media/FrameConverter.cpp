@@ -11,7 +11,7 @@ namespace Platform {
 namespace {
 
 BgraToYuv420 conversion(FrameConverter::Matrix matrix) {
-    return matrix == FrameConverter::Matrix::bt709 ? BgraToYuv420(0.2126, 0.0722) : BgraToYuv420(0.299, 0.114);
+    return matrix == FrameConverter::Matrix::bt709 ? BgraToYuv420::bt709() : BgraToYuv420::bt601();
 }
 
 } // namespace

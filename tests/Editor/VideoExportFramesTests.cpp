@@ -133,7 +133,7 @@ std::vector<std::uint8_t> yuvOf(const QImage& frame) {
         planes.data[plane] = starts[plane];
         planes.bytesPerRow[plane] = plane == 0 ? frame.width() : frame.width() / 2;
     }
-    Platform::BgraToYuv420(0.2126, 0.0722).convertWhole(pixels, planes);
+    Platform::BgraToYuv420::bt709().convertWhole(pixels, planes);
     return bytes;
 }
 
