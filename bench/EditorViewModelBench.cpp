@@ -57,45 +57,34 @@ std::unique_ptr<EditorViewModel> open(const std::filesystem::path& screenVideo) 
         EditorViewModel::make(opening, EditorViewModel::LoadPhase::ready, std::nullopt, 0, false, std::nullopt, false));
 }
 
-// The main thread's time waiting on a run queue for a core, from the kernel's scheduler statistics: what a wall
-// time above the CPU time spent was lost to. Zero where the kernel keeps no such statistics.
-double threadRunQueueMilliseconds() {
-    std::ifstream stats("/proc/thread-self/schedstat");
-    double running = 0;
-    double waiting = 0;
-    if (!(stats >> running >> waiting)) return 0;
-    return waiting / 1e6;
-}
-
+// A thread's times from the kernel's scheduler statistics: running, and waiting on a run queue for a core (what a
+// wall time above the CPU time spent was lost to). Zero where the kernel keeps no such statistics.
 struct ThreadTimes {
     double runningMilliseconds = 0;
-    double waitingMilliseconds = 0; // on a run queue, for a core
+    double waitingMilliseconds = 0;
 };
 
-// The scheduler's times summed over every thread of the process: the player's workers and the pool as well as the
-// main thread.
+ThreadTimes threadTimes(const std::filesystem::path& schedstat) {
+    std::ifstream stats(schedstat);
+    double running = 0;
+    double waiting = 0;
+    if (!(stats >> running >> waiting)) return {};
+    return {running / 1e6, waiting / 1e6};
+}
+
+// The main thread's own.
+ThreadTimes currentThreadTimes() { return threadTimes("/proc/thread-self/schedstat"); }
+
+// Summed over every thread of the process: the player's workers and the pool as well as the main thread.
 ThreadTimes processThreadTimes() {
     ThreadTimes times;
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream stats(task.path() / "schedstat");
-        double running = 0;
-        double waited = 0;
-        if (!(stats >> running >> waited)) continue;
-        times.runningMilliseconds += running / 1e6;
-        times.waitingMilliseconds += waited / 1e6;
+        ThreadTimes thread = threadTimes(task.path() / "schedstat");
+        times.runningMilliseconds += thread.runningMilliseconds;
+        times.waitingMilliseconds += thread.waitingMilliseconds;
     }
     return times;
-}
-
-double processRunQueueMilliseconds() { return processThreadTimes().waitingMilliseconds; }
-
-// The main thread's own running time, from the same statistics.
-double threadRunningMilliseconds() {
-    std::ifstream stats("/proc/thread-self/schedstat");
-    double running = 0;
-    if (!(stats >> running)) return 0;
-    return running / 1e6;
 }
 
 std::string loadAverage() {
@@ -159,13 +148,13 @@ void StyledFixturePlayback(benchmark::State& state) {
                 });
             model->seek(0);
             double cpuBefore = Bench::ownCpuSeconds();
-            double waitBefore = processRunQueueMilliseconds();
+            double waitBefore = processThreadTimes().waitingMilliseconds;
             sincePlay.start();
             model->togglePlay();
             pumpUntil([&] { return !model->isPlaying(); }, 30000);
             double wall = double(sincePlay.nsecsElapsed()) / 1e9;
             double cpu = Bench::ownCpuSeconds() - cpuBefore;
-            double wait = (processRunQueueMilliseconds() - waitBefore) / 1e3;
+            double wait = (processThreadTimes().waitingMilliseconds - waitBefore) / 1e3;
             QObject::disconnect(connection);
             long expected = std::lround(model->timelineLength() * 30);
             played += model->timelineLength();
@@ -237,16 +226,16 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
         QElapsedTimer timer;
         // Reading every thread's statistics costs the main thread time of its own: done outside the main thread's
         // own readings.
-        double othersBefore = processThreadTimes().runningMilliseconds - threadRunningMilliseconds();
+        double othersBefore = processThreadTimes().runningMilliseconds - currentThreadTimes().runningMilliseconds;
         double cpuBefore = threadCpuMilliseconds();
-        double waitBefore = threadRunQueueMilliseconds();
+        double waitBefore = currentThreadTimes().waitingMilliseconds;
         timer.start();
         model->afterEdit();
         double elapsed = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         cpuMilliseconds.push_back(threadCpuMilliseconds() - cpuBefore);
-        waitMilliseconds.push_back(threadRunQueueMilliseconds() - waitBefore);
-        othersMilliseconds.push_back(processThreadTimes().runningMilliseconds - threadRunningMilliseconds() -
-                                     othersBefore);
+        waitMilliseconds.push_back(currentThreadTimes().waitingMilliseconds - waitBefore);
+        othersMilliseconds.push_back(processThreadTimes().runningMilliseconds -
+                                     currentThreadTimes().runningMilliseconds - othersBefore);
         milliseconds.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
         state.PauseTiming();
