@@ -11,7 +11,7 @@
 //   (p) plain re-encode (no look; a MOV, which cannot be a copy) against a plain transcode.
 //       Both re-encodes use x264 with the settings ours wrote into its stream (preset, bit rate, B-frames,
 //       key-frame interval, threads, look-ahead), read back and handed to ffmpeg, which must then write the same
-//       option string: the bench says so when they differ.
+//       option string: the bench says so when they differ. The sound is AAC with the same coder, rate and channels.
 //   (b) passthrough copy against `ffmpeg -c copy` with the index moved up front.
 //   (c) GIF (15 frames a second, ours' size) against ffmpeg's one-command palettegen/paletteuse graph.
 //   (d) peak memory of a styled export of a quarter of the clip and of all of it: they should be the same.
@@ -274,7 +274,10 @@ std::string probeSize(const std::filesystem::path& file) {
     return probe.readAllStandardOutput().trimmed().toStdString();
 }
 
-const std::vector<std::string> sameAudio{"-c:a", "aac", "-b:a", "128k", "-ar", "44100", "-ac", "2"};
+// Ours encodes AAC with the fast coder; ffmpeg's default, the two-loop search, costs a third of it on this pure tone
+// (and nearly twice as much on speech), so the same coder is named on both sides.
+const std::vector<std::string> sameAudio{"-c:a", "aac", "-aac_coder", "fast", "-b:a",
+                                         "128k", "-ar", "44100",      "-ac",  "2"};
 const std::vector<std::string> bt709{"-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709"};
 
 std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {

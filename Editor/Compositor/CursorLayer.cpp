@@ -14,32 +14,53 @@ namespace {
 constexpr double subtleRingMs = 350;
 constexpr double rippleMs = 600;
 
-struct Ring {
-    double radius;
-    double opacity;
-};
+using ClickRing = CursorLayer::ClickRing;
 
-void drawRing(QPainter& painter, QPointF centre, Ring ring, double glyphSize) {
+double ringWidth(double glyphSize) { return std::max(1.5, 0.08 * glyphSize); }
+
+void drawRing(QPainter& painter, const ClickRing& ring, double glyphSize) {
     if (ring.opacity <= 0 || ring.radius <= 0) return;
-    double width = std::max(1.5, 0.08 * glyphSize);
+    double width = ringWidth(glyphSize);
     // A dark rim under the light ring keeps it visible on light and dark pictures alike.
     painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, float(0.3 * ring.opacity)), width + 1.5));
-    painter.drawEllipse(centre, ring.radius, ring.radius);
+    painter.drawEllipse(ring.centre, ring.radius, ring.radius);
     painter.setPen(QPen(QColor::fromRgbF(1, 1, 1, float(0.85 * ring.opacity)), width));
-    painter.drawEllipse(centre, ring.radius, ring.radius);
+    painter.drawEllipse(ring.centre, ring.radius, ring.radius);
 }
 
-void drawClickRings(QPainter& painter, CursorClickEffect effect, double ageMs, QPointF centre, double glyphSize) {
+void addClickRings(std::vector<ClickRing>& rings, CursorClickEffect effect, double ageMs, QPointF centre,
+                   double glyphSize) {
     if (effect == CursorClickEffect::subtleRing) {
         double progress = ageMs / subtleRingMs;
-        drawRing(painter, centre, {glyphSize * (0.35 + 0.55 * progress), 1 - progress}, glyphSize);
+        rings.push_back({centre, glyphSize * (0.35 + 0.55 * progress), 1 - progress});
         return;
     }
     for (double delay : {0.0, 0.3}) {
         double progress = (ageMs / rippleMs - delay) / (1 - 0.3);
         if (progress < 0 || progress >= 1) continue;
-        drawRing(painter, centre, {glyphSize * (0.3 + 1.3 * progress), 1 - progress}, glyphSize);
+        rings.push_back({centre, glyphSize * (0.3 + 1.3 * progress), 1 - progress});
     }
+}
+
+// The rings of the clicks that are still spreading at `placement`'s time.
+std::vector<ClickRing> clickRings(const VideoBackgroundCompositionInstruction::Fields& fields,
+                                  const CursorLayer::Placement& placement, const Rect& content, QSize frameSize) {
+    std::vector<ClickRing> rings;
+    CursorClickEffect effect = fields.cursorSettings.clickEffect;
+    if (effect == CursorClickEffect::none) return rings;
+    const CursorTelemetryTrack& track = *fields.cursorTrack;
+    double nowMs = placement.sourceTime * 1000;
+    double spanMs = effect == CursorClickEffect::ripple ? rippleMs : subtleRingMs;
+    Size frame{double(frameSize.width()), double(frameSize.height())};
+    for (const auto& click : track.clicks()) {
+        double age = nowMs - double(click.timestamp);
+        if (!(age >= 0 && age < spanMs)) continue;
+        Point at = CursorOverlayGeometry::framePosition({double(click.x), double(click.y)},
+                                                        {double(track.width()), double(track.height())},
+                                                        fields.normalizedSize, fields.cropRect, content, frame);
+        addClickRings(rings, effect, age, QPointF(at.x, at.y), placement.glyphSize);
+    }
+    return rings;
 }
 
 } // namespace
@@ -73,33 +94,36 @@ std::optional<CursorLayer::Placement> CursorLayer::place(const VideoBackgroundCo
     Point position = CursorOverlayGeometry::framePosition(*point, {double(track.width()), double(track.height())},
                                                           fields.normalizedSize, fields.cropRect, content, frame);
     QPointF topLeft(position.x - image->hotspot.x(), position.y - image->hotspot.y());
-    return Placement{image, topLeft, position, size, sourceTime};
+    Placement placement{image, topLeft, position, size, sourceTime, {}};
+    placement.rings = clickRings(fields, placement, content, frameSize);
+    return placement;
 }
 
 void CursorLayer::draw(QPainter& painter, const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
                        const Rect& content, QSize frameSize) {
-    auto placement = place(fields, seconds, content, frameSize);
-    if (!placement) return;
-    CursorClickEffect effect = fields.cursorSettings.clickEffect;
-    if (effect != CursorClickEffect::none) {
-        const CursorTelemetryTrack& track = *fields.cursorTrack;
-        double nowMs = placement->sourceTime * 1000;
-        double spanMs = effect == CursorClickEffect::ripple ? rippleMs : subtleRingMs;
-        Size frame{double(frameSize.width()), double(frameSize.height())};
+    if (auto placement = place(fields, seconds, content, frameSize)) draw(painter, *placement);
+}
+
+void CursorLayer::draw(QPainter& painter, const Placement& placement) {
+    if (!placement.rings.empty()) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setBrush(Qt::NoBrush);
-        for (const auto& click : track.clicks()) {
-            double age = nowMs - double(click.timestamp);
-            if (!(age >= 0 && age < spanMs)) continue;
-            Point at = CursorOverlayGeometry::framePosition({double(click.x), double(click.y)},
-                                                            {double(track.width()), double(track.height())},
-                                                            fields.normalizedSize, fields.cropRect, content, frame);
-            drawClickRings(painter, effect, age, QPointF(at.x, at.y), placement->glyphSize);
-        }
+        for (const auto& ring : placement.rings) drawRing(painter, ring, placement.glyphSize);
         painter.restore();
     }
-    painter.drawImage(placement->topLeft, placement->glyph->image);
+    painter.drawImage(placement.topLeft, placement.glyph->image);
+}
+
+QRect CursorLayer::area(const Placement& placement) {
+    QRectF covered(placement.topLeft, placement.glyph->image.deviceIndependentSize());
+    // Half the dark rim's pen outside the radius, and a pixel for the antialiasing.
+    double reach = (ringWidth(placement.glyphSize) + 1.5) / 2 + 1;
+    for (const auto& ring : placement.rings) {
+        double extent = ring.radius + reach;
+        covered |= QRectF(ring.centre - QPointF(extent, extent), QSizeF(2 * extent, 2 * extent));
+    }
+    return covered.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
 } // namespace Editor

@@ -10,12 +10,14 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QRect>
 
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -28,12 +30,20 @@ public:
         QPointF hotspot; // from the image's top-left corner
     };
 
+    // A click's ring as it is drawn at one moment.
+    struct ClickRing {
+        QPointF centre;
+        double radius = 0;
+        double opacity = 0;
+    };
+
     struct Placement {
         const Glyph* glyph = nullptr;
         QPointF topLeft; // where the glyph image's top-left corner goes on the frame
         Point position;  // the pointer's position on the frame
         double glyphSize = 0;
         double sourceTime = 0;
+        std::vector<ClickRing> rings; // of the clicks still spreading, drawn under the glyph
     };
 
     // A glyph size in tenths of a pixel, halves away from zero.
@@ -51,6 +61,10 @@ public:
     // Click effects, then the glyph.
     void draw(QPainter& painter, const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
               const Rect& content, QSize frameSize);
+    static void draw(QPainter& painter, const Placement& placement);
+
+    // Every pixel that drawing `placement` may touch, its antialiased edges included.
+    static QRect area(const Placement& placement);
 
     size_t cachedGlyphCount() const { return cache_.size(); }
 

@@ -1,8 +1,10 @@
 #include "Editor/Compositor/VideoFrameComposer.h"
 
 #include "Editor/Compositor/FacecamLayer.h"
+#include "Editor/Compositor/LentPixels.h"
 #include "Editor/Compositor/VideoCompositorError.h"
 #include "Editor/Timeline/TimelineZoomCanvasTransform.h"
+#include "Platform/media/BgraToYuv420.h"
 #include "Platform/media/YuvZoom.h"
 
 #include <QPainter>
@@ -161,10 +163,40 @@ void VideoFrameComposer::compose(QImage& output, const QImage& source, const QIm
 
 bool VideoFrameComposer::drawsInYuv(const VideoBackgroundCompositionInstruction& instruction) {
     const auto& fields = instruction.fields();
-    bool showsPointer =
-        fields.cursorSettings.clamped().isVisible && fields.cursorTrack && !fields.cursorTrack->samples().empty();
     return instruction.sourceInstructions.empty() && !instruction.playPlan && !instruction.captions &&
-           !fields.facecamTrackID && !showsPointer && !VideoFrameBackdrop::evenWholePictureRect(fields).isEmpty();
+           !fields.facecamTrackID && !VideoFrameBackdrop::evenWholePictureRect(fields).isEmpty();
+}
+
+void VideoFrameComposer::drawPointerYuv(Platform::YuvPicture& frame,
+                                        const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
+                                        const Rect& content) {
+    const QSize frameSize(frame.width(), frame.height());
+    auto placement = cursorLayer_.place(fields, seconds, content, frameSize);
+    if (!placement) return;
+    QRect area = CursorLayer::area(*placement);
+    // Chroma samples cover two by two pixels: the area grows to whole samples.
+    area.setCoords(area.left() & ~1, area.top() & ~1, area.right() | 1, area.bottom() | 1);
+    area &= QRect(QPoint(0, 0), frameSize);
+    if (area.isEmpty()) return;
+    if (pointerScratch_.width() < area.width() || pointerScratch_.height() < area.height())
+        pointerScratch_ = QImage(area.size().expandedTo(pointerScratch_.size()), QImage::Format_ARGB32_Premultiplied);
+    if (pointerScratch_.isNull()) throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
+    QImage scratch(pointerScratch_.bits(), area.width(), area.height(), pointerScratch_.bytesPerLine(),
+                   QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    {
+        QPainter painter(&scratch);
+        painter.translate(-area.topLeft());
+        CursorLayer::draw(painter, *placement);
+    }
+    Platform::BgraToYuv420::Planes under;
+    for (int plane = 0; plane < 3; ++plane) {
+        const int shift = plane == 0 ? 0 : 1;
+        under.bytesPerRow[plane] = frame.bytesPerRow(plane);
+        under.data[plane] = frame.planeToFill(plane) + std::ptrdiff_t(area.top() >> shift) * frame.bytesPerRow(plane) +
+                            (area.left() >> shift);
+    }
+    Platform::BgraToYuv420::bt709().blendOver(lentPixels(scratch), under);
 }
 
 void VideoFrameComposer::composeYuv(Platform::YuvPicture& output, const Platform::YuvPicture& picture,
@@ -179,13 +211,16 @@ void VideoFrameComposer::composeYuv(Platform::YuvPicture& output, const Platform
     if (yuv.isNull() || output.width() != yuv.frameSize.width() || output.height() != yuv.frameSize.height() ||
         picture.width() != yuv.videoPixels.width() || picture.height() != yuv.videoPixels.height())
         throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
+    const Rect& content = entry.backdrop->layout.content;
     auto zoom = zoomAt(fields, seconds, yuv.frameSize);
     if (!zoom) {
         yuv.draw(output, picture);
+        drawPointerYuv(output, fields, seconds, content);
         return;
     }
     Platform::YuvPicture unzoomed = zoomScratchPictures_.take(output.width(), output.height());
     yuv.draw(unzoomed, picture);
+    drawPointerYuv(unzoomed, fields, seconds, content);
     Platform::zoomYuv(unzoomed, output, zoom->anchor.x(), zoom->anchor.y(), zoom->scale);
 }
 

@@ -7,8 +7,9 @@
 // What does not change from frame to frame (the backdrop and the video's edge coverage) is kept per instruction
 // look and render size, for the last few looks; pointer glyphs are kept per style and size. Each frame copies the
 // backdrop around the video, scales the source into place and blends the rounded corners back. Everything stays in
-// sRGB. A frame with nothing over the screen may instead be drawn straight in the encoder's YUV, from the decoder's
-// picture, on the backdrop converted once (see VideoFrameYuvBackdrop).
+// sRGB. A frame with nothing but the pointer over the screen may instead be drawn straight in the encoder's YUV, from
+// the decoder's picture, on the backdrop converted once (see VideoFrameYuvBackdrop); only the pointer's few pixels
+// are drawn in sRGB then, and laid over the YUV picture.
 //
 // Not thread-safe: one composer serves one rendering queue.
 
@@ -38,7 +39,8 @@ public:
                  const VideoBackgroundCompositionInstruction& instruction, double seconds);
 
     // Whether frames of `instruction` may be drawn straight in the encoder's YUV with `composeYuv`: one upright,
-    // uncropped screen on even pixel edges, with nothing drawn over it (pointer, facecam, captions). Any thread.
+    // uncropped screen on even pixel edges, with nothing but the pointer drawn over it (no facecam, no captions).
+    // Any thread.
     static bool drawsInYuv(const VideoBackgroundCompositionInstruction& instruction);
     // Draws such a frame at `seconds` into `output` (of the render size) from `picture`, the screen's picture scaled
     // to the pixel rectangle it is drawn into (`VideoFrameBackdrop::evenWholePictureRect`). Throws
@@ -67,11 +69,14 @@ private:
                                       QSize frameSize);
     static bool zooms(const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
                       QTransform& transform, QSize frameSize);
+    void drawPointerYuv(Platform::YuvPicture& frame, const VideoBackgroundCompositionInstruction::Fields& fields,
+                        double seconds, const Rect& content);
 
     std::vector<BackdropEntry> backdrops_; // most recently used first
     CursorLayer cursorLayer_;
     FacecamLayer::MaskCache facecamMasks_;
     QImage zoomScratch_;
+    QImage pointerScratch_; // the pointer's pixels, drawn in sRGB to be laid over a frame drawn in YUV
     Platform::YuvPicturePool zoomScratchPictures_;
 };
 

@@ -1,5 +1,6 @@
 #include "Editor/Compositor/VideoFrameYuvBackdrop.h"
 
+#include "Editor/Compositor/LentPixels.h"
 #include "Platform/media/BgraToYuv420.h"
 
 #include <cstring>
@@ -59,12 +60,7 @@ VideoFrameYuvBackdrop VideoFrameYuvBackdrop::make(const VideoFrameBackdrop& back
         !even(pixels.y()) || !even(pixels.width()) || !even(pixels.height()) ||
         !QRect(QPoint(0, 0), base.size()).contains(pixels))
         return yuv;
-    Platform::PixelBuffer source;
-    source.width = base.width();
-    source.height = base.height();
-    source.bytesPerRow = int(base.bytesPerLine());
-    // Lent for the conversion only; the backdrop outlives it.
-    source.bytes = std::shared_ptr<std::uint8_t[]>(const_cast<std::uint8_t*>(base.constBits()), [](std::uint8_t*) {});
+    Platform::PixelBuffer source = lentPixels(base);
     Platform::BgraToYuv420::Planes out;
     for (int plane = 0; plane < 3; ++plane) {
         int width = plane == 0 ? base.width() : base.width() / 2;

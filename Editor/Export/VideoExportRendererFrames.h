@@ -84,8 +84,4 @@ private:
     mutable Platform::YuvPicturePool yuvPool_;
 };
 
-// A frame's pixels lent to an encoder without a copy: the image stays alive as long as the buffer. A frame that is
-// not 32-bit BGRA in memory is converted first.
-Platform::PixelBuffer lentPixels(const QImage& frame);
-
 } // namespace Editor::VideoExportRenderer

@@ -1,5 +1,6 @@
 #include "Editor/Export/VideoExportRendererGIF.h"
 
+#include "Editor/Compositor/LentPixels.h"
 #include "Editor/Export/VideoExportDestination.h"
 #include "Editor/Export/VideoExportRendererDrawing.h"
 #include "Editor/Media/VideoExportRendererError.h"

@@ -1,5 +1,6 @@
 #include "Editor/Export/VideoExportRendererReEncoder.h"
 
+#include "Editor/Compositor/LentPixels.h"
 #include "Editor/Export/VideoExportRendererDrawing.h"
 #include "Editor/Media/VideoExportRendererError.h"
 #include "Platform/MediaError.h"

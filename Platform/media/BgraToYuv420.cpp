@@ -47,6 +47,21 @@ chromaRow(const std::uint8_t* __restrict above, const std::uint8_t* __restrict t
 
 const std::uint8_t* pixels(const PixelBuffer& source, int y, int x) { return source.row(y) + std::size_t(x) * 4; }
 
+struct Premultiplied {
+    int b, g, r, a;
+    explicit Premultiplied(std::uint32_t pixel)
+        : b(int(pixel & 255)), g(int((pixel >> 8) & 255)), r(int((pixel >> 16) & 255)), a(int(pixel >> 24)) {}
+};
+
+// `sample` under `coverage` (of `full`) of a colour whose own part, premultiplied, is `own` in units of 2^-shift;
+// `level` is the neutral sample (16 for luma, 128 for chroma) the colour's part is counted from.
+std::uint8_t blended(std::uint8_t sample, std::int64_t own, int coverage, int full, int level, int shift) {
+    const std::int64_t behind =
+        ((std::int64_t(level) * coverage + std::int64_t(sample) * (full - coverage)) << shift) / full;
+    const std::int64_t value = (own + behind + (std::int64_t(1) << (shift - 1))) >> shift;
+    return std::uint8_t(std::clamp<std::int64_t>(value, 0, 255));
+}
+
 } // namespace
 
 BgraToYuv420::BgraToYuv420(double redWeight, double blueWeight) {
@@ -91,6 +106,35 @@ void BgraToYuv420::convert(const PixelBuffer& source, const Planes& out, Rectang
 
 void BgraToYuv420::convertWhole(const PixelBuffer& source, const Planes& out) const {
     convert(source, out, {0, source.height, 0, source.width});
+}
+
+void BgraToYuv420::blendOver(const PixelBuffer& overlay, const Planes& under) const {
+    if (overlay.width % 2 != 0 || overlay.height % 2 != 0)
+        throw std::invalid_argument("an overlay in YUV 4:2:0 needs an even width and height");
+    const Weights& w = weights_;
+    for (int y = 0; y < overlay.height; y += 2) {
+        for (int x = 0; x < overlay.width; x += 2) {
+            int r = 0, g = 0, b = 0, a = 0;
+            for (int row = y; row < y + 2; ++row) {
+                for (int column = x; column < x + 2; ++column) {
+                    const Premultiplied pixel(pixelAt(overlay.row(row), column));
+                    if (pixel.a == 0) continue;
+                    std::uint8_t& luma = under.data[0][std::ptrdiff_t(row) * under.bytesPerRow[0] + column];
+                    luma = blended(luma, std::int64_t(w.yr) * pixel.r + w.yg * pixel.g + w.yb * pixel.b, pixel.a, 255,
+                                   16, 16);
+                    r += pixel.r, g += pixel.g, b += pixel.b, a += pixel.a;
+                }
+            }
+            if (a == 0) continue;
+            // The chroma weights are for sums of sixteen pixels; these are sums of four.
+            const std::ptrdiff_t cb = std::ptrdiff_t(y / 2) * under.bytesPerRow[1] + x / 2;
+            const std::ptrdiff_t cr = std::ptrdiff_t(y / 2) * under.bytesPerRow[2] + x / 2;
+            under.data[1][cb] =
+                blended(under.data[1][cb], 4 * (std::int64_t(w.ur) * r + w.ug * g + w.ub * b), a, 4 * 255, 128, 20);
+            under.data[2][cr] =
+                blended(under.data[2][cr], 4 * (std::int64_t(w.vr) * r + w.vg * g + w.vb * b), a, 4 * 255, 128, 20);
+        }
+    }
 }
 
 } // namespace Platform

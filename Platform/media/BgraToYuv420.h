@@ -40,6 +40,12 @@ public:
     void convert(const PixelBuffer& source, const Planes& out, Rectangle changed) const;
     void convertWhole(const PixelBuffer& source, const Planes& out) const;
 
+    // Lays `overlay`, premultiplied BGRA, over the picture whose planes `under` start at the overlay's top-left
+    // corner (an even position in the picture; an odd overlay size throws std::invalid_argument). Each luma sample
+    // blends with its own pixel and each chroma sample with the four it covers, so what the overlay leaves
+    // transparent keeps its exact bytes: a small drawing over a picture already in YUV costs no round trip.
+    void blendOver(const PixelBuffer& overlay, const Planes& under) const;
+
     // Fixed-point weights: luma in units of 2^-16, chroma of 2^-20 (it is made from sums of 16 weighted pixels).
     struct Weights {
         int yr, yg, yb;

@@ -1,3 +1,4 @@
+#include "Editor/Compositor/LentPixels.h"
 #include "Editor/Export/VideoExportRendererFrames.h"
 #include "Editor/Look/BackgroundPresets.h"
 #include "Platform/Async.h"
@@ -152,9 +153,10 @@ std::vector<std::uint8_t> yuvOf(const Platform::YuvPicture& picture) {
 
 } // namespace
 
-// A styled frame with nothing over the screen is drawn straight in the encoder's YUV, from the decoder's picture
-// scaled in YUV (down, or up for a frame larger than the take), on the backdrop converted once. It must look as the
-// frame drawn in BGRA and converted for the encoder did: at rest, while the zoom sets in, and zoomed.
+// A styled frame with nothing but the pointer over the screen is drawn straight in the encoder's YUV, from the
+// decoder's picture scaled in YUV (down, or up for a frame larger than the take), on the backdrop converted once,
+// the pointer and its clicks' rings laid over it. It must look as the frame drawn in BGRA and converted for the
+// encoder did: at rest, while the zoom sets in, and zoomed.
 TEST(VideoExportFrames, AFrameDrawnInYuvLooksAsTheFrameDrawnInBgra) {
     struct Case {
         const char* name;
@@ -164,7 +166,13 @@ TEST(VideoExportFrames, AFrameDrawnInYuvLooksAsTheFrameDrawnInBgra) {
     larger.resolution = VideoExportResolution::custom;
     larger.customOutputSize = Size{1920, 1080};
     const auto& fixture = TestSupport::editorFixture();
-    for (const Case& c : {Case{"at the take's size", styled()}, Case{"larger than the take", larger}}) {
+    VideoExportOptions pointer = styled();
+    pointer.cursorTelemetryURL = fixture.cursorTelemetry;
+    pointer.cursorOverlay = CursorOverlaySettings::defaultSettings();
+    pointer.cursorOverlay.size = 3; // the largest glyph and rings show any fault of the blend the most
+    pointer.cursorOverlay.clickEffect = CursorClickEffect::ripple;
+    for (const Case& c : {Case{"at the take's size", styled()}, Case{"larger than the take", larger},
+                          Case{"with the pointer and a click", pointer}}) {
         SCOPED_TRACE(c.name);
         RenderContext context =
             Platform::blockOn(makeRenderContext(fixture.screenVideo, c.options, zoomFromOneSecond()));
