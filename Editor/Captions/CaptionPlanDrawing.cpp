@@ -20,4 +20,12 @@ void CaptionPlanDrawing::draw(QPainter& painter, double outputTime, QSize render
     CaptionRenderer::shared().paint(painter, plan_, outputTime, QSizeF(renderSize));
 }
 
+QRect CaptionPlanDrawing::area(double outputTime, QSize renderSize) const {
+    // The image is kept, so the drawing that follows finds it again.
+    auto caption = CaptionRenderer::shared().image(plan_, outputTime, QSizeF(renderSize));
+    if (!caption) return {};
+    // A pixel more all round: the image may be placed between pixels.
+    return QRectF(caption->topLeft, caption->image.deviceIndependentSize()).toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
 } // namespace Editor

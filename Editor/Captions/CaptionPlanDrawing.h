@@ -28,6 +28,7 @@ public:
 
     // Any thread; the plan is never changed after construction.
     void draw(QPainter& painter, double outputTime, QSize renderSize) const override;
+    QRect area(double outputTime, QSize renderSize) const override;
 
 private:
     const CaptionRenderPlan plan_;

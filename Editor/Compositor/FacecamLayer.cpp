@@ -68,11 +68,16 @@ const QImage& roundedMask(MaskCache& cache, const QRectF& target, QRect tile, do
     return cache.mask;
 }
 
+QRect area(const Placement& placement) {
+    const Rect& r = placement.rect;
+    return QRectF(r.x, r.y, r.width, r.height).toAlignedRect();
+}
+
 void draw(QPainter& painter, const QImage& facecam, Size pictureSize, const Placement& placement, MaskCache& masks) {
     if (facecam.isNull()) return;
     const Rect& r = placement.rect;
     QRectF target(r.x, r.y, r.width, r.height);
-    QRect tile = target.toAlignedRect();
+    QRect tile = area(placement);
     if (tile.isEmpty()) return;
     double pictureWidth = pictureSize.width > 0 ? pictureSize.width : facecam.width();
     double pictureHeight = pictureSize.height > 0 ? pictureSize.height : facecam.height();

@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
 
 #include <optional>
 
@@ -36,6 +37,9 @@ struct MaskCache {
     double radius = -1;
     QImage mask; // Format_Alpha8, the size of the rectangle's aligned pixels
 };
+
+// Every pixel drawing at `placement` may touch.
+QRect area(const Placement& placement);
 
 // Draws an upright facecam frame of picture size `pictureSize` ((0, 0): the frame's own) at the placement.
 void draw(QPainter& painter, const QImage& facecam, Size pictureSize, const Placement& placement, MaskCache& masks);

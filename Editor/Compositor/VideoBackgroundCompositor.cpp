@@ -87,7 +87,9 @@ Platform::YuvPicture VideoBackgroundCompositor::composeYuvFrame(const VideoCompo
         request.newOutputPicture ? request.newOutputPicture(outputSize) : Platform::YuvPicture();
     if (output.isNull() || output.width() != outputSize.width() || output.height() != outputSize.height())
         throw VideoCompositorError(Kind::renderBufferUnavailable);
-    composer_->composeYuv(output, source->second, *instruction, request.compositionTime);
+    const auto& facecamTrack = instruction->fields().facecamTrackID;
+    const QImage* facecam = facecamTrack ? frameOf(request, *facecamTrack) : nullptr;
+    composer_->composeYuv(output, source->second, facecam, *instruction, request.compositionTime);
     return output;
 }
 

@@ -162,32 +162,26 @@ void VideoFrameComposer::compose(QImage& output, const QImage& source, const QIm
 }
 
 bool VideoFrameComposer::drawsInYuv(const VideoBackgroundCompositionInstruction& instruction) {
-    const auto& fields = instruction.fields();
-    return instruction.sourceInstructions.empty() && !instruction.playPlan && !instruction.captions &&
-           !fields.facecamTrackID && !VideoFrameBackdrop::evenWholePictureRect(fields).isEmpty();
+    return instruction.sourceInstructions.empty() &&
+           !VideoFrameBackdrop::evenWholePictureRect(instruction.fields()).isEmpty();
 }
 
-void VideoFrameComposer::drawPointerYuv(Platform::YuvPicture& frame,
-                                        const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
-                                        const Rect& content) {
-    const QSize frameSize(frame.width(), frame.height());
-    auto placement = cursorLayer_.place(fields, seconds, content, frameSize);
-    if (!placement) return;
-    QRect area = CursorLayer::area(*placement);
+void VideoFrameComposer::drawOverYuv(Platform::YuvPicture& frame, QRect area,
+                                     const std::function<void(QPainter&)>& paint) {
     // Chroma samples cover two by two pixels: the area grows to whole samples.
     area.setCoords(area.left() & ~1, area.top() & ~1, area.right() | 1, area.bottom() | 1);
-    area &= QRect(QPoint(0, 0), frameSize);
+    area &= QRect(0, 0, frame.width(), frame.height());
     if (area.isEmpty()) return;
-    if (pointerScratch_.width() < area.width() || pointerScratch_.height() < area.height())
-        pointerScratch_ = QImage(area.size().expandedTo(pointerScratch_.size()), QImage::Format_ARGB32_Premultiplied);
-    if (pointerScratch_.isNull()) throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
-    QImage scratch(pointerScratch_.bits(), area.width(), area.height(), pointerScratch_.bytesPerLine(),
+    if (overScratch_.width() < area.width() || overScratch_.height() < area.height())
+        overScratch_ = QImage(area.size().expandedTo(overScratch_.size()), QImage::Format_ARGB32_Premultiplied);
+    if (overScratch_.isNull()) throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
+    QImage scratch(overScratch_.bits(), area.width(), area.height(), overScratch_.bytesPerLine(),
                    QImage::Format_ARGB32_Premultiplied);
     scratch.fill(Qt::transparent);
     {
         QPainter painter(&scratch);
         painter.translate(-area.topLeft());
-        CursorLayer::draw(painter, *placement);
+        paint(painter);
     }
     Platform::BgraToYuv420::Planes under;
     for (int plane = 0; plane < 3; ++plane) {
@@ -199,8 +193,24 @@ void VideoFrameComposer::drawPointerYuv(Platform::YuvPicture& frame,
     Platform::BgraToYuv420::bt709().blendOver(lentPixels(scratch), under);
 }
 
+void VideoFrameComposer::drawPointerYuv(Platform::YuvPicture& frame,
+                                        const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
+                                        const Rect& content) {
+    auto placement = cursorLayer_.place(fields, seconds, content, QSize(frame.width(), frame.height()));
+    if (placement)
+        drawOverYuv(frame, CursorLayer::area(*placement),
+                    [&](QPainter& painter) { CursorLayer::draw(painter, *placement); });
+}
+
+void VideoFrameComposer::drawCaptionsYuv(Platform::YuvPicture& frame, const CaptionDrawing& captions, double seconds) {
+    const QSize frameSize(frame.width(), frame.height());
+    drawOverYuv(frame, captions.area(seconds, frameSize),
+                [&](QPainter& painter) { captions.draw(painter, seconds, frameSize); });
+}
+
 void VideoFrameComposer::composeYuv(Platform::YuvPicture& output, const Platform::YuvPicture& picture,
-                                    const VideoBackgroundCompositionInstruction& instruction, double seconds) {
+                                    const QImage* facecam, const VideoBackgroundCompositionInstruction& instruction,
+                                    double seconds) {
     const auto& fields = instruction.fields();
     if (picture.isNull() || output.isNull() || !drawsInYuv(instruction))
         throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
@@ -211,17 +221,22 @@ void VideoFrameComposer::composeYuv(Platform::YuvPicture& output, const Platform
     if (yuv.isNull() || output.width() != yuv.frameSize.width() || output.height() != yuv.frameSize.height() ||
         picture.width() != yuv.videoPixels.width() || picture.height() != yuv.videoPixels.height())
         throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
-    const Rect& content = entry.backdrop->layout.content;
+
     auto zoom = zoomAt(fields, seconds, yuv.frameSize);
-    if (!zoom) {
-        yuv.draw(output, picture);
-        drawPointerYuv(output, fields, seconds, content);
-        return;
-    }
-    Platform::YuvPicture unzoomed = zoomScratchPictures_.take(output.width(), output.height());
-    yuv.draw(unzoomed, picture);
-    drawPointerYuv(unzoomed, fields, seconds, content);
-    Platform::zoomYuv(unzoomed, output, zoom->anchor.x(), zoom->anchor.y(), zoom->scale);
+    auto bubble = facecam ? FacecamLayer::place(instruction, seconds) : std::nullopt;
+    QImage camera = bubble ? upright(*facecam, fields.facecamPreferredTransform) : QImage();
+    auto drawFacecam = [&](Platform::YuvPicture& frame) {
+        drawOverYuv(frame, FacecamLayer::area(*bubble), [&](QPainter& painter) {
+            FacecamLayer::draw(painter, camera, fields.facecamNormalizedSize, *bubble, facecamMasks_);
+        });
+    };
+    Platform::YuvPicture frame = zoom ? zoomScratchPictures_.take(output.width(), output.height()) : output;
+    yuv.draw(frame, picture);
+    drawPointerYuv(frame, fields, seconds, entry.backdrop->layout.content);
+    if (bubble && !bubble->overZoom) drawFacecam(frame);
+    if (zoom) Platform::zoomYuv(frame, output, zoom->anchor.x(), zoom->anchor.y(), zoom->scale);
+    if (bubble && bubble->overZoom) drawFacecam(output);
+    if (instruction.captions) drawCaptionsYuv(output, *instruction.captions, seconds);
 }
 
 } // namespace Editor

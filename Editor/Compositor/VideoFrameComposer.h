@@ -7,8 +7,8 @@
 // What does not change from frame to frame (the backdrop and the video's edge coverage) is kept per instruction
 // look and render size, for the last few looks; pointer glyphs are kept per style and size. Each frame copies the
 // backdrop around the video, scales the source into place and blends the rounded corners back. Everything stays in
-// sRGB. A frame with nothing but the pointer over the screen may instead be drawn straight in the encoder's YUV, from
-// the decoder's picture, on the backdrop converted once (see VideoFrameYuvBackdrop); only the pointer's few pixels
+// sRGB. A frame of one screen may instead be drawn straight in the encoder's YUV, from the decoder's picture, on the
+// backdrop converted once (see VideoFrameYuvBackdrop); only the pixels of the pointer, the facecam and the captions
 // are drawn in sRGB then, and laid over the YUV picture.
 //
 // Not thread-safe: one composer serves one rendering queue.
@@ -23,6 +23,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,13 +40,13 @@ public:
                  const VideoBackgroundCompositionInstruction& instruction, double seconds);
 
     // Whether frames of `instruction` may be drawn straight in the encoder's YUV with `composeYuv`: one upright,
-    // uncropped screen on even pixel edges, with nothing but the pointer drawn over it (no facecam, no captions).
-    // Any thread.
+    // uncropped screen on even pixel edges. Any thread.
     static bool drawsInYuv(const VideoBackgroundCompositionInstruction& instruction);
     // Draws such a frame at `seconds` into `output` (of the render size) from `picture`, the screen's picture scaled
     // to the pixel rectangle it is drawn into (`VideoFrameBackdrop::evenWholePictureRect`). Throws
     // VideoCompositorError(renderFailed) for pictures of other sizes or an instruction that does not allow it.
-    void composeYuv(Platform::YuvPicture& output, const Platform::YuvPicture& picture,
+    // `facecam` is as for `compose`.
+    void composeYuv(Platform::YuvPicture& output, const Platform::YuvPicture& picture, const QImage* facecam,
                     const VideoBackgroundCompositionInstruction& instruction, double seconds);
 
     CursorLayer& cursorLayer() { return cursorLayer_; }
@@ -69,14 +70,18 @@ private:
                                       QSize frameSize);
     static bool zooms(const VideoBackgroundCompositionInstruction::Fields& fields, double seconds,
                       QTransform& transform, QSize frameSize);
+    // Draws what `paint` paints within `area` (the frame's pixels) in sRGB on a transparent picture, and lays that
+    // over `frame`.
+    void drawOverYuv(Platform::YuvPicture& frame, QRect area, const std::function<void(QPainter&)>& paint);
     void drawPointerYuv(Platform::YuvPicture& frame, const VideoBackgroundCompositionInstruction::Fields& fields,
                         double seconds, const Rect& content);
+    void drawCaptionsYuv(Platform::YuvPicture& frame, const CaptionDrawing& captions, double seconds);
 
     std::vector<BackdropEntry> backdrops_; // most recently used first
     CursorLayer cursorLayer_;
     FacecamLayer::MaskCache facecamMasks_;
     QImage zoomScratch_;
-    QImage pointerScratch_; // the pointer's pixels, drawn in sRGB to be laid over a frame drawn in YUV
+    QImage overScratch_; // what is drawn over a frame drawn in YUV, in sRGB
     Platform::YuvPicturePool zoomScratchPictures_;
 };
 

@@ -162,8 +162,12 @@ Platform::YuvPicture VideoExportFrames::composedPicture(const Sources& sources,
                                                         VideoBackgroundCompositor* compositor) const {
     if (!drawsInYuv_) return {};
     VideoCompositionRequest request;
-    for (const auto& source : sources.frames)
-        if (!source.yuv.isNull()) request.sourcePictures[source.trackID] = source.yuv;
+    for (const auto& source : sources.frames) {
+        if (!source.yuv.isNull())
+            request.sourcePictures[source.trackID] = source.yuv;
+        else if (!source.image.isNull()) // a facecam, laid over the picture in BGRA
+            request.sourceFrames[source.trackID] = source.image;
+    }
     if (request.sourcePictures.empty()) return {};
     request.instruction = context_.videoComposition.instruction(sources.time);
     if (!request.instruction) throw VideoCompositorError(VideoCompositorError::Kind::missingInstruction);

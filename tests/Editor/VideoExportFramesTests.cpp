@@ -1,8 +1,10 @@
 #include "Editor/Compositor/LentPixels.h"
+#include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Export/VideoExportRendererFrames.h"
 #include "Editor/Look/BackgroundPresets.h"
 #include "Platform/Async.h"
 #include "Platform/media/BgraToYuv420.h"
+#include "tests/Editor/CaptionTestSupport.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/RgbPixels.h"
 
@@ -153,14 +155,15 @@ std::vector<std::uint8_t> yuvOf(const Platform::YuvPicture& picture) {
 
 } // namespace
 
-// A styled frame with nothing but the pointer over the screen is drawn straight in the encoder's YUV, from the
-// decoder's picture scaled in YUV (down, or up for a frame larger than the take), on the backdrop converted once,
-// the pointer and its clicks' rings laid over it. It must look as the frame drawn in BGRA and converted for the
-// encoder did: at rest, while the zoom sets in, and zoomed.
+// A styled frame of one screen is drawn straight in the encoder's YUV, from the decoder's picture scaled in YUV (down,
+// or up for a frame larger than the take), on the backdrop converted once, the pointer with its clicks' rings, the
+// facecam and the captions laid over it. It must look as the frame drawn in BGRA and converted for the encoder did: at
+// rest, while the zoom sets in, and zoomed.
 TEST(VideoExportFrames, AFrameDrawnInYuvLooksAsTheFrameDrawnInBgra) {
     struct Case {
         const char* name;
         VideoExportOptions options;
+        TimelineEditSnapshot edits = zoomFromOneSecond();
     };
     VideoExportOptions larger = styled();
     larger.resolution = VideoExportResolution::custom;
@@ -171,16 +174,28 @@ TEST(VideoExportFrames, AFrameDrawnInYuvLooksAsTheFrameDrawnInBgra) {
     pointer.cursorOverlay = CursorOverlaySettings::defaultSettings();
     pointer.cursorOverlay.size = 3; // the largest glyph and rings show any fault of the blend the most
     pointer.cursorOverlay.clickEffect = CursorClickEffect::ripple;
+    VideoExportOptions camera = styled();
+    camera.facecamVideoURL = fixture.facecam;
+    camera.facecamOffsetMs = 0;
+    camera.facecamFallbackSettings = FacecamSettings{};
+    TimelineEditSnapshot captioned = zoomFromOneSecond();
+    captioned.captions = TimelineCaptions{
+        true, TimelineCaptionStyle::box, {CaptionTest::transcript(CaptionTest::evenWords({3, 4, 5, 6, 3, 4}))}};
     for (const Case& c : {Case{"at the take's size", styled()}, Case{"larger than the take", larger},
-                          Case{"with the pointer and a click", pointer}}) {
+                          Case{"with the pointer and a click", pointer}, Case{"with the facecam", camera},
+                          Case{"with captions", styled(), captioned}}) {
         SCOPED_TRACE(c.name);
-        RenderContext context =
-            Platform::blockOn(makeRenderContext(fixture.screenVideo, c.options, zoomFromOneSecond()));
+        RenderContext context = Platform::blockOn(makeRenderContext(fixture.screenVideo, c.options, c.edits));
         VideoExportFrames yuvFrames(context, Platform::VideoTrackDecoder::Pictures::yuvWherePossible);
         VideoExportFrames bgraFrames(context);
         for (int frame = 12; frame < 48; frame += 3) {
             SCOPED_TRACE(frame);
             Platform::MediaTime time(frame, 30);
+            if (c.edits.captions) {
+                auto* instruction = dynamic_cast<const VideoBackgroundCompositionInstruction*>(
+                    context.videoComposition.instruction(time).get());
+                ASSERT_TRUE(instruction && instruction->captions) << "no captions to draw";
+            }
             Platform::YuvPicture drawn = yuvFrames.composedPicture(yuvFrames.sourcesAt(time));
             ASSERT_FALSE(drawn.isNull()) << "the frame was not drawn in YUV";
             QImage expected = bgraFrames.frameAt(time);
