@@ -1,7 +1,7 @@
 #pragma once
 
 // A styled frame's backdrop in the encoder's own form (YUV 4:2:0, BT.709 matrix, limited range), for frames that show
-// the screen on it and nothing else: such a frame needs no BGRA picture at all. Made once per backdrop from its BGRA
+// the screen on it: such a frame needs no BGRA picture of its whole size. Made once per backdrop from its BGRA
 // base, with the converter every encoded frame goes through. Each frame then copies the backdrop around the picture,
 // copies the picture (which the decoder already scaled to its pixel rectangle) into place, and blends the samples
 // the rounded corners cover only partly back with the backdrop.

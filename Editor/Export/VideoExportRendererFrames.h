@@ -34,8 +34,8 @@ public:
 
     // With `yuvWherePossible`, a plain frame that shows its source unchanged (same size, no overlay) keeps the
     // decoder's own picture where that is BT.709 YUV, so it reaches the encoder without being drawn or converted; and
-    // a styled frame with nothing over the screen (see VideoFrameComposer::drawsInYuv) and no overlay is drawn
-    // straight in that form, from the decoder's picture scaled in YUV.
+    // a styled frame of one screen (see VideoFrameComposer::drawsInYuv) and no overlay is drawn straight in that
+    // form, from the decoder's picture scaled in YUV, with the pointer, facecam and captions laid over it.
     explicit VideoExportFrames(const RenderContext& context, Platform::VideoTrackDecoder::Pictures pictures =
                                                                  Platform::VideoTrackDecoder::Pictures::bgra);
     ~VideoExportFrames();
