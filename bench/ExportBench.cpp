@@ -16,18 +16,24 @@
 //   (c) GIF (15 frames a second, ours' size) against ffmpeg's one-command palettegen/paletteuse graph.
 //   (d) peak memory of a styled export of a quarter of the clip and of all of it: they should be the same.
 //   (e) peak memory of a styled 1080p and 4K export of 5 s, (f, only when named) 8K.
+//   (g) the styled export of (a) with the pointer drawn, a click every two seconds rippling, against ffmpeg's graph of
+//       (a), which draws none: what a pointer costs a real take's export.
 // CPU ratios below 1 favour us.
 //   build/bench/ExportBench [a] [p] [b] [c] [d] [e] [f] [--seconds=N] [--ours=another/build/bench/ExportBench]
 
+#include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
 #include "Editor/Export/VideoExportRendererGIF.h"
 #include "Editor/Export/VideoExportRendererMovie.h"
 #include "Editor/Look/BackgroundPresets.h"
 #include "Platform/Async.h"
+#include "Platform/Json.h"
 #include "bench/CpuTime.h"
 #include "tests/support/TempDir.h"
 
 #include <QGuiApplication>
 #include <QProcess>
+
+#include <nlohmann/json.hpp>
 
 #include <sched.h>
 #include <sys/resource.h>
@@ -40,6 +46,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,16 +100,38 @@ void noteRequest() {
                         << std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// A pointer that circles the screen once every ten seconds, 60 samples a second, clicking every two seconds.
+void writePointerTrack(const std::filesystem::path& path, double seconds) {
+    CursorTelemetryPayload track;
+    track.width = 1920;
+    track.height = 1080;
+    for (int i = 0; i <= int(seconds * 60); ++i) {
+        double turn = 2 * std::numbers::pi * i / 600.0;
+        track.samples.push_back({int64_t(960 + 600 * std::cos(turn)), int64_t(540 + 350 * std::sin(turn)),
+                                 int64_t(i * 1000 / 60), "arrow"});
+    }
+    for (int at = 1; at < int(seconds); at += 2)
+        track.clicks.push_back({track.samples[std::size_t(at * 60)].x, track.samples[std::size_t(at * 60)].y,
+                                int64_t(at) * 1000, "left", 1});
+    std::ofstream(path) << Platform::dumpCompact(track.toJson());
+}
+
 int runChild(const std::vector<std::string>& args) {
     // kind source target [length sourceLength] | sized source target width height
     const std::string& kind = args.at(0);
     std::filesystem::path source = args.at(1), target = args.at(2);
     VideoExportOptions options;
     TimelineEditSnapshot edits;
-    if (kind == "styled") {
+    if (kind == "styled" || kind == "pointer") {
         options = styledOptions();
         double length = std::stod(args.at(3)), sourceLength = std::stod(args.at(4));
         edits = zoomedFor(length, length / 3, 2 * length / 3, sourceLength);
+        if (kind == "pointer") {
+            options.cursorTelemetryURL = target.parent_path() / "pointer.json";
+            writePointerTrack(*options.cursorTelemetryURL, sourceLength);
+            options.cursorOverlay = CursorOverlaySettings::defaultSettings();
+            options.cursorOverlay.clickEffect = CursorClickEffect::ripple;
+        }
     } else if (kind == "sized") {
         options = styledOptions();
         options.resolution = VideoExportResolution::custom;
@@ -317,12 +346,12 @@ struct Clip {
     std::filesystem::path folder, source, piece;
 };
 
-void styledCase(const Clip& clip, const std::vector<std::string>& pins) {
+void styledCase(const Clip& clip, const std::vector<std::string>& pins, const std::string& kind = "styled") {
     std::string length = std::to_string(clipSeconds);
     for (const auto& cores : pins) {
         double load = loadAverage();
         auto mine = clip.folder / "styled.mp4", theirs = clip.folder / "ffmpeg-styled.mp4";
-        Run a = runPinned(cores, ours({"styled", clip.source.string(), mine.string(), length, length}));
+        Run a = runPinned(cores, ours({kind, clip.source.string(), mine.string(), length, length}));
         Run b = runPinned(cores,
                           ffmpeg(joined({{"-i", clip.source.string(), "-i", (clip.folder / "background.png").string(),
                                           "-i", (clip.folder / "mask.png").string(), "-filter_complex",
@@ -331,7 +360,7 @@ void styledCase(const Clip& clip, const std::vector<std::string>& pins) {
                                          bt709,
                                          sameAudio,
                                          {"-movflags", "+faststart", theirs.string()}})));
-        printPair("(a) styled", cores, load, a, b);
+        printPair(kind == "styled" ? "(a) styled" : "(g) pointer", cores, load, a, b);
         reportX264(mine, theirs);
     }
 }
@@ -460,5 +489,6 @@ int main(int argc, char** argv) {
         sizeCase(clip, "4K", 3840, 2160);
     }
     if (chosen.find('f') != std::string::npos) sizeCase(clip, "8K", 7680, 4320);
+    if (runs('g')) styledCase(clip, pins, "pointer");
     return 0;
 }
