@@ -203,19 +203,9 @@ struct VideoTrackDecoder::Impl {
     YuvPicture scaledYuv(const AVFrame& frame, QSize size) {
         if (!scalerFor(frame, size, AV_PIX_FMT_YUV420P)) return {};
         YuvPicture picture = yuvPool.take(size.width(), size.height());
-        // The picture's own memory is the destination: the frame lent to the scaler owns nothing.
-        FramePtr target = allocateFrame();
-        target->format = AV_PIX_FMT_YUV420P;
-        target->width = size.width();
-        target->height = size.height();
-        for (int plane = 0; plane < 3; ++plane) {
-            target->data[plane] = picture.planeToFill(plane);
-            target->linesize[plane] = picture.bytesPerRow(plane);
-        }
-        target->buf[0] = av_buffer_create(
-            target->data[0], 1, [](void*, uint8_t*) {}, nullptr, 0);
-        if (!target->buf[0]) throw std::bad_alloc();
-        libav::checkCall("scale a video frame", [&] { return sws_scale_frame(scaler.get(), target.get(), &frame); });
+        std::uint8_t* planes[] = {picture.planeToFill(0), picture.planeToFill(1), picture.planeToFill(2)};
+        const int strides[] = {picture.bytesPerRow(0), picture.bytesPerRow(1), picture.bytesPerRow(2)};
+        scaleInto(frame, AV_PIX_FMT_YUV420P, size, planes, strides, "scale a video frame");
         return picture;
     }
 
@@ -238,24 +228,32 @@ struct VideoTrackDecoder::Impl {
         picturePool.keep(std::clamp<std::size_t>(keptPictureBytes / pictureBytes, 1, 4));
         QImage image = picturePool.take(size, QImage::Format_RGB32);
         if (image.isNull()) throw std::bad_alloc();
-        // The image's own memory is the destination: the reference lent to the scaler frees nothing.
-        FramePtr target = allocateFrame();
-        target->format = AV_PIX_FMT_BGRA;
-        target->width = size.width();
-        target->height = size.height();
-        target->data[0] = image.bits();
-        target->linesize[0] = int(image.bytesPerLine());
-        target->buf[0] = av_buffer_create(
-            image.bits(), int(image.sizeInBytes()), [](void*, uint8_t*) {}, nullptr, 0);
-        if (!target->buf[0]) throw std::bad_alloc();
-        libav::checkCall("convert a video frame", [&] { return sws_scale_frame(scaler.get(), target.get(), &frame); });
+        std::uint8_t* planes[] = {image.bits()};
+        const int strides[] = {int(image.bytesPerLine())};
+        scaleInto(frame, AV_PIX_FMT_BGRA, size, planes, strides, "convert a video frame");
         return image;
     }
 
-    // Conversion runs on slices of the frame at once: a large frame converted on one thread holds up whoever
-    // waits for the decoder. A picture wanted smaller is scaled in the same pass, filtered over the source pixels
-    // each output pixel covers, which is sharper than scaling the converted picture again afterwards and saves
-    // converting pixels that are then thrown away.
+    // Scales `frame` with the scaler for `format` and `size` into memory the caller owns: one plane per entry of
+    // `planes`, each with its stride. The reference lent to the scaler frees nothing; it only keeps the scaler from
+    // allocating a picture of its own.
+    template <std::size_t count>
+    void scaleInto(const AVFrame& frame, AVPixelFormat format, QSize size, std::uint8_t* const (&planes)[count],
+                   const int (&strides)[count], const char* step) {
+        FramePtr target = allocateFrame();
+        target->format = format;
+        target->width = size.width();
+        target->height = size.height();
+        for (std::size_t plane = 0; plane < count; ++plane) {
+            target->data[plane] = planes[plane];
+            target->linesize[plane] = strides[plane];
+        }
+        target->buf[0] = av_buffer_create(
+            planes[0], 1, [](void*, uint8_t*) {}, nullptr, 0);
+        if (!target->buf[0]) throw std::bad_alloc();
+        libav::checkCall(step, [&] { return sws_scale_frame(scaler.get(), target.get(), &frame); });
+    }
+
     // The scaler from `frame`'s size and format to `size` in `targetFormat`, made anew only when one of them changed;
     // null when it cannot be made.
     SwsContext* scalerFor(const AVFrame& frame, QSize size, AVPixelFormat targetFormat) {
@@ -265,6 +263,10 @@ struct VideoTrackDecoder::Impl {
         return scaler.get();
     }
 
+    // Conversion runs on slices of the frame at once: a large frame converted on one thread holds up whoever
+    // waits for the decoder. A picture wanted smaller is scaled in the same pass, filtered over the source pixels
+    // each output pixel covers, which is sharper than scaling the converted picture again afterwards and saves
+    // converting pixels that are then thrown away.
     void makeScaler(const AVFrame& frame, QSize size, AVPixelFormat targetFormat) {
         scaler.reset(sws_alloc_context());
         if (!scaler) return;
