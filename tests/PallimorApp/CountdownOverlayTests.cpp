@@ -1,7 +1,7 @@
-#include "app/UI/AreaSelectionOverlayController.h"
-#include "app/UI/CountdownOverlayController.h"
-#include "app/UI/CountdownOverlayView.h"
-#include "app/UI/OverlaySurfaces.h"
+#include "app/Overlays/AreaSelectionOverlayController.h"
+#include "app/Overlays/CountdownOverlayController.h"
+#include "app/Overlays/CountdownOverlayView.h"
+#include "app/Shell/OverlaySurfaces.h"
 
 #include "Platform/Async.h"
 #include "tests/support/PumpUntil.h"

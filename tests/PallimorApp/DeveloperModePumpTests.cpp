@@ -1,6 +1,6 @@
 #include "Platform/OneShotTimer.h"
-#include "app/EditorCLISupport.h"
-#include "app/SemaphorePump.h"
+#include "app/Modes/EditorCLISupport.h"
+#include "app/Modes/SemaphorePump.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

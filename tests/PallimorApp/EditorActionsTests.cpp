@@ -3,12 +3,12 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
-#include "app/UI/Editor/EditorClipActions.h"
-#include "app/UI/Editor/EditorExportActions.h"
-#include "app/UI/Editor/EditorExportPanel.h"
-#include "app/UI/Editor/EditorMediaActions.h"
-#include "app/UI/Editor/EditorSoundActions.h"
-#include "app/UI/Editor/EditorTranscriptActions.h"
+#include "app/Editor/EditorClipActions.h"
+#include "app/Editor/EditorExportActions.h"
+#include "app/Editor/EditorExportPanel.h"
+#include "app/Editor/EditorMediaActions.h"
+#include "app/Editor/EditorSoundActions.h"
+#include "app/Editor/EditorTranscriptActions.h"
 #include "tests/support/MediaProbe.h"
 
 #include <gtest/gtest.h>

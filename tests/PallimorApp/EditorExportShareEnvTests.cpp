@@ -4,7 +4,7 @@
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
 
-#include "app/UI/Editor/EditorExportActions.h"
+#include "app/Editor/EditorExportActions.h"
 
 #include "PallimorShare/ShareController.h"
 #include "Platform/TextFormat.h"

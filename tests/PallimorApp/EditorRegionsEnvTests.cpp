@@ -9,11 +9,11 @@
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
 
-#include "app/UI/Editor/EditorClipActions.h"
-#include "app/UI/Editor/EditorExportPanel.h"
-#include "app/UI/Editor/EditorTimeline.h"
-#include "app/UI/Editor/EditorViewBindings.h"
-#include "app/UI/Editor/EditorWindowController.h"
+#include "app/Editor/EditorClipActions.h"
+#include "app/Editor/EditorExportPanel.h"
+#include "app/Editor/EditorTimeline.h"
+#include "app/Editor/EditorViewBindings.h"
+#include "app/Editor/EditorWindowController.h"
 
 #include "PallimorCloud/Clipboard.h"
 #include "PallimorCloud/TokenStore.h"

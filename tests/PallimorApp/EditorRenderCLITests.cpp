@@ -2,8 +2,8 @@
 // (all passing on the shared fixture, failing on a descriptor that promises another zoom count), and a few states
 // compared with kept pictures. The runs start the built executable over the shared editor fixture.
 
-#include "app/EditorRenderCLI.h"
-#include "app/UI/Editor/EditorFixture.h"
+#include "app/Editor/EditorFixture.h"
+#include "app/Modes/EditorRenderCLI.h"
 
 #include "Platform/Async.h"
 #include "Platform/Json.h"

@@ -1,5 +1,5 @@
-#include "app/UI/Editor/EditorTheme.h"
-#include "app/UI/PMFont.h"
+#include "app/Common/PMFont.h"
+#include "app/Editor/EditorTheme.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 
 #include "EditorViewFixtures.h"
 
-#include "app/UI/Editor/EditorInspector.h"
-#include "app/UI/Editor/EditorTimeline.h"
-#include "app/UI/Editor/EditorTransportBar.h"
-#include "app/WindowRenderMode.h"
+#include "app/Editor/EditorInspector.h"
+#include "app/Editor/EditorTimeline.h"
+#include "app/Editor/EditorTransportBar.h"
+#include "app/Modes/WindowRenderMode.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>

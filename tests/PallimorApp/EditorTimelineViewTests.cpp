@@ -3,7 +3,7 @@
 
 #include "EditorViewFixtures.h"
 
-#include "app/UI/Editor/EditorTimeline.h"
+#include "app/Editor/EditorTimeline.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>

@@ -1,11 +1,11 @@
-#include "app/UI/Editor/EditorView.h"
+#include "app/Editor/EditorView.h"
 
-#include "app/UI/Editor/EditorExportActions.h"
-#include "app/UI/Editor/EditorTimeline.h"
-#include "app/UI/Editor/EditorTranscriptActions.h"
-#include "app/UI/Editor/EditorViewModel.h"
-#include "app/UI/Editor/TimelineResizeHandle.h"
-#include "app/WindowRenderMode.h"
+#include "app/Editor/EditorExportActions.h"
+#include "app/Editor/EditorTimeline.h"
+#include "app/Editor/EditorTranscriptActions.h"
+#include "app/Editor/EditorViewModel.h"
+#include "app/Editor/TimelineResizeHandle.h"
+#include "app/Modes/WindowRenderMode.h"
 
 #include "EditorViewModelSupport.h"
 

@@ -1,8 +1,8 @@
 #include "CaptureEngine/CameraSessionBroker.h"
-#include "app/UI/CameraPreviewFeed.h"
-#include "app/UI/FacecamBubbleModel.h"
-#include "app/UI/FacecamBubbleView.h"
-#include "app/UI/FacecamBubbleWindowController.h"
+#include "app/Overlays/FacecamBubbleModel.h"
+#include "app/Overlays/FacecamBubbleView.h"
+#include "app/Overlays/FacecamBubbleWindowController.h"
+#include "app/System/CameraPreviewFeed.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
 

@@ -1,6 +1,6 @@
-#include "app/FrameComparison.h"
-#include "app/VerifyAreaCLI.h"
-#include "app/VerifyDisplayCLI.h"
+#include "app/Modes/FrameComparison.h"
+#include "app/Modes/VerifyAreaCLI.h"
+#include "app/Modes/VerifyDisplayCLI.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PallimorCloud/AuthFlow.h"
-#include "app/UI/OnboardingModel.h"
-#include "app/UI/OnboardingWindowController.h"
+#include "app/Onboarding/OnboardingModel.h"
+#include "app/Onboarding/OnboardingWindowController.h"
 
 #include "tests/support/Gate.h"
 #include "tests/support/PumpUntil.h"

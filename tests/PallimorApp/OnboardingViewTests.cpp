@@ -1,5 +1,5 @@
-#include "app/UI/OnboardingParts.h"
-#include "app/UI/OnboardingView.h"
+#include "app/Onboarding/OnboardingParts.h"
+#include "app/Onboarding/OnboardingView.h"
 
 #include <QAbstractButton>
 

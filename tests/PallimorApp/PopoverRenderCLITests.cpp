@@ -1,6 +1,6 @@
-#include "app/EntryPoint.h"
-#include "app/PopoverRenderCLI.h"
-#include "app/UI/PopoverStateFixtures.h"
+#include "app/Modes/EntryPoint.h"
+#include "app/Modes/PopoverRenderCLI.h"
+#include "app/Popover/PopoverStateFixtures.h"
 
 #include "tests/support/RgbPixels.h"
 #include "tests/support/TempDir.h"

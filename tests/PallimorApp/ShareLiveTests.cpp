@@ -1,4 +1,4 @@
-#include "app/UI/Editor/ShareLive.h"
+#include "app/Editor/ShareLive.h"
 
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"

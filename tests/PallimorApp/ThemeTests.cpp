@@ -1,6 +1,6 @@
-#include "app/UI/Appearance.h"
-#include "app/UI/PMFont.h"
-#include "app/UI/PMPalette.h"
+#include "app/Common/Appearance.h"
+#include "app/Common/PMFont.h"
+#include "app/Common/PMPalette.h"
 
 #include <QFontInfo>
 

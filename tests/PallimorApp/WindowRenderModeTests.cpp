@@ -1,4 +1,4 @@
-#include "app/WindowRenderMode.h"
+#include "app/Modes/WindowRenderMode.h"
 
 #include "tests/support/TempDir.h"
 
