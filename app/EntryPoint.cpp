@@ -3,6 +3,7 @@
 #include "app/AreaOverlayCLI.h"
 #include "app/CameraContentionCLI.h"
 #include "app/CloudCLI.h"
+#include "app/CommandLineUsage.h"
 #include "app/DeveloperMode.h"
 #include "app/EditorFixtureCLI.h"
 #include "app/EditorRenderCLI.h"
@@ -55,6 +56,11 @@ int EntryPoint::run(int argc, char** argv) {
         std::fflush(stdout);
         std::fflush(stderr);
         return status;
+    }
+    // --help, --version and a word that is no mode and nothing to open are answered here, without a display.
+    if (auto status = CommandLineUsage::answer(arguments)) {
+        std::fflush(stdout);
+        return *status;
     }
     // Files and "pallimor:" addresses (the browser's sign-in callback) go to the application too.
     return PallimorApp::run(argc, argv);

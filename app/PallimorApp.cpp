@@ -1,7 +1,9 @@
 #include "app/PallimorApp.h"
 
 #include "PallimorCloud/AuthFlow.h"
+#include "Platform/X11DisplayCheck.h"
 #include "app/AppDelegate.h"
+#include "app/CommandLineUsage.h"
 #include "app/SingleInstance.h"
 #include "app/StopSignals.h"
 #include "app/UI/Appearance.h"
@@ -44,6 +46,14 @@ std::optional<int> handToRunningApplication(int argc, char** argv, const std::ve
         return 1;
     }
     return std::nullopt;
+}
+
+// Without a display Qt would end the process with a fatal error and a core dump: one line and status 69 instead.
+std::optional<int> refusalWithoutDisplay() {
+    auto obstacle = Platform::X11DisplayCheck::obstacle();
+    if (!obstacle) return std::nullopt;
+    std::fprintf(stderr, "%s\n", CommandLineUsage::noDisplayLine(*obstacle).c_str());
+    return CommandLineUsage::unavailableStatus;
 }
 
 // Control-comma opens Settings from any window of the application, as its application menu's "Settings…" would.
@@ -102,7 +112,13 @@ int run(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
     std::error_code error;
     auto items = SingleInstance::openItems(arguments, std::filesystem::current_path(error));
+    // A bare start has nothing to hand on: without a display it says so before anything else. With items, a
+    // running application on a display may still take them.
+    if (items.empty()) {
+        if (auto status = refusalWithoutDisplay()) return *status;
+    }
     if (auto status = handToRunningApplication(argc, argv, items)) return *status;
+    if (auto status = refusalWithoutDisplay()) return *status;
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pallimor"));
