@@ -1,6 +1,7 @@
 #include "app/Shell/PallimorApp.h"
 
 #include "PallimorCloud/AuthFlow.h"
+#include "Platform/X11DisplayCheck.h"
 #include "app/Common/Appearance.h"
 #include "app/Library/ProjectLibraryWindowController.h"
 #include "app/Onboarding/OnboardingWindowController.h"
@@ -44,6 +45,19 @@ std::optional<int> handToRunningApplication(int argc, char** argv, const std::ve
         return 1;
     }
     return std::nullopt;
+}
+
+// Without a display Qt would end the process with a fatal error and a core dump: one line and EX_UNAVAILABLE
+// instead, saying what to set or which mode records without a display.
+std::optional<int> refusalWithoutDisplay() {
+    constexpr int unavailableStatus = 69;
+    auto obstacle = Platform::X11DisplayCheck::obstacle();
+    if (!obstacle) return std::nullopt;
+    std::fprintf(stderr,
+                 "pallimor: %s: set DISPLAY to your X display (for example DISPLAY=:0), or record without one with "
+                 "`pallimor record --duration <seconds> --output <path.mp4>`\n",
+                 obstacle->c_str());
+    return unavailableStatus;
 }
 
 // Control-comma opens Settings from any window of the application, as its application menu's "Settings…" would.
@@ -102,7 +116,13 @@ int run(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
     std::error_code error;
     auto items = SingleInstance::openItems(arguments, std::filesystem::current_path(error));
+    // A bare start has nothing to hand on: without a display it says so before anything else. With items, a
+    // running application on a display may still take them.
+    if (items.empty()) {
+        if (auto status = refusalWithoutDisplay()) return *status;
+    }
     if (auto status = handToRunningApplication(argc, argv, items)) return *status;
+    if (auto status = refusalWithoutDisplay()) return *status;
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pallimor"));
