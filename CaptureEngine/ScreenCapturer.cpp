@@ -163,9 +163,12 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
                 return WindowFrameProbe::frame(id).value_or(region);
             };
         }
-        telemetryRecorder =
-            std::make_unique<CursorTelemetryRecorder>(target.telemetryRegion, liveRegion, nullptr, pauseClock);
+        telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(target.telemetryRegion, liveRegion, nullptr,
+                                                                      pauseClock, nullptr, recordsFolder());
     }
+
+    // The telemetry's records wait beside the take's movie until its file is written.
+    std::filesystem::path recordsFolder() const { return options.outputURL.parent_path(); }
 
     // Set-up of a real take, in the order that leaves the marker for last.
     void setUp(const CaptureTarget& target, std::vector<uint32_t> excludedWindows) {
@@ -273,8 +276,8 @@ ScreenCapturer::ScreenCapturer(std::shared_ptr<StreamControlling> control, std::
     if (telemetrySource) {
         const Platform::Rect region =
             geometry ? geometry->telemetryRegion : Platform::Rect{0, 0, double(width), double(height)};
-        core.telemetryRecorder =
-            std::make_unique<CursorTelemetryRecorder>(region, nullptr, std::move(telemetrySource), core.pauseClock);
+        core.telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(
+            region, nullptr, std::move(telemetrySource), core.pauseClock, nullptr, core.recordsFolder());
     }
     core.writeMarker();
 }
