@@ -87,10 +87,11 @@ TEST(RecorderModelStart, EachRefusedStartShowsItsAlert) {
         bench.model().toggleRecord();
         ASSERT_TRUE(pumpUntil([&] { return bench.takesHandled == 1; }));
     }
-    { // the screen cannot be recorded in this session
+    { // the screen cannot be recorded in this session: a Wayland desktop without the screen sharing portal
         FakeBench bench(PermissionState::notDetermined, Platform::ScreenAccess::waylandText);
         bench.model().toggleRecord();
-        record({"Pallimor needs Screen Recording permission", "Log in to an X11 session", {"OK"}}, bench);
+        record({"Pallimor needs Screen Recording permission", "Install xdg-desktop-portal and its backend", {"OK"}},
+               bench);
     }
     { // window mode without a window
         FakeBench bench;
