@@ -37,9 +37,9 @@ struct WaitingSignIn {
     ~WaitingSignIn() { AuthCallbackRouter::instance().forget(state); }
 };
 
-void installHandlerForThisProgram() {
+void installHandlerFor(const std::filesystem::path& executable) {
     try {
-        AuthFlow::installSchemeHandler(QCoreApplication::applicationFilePath().toStdString());
+        AuthFlow::installSchemeHandler(executable);
     } catch (const Platform::FileError& error) {
         throw AuthFlow::AuthError::presentation(std::string("could not register the sign-in callback: ") +
                                                 error.what());
@@ -47,7 +47,14 @@ void installHandlerForThisProgram() {
 }
 
 QCoro::Task<std::string> runWebAuthSession(AuthFlow::Options options) {
-    if (options.installHandler) installHandlerForThisProgram();
+    if (options.installHandler) {
+        // Writes and syncs the handler's desktop files: on the pool, never on the window's thread.
+        auto install = [executable = QCoreApplication::applicationFilePath().toStdString()] {
+            installHandlerFor(executable);
+        };
+        auto installing = Platform::runInPool(std::move(install));
+        co_await std::move(installing);
+    }
     auto state = newState();
     SignInWaiter waiter;
     AuthCallbackRouter::instance().await(state, &waiter);
