@@ -9,8 +9,8 @@
 #include "app/Recorder/RecorderModel.h"
 #include "app/Settings/SettingsWindowController.h"
 #include "app/Shell/AppDelegate.h"
+#include "app/Shell/LiveRecorderWindows.h"
 #include "app/Shell/MenuBarController.h"
-#include "app/Shell/OverlaySurfaces.h"
 #include "app/Shell/SingleInstance.h"
 #include "app/Shell/StopSignals.h"
 #include "app/Updates/Updater.h"
@@ -91,7 +91,7 @@ WindowFactories applicationFactories() {
     factories.library = ProjectLibraryWindowController::make;
     factories.onboarding = OnboardingWindowController::make;
     factories.recorder = [] {
-        auto surfaces = std::make_shared<OverlaySurfaces>();
+        auto surfaces = std::make_shared<LiveRecorderWindows>();
         RecorderModel::Dependencies dependencies;
         dependencies.surfaces = surfaces;
         dependencies.capturerFactory = surfaces->capturerFactory();
