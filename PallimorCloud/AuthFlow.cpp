@@ -83,8 +83,10 @@ QCoro::Task<std::string> runWebAuthSession(AuthFlow::Options options) {
     co_return AuthFlow::extractToken(*waiter.callback());
 }
 
-// Where a token would be: everything from the query on.
-std::string withoutQuery(const std::string& address) { return address.substr(0, address.find_first_of("?#")); }
+// Where a token would be: everything from the first parameter on. An address that does not parse may carry its
+// token without a "?" before it ("pallimor://auth&token=…"), so any character that begins or joins a parameter
+// ends what is shown.
+std::string withoutQuery(const std::string& address) { return address.substr(0, address.find_first_of("?#&;=")); }
 
 } // namespace
 
