@@ -1,7 +1,7 @@
 // A line on the application's local channel, decoded as the running application decodes a later start's
 // hand-off, then each item taken as a start's arguments are. What decodes must encode and decode the same.
 
-#include "app/SingleInstance.h"
+#include "app/Shell/SingleInstance.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
