@@ -10,7 +10,7 @@ namespace {
 
 enum class FontDesign { standard, monospaced };
 
-// `weight` none: the face's default weight, as the design's "regular" means.
+// `weight` none: the face's default weight, which is what a "regular" role means.
 QFont makeFont(double designPoints, std::optional<QFont::Weight> weight, FontDesign design = FontDesign::standard) {
     QFont font;
     if (design == FontDesign::monospaced) {

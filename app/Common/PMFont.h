@@ -1,6 +1,6 @@
 #pragma once
 
-// The interface's named font roles. The UI face is Inter, the closest open face to the design's system font,
+// The interface's named font roles. The UI face is Inter, an open face with the proportions of a desktop system font,
 // with DejaVu Sans behind it where Inter is missing; the monospaced role is DejaVu Sans Mono. Each font is made
 // once, on first use, on the GUI thread.
 

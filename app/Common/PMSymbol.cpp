@@ -16,7 +16,7 @@ struct SymbolIconFile {
     const char* icon;
 };
 
-// The design's names and the Adwaita icons that say the same thing.
+// The interface's symbol names and the Adwaita icons that say the same thing.
 const std::map<std::string, SymbolIconFile>& symbolTable() {
     static const std::map<std::string, SymbolIconFile> table = {
         {"display", {"devices", "video-display"}},

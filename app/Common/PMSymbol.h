@@ -1,6 +1,6 @@
 #pragma once
 
-// The design's symbol names, drawn with the desktop's Adwaita symbolic icons in a palette colour. One table maps
+// The interface's symbol names, drawn with the desktop's Adwaita symbolic icons in a palette colour. One table maps
 // each name the interface uses onto an icon; an unknown name or a missing icon draws nothing.
 //
 // GUI thread only (pictures are cached on first use).

@@ -36,7 +36,7 @@ struct EditorButtonLook {
     bool fillsWidth = false; // the label takes the width offered, centred
     double opacity = 1;      // of the whole button
 
-    // The design's primary (accent-filled) and secondary (outlined) text buttons, radius 7.
+    // The editor's primary (accent-filled) and secondary (outlined) text buttons, radius 7.
     static EditorButtonLook primary(const PMPalette& palette, double size = 12, double verticalPadding = 8);
     static EditorButtonLook secondary(QColor content, QColor line, double size = 12, double verticalPadding = 8);
     // A symbol centred in a square of `side`.

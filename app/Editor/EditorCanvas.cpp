@@ -152,7 +152,7 @@ void EditorCanvas::rebuild() {
         playButton_ = new EditorButton(QString(), look, actions_.togglePlay, this);
         playButton_->setObjectName(QStringLiteral("Play"));
         playButton_->setHint(state_.isPlaying ? QStringLiteral("Pause (Space)") : QStringLiteral("Play (Space)"));
-        // Invisible while analysing, as the design's opacity 0 is: it takes no clicks either.
+        // Hidden while analysing: a transparent button would still take clicks.
         playButton_->setVisible(!analysing);
         if (analysing) overlay_ = new AnalyzingOverlay(palette_, this);
     }

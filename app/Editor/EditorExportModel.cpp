@@ -4,9 +4,9 @@
 #include "Editor/Coordinator/EditorError.h"
 #include "Editor/Media/VideoExportRendererError.h"
 #include "PallimorCloud/AuthFlow.h"
-#include "PallimorCloud/TokenStore.h"
+#include "PallimorCloud/SignInState.h"
 #include "PallimorShare/ShareController.h"
-#include "Platform/Async.h"
+#include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 
 #include <exception>
@@ -19,16 +19,6 @@ namespace {
 bool isExportCancellation(const std::exception& error) {
     auto* renderer = dynamic_cast<const Editor::VideoExportRendererError*>(&error);
     return renderer && renderer->kind() == Editor::VideoExportRendererError::Kind::exportCancelled;
-}
-
-// Whether a non-empty sign-in token is stored; a keyring that cannot be read counts as signed out. Blocks.
-bool signInTokenIsStored() {
-    try {
-        auto token = PallimorCloud::TokenStore::load();
-        return token && !token->empty();
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 } // namespace
@@ -83,6 +73,8 @@ QCoro::Task<void> EditorExportModel::runExport(QPointer<EditorExportModel> self,
         auto exporting = self->coordinator_->exportMP4(url, quality, true, progress);
         co_await std::move(exporting);
     } catch (const std::exception& error) {
+        if (!isExportCancellation(error))
+            qCWarning(appLog, "the export to %s failed: %s", url.filename().string().c_str(), error.what());
         outcome = isExportCancellation(error)
                       ? EditorExportPhase{}
                       : EditorExportPhase{EditorExportPhase::Kind::failed, 0, {}, {}, failureMessage(error)};
@@ -157,8 +149,9 @@ QCoro::Task<void> EditorExportModel::runSignIn(QPointer<EditorExportModel> self)
     try {
         auto signingIn = PallimorCloud::AuthFlow::login();
         co_await std::move(signingIn);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // Cancelled or failed: the keychain says where things stand.
+        qCWarning(appLog, "the sign-in to share did not finish: %s", error.what());
     }
     auto reading = readSignedIn(self);
     co_await std::move(reading);
@@ -170,11 +163,11 @@ QCoro::Task<void> EditorExportModel::runSignIn(QPointer<EditorExportModel> self)
 QCoro::Task<void> EditorExportModel::refreshSignedIn() { return readSignedIn(QPointer<EditorExportModel>(this)); }
 
 QCoro::Task<void> EditorExportModel::readSignedIn(QPointer<EditorExportModel> self) {
-    auto job = [] { return signInTokenIsStored(); };
-    auto reading = Platform::runInPool(std::move(job));
-    bool signedIn = co_await std::move(reading);
+    // A keyring that cannot be read shows as signed out; the reader has logged why.
+    auto reading = PallimorCloud::SignInState::read();
+    PallimorCloud::SignInState state = co_await std::move(reading);
     if (!self) co_return;
-    self->isSignedIn_ = signedIn;
+    self->isSignedIn_ = state.isSignedIn();
     emit self->changed();
 }
 

@@ -4,7 +4,7 @@
 // `perform` carries a command out on the view model. The window's key handling asks for every key press of its
 // own window; a press that gives a command is swallowed, any other goes on to the window as usual.
 //
-// Keys are Qt's, with the design's Command as Ctrl, its Control as Meta and its Option as Alt. Letter and sign
+// Keys are Qt's, with Command as Ctrl, Control as Meta and Option as Alt, as Linux desktops place them. Letter and sign
 // commands go by the character the key types without modifiers (so they follow the keyboard layout, and caps lock
 // does not matter); the arrows, Space, Backspace, Delete, Home, End and Escape go by the key itself.
 //

@@ -2,7 +2,7 @@
 
 #include "PallimorCloud/PallimorAPI.h"
 #include "PallimorCloud/PallimorConfig.h"
-#include "PallimorCloud/TokenStore.h"
+#include "PallimorCloud/SignInState.h"
 #include "PallimorCloud/Uploader.h"
 
 #include <cmath>
@@ -28,21 +28,25 @@ int64_t durationMs(double seconds) {
     return milliseconds >= largest ? static_cast<int64_t>(largest) : static_cast<int64_t>(milliseconds);
 }
 
+namespace {
+
+QCoro::Task<PallimorCloud::Uploader> signedInUploader(PallimorShare::ShareUploader::Progress progress) {
+    auto reading = PallimorCloud::SignInState::read();
+    PallimorCloud::SignInState state = co_await std::move(reading);
+    // A keyring that cannot be read ends the share with its own error ("no keyring is available: ..."). Signed
+    // out, the service refuses the empty token, and the share shows that it needs a sign-in.
+    std::string token = state.tokenOrThrow().value_or("");
+    using PallimorCloud::PallimorConfig;
+    auto api = std::make_shared<PallimorCloud::PallimorAPI>(token, PallimorConfig::baseURL());
+    co_return PallimorCloud::Uploader(api, PallimorCloud::PendingUploadStore(PallimorConfig::pendingUploadsDirectory()),
+                                      std::make_shared<PallimorCloud::URLSessionUploadTransport>(), {},
+                                      PallimorCloud::Uploader::printLine, std::move(progress));
+}
+
+} // namespace
+
 PallimorShare::ShareUploader::MakeUploader uploaderFactory() {
-    return [](PallimorShare::ShareUploader::Progress progress) {
-        std::string token;
-        try {
-            token = PallimorCloud::TokenStore::load().value_or("");
-        } catch (const std::exception&) {
-            // The service refuses an empty token, and that refusal reaches the share as its failure.
-        }
-        using PallimorCloud::PallimorConfig;
-        auto api = std::make_shared<PallimorCloud::PallimorAPI>(token, PallimorConfig::baseURL());
-        return PallimorCloud::Uploader(api,
-                                       PallimorCloud::PendingUploadStore(PallimorConfig::pendingUploadsDirectory()),
-                                       std::make_shared<PallimorCloud::URLSessionUploadTransport>(), {},
-                                       PallimorCloud::Uploader::printLine, std::move(progress));
-    };
+    return [](PallimorShare::ShareUploader::Progress progress) { return signedInUploader(std::move(progress)); };
 }
 
 void adoptReservation(PallimorShare::ShareUploader& uploader, const Editor::ProjectStore& store,

@@ -34,9 +34,9 @@ std::string shareFingerprint(const std::string& edit, Editor::EditorExportQualit
 // not a finite number).
 int64_t durationMs(double seconds);
 
-// Builds an uploader for one upload over the stored token, read at every call (an empty token when none is
-// stored or the keyring fails), the service address and the pending-upload folder of the current scope. The
-// keyring read blocks briefly.
+// Builds an uploader for one upload over the stored token, read on the pool at every call (an empty token when
+// none is stored; the keyring's own error when it cannot be read), the service address and the pending-upload
+// folder of the current scope.
 PallimorShare::ShareUploader::MakeUploader uploaderFactory();
 
 // Gives the uploader the project's unfinished upload (the oldest pending record with the project's slug), or

@@ -19,7 +19,8 @@ namespace App {
 
 namespace {
 
-Q_LOGGING_CATEGORY(viewModelLog, "pallimor.editor.viewmodel")
+// The editor room's category: warnings show, the rest only when QT_LOGGING_RULES turns it on.
+Q_LOGGING_CATEGORY(viewModelLog, "pallimor.app.editor", QtWarningMsg)
 
 constexpr int playerTimescale = 600;
 constexpr double observerPeriod = 0.05;

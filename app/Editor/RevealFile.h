@@ -4,7 +4,8 @@
 // interface over D-Bus, else the folder opened), and the folder that would hold it when it does not. What the
 // desktop does with the request is its business: nothing is reported.
 //
-// GUI thread only; the request is sent without waiting for its reply.
+// GUI thread only; returns at once. Whether the file exists is read on the pool, and the file manager is asked
+// with an asynchronous D-Bus call, so nothing waits on the GUI thread.
 
 #include <filesystem>
 

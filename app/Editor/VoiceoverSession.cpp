@@ -22,7 +22,8 @@ namespace App {
 
 namespace {
 
-Q_LOGGING_CATEGORY(voiceoverLog, "pallimor.editor.voiceover")
+// The editor room's category: warnings show, the rest only when QT_LOGGING_RULES turns it on.
+Q_LOGGING_CATEGORY(voiceoverLog, "pallimor.app.editor", QtWarningMsg)
 
 constexpr double meterFloorDB = -45;
 constexpr double meterRangeDB = 35;

@@ -2,7 +2,7 @@
 
 #include "PallimorCloud/PallimorAPI.h"
 #include "PallimorCloud/PallimorConfig.h"
-#include "PallimorCloud/TokenStore.h"
+#include "PallimorCloud/SignInState.h"
 #include "app/Modes/CloudCLI.h"
 #include "app/Modes/CloudCommandRunner.h"
 
@@ -115,14 +115,11 @@ QCoro::Task<int> status(bool resumeAfter) {
 } // namespace
 
 std::optional<std::string> loadToken() {
-    try {
-        return PallimorCloud::TokenStore::load();
-    } catch (const PallimorCloud::TokenStore::NoKeyring& error) {
-        // Said plainly, or "not signed in" would send the user to a sign-in that cannot be kept either.
-        printError("pallimor: " + shown(error.what()));
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
+    auto state = PallimorCloud::SignInState::readBlocking();
+    // Said plainly, or "not signed in" would send the user to a sign-in that cannot be kept either.
+    if (state.kind() == PallimorCloud::SignInState::Kind::noKeyring) printError("pallimor: " + shown(state.problem()));
+    if (!state.isSignedIn()) return std::nullopt;
+    return state.token();
 }
 
 int runResume(bool force) {

@@ -102,15 +102,8 @@ QCoro::Task<void> renderState(EditorFixture fixture, EditorRenderState state, st
     auto imaging = canvasImage(model.get(), fixture, state);
     std::optional<QImage> canvas = co_await std::move(imaging);
     WindowRenderMode::Fixture view = viewOf(*model, state, canvas, renderSize);
-    for (ColorScheme scheme : editorRenderSchemes) {
-        std::optional<QByteArray> png = mode->render(view, scheme);
-        if (!png) {
-            std::fprintf(stderr, "failed to render %s %s\n", state.name.c_str(), WindowRenderMode::schemeName(scheme));
-            continue;
-        }
-        writer->countRendered();
-        writer->write(WindowRenderMode::fileName(mode->prefix, state.name, scheme), *png);
-    }
+    for (ColorScheme scheme : editorRenderSchemes)
+        writer->write(WindowRenderMode::fileName(mode->prefix, state.name, scheme), mode->render(view, scheme));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/Modes/AreaOverlayCLI.h"
 #include "app/Modes/CameraContentionCLI.h"
 #include "app/Modes/CloudCLI.h"
+#include "app/Modes/CommandLineUsage.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/EditorFixtureCLI.h"
 #include "app/Modes/EditorRenderCLI.h"
@@ -55,6 +56,11 @@ int EntryPoint::run(int argc, char** argv) {
         std::fflush(stdout);
         std::fflush(stderr);
         return status;
+    }
+    // --help, --version and a word that is no mode and nothing to open are answered here, without a display.
+    if (auto status = CommandLineUsage::answer(arguments)) {
+        std::fflush(stdout);
+        return *status;
     }
     // Files and "pallimor:" addresses (the browser's sign-in callback) go to the application too.
     return PallimorApp::run(argc, argv);

@@ -8,7 +8,8 @@
 namespace App {
 
 // Offers the argument list to each command-line mode in a fixed order; the first that claims it runs to
-// completion and its status is the process's. With no claimed argument the application starts.
+// completion and its status is the process's. Unclaimed arguments that ask for help or the version, or that the
+// application could not open, are answered by CommandLineUsage; otherwise the application starts.
 struct EntryPoint {
     // The modes in the order they are asked.
     static const std::vector<CommandLineMode>& modes();

@@ -101,12 +101,8 @@ int PopoverRenderCLI::runLive(const std::vector<std::string>& arguments) {
     state.micLevel = samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end());
     WindowRenderMode renderMode = mode();
     WindowRenderMode::Fixture live = fixture("live", state);
-    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
-        std::optional<QByteArray> png = renderMode.render(live, scheme);
-        if (!png) continue;
-        writer.countRendered();
-        writer.write(WindowRenderMode::fileName("popover", "live", scheme), *png);
-    }
+    for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark})
+        writer.write(WindowRenderMode::fileName("popover", "live", scheme), renderMode.render(live, scheme));
     sources.stop();
     monitor.stop();
     return writer.finish("live popover screenshots");

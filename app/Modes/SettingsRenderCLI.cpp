@@ -35,8 +35,7 @@ int SettingsRenderCLI::run(const std::vector<std::string>& arguments) {
                             }});
     }
     WindowRenderMode mode{
-        "settings", WindowRenderMode::Layout::fixedWidth(600, QColor(199, 196, 190), WindowRenderMode::darkBackdrop()),
-        /*reportRenderFailures*/ false};
+        "settings", WindowRenderMode::Layout::fixedWidth(600, QColor(199, 196, 190), WindowRenderMode::darkBackdrop())};
     return mode.run(arguments, defaultFolder, fixtures);
 }
 

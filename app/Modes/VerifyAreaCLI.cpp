@@ -92,8 +92,18 @@ QCoro::Task<int> verifyArea(std::optional<int64_t> requestedIndex, std::filesyst
     const double mseWrong = FrameComparison::grayscaleMSE(frame, wrongReference);
     std::printf("verify-area: MSE recorded-crop vs CHOSEN-crop reference : %.2f\n", mseChosen);
     std::printf("verify-area: MSE recorded-crop vs WRONG-crop  reference : %.2f\n", mseWrong);
+    const double mseReferences = FrameComparison::grayscaleMSE(chosenReference, wrongReference);
+    const VerifyAreaCLI::Outcome outcome = VerifyAreaCLI::outcome(mseChosen, mseWrong, mseReferences);
+    if (outcome == VerifyAreaCLI::Outcome::indistinguishable) {
+        std::printf("verify-area: MSE CHOSEN-crop vs WRONG-crop reference : %.2f\n", mseReferences);
+        std::printf("verify-area: AREA COHERENCE UNDECIDED \u2014 the screen shows the same picture in both crops, "
+                    "so it cannot tell them apart; show something that differs across the display and run again\n");
+        std::printf("verify-area: artifacts in %s\n", outDir.c_str());
+        std::fflush(stdout);
+        co_return VerifyAreaCLI::indistinguishableStatus;
+    }
     std::printf("verify-area: closest match = %s crop\n", mseChosen < mseWrong ? "CHOSEN" : "WRONG");
-    const bool pass = VerifyAreaCLI::passes(mseChosen, mseWrong);
+    const bool pass = outcome == VerifyAreaCLI::Outcome::pass;
     VerdictLine::printVerdict("verify-area", "AREA COHERENCE", pass, "captured pixels ARE the requested crop",
                               "captured pixels do not match the requested crop");
     std::printf("verify-area: artifacts in %s\n", outDir.c_str());
@@ -107,6 +117,11 @@ bool VerifyAreaCLI::shouldRun(const std::vector<std::string>& arguments) { retur
 int VerifyAreaCLI::run(const std::vector<std::string>& arguments) {
     return FrameComparison::runProof(std::string(word), &verifyArea, arguments,
                                      DeveloperModeArguments::absoluteFolder("build/area"));
+}
+
+VerifyAreaCLI::Outcome VerifyAreaCLI::outcome(double mseChosen, double mseWrong, double mseReferences) {
+    if (mseReferences < indistinguishableReferences) return Outcome::indistinguishable;
+    return passes(mseChosen, mseWrong) ? Outcome::pass : Outcome::fail;
 }
 
 Platform::Rect VerifyAreaCLI::wrongCrop(const Platform::Rect& chosen) {

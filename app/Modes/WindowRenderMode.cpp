@@ -100,16 +100,8 @@ int WindowRenderMode::run(const std::vector<std::string>& arguments, const std::
     const auto application = ModeApplication::make(ModeApplication::Kind::widgets, ModeApplication::Screen::offscreen);
     Writer writer(outputFolder(arguments, defaultFolder));
     for (const Fixture& fixture : fixtures) {
-        for (ColorScheme scheme : renderedSchemes) {
-            std::optional<QByteArray> png = render(fixture, scheme);
-            if (!png) {
-                if (reportRenderFailures)
-                    std::fprintf(stderr, "failed to render %s %s\n", fixture.name.c_str(), schemeName(scheme));
-                continue;
-            }
-            writer.countRendered();
-            writer.write(fileName(prefix, fixture.name, scheme), *png);
-        }
+        for (ColorScheme scheme : renderedSchemes)
+            writer.write(fileName(prefix, fixture.name, scheme), render(fixture, scheme));
     }
     return writer.finish(prefix + " screenshots");
 }
@@ -120,15 +112,23 @@ WindowRenderMode::Writer::Writer(std::filesystem::path folder) : folder_(std::mo
     if (error) std::fprintf(stderr, "cannot create the folder %s: %s\n", folder_.c_str(), error.message().c_str());
 }
 
-bool WindowRenderMode::Writer::write(const std::string& fileName, const QByteArray& png) {
+bool WindowRenderMode::Writer::write(const std::string& fileName, const std::optional<QByteArray>& png) {
     std::filesystem::path file = folder_ / fileName;
+    if (!png) {
+        std::fprintf(stderr, "failed to render %s\n", file.c_str());
+        ++failed_;
+        return false;
+    }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out.write(png.constData(), png.size());
+    const bool opened = out.is_open();
+    out.write(png->constData(), png->size());
     out.close();
     if (!out) {
+        // Only a partial picture of our own goes; whatever stood in the path when it could not be opened stays.
         std::error_code error;
-        std::filesystem::remove(file, error);
+        if (opened) std::filesystem::remove(file, error);
         std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        ++failed_;
         return false;
     }
     ++written_;
@@ -136,9 +136,11 @@ bool WindowRenderMode::Writer::write(const std::string& fileName, const QByteArr
 }
 
 int WindowRenderMode::Writer::finish(const std::string& noun) const {
-    std::printf("rendered %d %s \u2192 %s\n", rendered_, noun.c_str(), folder_.c_str());
+    std::printf("rendered %d %s \u2192 %s\n", written_, noun.c_str(), folder_.c_str());
     std::fflush(stdout);
-    return written_ > 0 ? 0 : nothingWrittenStatus;
+    if (failed_ == 0) return 0;
+    std::fprintf(stderr, "%d of %d images were not written\n", failed_, failed_ + written_);
+    return notAllWrittenStatus;
 }
 
 std::string WindowRenderMode::fileName(const std::string& prefix, const std::string& name, ColorScheme scheme) {

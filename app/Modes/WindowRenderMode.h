@@ -6,9 +6,9 @@
 // pipeline renders every fixture light then dark at two pixels per point on the offscreen platform, writes
 // "<prefix>-<name>-<light|dark>.png" and prints the summary line.
 //
-// A render that yields nothing is said on standard error and not counted; so are a folder that cannot be made
-// and a file that cannot be written, and a run that wrote none of its images exits with `nothingWrittenStatus`,
-// so a script never takes an empty folder for a finished run.
+// The summary counts the images written. A render that yields nothing, a folder that cannot be made and a file
+// that cannot be written are each said on standard error, and a run that left any image unwritten exits with
+// `notAllWrittenStatus`, so a script never takes a folder with missing or stale images for a finished run.
 //
 // Main thread only; nothing here runs an event loop.
 
@@ -32,8 +32,8 @@ namespace App {
 
 class WindowRenderMode {
 public:
-    // Sysexits' EX_CANTCREAT: not one image reached the disk.
-    static constexpr int nothingWrittenStatus = 73;
+    // Sysexits' EX_CANTCREAT: some image did not reach the disk.
+    static constexpr int notAllWrittenStatus = 73;
     static constexpr double scale = 2.0;
 
     struct Fixture {
@@ -63,8 +63,6 @@ public:
 
     std::string prefix;
     Layout layout;
-    // Settings moves on without a line when a render fails.
-    bool reportRenderFailures = true;
 
     // The backdrop colours the popover, first-run and Settings modes share.
     static QColor darkBackdrop() { return QColor(12, 11, 10); }
@@ -77,24 +75,25 @@ public:
     // One view in one scheme, laid out and encoded as PNG; nullopt when it could not be built or encoded.
     std::optional<QByteArray> render(const Fixture& fixture, ColorScheme scheme) const;
 
-    // Counts what a run rendered and wrote, and says each failure on standard error.
+    // Counts what a run meant to write and wrote, and says each failure on standard error.
     class Writer {
     public:
         // Makes `folder` (and missing parents); a failure is said at once.
         explicit Writer(std::filesystem::path folder);
-        // Replaces `fileName` in the folder with `png`; false (and a line) when it could not be written.
-        bool write(const std::string& fileName, const QByteArray& png);
-        void countRendered() { ++rendered_; }
-        int rendered() const { return rendered_; }
+        // Replaces `fileName` in the folder with `png`; false (and a line) when it could not be written. Without a
+        // picture (its render failed) the failure is said and counted in the same way.
+        bool write(const std::string& fileName, const std::optional<QByteArray>& png);
+        int failed() const { return failed_; }
         int written() const { return written_; }
         const std::filesystem::path& folder() const { return folder_; }
-        // "rendered <n> <noun> → <folder>" on standard output; the status: 0, or `nothingWrittenStatus`.
+        // "rendered <n> <noun> → <folder>" on standard output, n counting the images written; the status: 0 when
+        // every image was written, else `notAllWrittenStatus` after a line that says how many were not.
         int finish(const std::string& noun) const;
 
     private:
         std::filesystem::path folder_;
-        int rendered_ = 0;
         int written_ = 0;
+        int failed_ = 0;
     };
 
     // "<prefix>-<name>-<light|dark>.png".

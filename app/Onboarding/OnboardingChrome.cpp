@@ -1,6 +1,6 @@
 #include "app/Common/PMFont.h"
 #include "app/Onboarding/OnboardingControls.h"
-#include "app/Onboarding/OnboardingParts.h"
+#include "app/Onboarding/OnboardingStepBuilders.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -73,7 +73,7 @@ private:
     QColor text_;
 };
 
-QWidget* progressRow(const OnboardingParts& parts) {
+QWidget* progressRow(const OnboardingStepInputs& parts) {
     auto* row = new QWidget();
     row->setObjectName(QStringLiteral("progressRow"));
     auto* layout = new QHBoxLayout(row);
@@ -146,7 +146,7 @@ QWidget* disabledContinue(const PMPalette& palette) {
     return pill;
 }
 
-void addFooterControls(QHBoxLayout* layout, const OnboardingParts& parts) {
+void addFooterControls(QHBoxLayout* layout, const OnboardingStepInputs& parts) {
     const PMPalette& palette = parts.palette;
     const OnboardingActions& actions = parts.actions;
     OnboardingStep step = parts.state.step;
@@ -195,7 +195,7 @@ QColor pipText(const OnboardingProgressStep& pip, ColorScheme scheme, const PMPa
     return palette.text3;
 }
 
-QWidget* titleBar(const OnboardingParts& parts) {
+QWidget* titleBar(const OnboardingStepInputs& parts) {
     auto* lights = new QWidget();
     auto* layout = new QHBoxLayout(lights);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -206,7 +206,7 @@ QWidget* titleBar(const OnboardingParts& parts) {
     return new TitleBar(lights, parts.state.showProgress ? progressRow(parts) : nullptr);
 }
 
-QWidget* footer(const OnboardingParts& parts) {
+QWidget* footer(const OnboardingStepInputs& parts) {
     auto* bar = new QWidget();
     bar->setObjectName(QStringLiteral("footer"));
     auto* layout = new QHBoxLayout(bar);

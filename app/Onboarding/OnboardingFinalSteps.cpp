@@ -1,6 +1,6 @@
 #include "app/Common/PMFont.h"
 #include "app/Onboarding/OnboardingControls.h"
-#include "app/Onboarding/OnboardingParts.h"
+#include "app/Onboarding/OnboardingStepBuilders.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -78,7 +78,7 @@ QWidget* keycapRow(const PMPalette& palette) {
     return row;
 }
 
-QWidget* payoffPill(const OnboardingParts& parts) {
+QWidget* payoffPill(const OnboardingStepInputs& parts) {
     const PMPalette& palette = parts.palette;
     auto* pill = new Panel(12, palette.goodWeak, palette.goodBorder, 0.5);
     pill->setObjectName(QStringLiteral("payoff"));
@@ -122,7 +122,7 @@ QWidget* centredText(const QString& text, const QFont& font, const QColor& color
 
 } // namespace
 
-QWidget* record(const OnboardingParts& parts) {
+QWidget* record(const OnboardingStepInputs& parts) {
     const PMPalette& palette = parts.palette;
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("recordStep"));
@@ -152,7 +152,7 @@ QWidget* record(const OnboardingParts& parts) {
     return column;
 }
 
-QWidget* complete(const OnboardingParts& parts) {
+QWidget* complete(const OnboardingStepInputs& parts) {
     const PMPalette& palette = parts.palette;
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("completeStep"));

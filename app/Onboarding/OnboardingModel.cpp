@@ -1,7 +1,6 @@
 #include "app/Onboarding/OnboardingModel.h"
 
 #include "PallimorCloud/AuthFlow.h"
-#include "PallimorCloud/TokenStore.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Common/RecordingsLocation.h"
@@ -13,14 +12,6 @@
 namespace App {
 
 namespace {
-
-bool keyringHoldsToken() {
-    try {
-        return PallimorCloud::TokenStore::load().has_value();
-    } catch (const std::exception&) {
-        return false; // a keyring that cannot be read holds no sign-in we can use
-    }
-}
 
 QCoro::Task<std::string> cloudSignIn() {
     auto login = PallimorCloud::AuthFlow::login();
@@ -35,7 +26,7 @@ constexpr const char* tryAgain = " Try again, or skip and record locally.";
 OnboardingModel::Environment OnboardingModel::Environment::standard() {
     Environment environment;
     environment.defaults = UserDefaults::standard();
-    environment.hasStoredToken = keyringHoldsToken;
+    environment.readSignIn = [] { return PallimorCloud::SignInState::read(); };
     environment.signIn = cloudSignIn;
     std::shared_ptr<QSettings> defaults = environment.defaults;
     environment.recordingsFolder = [defaults] {
@@ -49,16 +40,32 @@ OnboardingModel::OnboardingModel(Environment environment, QObject* parent)
       permissions_(environment_.probe ? new PermissionsService(environment_.probe, this)
                                       : new PermissionsService(this)) {
     connect(permissions_, &PermissionsService::changed, this, &OnboardingModel::changed);
-    bool token = environment_.hasStoredToken && environment_.hasStoredToken();
-    account_ = token ? OnboardingAccount::signedIn : OnboardingAccount::local;
     hasAskedScreen_ = environment_.defaults->value(QString::fromLatin1(screenRequestedKey)).toBool();
     bool pastSignIn = environment_.defaults->value(QString::fromLatin1(pastSignInKey)).toBool();
-    if (!token && !pastSignIn) {
+    if (!pastSignIn) {
         step_ = OnboardingStep::signin;
-        return;
+    } else {
+        // The permissions are read off the main thread: until the first re-check ends the window asks for them all.
+        step_ = OnboardingStep::permissions;
+        recomputePermissionStep();
     }
-    // The permissions are read off the main thread: until the first re-check ends the window asks for them all.
+    // Last: a read that is already answered goes on at once, and must find the step set.
+    if (environment_.readSignIn) runDetached(readStoredSignIn());
+}
+
+QCoro::Task<void> OnboardingModel::readStoredSignIn() {
+    QPointer<OnboardingModel> self(this);
+    auto reading = environment_.readSignIn();
+    PallimorCloud::SignInState state = co_await std::move(reading);
+    // Not signed in (or no keyring, which the reader has logged): the window stays where it is.
+    if (!self || !state.isSignedIn()) co_return;
+    account_ = OnboardingAccount::signedIn;
+    if (step_ != OnboardingStep::signin || isSigningIn_) {
+        emit changed();
+        co_return;
+    }
     step_ = OnboardingStep::permissions;
+    emit changed();
     recomputePermissionStep();
 }
 
@@ -141,7 +148,7 @@ QCoro::Task<void> OnboardingModel::runSignIn() {
     if (!self) co_return;
     isSigningIn_ = false;
     if (!signedIn) {
-        qCInfo(appLog, "the first-run sign-in did not finish: %s", notice.c_str());
+        qCWarning(appLog, "the first-run sign-in did not finish: %s", notice.c_str());
         signInNotice_ = notice;
         emit changed();
         co_return;

@@ -13,6 +13,9 @@
 // A sign-in that fails or is cancelled leaves the window on the sign-in step with a notice saying so: only
 // a sign-in that succeeded or the user's own "Skip" moves the window on.
 //
+// Whether a sign-in is stored is read off the main thread as the window opens: the window starts on the sign-in
+// step (or past it, when the user got past it before) and moves on, signed in, once a stored token is found.
+//
 // Starting the first recording only asks the window's owner to start a take: the first run is complete once the
 // take really started, which the owner sees and reports to the window.
 //
@@ -24,6 +27,7 @@
 
 #include <QCoroTask>
 
+#include "PallimorCloud/SignInState.h"
 #include "app/Onboarding/OnboardingActions.h"
 #include "app/Onboarding/OnboardingState.h"
 #include "app/System/PermissionsService.h"
@@ -44,8 +48,9 @@ public:
         std::shared_ptr<QSettings> defaults;
         // Reads the permissions (on a pool thread); null: the system's.
         PermissionsService::Probe probe;
-        // A sign-in token is stored; a keyring that cannot be read counts as none. Main thread; may block briefly.
-        std::function<bool()> hasStoredToken;
+        // Where the sign-in stands; awaited on the main thread, so it must not block it (the standard one reads
+        // the keyring on the pool). Null: signed out.
+        std::function<QCoro::Task<PallimorCloud::SignInState>()> readSignIn;
         // The web sign-in; returns the account's address, throws when it did not finish.
         std::function<QCoro::Task<std::string>()> signIn;
         // The folder takes are saved in, as the record step names it.
@@ -91,6 +96,8 @@ signals:
 private:
     void signIn();
     QCoro::Task<void> runSignIn();
+    // Reads the stored sign-in once, as the window opens: a stored token moves a window still on the sign-in step on.
+    QCoro::Task<void> readStoredSignIn();
     void skipLocal();
     void handlePermission(PermissionKind kind);
     void setStep(OnboardingStep step);

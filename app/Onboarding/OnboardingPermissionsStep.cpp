@@ -1,6 +1,6 @@
 #include "app/Common/PMFont.h"
 #include "app/Onboarding/OnboardingControls.h"
-#include "app/Onboarding/OnboardingParts.h"
+#include "app/Onboarding/OnboardingStepBuilders.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -47,7 +47,7 @@ QWidget* allowedChip(const PMPalette& palette) {
 
 std::string kindName(PermissionKind kind) { return PermissionKinds::rawValue(kind); }
 
-QWidget* settingsButton(const OnboardingParts& parts, const QString& title, bool primary, PermissionKind kind) {
+QWidget* settingsButton(const OnboardingStepInputs& parts, const QString& title, bool primary, PermissionKind kind) {
     const PMPalette& palette = parts.palette;
     ButtonLook look(PMFont::make(12.5, QFont::DemiBold), primary ? palette.onAccent : palette.text,
                     QMargins(14, 7, 14, 7), 8, primary ? palette.accent : palette.surface,
@@ -60,7 +60,7 @@ QWidget* settingsButton(const OnboardingParts& parts, const QString& title, bool
     return button;
 }
 
-QWidget* textButton(const OnboardingParts& parts, const QString& title, const char* name,
+QWidget* textButton(const OnboardingStepInputs& parts, const QString& title, const char* name,
                     const std::function<void()>& action) {
     ButtonLook look(PMFont::make(12.5, QFont::DemiBold), parts.palette.text2, QMargins());
     look.pointer = false;
@@ -77,7 +77,7 @@ QWidget* pair(QWidget* first, QWidget* second) {
     return holder;
 }
 
-QWidget* screenTrailing(const OnboardingParts& parts) {
+QWidget* screenTrailing(const OnboardingStepInputs& parts) {
     const OnboardingViewState& state = parts.state;
     bool primary = state.primary == OnboardingPrimary::screen;
     if (state.screenGranted) return allowedChip(parts.palette);
@@ -93,7 +93,7 @@ QWidget* screenTrailing(const OnboardingParts& parts) {
     return settingsButton(parts, QStringLiteral("Open Settings"), primary, PermissionKind::screen);
 }
 
-QWidget* micTrailing(const OnboardingParts& parts) {
+QWidget* micTrailing(const OnboardingStepInputs& parts) {
     if (parts.state.micGranted) return allowedChip(parts.palette);
     if (parts.state.micNeeded)
         return settingsButton(parts, QStringLiteral("Open Settings"),
@@ -101,7 +101,7 @@ QWidget* micTrailing(const OnboardingParts& parts) {
     return nullptr;
 }
 
-QWidget* cameraTrailing(const OnboardingParts& parts) {
+QWidget* cameraTrailing(const OnboardingStepInputs& parts) {
     const OnboardingViewState& state = parts.state;
     if (state.cameraGranted) return allowedChip(parts.palette);
     if (state.cameraSkipped) {
@@ -184,7 +184,7 @@ QWidget* divider(const PMPalette& palette) {
     return line;
 }
 
-QWidget* permissionCard(const OnboardingParts& parts) {
+QWidget* permissionCard(const OnboardingStepInputs& parts) {
     auto* card = new PermissionCard(parts.palette);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -199,7 +199,7 @@ QWidget* permissionCard(const OnboardingParts& parts) {
 
 } // namespace
 
-QWidget* make(const OnboardingParts& parts) {
+QWidget* make(const OnboardingStepInputs& parts) {
     const PMPalette& palette = parts.palette;
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("permissionsStep"));

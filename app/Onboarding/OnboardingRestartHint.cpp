@@ -1,6 +1,6 @@
 #include "app/Common/PMFont.h"
 #include "app/Onboarding/OnboardingControls.h"
-#include "app/Onboarding/OnboardingParts.h"
+#include "app/Onboarding/OnboardingStepBuilders.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -83,7 +83,7 @@ QWidget* pictureTitle(const PMPalette& palette) {
 }
 
 // The row of this application, highlighted: what the user looks for once the step below is done.
-QWidget* applicationRow(const OnboardingParts& parts) {
+QWidget* applicationRow(const OnboardingStepInputs& parts) {
     const PMPalette& palette = parts.palette;
     // Its tint is painted by the picture, which clips it to the rounded corners.
     auto* holder = new QWidget();
@@ -105,7 +105,7 @@ PermissionKind hintKind(const std::string& title) {
 
 } // namespace
 
-QWidget* restartCard(const OnboardingParts& parts) {
+QWidget* restartCard(const OnboardingStepInputs& parts) {
     const PMPalette& palette = parts.palette;
     auto* card = new Panel(12, palette.s2, palette.border, 0.5);
     card->setObjectName(QStringLiteral("restartCard"));
@@ -132,7 +132,7 @@ QWidget* restartCard(const OnboardingParts& parts) {
     return card;
 }
 
-QWidget* hint(const OnboardingParts& parts) {
+QWidget* hint(const OnboardingStepInputs& parts) {
     const PMPalette& palette = parts.palette;
     auto* holder = new QWidget();
     holder->setObjectName(QStringLiteral("hint"));

@@ -1,6 +1,6 @@
 #include "app/Common/PMFont.h"
 #include "app/Onboarding/OnboardingControls.h"
-#include "app/Onboarding/OnboardingParts.h"
+#include "app/Onboarding/OnboardingStepBuilders.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -11,7 +11,7 @@ namespace {
 
 using namespace OnboardingControls;
 
-QWidget* signInButton(const OnboardingParts& parts) {
+QWidget* signInButton(const OnboardingStepInputs& parts) {
     const PMPalette& palette = parts.palette;
     ButtonLook look(PMFont::make(14.5, QFont::DemiBold), palette.text, QMargins(0, 12, 0, 12), 11, palette.surface,
                     palette.border, 1);
@@ -27,7 +27,7 @@ QWidget* signInButton(const OnboardingParts& parts) {
     return button;
 }
 
-QWidget* skipButton(const OnboardingParts& parts) {
+QWidget* skipButton(const OnboardingStepInputs& parts) {
     ButtonLook look(PMFont::make(13.5, QFont::DemiBold), parts.palette.text2, QMargins());
     auto* button = new PaintedButton(QStringLiteral("Skip \u2014 use it locally"), look, "skipLocal");
     button->setEnabled(!parts.isSigningIn);
@@ -57,7 +57,7 @@ QWidget* reassurance(const PMPalette& palette) {
 
 } // namespace
 
-QWidget* make(const OnboardingParts& parts) {
+QWidget* make(const OnboardingStepInputs& parts) {
     const PMPalette& palette = parts.palette;
     auto* column = new QWidget();
     column->setObjectName(QStringLiteral("signinStep"));

@@ -21,7 +21,7 @@ enum class OnboardingStep {
     complete,
 };
 
-// `signedIn` is the design's "signed", a C++ keyword.
+// `signedIn` is written "signed" in the saved state and the render modes; `signed` itself is a C++ keyword.
 enum class OnboardingAccount { signedIn, local };
 
 // `granted` wins over a skip.

@@ -1,6 +1,6 @@
 #include "app/Onboarding/OnboardingView.h"
 
-#include "app/Onboarding/OnboardingParts.h"
+#include "app/Onboarding/OnboardingStepBuilders.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -73,7 +73,7 @@ OnboardingView::OnboardingView(OnboardingViewState state, OnboardingActions acti
     setObjectName(QStringLiteral("onboardingView"));
     setAttribute(Qt::WA_TranslucentBackground);
     const PMPalette& palette = PMPalette::forScheme(scheme_);
-    OnboardingParts parts{state_, actions_, isSigningIn_, signInNotice_, scheme_, palette};
+    OnboardingStepInputs parts{state_, actions_, isSigningIn_, signInNotice_, scheme_, palette};
 
     QWidget* titleBar = OnboardingChrome::titleBar(parts);
     QWidget* footer = state_.showFooter ? OnboardingChrome::footer(parts) : nullptr;
@@ -104,7 +104,7 @@ OnboardingView::OnboardingView(OnboardingViewState state, OnboardingActions acti
 
 QWidget* OnboardingView::stepBody() {
     const PMPalette& palette = PMPalette::forScheme(scheme_);
-    OnboardingParts parts{state_, actions_, isSigningIn_, signInNotice_, scheme_, palette};
+    OnboardingStepInputs parts{state_, actions_, isSigningIn_, signInNotice_, scheme_, palette};
     switch (state_.step) {
     case OnboardingStep::signin:
         return centredColumn(OnboardingSignInStep::make(parts), 390);

@@ -8,6 +8,12 @@ void FacecamBubbleModel::setMirrored(bool mirrored) {
     emit changed();
 }
 
+void FacecamBubbleModel::setCameraProblem(std::string problem) {
+    if (problem == cameraProblem_) return;
+    cameraProblem_ = std::move(problem);
+    emit changed();
+}
+
 void FacecamBubbleModel::choose(FacecamBubbleSize size) {
     if (size != size_) {
         size_ = size;

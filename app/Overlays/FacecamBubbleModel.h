@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <functional>
+#include <string>
 
 namespace App {
 
@@ -26,6 +27,9 @@ public:
     void toggleMirrored() { setMirrored(!mirrored_); }
     // What the size menu does: sets the size, then runs `onResize` with it, also when it was already the size.
     void choose(FacecamBubbleSize size);
+    // Why the camera could not be attached at the last show; empty when it was.
+    const std::string& cameraProblem() const { return cameraProblem_; }
+    void setCameraProblem(std::string problem);
     // What the hide control does.
     void hide() {
         if (onHide) onHide();
@@ -40,6 +44,7 @@ signals:
 private:
     FacecamBubbleSize size_ = FacecamBubbleSize::medium;
     bool mirrored_ = false;
+    std::string cameraProblem_;
 };
 
 } // namespace App

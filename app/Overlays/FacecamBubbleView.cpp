@@ -39,7 +39,7 @@ QFont bubbleFont(double size) {
     return f;
 }
 
-// The design's symbol names and the Adwaita symbolic icons that stand for them.
+// The bubble's symbol names and the Adwaita symbolic icons that stand for them.
 QString iconFile(const QString& symbol) {
     static const std::pair<const char*, const char*> table[] = {
         {"eye.slash", "view-conceal-symbolic"},
@@ -148,6 +148,8 @@ FacecamBubbleView::FacecamBubbleView(FacecamBubbleModel& model, CameraPreviewFee
         menu->popup(size->mapToGlobal(QPoint(0, size->height())));
     });
     connect(&model_, &FacecamBubbleModel::changed, this, [this, mirror] {
+        // A bubble without a picture tells a screen reader why.
+        setAccessibleDescription(QString::fromStdString(model_.cameraProblem()));
         mirror->setFilled(model_.mirrored());
         layoutControls();
         update();

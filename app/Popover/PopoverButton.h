@@ -1,6 +1,6 @@
 #pragma once
 
-// The popover's push buttons, painted to the design's five looks: the accent button ("Open Settings" of a
+// The popover's push buttons, painted in one of five looks: the accent button ("Open Settings" of a
 // permission row), the secondary button (banner and restart card), the full-width record button with its mark,
 // the plain footer button with its symbol (the pointing hand while the pointer is over it), and the plain text link.
 // The text is also the accessible name.

@@ -29,7 +29,7 @@ QWidget* captureColumn(QWidget* parent = nullptr) {
     return made;
 }
 
-QWidget* segmentedControl(const PopoverParts& parts) {
+QWidget* segmentedControl(const PopoverSectionInputs& parts) {
     auto* holder = new QWidget();
     auto* outer = new QHBoxLayout(holder);
     outer->setContentsMargins(captureSideInset, 12, captureSideInset, 0);
@@ -51,7 +51,7 @@ QWidget* segmentedControl(const PopoverParts& parts) {
     return holder;
 }
 
-QWidget* noDisplays(const PopoverParts& parts) {
+QWidget* noDisplays(const PopoverSectionInputs& parts) {
     auto* note =
         PopoverStyle::label(QStringLiteral("No displays found"), PMFont::rowSub(), parts.palette.text3, nullptr);
     note->setAlignment(Qt::AlignCenter);
@@ -60,7 +60,7 @@ QWidget* noDisplays(const PopoverParts& parts) {
     return note;
 }
 
-QWidget* displayPicker(const PopoverParts& parts) {
+QWidget* displayPicker(const PopoverSectionInputs& parts) {
     QWidget* block = captureColumn();
     block->layout()->addWidget(parts.sectionLabel(QStringLiteral("Choose a display")));
     auto* row = new QWidget(block);
@@ -83,7 +83,7 @@ QWidget* displayPicker(const PopoverParts& parts) {
     return block;
 }
 
-QWidget* windowList(const PopoverParts& parts) {
+QWidget* windowList(const PopoverSectionInputs& parts) {
     auto* content = new QWidget();
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(captureSideInset, 0, captureSideInset, 0);
@@ -100,7 +100,7 @@ QWidget* windowList(const PopoverParts& parts) {
 }
 
 // Every listed window can be chosen: the list scrolls through all of them once they outgrow its area.
-QWidget* windowListArea(const PopoverParts& parts) {
+QWidget* windowListArea(const PopoverSectionInputs& parts) {
     QWidget* content = windowList(parts);
     size_t rows = parts.state.windows.size();
     bool scrolls = static_cast<int>(rows) * windowRowPitch > windowListHeight;
@@ -121,7 +121,7 @@ QWidget* windowListArea(const PopoverParts& parts) {
     return scroll;
 }
 
-QWidget* windowPicker(const PopoverParts& parts) {
+QWidget* windowPicker(const PopoverSectionInputs& parts) {
     QWidget* block = captureColumn();
     block->layout()->addWidget(parts.sectionLabel(QStringLiteral("Choose a window")));
     block->layout()->addWidget(windowListArea(parts));
@@ -130,7 +130,7 @@ QWidget* windowPicker(const PopoverParts& parts) {
     return block;
 }
 
-QWidget* areaNote(const PopoverParts& parts) {
+QWidget* areaNote(const PopoverSectionInputs& parts) {
     QWidget* block = captureColumn();
     block->layout()->addWidget(parts.sectionLabel(QStringLiteral("Record an area")));
     auto* row = new QWidget(block);
@@ -146,7 +146,7 @@ QWidget* areaNote(const PopoverParts& parts) {
     return block;
 }
 
-QWidget* modeBlock(const PopoverParts& parts) {
+QWidget* modeBlock(const PopoverSectionInputs& parts) {
     switch (parts.state.mode) {
     case SourceMode::display:
         return displayPicker(parts);
@@ -162,11 +162,12 @@ QWidget* modeBlock(const PopoverParts& parts) {
 
 double displayTileWidth(size_t count) {
     if (count == 0) return 0;
-    double room = PopoverParts::panelWidth - 2 * captureSideInset - displayTileGap * (static_cast<double>(count) - 1);
+    double room =
+        PopoverSectionInputs::panelWidth - 2 * captureSideInset - displayTileGap * (static_cast<double>(count) - 1);
     return room / static_cast<double>(count);
 }
 
-QWidget* make(const PopoverParts& parts) {
+QWidget* make(const PopoverSectionInputs& parts) {
     QWidget* section = captureColumn();
     section->setObjectName(QStringLiteral("captureSection"));
     auto* layout = section->layout();

@@ -6,7 +6,7 @@
 //
 // GUI thread only.
 
-#include "app/Popover/PopoverParts.h"
+#include "app/Popover/PopoverSectionInputs.h"
 
 namespace App::PopoverCaptureSection {
 
@@ -14,7 +14,7 @@ namespace App::PopoverCaptureSection {
 inline constexpr int windowListHeight = 132;
 inline constexpr int windowRowPitch = 34;
 
-QWidget* make(const PopoverParts& parts);
+QWidget* make(const PopoverSectionInputs& parts);
 
 // The width of each of `count` display tiles sharing the popover's row.
 double displayTileWidth(size_t count);

@@ -18,7 +18,7 @@ namespace {
 // Under the row's title: its 16-point inset, the 26-point icon tile and the 11-point gap.
 constexpr int deviceBlockIndent = 53;
 
-QWidget* micPicker(const PopoverParts& parts) {
+QWidget* micPicker(const PopoverSectionInputs& parts) {
     const PopoverViewState& state = parts.state;
     auto* picker = new PopupLookButton(QString::fromStdString(state.micDeviceName), parts.palette);
     picker->setObjectName(QStringLiteral("micPicker"));
@@ -37,7 +37,7 @@ QWidget* micPicker(const PopoverParts& parts) {
     return picker;
 }
 
-QWidget* micPermissionNotice(const PopoverParts& parts) {
+QWidget* micPermissionNotice(const PopoverSectionInputs& parts) {
     auto* row = new QWidget();
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -57,7 +57,7 @@ QWidget* micPermissionNotice(const PopoverParts& parts) {
     return row;
 }
 
-QWidget* micBlock(const PopoverParts& parts) {
+QWidget* micBlock(const PopoverSectionInputs& parts) {
     auto* block = new QWidget();
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(deviceBlockIndent, 0, 16, 10);
@@ -75,7 +75,7 @@ QWidget* micBlock(const PopoverParts& parts) {
     return block;
 }
 
-QWidget* cameraBlock(const PopoverParts& parts) {
+QWidget* cameraBlock(const PopoverSectionInputs& parts) {
     auto* block = new QWidget();
     auto* layout = new QHBoxLayout(block);
     layout->setContentsMargins(deviceBlockIndent, 0, 16, 12);
@@ -101,13 +101,13 @@ QWidget* rowWithBlock(QWidget* row, QWidget* block) {
 
 } // namespace
 
-QWidget* micRow(const PopoverParts& parts) {
+QWidget* micRow(const PopoverSectionInputs& parts) {
     QWidget* row = parts.switchRow("mic.fill", QStringLiteral("Microphone"), parts.state.micOn, parts.actions.setMic,
                                    QStringLiteral("micSwitch"));
     return rowWithBlock(row, parts.state.micOn ? micBlock(parts) : nullptr);
 }
 
-QWidget* cameraRow(const PopoverParts& parts) {
+QWidget* cameraRow(const PopoverSectionInputs& parts) {
     QWidget* row = parts.switchRow("video.fill", QStringLiteral("Camera"), parts.state.cameraOn,
                                    parts.actions.setCamera, QStringLiteral("cameraSwitch"));
     return rowWithBlock(row, parts.state.cameraOn ? cameraBlock(parts) : nullptr);

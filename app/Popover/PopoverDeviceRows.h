@@ -7,7 +7,7 @@
 //
 // GUI thread only.
 
-#include "app/Popover/PopoverParts.h"
+#include "app/Popover/PopoverSectionInputs.h"
 
 #include <array>
 
@@ -17,7 +17,7 @@ namespace App::PopoverDeviceRows {
 inline constexpr std::array<double, 17> meterWeights = {0.35, 0.6,  0.45, 0.8,  1.0, 0.7,  0.9, 0.55, 1.0,
                                                         0.65, 0.85, 0.5,  0.95, 0.6, 0.75, 0.4, 0.7};
 
-QWidget* micRow(const PopoverParts& parts);
-QWidget* cameraRow(const PopoverParts& parts);
+QWidget* micRow(const PopoverSectionInputs& parts);
+QWidget* cameraRow(const PopoverSectionInputs& parts);
 
 } // namespace App::PopoverDeviceRows

@@ -51,7 +51,7 @@ QWidget* allowedMark(const PMPalette& palette) {
     return holder;
 }
 
-QWidget* permissionRow(const PopoverParts& parts, const PopoverViewState::PermissionRow& row) {
+QWidget* permissionRow(const PopoverSectionInputs& parts, const PopoverViewState::PermissionRow& row) {
     RowTexts rowTexts = permissionTexts(row.kind);
     auto* holder = new QWidget();
     holder->setObjectName(QString::fromStdString("permission-" + row.identity()));
@@ -76,7 +76,7 @@ QWidget* permissionRow(const PopoverParts& parts, const PopoverViewState::Permis
     return holder;
 }
 
-QWidget* restartCard(const PopoverParts& parts) {
+QWidget* restartCard(const PopoverSectionInputs& parts) {
     auto* outer = new QWidget();
     auto* outerLayout = new QHBoxLayout(outer);
     outerLayout->setContentsMargins(14, 6, 14, 2);
@@ -99,7 +99,7 @@ QWidget* restartCard(const PopoverParts& parts) {
 
 } // namespace
 
-QWidget* make(const PopoverParts& parts) {
+QWidget* make(const PopoverSectionInputs& parts) {
     auto* section = new QWidget();
     section->setObjectName(QStringLiteral("permissionsSection"));
     auto* layout = new QVBoxLayout(section);

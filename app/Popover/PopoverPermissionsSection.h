@@ -6,10 +6,10 @@
 //
 // GUI thread only.
 
-#include "app/Popover/PopoverParts.h"
+#include "app/Popover/PopoverSectionInputs.h"
 
 namespace App::PopoverPermissionsSection {
 
-QWidget* make(const PopoverParts& parts);
+QWidget* make(const PopoverSectionInputs& parts);
 
 } // namespace App::PopoverPermissionsSection

@@ -7,8 +7,8 @@
 #include "app/Common/RoundedBox.h"
 #include "app/Popover/PopoverButton.h"
 #include "app/Popover/PopoverCaptureSection.h"
-#include "app/Popover/PopoverParts.h"
 #include "app/Popover/PopoverPermissionsSection.h"
+#include "app/Popover/PopoverSectionInputs.h"
 #include "app/Popover/PopupLookButton.h"
 
 #include <QApplication>
@@ -86,7 +86,7 @@ PopoverView::PopoverView(PopoverViewState state, PopoverActions actions, ColorSc
     : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)), scheme_(scheme) {
     setObjectName(QStringLiteral("popoverView"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setFixedWidth(PopoverParts::panelWidth);
+    setFixedWidth(PopoverSectionInputs::panelWidth);
     auto* layout = panelColumn(this, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     rebuild();
@@ -133,10 +133,10 @@ void PopoverView::rebuild() {
     meter_ = nullptr;
     if (body_) delete body_.data();
     auto* body = new QWidget(this);
-    body->setFixedWidth(PopoverParts::panelWidth);
+    body->setFixedWidth(PopoverSectionInputs::panelWidth);
     auto* layout = panelColumn(body, 0);
     const PMPalette& palette = PMPalette::forScheme(scheme_);
-    PopoverParts parts{state_, actions_, palette, &meter_};
+    PopoverSectionInputs parts{state_, actions_, palette, &meter_};
     if (QWidget* top = banner()) layout->addWidget(top);
     if (state_.showPermissions) {
         layout->addWidget(PopoverPermissionsSection::make(parts));

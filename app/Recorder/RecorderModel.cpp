@@ -1,14 +1,13 @@
 #include "app/Recorder/RecorderModel.h"
 
 #include "CaptureEngine/CameraSessionBroker.h"
-#include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/Async.h"
 #include "Platform/HostClock.h"
 #include "Platform/Iso8601.h"
+#include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Common/UserDefaults.h"
-#include "app/Library/TakeRegistration.h"
 #include "app/Popover/PopoverStateComputation.h"
 #include "app/Recorder/RecordingOutputName.h"
 #include "app/Updates/Updater.h"
@@ -16,15 +15,12 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
 
 #include <algorithm>
 #include <chrono>
-
-Q_LOGGING_CATEGORY(recordingLog, "com.pallimor.Pallimor.recording")
 
 namespace App {
 
@@ -36,133 +32,14 @@ const char* boolText(bool value) { return value ? "1" : "0"; }
 
 } // namespace
 
-// The model's coroutines: free of captures, each holding the model by a QPointer it checks after every await.
-struct RecorderStartRoad {
-    static QCoro::Task<void> prepareAndStart(QPointer<RecorderModel> model) {
-        auto preparing = model->prepareForStart();
-        co_await std::move(preparing);
-        if (!model) co_return;
-        if (auto refusal = model->startRefusal()) {
-            model->refuse(*refusal);
-        } else {
-            if (model->dismissPopover) model->dismissPopover();
-            if (model->mode_ == SourceMode::area)
-                model->beginAreaSelection();
-            else
-                model->startRecording();
-        }
-        model->startInFlight_ = false;
-    }
-
-    static QCoro::Task<void> selectArea(QPointer<RecorderModel> model, std::shared_ptr<RecorderSurfaces> surfaces) {
-        auto choosing = surfaces->chooseArea();
-        std::optional<AreaChoice> choice = co_await std::move(choosing);
-        if (!model) co_return;
-        model->areaOverlayOpen_ = false;
-        if (!choice) co_return;
-        if (auto refusal = model->startRefusal()) {
-            model->refuse(*refusal);
-            co_return;
-        }
-        model->launch(choice->displayID, choice->area, std::nullopt);
-    }
-
-    static QCoro::Task<void> countDown(QPointer<RecorderModel> model, std::shared_ptr<RecorderSurfaces> surfaces,
-                                       uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
-                                       std::optional<uint32_t> windowID) {
-        auto counting = surfaces->countDown(displayID, RecorderModel::countdownSeconds);
-        bool completed = co_await std::move(counting);
-        if (!model) co_return;
-        model->countdownRunning_ = false;
-        if (completed) model->beginCapture(displayID, area, windowID);
-    }
-
-    static QCoro::Task<void> record(QPointer<RecorderModel> model, RecordingCoordinator::Request request) {
-        // The folder is made and the free name found off the main thread: both touch the disk.
-        const std::filesystem::path folder = request.outputURL.parent_path();
-        auto job = [folder] {
-            std::error_code ignored; // a folder that cannot be made comes back as the take's outcome
-            std::filesystem::create_directories(folder, ignored);
-            return RecordingOutputName::freePath(folder, std::chrono::system_clock::now());
-        };
-        auto naming = Platform::runInPool(std::move(job));
-        request.outputURL = co_await std::move(naming);
-        if (!model) co_return;
-        auto recording = model->coordinator_->record(std::move(request));
-        RecordingCoordinator::Outcome outcome = co_await std::move(recording);
-        if (model) model->handle(outcome);
-    }
-
-    static QCoro::Task<void> registerAndOpen(QPointer<RecorderModel> model, Editor::ProjectStore store,
-                                             CaptureEngine::RecordingArtifacts artifacts) {
-        auto registering = TakeRegistration::registerTake(store, artifacts, std::nullopt);
-        TakeRegistration::Result result = co_await std::move(registering);
-        if (!model) co_return;
-        if (result.failure) {
-            qWarning().noquote() << "[Pallimor] project registration failed (opening anyway): " +
-                                        QString::fromStdString(*result.failure);
-            model->surfaces_->runAlert({"Couldn't add the recording to your projects",
-                                        TakeRegistration::unregisteredMessage(result.recording),
-                                        {"OK"},
-                                        false});
-        }
-        model->onProjectsChanged();
-        model->openEditor(result.recording, result.projectId);
-        emit model->takeHandled();
-    }
-
-    static QCoro::Task<void> registerInterrupted(QPointer<RecorderModel> model, Editor::ProjectStore store,
-                                                 CaptureEngine::FailureCause cause,
-                                                 CaptureEngine::RecordingArtifacts salvaged) {
-        auto registering =
-            TakeRegistration::registerTake(store, salvaged, TakeRegistration::interruptedCauseText(cause));
-        TakeRegistration::Result result = co_await std::move(registering);
-        if (!model) co_return;
-        model->onProjectsChanged();
-        if (result.failure) {
-            qWarning().noquote() << "[Pallimor] interrupted project registration failed: " +
-                                        QString::fromStdString(*result.failure);
-            // No notice may point at a project that does not exist: the user is told where the file is instead.
-            model->surfaces_->runAlert(
-                {"Recording interrupted", TakeRegistration::unregisteredMessage(result.recording), {"OK"}, false});
-            emit model->takeHandled();
-            co_return;
-        }
-        auto measuring = CaptureEngine::CaptureInterruptedModel::make(cause, salvaged.screenVideo, std::nullopt);
-        CaptureEngine::CaptureInterruptedModel interrupted = co_await std::move(measuring);
-        if (!model) co_return;
-        model->onInterrupted(TakeRegistration::interruptedToast(cause, result.projectId, interrupted.clock()));
-        emit model->takeHandled();
-    }
-
-    static QCoro::Task<void> openPopover(QPointer<RecorderModel> model) {
-        auto refreshing = model->permissions_->refresh();
-        co_await std::move(refreshing);
-        if (!model || !model->popoverOpen_) co_return;
-        if (!model->micChosenByUser_) model->micOn_ = model->permissions_->microphone() == PermissionState::granted;
-        if (model->micOn_) model->mic_->start();
-        model->applyMicDefault();
-        model->applyCameraDefault();
-        if (model->cameraOn_) model->camera_->start();
-        model->recompute();
-    }
-
-    static QCoro::Task<void> firstPermissions(QPointer<RecorderModel> model) {
-        auto refreshing = model->permissions_->refresh();
-        co_await std::move(refreshing);
-        if (!model || model->micChosenByUser_) co_return;
-        model->micOn_ = model->permissions_->microphone() == PermissionState::granted;
-        model->recompute();
-    }
-};
-
 RecorderModel::RecorderModel(QObject* parent) : RecorderModel(Dependencies{}, parent) {}
 
 RecorderModel::RecorderModel(Dependencies dependencies, QObject* parent)
     : RecorderControl(parent),
-      surfaces_(dependencies.surfaces ? std::move(dependencies.surfaces) : std::make_shared<RecorderSurfaces>()),
+      surfaces_(dependencies.surfaces ? std::move(dependencies.surfaces) : std::make_shared<RecorderWindows>()),
       settings_(dependencies.settings ? std::move(dependencies.settings) : UserDefaults::standard()),
-      preferences_(new Preferences(settings_, this)), projectsDirectory_(std::move(dependencies.projectsDirectory)) {
+      preferences_(new Preferences(settings_, this)),
+      outcomes_(new TakeOutcomes(surfaces_, *preferences_, std::move(dependencies.projectsDirectory), this)) {
 
     permissions_ = dependencies.permissionsProbe ? new PermissionsService(dependencies.permissionsProbe, this)
                                                  : new PermissionsService(this);
@@ -177,7 +54,7 @@ RecorderModel::RecorderModel(Dependencies dependencies, QObject* parent)
     connect(&hudTick_, &QTimer::timeout, this, &RecorderModel::refreshHUD);
     wireObservers();
     coordinator_->observePhase(this, [this](Phase phase) { phaseReported(phase); });
-    runDetached(RecorderStartRoad::firstPermissions(QPointer<RecorderModel>(this)));
+    runDetached(readFirstPermissions(QPointer<RecorderModel>(this)));
     recompute();
 }
 
@@ -198,13 +75,6 @@ void RecorderModel::wireObservers() {
 }
 
 std::filesystem::path RecorderModel::saveFolder() const { return Preferences::saveFolder(*settings_); }
-
-const Editor::ProjectStore& RecorderModel::projectStore() {
-    if (!projectStore_)
-        projectStore_.emplace(projectsDirectory_ ? *projectsDirectory_
-                                                 : PallimorCloud::PallimorConfig::projectsDirectory());
-    return *projectStore_;
-}
 
 void RecorderModel::setMode(SourceMode mode) {
     mode_ = mode;
@@ -315,19 +185,19 @@ bool RecorderModel::canSelectArea() const { return mode_ == SourceMode::area && 
 
 void RecorderModel::toggleRecord() {
     if (isRecording()) {
-        qCInfo(recordingLog, "Stop pressed");
+        qCInfo(appLog, "Stop pressed");
         runDetached(coordinator_->stop());
         return;
     }
     if (startInFlight_) {
-        qCInfo(recordingLog, "Start pressed again while the previous press is still being prepared; ignored");
+        qCInfo(appLog, "Start pressed again while the previous press is still being prepared; ignored");
         return;
     }
-    qCInfo(recordingLog, "Start pressed (mode=%s, popoverOpen=%s)", SourceModes::rawValue(mode_).c_str(),
+    qCInfo(appLog, "Start pressed (mode=%s, popoverOpen=%s)", SourceModes::rawValue(mode_).c_str(),
            boolText(popoverOpen_));
     startInFlight_ = true;
     if (!micChosenByUser_) micOn_ = permissions_->microphone() == PermissionState::granted;
-    runDetached(RecorderStartRoad::prepareAndStart(QPointer<RecorderModel>(this)));
+    runDetached(startAfterPress(QPointer<RecorderModel>(this)));
 }
 
 QCoro::Task<void> RecorderModel::prepareForStart() {
@@ -348,12 +218,89 @@ QCoro::Task<void> RecorderModel::prepareForStart() {
 }
 
 void RecorderModel::refuse(const StartRefusal& refusal) {
-    qCInfo(recordingLog, "Start refused: %s", refusal.logReason.c_str());
+    qCInfo(appLog, "Start refused: %s", refusal.logReason.c_str());
     int answer = surfaces_->runAlert({refusal.title, refusal.message, StartRefusal::buttons(refusal.action), false});
     if (answer == 0 && refusal.action == StartRefusal::Action::manageStorage) surfaces_->revealFolder(saveFolder());
 }
 
 // ---- the start road
+
+QCoro::Task<void> RecorderModel::startAfterPress(QPointer<RecorderModel> model) {
+    auto preparing = model->prepareForStart();
+    co_await std::move(preparing);
+    if (!model) co_return;
+    if (auto refusal = model->startRefusal()) {
+        model->refuse(*refusal);
+    } else {
+        if (model->dismissPopover) model->dismissPopover();
+        if (model->mode_ == SourceMode::area)
+            model->beginAreaSelection();
+        else
+            model->startRecording();
+    }
+    model->startInFlight_ = false;
+}
+
+QCoro::Task<void> RecorderModel::startInChosenArea(QPointer<RecorderModel> model,
+                                                   std::shared_ptr<RecorderWindows> surfaces) {
+    auto choosing = surfaces->chooseArea();
+    std::optional<AreaChoice> choice = co_await std::move(choosing);
+    if (!model) co_return;
+    model->areaOverlayOpen_ = false;
+    if (!choice) co_return;
+    if (auto refusal = model->startRefusal()) {
+        model->refuse(*refusal);
+        co_return;
+    }
+    model->launch(choice->displayID, choice->area, std::nullopt);
+}
+
+QCoro::Task<void> RecorderModel::startAfterCountdown(QPointer<RecorderModel> model,
+                                                     std::shared_ptr<RecorderWindows> surfaces, uint32_t displayID,
+                                                     std::optional<CaptureEngine::CaptureArea> area,
+                                                     std::optional<uint32_t> windowID) {
+    auto counting = surfaces->countDown(displayID, countdownSeconds);
+    bool completed = co_await std::move(counting);
+    if (!model) co_return;
+    model->countdownRunning_ = false;
+    if (completed) model->beginCapture(displayID, area, windowID);
+}
+
+QCoro::Task<void> RecorderModel::recordTake(QPointer<RecorderModel> model, RecordingCoordinator::Request request) {
+    // The folder is made and the free name found off the main thread: both touch the disk.
+    const std::filesystem::path folder = request.outputURL.parent_path();
+    auto job = [folder] {
+        std::error_code ignored; // a folder that cannot be made comes back as the take's outcome
+        std::filesystem::create_directories(folder, ignored);
+        return RecordingOutputName::freePath(folder, std::chrono::system_clock::now());
+    };
+    auto naming = Platform::runInPool(std::move(job));
+    request.outputURL = co_await std::move(naming);
+    if (!model) co_return;
+    auto recording = model->coordinator_->record(std::move(request));
+    RecordingCoordinator::Outcome outcome = co_await std::move(recording);
+    if (model) model->outcomes_->handle(outcome);
+}
+
+QCoro::Task<void> RecorderModel::readPermissionsForPopover(QPointer<RecorderModel> model) {
+    auto refreshing = model->permissions_->refresh();
+    co_await std::move(refreshing);
+    if (!model || !model->popoverOpen_) co_return;
+    if (!model->micChosenByUser_) model->micOn_ = model->permissions_->microphone() == PermissionState::granted;
+    if (model->micOn_) model->mic_->start();
+    model->applyMicDefault();
+    model->applyCameraDefault();
+    if (model->cameraOn_) model->camera_->start();
+    model->recompute();
+}
+
+QCoro::Task<void> RecorderModel::readFirstPermissions(QPointer<RecorderModel> model) {
+    auto refreshing = model->permissions_->refresh();
+    co_await std::move(refreshing);
+    if (!model || model->micChosenByUser_) co_return;
+    model->micOn_ = model->permissions_->microphone() == PermissionState::granted;
+    model->recompute();
+}
 
 void RecorderModel::beginAreaSelection() {
     if (auto refusal = startRefusal()) {
@@ -361,12 +308,12 @@ void RecorderModel::beginAreaSelection() {
         return;
     }
     if (areaOverlayOpen_) {
-        qCInfo(recordingLog, "Area selection already open; start ignored");
+        qCInfo(appLog, "Area selection already open; start ignored");
         return;
     }
-    qCInfo(recordingLog, "Area selection shown");
+    qCInfo(appLog, "Area selection shown");
     areaOverlayOpen_ = true;
-    runDetached(RecorderStartRoad::selectArea(QPointer<RecorderModel>(this), surfaces_));
+    runDetached(startInChosenArea(QPointer<RecorderModel>(this), surfaces_));
 }
 
 void RecorderModel::startRecording() {
@@ -385,12 +332,12 @@ void RecorderModel::launch(uint32_t displayID, std::optional<CaptureEngine::Capt
         return;
     }
     if (countdownRunning_) {
-        qCInfo(recordingLog, "Countdown already running; start ignored");
+        qCInfo(appLog, "Countdown already running; start ignored");
         return;
     }
-    qCInfo(recordingLog, "Countdown shown on display %u", displayID);
+    qCInfo(appLog, "Countdown shown on display %u", displayID);
     countdownRunning_ = true;
-    runDetached(RecorderStartRoad::countDown(QPointer<RecorderModel>(this), surfaces_, displayID, area, windowID));
+    runDetached(startAfterCountdown(QPointer<RecorderModel>(this), surfaces_, displayID, area, windowID));
 }
 
 RecordingCoordinator::Request RecorderModel::captureRequest(uint32_t displayID,
@@ -416,49 +363,12 @@ RecordingCoordinator::Request RecorderModel::captureRequest(uint32_t displayID,
 
 void RecorderModel::beginCapture(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
                                  std::optional<uint32_t> windowID) {
-    qCInfo(recordingLog, "Capture starting on display %u (area=%s, window=%s)", displayID, boolText(area.has_value()),
+    qCInfo(appLog, "Capture starting on display %u (area=%s, window=%s)", displayID, boolText(area.has_value()),
            boolText(windowID.has_value()));
-    runDetached(RecorderStartRoad::record(QPointer<RecorderModel>(this), captureRequest(displayID, area, windowID)));
+    runDetached(recordTake(QPointer<RecorderModel>(this), captureRequest(displayID, area, windowID)));
 }
 
-// ---- the outcome
-
-void RecorderModel::handle(const RecordingCoordinator::Outcome& outcome) {
-    QPointer<RecorderModel> self(this);
-    if (const auto* completed = outcome.as<RecordingCoordinator::Outcome::Completed>()) {
-        runDetached(RecorderStartRoad::registerAndOpen(self, projectStore(), completed->artifacts));
-    } else if (const auto* failed = outcome.as<RecordingCoordinator::Outcome::SessionFailed>()) {
-        runDetached(RecorderStartRoad::registerInterrupted(self, projectStore(), failed->cause, failed->salvaged));
-    } else if (const auto* refused = outcome.as<RecordingCoordinator::Outcome::FailedToStart>()) {
-        qCCritical(recordingLog, "Capture failed to start: %s", refused->reason.c_str());
-        surfaces_->runAlert({"Couldn't start recording", refused->reason, {"OK"}, false});
-        emit takeHandled();
-    } else {
-        emit takeHandled();
-    }
-}
-
-void RecorderModel::openEditor(const Editor::RecordingHandoffFields& recording, const std::string& projectId) {
-    EditorOpenRequest request;
-    request.recording = recording;
-    request.projectId = projectId;
-    const std::string name = std::filesystem::path(recording.screenVideoPath).stem().string();
-    request.windowTitle = "Pallimor \u2014 " + name;
-    request.initialCursorVisible = preferences_->showCursor();
-    request.initialHighlightClicks = preferences_->highlightClicks();
-    const uint64_t window = ++editorSerial_;
-    openEditors_.insert(window);
-    QPointer<RecorderModel> self(this);
-    surfaces_->openEditor(request, [self, window] {
-        if (!self || !self->openEditors_.erase(window)) return;
-        self->onShowLibrary();
-    });
-    emit editorOpenRequested(QString::fromStdString(projectId));
-}
-
-void RecorderModel::openProject(const std::string& projectId) {
-    if (auto recording = projectStore().recording(projectId)) openEditor(*recording, projectId);
-}
+void RecorderModel::openProject(const std::string& projectId) { outcomes_->openProject(projectId); }
 
 void RecorderModel::setUpdater(Updater* updater) {
     if (updater_) disconnect(updater_, nullptr, this, nullptr);
@@ -468,9 +378,9 @@ void RecorderModel::setUpdater(Updater* updater) {
 
 void RecorderModel::setCallbacks(Callbacks callbacks) {
     dismissPopover = std::move(callbacks.dismissPopover);
-    if (callbacks.onProjectsChanged) onProjectsChanged = std::move(callbacks.onProjectsChanged);
-    if (callbacks.onShowLibrary) onShowLibrary = std::move(callbacks.onShowLibrary);
-    if (callbacks.onInterrupted) onInterrupted = std::move(callbacks.onInterrupted);
+    if (callbacks.onProjectsChanged) outcomes_->onProjectsChanged = std::move(callbacks.onProjectsChanged);
+    if (callbacks.onShowLibrary) outcomes_->onShowLibrary = std::move(callbacks.onShowLibrary);
+    if (callbacks.onInterrupted) outcomes_->onInterrupted = std::move(callbacks.onInterrupted);
 }
 
 // ---- the take's phase and the heads-up panel
@@ -535,7 +445,7 @@ void RecorderModel::popoverDidOpen() {
     disk_->start();
     sources_->start();
     refreshDefaultDisplayForPopover();
-    runDetached(RecorderStartRoad::openPopover(QPointer<RecorderModel>(this)));
+    runDetached(readPermissionsForPopover(QPointer<RecorderModel>(this)));
 }
 
 void RecorderModel::popoverDidClose() {

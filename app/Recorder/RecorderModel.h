@@ -8,12 +8,12 @@
 // (`StartRefusal::first`). A refusal is an alert. A start that passes goes on in area mode through the area
 // overlay (the checks run again when the area is chosen), then the countdown when the countdown setting is on,
 // then the capture request, which the take's `RecordingCoordinator` records until it ends. The take's outcome
-// becomes a project (registered off the main thread) whose editor opens; an interrupted take becomes a project
-// that the library announces; a failed start is an alert; a discarded take leaves nothing.
+// is handed to `TakeOutcomes`, which makes it a project and opens its editor, announces an interrupted take, or
+// alerts a failed start.
 //
 // While a take records or is paused the heads-up panel shows `hudState()`, refreshed ten times a second, and the
 // facecam bubble shows when the camera is part of the take; both follow the coordinator's phase, which the model
-// mirrors for its whole life. Windows are reached through `RecorderSurfaces`, whose defaults skip what does not
+// mirrors for its whole life. Windows are reached through `RecorderWindows`, whose defaults skip what does not
 // exist yet, so the model runs headless.
 //
 // Main thread only. The owner sets the four callbacks, calls `popoverDidOpen()`/`popoverDidClose()` around every
@@ -27,14 +27,14 @@
 #include <QTimer>
 
 #include "CaptureEngine/RecordingCoordinator.h"
-#include "Editor/Project/ProjectStore.h"
 #include "HUDKit/HUDViewState.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/ProjectLibraryToast.h"
-#include "app/Overlays/RecorderSurfaces.h"
+#include "app/Overlays/RecorderWindows.h"
 #include "app/Popover/PopoverViewState.h"
 #include "app/Recorder/RecorderControl.h"
 #include "app/Recorder/StartRefusal.h"
+#include "app/Recorder/TakeOutcomes.h"
 #include "app/System/CameraPreviewMonitor.h"
 #include "app/System/DiskSpaceMonitor.h"
 #include "app/System/MicLevelMonitor.h"
@@ -47,7 +47,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 
 class QSettings;
@@ -73,7 +72,7 @@ public:
 
     // What the application gives the model; tests give their own.
     struct Dependencies {
-        std::shared_ptr<RecorderSurfaces> surfaces;             // default: the headless surfaces
+        std::shared_ptr<RecorderWindows> surfaces;              // default: the headless surfaces
         std::shared_ptr<QSettings> settings;                    // the user's defaults; default: the standard ones
         std::optional<std::filesystem::path> projectsDirectory; // default: the cloud scope's projects folder
         CaptureEngine::ScreenCapturerFactory capturerFactory;   // default: the real screen capturer
@@ -130,12 +129,8 @@ public:
     // Asks first; a confirmed discard ends the take and deletes its files.
     void hudDiscard();
 
-    // Opens a project's editor window (also for projects opened from the library or a document).
-    void openEditor(const Editor::RecordingHandoffFields& recording, const std::string& projectId);
-    // Editor windows opened through the model that are still open.
-    size_t openEditorCount() const { return openEditors_.size(); }
-
-    const Editor::ProjectStore& projectStore();
+    // What the model's takes become, and the editor windows opened for them.
+    TakeOutcomes& outcomes() { return *outcomes_; }
     PermissionsService& permissions() { return *permissions_; }
     DiskSpaceMonitor& disk() { return *disk_; }
     SourceEnumerator& sources() { return *sources_; }
@@ -149,26 +144,33 @@ public:
     // The application's updater, whose status the popover shows; the model follows its changes.
     void setUpdater(Updater* updater);
 
-    // The owner's callbacks, as one record (the same as setting the four fields below).
+    // The owner's callbacks, as one record: `dismissPopover` here, the rest on `outcomes()`.
     void setCallbacks(Callbacks callbacks) override;
 
-    // Set by the owner; each is called on the main thread.
+    // Set by the owner; called on the main thread.
     std::function<void()> dismissPopover;
-    std::function<void()> onProjectsChanged = [] {};
-    std::function<void()> onShowLibrary = [] {};
-    std::function<void(const ProjectLibraryToast&)> onInterrupted = [](const ProjectLibraryToast&) {};
 
 signals:
     void phaseChanged(CaptureEngine::RecordingCoordinator::Phase phase);
     void hudStateChanged();
     // Any published choice or service changed: the popover rebuilds.
     void stateChanged();
-    void editorOpenRequested(const QString& projectId);
-    // A take's outcome has been dealt with (registered, announced, alerted or dropped).
-    void takeHandled();
 
 private:
-    friend struct RecorderStartRoad;
+    // The steps of a start, from the press to the capture. Each holds the model by a QPointer it checks after
+    // every await; what it awaits on (the surfaces) it holds by value, so it outlives the model.
+    static QCoro::Task<void> startAfterPress(QPointer<RecorderModel> self);
+    static QCoro::Task<void> startInChosenArea(QPointer<RecorderModel> self, std::shared_ptr<RecorderWindows> surfaces);
+    static QCoro::Task<void> startAfterCountdown(QPointer<RecorderModel> self,
+                                                 std::shared_ptr<RecorderWindows> surfaces, uint32_t displayID,
+                                                 std::optional<CaptureEngine::CaptureArea> area,
+                                                 std::optional<uint32_t> windowID);
+    static QCoro::Task<void> recordTake(QPointer<RecorderModel> self,
+                                        CaptureEngine::RecordingCoordinator::Request request);
+    // What the popover shows once the permissions have been read again as it opens.
+    static QCoro::Task<void> readPermissionsForPopover(QPointer<RecorderModel> self);
+    // Whether the microphone starts on, from the permissions first read.
+    static QCoro::Task<void> readFirstPermissions(QPointer<RecorderModel> self);
 
     QCoro::Task<void> prepareForStart();
     void refuse(const StartRefusal& refusal);
@@ -180,7 +182,6 @@ private:
     CaptureEngine::RecordingCoordinator::Request captureRequest(uint32_t displayID,
                                                                 std::optional<CaptureEngine::CaptureArea> area,
                                                                 std::optional<uint32_t> windowID) const;
-    void handle(const CaptureEngine::RecordingCoordinator::Outcome& outcome);
     void phaseReported(Phase phase);
     void updateHUDLifecycle(Phase phase);
     void refreshHUD();
@@ -192,12 +193,10 @@ private:
     // The listed display under the pointer, if any.
     std::optional<uint32_t> pointerDisplayID() const;
 
-    std::shared_ptr<RecorderSurfaces> surfaces_;
+    std::shared_ptr<RecorderWindows> surfaces_;
     std::shared_ptr<QSettings> settings_;
     // The model's own store, read once: the default microphone and camera, the editor's cursor settings.
     Preferences* preferences_;
-    std::optional<std::filesystem::path> projectsDirectory_;
-    std::optional<Editor::ProjectStore> projectStore_;
 
     SourceMode mode_ = SourceMode::display;
     std::optional<uint32_t> selectedDisplayID_;
@@ -223,10 +222,8 @@ private:
     CameraPreviewMonitor* camera_;
     CaptureEngine::RecordingCoordinator* coordinator_;
     QPointer<Updater> updater_;
+    TakeOutcomes* outcomes_;
     QTimer hudTick_;
-    // One entry per editor window still open, so that closing one never forgets another.
-    std::set<uint64_t> openEditors_;
-    uint64_t editorSerial_ = 0;
 };
 
 } // namespace App

@@ -12,8 +12,8 @@ std::string phaseName(Phase phase) { return phase == Phase::paused ? "paused" : 
 
 StartRefusal screenRefusal(const std::string& why) {
     const bool wayland = why == Platform::ScreenAccess::waylandText;
-    std::string remedy = wayland ? "Log in to an X11 session instead of this Wayland session (there Pallimor sees "
-                                   "only X11 windows)"
+    std::string remedy = wayland ? "Install xdg-desktop-portal and its backend for this Wayland desktop, or log in "
+                                   "to an X11 session"
                                  : "Run Pallimor in an X11 session whose display lets this user in (xhost "
                                    "+SI:localuser:$USER)";
     return {"Pallimor needs Screen Recording permission", remedy + ", then quit and reopen Pallimor.",

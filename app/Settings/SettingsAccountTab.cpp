@@ -1,7 +1,7 @@
 #include "app/Settings/SettingsAccountTab.h"
 
 #include "app/Common/PMFont.h"
-#include "app/Settings/SettingsBlocks.h"
+#include "app/Settings/SettingsCards.h"
 #include "app/Settings/SettingsViewContext.h"
 
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@ namespace App::SettingsAccountTab {
 
 namespace {
 
-using namespace SettingsBlocks;
+using namespace SettingsCards;
 
 class Avatar : public QWidget {
 public:

@@ -1,7 +1,7 @@
 #include "app/Settings/SettingsGeneralTab.h"
 
 #include "app/Common/PMFont.h"
-#include "app/Settings/SettingsBlocks.h"
+#include "app/Settings/SettingsCards.h"
 #include "app/Settings/SettingsViewContext.h"
 #include "app/Settings/ShortcutRecorder.h"
 #include "app/System/RecordShortcut.h"
@@ -13,7 +13,7 @@ namespace App::SettingsGeneralTab {
 
 namespace {
 
-using namespace SettingsBlocks;
+using namespace SettingsCards;
 
 QString generalText(const std::string& text) { return QString::fromStdString(text); }
 

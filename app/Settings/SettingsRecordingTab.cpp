@@ -1,7 +1,7 @@
 #include "app/Settings/SettingsRecordingTab.h"
 
 #include "app/Common/PMFont.h"
-#include "app/Settings/SettingsBlocks.h"
+#include "app/Settings/SettingsCards.h"
 #include "app/Settings/SettingsViewContext.h"
 
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@ namespace App::SettingsRecordingTab {
 
 namespace {
 
-using namespace SettingsBlocks;
+using namespace SettingsCards;
 
 QString recordingText(const std::string& text) { return QString::fromStdString(text); }
 

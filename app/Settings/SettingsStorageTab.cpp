@@ -1,7 +1,7 @@
 #include "app/Settings/SettingsStorageTab.h"
 
 #include "app/Common/PMFont.h"
-#include "app/Settings/SettingsBlocks.h"
+#include "app/Settings/SettingsCards.h"
 #include "app/Settings/SettingsViewContext.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -14,7 +14,7 @@ namespace App::SettingsStorageTab {
 
 namespace {
 
-using namespace SettingsBlocks;
+using namespace SettingsCards;
 
 QString storageText(const std::string& text) { return QString::fromStdString(text); }
 

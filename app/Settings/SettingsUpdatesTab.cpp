@@ -2,7 +2,7 @@
 
 #include "app/Common/PMFont.h"
 #include "app/Common/SpinnerRing.h"
-#include "app/Settings/SettingsBlocks.h"
+#include "app/Settings/SettingsCards.h"
 #include "app/Settings/SettingsViewContext.h"
 #include "app/Updates/Updater.h"
 
@@ -17,7 +17,7 @@ namespace App::SettingsUpdatesTab {
 
 namespace {
 
-using namespace SettingsBlocks;
+using namespace SettingsCards;
 
 QString updateText(const std::string& text) { return QString::fromStdString(text); }
 

@@ -4,6 +4,7 @@
 #include "PallimorCloud/AuthFlow.h"
 #include "PallimorCloud/PallimorAPI.h"
 #include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/SignInState.h"
 #include "PallimorCloud/TokenStore.h"
 #include "Platform/Async.h"
 #include "Platform/AutostartEntry.h"
@@ -74,28 +75,14 @@ void fillStandardDevices(SettingsData& data) {
     }
 }
 
-bool standardSignedIn() {
-    try {
-        return PallimorCloud::TokenStore::load().has_value();
-    } catch (const std::exception&) {
-        return false; // a keyring that cannot be read holds no sign-in we can use
-    }
-}
-
-std::optional<std::string> settingsStoredToken() {
-    try {
-        return PallimorCloud::TokenStore::load();
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
+// A keyring that cannot be read shows as signed out; the reader has logged why.
+bool standardSignedIn() { return PallimorCloud::SignInState::readBlocking().isSignedIn(); }
 
 QCoro::Task<std::optional<PallimorCloud::Me>> standardProfile() {
-    auto read = [] { return settingsStoredToken(); };
-    auto reading = Platform::runInPool(std::move(read));
-    std::optional<std::string> token = co_await std::move(reading);
-    if (!token) co_return std::nullopt;
-    PallimorCloud::PallimorAPI api(*token, PallimorCloud::PallimorConfig::baseURL());
+    auto reading = PallimorCloud::SignInState::read();
+    PallimorCloud::SignInState state = co_await std::move(reading);
+    if (!state.isSignedIn()) co_return std::nullopt;
+    PallimorCloud::PallimorAPI api(state.token(), PallimorCloud::PallimorConfig::baseURL());
     std::optional<PallimorCloud::Me> profile;
     try {
         auto asking = api.me();
@@ -110,8 +97,9 @@ QCoro::Task<void> standardSignIn() {
     try {
         auto login = PallimorCloud::AuthFlow::login();
         co_await std::move(login);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // Cancelled or failed: the window shows what the keyring holds afterwards either way.
+        qCWarning(appLog, "the sign-in from Settings did not finish: %s", error.what());
     }
 }
 

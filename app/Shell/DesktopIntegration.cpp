@@ -2,6 +2,7 @@
 
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/Async.h"
+#include "Platform/HandlerRegistration.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -15,6 +16,12 @@ namespace {
 QCoro::Task<void> installInPool(Platform::ApplicationEntry wanted) {
     auto job = [wanted] {
         try {
+            auto registration = Platform::HandlerRegistration::decide(
+                {wanted.executable, wanted.entryName, wanted.entryName, wanted.mimeTypes()});
+            if (!registration.allowed()) {
+                if (auto line = registration.explanation(); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+                return;
+            }
             Platform::installApplicationEntry(wanted);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "pallimor: the desktop entry could not be written: %s\n", error.what());

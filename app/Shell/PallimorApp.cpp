@@ -1,6 +1,7 @@
 #include "app/Shell/PallimorApp.h"
 
 #include "PallimorCloud/AuthFlow.h"
+#include "Platform/X11DisplayCheck.h"
 #include "app/Common/Appearance.h"
 #include "app/Library/ProjectLibraryWindowController.h"
 #include "app/Onboarding/OnboardingWindowController.h"
@@ -8,8 +9,8 @@
 #include "app/Recorder/RecorderModel.h"
 #include "app/Settings/SettingsWindowController.h"
 #include "app/Shell/AppDelegate.h"
+#include "app/Shell/LiveRecorderWindows.h"
 #include "app/Shell/MenuBarController.h"
-#include "app/Shell/OverlaySurfaces.h"
 #include "app/Shell/SingleInstance.h"
 #include "app/Shell/StopSignals.h"
 #include "app/Updates/Updater.h"
@@ -46,6 +47,19 @@ std::optional<int> handToRunningApplication(int argc, char** argv, const std::ve
     return std::nullopt;
 }
 
+// Without a display Qt would end the process with a fatal error and a core dump: one line and EX_UNAVAILABLE
+// instead, saying what to set or which mode records without a display.
+std::optional<int> refusalWithoutDisplay() {
+    constexpr int unavailableStatus = 69;
+    auto obstacle = Platform::X11DisplayCheck::obstacle();
+    if (!obstacle) return std::nullopt;
+    std::fprintf(stderr,
+                 "pallimor: %s: set DISPLAY to your X display (for example DISPLAY=:0), or record without one with "
+                 "`pallimor record --duration <seconds> --output <path.mp4>`\n",
+                 obstacle->c_str());
+    return unavailableStatus;
+}
+
 // Control-comma opens Settings from any window of the application, as its application menu's "Settings…" would.
 class SettingsKey : public QObject {
 public:
@@ -77,7 +91,7 @@ WindowFactories applicationFactories() {
     factories.library = ProjectLibraryWindowController::make;
     factories.onboarding = OnboardingWindowController::make;
     factories.recorder = [] {
-        auto surfaces = std::make_shared<OverlaySurfaces>();
+        auto surfaces = std::make_shared<LiveRecorderWindows>();
         RecorderModel::Dependencies dependencies;
         dependencies.surfaces = surfaces;
         dependencies.capturerFactory = surfaces->capturerFactory();
@@ -102,7 +116,13 @@ int run(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
     std::error_code error;
     auto items = SingleInstance::openItems(arguments, std::filesystem::current_path(error));
+    // A bare start has nothing to hand on: without a display it says so before anything else. With items, a
+    // running application on a display may still take them.
+    if (items.empty()) {
+        if (auto status = refusalWithoutDisplay()) return *status;
+    }
     if (auto status = handToRunningApplication(argc, argv, items)) return *status;
+    if (auto status = refusalWithoutDisplay()) return *status;
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pallimor"));

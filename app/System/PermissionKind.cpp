@@ -29,8 +29,8 @@ std::optional<PermissionKind> fromRawValue(const std::string& text) {
 std::string grantHint(PermissionKind kind) {
     switch (kind) {
     case PermissionKind::screen:
-        return "Run Pallimor in an X11 session whose display lets this user in (a Wayland session shows Pallimor "
-               "only X11 windows).";
+        return "Run Pallimor in an X11 session whose display lets this user in, or on a Wayland desktop that offers "
+               "screen sharing (xdg-desktop-portal with the desktop's backend).";
     case PermissionKind::microphone:
         return "Start the sound server (PulseAudio or PipeWire) and connect a microphone.";
     case PermissionKind::camera:

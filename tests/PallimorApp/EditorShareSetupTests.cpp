@@ -49,7 +49,8 @@ protected:
     Editor::ProjectStore store{temp / "projects"};
     PallimorCloud::PendingUploadStore pending{temp / "pending"};
     std::string projectId = Platform::newUuidString();
-    PallimorShare::ShareUploader uploader{[](auto) -> PallimorCloud::Uploader { throw std::logic_error("unused"); }};
+    PallimorShare::ShareUploader uploader{PallimorShare::ShareUploader::immediate(
+        [](auto) -> PallimorCloud::Uploader { throw std::logic_error("unused"); })};
     std::function<PallimorShare::ShareMetadata()> metadata = [] {
         return PallimorShare::ShareMetadata{"Demo", 4000, 1280, 720};
     };
@@ -79,7 +80,8 @@ TEST_F(EditorShareSetupAdoption, FinishedShareOrNothing) {
         {{std::nullopt, std::nullopt, ProjectShareStatus::none, {}, {}, {}, {}}, false},
     };
     for (const auto& c : cases) {
-        PallimorShare::ShareUploader fresh{[](auto) -> PallimorCloud::Uploader { throw std::logic_error("unused"); }};
+        PallimorShare::ShareUploader fresh{PallimorShare::ShareUploader::immediate(
+            [](auto) -> PallimorCloud::Uploader { throw std::logic_error("unused"); })};
         store.updateShare(c.record, projectId);
         EditorShareSetup::adoptReservation(fresh, store, pending, projectId, metadata);
         EXPECT_EQ(fresh.entry().has_value(), c.adopted);

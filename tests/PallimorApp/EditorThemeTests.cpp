@@ -40,7 +40,7 @@ TEST(EditorTheme, TimeLabelsRoundDownAndRefuseWhatIsNoTime) {
     }
 }
 
-TEST(EditorTheme, BothPalettesHaveTheSameFieldsWithTheDesignedColours) {
+TEST(EditorTheme, BothPalettesHaveTheSameFieldsWithTheirOwnColours) {
     const auto& fields = EditorPalette::fields();
     ASSERT_EQ(fields.size(), 23u);
     EXPECT_STREQ(fields.front().name, "canvasBG");
@@ -75,7 +75,7 @@ TEST(EditorTheme, BothPalettesHaveTheSameFieldsWithTheDesignedColours) {
     EXPECT_EQ(&EditorPalette::forScheme(App::ColorScheme::light), &EditorPalette::light());
 }
 
-TEST(EditorTheme, FontRolesHaveTheDesignedSizesWeightsAndDesigns) {
+TEST(EditorTheme, FontRolesHaveTheirSizesWeightsAndFaces) {
     struct Case {
         const char* role;
         const QFont& font;

@@ -207,8 +207,8 @@ TEST(EditorTimelineRender, EveryStateDrawsInBothAppearances) {
         QImage image = QImage::fromData(*light, "PNG");
         EXPECT_EQ(image.width() % int(WindowRenderMode::scale), 0);
         if (writer) {
-            writer->write(WindowRenderMode::fileName(mode.prefix, fixture.name, ColorScheme::light), *light);
-            writer->write(WindowRenderMode::fileName(mode.prefix, fixture.name, ColorScheme::dark), *dark);
+            writer->write(WindowRenderMode::fileName(mode.prefix, fixture.name, ColorScheme::light), light);
+            writer->write(WindowRenderMode::fileName(mode.prefix, fixture.name, ColorScheme::dark), dark);
         }
     }
 }

@@ -41,6 +41,24 @@ TEST(FrameComparison, TheWrongCropIsTheNeighbourUpAndLeft) {
     EXPECT_FALSE(VerifyAreaCLI::passes(10, 10));
 }
 
+TEST(FrameComparison, AreaCropsThatLookAlikeAreNeitherPassNorFail) {
+    using App::VerifyAreaCLI;
+    using Outcome = VerifyAreaCLI::Outcome;
+    struct Case {
+        double chosen, wrong, references;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {0, 0, 0, Outcome::indistinguishable},     // a uniform screen: both errors 0.00
+        {0, 900, 0.5, Outcome::indistinguishable}, // references alike: a lower error proves nothing
+        {10, 900, 900, Outcome::pass},
+        {900, 10, 900, Outcome::fail},
+        {10, 10, 900, Outcome::fail},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VerifyAreaCLI::outcome(c.chosen, c.wrong, c.references), c.outcome) << c.chosen << " " << c.wrong;
+}
+
 TEST(FrameComparison, TheClosestDisplayIsTheEarliestOnEqualErrors) {
     using App::VerifyDisplayCLI;
     QImage frame = filled(64, 40, Qt::red);

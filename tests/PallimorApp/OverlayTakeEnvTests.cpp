@@ -18,7 +18,7 @@
 #include "app/Overlays/HUDView.h"
 #include "app/Overlays/HUDWindowController.h"
 #include "app/Recorder/RecorderModel.h"
-#include "app/Shell/OverlaySurfaces.h"
+#include "app/Shell/LiveRecorderWindows.h"
 #include "app/System/CameraPreviewFeed.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
@@ -80,7 +80,7 @@ private:
 };
 
 // The application's surfaces, with alerts printed instead of shown (nobody would answer them here).
-class ChildSurfaces : public App::OverlaySurfaces {
+class ChildSurfaces : public App::LiveRecorderWindows {
 public:
     int runAlert(const App::RecorderAlert& alert) override {
         std::printf("alert: %s: %s\n", alert.title.c_str(), alert.message.c_str());
@@ -219,7 +219,7 @@ TEST(OverlayTakeChild, RecordsWithTheOverlaysOnScreen) {
     model.setMic(false);
     model.setCamera(true);
     int registered = 0;
-    model.onProjectsChanged = [&] { ++registered; };
+    model.outcomes().onProjectsChanged = [&] { ++registered; };
 
     model.toggleRecord();
     ASSERT_TRUE(pumpUntil([&] { return surfaces->countdown() && surfaces->countdown()->window(); }, takeDeadlineMs));

@@ -17,7 +17,7 @@
 
 namespace RecorderTest {
 
-class Surfaces : public App::RecorderSurfaces {
+class Surfaces : public App::RecorderWindows {
 public:
     QCoro::Task<std::optional<App::AreaChoice>> chooseArea() override {
         ++areaRequests;

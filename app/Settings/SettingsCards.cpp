@@ -1,4 +1,4 @@
-#include "app/Settings/SettingsBlocks.h"
+#include "app/Settings/SettingsCards.h"
 #include "app/Common/PMFont.h"
 
 #include <QHBoxLayout>
@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-namespace App::SettingsBlocks {
+namespace App::SettingsCards {
 
 namespace {
 
@@ -150,4 +150,4 @@ QWidget* padded(QWidget* inner, QMargins margins) {
     return made;
 }
 
-} // namespace App::SettingsBlocks
+} // namespace App::SettingsCards

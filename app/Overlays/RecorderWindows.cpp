@@ -1,4 +1,4 @@
-#include "app/Overlays/RecorderSurfaces.h"
+#include "app/Overlays/RecorderWindows.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -10,13 +10,13 @@
 
 namespace App {
 
-QCoro::Task<std::optional<AreaChoice>> RecorderSurfaces::chooseArea() { co_return std::nullopt; }
+QCoro::Task<std::optional<AreaChoice>> RecorderWindows::chooseArea() { co_return std::nullopt; }
 
-QCoro::Task<bool> RecorderSurfaces::countDown(uint32_t, int) { co_return true; }
+QCoro::Task<bool> RecorderWindows::countDown(uint32_t, int) { co_return true; }
 
-void RecorderSurfaces::openEditor(const EditorOpenRequest&, std::function<void()>) {}
+void RecorderWindows::openEditor(const EditorOpenRequest&, std::function<void()>) {}
 
-int RecorderSurfaces::runAlert(const RecorderAlert& alert) {
+int RecorderWindows::runAlert(const RecorderAlert& alert) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         std::fprintf(stderr, "pallimor: %s: %s\n", alert.title.c_str(), alert.message.c_str());
         return 0;
@@ -38,7 +38,7 @@ int RecorderSurfaces::runAlert(const RecorderAlert& alert) {
     return int(buttons.size());
 }
 
-void RecorderSurfaces::revealFolder(const std::filesystem::path& folder) {
+void RecorderWindows::revealFolder(const std::filesystem::path& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
 }
 

@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-namespace App::SettingsBlocks {
+namespace App::SettingsCards {
 
 // A card: the children stacked with no spacing on a `surface` rounded rectangle (radius 11) stroked `border`,
 // or `strokeColor` when given.
@@ -38,4 +38,4 @@ QWidget* toggle(bool on, std::function<void(bool)> onChange, const PMPalette& pa
 // Wraps `inner` in margins.
 QWidget* padded(QWidget* inner, QMargins margins);
 
-} // namespace App::SettingsBlocks
+} // namespace App::SettingsCards

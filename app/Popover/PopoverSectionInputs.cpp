@@ -1,4 +1,4 @@
-#include "app/Popover/PopoverParts.h"
+#include "app/Popover/PopoverSectionInputs.h"
 
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
@@ -30,7 +30,7 @@ private:
 
 } // namespace
 
-QWidget* PopoverParts::sectionLabel(const QString& caption) const {
+QWidget* PopoverSectionInputs::sectionLabel(const QString& caption) const {
     QFont font = PMFont::sectionLabel();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     auto* holder = new QWidget();
@@ -41,7 +41,7 @@ QWidget* PopoverParts::sectionLabel(const QString& caption) const {
     return holder;
 }
 
-QWidget* PopoverParts::rowIcon(const std::string& symbol) const {
+QWidget* PopoverSectionInputs::rowIcon(const std::string& symbol) const {
     auto* tile = new RoundedBox(7, palette.s2);
     tile->setFixedSize(26, 26);
     auto* layout = new QHBoxLayout(tile);
@@ -50,7 +50,7 @@ QWidget* PopoverParts::rowIcon(const std::string& symbol) const {
     return tile;
 }
 
-QWidget* PopoverParts::hairline() const {
+QWidget* PopoverSectionInputs::hairline() const {
     auto* holder = new QWidget();
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(16, 8, 16, 8);
@@ -58,7 +58,7 @@ QWidget* PopoverParts::hairline() const {
     return holder;
 }
 
-QWidget* PopoverParts::modeNote(const QString& text) const {
+QWidget* PopoverSectionInputs::modeNote(const QString& text) const {
     auto* holder = new QWidget();
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(16, 0, 16, 4);
@@ -66,8 +66,8 @@ QWidget* PopoverParts::modeNote(const QString& text) const {
     return holder;
 }
 
-QWidget* PopoverParts::switchRow(const std::string& icon, const QString& title, bool isOn,
-                                 std::function<void(bool)> action, const QString& objectName) const {
+QWidget* PopoverSectionInputs::switchRow(const std::string& icon, const QString& title, bool isOn,
+                                         std::function<void(bool)> action, const QString& objectName) const {
     auto* holder = new QWidget();
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(16, 9, 16, 9);

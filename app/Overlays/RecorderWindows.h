@@ -47,9 +47,9 @@ struct EditorOpenRequest {
     bool operator==(const EditorOpenRequest&) const = default;
 };
 
-class RecorderSurfaces {
+class RecorderWindows {
 public:
-    virtual ~RecorderSurfaces() = default;
+    virtual ~RecorderWindows() = default;
 
     // The user draws an area on a display; nothing when cancelled.
     virtual QCoro::Task<std::optional<AreaChoice>> chooseArea();

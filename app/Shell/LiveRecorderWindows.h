@@ -10,7 +10,7 @@
 
 #include "CaptureEngine/ScreenCapturing.h"
 #include "Platform/Display.h"
-#include "app/Overlays/RecorderSurfaces.h"
+#include "app/Overlays/RecorderWindows.h"
 
 #include <QPointer>
 
@@ -30,13 +30,13 @@ class FacecamBubbleWindowController;
 class HUDWindowController;
 class RecorderModel;
 
-class OverlaySurfaces : public RecorderSurfaces, public std::enable_shared_from_this<OverlaySurfaces> {
+class LiveRecorderWindows : public RecorderWindows, public std::enable_shared_from_this<LiveRecorderWindows> {
 public:
     using LayoutSource = std::function<Platform::DisplayLayout()>;
 
     // `displays` is asked at each overlay; by default the session's displays (none without an X server).
-    explicit OverlaySurfaces(LayoutSource displays = {});
-    ~OverlaySurfaces() override;
+    explicit LiveRecorderWindows(LayoutSource displays = {});
+    ~LiveRecorderWindows() override;
 
     QCoro::Task<std::optional<AreaChoice>> chooseArea() override;
     QCoro::Task<bool> countDown(uint32_t displayID, int seconds) override;

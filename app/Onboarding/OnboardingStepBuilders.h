@@ -16,7 +16,7 @@ class QWidget;
 
 namespace App {
 
-struct OnboardingParts {
+struct OnboardingStepInputs {
     const OnboardingViewState& state;
     const OnboardingActions& actions;
     bool isSigningIn = false;
@@ -28,8 +28,8 @@ struct OnboardingParts {
 
 // The title bar with its window lights and progress pips, and the footer with the step's buttons.
 namespace OnboardingChrome {
-QWidget* titleBar(const OnboardingParts& parts);
-QWidget* footer(const OnboardingParts& parts);
+QWidget* titleBar(const OnboardingStepInputs& parts);
+QWidget* footer(const OnboardingStepInputs& parts);
 // A pip's badge and mark colours.
 QColor pipFill(const OnboardingProgressStep& pip, const PMPalette& palette);
 QColor pipText(const OnboardingProgressStep& pip, ColorScheme scheme, const PMPalette& palette);
@@ -38,23 +38,23 @@ QColor lightColor(unsigned int rgb);
 } // namespace OnboardingChrome
 
 namespace OnboardingSignInStep {
-QWidget* make(const OnboardingParts& parts);
+QWidget* make(const OnboardingStepInputs& parts);
 }
 
 namespace OnboardingPermissionsStep {
-QWidget* make(const OnboardingParts& parts);
+QWidget* make(const OnboardingStepInputs& parts);
 }
 
 // The restart card and the hint that says what to do on this system.
 namespace OnboardingRestartHint {
-QWidget* restartCard(const OnboardingParts& parts);
-QWidget* hint(const OnboardingParts& parts);
+QWidget* restartCard(const OnboardingStepInputs& parts);
+QWidget* hint(const OnboardingStepInputs& parts);
 } // namespace OnboardingRestartHint
 
 // The record and completion steps.
 namespace OnboardingFinalSteps {
-QWidget* record(const OnboardingParts& parts);
-QWidget* complete(const OnboardingParts& parts);
+QWidget* record(const OnboardingStepInputs& parts);
+QWidget* complete(const OnboardingStepInputs& parts);
 } // namespace OnboardingFinalSteps
 
 } // namespace App

@@ -20,7 +20,7 @@ namespace App {
 
 class MeterView;
 
-struct PopoverParts {
+struct PopoverSectionInputs {
     const PopoverViewState& state;
     const PopoverActions& actions;
     const PMPalette& palette;

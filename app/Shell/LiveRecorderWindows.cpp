@@ -1,4 +1,4 @@
-#include "app/Shell/OverlaySurfaces.h"
+#include "app/Shell/LiveRecorderWindows.h"
 
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/ScreenCapturer.h"
@@ -40,12 +40,12 @@ void settle(const std::shared_ptr<QPromise<T>>& promise, T value) {
 
 } // namespace
 
-OverlaySurfaces::OverlaySurfaces(LayoutSource displays)
+LiveRecorderWindows::LiveRecorderWindows(LayoutSource displays)
     : displays_(displays ? std::move(displays) : LayoutSource(sessionDisplays)) {}
 
-OverlaySurfaces::~OverlaySurfaces() = default;
+LiveRecorderWindows::~LiveRecorderWindows() = default;
 
-QCoro::Task<std::optional<AreaChoice>> OverlaySurfaces::chooseArea() {
+QCoro::Task<std::optional<AreaChoice>> LiveRecorderWindows::chooseArea() {
     // A second choice while one is open answers nothing; the open one goes on.
     if (areaOverlay_) co_return std::nullopt;
     auto promise = std::make_shared<QPromise<std::optional<AreaChoice>>>();
@@ -65,7 +65,7 @@ QCoro::Task<std::optional<AreaChoice>> OverlaySurfaces::chooseArea() {
     co_return co_await chosen;
 }
 
-QCoro::Task<bool> OverlaySurfaces::countDown(uint32_t displayID, int seconds) {
+QCoro::Task<bool> LiveRecorderWindows::countDown(uint32_t displayID, int seconds) {
     if (countdown_) co_return false;
     auto promise = std::make_shared<QPromise<bool>>();
     promise->start();
@@ -85,7 +85,7 @@ QCoro::Task<bool> OverlaySurfaces::countDown(uint32_t displayID, int seconds) {
     co_return co_await counted;
 }
 
-void OverlaySurfaces::attachRecorder(RecorderModel& model) {
+void LiveRecorderWindows::attachRecorder(RecorderModel& model) {
     QPointer<RecorderModel> recorder(&model);
     auto call = [recorder](void (RecorderModel::*action)()) {
         return [recorder, action] {
@@ -101,30 +101,30 @@ void OverlaySurfaces::attachRecorder(RecorderModel& model) {
     view->setState(model.hudState());
 }
 
-void OverlaySurfaces::showHUD() {
+void LiveRecorderWindows::showHUD() {
     if (hud_) hud_->show(displays_());
 }
 
-void OverlaySurfaces::hideHUD() {
+void LiveRecorderWindows::hideHUD() {
     if (hud_) hud_->hide();
 }
 
-bool OverlaySurfaces::isHUDVisible() const { return hud_ && hud_->isVisible(); }
+bool LiveRecorderWindows::isHUDVisible() const { return hud_ && hud_->isVisible(); }
 
-FacecamBubbleWindowController& OverlaySurfaces::ensureBubble() {
+FacecamBubbleWindowController& LiveRecorderWindows::ensureBubble() {
     if (!bubble_)
         bubble_ = std::make_unique<FacecamBubbleWindowController>(
             broker_ ? *broker_ : CaptureEngine::CameraSessionBroker::shared());
     return *bubble_;
 }
 
-void OverlaySurfaces::showFacecamBubble() { ensureBubble().show(displays_()); }
+void LiveRecorderWindows::showFacecamBubble() { ensureBubble().show(displays_()); }
 
-void OverlaySurfaces::hideFacecamBubble() {
+void LiveRecorderWindows::hideFacecamBubble() {
     if (bubble_) bubble_->hide();
 }
 
-std::vector<uint32_t> OverlaySurfaces::excludedWindowIDs() const {
+std::vector<uint32_t> LiveRecorderWindows::excludedWindowIDs() const {
     std::vector<uint32_t> ids;
     if (hud_) ids.push_back(hud_->windowID());
     if (bubble_) ids.push_back(bubble_->windowID());
@@ -135,8 +135,8 @@ std::vector<uint32_t> OverlaySurfaces::excludedWindowIDs() const {
     return ids;
 }
 
-CaptureEngine::ScreenCapturerFactory OverlaySurfaces::capturerFactory() {
-    std::weak_ptr<OverlaySurfaces> self = weak_from_this();
+CaptureEngine::ScreenCapturerFactory LiveRecorderWindows::capturerFactory() {
+    std::weak_ptr<LiveRecorderWindows> self = weak_from_this();
     return [self](CaptureEngine::CaptureOptions options, CaptureEngine::CaptureFailureHandler onFailure) {
         std::vector<uint32_t> excluded;
         if (auto surfaces = self.lock()) {
@@ -149,7 +149,7 @@ CaptureEngine::ScreenCapturerFactory OverlaySurfaces::capturerFactory() {
     };
 }
 
-void OverlaySurfaces::openEditor(const EditorOpenRequest& request, std::function<void()> closed) {
+void LiveRecorderWindows::openEditor(const EditorOpenRequest& request, std::function<void()> closed) {
     EditorFixture fixture = EditorFixture::forProject(request.recording, request.projectId);
     fixture.initialCursorVisible = request.initialCursorVisible;
     fixture.initialHighlightClicks = request.initialHighlightClicks;
