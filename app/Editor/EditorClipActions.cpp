@@ -56,7 +56,7 @@ bool EditorClipActions::canDeleteSelected(const EditorViewModel& model) {
 }
 
 void EditorClipActions::deleteSelected(EditorViewModel& model) {
-    if (model.showsTranscript() && model.transcriptSelection()) {
+    if (model.transcript().showsTranscript() && model.transcript().selection()) {
         EditorTranscriptActions::deleteTranscriptSelection(model);
         return;
     }
@@ -68,7 +68,7 @@ void EditorClipActions::deleteSelected(EditorViewModel& model) {
     for (const auto& clip : coordinator.clips())
         if (isClipSelected(selected, clip)) earliest = std::min(earliest.value_or(clip.start), clip.start);
     coordinator.deleteSelectedItems();
-    if (earliest) model.setCurrentTime(std::min(*earliest, coordinator.outputDuration()));
+    if (earliest) model.placePlayhead(std::min(*earliest, coordinator.outputDuration()));
     model.afterEdit();
 }
 
@@ -96,7 +96,7 @@ void EditorClipActions::setClipSpeed(EditorViewModel& model, double speed) {
     }
     if (!clipActionsReady(model)) return;
     if (auto time = model.coordinator()->setClipSpeed(speed, model.currentTime())) {
-        model.setCurrentTime(*time);
+        model.placePlayhead(*time);
         model.afterEdit();
     }
 }
@@ -109,55 +109,52 @@ void EditorClipActions::cycleClipSpeed(EditorViewModel& model) {
     }
     if (!clipActionsReady(model)) return;
     if (auto time = model.coordinator()->cycleClipSpeed(model.currentTime())) {
-        model.setCurrentTime(*time);
+        model.placePlayhead(*time);
         model.afterEdit();
     }
 }
 
 void EditorClipActions::selectAudioClip(EditorViewModel& model, const QUuid& id, std::optional<double> at) {
     if (!clipActionsReady(model)) return;
-    model.transcriptSelection_.reset();
+    model.transcript().clearSelection();
     if (at) model.seek(*at);
     model.coordinator()->selectAudioClip(id);
-    model.activeTab_ = EditorInspectorTab::sound;
-    model.announce();
+    model.setActiveTab(EditorInspectorTab::sound);
 }
 
 void EditorClipActions::toggleSelection(EditorViewModel& model, const SelectionItem& item) {
     if (!clipActionsReady(model)) return;
-    model.transcriptSelection_.reset();
-    model.showSharePanel_ = false;
-    model.showExportPanel_ = false;
+    model.transcript().clearSelection();
+    model.exportModel().hidePanels();
     model.coordinator()->toggleSelected(item);
     model.announce();
 }
 
 void EditorClipActions::selectClip(EditorViewModel& model, int index) {
     if (!clipActionsReady(model)) return;
-    model.transcriptSelection_.reset();
+    model.transcript().clearSelection();
     model.coordinator()->selectClip(index);
     model.announce();
 }
 
 void EditorClipActions::selectClipAtOutputTime(EditorViewModel& model, double time) {
     if (!clipActionsReady(model)) return;
-    model.transcriptSelection_.reset();
+    model.transcript().clearSelection();
     model.seek(time);
     model.coordinator()->selectClipAtOutputTime(model.currentTime());
     model.announce();
 }
 
 void EditorClipActions::selectZoom(EditorViewModel& model, const QUuid& id) {
-    model.transcriptSelection_.reset();
-    model.showSharePanel_ = false;
-    model.showExportPanel_ = false;
-    model.activeTab_ = EditorInspectorTab::zoom;
+    model.transcript().clearSelection();
+    model.exportModel().hidePanels();
+    model.setActiveTab(EditorInspectorTab::zoom);
     if (model.coordinator()) model.coordinator()->selectZoom(id);
     model.announce();
 }
 
 void EditorClipActions::deselect(EditorViewModel& model) {
-    model.transcriptSelection_.reset();
+    model.transcript().clearSelection();
     if (model.coordinator()) model.coordinator()->clearZoomSelection();
     model.announce();
 }
@@ -208,19 +205,7 @@ void EditorClipActions::setAutoZoomsOn(EditorViewModel& model, bool on) {
     model.afterEdit();
 }
 
-void EditorClipActions::setShowsLibraryPicker(EditorViewModel& model, bool shows) {
-    model.assign(model.showsLibraryPicker_, shows);
-}
-
-void EditorClipActions::setAddClipError(EditorViewModel& model, std::optional<std::string> message) {
-    model.assign(model.addClipError_, std::move(message));
-}
-
-void EditorClipActions::toggleMuted(EditorViewModel& model) {
-    model.isMuted_ = !model.isMuted_;
-    model.applyMuting();
-    model.announce();
-}
+void EditorClipActions::toggleMuted(EditorViewModel& model) { model.setMuted(!model.isMuted()); }
 
 EditorViewModel::ClipMute EditorClipActions::muteState(const EditorViewModel& model, const Editor::EditorClip& clip) {
     using Mute = EditorViewModel::ClipMute;

@@ -54,11 +54,6 @@ struct EditorClipActions {
     static std::optional<std::string> autoZoomProblemMessage(const EditorViewModel& model);
     static void setAutoZoomsOn(EditorViewModel& model, bool on);
 
-    // The recording picker sheet: opened by the timeline's add-clip menu, closed by the sheet however it closes.
-    static void setShowsLibraryPicker(EditorViewModel& model, bool shows);
-    // The "That couldn't be added" alert's text (a refused drop); none when the alert is dismissed.
-    static void setAddClipError(EditorViewModel& model, std::optional<std::string> message);
-
     // Mutes or unmutes the preview and the audio past the video's end; no edit.
     static void toggleMuted(EditorViewModel& model);
     // How the timeline marks a clip's sound.

@@ -65,9 +65,13 @@ EditorExportPanelState EditorExportPanelState::make(const EditorExportPhase& pha
     return state;
 }
 
-EditorExportPanelState EditorExportPanelState::make(const EditorViewModel& viewModel) {
-    return make(viewModel.exportPhase(), viewModel.exportQuality(), viewModel.exportDestination(),
-                viewModel.sourceName());
+EditorExportPanelState EditorExportPanelState::make(const EditorExportModel& model) {
+    return make(model.phase(), model.quality(), model.destination(), model.sourceName());
+}
+
+bool EditorExportPanelState::sameStructure(const EditorExportPanelState& other) const {
+    return content == other.content && quality == other.quality && fileName.has_value() == other.fileName.has_value() &&
+           savedLine == other.savedLine && file == other.file && message == other.message;
 }
 
 EditorExportPanel::EditorExportPanel(EditorExportPanelState state, EditorExportPanelActions actions,
@@ -81,8 +85,21 @@ EditorExportPanel::EditorExportPanel(EditorExportPanelState state, EditorExportP
 
 void EditorExportPanel::setState(EditorExportPanelState state) {
     if (state == state_) return;
+    const bool sameStructure = state.sameStructure(state_);
     state_ = std::move(state);
-    rebuild();
+    if (sameStructure) {
+        updateInPlace();
+    } else {
+        rebuild();
+    }
+}
+
+void EditorExportPanel::updateInPlace() {
+    if (close_) close_->setEnabled(state_.canClose);
+    if (status_) status_->setText(state_.statusLine);
+    if (progress_) progress_->setProgress(state_.progress);
+    if (fileName_ && state_.fileName) fileName_->setText(*state_.fileName);
+    if (cancel_) cancel_->setEnabled(state_.canCancel);
 }
 
 QWidget* EditorExportPanel::header() {
@@ -93,16 +110,21 @@ QWidget* EditorExportPanel::header() {
         PopoverStyle::label(QStringLiteral("Save to file"), EditorType::panelTitle(), palette_.text, header));
     row->addStretch(1);
     auto look = EditorButtonLook::icon("xmark", 11, palette_.text3, 16);
-    auto* close = new EditorButton(QString(), look, actions_.close, header);
-    close->setObjectName(QStringLiteral("Close"));
-    close->setAccessibleName(QStringLiteral("Close"));
-    close->setEnabled(state_.canClose);
-    row->addWidget(close);
+    close_ = new EditorButton(QString(), look, actions_.close, header);
+    close_->setObjectName(QStringLiteral("Close"));
+    close_->setAccessibleName(QStringLiteral("Close"));
+    close_->setEnabled(state_.canClose);
+    row->addWidget(close_);
     return header;
 }
 
 void EditorExportPanel::rebuild() {
     delete body_;
+    close_ = nullptr;
+    status_ = nullptr;
+    progress_ = nullptr;
+    fileName_ = nullptr;
+    cancel_ = nullptr;
     body_ = new QWidget(this);
     layout()->addWidget(body_);
     auto* frame = new QVBoxLayout(body_);
@@ -155,17 +177,20 @@ void EditorExportPanel::addIdle(QVBoxLayout* content) {
 }
 
 void EditorExportPanel::addRendering(QVBoxLayout* content) {
-    content->addWidget(PopoverStyle::label(state_.statusLine, EditorType::field(), palette_.text, body_));
-    content->addWidget(new ProgressLine(state_.progress, palette_.accent, palette_.s3, body_));
+    status_ = PopoverStyle::label(state_.statusLine, EditorType::field(), palette_.text, body_);
+    content->addWidget(status_);
+    progress_ = new ProgressLine(state_.progress, palette_.accent, palette_.s3, body_);
+    content->addWidget(progress_);
     if (state_.fileName) {
-        content->addWidget(new MiddleElidedLabel(*state_.fileName, EditorType::time(), palette_.text3, 1, body_));
+        fileName_ = new MiddleElidedLabel(*state_.fileName, EditorType::time(), palette_.text3, 1, body_);
+        content->addWidget(fileName_);
     }
-    auto* cancel = new EditorButton(QStringLiteral("Cancel export"),
-                                    EditorButtonLook::secondary(palette_.accentText, palette_.accent),
-                                    actions_.cancelExport, body_);
-    cancel->setObjectName(QStringLiteral("Cancel export"));
-    cancel->setEnabled(state_.canCancel);
-    content->addWidget(cancel);
+    cancel_ = new EditorButton(QStringLiteral("Cancel export"),
+                               EditorButtonLook::secondary(palette_.accentText, palette_.accent), actions_.cancelExport,
+                               body_);
+    cancel_->setObjectName(QStringLiteral("Cancel export"));
+    cancel_->setEnabled(state_.canCancel);
+    content->addWidget(cancel_);
 }
 
 void EditorExportPanel::addDone(QVBoxLayout* content) {

@@ -2,14 +2,19 @@
 
 // The editor's "Save to file" side panel: pick a quality, choose the file, follow the export or cancel it, then
 // reveal the file or close the panel; a failed export shows its message and starts over. The panel shows one
-// `EditorExportPanelState`, computed from the view model's export phase, quality and destination, and calls its
+// `EditorExportPanelState`, computed from the export model's phase, quality and destination, and calls its
 // actions; it keeps nothing of its own.
+//
+// The widgets are made again only when the panel's structure changes (another phase, another quality picked, a
+// destination appearing). A running export's progress arrives ten times a second: the status line, the bar, the
+// file name and the buttons' enabled states change in place, so "Cancel export" stays the same widget under a
+// press that spans several ticks, and keeps the keyboard focus.
 //
 // GUI thread only.
 
 #include "Editor/Media/EditorTimelineData.h"
 #include "app/Common/PMPalette.h"
-#include "app/Editor/EditorViewModel.h"
+#include "app/Editor/EditorExportModel.h"
 
 #include <QString>
 #include <QWidget>
@@ -18,9 +23,14 @@
 #include <functional>
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace App {
+
+class EditorButton;
+class MiddleElidedLabel;
+class ProgressLine;
 
 struct EditorExportPanelState {
     EditorExportPhase::Kind content = EditorExportPhase::Kind::idle;
@@ -42,10 +52,12 @@ struct EditorExportPanelState {
     static EditorExportPanelState make(const EditorExportPhase& phase, Editor::EditorExportQuality quality,
                                        const std::optional<std::filesystem::path>& destination,
                                        const std::string& sourceName);
-    static EditorExportPanelState make(const EditorViewModel& viewModel);
+    static EditorExportPanelState make(const EditorExportModel& model);
     // The whole percent of a fraction, truncated; a fraction outside 0…1 (or none) counts as its nearer end.
     static int percent(double progress);
     bool operator==(const EditorExportPanelState&) const = default;
+    // Whether the two show the same widgets, differing at most in what changes in place.
+    bool sameStructure(const EditorExportPanelState& other) const;
 };
 
 struct EditorExportPanelActions {
@@ -75,6 +87,7 @@ protected:
 
 private:
     void rebuild();
+    void updateInPlace();
     QWidget* header();
     void addIdle(QVBoxLayout* content);
     void addRendering(QVBoxLayout* content);
@@ -85,6 +98,12 @@ private:
     EditorExportPanelActions actions_;
     const PMPalette& palette_;
     QWidget* body_ = nullptr;
+    // The widgets that change in place; null when the current structure has none.
+    EditorButton* close_ = nullptr;
+    QLabel* status_ = nullptr;
+    ProgressLine* progress_ = nullptr;
+    MiddleElidedLabel* fileName_ = nullptr;
+    EditorButton* cancel_ = nullptr;
 };
 
 } // namespace App

@@ -72,6 +72,14 @@ MiddleElidedLabel::MiddleElidedLabel(const QString& text, const QFont& font, QCo
     setSizePolicy(policy);
 }
 
+void MiddleElidedLabel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
 QString MiddleElidedLabel::shownText(double width) const {
     QFontMetricsF metrics(font_);
     if (lines_ == 1) return metrics.elidedText(text_, Qt::ElideMiddle, width);
@@ -110,6 +118,13 @@ ProgressLine::ProgressLine(double progress, QColor tint, QColor track, QWidget* 
     setFixedHeight(6);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(QStringLiteral("Progress"));
+}
+
+void ProgressLine::setProgress(double progress) {
+    const double next = shown(progress);
+    if (next == progress_) return;
+    progress_ = next;
+    update();
 }
 
 double ProgressLine::shown(double progress) {

@@ -51,6 +51,8 @@ public:
     MiddleElidedLabel(const QString& text, const QFont& font, QColor color, int lines, QWidget* parent = nullptr);
 
     const QString& text() const { return text_; }
+    // A new text in place (its accessible name follows).
+    void setText(const QString& text);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -76,6 +78,9 @@ public:
 
     // The fraction the bar shows.
     static double shown(double progress);
+    double progress() const { return progress_; }
+    // A new fraction in place, repainting only when what shows changes.
+    void setProgress(double progress);
     QSize sizeHint() const override { return {120, 6}; }
 
 protected:

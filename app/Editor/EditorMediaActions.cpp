@@ -200,19 +200,16 @@ QCoro::Task<std::vector<LibraryRecordingValue>> EditorMediaActions::readLibrary(
 }
 
 QCoro::Task<void> EditorMediaActions::addClipFromLibrary(EditorViewModel& model, LibraryRecordingValue recording) {
-    model.showsLibraryPicker_ = false;
-    model.announce();
+    model.setShowsLibraryPicker(false);
     return startClipImport(model, ClipImport{recording.video, Editor::EditorCoordinator::AddedClipKind::recording,
                                              recording.title, recording.facecam, recording.facecamOffsetMs,
                                              recording.cursor, std::nullopt});
 }
 
 QCoro::Task<void> EditorMediaActions::startClipImport(EditorViewModel& model, ClipImport import) {
-    if (!mediaActionsReady(model) || model.addingClipName_ || model.importsCancelled_)
+    if (!mediaActionsReady(model) || model.addingClipName() || model.importsCancelled())
         return runClipImport(nullptr, {});
-    model.addingClipName_ = import.displayName;
-    model.addClipError_.reset();
-    model.announce();
+    model.setAddingClip(import.displayName);
     return runClipImport(QPointer<EditorViewModel>(&model), std::move(import));
 }
 
@@ -239,12 +236,9 @@ QCoro::Task<void> EditorMediaActions::addAudioFromComputer(EditorViewModel& mode
 }
 
 QCoro::Task<void> EditorMediaActions::addAudio(EditorViewModel& model, fs::path url, std::optional<double> at) {
-    if (!mediaActionsReady(model) || model.addingAudioName_ || model.importsCancelled_)
+    if (!mediaActionsReady(model) || model.addingAudioName() || model.importsCancelled())
         return runAudioImport(nullptr, {}, {});
-    model.addingAudioName_ = mediaFileName(url);
-    model.addingAudioRow_ = EditorViewModel::AudioRow::voice;
-    model.addClipError_.reset();
-    model.announce();
+    model.setAddingAudio(mediaFileName(url), EditorViewModel::AudioRow::voice);
     return runAudioImport(QPointer<EditorViewModel>(&model), std::move(url), at);
 }
 
@@ -277,12 +271,9 @@ QCoro::Task<void> EditorMediaActions::addMusic(EditorViewModel& model, fs::path 
 
 QCoro::Task<bool> EditorMediaActions::addMusicNow(EditorViewModel& model, fs::path url, std::string displayName,
                                                   bool opensAudioPanel) {
-    if (!mediaActionsReady(model) || model.addingAudioName_ || model.importsCancelled_)
+    if (!mediaActionsReady(model) || model.addingAudioName() || model.importsCancelled())
         return runMusicImport(nullptr, {}, {}, false);
-    model.addingAudioName_ = displayName;
-    model.addingAudioRow_ = EditorViewModel::AudioRow::music;
-    model.addClipError_.reset();
-    model.announce();
+    model.setAddingAudio(displayName, EditorViewModel::AudioRow::music);
     return runMusicImport(QPointer<EditorViewModel>(&model), std::move(url), std::move(displayName), opensAudioPanel);
 }
 
@@ -306,32 +297,33 @@ QCoro::Task<bool> EditorMediaActions::endImport(QPointer<EditorViewModel> self, 
                                                 std::optional<QUuid> clipID, std::optional<std::string> failure,
                                                 bool opensSoundTab) {
     if (!self) co_return false; // the coordinator went with the window and removed its copies
-    std::optional<std::string> EditorViewModel::*const name =
-        kind == ImportKind::clip ? &EditorViewModel::addingClipName_ : &EditorViewModel::addingAudioName_;
-    if (self->importsCancelled_) {
+    auto endShowing = [&self, kind] {
+        if (kind == ImportKind::clip)
+            self->setAddingClip(std::nullopt);
+        else
+            self->setAddingAudio(std::nullopt);
+    };
+    if (self->importsCancelled()) {
         std::vector<fs::path> placed;
         if (clipID && kind == ImportKind::clip) placed = takeBackImportedClip(*self->coordinator(), *clipID);
         if (clipID && kind == ImportKind::audio) placed = takeBackImportedAudio(*self->coordinator(), *clipID);
-        ((*self).*name).reset();
-        self->announce();
+        endShowing();
         auto removing = removeImportedCopies(std::move(placed));
         co_await std::move(removing);
         co_return false;
     }
     if (failure) {
-        self->addClipError_ = *failure;
-        ((*self).*name).reset();
-        self->announce();
+        self->setAddClipError(*failure);
+        endShowing();
         co_return false;
     }
-    if (opensSoundTab) self->activeTab_ = EditorInspectorTab::sound;
+    if (opensSoundTab) self->setActiveTab(EditorInspectorTab::sound);
     self->afterEdit();
     if (kind == ImportKind::clip && clipID) revealImportedClip(*self, *clipID);
     QCoro::Task<void> waveforms = kind == ImportKind::clip ? self->loadSourceWaveforms() : self->loadAudioWaveforms();
     co_await std::move(waveforms);
     if (!self) co_return true;
-    ((*self).*name).reset();
-    self->announce();
+    endShowing();
     co_return true;
 }
 

@@ -111,8 +111,7 @@ QCoro::Task<void> EditorSoundActions::fitMusic(QPointer<EditorViewModel> self) {
     }
     if (!self) co_return;
     if (failure) {
-        self->addClipError_ = *failure;
-        self->announce();
+        self->setAddClipError(*failure);
         co_return;
     }
     self->afterEdit();

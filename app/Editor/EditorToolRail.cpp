@@ -13,7 +13,7 @@ EditorToolRailState EditorToolRailState::make(const EditorViewModel& viewModel) 
     const auto* coordinator = viewModel.coordinator();
     bool canSplit = coordinator && coordinator->canSplitSelected(viewModel.currentTime());
     EditorToolRailState state;
-    state.transcriptOn = viewModel.showsTranscript();
+    state.transcriptOn = viewModel.transcript().showsTranscript();
     state.transcriptEnabled = ready;
     state.transcriptHint =
         state.transcriptOn ? QStringLiteral("Close the transcript") : QStringLiteral("Edit by transcript");

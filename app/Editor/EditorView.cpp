@@ -5,14 +5,13 @@
 #include "app/Editor/EditorButton.h"
 #include "app/Editor/EditorCanvas.h"
 #include "app/Editor/EditorCanvasOverlays.h"
-#include "app/Editor/EditorExportActions.h"
 #include "app/Editor/EditorExportPanel.h"
 #include "app/Editor/EditorHeaderBar.h"
 #include "app/Editor/EditorInspector.h"
 #include "app/Editor/EditorLabels.h"
 #include "app/Editor/EditorMusicLink.h"
 #include "app/Editor/EditorTheme.h"
-#include "app/Editor/EditorTimeline.h"
+#include "app/Editor/EditorTimelineView.h"
 #include "app/Editor/EditorToolRail.h"
 #include "app/Editor/EditorTransportBar.h"
 #include "app/Editor/EditorViewBindings.h"
@@ -33,6 +32,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace App {
 
@@ -155,10 +156,13 @@ EditorView::EditorView(EditorViewModel& model, ColorScheme scheme, EditorViewOpt
         setFixedSize(options_.renderSize.value_or(stillRenderSize));
     }
     build();
-    connect(&model, &EditorViewModel::changed, this, &EditorView::scheduleRefresh);
-    connect(&model.captionJobs(), &Editor::CaptionJobs::statusChanged, this, &EditorView::scheduleRefresh);
-    if (auto* share = model.shareController())
-        connect(share, &PallimorShare::ShareController::stateChanged, this, &EditorView::scheduleRefresh);
+    connect(&model, &EditorViewModel::changed, this, [this] { scheduleRefresh(); });
+    connect(&model.captionJobs(), &Editor::CaptionJobs::statusChanged, this, [this] { scheduleRefresh(); });
+    connect(&model.exportModel(), &EditorExportModel::changed, this, [this] { scheduleRefresh(rightColumnRegion); });
+    connect(&model.transcript(), &EditorTranscriptModel::changed, this, [this] { scheduleRefresh(transcriptRegion); });
+    if (auto* share = model.exportModel().shareController())
+        connect(share, &PallimorShare::ShareController::stateChanged, this,
+                [this] { scheduleRefresh(rightColumnRegion | headerRegion); });
     refreshPointerLock();
     presentSheets();
     presentAlerts();
@@ -204,8 +208,8 @@ void EditorView::build() {
         },
         this);
     stack->addWidget(resizeHandle_);
-    timeline_ = new EditorTimeline(EditorTimelineState::make(model, options_.showsLiveVideo),
-                                   EditorViewBindings::timeline(model), pal_, ed_, this);
+    timeline_ = new EditorTimelineView(EditorTimelineState::make(model, options_.showsLiveVideo),
+                                       EditorViewBindings::timeline(model), pal_, ed_, this);
     timeline_->setFixedHeight(int(timelineHeight()));
     stack->addWidget(timeline_);
 }
@@ -225,8 +229,9 @@ QWidget* EditorView::buildMiddleRow() {
     transcriptColumn_->setObjectName(QStringLiteral("transcriptColumn"));
     transcriptColumn_->setFixedWidth(transcriptWidth);
     auto* transcriptLayout = stackedColumn(transcriptColumn_, transcriptPadding);
-    transcript_ = new TranscriptPanel(TranscriptPanelState::make(model), EditorViewBindings::transcript(model),
-                                      options_.showsLiveVideo, pal_, transcriptColumn_);
+    transcript_ =
+        new TranscriptPanel(TranscriptPanelState::make(model.transcript()), EditorViewBindings::transcript(model),
+                            options_.showsLiveVideo, pal_, transcriptColumn_);
     transcriptLayout->addWidget(transcript_, options_.showsLiveVideo ? 1 : 0);
     // Drawn whole, the transcript keeps its own height at the top of the column.
     if (!options_.showsLiveVideo) transcriptLayout->addStretch(1);
@@ -241,7 +246,9 @@ QWidget* EditorView::buildMiddleRow() {
     right->setObjectName(QStringLiteral("rightColumn"));
     right->setFixedWidth(rightColumnWidth);
     rightLayout_ = stackedColumn(right);
-    rightKind_ = rightColumn(model.showSharePanel(), model.shareController() != nullptr, model.showExportPanel());
+    const EditorExportModel& exporting = model.exportModel();
+    rightKind_ =
+        rightColumn(exporting.showsSharePanel(), exporting.shareController() != nullptr, exporting.showsExportPanel());
     rightPanel_ = makeRightPanel(rightKind_);
     rightLayout_->addWidget(rightPanel_);
     layout->addWidget(right);
@@ -276,10 +283,10 @@ QWidget* EditorView::makeRightPanel(RightColumn kind) {
     EditorViewModel& model = *model_;
     switch (kind) {
     case RightColumn::share:
-        return new SharePanel(SharePanelState::make(*model.shareController(), model),
-                              EditorViewBindings::sharePanel(model), pal_);
+        return new SharePanel(SharePanelState::make(model.exportModel()), EditorViewBindings::sharePanel(model), pal_);
     case RightColumn::exportPanel:
-        return new EditorExportPanel(EditorExportPanelState::make(model), EditorViewBindings::exportPanel(model), pal_);
+        return new EditorExportPanel(EditorExportPanelState::make(model.exportModel()),
+                                     EditorViewBindings::exportPanel(model), pal_);
     case RightColumn::inspector:
         break;
     }
@@ -289,14 +296,25 @@ QWidget* EditorView::makeRightPanel(RightColumn kind) {
 
 // --- Following the model
 
-void EditorView::scheduleRefresh() {
-    if (refreshPending_) return;
-    refreshPending_ = true;
+void EditorView::scheduleRefresh(unsigned regions) {
+    const bool scheduled = pendingRegions_ != 0;
+    pendingRegions_ |= regions;
+    if (scheduled) return;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            refreshPending_ = false;
-            refresh();
+            const unsigned regions = std::exchange(pendingRegions_, 0);
+            if (!model_) return;
+            if (regions == allRegions) {
+                refresh();
+                return;
+            }
+            if (regions & headerRegion) header_->setState(EditorHeaderState::make(*model_));
+            if (regions & rightColumnRegion) refreshRightColumn();
+            if (regions & transcriptRegion) {
+                refreshTranscript();
+                rail_->setState(EditorToolRailState::make(*model_));
+            }
         },
         Qt::QueuedConnection);
 }
@@ -321,15 +339,15 @@ void EditorView::refreshRegions() {
 }
 
 void EditorView::refreshTranscript() {
-    const bool shown = model_->showsTranscript();
-    if (shown) transcript_->setState(TranscriptPanelState::make(*model_));
+    const bool shown = model_->transcript().showsTranscript();
+    if (shown) transcript_->setState(TranscriptPanelState::make(model_->transcript()));
     transcriptColumn_->setVisible(shown);
     transcriptSeparator_->setVisible(shown);
 }
 
 void EditorView::refreshCanvasColumn() {
     canvas_->setState(EditorCanvasState::make(*model_));
-    const bool banner = EditorExportActions::showsMicBanner(*model_);
+    const bool banner = model_->showsMicBanner();
     if (banner && !micBanner_) {
         micBanner_ = new NoMicBanner(pal_, EditorViewBindings::dismissMicBanner(*model_));
         canvasLayout_->insertWidget(0, micBanner_);
@@ -341,8 +359,9 @@ void EditorView::refreshCanvasColumn() {
 
 void EditorView::refreshRightColumn() {
     EditorViewModel& model = *model_;
+    const EditorExportModel& exporting = model.exportModel();
     const RightColumn kind =
-        rightColumn(model.showSharePanel(), model.shareController() != nullptr, model.showExportPanel());
+        rightColumn(exporting.showsSharePanel(), exporting.shareController() != nullptr, exporting.showsExportPanel());
     if (kind != rightKind_) {
         delete rightPanel_;
         rightKind_ = kind;
@@ -352,10 +371,10 @@ void EditorView::refreshRightColumn() {
     }
     switch (kind) {
     case RightColumn::share:
-        static_cast<SharePanel*>(rightPanel_)->setState(SharePanelState::make(*model.shareController(), model));
+        static_cast<SharePanel*>(rightPanel_)->setState(SharePanelState::make(exporting));
         break;
     case RightColumn::exportPanel:
-        static_cast<EditorExportPanel*>(rightPanel_)->setState(EditorExportPanelState::make(model));
+        static_cast<EditorExportPanel*>(rightPanel_)->setState(EditorExportPanelState::make(exporting));
         break;
     case RightColumn::inspector:
         static_cast<EditorInspector*>(rightPanel_)->setState(EditorInspectorState::make(model));

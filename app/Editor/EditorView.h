@@ -38,7 +38,7 @@ class EditorCanvas;
 class EditorExportPanel;
 class EditorHeaderBar;
 class EditorInspector;
-class EditorTimeline;
+class EditorTimelineView;
 class EditorToolRail;
 class EditorTransportBar;
 class EditorViewModel;
@@ -98,9 +98,13 @@ private:
     void build();
     QWidget* buildMiddleRow();
     QWidget* buildCanvasColumn();
+    // The parts a change notice refreshes: the export and share state reaches only the side panel that shows it
+    // (and the share state the header's pill), the transcript only its panel and the rail's switch, not the rest
+    // of the window.
+    enum Region : unsigned { rightColumnRegion = 1, headerRegion = 2, transcriptRegion = 4, allRegions = ~0u };
     // A burst of change notices refreshes once, on the next turn of the event loop: a control whose click changed
     // the model is never rebuilt inside its own event handler.
-    void scheduleRefresh();
+    void scheduleRefresh(unsigned regions = allRegions);
     void refresh();
     void refreshRegions();
     void refreshTranscript();
@@ -123,7 +127,7 @@ private:
     std::optional<double> draggedTimelineHeight_;
     std::function<void()> tryAgain_;
     bool pointerLocked_ = false;
-    bool refreshPending_ = false;
+    unsigned pendingRegions_ = 0;
 
     EditorHeaderBar* header_ = nullptr;
     EditorToolRail* rail_ = nullptr;
@@ -138,7 +142,7 @@ private:
     QWidget* rightPanel_ = nullptr;
     EditorTransportBar* transport_ = nullptr;
     TimelineResizeHandle* resizeHandle_ = nullptr;
-    EditorTimeline* timeline_ = nullptr;
+    EditorTimelineView* timeline_ = nullptr;
 
     QPointer<QDialog> pickerSheet_;
     LibraryPickerSheet* picker_ = nullptr;

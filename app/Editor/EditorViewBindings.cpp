@@ -4,7 +4,6 @@
 #include "PallimorShare/ShareController.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/EditorClipActions.h"
-#include "app/Editor/EditorExportActions.h"
 #include "app/Editor/EditorMediaActions.h"
 #include "app/Editor/EditorSoundActions.h"
 #include "app/Editor/EditorTranscriptActions.h"
@@ -30,9 +29,9 @@ using Coordinator = Editor::EditorCoordinator;
 
 // A callback that reaches the model only while it exists: a region may outlive its window's model for a moment
 // (a queued click, a timer), and then the click does nothing.
-template <typename Body>
-auto whileModelLives(EditorViewModel& model, Body body) {
-    return [self = QPointer<EditorViewModel>(&model), body = std::move(body)](auto&&... args) {
+template <typename Model, typename Body>
+auto whileModelLives(Model& model, Body body) {
+    return [self = QPointer<Model>(&model), body = std::move(body)](auto&&... args) {
         if (self) std::invoke(body, *self, std::forward<decltype(args)>(args)...);
     };
 }
@@ -90,15 +89,15 @@ EditorHeaderActions EditorViewBindings::header(EditorViewModel& model) {
         self.coordinator()->redo();
         self.afterEdit();
     });
-    actions.saveToFile = whileModelLives(model, &EditorExportActions::openExportPanel);
-    actions.share = whileModelLives(model, &EditorExportActions::openSharePanel);
+    actions.saveToFile = whileModelLives(model.exportModel(), &EditorExportModel::openExportPanel);
+    actions.share = whileModelLives(model.exportModel(), &EditorExportModel::openSharePanel);
     return actions;
 }
 
 EditorToolRailActions EditorViewBindings::toolRail(EditorViewModel& model) {
     EditorToolRailActions actions;
     actions.toggleTranscript = whileModelLives(model, [](EditorViewModel& self) {
-        EditorTranscriptActions::setShowsTranscript(self, !self.showsTranscript());
+        self.transcript().setShowsTranscript(!self.transcript().showsTranscript());
     });
     actions.split = whileModelLives(model, &EditorClipActions::splitAtPlayhead);
     // The playhead is read at the click, so the zoom lands where the playhead stands then, also while playing.
@@ -129,41 +128,42 @@ TranscriptPanelActions EditorViewBindings::transcript(EditorViewModel& model) {
 
 EditorExportPanelActions EditorViewBindings::exportPanel(EditorViewModel& model) {
     EditorExportPanelActions actions;
-    actions.close = whileModelLives(model, &EditorExportActions::closeExportPanel);
-    actions.setQuality = whileModelLives(model, &EditorExportActions::setExportQuality);
-    actions.chooseDestinationAndExport = [self = QPointer<EditorViewModel>(&model)] {
+    EditorExportModel& exporting = model.exportModel();
+    actions.close = whileModelLives(exporting, &EditorExportModel::closeExportPanel);
+    actions.setQuality = whileModelLives(exporting, &EditorExportModel::setQuality);
+    actions.chooseDestinationAndExport = [self = QPointer<EditorExportModel>(&exporting)] {
         if (!self || !chooseExportDestination) return;
         auto destination = chooseExportDestination(self->sourceName() + ".mp4");
         // The save panel turned the event loop: the window may have closed meanwhile.
         if (!destination || !self) return;
-        runDetached(EditorExportActions::startExport(*self, *destination));
+        runDetached(self->startExport(*destination));
     };
-    actions.cancelExport = whileModelLives(model, &EditorExportActions::cancelExport);
+    actions.cancelExport = whileModelLives(exporting, &EditorExportModel::cancelExport);
     actions.reveal = [](const std::filesystem::path& file) { revealFile(file); };
-    actions.tryAgain = whileModelLives(model, &EditorExportActions::resetExportPhase);
+    actions.tryAgain = whileModelLives(exporting, &EditorExportModel::resetPhase);
     return actions;
 }
 
 SharePanelActions EditorViewBindings::sharePanel(EditorViewModel& model) {
     using Controller = PallimorShare::ShareController;
     // The share controller's long runs are started and left to run; it outlives none of them by design.
-    auto onController = [&model](auto body) {
-        return whileModelLives(model, [body](EditorViewModel& self) {
+    EditorExportModel& exporting = model.exportModel();
+    auto onController = [&exporting](auto body) {
+        return whileModelLives(exporting, [body](EditorExportModel& self) {
             if (Controller* controller = self.shareController()) body(*controller);
         });
     };
     SharePanelActions actions;
-    actions.close = whileModelLives(model, &EditorExportActions::closeSharePanel);
-    actions.signIn =
-        whileModelLives(model, [](EditorViewModel& self) { runDetached(EditorExportActions::signInToShare(self)); });
+    actions.close = whileModelLives(exporting, &EditorExportModel::closeSharePanel);
+    actions.signIn = whileModelLives(exporting, [](EditorExportModel& self) { runDetached(self.signInToShare()); });
     actions.share = onController([](Controller& controller) { runDetached(controller.share()); });
     actions.reshare = onController([](Controller& controller) { runDetached(controller.reshare()); });
     actions.retry = onController([](Controller& controller) { runDetached(controller.retry()); });
     actions.copyLink = onController([](Controller& controller) { controller.copyCurrentLink(); });
     actions.openInBrowser = onController([](Controller& controller) { openShareLink(controller.currentShareURL()); });
     actions.reveal = [](const std::filesystem::path& file) { revealFile(file); };
-    actions.saveToFile = whileModelLives(model, &EditorExportActions::openExportPanel);
-    actions.setQuality = whileModelLives(model, &EditorExportActions::setExportQuality);
+    actions.saveToFile = whileModelLives(exporting, &EditorExportModel::openExportPanel);
+    actions.setQuality = whileModelLives(exporting, &EditorExportModel::setQuality);
     return actions;
 }
 
@@ -337,14 +337,12 @@ EditorTimelineActions EditorViewBindings::timeline(EditorViewModel& model) {
                 return runDetached(EditorMediaActions::addMusic(self, file));
             }
         });
-    actions.refuseDrop = whileModelLives(model, [](EditorViewModel& self, const std::string& message) {
-        EditorClipActions::setAddClipError(self, message);
-    });
+    actions.refuseDrop = whileModelLives(
+        model, [](EditorViewModel& self, const std::string& message) { self.setAddClipError(message); });
 
     actions.addClipFromComputer = whileModelLives(
         model, [](EditorViewModel& self) { runDetached(EditorMediaActions::addClipFromComputer(self)); });
-    actions.openLibraryPicker =
-        whileModelLives(model, [](EditorViewModel& self) { EditorClipActions::setShowsLibraryPicker(self, true); });
+    actions.openLibraryPicker = whileModelLives(model, [](EditorViewModel& self) { self.setShowsLibraryPicker(true); });
     actions.openMusicLibrary = whileModelLives(model, [](EditorViewModel& self) { self.setShowsMusicLibrary(true); });
     actions.addAudioFromComputer = whileModelLives(model, [](EditorViewModel& self) {
         runDetached(EditorMediaActions::addAudioFromComputer(self, std::nullopt));
@@ -376,7 +374,7 @@ QCoro::Task<std::vector<LibraryPickerRecording>> EditorViewBindings::libraryReco
 }
 
 std::function<void()> EditorViewBindings::closeLibraryPicker(EditorViewModel& model) {
-    return whileModelLives(model, [](EditorViewModel& self) { EditorClipActions::setShowsLibraryPicker(self, false); });
+    return whileModelLives(model, [](EditorViewModel& self) { self.setShowsLibraryPicker(false); });
 }
 
 MusicLibraryPanelActions EditorViewBindings::musicLibrary(MusicLibraryModel& library) {
@@ -388,8 +386,7 @@ std::function<void()> EditorViewBindings::dismissMicBanner(EditorViewModel& mode
 }
 
 std::function<void()> EditorViewBindings::dismissAddClipError(EditorViewModel& model) {
-    return whileModelLives(model,
-                           [](EditorViewModel& self) { EditorClipActions::setAddClipError(self, std::nullopt); });
+    return whileModelLives(model, [](EditorViewModel& self) { self.setAddClipError(std::nullopt); });
 }
 
 std::function<void()> EditorViewBindings::dismissEditorNotice(EditorViewModel& model) {

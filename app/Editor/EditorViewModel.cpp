@@ -6,8 +6,7 @@
 #include "PallimorShare/ShareController.h"
 #include "Platform/Async.h"
 #include "app/Common/Detached.h"
-#include "app/Editor/EditorTranscriptActions.h"
-#include "app/Editor/ShareLive.h"
+#include "app/Editor/EditorShareSetup.h"
 
 #include <QLoggingCategory>
 
@@ -98,14 +97,17 @@ EditorViewModel::EditorViewModel(std::string sourceName, std::optional<std::int6
     : QObject(parent), phase_(phase), currentTime_(std::isfinite(currentTime) ? currentTime : 0),
       sourceName_(std::move(sourceName)), sourceByteSize_(sourceByteSize), micAudioStatus_(micAudioStatus),
       failure_(std::move(failure)), hasFacecam_(hasFacecam), projectId_(std::move(projectId)),
-      coordinator_(std::move(coordinator)), player_(std::move(player)) {
+      coordinator_(std::move(coordinator)),
+      export_(std::make_unique<EditorExportModel>(coordinator_.get(), sourceName_)),
+      transcript_(std::make_unique<EditorTranscriptModel>(coordinator_.get(), captionJobs_, sourceName_)),
+      player_(std::move(player)) {
     viewport_.lastDuration = TimelineViewport::baseLength(timelineLength());
     if (coordinator_) {
         // Every change of the coordinator, also one no action here made, re-renders the editor and lets the share
         // state compare its fingerprint.
         connect(coordinator_.get(), &Editor::EditorCoordinator::objectWillChange, this, [this] {
             announce();
-            if (shareController_) shareController_->editsDidChange();
+            export_->editsDidChange();
         });
     }
     if (player_) {
@@ -160,15 +162,15 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
     co_await std::move(audio);
     auto thumbnails = model->loadClipThumbnails();
     co_await std::move(thumbnails);
-    model->refreshTranscript();
+    model->transcript_->refresh();
     // Sharing needs the project's id, not its store: a window that saves nothing can still share.
     if (opening.projectId) {
-        auto quality = [self] { return self ? self->exportQuality_ : Editor::EditorExportQuality::source; };
+        auto quality = [self] { return self ? self->export_->quality() : Editor::EditorExportQuality::source; };
         try {
             auto making =
-                ShareLive::makeController(*opening.projectId, model->coordinator(), opening.sourceName, quality);
+                EditorShareSetup::makeController(*opening.projectId, model->coordinator(), opening.sourceName, quality);
             PallimorShare::ShareController* controller = co_await std::move(making);
-            model->setShareController(std::unique_ptr<PallimorShare::ShareController>(controller));
+            model->export_->setShareController(std::unique_ptr<PallimorShare::ShareController>(controller));
         } catch (const std::exception& error) {
             // The editor works without sharing; the share panel then has nothing to show.
             qCWarning(viewModelLog) << "the share controller could not be made:" << error.what();
@@ -189,6 +191,27 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
 void EditorViewModel::setPlaying(bool playing) {
     if (isPlaying_ == playing) return;
     isPlaying_ = playing;
+    announce();
+}
+
+void EditorViewModel::setMuted(bool muted) {
+    isMuted_ = muted;
+    applyMuting();
+    announce();
+}
+
+void EditorViewModel::setAddingClip(std::optional<std::string> name) {
+    if (name) addClipError_.reset();
+    addingClipName_ = std::move(name);
+    announce();
+}
+
+void EditorViewModel::setAddingAudio(std::optional<std::string> name, AudioRow row) {
+    if (name) {
+        addClipError_.reset();
+        addingAudioRow_ = row;
+    }
+    addingAudioName_ = std::move(name);
     announce();
 }
 
@@ -266,28 +289,24 @@ void EditorViewModel::adoptAutosave(std::unique_ptr<Editor::EditorAutosave> auto
     attachAutosave(ownedAutosave_.get());
 }
 
-void EditorViewModel::setShareController(std::unique_ptr<PallimorShare::ShareController> controller) {
-    shareController_ = std::move(controller);
-}
+PallimorShare::ShareController* EditorViewModel::shareController() const { return export_->shareController(); }
 
 void EditorViewModel::afterEdit() {
     if (currentTime_ > timelineLength()) setCurrentTime(timelineLength());
     keepTimelineScale();
     clampTimelineView();
-    if (shareController_) shareController_->editsDidChange();
+    export_->editsDidChange();
     if (autosave_) autosave_->scheduleSave();
     if (coordinator_) {
         voiceCleanup_.update(*coordinator_);
         captionJobs_.update(coordinator_.get());
     }
-    refreshTranscript();
+    transcript_->refresh();
     runDetached(loadRecordingAudioRoles());
     bool resume = isPlaying_;
     runDetached(rebuildPlayback(resume));
     runDetached(loadClipThumbnails());
 }
-
-void EditorViewModel::refreshTranscript() { EditorTranscriptActions::refresh(*this); }
 
 // --- Playback and the audio tail
 
@@ -500,11 +519,11 @@ void EditorViewModel::startRecordingSound() {
     captionJobs_.onTranscriptReady = [self] {
         if (!self) return;
         self->announce();
-        self->refreshTranscript();
+        self->transcript_->refresh();
         if (self->autosave_) self->autosave_->scheduleSave();
         runDetached(self->rebuildPlayback(self->isPlaying_));
     };
-    connect(&captionJobs_, &Editor::CaptionJobs::pendingSourcesChanged, this, [this] { refreshTranscript(); });
+    connect(&captionJobs_, &Editor::CaptionJobs::pendingSourcesChanged, this, [this] { transcript_->refresh(); });
     captionJobs_.update(coordinator_.get());
     runDetached(loadRecordingAudioRoles());
 }

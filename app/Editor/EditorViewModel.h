@@ -30,6 +30,8 @@
 #include "Editor/Session/EditorAutosave.h"
 #include "Editor/Session/EditorOpening.h"
 #include "Platform/media/Player.h"
+#include "app/Editor/EditorExportModel.h"
+#include "app/Editor/EditorTranscriptModel.h"
 #include "app/Editor/EditorValueTypes.h"
 #include "app/Editor/TimelineViewport.h"
 
@@ -129,24 +131,31 @@ public:
     // Whether the preview and the tail should be silent now (the preview's muting, or a take that mutes the project).
     bool previewWantsSilence() const;
     bool micBannerDismissed() const { return micBannerDismissed_; }
-    bool showsTranscript() const { return showsTranscript_; }
-    bool showExportPanel() const { return showExportPanel_; }
-    bool showSharePanel() const { return showSharePanel_; }
-    Editor::EditorExportQuality exportQuality() const { return exportQuality_; }
-    const EditorExportPhase& exportPhase() const { return exportPhase_; }
-    const std::optional<std::filesystem::path>& exportDestination() const { return exportDestination_; }
+    // The silent-microphone banner: a silent microphone, not dismissed.
+    bool showsMicBanner() const { return micAudioStatus_ == MicAudioStatus::silent && !micBannerDismissed_; }
     const std::optional<std::string>& addingClipName() const { return addingClipName_; }
     const std::optional<std::string>& addClipError() const { return addClipError_; }
     bool showsLibraryPicker() const { return showsLibraryPicker_; }
     const std::optional<std::string>& addingAudioName() const { return addingAudioName_; }
     AudioRow addingAudioRow() const { return addingAudioRow_; }
-    const std::optional<std::pair<int, int>>& transcriptSelection() const { return transcriptSelection_; }
     bool showsMusicLibrary() const { return showsMusicLibrary_; }
-    bool isSignedIn() const { return isSignedIn_; }
-    bool isSigningIn() const { return isSigningIn_; }
     // The views' own switches: each announces its change.
     void setMicBannerDismissed(bool dismissed) { assign(micBannerDismissed_, dismissed); }
     void setShowsMusicLibrary(bool shows) { assign(showsMusicLibrary_, shows); }
+    // The recording picker sheet: opened by the timeline's add-clip menu, closed by the sheet however it closes.
+    void setShowsLibraryPicker(bool shows) { assign(showsLibraryPicker_, shows); }
+    // The "That couldn't be added" alert's text (a refused drop, a failed import or music fit); none when the
+    // alert is dismissed.
+    void setAddClipError(std::optional<std::string> message) { assign(addClipError_, std::move(message)); }
+    // The preview's own muting (the tail's too).
+    void setMuted(bool muted);
+    // The clip import under way, by its name; starting one clears the last import's error.
+    void setAddingClip(std::optional<std::string> name);
+    // The audio or music import under way, by its name, and the row it goes to; starting one clears the last
+    // import's error.
+    void setAddingAudio(std::optional<std::string> name, AudioRow row = AudioRow::voice);
+    // Announces a change the coordinator does not announce itself (a selection kept here, a loader's result).
+    void announce() { emit changed(); }
     double timelineZoom() const { return viewport_.zoom; }
     double timelineStart() const { return viewport_.start; }
     // For the timeline's scroll bar and the window's scroll handling, which then call `clampTimelineView`.
@@ -155,8 +164,6 @@ public:
     const std::set<std::string>& loadingWaveforms() const { return loadingWaveforms_; }
     const std::map<std::string, AudioRoles>& sourceAudioRoles() const { return sourceAudioRoles_; }
     const std::map<std::string, QImage>& clipThumbnails() const { return clipThumbnails_; }
-    const std::vector<Editor::TranscriptParagraph>& transcript() const { return transcript_; }
-    const std::vector<std::string>& transcriptMuted() const { return transcriptMuted_; }
     std::optional<std::pair<double, double>> timelinePointer() const { return timelinePointer_; }
     // (fraction of the lane's width, the lane's width in points); none when the pointer is elsewhere.
     void setTimelinePointer(std::optional<std::pair<double, double>> pointer) { timelinePointer_ = pointer; }
@@ -169,7 +176,11 @@ public:
     const std::optional<std::string>& projectId() const { return projectId_; }
     Editor::EditorCoordinator* coordinator() const { return coordinator_.get(); }
     Platform::Player* player() const { return player_.get(); }
-    PallimorShare::ShareController* shareController() const { return shareController_.get(); }
+    // The export and share state and its actions; it announces its own changes.
+    EditorExportModel& exportModel() const { return *export_; }
+    // The transcript, its panel's switch and its selection; it announces its own changes.
+    EditorTranscriptModel& transcript() const { return *transcript_; }
+    PallimorShare::ShareController* shareController() const;
     Editor::EditorAutosave* autosave() const { return autosave_; }
     Editor::VoiceCleanupJobs& voiceCleanup() { return voiceCleanup_; }
     Editor::CaptionJobs& captionJobs() { return captionJobs_; }
@@ -187,14 +198,13 @@ public:
     void attachAutosave(Editor::EditorAutosave* autosave);
     // Takes ownership of an autosave made for this window's coordinator, then attaches it.
     void adoptAutosave(std::unique_ptr<Editor::EditorAutosave> autosave);
-    // Takes ownership.
-    void setShareController(std::unique_ptr<PallimorShare::ShareController> controller);
     void afterEdit();
-    void refreshTranscript();
 
     // --- Playback and the audio tail
     void togglePlay();
     void seek(double time);
+    // Moves the playhead without seeking the player: for an edit whose after-edit rebuild then seeks it there.
+    void placePlayhead(double time) { setCurrentTime(time); }
     QCoro::Task<void> rebuildPlayback(bool resumePlaying);
     void startRecordingSound();
     // Whether a rebuild is in flight; the time observer waits for all of them.
@@ -228,8 +238,8 @@ public:
     void endVoiceoverTake();
     QCoro::Task<std::optional<Editor::EditorAudioClip>> commitVoiceoverTake(Editor::VoiceoverTakePlan plan);
 
-    // --- What the clip, sound, adding, transcript and export actions read and keep (EditorClipActions,
-    // EditorSoundActions, EditorMediaActions, EditorTranscriptActions, EditorExportActions)
+    // --- Values the clip, sound, adding and transcript actions read and keep (EditorClipActions,
+    // EditorSoundActions, EditorMediaActions, EditorTranscriptActions)
 
     // How the timeline marks one video clip's sound.
     struct ClipMute {
@@ -258,11 +268,6 @@ public:
         std::optional<std::filesystem::path> cursor;
         bool operator==(const LibraryRecording&) const = default;
     };
-    // The transcript's selectable items (words and pauses) in order, and the fixed end of a shift-click.
-    const std::vector<Editor::TranscriptItem>& transcriptItems() const { return transcriptItems_; }
-    std::optional<int> transcriptAnchor() const { return transcriptAnchor_; }
-    // Whether an export started from this window is still running.
-    bool isExporting() const { return exportInFlight_; }
     // The window is closing: a clip, audio or music import still running adds nothing and removes what it copied.
     // Also run when the model goes.
     void cancelImports() { importsCancelled_ = true; }
@@ -277,7 +282,6 @@ signals:
 private:
     struct AudioTail;
 
-    void announce() { emit changed(); }
     template <typename Value>
     void assign(Value& field, Value value) {
         field = std::move(value);
@@ -317,24 +321,14 @@ private:
     std::map<std::string, Editor::SourceSoundLevels> soundLevels_;
     std::set<std::string> loadingWaveforms_;
     std::map<std::string, AudioRoles> sourceAudioRoles_;
-    std::vector<Editor::TranscriptParagraph> transcript_;
-    std::vector<std::string> transcriptMuted_;
     std::map<std::string, QImage> clipThumbnails_;
     TimelineViewport viewport_;
     bool isMuted_ = false;
-    // Held here for the clip, sound, transcript, adding and export actions and the panels they open.
-    bool showsTranscript_ = false;
-    bool showExportPanel_ = false;
-    bool showSharePanel_ = false;
-    EditorExportPhase exportPhase_;
-    std::optional<std::filesystem::path> exportDestination_;
+    // Held here for the clip, sound and adding actions and the panels they open.
     std::optional<std::string> addingClipName_;
     std::optional<std::string> addClipError_;
     bool showsLibraryPicker_ = false;
-    std::optional<std::pair<int, int>> transcriptSelection_; // first and last selected item
     bool showsMusicLibrary_ = false;
-    bool isSignedIn_ = true;
-    bool isSigningIn_ = false;
 
     // Plain state
     std::string sourceName_;
@@ -349,8 +343,8 @@ private:
     Editor::CaptionJobs captionJobs_;
     std::unique_ptr<Editor::EditorAutosave> ownedAutosave_;
     QPointer<Editor::EditorAutosave> autosave_;
-    std::unique_ptr<PallimorShare::ShareController> shareController_;
-    Editor::EditorExportQuality exportQuality_ = Editor::EditorExportQuality::source;
+    std::unique_ptr<EditorExportModel> export_;
+    std::unique_ptr<EditorTranscriptModel> transcript_;
     std::unique_ptr<Platform::Player> player_;
     std::optional<int> timeObserver_;
     std::uint64_t latestRebuild_ = 0;
@@ -364,16 +358,6 @@ private:
     std::set<std::string> loadingCleanedWaveforms_;
     std::set<std::string> loadingThumbnails_;
     std::optional<std::pair<double, double>> timelinePointer_;
-
-    // Kept by the actions of the files named above, which reach the state through these friends.
-    friend struct EditorClipActions;
-    friend struct EditorSoundActions;
-    friend struct EditorMediaActions;
-    friend struct EditorTranscriptActions;
-    friend struct EditorExportActions;
-    std::vector<Editor::TranscriptItem> transcriptItems_;
-    std::optional<int> transcriptAnchor_;
-    bool exportInFlight_ = false;
     bool importsCancelled_ = false;
 };
 

@@ -169,15 +169,20 @@ QWidget* qualityToggle(EditorExportQuality quality, const std::function<void(Edi
     return row;
 }
 
-QWidget* spinnerLine(const QString& text, const PMPalette& palette) {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
+SpinnerLine::SpinnerLine(const QString& text, const PMPalette& palette) {
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    layout->addWidget(new SpinnerRing(palette, SpinnerRing::defaultSide, row));
-    layout->addWidget(wrappingText(text, PMFont::make(13, QFont::DemiBold), palette.text, row), 1);
-    return row;
+    layout->addWidget(new SpinnerRing(palette, SpinnerRing::defaultSide, this));
+    text_ = wrappingText(text, PMFont::make(13, QFont::DemiBold), palette.text, this);
+    layout->addWidget(text_, 1);
 }
+
+void SpinnerLine::setText(const QString& text) {
+    if (text_->text() != text) text_->setText(text);
+}
+
+SpinnerLine* spinnerLine(const QString& text, const PMPalette& palette) { return new SpinnerLine(text, palette); }
 
 QWidget* statusLine(const std::string& symbol, const QString& text, const QColor& color) {
     return new SymbolTextLabel(symbol, 13, text, PMFont::make(13, QFont::DemiBold), color, 8, true);
@@ -224,19 +229,33 @@ QWidget* linkRow(const QString& link, const QString& chip, std::function<void()>
     return box;
 }
 
-QWidget* progressBlock(double progress, const QString& label, const std::optional<QString>& detail,
-                       const PMPalette& palette) {
-    auto* block = new QWidget;
-    auto* column = new QVBoxLayout(block);
+ProgressBlock::ProgressBlock(double progress, const QString& label, const std::optional<QString>& detail,
+                             const PMPalette& palette) {
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new ProgressLine(progress, palette.accent, palette.s3, block));
+    bar_ = new ProgressLine(progress, palette.accent, palette.s3, this);
+    column->addWidget(bar_);
     auto* row = new QHBoxLayout;
-    row->addWidget(PopoverStyle::label(label, PMFont::make(11, QFont::Normal), palette.text2, block));
+    label_ = PopoverStyle::label(label, PMFont::make(11, QFont::Normal), palette.text2, this);
+    row->addWidget(label_);
     row->addStretch(1);
-    if (detail) row->addWidget(PopoverStyle::label(*detail, PMFont::make(11, QFont::Normal), palette.text3, block));
+    if (detail) {
+        detail_ = PopoverStyle::label(*detail, PMFont::make(11, QFont::Normal), palette.text3, this);
+        row->addWidget(detail_);
+    }
     column->addLayout(row);
-    return block;
+}
+
+void ProgressBlock::setValues(double progress, const QString& label, const std::optional<QString>& detail) {
+    bar_->setProgress(progress);
+    if (label_->text() != label) label_->setText(label);
+    if (detail_ && detail && detail_->text() != *detail) detail_->setText(*detail);
+}
+
+ProgressBlock* progressBlock(double progress, const QString& label, const std::optional<QString>& detail,
+                             const PMPalette& palette) {
+    return new ProgressBlock(progress, label, detail, palette);
 }
 
 QWidget* explanation(const QString& text, const PMPalette& palette) {

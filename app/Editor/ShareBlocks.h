@@ -2,8 +2,8 @@
 
 // The pieces the share panel is assembled from: status and spinner lines, the link row and its chip, the progress
 // block, the grey cards (information, value tile, failure detail), the video placeholder, the quality toggle and
-// the full-width buttons; and the texts they format. Each widget is built from its arguments alone; the panel
-// rebuilds them on every change.
+// the full-width buttons; and the texts they format. Each widget is built from its arguments alone; the spinner
+// line and the progress block also take new values in place, since they change while a share runs.
 //
 // GUI thread only; the text functions are pure.
 
@@ -19,7 +19,37 @@
 #include <optional>
 #include <string>
 
+class QLabel;
+
+namespace App {
+class ProgressLine;
+}
+
 namespace App::ShareBlocks {
+
+// A spinner beside a wrapping text.
+class SpinnerLine : public QWidget {
+public:
+    SpinnerLine(const QString& text, const PMPalette& palette);
+    void setText(const QString& text);
+
+private:
+    QLabel* text_;
+};
+
+// The progress bar over its label and, when there is one, a detail at the trailing end.
+class ProgressBlock : public QWidget {
+public:
+    ProgressBlock(double progress, const QString& label, const std::optional<QString>& detail,
+                  const PMPalette& palette);
+    // A detail given to a block made without one (or none to one made with one) is left out: that is another block.
+    void setValues(double progress, const QString& label, const std::optional<QString>& detail);
+
+private:
+    ProgressLine* bar_;
+    QLabel* label_;
+    QLabel* detail_ = nullptr;
+};
 
 // "%d:%02d" of whole minutes and seconds; minutes are not folded into hours. A negative count reads 0:00.
 QString durationText(int64_t milliseconds);
@@ -40,12 +70,12 @@ QWidget* statTile(const QString& value, const QString& caption, const PMPalette&
 QWidget* failureDetail(const QString& text, const PMPalette& palette);
 QWidget* qualityToggle(Editor::EditorExportQuality quality,
                        const std::function<void(Editor::EditorExportQuality)>& setQuality, const PMPalette& palette);
-QWidget* spinnerLine(const QString& text, const PMPalette& palette);
+SpinnerLine* spinnerLine(const QString& text, const PMPalette& palette);
 QWidget* statusLine(const std::string& symbol, const QString& text, const QColor& color);
 // A chip with an action is a filled button; without one an outlined, inert label.
 QWidget* linkRow(const QString& link, const QString& chip, std::function<void()> chipAction, const PMPalette& palette);
-QWidget* progressBlock(double progress, const QString& label, const std::optional<QString>& detail,
-                       const PMPalette& palette);
+ProgressBlock* progressBlock(double progress, const QString& label, const std::optional<QString>& detail,
+                             const PMPalette& palette);
 // Explanations (11.5, `text3`) and the reassurance (12 semibold, `sage`) wrap at their width.
 QWidget* explanation(const QString& text, const PMPalette& palette);
 QWidget* reassurance(const PMPalette& palette);

@@ -3,7 +3,7 @@
 #include "PallimorShare/ShareController.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
-#include "app/Editor/EditorViewModel.h"
+#include "app/Editor/EditorExportModel.h"
 #include "app/Editor/ShareBlocks.h"
 
 #include <QHBoxLayout>
@@ -134,14 +134,14 @@ SharePanelState SharePanelState::make(const Inputs& inputs) {
     return state;
 }
 
-SharePanelState SharePanelState::make(const PallimorShare::ShareController& controller,
-                                      const EditorViewModel& viewModel) {
+SharePanelState SharePanelState::make(const EditorExportModel& model) {
+    const PallimorShare::ShareController& controller = *model.shareController();
     Inputs inputs;
     inputs.share = controller.state();
-    inputs.isSignedIn = viewModel.isSignedIn();
-    inputs.isSigningIn = viewModel.isSigningIn();
-    inputs.sourceName = viewModel.sourceName();
-    inputs.quality = viewModel.exportQuality();
+    inputs.isSignedIn = model.isSignedIn();
+    inputs.isSigningIn = model.isSigningIn();
+    inputs.sourceName = model.sourceName();
+    inputs.quality = model.quality();
     inputs.durationMs = controller.durationMs();
     inputs.uploadedSizeBytes = controller.uploadedSizeBytes();
     inputs.currentShareURL = controller.currentShareURL();
@@ -158,10 +158,30 @@ SharePanel::SharePanel(SharePanelState state, SharePanelActions actions, const P
     rebuild();
 }
 
+bool SharePanelState::sameStructure(const SharePanelState& other) const {
+    // The values that change in place while a share runs, taken from `other` so only the rest is compared.
+    SharePanelState self = *this;
+    self.spinnerText = other.spinnerText;
+    self.progress = other.progress;
+    self.progressLabel = other.progressLabel;
+    if (self.progressDetail && other.progressDetail) self.progressDetail = other.progressDetail;
+    return self == other;
+}
+
 void SharePanel::setState(SharePanelState state) {
     if (state == state_) return;
+    const bool sameStructure = state.sameStructure(state_);
     state_ = std::move(state);
-    rebuild();
+    if (sameStructure) {
+        updateInPlace();
+    } else {
+        rebuild();
+    }
+}
+
+void SharePanel::updateInPlace() {
+    if (spinner_) spinner_->setText(state_.spinnerText);
+    if (progress_) progress_->setValues(state_.progress, state_.progressLabel, state_.progressDetail);
 }
 
 QWidget* SharePanel::header() {
@@ -189,6 +209,8 @@ std::function<void()> SharePanel::copyLink() const {
 
 void SharePanel::rebuild() {
     delete body_;
+    spinner_ = nullptr;
+    progress_ = nullptr;
     body_ = new QWidget(this);
     layout()->addWidget(body_);
     auto* stack = new QVBoxLayout(body_);
@@ -228,15 +250,15 @@ void SharePanel::addContent(QVBoxLayout* stack) {
         break;
     case Content::rendering:
         add(linkRow(state_.link, QStringLiteral("Copied"), {}, pal));
-        add(spinnerLine(state_.spinnerText, pal));
-        add(progressBlock(state_.progress, state_.progressLabel, state_.progressDetail, pal));
+        add(spinner_ = spinnerLine(state_.spinnerText, pal));
+        add(progress_ = progressBlock(state_.progress, state_.progressLabel, state_.progressDetail, pal));
         add(infoBox(QStringLiteral("Baking your edits into the video before upload \u2014 not safe to send yet."),
                     pal));
         break;
     case Content::uploading:
         add(linkRow(state_.link, QStringLiteral("Copied"), {}, pal));
-        add(spinnerLine(state_.spinnerText, pal));
-        add(progressBlock(state_.progress, state_.progressLabel, state_.progressDetail, pal));
+        add(spinner_ = spinnerLine(state_.spinnerText, pal));
+        add(progress_ = progressBlock(state_.progress, state_.progressLabel, state_.progressDetail, pal));
         add(infoBox(QStringLiteral("Not safe to send yet \u2014 the link will 404 until the upload completes."), pal));
         add(secondary(QStringLiteral("Save a copy to file\u2026"), actions_.saveToFile, pal));
         break;
@@ -264,8 +286,8 @@ void SharePanel::addContent(QVBoxLayout* stack) {
         add(secondary(QStringLiteral("Save current version to file\u2026"), actions_.saveToFile, pal));
         break;
     case Content::exportingFile:
-        add(spinnerLine(state_.spinnerText, pal));
-        add(progressBlock(state_.progress, state_.progressLabel, std::nullopt, pal));
+        add(spinner_ = spinnerLine(state_.spinnerText, pal));
+        add(progress_ = progressBlock(state_.progress, state_.progressLabel, std::nullopt, pal));
         add(explanation(QStringLiteral("Composing your edits into a standalone file. No link, no upload \u2014 this "
                                        "copy never leaves your computer."),
                         pal));

@@ -1,7 +1,7 @@
 #pragma once
 
 // The editor's side panel for sharing the edited video as a link. It shows one `SharePanelState`, computed from
-// the share controller's state and values and the view model's sign-in flags, and offers in each state the
+// the share controller's state and values and the export model's sign-in flags, and offers in each state the
 // actions that fit it. Signed out, a panel with nothing under way (ready, or a link that could not be made) asks
 // for a sign-in instead; a share under way or a live link keeps showing after a sign-out.
 //
@@ -28,10 +28,14 @@ class ShareController;
 
 namespace App {
 
-class EditorViewModel;
+class EditorExportModel;
+namespace ShareBlocks {
+class ProgressBlock;
+class SpinnerLine;
+} // namespace ShareBlocks
 
 struct SharePanelState {
-    // What the panel reads of the controller and the view model.
+    // What the panel reads of the controller and the export model.
     struct Inputs {
         PallimorShare::ShareState share;
         bool isSignedIn = true;
@@ -80,7 +84,11 @@ struct SharePanelState {
     QString retryTitle;
 
     static SharePanelState make(const Inputs& inputs);
-    static SharePanelState make(const PallimorShare::ShareController& controller, const EditorViewModel& viewModel);
+    // Whether the two show the same widgets, differing at most in the spinner's text and the progress block's
+    // values (which change in place while a share renders or uploads).
+    bool sameStructure(const SharePanelState& other) const;
+    // The export model's share controller (which it must have) and sign-in flags.
+    static SharePanelState make(const EditorExportModel& model);
     bool operator==(const SharePanelState&) const = default;
 };
 
@@ -113,6 +121,7 @@ protected:
 
 private:
     void rebuild();
+    void updateInPlace();
     QWidget* header();
     void addContent(QVBoxLayout* stack);
     void addFailure(QVBoxLayout* stack, bool afterMint);
@@ -122,6 +131,9 @@ private:
     SharePanelActions actions_;
     const PMPalette& palette_;
     QWidget* body_ = nullptr;
+    // The widgets that change in place; null when the current content has none.
+    ShareBlocks::SpinnerLine* spinner_ = nullptr;
+    ShareBlocks::ProgressBlock* progress_ = nullptr;
 };
 
 } // namespace App

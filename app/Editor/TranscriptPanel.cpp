@@ -3,7 +3,7 @@
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/EditorTheme.h"
-#include "app/Editor/EditorViewModel.h"
+#include "app/Editor/EditorTranscriptModel.h"
 #include "app/Editor/PointerCursor.h"
 
 #include <QFontMetricsF>
@@ -177,21 +177,21 @@ QString TranscriptPanelState::clipLabel(const std::vector<Editor::EditorClip>& c
            QString::fromStdString(found->sourceName.value_or(fallbackName));
 }
 
-TranscriptPanelState TranscriptPanelState::make(const EditorViewModel& viewModel) {
+TranscriptPanelState TranscriptPanelState::make(const EditorTranscriptModel& model) {
     TranscriptPanelState state;
     std::vector<Editor::EditorClip> clips;
-    if (const auto* coordinator = viewModel.coordinator()) clips = coordinator->clips();
-    for (const auto& paragraph : viewModel.transcript()) {
+    if (const auto* coordinator = model.coordinator()) clips = coordinator->clips();
+    for (const auto& paragraph : model.paragraphs()) {
         Paragraph shown{paragraph.id, {}, paragraph.items};
-        if (paragraph.clipStart) shown.label = clipLabel(clips, paragraphStart(paragraph), viewModel.sourceName());
+        if (paragraph.clipStart) shown.label = clipLabel(clips, paragraphStart(paragraph), model.sourceName());
         state.paragraphs.push_back(std::move(shown));
         for (const auto& item : paragraph.items) {
             if (item.span()) state.items.push_back(item);
             if (std::holds_alternative<TranscriptItem::Pending>(item.value)) state.transcribing = true;
         }
     }
-    state.selection = viewModel.transcriptSelection();
-    for (const auto& name : viewModel.transcriptMuted()) state.muted.push_back(QString::fromStdString(name));
+    state.selection = model.selection();
+    for (const auto& name : model.muted()) state.muted.push_back(QString::fromStdString(name));
     return state;
 }
 

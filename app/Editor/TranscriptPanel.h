@@ -30,7 +30,7 @@ class QLineEdit;
 
 namespace App {
 
-class EditorViewModel;
+class EditorTranscriptModel;
 
 struct TranscriptPanelState {
     struct Paragraph {
@@ -49,7 +49,7 @@ struct TranscriptPanelState {
     // Whether any source is still being transcribed.
     bool transcribing = false;
 
-    static TranscriptPanelState make(const EditorViewModel& viewModel);
+    static TranscriptPanelState make(const EditorTranscriptModel& model);
     // The label of the clip a paragraph starting at `time` opens: the last clip starting no later than 0.01 s
     // after it; empty when there is none.
     static QString clipLabel(const std::vector<Editor::EditorClip>& clips, double time,

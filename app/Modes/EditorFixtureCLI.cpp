@@ -43,7 +43,7 @@ std::string errorText(EditorFixtureCLI::FixtureError::Kind kind, const std::opti
     return "unknown";
 }
 
-void printLine(const std::string& line) {
+void printAuthorLine(const std::string& line) {
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
@@ -80,7 +80,7 @@ QCoro::Task<Editor::AutoZoomAnalysis::Result> analysis(std::filesystem::path scr
 QCoro::Task<int> authorReporting(std::filesystem::path folder) {
     std::string failure;
     try {
-        auto authoring = EditorFixtureCLI::author(folder, printLine);
+        auto authoring = EditorFixtureCLI::author(folder, printAuthorLine);
         co_await std::move(authoring);
         co_return 0;
     } catch (const std::exception& error) {

@@ -2,7 +2,6 @@
 
 #include "Platform/Async.h"
 #include "Platform/MediaFrameGrabber.h"
-#include "app/Editor/EditorExportActions.h"
 #include "app/Editor/EditorView.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"
@@ -54,7 +53,7 @@ QCoro::Task<void> prepareForRender(EditorViewModel* viewModel, EditorRenderState
     model.captionJobs().transcriptWanted = true;
     if (state.tab) model.setActiveTab(*state.tab);
     if (state.viewEdit) state.viewEdit(model);
-    if (state.exportPhase) EditorExportActions::setExportPreview(model, *state.exportPhase, state.exportDest);
+    if (state.exportPhase) model.exportModel().setPreview(*state.exportPhase, state.exportDest);
 }
 
 // The output time a composited canvas shows: the middle of the selected zoom region, else the playhead.

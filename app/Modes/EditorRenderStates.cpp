@@ -119,12 +119,12 @@ Edit all(std::vector<Edit> steps) {
 
 } // namespace Step
 
-void showTranscript(EditorViewModel& model) { EditorTranscriptActions::setShowsTranscript(model, true); }
+void showTranscript(EditorViewModel& model) { model.transcript().setShowsTranscript(true); }
 
 // The second to the fourth transcript item selected by a drag; only the panel when there are fewer items.
 void selectTranscriptWords(EditorViewModel& model) {
     showTranscript(model);
-    const std::vector<Editor::TranscriptItem> items = model.transcriptItems();
+    const std::vector<Editor::TranscriptItem> items = model.transcript().items();
     if (items.size() >= 4) EditorTranscriptActions::dragTranscript(model, items[1], items[3]);
 }
 
@@ -132,7 +132,7 @@ void transcriptPending(EditorViewModel& model) {
     showTranscript(model);
     model.captionJobs().setPreviewStatus(Editor::CaptionJobs::Status::transcribing(captionJobName, 1, 1, 0.4),
                                          {recordingSourceKey});
-    model.refreshTranscript();
+    model.transcript().refresh();
 }
 
 EditorExportPhase exportPhase(EditorExportPhase::Kind kind) {

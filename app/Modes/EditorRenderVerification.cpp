@@ -4,7 +4,6 @@
 #include "Platform/TextFormat.h"
 #include "Platform/media/Asset.h"
 #include "Platform/media/Player.h"
-#include "app/Editor/EditorExportActions.h"
 #include "app/Modes/VerdictLine.h"
 
 #include <QCoroSignal>
@@ -147,12 +146,12 @@ QCoro::Task<void> checkMicBanner(FailureCount* count, EditorFixture fixture) {
     std::unique_ptr<EditorViewModel> silent = co_await std::move(makingSilent);
     auto makingAudible = plainModel(fixture, MicAudioStatus::audible, false);
     std::unique_ptr<EditorViewModel> audible = co_await std::move(makingAudible);
-    const bool silentBanner = EditorExportActions::showsMicBanner(*silent);
+    const bool silentBanner = silent->showsMicBanner();
     count->check("banner ON for silent", silentBanner, std::string("showsMicBanner=") + trueOrFalse(silentBanner));
-    const bool audibleBanner = EditorExportActions::showsMicBanner(*audible);
+    const bool audibleBanner = audible->showsMicBanner();
     count->check("banner OFF for audible", !audibleBanner, std::string("showsMicBanner=") + trueOrFalse(audibleBanner));
     silent->setMicBannerDismissed(true);
-    count->check("banner dismissible", !EditorExportActions::showsMicBanner(*silent), "after dismiss");
+    count->check("banner dismissible", !silent->showsMicBanner(), "after dismiss");
 }
 
 } // namespace

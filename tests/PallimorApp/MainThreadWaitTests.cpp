@@ -5,7 +5,6 @@
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "PallimorCloud/SignInState.h"
 #include "app/Common/Detached.h"
-#include "app/Editor/EditorExportActions.h"
 #include "app/Editor/EditorViewModel.h"
 #include "app/Onboarding/OnboardingWindowController.h"
 #include "app/Overlays/FacecamBubbleWindowController.h"
@@ -118,11 +117,12 @@ TEST(MainThreadWaits, OpeningWindowsOverASlowKeyringAndCameraNeverBlocksTheMainT
     bubble.show(oneDisplay());
     App::OnboardingWindowController onboarding(firstRun(temp.path() / "slow"));
     onboarding.show();
-    ASSERT_TRUE(shareModel->isSignedIn());
-    App::runDetached(App::EditorExportActions::refreshSignedIn(*shareModel));
+    ASSERT_TRUE(shareModel->exportModel().isSignedIn());
+    App::runDetached(shareModel->exportModel().refreshSignedIn());
 
     ASSERT_TRUE(TestSupport::pumpUntil([&] {
-        return bubble.holdsPreviewToken() && !bubble.isBusy() && !shareModel->isSignedIn() && keyring.answers >= 2;
+        return bubble.holdsPreviewToken() && !bubble.isBusy() && !shareModel->exportModel().isSignedIn() &&
+               keyring.answers >= 2;
     }));
     TestSupport::pumpFor(100); // the first-run window takes its answer too
     EXPECT_TRUE(bubble.isVisible());

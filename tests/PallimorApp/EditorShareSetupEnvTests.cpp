@@ -1,4 +1,4 @@
-#include "app/Editor/ShareLive.h"
+#include "app/Editor/EditorShareSetup.h"
 
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/Async.h"
@@ -14,7 +14,7 @@ namespace {
 
 // The editor's share of a real recording: the coordinator renders and makes the poster, the product's uploader
 // sends them to the loopback service, and the project records the link.
-TEST(ShareLiveEnv, EditorProjectIsSharedUnderOneLink) {
+TEST(EditorShareSetupEnv, EditorProjectIsSharedUnderOneLink) {
     TestSupport::TempDir temp;
     CloudTests::ScopedEnvironment env;
     env.set("XDG_DATA_HOME", (temp / "data").string());
@@ -31,7 +31,7 @@ TEST(ShareLiveEnv, EditorProjectIsSharedUnderOneLink) {
     store.create({(temp / "take.mp4").string(), std::nullopt, std::nullopt, std::nullopt, std::nullopt}, projectId,
                  "Take", "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
 
-    std::unique_ptr<PallimorShare::ShareController> controller(Platform::blockOn(App::ShareLive::makeController(
+    std::unique_ptr<PallimorShare::ShareController> controller(Platform::blockOn(App::EditorShareSetup::makeController(
         projectId, &coordinator, "Take", [] { return Editor::EditorExportQuality::source; })));
     Platform::blockOn(controller->share());
     ASSERT_EQ(controller->state(), PallimorShare::ShareState::safe(ShareTests::ShareService::link))

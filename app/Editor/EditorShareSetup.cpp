@@ -1,4 +1,4 @@
-#include "app/Editor/ShareLive.h"
+#include "app/Editor/EditorShareSetup.h"
 
 #include "PallimorCloud/PallimorAPI.h"
 #include "PallimorCloud/PallimorConfig.h"
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-namespace App::ShareLive {
+namespace App::EditorShareSetup {
 
 using Editor::EditorExportQuality;
 
@@ -72,4 +72,4 @@ makeController(std::string projectId, Editor::EditorCoordinator* coordinator, st
                                                      std::move(quality));
 }
 
-} // namespace App::ShareLive
+} // namespace App::EditorShareSetup

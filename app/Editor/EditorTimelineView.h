@@ -1,6 +1,6 @@
 #pragma once
 
-// The editor's timeline: a ruler, the video row (clips with their thumbnails), the zoom row, the voice and music
+// The editor's timeline widget: a ruler, the video row (clips with their thumbnails), the zoom row, the voice and music
 // rows (clips with their waveforms) when they hold anything, the playhead, and a scroll bar while the view is
 // zoomed in; above them the add-clip menu and the add-audio menu (a voiceover, an audio file, or a song from the music
 // library or the computer).
@@ -12,7 +12,9 @@
 // the music row when dropped there; any other file is refused with a message.
 //
 // Every clip, zoom region and audio clip is also a named child without pointer input of its own, so keyboard
-// focus, screen readers and tests find it by name; the pointer is handled by the timeline itself.
+// focus, screen readers and tests find it by name; the pointer is handled by the timeline itself. Those children
+// are made again only when the items are others: the playhead's many moves a second keep them (and a screen
+// reader's place among them).
 //
 // GUI thread only.
 
@@ -28,12 +30,14 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QMenu;
 
 namespace App {
 
-class EditorTimeline : public QWidget {
+class EditorTimelineView : public QWidget {
     Q_OBJECT
 
 public:
@@ -46,8 +50,8 @@ public:
         bool operator==(const Hover&) const = default;
     };
 
-    EditorTimeline(EditorTimelineState state, EditorTimelineActions actions, const PMPalette& palette,
-                   const EditorPalette& editorPalette, QWidget* parent = nullptr);
+    EditorTimelineView(EditorTimelineState state, EditorTimelineActions actions, const PMPalette& palette,
+                       const EditorPalette& editorPalette, QWidget* parent = nullptr);
 
     void setState(EditorTimelineState state);
     const EditorTimelineState& state() const { return state_; }
@@ -102,6 +106,8 @@ private:
     // "Record voiceover", the audio file, and the two ways to a song, under the add-audio button.
     void showAddAudioMenu(QWidget& button);
     void rebuildItems();
+    // Each item's stand-in: its object name and its accessible name.
+    std::vector<std::pair<QString, QString>> itemTitles() const;
     void layoutItems();
     std::optional<Hover> hoverAt(QPointF point) const;
     std::optional<TimelineGesture> gestureAt(QPointF point, const Hover& hover) const;
@@ -127,6 +133,7 @@ private:
     bool dragging_ = false;
     std::optional<EditorTimelineActions::DropRow> dropRow_;
     QWidget* items_ = nullptr; // the named children, one per item
+    std::vector<std::pair<QString, QString>> itemTitles_;
     // The add-audio menu while it may be open; replaced by the next one.
     std::shared_ptr<QMenu> addAudioMenu_;
 };

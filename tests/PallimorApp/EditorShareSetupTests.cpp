@@ -1,4 +1,4 @@
-#include "app/Editor/ShareLive.h"
+#include "app/Editor/EditorShareSetup.h"
 
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"
@@ -11,26 +11,26 @@
 using Editor::EditorExportQuality;
 using Editor::ProjectShareRecord;
 using Editor::ProjectShareStatus;
-namespace ShareLive = App::ShareLive;
+namespace EditorShareSetup = App::EditorShareSetup;
 
 namespace {
 
-TEST(ShareLive, QualityFingerprintAndDuration) {
-    EXPECT_EQ(ShareLive::shareQuality(EditorExportQuality::source), EditorExportQuality::p1080);
-    EXPECT_EQ(ShareLive::shareQuality(EditorExportQuality::p720), EditorExportQuality::p720);
-    EXPECT_EQ(ShareLive::shareFingerprint("e1", EditorExportQuality::source), "e1|q:p1080");
-    EXPECT_EQ(ShareLive::shareFingerprint("e1", EditorExportQuality::p1080), "e1|q:p1080");
-    EXPECT_EQ(ShareLive::shareFingerprint("e1", EditorExportQuality::p720), "e1|q:p720");
+TEST(EditorShareSetup, QualityFingerprintAndDuration) {
+    EXPECT_EQ(EditorShareSetup::shareQuality(EditorExportQuality::source), EditorExportQuality::p1080);
+    EXPECT_EQ(EditorShareSetup::shareQuality(EditorExportQuality::p720), EditorExportQuality::p720);
+    EXPECT_EQ(EditorShareSetup::shareFingerprint("e1", EditorExportQuality::source), "e1|q:p1080");
+    EXPECT_EQ(EditorShareSetup::shareFingerprint("e1", EditorExportQuality::p1080), "e1|q:p1080");
+    EXPECT_EQ(EditorShareSetup::shareFingerprint("e1", EditorExportQuality::p720), "e1|q:p720");
     struct Case {
         double seconds;
         int64_t milliseconds;
     };
     const Case cases[] = {
         {0, 1}, {0.0004, 1}, {0.0625, 63}, {1.9994, 1999}, {-3, 1}, {NAN, 1}, {INFINITY, 9'000'000'000'000'000'000}};
-    for (const auto& c : cases) EXPECT_EQ(ShareLive::durationMs(c.seconds), c.milliseconds) << c.seconds;
+    for (const auto& c : cases) EXPECT_EQ(EditorShareSetup::durationMs(c.seconds), c.milliseconds) << c.seconds;
 }
 
-class ShareLiveAdoption : public testing::Test {
+class EditorShareSetupAdoption : public testing::Test {
 protected:
     void SetUp() override {
         store.create({"/videos/take.mp4", std::nullopt, std::nullopt, std::nullopt, std::nullopt}, projectId, "Demo",
@@ -56,19 +56,19 @@ protected:
     };
 };
 
-TEST_F(ShareLiveAdoption, PendingShareTakesTheOldestRecordWithItsSlug) {
+TEST_F(EditorShareSetupAdoption, PendingShareTakesTheOldestRecordWithItsSlug) {
     reservation("abc", "v2", 1);
     reservation("other", "v0", 9);
     auto oldest = reservation("abc", "v1", 5);
     store.updateShare({"abc", "https://s/abc", ProjectShareStatus::pending, std::nullopt, std::nullopt, "v1", {}},
                       projectId);
-    ShareLive::adoptReservation(uploader, store, pending, projectId, metadata);
+    EditorShareSetup::adoptReservation(uploader, store, pending, projectId, metadata);
     ASSERT_TRUE(uploader.entry());
     EXPECT_EQ(uploader.entry()->id, oldest.id);
     EXPECT_FALSE(uploader.entry()->completed);
 }
 
-TEST_F(ShareLiveAdoption, FinishedShareOrNothing) {
+TEST_F(EditorShareSetupAdoption, FinishedShareOrNothing) {
     struct Case {
         ProjectShareRecord record;
         bool adopted;
@@ -83,7 +83,7 @@ TEST_F(ShareLiveAdoption, FinishedShareOrNothing) {
         PallimorShare::ShareUploader fresh{PallimorShare::ShareUploader::immediate(
             [](auto) -> PallimorCloud::Uploader { throw std::logic_error("unused"); })};
         store.updateShare(c.record, projectId);
-        ShareLive::adoptReservation(fresh, store, pending, projectId, metadata);
+        EditorShareSetup::adoptReservation(fresh, store, pending, projectId, metadata);
         EXPECT_EQ(fresh.entry().has_value(), c.adopted);
         if (!c.adopted) continue;
         EXPECT_TRUE(fresh.entry()->completed);
@@ -136,13 +136,13 @@ public:
     std::optional<std::string> language = "en-US";
 };
 
-TEST(ShareLiveController, ClosuresFollowTheEditorAndTheSizeIsMeasuredAtEachRender) {
+TEST(EditorShareSetupController, ClosuresFollowTheEditorAndTheSizeIsMeasuredAtEachRender) {
     TestSupport::TempDir temp;
     CloudTests::ScopedEnvironment env;
     env.set("XDG_DATA_HOME", (temp / "data").string());
     auto coordinator = std::make_unique<FakeCoordinator>();
     EditorExportQuality quality = EditorExportQuality::source;
-    std::unique_ptr<PallimorShare::ShareController> controller(Platform::blockOn(ShareLive::makeController(
+    std::unique_ptr<PallimorShare::ShareController> controller(Platform::blockOn(EditorShareSetup::makeController(
         Platform::newUuidString(), coordinator.get(), "Demo", [&quality] { return quality; })));
 
     EXPECT_EQ(controller->state(), PallimorShare::ShareState::ready());
@@ -164,13 +164,13 @@ TEST(ShareLiveController, ClosuresFollowTheEditorAndTheSizeIsMeasuredAtEachRende
     EXPECT_EQ(controller->state(), PallimorShare::ShareState::fileSaveFailed("the editor was closed"));
 }
 
-TEST(ShareLiveController, PosterAndCaptionsFiles) {
+TEST(EditorShareSetupController, PosterAndCaptionsFiles) {
     TestSupport::TempDir temp;
     CloudTests::ScopedEnvironment env;
     env.set("TMPDIR", temp.path().string());
     FakeCoordinator coordinator;
     QPointer<FakeCoordinator> weak(&coordinator);
-    auto poster = Platform::blockOn(ShareLive::detail::poster(weak));
+    auto poster = Platform::blockOn(EditorShareSetup::detail::poster(weak));
     ASSERT_TRUE(poster);
     EXPECT_TRUE(poster->filename().string().starts_with("pallimor-poster-"));
     EXPECT_EQ(poster->extension(), ".jpg");
@@ -179,15 +179,15 @@ TEST(ShareLiveController, PosterAndCaptionsFiles) {
         << "other users of the machine cannot reach a user's media";
     EXPECT_EQ(coordinator.posterWidth, 1280);
     coordinator.posterWorks = false;
-    EXPECT_EQ(Platform::blockOn(ShareLive::detail::poster(weak)), std::nullopt);
+    EXPECT_EQ(Platform::blockOn(EditorShareSetup::detail::poster(weak)), std::nullopt);
 
-    auto captions = Platform::blockOn(ShareLive::detail::captions(weak));
+    auto captions = Platform::blockOn(EditorShareSetup::detail::captions(weak));
     ASSERT_TRUE(captions);
     EXPECT_EQ(captions->language, "en-US");
     EXPECT_TRUE(captions->fileURL.filename().string().starts_with("pallimor-captions-"));
     EXPECT_TRUE(std::filesystem::exists(captions->fileURL));
     coordinator.language.reset();
-    EXPECT_EQ(Platform::blockOn(ShareLive::detail::captions(weak)), std::nullopt);
+    EXPECT_EQ(Platform::blockOn(EditorShareSetup::detail::captions(weak)), std::nullopt);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-// Where the editor supplies the share flow's steps: the editor window's one share controller, its uploader
-// factory, and the hand-over of the reservation an earlier editor window left for the project, so that the
-// controller continues it instead of reserving a second link.
+// How the editor sets up sharing: it supplies the share flow's steps through the editor window's one share
+// controller, its uploader factory, and the hand-over of the reservation an earlier editor window left for the
+// project, so that the controller continues it instead of reserving a second link.
 
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Look/VideoExportOptions.h"
@@ -24,7 +24,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace App::ShareLive {
+namespace App::EditorShareSetup {
 
 // A share renders at 720p or 1080p, never at the source size.
 Editor::EditorExportQuality shareQuality(Editor::EditorExportQuality quality);
@@ -151,4 +151,4 @@ QCoro::Task<PallimorShare::ShareController*> makeController(std::string projectI
     co_return new PallimorShare::ShareController(std::move(projectId), store, uploader, std::move(closures));
 }
 
-} // namespace App::ShareLive
+} // namespace App::EditorShareSetup

@@ -1,4 +1,4 @@
-#include "app/Editor/EditorTimeline.h"
+#include "app/Editor/EditorTimelineView.h"
 
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "app/Common/PMFont.h"
@@ -106,8 +106,8 @@ void paintWaveform(QPainter& painter, const QRectF& box, const Editor::SourceSou
 
 } // namespace
 
-EditorTimeline::EditorTimeline(EditorTimelineState state, EditorTimelineActions actions, const PMPalette& palette,
-                               const EditorPalette& editorPalette, QWidget* parent)
+EditorTimelineView::EditorTimelineView(EditorTimelineState state, EditorTimelineActions actions,
+                                       const PMPalette& palette, const EditorPalette& editorPalette, QWidget* parent)
     : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)), palette_(palette), ed_(editorPalette) {
     setObjectName("editorTimeline");
     setAccessibleName("Timeline");
@@ -133,8 +133,8 @@ EditorTimeline::EditorTimeline(EditorTimelineState state, EditorTimelineActions 
     rebuildItems();
 }
 
-void EditorTimeline::showAddAudioMenu(QWidget& button) {
-    QPointer<EditorTimeline> self(this);
+void EditorTimelineView::showAddAudioMenu(QWidget& button) {
+    QPointer<EditorTimelineView> self(this);
     auto call = [self](std::function<void()> EditorTimelineActions::*action) {
         return [self, action] {
             if (self) callIfSet(self->actions_.*action);
@@ -150,7 +150,7 @@ void EditorTimeline::showAddAudioMenu(QWidget& button) {
     menu->popup(button.mapToGlobal(QPoint(0, button.height())));
 }
 
-void EditorTimeline::setState(EditorTimelineState state) {
+void EditorTimelineView::setState(EditorTimelineState state) {
     state_ = std::move(state);
     setAcceptDrops(state_.acceptsDrops);
     for (auto* button : findChildren<HeaderButton*>()) button->setEnabled(state_.ready);
@@ -158,32 +158,32 @@ void EditorTimeline::setState(EditorTimelineState state) {
     update();
 }
 
-TimelineScale EditorTimeline::scale() const {
+TimelineScale EditorTimelineView::scale() const {
     // While the scroll bar is carried the lane follows it; the model hears of the new start on release.
     auto scrolled = previewAs<TimelineGesture::ScrollDrag>();
     return {laneLeft, std::max(0.0, width() - laneLeft - laneRightMargin), scrolled ? scrolled->start : state_.start,
             state_.span};
 }
 
-QRectF EditorTimeline::videoRow() const { return {laneLeft, videoTop, scale().laneWidth, videoHeight}; }
-QRectF EditorTimeline::zoomRow() const { return {laneLeft, zoomTop, scale().laneWidth, zoomHeight}; }
+QRectF EditorTimelineView::videoRow() const { return {laneLeft, videoTop, scale().laneWidth, videoHeight}; }
+QRectF EditorTimelineView::zoomRow() const { return {laneLeft, zoomTop, scale().laneWidth, zoomHeight}; }
 
-std::optional<QRectF> EditorTimeline::voiceRow() const {
+std::optional<QRectF> EditorTimelineView::voiceRow() const {
     if (!state_.showsVoiceRow) return std::nullopt;
     return QRectF(laneLeft, zoomTop + zoomHeight + rowGap, scale().laneWidth, voiceHeight);
 }
 
-std::optional<QRectF> EditorTimeline::musicRow() const {
+std::optional<QRectF> EditorTimelineView::musicRow() const {
     if (!state_.showsMusicRow) return std::nullopt;
     double top = zoomTop + zoomHeight + rowGap + (state_.showsVoiceRow ? voiceHeight + rowGap : 0);
     return QRectF(laneLeft, top, scale().laneWidth, musicHeight);
 }
 
-QRectF EditorTimeline::scrollTrack() const {
+QRectF EditorTimelineView::scrollTrack() const {
     return {laneLeft, height() - scrollBarBottom - scrollBarHeight, scale().laneWidth, scrollBarHeight};
 }
 
-QRectF EditorTimeline::scrollThumb() const {
+QRectF EditorTimelineView::scrollThumb() const {
     QRectF track = scrollTrack();
     double base = std::max(state_.baseLength, 1e-9);
     double start = scrollDragStart_ ? std::get<TimelineGesture::ScrollDrag>(gesture_->preview()).start : state_.start;
@@ -191,31 +191,51 @@ QRectF EditorTimeline::scrollThumb() const {
             track.height()};
 }
 
-QRectF EditorTimeline::clipRect(const EditorTimelineState::Clip& clip) const {
+QRectF EditorTimelineView::clipRect(const EditorTimelineState::Clip& clip) const {
     TimelineScale lane = scale();
     return QRectF(QPointF(lane.x(clip.clip.start), videoTop), QPointF(lane.x(clip.clip.end), videoTop + videoHeight));
 }
 
-void EditorTimeline::rebuildItems() {
-    for (QWidget* child : items_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+std::vector<std::pair<QString, QString>> EditorTimelineView::itemTitles() const {
+    std::vector<std::pair<QString, QString>> titles;
     for (const auto& clip : state_.clips)
-        itemStandIn(QString("clip-%1").arg(clip.clip.index),
-                    QString("Clip %1, %2 to %3")
-                        .arg(clip.clip.index + 1)
-                        .arg(editorTimeLabel(clip.clip.start), editorTimeLabel(clip.clip.end)),
-                    items_);
+        titles.emplace_back(QString("clip-%1").arg(clip.clip.index),
+                            QString("Clip %1, %2 to %3")
+                                .arg(clip.clip.index + 1)
+                                .arg(editorTimeLabel(clip.clip.start), editorTimeLabel(clip.clip.end)));
     for (std::size_t i = 0; i < state_.zooms.size(); ++i)
-        itemStandIn(QString("zoom-%1").arg(i),
-                    QString(state_.zooms[i].pill.isAuto ? "Auto zoom %1" : "Zoom %1").arg(i + 1), items_);
+        titles.emplace_back(QString("zoom-%1").arg(i),
+                            QString(state_.zooms[i].pill.isAuto ? "Auto zoom %1" : "Zoom %1").arg(i + 1));
     for (std::size_t i = 0; i < state_.voice.size(); ++i)
-        itemStandIn(QString("voice-%1").arg(i), QString::fromStdString(state_.voice[i].clip.name), items_);
+        titles.emplace_back(QString("voice-%1").arg(i), QString::fromStdString(state_.voice[i].clip.name));
     for (std::size_t i = 0; i < state_.music.size(); ++i)
-        itemStandIn(QString("music-%1").arg(i), QString::fromStdString(state_.music[i].clip.name), items_);
-    layoutItems();
-    for (QWidget* child : items_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
+        titles.emplace_back(QString("music-%1").arg(i), QString::fromStdString(state_.music[i].clip.name));
+    return titles;
 }
 
-void EditorTimeline::layoutItems() {
+void EditorTimelineView::rebuildItems() {
+    // The playhead moves the state many times a second: the stand-ins are made again only when the items are
+    // others, and otherwise keep their widgets (and an assistive reader's place among them).
+    auto titles = itemTitles();
+    const bool sameItems = std::equal(titles.begin(), titles.end(), itemTitles_.begin(), itemTitles_.end(),
+                                      [](const auto& a, const auto& b) { return a.first == b.first; });
+    if (sameItems) {
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            if (titles[i].second == itemTitles_[i].second) continue;
+            if (auto* item = items_->findChild<QWidget*>(titles[i].first, Qt::FindDirectChildrenOnly))
+                item->setAccessibleName(titles[i].second);
+        }
+    } else {
+        for (QWidget* child : items_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
+        for (const auto& [name, title] : titles) itemStandIn(name, title, items_);
+    }
+    itemTitles_ = std::move(titles);
+    layoutItems();
+    if (!sameItems)
+        for (QWidget* child : items_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
+}
+
+void EditorTimelineView::layoutItems() {
     items_->setGeometry(rect());
     TimelineScale lane = scale();
     auto place = [&](const QString& name, double start, double end, const QRectF& row) {
@@ -236,11 +256,11 @@ void EditorTimeline::layoutItems() {
             place(QString("music-%1").arg(i), state_.music[i].clip.start, state_.music[i].clip.end, *row);
 }
 
-void EditorTimeline::resizeEvent(QResizeEvent*) { layoutItems(); }
+void EditorTimelineView::resizeEvent(QResizeEvent*) { layoutItems(); }
 
 // --- Pointer
 
-std::optional<EditorTimeline::Hover> EditorTimeline::hoverAt(QPointF point) const {
+std::optional<EditorTimelineView::Hover> EditorTimelineView::hoverAt(QPointF point) const {
     TimelineScale lane = scale();
     double time = lane.time(point.x());
     if (point.x() < laneLeft || point.x() > laneLeft + lane.laneWidth || point.y() < rulerTop) return std::nullopt;
@@ -274,7 +294,7 @@ std::optional<EditorTimeline::Hover> EditorTimeline::hoverAt(QPointF point) cons
     return Hover{Kind::lane, -1, time};
 }
 
-std::optional<TimelineGesture> EditorTimeline::gestureAt(QPointF point, const Hover& hover) const {
+std::optional<TimelineGesture> EditorTimelineView::gestureAt(QPointF point, const Hover& hover) const {
     TimelineScale lane = scale();
     double x = point.x();
     auto leading = [&](double start, double end) { return std::abs(lane.x(start) - x) <= std::abs(lane.x(end) - x); };
@@ -325,7 +345,7 @@ std::optional<TimelineGesture> EditorTimeline::gestureAt(QPointF point, const Ho
     return std::nullopt;
 }
 
-void EditorTimeline::mousePressEvent(QMouseEvent* event) {
+void EditorTimelineView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !state_.ready) return;
     QPointF point = event->position();
     if (state_.zoom > 1 && scrollThumb().adjusted(0, -4, 0, 4).contains(point)) {
@@ -339,7 +359,7 @@ void EditorTimeline::mousePressEvent(QMouseEvent* event) {
     if (!gesture_) click(point, hover_, event->modifiers());
 }
 
-void EditorTimeline::mouseMoveEvent(QMouseEvent* event) {
+void EditorTimelineView::mouseMoveEvent(QMouseEvent* event) {
     QPointF point = event->position();
     if (gesture_) {
         gesture_->move(point.x());
@@ -354,7 +374,7 @@ void EditorTimeline::mouseMoveEvent(QMouseEvent* event) {
     reportPointer(point);
 }
 
-void EditorTimeline::mouseReleaseEvent(QMouseEvent* event) {
+void EditorTimelineView::mouseReleaseEvent(QMouseEvent* event) {
     if (!gesture_ || event->button() != Qt::LeftButton) return;
     TimelineGesture gesture = std::move(*gesture_);
     gesture_.reset();
@@ -365,20 +385,20 @@ void EditorTimeline::mouseReleaseEvent(QMouseEvent* event) {
     update();
 }
 
-void EditorTimeline::leaveEvent(QEvent*) {
+void EditorTimelineView::leaveEvent(QEvent*) {
     hover_.reset();
     callIfSet(actions_.pointerMoved, std::nullopt);
     update();
 }
 
-void EditorTimeline::reportPointer(QPointF point) {
+void EditorTimelineView::reportPointer(QPointF point) {
     TimelineScale lane = scale();
     if (lane.laneWidth <= 0 || point.x() < laneLeft || point.x() > laneLeft + lane.laneWidth)
         return callIfSet(actions_.pointerMoved, std::nullopt);
     callIfSet(actions_.pointerMoved, std::pair{(point.x() - laneLeft) / lane.laneWidth, lane.laneWidth});
 }
 
-void EditorTimeline::click(QPointF point, const std::optional<Hover>& hover, Qt::KeyboardModifiers modifiers) {
+void EditorTimelineView::click(QPointF point, const std::optional<Hover>& hover, Qt::KeyboardModifiers modifiers) {
     bool adds = modifiers & (Qt::ShiftModifier | Qt::ControlModifier);
     double time = std::clamp(scale().time(point.x()), 0.0, state_.length);
     if (!hover || hover->kind == Hover::Kind::lane) return callIfSet(actions_.seek, time);
@@ -437,14 +457,14 @@ DroppedKind droppedKind(const std::filesystem::path& file) {
 
 } // namespace
 
-void EditorTimeline::dragEnterEvent(QDragEnterEvent* event) {
+void EditorTimelineView::dragEnterEvent(QDragEnterEvent* event) {
     if (!state_.acceptsDrops || !state_.ready || !droppedFile(event->mimeData())) return;
     event->acceptProposedAction();
     dragging_ = true;
     update();
 }
 
-void EditorTimeline::dragMoveEvent(QDragMoveEvent* event) {
+void EditorTimelineView::dragMoveEvent(QDragMoveEvent* event) {
     QPointF point = event->position();
     using Row = EditorTimelineActions::DropRow;
     dropRow_ = musicRow() && point.y() >= musicRow()->top()   ? Row::music
@@ -454,13 +474,13 @@ void EditorTimeline::dragMoveEvent(QDragMoveEvent* event) {
     update();
 }
 
-void EditorTimeline::dragLeaveEvent(QDragLeaveEvent*) {
+void EditorTimelineView::dragLeaveEvent(QDragLeaveEvent*) {
     dragging_ = false;
     dropRow_.reset();
     update();
 }
 
-void EditorTimeline::dropEvent(QDropEvent* event) {
+void EditorTimelineView::dropEvent(QDropEvent* event) {
     dragging_ = false;
     auto row = dropRow_.value_or(EditorTimelineActions::DropRow::video);
     dropRow_.reset();
@@ -484,7 +504,7 @@ void EditorTimeline::dropEvent(QDropEvent* event) {
 
 // --- Painting
 
-void EditorTimeline::paintEvent(QPaintEvent*) {
+void EditorTimelineView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), palette_.bg);
@@ -501,7 +521,7 @@ void EditorTimeline::paintEvent(QPaintEvent*) {
     if (state_.zoom > 1) paintScrollBar(painter);
 }
 
-void EditorTimeline::paintRuler(QPainter& painter) const {
+void EditorTimelineView::paintRuler(QPainter& painter) const {
     TimelineScale lane = scale();
     double step = tickStep(lane.secondsPerPoint());
     painter.setFont(EditorType::ruler());
@@ -517,7 +537,7 @@ void EditorTimeline::paintRuler(QPainter& painter) const {
     }
 }
 
-void EditorTimeline::paintLanes(QPainter& painter) const {
+void EditorTimelineView::paintLanes(QPainter& painter) const {
     auto tag = [&](const QString& text, const QRectF& row) {
         painter.setFont(EditorType::laneTag());
         painter.setPen(palette_.text3);
@@ -536,7 +556,7 @@ void EditorTimeline::paintLanes(QPainter& painter) const {
     if (auto row = musicRow()) tag("MUSIC", *row);
 }
 
-void EditorTimeline::paintClips(QPainter& painter) const {
+void EditorTimelineView::paintClips(QPainter& painter) const {
     TimelineScale lane = scale();
     auto trim = trimPreview();
     auto carried = clipMove();
@@ -629,7 +649,7 @@ void EditorTimeline::paintClips(QPainter& painter) const {
     }
 }
 
-void EditorTimeline::paintZooms(QPainter& painter) const {
+void EditorTimelineView::paintZooms(QPainter& painter) const {
     TimelineScale lane = scale();
     auto drag = zoomDrag();
     painter.setFont(EditorType::laneTag());
@@ -651,8 +671,8 @@ void EditorTimeline::paintZooms(QPainter& painter) const {
     }
 }
 
-void EditorTimeline::paintAudioRow(QPainter& painter, const std::vector<EditorTimelineState::Audio>& clips, QRectF row,
-                                   bool isMusic) const {
+void EditorTimelineView::paintAudioRow(QPainter& painter, const std::vector<EditorTimelineState::Audio>& clips,
+                                       QRectF row, bool isMusic) const {
     TimelineScale lane = scale();
     auto trim = audioTrim();
     auto moved = audioMove();
@@ -728,7 +748,7 @@ void EditorTimeline::paintAudioRow(QPainter& painter, const std::vector<EditorTi
     }
 }
 
-void EditorTimeline::paintPlayhead(QPainter& painter) const {
+void EditorTimelineView::paintPlayhead(QPainter& painter) const {
     double x = scale().x(state_.currentTime);
     if (hover_ && !gesture_) {
         // Where a click would put the playhead.
@@ -741,7 +761,7 @@ void EditorTimeline::paintPlayhead(QPainter& painter) const {
     painter.fillPath(head, ed_.playheadHead);
 }
 
-void EditorTimeline::paintScrollBar(QPainter& painter) const {
+void EditorTimelineView::paintScrollBar(QPainter& painter) const {
     PopoverStyle::roundedRect(painter, scrollTrack(), scrollBarHeight / 2, ed_.trackLane);
     PopoverStyle::roundedRect(painter, scrollThumb(), scrollBarHeight / 2,
                               scrollDragStart_ ? palette_.text2 : palette_.text3);
