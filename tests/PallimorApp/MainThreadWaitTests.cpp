@@ -27,7 +27,9 @@ namespace {
 
 constexpr std::chrono::milliseconds slowAnswer{500};
 constexpr qint64 tickMs = 10;
-constexpr qint64 allowedLatenessMs = 100;
+// The goal is a main thread never late by more than 100 ms; the test allows more, since on a busy machine (CI runs
+// suites side by side) scheduling alone has made a tick 120 ms late. A wait on a stand-in shows as 500 ms or more.
+constexpr qint64 allowedLatenessMs = 250;
 
 // A timer on the main thread that measures how late each of its ticks comes: a main thread that waits shows as a
 // tick as late as the wait.
