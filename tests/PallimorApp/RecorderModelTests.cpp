@@ -191,10 +191,11 @@ TEST(RecorderModelPermissions, TheScreenRowExplainsWhatToDoOnThisDesktop) {
     EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
 
     FakeBench granted;
+    ASSERT_TRUE(pumpUntil([&] { return granted.model().permissions().screen() == PermissionState::granted; }));
     int refreshes = 0;
     QObject::connect(&granted.model().permissions(), &PermissionsService::changed, [&refreshes] { ++refreshes; });
     granted.model().requestPermission(App::PermissionKind::screen);
-    ASSERT_TRUE(pumpUntil([&] { return refreshes >= 2; }, takeDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return refreshes >= 1; }, takeDeadlineMs));
     QCoreApplication::processEvents();
     EXPECT_TRUE(granted.surfaces().alerts.empty());
 }
