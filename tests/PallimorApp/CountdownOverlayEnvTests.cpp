@@ -19,9 +19,7 @@ Platform::DisplayLayout countdownScreen() {
 }
 
 // Whether another client could take Esc now: it can exactly when nobody holds it.
-bool escapeIsFree() {
-    return Grab(QKeyCombination(Qt::Key_Escape)).registration() == Grab::Registration::registered;
-}
+bool escapeIsFree() { return Grab(QKeyCombination(Qt::Key_Escape)).registration() == Grab::Registration::registered; }
 
 // The overlay never has the focus, so Esc reaches it through a grab held for the count: a real press on the
 // keyboard abandons the start, and the key goes back to the desktop once the count is over, however it ended.
