@@ -1,6 +1,7 @@
 #include "tests/PallimorApp/RecorderBench.h"
 
 #include "Platform/ScreenAccess.h"
+#include "app/System/GlobalShortcuts.h"
 #include "app/Updates/Updater.h"
 #include "tests/CaptureEngine/FakeScreenCapturer.h"
 
@@ -212,10 +213,12 @@ TEST(RecorderModelPopover, ShowsTheUpdatersDownloadAndTheStoredShortcut) {
     bench.model().setUpdater(&updater);
     EXPECT_EQ(bench.model().viewState().banner, App::PopoverViewState::Banner::updating("1.5.0", 0.25));
 
-    bench.bench.settings->setValue("com.pallimor.shortcut.toggleRecord", "Ctrl+Alt+7");
+    // Stored as Settings' shortcut field stores it; the popover reads it as it opens.
+    App::GlobalShortcuts shortcuts(bench.bench.settings, ":987654");
+    shortcuts.setShortcut(App::RecordShortcut::name, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_7));
     bench.model().recompute();
     EXPECT_EQ(bench.model().viewState().shortcutLabel, "Start / Stop  Ctrl+Alt+7");
-    bench.bench.settings->setValue("com.pallimor.shortcut.toggleRecord", "");
+    shortcuts.setShortcut(App::RecordShortcut::name, std::nullopt);
     bench.model().recompute();
     EXPECT_EQ(bench.model().viewState().shortcutLabel, "Start / Stop  Ctrl+Shift+R") << "cleared: the default";
 }
