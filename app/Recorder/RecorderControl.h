@@ -16,6 +16,8 @@
 
 namespace App {
 
+class Updater;
+
 class RecorderControl : public QObject {
     Q_OBJECT
 
@@ -46,6 +48,9 @@ public:
     // Opens a project of the store in the editor; nothing when the store has no take for the id.
     virtual void openProject(const std::string& projectId) = 0;
     virtual void setCallbacks(Callbacks callbacks) = 0;
+    // The application's updater, made after the recorder (its checks read `phase()`): the popover announces its
+    // downloads. Recorders that show no popover ignore it.
+    virtual void setUpdater(Updater* updater) { (void)updater; }
 
 signals:
     // `isRecording()` changed; `phase()` may change without it (to or from `stopping`).

@@ -10,6 +10,7 @@
 #include "app/Common/UserDefaults.h"
 #include "app/Popover/PopoverStateComputation.h"
 #include "app/Recorder/RecordingOutputName.h"
+#include "app/System/GlobalShortcuts.h"
 #include "app/Updates/Updater.h"
 
 #include <QCoreApplication>
@@ -123,6 +124,7 @@ PopoverStateComputation::Inputs RecorderModel::popoverInputs() const {
     inputs.microphone = permissions_->microphone();
     inputs.camera = permissions_->camera();
     if (updater_) inputs.updaterStatus = updater_->status();
+    inputs.storedShortcut = GlobalShortcuts::stored(*settings_, RecordShortcut::name);
     inputs.diskStatus = disk_->status();
     inputs.freeBytes = disk_->freeBytes();
     inputs.displays = sources_->displays();
@@ -374,6 +376,7 @@ void RecorderModel::setUpdater(Updater* updater) {
     if (updater_) disconnect(updater_, nullptr, this, nullptr);
     updater_ = updater;
     if (updater) connect(updater, &Updater::statusChanged, this, &RecorderModel::recompute, Qt::QueuedConnection);
+    recompute();
 }
 
 void RecorderModel::setCallbacks(Callbacks callbacks) {
@@ -490,7 +493,14 @@ void RecorderModel::setCamera(bool on) {
 
 void RecorderModel::requestPermission(PermissionKind kind) {
     if (kind == PermissionKind::screen) {
-        permissions_->request(kind);
+        // There is no settings page to open: once the screen has been read again, a screen still out of reach
+        // is explained with what to do about it.
+        QPointer<RecorderModel> self(this);
+        permissions_->request(kind, [self] {
+            if (!self || self->permissions_->screen() == PermissionState::granted) return;
+            StartRefusal why = StartRefusal::screenNotGranted(self->permissions_->screenRefusal());
+            self->surfaces_->runAlert({why.title, why.message, StartRefusal::buttons(why.action), false});
+        });
         return;
     }
     // Nothing on this system asks the user for a device: the alert says what to do instead.

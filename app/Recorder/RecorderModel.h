@@ -142,7 +142,7 @@ public:
     void openProject(const std::string& projectId) override;
 
     // The application's updater, whose status the popover shows; the model follows its changes.
-    void setUpdater(Updater* updater);
+    void setUpdater(Updater* updater) override;
 
     // The owner's callbacks, as one record: `dismissPopover` here, the rest on `outcomes()`.
     void setCallbacks(Callbacks callbacks) override;

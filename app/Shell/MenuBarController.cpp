@@ -52,6 +52,7 @@ MenuBarController::MenuBarController(WindowFactories factories, QObject* parent)
     updater_ = Updater::live(
         [self] { return self ? self->model_->phase() : CaptureEngine::RecordingCoordinator::Phase::idle; });
     applyUpdateSettings();
+    model_->setUpdater(updater_.get());
     PopoverHooks hooks{[self] {
                            if (self) self->presentSettings(SettingsTab::general);
                        },

@@ -25,20 +25,22 @@ GlobalShortcuts& GlobalShortcuts::shared() {
     return *instance;
 }
 
-QString GlobalShortcuts::description(const QKeySequence& shortcut) {
-    if (shortcut.isEmpty()) return {};
-    QKeyCombination combination = firstCombination(shortcut);
-    Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
-    QString text;
-    if (modifiers & Qt::ControlModifier) text += QChar(0x2303);
-    if (modifiers & Qt::AltModifier) text += QChar(0x2325);
-    if (modifiers & Qt::ShiftModifier) text += QChar(0x21E7);
-    if (modifiers & Qt::MetaModifier) text += QChar(0x2318);
-    return text + QKeySequence(combination.key()).toString(QKeySequence::PortableText);
+namespace {
+
+QString shortcutStorageKey(const std::string& name) {
+    return QStringLiteral("com.pallimor.shortcut.") + QString::fromStdString(name);
 }
 
-QString GlobalShortcuts::key(const std::string& name) const {
-    return QStringLiteral("com.pallimor.shortcut.") + QString::fromStdString(name);
+} // namespace
+
+QString GlobalShortcuts::key(const std::string& name) const { return shortcutStorageKey(name); }
+
+std::optional<QKeySequence> GlobalShortcuts::stored(const QSettings& defaults, const std::string& name) {
+    QVariant value = defaults.value(shortcutStorageKey(name));
+    if (!value.isValid()) return std::nullopt;
+    QKeySequence sequence = QKeySequence::fromString(value.toString(), QKeySequence::PortableText);
+    if (sequence.isEmpty()) return std::nullopt;
+    return sequence;
 }
 
 void GlobalShortcuts::setDefault(const std::string& name, const QKeySequence& shortcut) { fallbacks_[name] = shortcut; }

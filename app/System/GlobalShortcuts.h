@@ -43,9 +43,9 @@ public:
     // The application's one instance, over the standard user defaults; made on first use.
     static GlobalShortcuts& shared();
 
-    // The symbol form a shortcut is shown in: Control, Alt, Shift and Super as "⌃", "⌥", "⇧" and "⌘", in that
-    // order, then the key ("⌃⇧R"); empty for an empty sequence.
-    static QString description(const QKeySequence& shortcut);
+    // What the user stored for a name in `defaults`: none while nothing was ever stored or once it was cleared.
+    // Reads only the defaults, so any thread that owns them may ask.
+    static std::optional<QKeySequence> stored(const QSettings& defaults, const std::string& name);
 
     void setDefault(const std::string& name, const QKeySequence& shortcut);
     // The stored shortcut; the name's default while none was ever stored; none once the user cleared it.

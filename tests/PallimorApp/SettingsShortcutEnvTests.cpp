@@ -59,7 +59,7 @@ TEST(SettingsShortcutEnv, RecordingMovesTheGrabAndATakenOneShowsTheNote) {
     App::SettingsWindowController controller(updater, environment);
     Platform::blockOn(controller.rebuild(App::SettingsTab::general));
     EXPECT_FALSE(controller.view()->data().shortcutConflict);
-    EXPECT_EQ(controller.view()->data().shortcutText, "\u2303\u21E7R");
+    EXPECT_EQ(controller.view()->data().shortcutText, "Ctrl+Shift+R");
 
     auto record = [&controller](QKeyCombination combination) {
         auto* recorder = controller.view()->findChild<App::ShortcutRecorder*>(QStringLiteral("shortcutRecorder"));
@@ -76,7 +76,7 @@ TEST(SettingsShortcutEnv, RecordingMovesTheGrabAndATakenOneShowsTheNote) {
     EXPECT_FALSE(isFree(controlShift5)) << "the new combination is held at once";
     Platform::blockOn(controller.rebuild());
     settleShortcuts();
-    EXPECT_EQ(controller.view()->data().shortcutText, "\u2303\u21E75");
+    EXPECT_EQ(controller.view()->data().shortcutText, "Ctrl+Shift+5");
     EXPECT_EQ(controller.view()->findChild<QWidget*>(QStringLiteral("conflictNote")), nullptr);
 
     X11GlobalShortcut blocker(controlShift6); // another application's
@@ -89,12 +89,12 @@ TEST(SettingsShortcutEnv, RecordingMovesTheGrabAndATakenOneShowsTheNote) {
     const App::SettingsData& data = controller.view()->data();
     EXPECT_TRUE(data.shortcutConflict);
     EXPECT_EQ(data.shortcutText, "Not set");
-    EXPECT_EQ(data.conflictCombo, "\u2303\u21E76");
-    EXPECT_EQ(data.suggestedCombo, "\u2303\u21E75");
+    EXPECT_EQ(data.conflictCombo, "Ctrl+Shift+6");
+    EXPECT_EQ(data.suggestedCombo, "Ctrl+Shift+5");
     auto* note = controller.view()->findChild<QLabel*>(QStringLiteral("conflictText"));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(),
-              QStringLiteral("\u2303\u21E76 is taken by another app, so it isn't bound yet. Try a free combo:"));
+              QStringLiteral("Ctrl+Shift+6 is taken by another app, so it isn't bound yet. Try a free combo:"));
 
     controller.view()->findChild<QAbstractButton*>(QStringLiteral("suggestedCombo"))->click();
     EXPECT_EQ(shortcuts.registration(App::RecordShortcut::name), Registration::registered);
