@@ -78,7 +78,8 @@ void PopoverWindow::closeEvent(QCloseEvent* event) {
 }
 
 void PopoverWindow::showEvent(QShowEvent* event) {
-    // Only while it shows: the application's quit is the one close it cannot see coming.
+    // The application's quit asks it to close, a close it must let through; it watches for one only while it shows,
+    // since a filter on the application sees every event.
     qApp->installEventFilter(this);
     QWidget::showEvent(event);
 }
