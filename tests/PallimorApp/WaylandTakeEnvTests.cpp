@@ -224,8 +224,7 @@ protected:
         if (IsSkipped()) return;
         auto defaults = App::UserDefaults::standard();
         defaults->setValue(App::OnboardingWindowController::completedKey, true);
-        // Told already: the first Wayland take's notice is the recorder model's to show (its own tests).
-        defaults->setValue(App::WaylandNotice::toldKey, true);
+        defaults->remove(App::WaylandNotice::toldKey);
         defaults->sync();
         environment.insert("QT_QPA_PLATFORM", "xcb");
         tray.setProcessEnvironment(environment);
@@ -286,9 +285,10 @@ protected:
     QProcess application;
 };
 
-// The popover's Record button starts a take of the Wayland output through the portal, and the same button in the
-// reopened popover stops it: the movie has the output's size on the frame grid, decodes silently, shows the
-// desktop's background and its redrawing clock, and not the heads-up panel (which the desktop would have recorded).
+// The popover's Record button starts a take of the Wayland output through the portal (after the first take's
+// notice), and the same button in the reopened popover stops it: the movie has the output's size on the frame grid,
+// decodes silently, shows the desktop's background and its redrawing clock, and not the heads-up panel (which the
+// desktop would have recorded).
 TEST_F(WaylandApplicationEnv, ThePopoversRecordButtonRecordsTheWaylandOutput) {
     ASSERT_TRUE(waitFor([&] { return trayIcon().has_value(); })) << "no tray icon: " << log();
     // sway tiles the library window over the whole output and floats the tray in the middle: the library is put
@@ -303,6 +303,11 @@ TEST_F(WaylandApplicationEnv, ThePopoversRecordButtonRecordsTheWaylandOutput) {
     ASSERT_TRUE(popover) << log();
     ASSERT_LE(popover->y + popover->height, outputHeight) << "the Record button is off the output";
     pressRecord(*popover);
+    // The first take on this desktop tells what Wayland withholds, once, before it starts; Return takes its OK.
+    ASSERT_TRUE(waitFor([&] { return !windows(App::WaylandNotice::alert().title).empty(); })) << log();
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return windows(App::WaylandNotice::alert().title).empty(); }));
+    EXPECT_TRUE(App::UserDefaults::standard()->value(App::WaylandNotice::toldKey).toBool()) << "remembered";
     const fs::path folder = fs::path(std::getenv("HOME")) / "Videos" / "Pallimor";
     auto takes = [&] {
         std::vector<fs::path> found;
@@ -320,6 +325,7 @@ TEST_F(WaylandApplicationEnv, ThePopoversRecordButtonRecordsTheWaylandOutput) {
     ASSERT_TRUE(again) << "the popover opens during the take: " << log();
     pressRecord(*again);
     ASSERT_TRUE(waitFor([&] { return !fs::exists(marker); }, 60'000)) << "the second press stopped the take";
+    EXPECT_TRUE(windows(App::WaylandNotice::alert().title).empty()) << "told once only";
 
     const TestSupport::ProbeResult probed = TestSupport::probe(movie);
     ASSERT_FALSE(probed.streams.empty());
