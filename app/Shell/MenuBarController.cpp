@@ -3,7 +3,6 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/Async.h"
 #include "Platform/X11GlobalShortcut.h"
-#include "app/Common/AppLog.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/StatusIcon.h"
 #include "app/Common/UserDefaults.h"
@@ -309,7 +308,8 @@ QCoro::Task<void> MenuBarController::openDocuments(std::vector<std::filesystem::
             auto copy = Platform::runInPool(std::move(job));
             imported = co_await std::move(copy);
         } catch (const std::exception& error) {
-            qCWarning(appLog, "the bundle %s was not imported: %s", file.c_str(), error.what());
+            std::fprintf(stderr, "[Pallimor] failed to import %s: %s\n", file.filename().string().c_str(),
+                         error.what());
         }
     }
     if (!self) co_return;
