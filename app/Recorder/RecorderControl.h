@@ -28,6 +28,7 @@ public:
         std::function<void()> onProjectsChanged;
         std::function<void()> onShowLibrary;
         std::function<void(const ProjectLibraryToast&)> onInterrupted;
+        bool trayIcon = false; // a tray icon shows, whose popover can stop a take
     };
 
     using QObject::QObject;

@@ -10,6 +10,7 @@
 #include "app/Common/UserDefaults.h"
 #include "app/Popover/PopoverStateComputation.h"
 #include "app/Recorder/RecordingOutputName.h"
+#include "app/Recorder/WaylandNotice.h"
 #include "app/System/GlobalShortcuts.h"
 #include "app/Updates/Updater.h"
 
@@ -39,6 +40,7 @@ RecorderModel::RecorderModel(Dependencies dependencies, QObject* parent)
     : RecorderControl(parent),
       surfaces_(dependencies.surfaces ? std::move(dependencies.surfaces) : std::make_shared<RecorderWindows>()),
       settings_(dependencies.settings ? std::move(dependencies.settings) : UserDefaults::standard()),
+      session_(dependencies.session.value_or(Platform::DesktopSession::current())),
       preferences_(new Preferences(settings_, this)),
       outcomes_(new TakeOutcomes(surfaces_, *preferences_, std::move(dependencies.projectsDirectory), this)) {
 
@@ -329,6 +331,10 @@ void RecorderModel::startRecording() {
 
 void RecorderModel::launch(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
                            std::optional<uint32_t> windowID) {
+    if (WaylandNotice::isDue(*settings_, session_)) {
+        WaylandNotice::markTold(*settings_);
+        surfaces_->runAlert(WaylandNotice::alert());
+    }
     if (Preferences::countdown(*settings_) != CountdownPref::threeSeconds) {
         beginCapture(displayID, area, windowID);
         return;
@@ -367,6 +373,7 @@ void RecorderModel::beginCapture(uint32_t displayID, std::optional<CaptureEngine
                                  std::optional<uint32_t> windowID) {
     qCInfo(appLog, "Capture starting on display %u (area=%s, window=%s)", displayID, boolText(area.has_value()),
            boolText(windowID.has_value()));
+    panelKeptOutOfTake_ = WaylandNotice::keepsPanelOutOfTake(session_, windowID.has_value(), trayIcon_);
     runDetached(recordTake(QPointer<RecorderModel>(this), captureRequest(displayID, area, windowID)));
 }
 
@@ -381,6 +388,7 @@ void RecorderModel::setUpdater(Updater* updater) {
 
 void RecorderModel::setCallbacks(Callbacks callbacks) {
     dismissPopover = std::move(callbacks.dismissPopover);
+    trayIcon_ = callbacks.trayIcon;
     if (callbacks.onProjectsChanged) outcomes_->onProjectsChanged = std::move(callbacks.onProjectsChanged);
     if (callbacks.onShowLibrary) outcomes_->onShowLibrary = std::move(callbacks.onShowLibrary);
     if (callbacks.onInterrupted) outcomes_->onInterrupted = std::move(callbacks.onInterrupted);
@@ -400,7 +408,7 @@ void RecorderModel::phaseReported(Phase phase) {
 void RecorderModel::updateHUDLifecycle(Phase phase) {
     if (phase == Phase::recording || phase == Phase::paused) {
         if (micOn_) mic_->start();
-        if (!surfaces_->isHUDVisible()) surfaces_->showHUD();
+        if (!panelKeptOutOfTake_ && !surfaces_->isHUDVisible()) surfaces_->showHUD();
         if (!hudTick_.isActive()) {
             refreshHUD();
             hudTick_.start();

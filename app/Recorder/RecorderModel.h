@@ -28,6 +28,7 @@
 
 #include "CaptureEngine/RecordingCoordinator.h"
 #include "HUDKit/HUDViewState.h"
+#include "Platform/DesktopSession.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/ProjectLibraryToast.h"
 #include "app/Overlays/RecorderWindows.h"
@@ -77,6 +78,7 @@ public:
         std::optional<std::filesystem::path> projectsDirectory; // default: the cloud scope's projects folder
         CaptureEngine::ScreenCapturerFactory capturerFactory;   // default: the real screen capturer
         PermissionsService::Probe permissionsProbe;             // default: the system
+        std::optional<Platform::DesktopSession> session;        // default: this process's desktop
     };
 
     explicit RecorderModel(QObject* parent = nullptr);
@@ -195,6 +197,7 @@ private:
 
     std::shared_ptr<RecorderWindows> surfaces_;
     std::shared_ptr<QSettings> settings_;
+    Platform::DesktopSession session_;
     // The model's own store, read once: the default microphone and camera, the editor's cursor settings.
     Preferences* preferences_;
 
@@ -213,6 +216,8 @@ private:
     bool startInFlight_ = false;
     bool areaOverlayOpen_ = false;
     bool countdownRunning_ = false;
+    bool panelKeptOutOfTake_ = false; // the desktop would record the heads-up panel with the take
+    bool trayIcon_ = false;
     bool popoverOpen_ = false;
 
     PermissionsService* permissions_;

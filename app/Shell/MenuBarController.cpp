@@ -103,6 +103,7 @@ PopoverWindow* MenuBarController::makePopover() {
 void MenuBarController::wireRecorder() {
     QPointer<MenuBarController> self(this);
     RecorderControl::Callbacks callbacks;
+    callbacks.trayIcon = statusItem_ != nullptr;
     callbacks.dismissPopover = [self] {
         if (!self) return;
         if (self->popover_->isVisible()) self->popover_->dismiss();

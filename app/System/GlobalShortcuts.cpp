@@ -3,6 +3,8 @@
 #include "app/Common/AppLog.h"
 #include "app/Common/UserDefaults.h"
 
+#include "Platform/DesktopSession.h"
+
 namespace App {
 
 namespace {
@@ -11,10 +13,14 @@ using GrabRegistration = Platform::X11GlobalShortcut::Registration;
 
 QKeyCombination firstCombination(const QKeySequence& shortcut) { return shortcut[0]; }
 
+// The X grab and the portal may both report one press; a second report this soon is the same press.
+constexpr qint64 samePressMs = 400;
+
 } // namespace
 
 GlobalShortcuts::GlobalShortcuts(std::shared_ptr<QSettings> defaults, std::string displayName, QObject* parent)
-    : QObject(parent), defaults_(std::move(defaults)), displayName_(std::move(displayName)) {
+    : QObject(parent), defaults_(std::move(defaults)), displayName_(std::move(displayName)),
+      wayland_(Platform::DesktopSession::current().isWayland()) {
     setDefault(RecordShortcut::name, RecordShortcut::defaultShortcut());
 }
 
@@ -76,6 +82,7 @@ void GlobalShortcuts::regrab(const std::string& name, Listener& listener) {
     // The old keys go back to the desktop before the new ones are asked for, so moving to a combination that
     // shares a key never collides with ourselves.
     listener.grab.reset();
+    listener.portal.reset();
     std::optional<QKeySequence> wanted = shortcut(name);
     if (!wanted) return;
     auto grab = std::make_unique<Platform::X11GlobalShortcut>(firstCombination(*wanted), displayName_);
@@ -84,11 +91,34 @@ void GlobalShortcuts::regrab(const std::string& name, Listener& listener) {
                   grab->registration() == GrabRegistration::taken ? ": another client holds it" : "");
     }
     std::string listened = name;
-    connect(grab.get(), &Platform::X11GlobalShortcut::activated, this, [this, listened] {
-        auto found = listeners_.find(listened);
-        if (found != listeners_.end() && found->second.handler) found->second.handler();
-    });
+    connect(grab.get(), &Platform::X11GlobalShortcut::activated, this, [this, listened] { pressed(listened); });
     listener.grab = std::move(grab);
+    if (!wayland_) return;
+    auto portal = std::make_unique<Platform::PortalGlobalShortcut>(
+        QString::fromStdString(name),
+        name == RecordShortcut::name ? QStringLiteral("Start or stop a recording") : QString::fromStdString(name),
+        firstCombination(*wanted));
+    connect(portal.get(), &Platform::PortalGlobalShortcut::activated, this, [this, listened] { pressed(listened); });
+    connect(portal.get(), &Platform::PortalGlobalShortcut::stateChanged, this,
+            [listened](Platform::PortalGlobalShortcut::State state) {
+                if (state == Platform::PortalGlobalShortcut::State::bound)
+                    qCInfo(appLog, "the shortcut of %s is bound through the desktop's portal", listened.c_str());
+                else
+                    qCInfo(appLog,
+                           "the desktop binds no global shortcut for %s; it works while an X11 window has "
+                           "the focus",
+                           listened.c_str());
+            });
+    listener.portal = std::move(portal);
+}
+
+void GlobalShortcuts::pressed(const std::string& name) {
+    auto found = listeners_.find(name);
+    if (found == listeners_.end() || !found->second.handler) return;
+    Listener& listener = found->second;
+    if (wayland_ && listener.lastPress.isValid() && listener.lastPress.elapsed() < samePressMs) return;
+    listener.lastPress.start();
+    listener.handler();
 }
 
 std::optional<GrabRegistration> GlobalShortcuts::registration(const std::string& name) const {

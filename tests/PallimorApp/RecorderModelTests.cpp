@@ -1,6 +1,7 @@
 #include "tests/PallimorApp/RecorderBench.h"
 
 #include "Platform/ScreenAccess.h"
+#include "app/Recorder/WaylandNotice.h"
 #include "app/System/GlobalShortcuts.h"
 #include "app/Updates/Updater.h"
 #include "tests/CaptureEngine/FakeScreenCapturer.h"
@@ -28,14 +29,21 @@ PermissionsService::Probe probeGiving(PermissionState screen, std::string refusa
     };
 }
 
+// An X11 desktop unless a case says otherwise, whatever desktop runs the tests.
+const Platform::DesktopSession x11Desktop{"x11", ""};
+const Platform::DesktopSession waylandDesktop{"wayland", "wayland-1"};
+
 struct FakeBench {
-    explicit FakeBench(PermissionState screen = PermissionState::granted, std::string refusal = {})
-        : bench(dependencies(screen, std::move(refusal))) {
+    explicit FakeBench(PermissionState screen = PermissionState::granted, std::string refusal = {},
+                       Platform::DesktopSession session = x11Desktop)
+        : bench(dependencies(screen, std::move(refusal), std::move(session))) {
         bench.model->selectDisplay(1);
         QObject::connect(&bench.model->outcomes(), &App::TakeOutcomes::takeHandled, [this] { ++takesHandled; });
     }
-    App::RecorderModel::Dependencies dependencies(PermissionState screen, std::string refusal) {
+    App::RecorderModel::Dependencies dependencies(PermissionState screen, std::string refusal,
+                                                  Platform::DesktopSession session) {
         App::RecorderModel::Dependencies dependencies;
+        dependencies.session = std::move(session);
         dependencies.capturerFactory = TestSupport::fakeFactory(&script);
         dependencies.permissionsProbe = probeGiving(screen, std::move(refusal));
         return dependencies;
@@ -109,6 +117,44 @@ TEST(RecorderModelStart, EachRefusedStartShowsItsAlert) {
         EXPECT_EQ(alert.title, row.title);
         EXPECT_TRUE(alert.message.starts_with(row.messageStart)) << alert.message;
         EXPECT_EQ(alert.buttons, row.buttons) << row.title;
+    }
+}
+
+// A Wayland desktop's first take tells, once, what the desktop keeps from the recorder; there the heads-up panel,
+// which the desktop would record with the display, stays hidden while the take runs, unless no tray icon offers the
+// stop instead. An X11 desktop is told nothing and shows its panel.
+TEST(RecorderModelStart, AWaylandDesktopsFirstTakeTellsWhatItWithholdsOnceAndKeepsThePanelOutOfTheTake) {
+    struct Case {
+        const char* what;
+        Platform::DesktopSession session;
+        bool trayIcon;
+        size_t notices;
+        bool panelShown;
+    };
+    const Case cases[] = {
+        {"X11", x11Desktop, true, 0, true},
+        {"Wayland with a tray icon", waylandDesktop, true, 1, false},
+        {"Wayland without a tray: the panel is the only stop", waylandDesktop, false, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeBench bench(PermissionState::granted, {}, c.session);
+        App::RecorderControl::Callbacks callbacks;
+        callbacks.trayIcon = c.trayIcon;
+        bench.model().setCallbacks(std::move(callbacks));
+        for (int take = 1; take <= 2; ++take) {
+            bench.startTake();
+            EXPECT_EQ(bench.surfaces().hudVisible, c.panelShown) << "take " << take;
+            bench.model().toggleRecord();
+            ASSERT_TRUE(pumpUntil([&] { return bench.takesHandled == take; }, takeDeadlineMs));
+        }
+        ASSERT_EQ(bench.surfaces().alerts.size(), c.notices) << "told before the first take only";
+        if (c.notices == 0) continue;
+        const App::RecorderAlert& notice = bench.surfaces().alerts[0];
+        EXPECT_EQ(notice.title, "Recording a Wayland desktop");
+        for (const char* withheld : {"no automatic zooms", "global shortcuts", "heads-up panel", "tray"})
+            EXPECT_NE(notice.message.find(withheld), std::string::npos) << withheld;
+        EXPECT_TRUE(bench.bench.settings->value(App::WaylandNotice::toldKey).toBool()) << "remembered";
     }
 }
 
