@@ -89,6 +89,12 @@ public:
     std::exception_ptr error() const { return error_; }
 
     void setFrameSink(FrameSink sink) { sink_ = std::move(sink); }
+    // The size in pixels of the area the sink shows the pictures in (a view's size times its device pixel ratio);
+    // empty, the default: pictures at the item's own size. Pictures come no larger than they are shown there
+    // (see PlayerFrameProducer::setPictureArea): a changed area applies from the next picture made while playing,
+    // and the picture shown while paused is made again for it.
+    void setPictureArea(QSize pixels);
+    QSize pictureArea() const { return pictureArea_; }
 
     // Calls `observer` each time the item time passes a multiple of `interval` while playing, and whenever the
     // time jumps or playing starts or stops. The observer goes with `context`. Returns a token for
@@ -130,6 +136,7 @@ private:
     double rate_ = 0;
     bool muted_ = false;
     bool keepsOutputReady_ = false;
+    QSize pictureArea_;
     std::uint64_t generation_ = 0;
     std::uint64_t itemGeneration_ = 0; // the generation at which the item was set
     // Where the player stands when not playing, and where the current run started when playing.
