@@ -59,20 +59,69 @@ void writeAll(int fd, std::string_view bytes, const std::filesystem::path& pathF
     }
 }
 
-void writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    auto temporary = temporarySibling(path);
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!fd) throw FileError("create", temporary, errno);
-    try {
-        writeAll(fd.get(), bytes, temporary);
-        if (::fsync(fd.get()) != 0) throw FileError("sync", temporary, errno);
-        if (::close(fd.release()) != 0) throw FileError("close", temporary, errno);
-        if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError("replace", path, errno);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
+namespace {
+
+// What a writer gathers before it writes: a few writes for a large document, little memory for any.
+constexpr std::size_t pendingBytes = std::size_t(64) << 10;
+
+// Where the file system cannot make a nameless file: a fresh name that is gone again at once.
+UniqueFd openUnlinked(const std::filesystem::path& folder) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        auto path = temporarySibling(folder / "spill");
+        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd && errno == EEXIST) continue;
+        if (!fd) throw FileError("create", path, errno);
+        if (::unlink(path.c_str()) != 0) throw FileError("remove", path, errno);
+        return fd;
     }
-    syncFolder(path.parent_path());
+    throw FileError("create", folder, EEXIST);
+}
+
+} // namespace
+
+UniqueFd createNameless(const std::filesystem::path& folder) {
+    UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (fd) return fd;
+    if (errno == EOPNOTSUPP || errno == EISDIR) return openUnlinked(folder);
+    throw FileError("create a file in", folder, errno);
+}
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path path)
+    : path_(std::move(path)), temporary_(temporarySibling(path_)),
+      fd_(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)) {
+    if (!fd_) throw FileError("create", temporary_, errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (!committed_) ::unlink(temporary_.c_str());
+}
+
+void AtomicFileWriter::write(std::string_view bytes) {
+    if (pending_.size() + bytes.size() > pendingBytes) flush();
+    if (bytes.size() >= pendingBytes)
+        writeAll(fd_.get(), bytes, temporary_);
+    else
+        pending_.append(bytes);
+}
+
+void AtomicFileWriter::flush() {
+    writeAll(fd_.get(), pending_, temporary_);
+    pending_.clear();
+}
+
+void AtomicFileWriter::commit() {
+    flush();
+    if (::fsync(fd_.get()) != 0) throw FileError("sync", temporary_, errno);
+    if (::close(fd_.release()) != 0) throw FileError("close", temporary_, errno);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw FileError("replace", path_, errno);
+    committed_ = true;
+    syncFolder(path_.parent_path());
+}
+
+void writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
+    AtomicFileWriter writer(path);
+    writer.write(bytes);
+    writer.commit();
 }
 
 UniqueFd createExclusive(const std::filesystem::path& path) {

@@ -1,6 +1,6 @@
-#include "app/HeadlessCLI.h"
-#include "app/HeadlessReport.h"
-#include "app/RecordOptions.h"
+#include "app/Modes/HeadlessCLI.h"
+#include "app/Modes/HeadlessReport.h"
+#include "app/Modes/RecordOptions.h"
 
 #include "CaptureEngine/RecoveryService.h"
 #include "RunPallimor.h"

@@ -1,4 +1,4 @@
-#include "app/Updater.h"
+#include "app/Updates/Updater.h"
 
 #include "Platform/FileWriting.h"
 #include "Platform/update/UpdateSignature.h"
