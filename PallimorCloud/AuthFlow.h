@@ -82,7 +82,7 @@ public:
     // another process (`pallimor login`) off the main thread. False when no sign-in took it.
     static QCoro::Task<bool> deliverCallback(std::string callback);
     // The local socket of the callback: "pallimor-sign-in" in the user's private runtime folder
-    // (`$XDG_RUNTIME_DIR`, else a 0700 folder of the user's in the temporary folder), unless set for this process
+    // (`$XDG_RUNTIME_DIR`, else a 0700 folder in the user's own cache folder), unless set for this process
     // (tests that sign in side by side each use their own).
     static std::filesystem::path callbackChannel();
     static void setCallbackChannel(std::optional<std::filesystem::path> channel);

@@ -1,4 +1,5 @@
 #include "Platform/FileWriting.h"
+#include "Platform/PrivateFileWriting.h"
 
 #include <QUuid>
 
@@ -15,6 +16,23 @@ namespace {
 std::filesystem::path temporarySibling(const std::filesystem::path& path) {
     auto token = QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
     return path.parent_path() / ("." + path.filename().string() + "." + token + ".tmp");
+}
+
+// A temporary file beside the target, synced, renamed over it, and the folder synced.
+void writeAtomicallyWithMode(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    auto temporary = temporarySibling(path);
+    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!fd) throw FileError("create", temporary, errno);
+    try {
+        writeAll(fd.get(), bytes, temporary);
+        if (::fsync(fd.get()) != 0) throw FileError("sync", temporary, errno);
+        if (::close(fd.release()) != 0) throw FileError("close", temporary, errno);
+        if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError("replace", path, errno);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    syncFolder(path.parent_path());
 }
 
 } // namespace
@@ -60,19 +78,11 @@ void writeAll(int fd, std::string_view bytes, const std::filesystem::path& pathF
 }
 
 void writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    auto temporary = temporarySibling(path);
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!fd) throw FileError("create", temporary, errno);
-    try {
-        writeAll(fd.get(), bytes, temporary);
-        if (::fsync(fd.get()) != 0) throw FileError("sync", temporary, errno);
-        if (::close(fd.release()) != 0) throw FileError("close", temporary, errno);
-        if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError("replace", path, errno);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    syncFolder(path.parent_path());
+    writeAtomicallyWithMode(path, bytes, 0644);
+}
+
+void writeAtomicallyPrivate(const std::filesystem::path& path, std::string_view bytes) {
+    writeAtomicallyWithMode(path, bytes, 0600);
 }
 
 UniqueFd createExclusive(const std::filesystem::path& path) {

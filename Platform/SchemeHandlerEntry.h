@@ -22,7 +22,9 @@ std::filesystem::path userApplicationsFolder();
 std::filesystem::path userConfigFolder();
 
 // One argument of a desktop entry's Exec line: in double quotes, inside which ", `, $ and \ take a backslash, and
-// the value's own escape rule doubles every backslash once more; a "%" is doubled.
+// the value's own escape rule doubles every backslash once more; a "%" is doubled; a newline, tab or carriage
+// return is written as the value's escape for it. Throws FileError(EINVAL) for any other control character,
+// which a desktop entry cannot carry.
 std::string quotedExecArgument(const std::string& argument);
 
 // The text of the desktop entry; the executable is quoted as the desktop-entry format requires.

@@ -28,7 +28,9 @@ QCoro::Task<void> installInPool(Platform::ApplicationEntry wanted) {
 
 Platform::ApplicationEntry entry(const std::filesystem::path& executable) {
     Platform::ApplicationEntry made;
-    made.entryName = "pallimor";
+    made.entryName = entryName;
+    made.dbusActivatable = true;
+    made.formerEntryNames = {"pallimor"};
     made.applicationName = "Pallimor";
     made.comment = "Record the screen, edit the take and share it";
     made.executable = executable;

@@ -2,6 +2,9 @@
 
 #include "PallimorCloud/AuthFlow.h"
 #include "app/AppDelegate.h"
+#include "app/AppLog.h"
+#include "app/ApplicationBus.h"
+#include "app/ArgumentHiding.h"
 #include "app/SingleInstance.h"
 #include "app/StopSignals.h"
 #include "app/UI/Appearance.h"
@@ -100,6 +103,7 @@ WindowFactories applicationFactories() {
 
 int run(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
+    ArgumentHiding::hideAddresses(argc, argv);
     std::error_code error;
     auto items = SingleInstance::openItems(arguments, std::filesystem::current_path(error));
     if (auto status = handToRunningApplication(argc, argv, items)) return *status;
@@ -126,6 +130,12 @@ int run(int argc, char** argv) {
     AppDelegate delegate(applicationFactories());
     QObject::connect(&instance, &SingleInstance::opened, &delegate,
                      [&delegate](const std::vector<std::string>& opened) { delegate.open(opened); });
+    // Desktops that activate the application over the session bus hand it their addresses here.
+    ApplicationBus bus;
+    QObject::connect(&bus, &ApplicationBus::opened, &delegate,
+                     [&delegate](const std::vector<std::string>& opened) { delegate.open(opened); });
+    if (!bus.registerOnSessionBus())
+        qCInfo(appLog, "the application is not on the session bus: %s", bus.refusal().c_str());
     if (!items.empty()) delegate.open(items);
     SettingsKey settingsKey(delegate);
     application.installEventFilter(&settingsKey);

@@ -3,6 +3,7 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/Async.h"
 #include "Platform/X11GlobalShortcut.h"
+#include "app/HeadlessReport.h"
 #include "app/Preferences.h"
 #include "app/UI/GlobalShortcuts.h"
 #include "app/UI/PallimorDocument.h"
@@ -307,8 +308,11 @@ QCoro::Task<void> MenuBarController::openDocuments(std::vector<std::filesystem::
             auto copy = Platform::runInPool(std::move(job));
             imported = co_await std::move(copy);
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "[Pallimor] failed to import %s: %s\n", file.filename().string().c_str(),
-                         error.what());
+            // The bundle's name (and an error naming its path) can hold any bytes: escaped, so none acts on the
+            // terminal or fakes a line.
+            std::fprintf(stderr, "[Pallimor] failed to import %s: %s\n",
+                         HeadlessReport::printable(file.filename().string()).c_str(),
+                         HeadlessReport::printable(error.what()).c_str());
         }
     }
     if (!self) co_return;

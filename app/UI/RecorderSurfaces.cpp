@@ -1,5 +1,8 @@
 #include "app/UI/RecorderSurfaces.h"
 
+#include "app/HeadlessReport.h"
+#include "app/UI/PlainTextAlert.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -18,11 +21,13 @@ void RecorderSurfaces::openEditor(const EditorOpenRequest&, std::function<void()
 
 int RecorderSurfaces::runAlert(const RecorderAlert& alert) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "pallimor: %s: %s\n", alert.title.c_str(), alert.message.c_str());
+        std::fprintf(stderr, "pallimor: %s: %s\n", HeadlessReport::printable(alert.title).c_str(),
+                     HeadlessReport::printable(alert.message).c_str());
         return 0;
     }
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(alert.title), QString::fromStdString(alert.title));
     box.setInformativeText(QString::fromStdString(alert.message));
+    showAsPlainText(box);
     std::vector<QPushButton*> buttons;
     for (size_t i = 0; i < alert.buttons.size(); ++i) {
         const bool cancels = i > 0 && alert.buttons[i] == "Cancel";

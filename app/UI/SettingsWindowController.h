@@ -103,6 +103,7 @@ signals:
 
 private:
     void requestRebuild();
+    void showUpdates();
     void install(SettingsData data, bool launchAtLogin);
     SettingsActions makeActions();
     void changeSaveLocation();

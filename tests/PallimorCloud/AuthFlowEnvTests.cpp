@@ -160,3 +160,59 @@ TEST_F(AuthFlowEnv, signInRegistersThisProgramForTheScheme) {
 }
 
 } // namespace
+
+namespace {
+
+// How a sign-in ended: the account, or the failure's kind.
+template <typename Task>
+std::string outcomeOf(Task task) {
+    try {
+        return "signed in as " + blockOn(std::move(task));
+    } catch (const AuthFlow::AuthError& error) {
+        const char* kinds[] = {"invalid callback", "presentation", "underlying", "cancelled", "no token"};
+        return kinds[int(error.kind())];
+    } catch (const PallimorCloud::PallimorAPI::APIError& error) {
+        return std::string("refused by the service: ") + error.what();
+    }
+}
+
+} // namespace
+
+// The sign-in callback against hostile addresses, as any local program could send them: each row is the address
+// (built from the waiting sign-in's state), how the sign-in ends, and what is left in the keyring.
+TEST_F(AuthFlowEnv, HostileCallbacksNeverStoreATokenOfTheirChoosing) {
+    struct Row {
+        const char* name;
+        std::function<std::string(const std::string& state)> address;
+        std::string outcome;
+        std::optional<std::string> stored;
+    };
+    const std::string overLimit(20'000, 'a');
+    const Row rows[] = {
+        {"another sign-in's state", [](const std::string& s) { return "pallimor://auth?token=forged&state=x" + s; },
+         "cancelled", "earlier"},
+        {"no state", [](const std::string&) { return std::string("pallimor://auth?token=forged"); }, "cancelled",
+         "earlier"},
+        {"an empty token", [](const std::string& s) { return "pallimor://auth?token=&state=" + s; }, "no token",
+         "earlier"},
+        {"a line longer than the channel takes",
+         [&](const std::string& s) { return "pallimor://auth?token=" + overLimit + "&state=" + s; }, "cancelled",
+         "earlier"},
+        {"the state in the fragment", [](const std::string& s) { return "pallimor://auth?token=forged#state=" + s; },
+         "cancelled", "earlier"},
+        {"another host", [](const std::string& s) { return "pallimor://evil?token=forged&state=" + s; }, "cancelled",
+         "earlier"},
+        {"two tokens: the first counts",
+         [](const std::string& s) { return "pallimor://auth?token=one&token=two&state=" + s; },
+         "signed in as ada@example.com", "one"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TokenStore::save("earlier");
+        auto options =
+            browser([&row](const std::string& state) { return std::vector<std::string>{row.address(state)}; });
+        options.callbackTimeout = std::chrono::milliseconds(1500);
+        EXPECT_EQ(outcomeOf(AuthFlow::login(options)), row.outcome);
+        EXPECT_EQ(TokenStore::load(), row.stored);
+    }
+}

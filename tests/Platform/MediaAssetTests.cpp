@@ -117,7 +117,7 @@ TEST(MediaAsset, AMovieCutOffBehindItsIndexEndsWhereItsSamplesEnd) {
     EXPECT_NEAR(Asset::open(dir / "whole.mp4")->duration().seconds(), 3, 1e-6);
 }
 
-// Pictures that start a little after their movie (shifted by an edit, a WebM's first cluster, B-frames in
+// Pictures that start a little after their movie (shifted by an edit, behind their sound, B-frames in
 // fragments): each covers the movie from its start, its first frame standing for the time before it.
 TEST(MediaAsset, APictureThatStartsLateCoversTheMovieFromItsStart) {
     TestSupport::TempDir dir;

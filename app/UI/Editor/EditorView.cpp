@@ -23,6 +23,7 @@
 #include "app/UI/Editor/SharePanel.h"
 #include "app/UI/Editor/TimelineResizeHandle.h"
 #include "app/UI/Editor/TranscriptPanel.h"
+#include "app/UI/PlainTextAlert.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -83,6 +84,7 @@ QMessageBox* editorAlert(QWidget* parent, const QString& title, const QString& m
     alert->setWindowTitle(title);
     alert->setText(title);
     alert->setInformativeText(message);
+    showAsPlainText(*alert);
     alert->setIcon(QMessageBox::NoIcon);
     QPushButton* ok = alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
     ok->setObjectName(QStringLiteral("OK"));
