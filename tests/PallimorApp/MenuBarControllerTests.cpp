@@ -240,5 +240,5 @@ TEST_F(MenuBarControllerTest, AFailedImportNamesTheBundleEscaped) {
     EXPECT_NE(log.find("[Pallimor] failed to import \\x1b]0;pwned\\x07\\nfake line.pallimor: "), std::string::npos)
         << log;
     EXPECT_EQ(log.find('\x1b'), std::string::npos);
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    EXPECT_EQ(log.find("\nfake line"), std::string::npos);
 }

@@ -135,7 +135,7 @@ TEST_F(BundleFixture, ExportThenImportCarriesTheProjectWithItsMediaAndAddedSourc
     auto items = other.projects();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].title, "Demo");
-    EXPECT_EQ(other.share(imported), share);
+    EXPECT_EQ(other.share(imported), ProjectShareRecord{}) << "the sender's share stays the sender's";
     EXPECT_EQ(other.exportedProject(imported)->editorStateJSON, exported->editorStateJSON);
 
     std::string again = PallimorDocument::importBundle(bundle, other, media);
