@@ -4,31 +4,42 @@
 
 #include <nlohmann/json.hpp>
 
+#include <stdexcept>
+#include <string>
+
 namespace CaptureEngine {
 
 using Platform::JsonReader;
 using Platform::ordered_json;
 
+namespace {
+
+ordered_json sampleObject(const CursorTelemetrySample& sample) {
+    ordered_json object;
+    object["x"] = sample.x;
+    object["y"] = sample.y;
+    object["timestamp"] = sample.timestamp;
+    object["cursorType"] = sample.cursorType;
+    return object;
+}
+
+ordered_json clickObject(const CursorTelemetryClick& click) {
+    ordered_json object;
+    object["x"] = click.x;
+    object["y"] = click.y;
+    object["timestamp"] = click.timestamp;
+    object["button"] = click.button;
+    object["clickCount"] = click.clickCount;
+    return object;
+}
+
+} // namespace
+
 Platform::ordered_json CursorTelemetryPayload::toJson() const {
     ordered_json sampleArray = ordered_json::array();
-    for (const auto& sample : samples) {
-        ordered_json object;
-        object["x"] = sample.x;
-        object["y"] = sample.y;
-        object["timestamp"] = sample.timestamp;
-        object["cursorType"] = sample.cursorType;
-        sampleArray.push_back(std::move(object));
-    }
+    for (const auto& sample : samples) sampleArray.push_back(sampleObject(sample));
     ordered_json clickArray = ordered_json::array();
-    for (const auto& click : clicks) {
-        ordered_json object;
-        object["x"] = click.x;
-        object["y"] = click.y;
-        object["timestamp"] = click.timestamp;
-        object["button"] = click.button;
-        object["clickCount"] = click.clickCount;
-        clickArray.push_back(std::move(object));
-    }
+    for (const auto& click : clicks) clickArray.push_back(clickObject(click));
     ordered_json object;
     object["width"] = width;
     object["height"] = height;
@@ -63,6 +74,37 @@ std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPat
 
 void writeCursorTelemetry(const CursorTelemetryPayload& payload, const std::filesystem::path& path) {
     Platform::writeAtomically(path, payload.encoded());
+}
+
+CursorTelemetryFileWriter::CursorTelemetryFileWriter(const std::filesystem::path& path, int64_t width, int64_t height)
+    : file_(path) {
+    file_.write("{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + ",\"samples\":[");
+}
+
+void CursorTelemetryFileWriter::add(const CursorTelemetrySample& sample) {
+    if (inClicks_) throw std::logic_error("a cursor sample after the clicks");
+    separate();
+    file_.write(Platform::dumpCompact(sampleObject(sample)));
+}
+
+void CursorTelemetryFileWriter::add(const CursorTelemetryClick& click) {
+    if (!inClicks_) {
+        file_.write("],\"clicks\":[");
+        inClicks_ = true;
+        first_ = true;
+    }
+    separate();
+    file_.write(Platform::dumpCompact(clickObject(click)));
+}
+
+void CursorTelemetryFileWriter::separate() {
+    if (!first_) file_.write(",");
+    first_ = false;
+}
+
+void CursorTelemetryFileWriter::commit() {
+    file_.write(inClicks_ ? "]}" : "],\"clicks\":[]}");
+    file_.commit();
 }
 
 } // namespace CaptureEngine

@@ -8,6 +8,7 @@
 // from the region's top-left corner (y down), timestamps in milliseconds from the movie's first frame with paused
 // time left out. Readers look keys up by name; the editor reads the file with its own, lenient types.
 
+#include "Platform/FileWriting.h"
 #include "Platform/Json.h"
 
 #include <cstdint>
@@ -59,5 +60,24 @@ std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPat
 // Written whole or not at all (a full disk leaves no empty file), never through a symbolic link at the path: a
 // link there is replaced itself. Blocks; throws Platform::FileError.
 void writeCursorTelemetry(const CursorTelemetryPayload& payload, const std::filesystem::path& path);
+
+// The file written a record at a time, for a take too long to hold its whole payload in memory: the same bytes as
+// `encoded()` of the payload with these records, written with `writeCursorTelemetry`'s care (nothing is at the
+// path until `commit()`). Every sample comes before the first click. Blocks; throws Platform::FileError.
+class CursorTelemetryFileWriter {
+public:
+    CursorTelemetryFileWriter(const std::filesystem::path& path, int64_t width, int64_t height);
+
+    void add(const CursorTelemetrySample& sample);
+    void add(const CursorTelemetryClick& click);
+    void commit();
+
+private:
+    void separate();
+
+    Platform::AtomicFileWriter file_;
+    bool inClicks_ = false;
+    bool first_ = true; // of the array being written
+};
 
 } // namespace CaptureEngine

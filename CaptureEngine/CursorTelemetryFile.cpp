@@ -17,7 +17,7 @@ CursorTelemetryFileResult writeCursorTelemetryFile(const CursorTelemetryRecorder
     }
     const auto path = cursorTelemetryPath(outputPath);
     try {
-        writeCursorTelemetry(recorder.payload(videoStart), path);
+        recorder.writeFile(videoStart, path);
     } catch (const std::exception& error) {
         result.warning = std::string("cursor telemetry write failed: ") + error.what();
         return result;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace CaptureEngine {
 
@@ -25,12 +26,37 @@ int64_t rounded(double value) {
     return static_cast<int64_t>(std::round(value));
 }
 
+// Milliseconds from the movie's first frame at recording time `videoStart`; nullopt for records before it or when
+// either time is not a number.
+std::optional<int64_t> timestampFrom(MediaTime videoStart, MediaTime time) {
+    const double seconds = (time - videoStart).seconds();
+    if (!(seconds >= 0)) return std::nullopt;
+    return rounded(seconds * 1000);
+}
+
+// The file's record of a raw record: its position in `region`'s points, following where the region was then.
+std::optional<CursorTelemetrySample> fileRecord(const CursorTelemetryLog::RawSample& sample, Rect region,
+                                                MediaTime videoStart) {
+    const auto milliseconds = timestampFrom(videoStart, sample.time);
+    if (!milliseconds) return std::nullopt;
+    const Point where = WindowCaptureMapper::mapToPayload(sample.point, sample.region, region);
+    return CursorTelemetrySample{rounded(where.x), rounded(where.y), *milliseconds, "arrow"};
+}
+
+std::optional<CursorTelemetryClick> fileRecord(const CursorTelemetryLog::RawClick& click, Rect region,
+                                               MediaTime videoStart) {
+    const auto milliseconds = timestampFrom(videoStart, click.time);
+    if (!milliseconds) return std::nullopt;
+    const Point where = WindowCaptureMapper::mapToPayload(click.point, click.region, region);
+    return CursorTelemetryClick{rounded(where.x), rounded(where.y), *milliseconds, click.button, click.clickCount};
+}
+
 } // namespace
 
 CursorTelemetryLog::CursorTelemetryLog(Rect region, LiveRegion liveRegion, PointerSource source,
-                                       std::shared_ptr<PauseClock> pauseClock)
+                                       std::shared_ptr<PauseClock> pauseClock, std::filesystem::path recordsFolder)
     : region_(region), liveRegion_(std::move(liveRegion)), source_(std::move(source)),
-      pauseClock_(std::move(pauseClock)) {}
+      pauseClock_(std::move(pauseClock)), records_(std::move(recordsFolder)) {}
 
 std::optional<MediaTime> CursorTelemetryLog::recordingTime(MediaTime hostTime) const {
     if (!pauseClock_) return hostTime;
@@ -52,7 +78,10 @@ void CursorTelemetryLog::tick(MediaTime hostTime) {
         return;
     }
     const Rect region = liveRegion_ ? liveRegion_() : region_;
-    rawSamples_.push_back({*time, snapshot.location, region});
+    const RawSample sample{*time, snapshot.location, region};
+    records_.append(sample);
+    recent_.push_back(sample);
+    if (recent_.size() > recentSamples) recent_.pop_front();
 
     bool left, right;
     if (clicksFromEvents_) {
@@ -100,14 +129,15 @@ void CursorTelemetryLog::handlePress(const ClickEvent& event) {
     const auto time = recordingTime(event.hostTime);
     if (!time) return;
     pressStarts_[event.button] = event.hostTime;
-    if (rawSamples_.empty() || rawSamples_.back().time < *time) {
+    if (recent_.empty() || recent_.back().time < *time) {
         pendingEventPresses_.insert(event.button);
         return;
     }
-    // The event came in after samples later than the press: place it at the earliest of them.
-    size_t index = rawSamples_.size() - 1;
-    while (index > 0 && rawSamples_[index - 1].time >= *time) --index;
-    const RawSample& sample = rawSamples_[index];
+    // The event came in after samples later than the press: place it at the earliest of them (of the recent ones:
+    // an event is never seconds late).
+    size_t index = recent_.size() - 1;
+    while (index > 0 && recent_[index - 1].time >= *time) --index;
+    const RawSample& sample = recent_[index];
     emitClick(event.button, sample.time, sample.point, sample.region);
 }
 
@@ -116,7 +146,20 @@ void CursorTelemetryLog::emitClick(const std::string& button, MediaTime time, Po
     if (lastClick_ && lastClick_->button == button && time - lastClick_->time < doubleClickInterval)
         count = lastClick_->count + 1;
     lastClick_ = LastClick{button, time, count};
-    rawClicks_.push_back({time, location, region, button, count});
+    records_.append(RawClick{time, location, region, button, count});
+}
+
+std::vector<CursorTelemetryLog::RawSample> CursorTelemetryLog::rawSamples() const {
+    std::vector<RawSample> samples;
+    samples.reserve(std::size_t(records_.sampleCount()));
+    records_.forEachSample([&](const RawSample& sample) { samples.push_back(sample); });
+    return samples;
+}
+
+std::vector<CursorTelemetryLog::RawClick> CursorTelemetryLog::rawClicks() const {
+    std::vector<RawClick> clicks;
+    records_.forEachClick([&](const RawClick& click) { clicks.push_back(click); });
+    return clicks;
 }
 
 CursorTelemetryPayload CursorTelemetryLog::payload(Rect region, const std::vector<RawSample>& samples,
@@ -124,26 +167,27 @@ CursorTelemetryPayload CursorTelemetryLog::payload(Rect region, const std::vecto
     CursorTelemetryPayload payload;
     payload.width = rounded(region.width);
     payload.height = rounded(region.height);
-    // Milliseconds from the first frame; nullopt for records before it or when either time is not a number.
-    auto timestamp = [&](MediaTime time) -> std::optional<int64_t> {
-        const double seconds = (time - videoStart).seconds();
-        if (!(seconds >= 0)) return std::nullopt;
-        return rounded(seconds * 1000);
-    };
-    auto position = [&](Point point, Rect at) { return WindowCaptureMapper::mapToPayload(point, at, region); };
-    for (const auto& sample : samples) {
-        auto milliseconds = timestamp(sample.time);
-        if (!milliseconds) continue;
-        Point where = position(sample.point, sample.region);
-        payload.samples.push_back({rounded(where.x), rounded(where.y), *milliseconds, "arrow"});
-    }
-    for (const auto& click : clicks) {
-        auto milliseconds = timestamp(click.time);
-        if (!milliseconds) continue;
-        Point where = position(click.point, click.region);
-        payload.clicks.push_back({rounded(where.x), rounded(where.y), *milliseconds, click.button, click.clickCount});
-    }
+    for (const auto& sample : samples)
+        if (auto record = fileRecord(sample, region, videoStart)) payload.samples.push_back(std::move(*record));
+    for (const auto& click : clicks)
+        if (auto record = fileRecord(click, region, videoStart)) payload.clicks.push_back(std::move(*record));
     return payload;
+}
+
+CursorTelemetryPayload CursorTelemetryLog::payload(MediaTime videoStart) const {
+    return payload(region_, rawSamples(), rawClicks(), videoStart);
+}
+
+void CursorTelemetryLog::writeFile(MediaTime videoStart, const std::filesystem::path& path) const {
+    if (records_.error()) throw std::runtime_error(*records_.error());
+    CursorTelemetryFileWriter file(path, rounded(region_.width), rounded(region_.height));
+    records_.forEachSample([&](const RawSample& sample) {
+        if (auto record = fileRecord(sample, region_, videoStart)) file.add(*record);
+    });
+    records_.forEachClick([&](const RawClick& click) {
+        if (auto record = fileRecord(click, region_, videoStart)) file.add(*record);
+    });
+    file.commit();
 }
 
 } // namespace CaptureEngine

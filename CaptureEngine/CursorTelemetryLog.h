@@ -3,6 +3,9 @@
 // The raw records of one take's pointer telemetry and the rules that fill them: the recorder's state, without the
 // threads. Not thread-safe: the recorder confines it to its queue; tests drive it directly with chosen times.
 //
+// The records go to disk as they come (CursorTelemetryRecords); memory keeps only the last ten seconds of samples,
+// where a click event that comes in late is placed, so a take's telemetry costs the same memory at any length.
+//
 // Every time given in is a host-clock time; records keep recording times (host time minus the paused time so far,
 // from the take's pause clock). While the take is paused nothing is recorded and presses are forgotten, but the
 // button states are still followed, so a button held across a pause is not a new press afterwards.
@@ -15,10 +18,13 @@
 #include "CaptureEngine/ClickDiagnostics.h"
 #include "CaptureEngine/ClickEvents.h"
 #include "CaptureEngine/CursorTelemetry.h"
+#include "CaptureEngine/CursorTelemetryRecords.h"
 #include "CaptureEngine/PauseClock.h"
 #include "Platform/Geometry.h"
 #include "Platform/MediaTime.h"
 
+#include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,22 +48,16 @@ public:
     using PointerSource = std::function<CursorTelemetrySnapshot()>;
     using LiveRegion = std::function<Platform::Rect()>;
 
-    struct RawSample {
-        Platform::MediaTime time; // recording time
-        Platform::Point point;    // global top-left
-        Platform::Rect region;    // global top-left, where the region was at this sample
-    };
-    struct RawClick {
-        Platform::MediaTime time;
-        Platform::Point point;
-        Platform::Rect region;
-        std::string button;
-        int64_t clickCount = 1;
-    };
+    using RawSample = CursorTelemetryRecords::Sample;
+    using RawClick = CursorTelemetryRecords::Click;
 
-    // `liveRegion` may be empty (the region never moves); `pauseClock` may be null (no pauses).
+    // How many of the latest samples stay in memory: ten seconds' worth, far longer than a click event can be late.
+    static constexpr std::size_t recentSamples = 600;
+
+    // `liveRegion` may be empty (the region never moves); `pauseClock` may be null (no pauses). The records are
+    // kept in `recordsFolder` (empty: the temporary folder).
     CursorTelemetryLog(Platform::Rect region, LiveRegion liveRegion, PointerSource source,
-                       std::shared_ptr<PauseClock> pauseClock);
+                       std::shared_ptr<PauseClock> pauseClock, std::filesystem::path recordsFolder = {});
 
     void setClicksFromEvents(bool fromEvents) { clicksFromEvents_ = fromEvents; }
     bool clicksFromEvents() const { return clicksFromEvents_; }
@@ -71,13 +71,22 @@ public:
 
     ClickDiagnostics clickDiagnostics() const { return {clicksFromEvents_, caughtBetweenSamples_}; }
     const Platform::Rect& region() const { return region_; }
-    const std::vector<RawSample>& rawSamples() const { return rawSamples_; }
-    const std::vector<RawClick>& rawClicks() const { return rawClicks_; }
+    const CursorTelemetryRecords& records() const { return records_; }
+    // Every record so far, read back (a short take's, or a test's). Throws Platform::FileError.
+    std::vector<RawSample> rawSamples() const;
+    std::vector<RawClick> rawClicks() const;
+    // Records held in memory: the recent samples and the records waiting for their batch to be written.
+    std::size_t recordsInMemory() const { return recent_.size() + records_.pendingCount(); }
 
     // The file's content for a movie whose first frame is at recording time `videoStart`: records before it (or
     // all, when it is invalid) are left out; positions follow the region where it was at each record.
     static CursorTelemetryPayload payload(Platform::Rect region, const std::vector<RawSample>& samples,
                                           const std::vector<RawClick>& clicks, Platform::MediaTime videoStart);
+    // The same content for every record so far, whole in memory (a short take's, or a test's).
+    CursorTelemetryPayload payload(Platform::MediaTime videoStart) const;
+    // The same content written to the file at `path` a record at a time, with `writeCursorTelemetry`'s care.
+    // Throws Platform::FileError, and std::runtime_error when records were lost during the take.
+    void writeFile(Platform::MediaTime videoStart, const std::filesystem::path& path) const;
 
 private:
     // nullopt while paused.
@@ -92,8 +101,8 @@ private:
     PointerSource source_;
     std::shared_ptr<PauseClock> pauseClock_;
 
-    std::vector<RawSample> rawSamples_;
-    std::vector<RawClick> rawClicks_;
+    CursorTelemetryRecords records_;
+    std::deque<RawSample> recent_; // the latest samples, at most `recentSamples`
     bool previousLeft_ = false;
     bool previousRight_ = false;
     bool pendingLeftPress_ = false;

@@ -23,14 +23,15 @@ constexpr std::chrono::milliseconds pollPeriod(4);
 
 CursorTelemetryRecorder::CursorTelemetryRecorder(Platform::Rect region, LiveRegion liveRegion, PointerSource source,
                                                  std::shared_ptr<PauseClock> pauseClock,
-                                                 std::shared_ptr<ClickEventSource> clickEvents)
+                                                 std::shared_ptr<ClickEventSource> clickEvents,
+                                                 std::filesystem::path recordsFolder)
     : region_(region), clickEvents_(std::move(clickEvents)) {
     if (!source) {
         if (!clickEvents_) clickEvents_ = std::make_shared<SystemClickEventSource>();
         source = systemPointerSource();
     }
-    core_ = std::make_shared<Core>(
-        CursorTelemetryLog(region, std::move(liveRegion), std::move(source), std::move(pauseClock)));
+    core_ = std::make_shared<Core>(CursorTelemetryLog(region, std::move(liveRegion), std::move(source),
+                                                      std::move(pauseClock), std::move(recordsFolder)));
 }
 
 CursorTelemetryRecorder::~CursorTelemetryRecorder() {
@@ -75,9 +76,11 @@ ClickDiagnostics CursorTelemetryRecorder::clickDiagnostics() const {
 }
 
 CursorTelemetryPayload CursorTelemetryRecorder::payload(MediaTime videoStart) const {
-    auto [samples, clicks] =
-        core_->queue.sync([&] { return std::pair(core_->log.rawSamples(), core_->log.rawClicks()); });
-    return CursorTelemetryLog::payload(region_, samples, clicks, videoStart);
+    return core_->queue.sync([&] { return core_->log.payload(videoStart); });
+}
+
+void CursorTelemetryRecorder::writeFile(MediaTime videoStart, const std::filesystem::path& path) const {
+    core_->queue.sync([&] { core_->log.writeFile(videoStart, path); });
 }
 
 CursorTelemetryRecorder::PointerSource CursorTelemetryRecorder::systemPointerSource() {

@@ -9,8 +9,8 @@
 // buttons instead, so a click shorter than a sample interval is still caught. Times are host-clock times mapped
 // onto the take's time line by its pause clock; the file's times count from the screen movie's first frame.
 //
-// Calling order: construct, `start()` once, `stop()` once, then `clickDiagnostics()` and `payload()` as often as
-// needed. `stop()`, `clickDiagnostics()` and `payload()` wait on the queue, so none of them may be called from
+// Calling order: construct, `start()` once, `stop()` once, then `clickDiagnostics()`, `payload()` and `writeFile()`
+// as often as needed. All but `start()` wait on the queue, so none of them may be called from
 // the pointer source, the live region or a click handler. Destroying a started recorder stops it.
 
 #include "CaptureEngine/ClickDiagnostics.h"
@@ -22,6 +22,7 @@
 #include "Platform/MediaTime.h"
 #include "Platform/SerialQueue.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -37,10 +38,12 @@ public:
 
     // `region` is the captured region in global top-left points, fixed for the take. Without a pointer source the
     // system pointer is read; without a click source, and only when the pointer source is missing too, clicks come
-    // from a SystemClickEventSource. A recorder given a pointer source and no click source always polls.
+    // from a SystemClickEventSource. A recorder given a pointer source and no click source always polls. The
+    // records go to disk as they come, in `recordsFolder` (the take's folder; empty: the temporary folder).
     explicit CursorTelemetryRecorder(Platform::Rect region, LiveRegion liveRegion = {}, PointerSource source = {},
                                      std::shared_ptr<PauseClock> pauseClock = {},
-                                     std::shared_ptr<ClickEventSource> clickEvents = {});
+                                     std::shared_ptr<ClickEventSource> clickEvents = {},
+                                     std::filesystem::path recordsFolder = {});
     ~CursorTelemetryRecorder();
     CursorTelemetryRecorder(const CursorTelemetryRecorder&) = delete;
     CursorTelemetryRecorder& operator=(const CursorTelemetryRecorder&) = delete;
@@ -53,8 +56,12 @@ public:
 
     ClickDiagnostics clickDiagnostics() const;
     // The file's content for a movie whose first frame is at `videoStart` on the recording time line (the screen
-    // writer's session start). An invalid time gives the region's size with no samples and no clicks.
+    // writer's session start), whole in memory (a short take's, or a test's). An invalid time gives the region's
+    // size with no samples and no clicks.
     CursorTelemetryPayload payload(Platform::MediaTime videoStart) const;
+    // The same content written to `path` a record at a time, so a long take's file costs no more memory than a
+    // short one's. Throws Platform::FileError, and std::runtime_error when records were lost during the take.
+    void writeFile(Platform::MediaTime videoStart, const std::filesystem::path& path) const;
 
     const Platform::Rect& region() const { return region_; }
 

@@ -7,10 +7,12 @@
 #include "CaptureEngine/FacecamCapture.h"
 #include "CaptureEngine/FragmentedMP4Writer.h"
 #include "CaptureEngine/MicCapture.h"
+#include "CaptureEngine/PortalTake.h"
 #include "CaptureEngine/PostTakeChecks.h"
 #include "CaptureEngine/RecoveryService.h"
 #include "CaptureEngine/ScreenStream.h"
 #include "Platform/Async.h"
+#include "Platform/DesktopSession.h"
 #include "Platform/HostClock.h"
 #include "Platform/MediaProbe.h"
 #include "Platform/X11Displays.h"
@@ -33,6 +35,7 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
     std::unique_ptr<MicCapture> micCapture;
     std::unique_ptr<FacecamCapture> facecamCapture;
     std::unique_ptr<CursorTelemetryRecorder> telemetryRecorder;
+    std::optional<PortalTake> portalTake; // on a Wayland desktop
     CaptureFailureHandler onFailure;
     bool failed = false; // on sampleQueue only
     int width = 2;
@@ -119,24 +122,30 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
         configuration.windowID = target.windowID;
         configuration.minimumFrameInterval = options.minimumFrameInterval();
         configuration.excludedWindows = std::move(excludedWindows);
+        return std::make_unique<ScreenStream>(std::move(configuration), sampleQueue, sampleHandler(), failureHandler(),
+                                              systemAudio());
+    }
+
+    Platform::X11ScreenStream::SampleHandler sampleHandler() {
+        return [weak = weak_from_this()](Platform::ScreenSample sample) {
+            if (auto core = weak.lock()) core->screenSample(sample);
+        };
+    }
+
+    Platform::X11ScreenStream::StopHandler failureHandler() {
+        return [weak = weak_from_this()](std::exception_ptr error) {
+            if (auto core = weak.lock()) core->reportFailure(error);
+        };
+    }
+
+    std::optional<ScreenStream::SystemAudio> systemAudio() {
+        if (!options.systemAudio) return std::nullopt;
         std::weak_ptr<Core> weak = weak_from_this();
-        std::optional<ScreenStream::SystemAudio> systemAudio;
-        if (options.systemAudio) {
-            systemAudio = ScreenStream::SystemAudio{
-                systemAudioQueue, [weak](Platform::AudioBuffer buffer) {
-                    if (auto core = weak.lock())
-                        core->writer->appendAudio(std::move(buffer), FragmentedMP4Writer::AudioTrack::systemAudio);
-                }};
-        }
-        return std::make_unique<ScreenStream>(
-            std::move(configuration), sampleQueue,
-            [weak](Platform::ScreenSample sample) {
-                if (auto core = weak.lock()) core->screenSample(sample);
-            },
-            [weak](std::exception_ptr error) {
-                if (auto core = weak.lock()) core->reportFailure(error);
-            },
-            std::move(systemAudio));
+        return ScreenStream::SystemAudio{systemAudioQueue, [weak](Platform::AudioBuffer buffer) {
+                                             if (auto core = weak.lock())
+                                                 core->writer->appendAudio(
+                                                     std::move(buffer), FragmentedMP4Writer::AudioTrack::systemAudio);
+                                         }};
     }
 
     void makeMicrophone() {
@@ -163,9 +172,12 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
                 return WindowFrameProbe::frame(id).value_or(region);
             };
         }
-        telemetryRecorder =
-            std::make_unique<CursorTelemetryRecorder>(target.telemetryRegion, liveRegion, nullptr, pauseClock);
+        telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(target.telemetryRegion, liveRegion, nullptr,
+                                                                      pauseClock, nullptr, recordsFolder());
     }
+
+    // The telemetry's records wait beside the take's movie until its file is written.
+    std::filesystem::path recordsFolder() const { return options.outputURL.parent_path(); }
 
     // Set-up of a real take, in the order that leaves the marker for last.
     void setUp(const CaptureTarget& target, std::vector<uint32_t> excludedWindows) {
@@ -182,6 +194,32 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
             if (options.mic) makeMicrophone();
             if (options.facecam) makeFacecam();
             if (options.telemetry) makeTelemetry(target);
+            writeMarker();
+        } catch (...) {
+            removeCreatedFiles();
+            throw;
+        }
+    }
+
+    // Set-up of a take on a Wayland desktop: the portal's stream first, since the movie takes the shared picture's
+    // size; `target` is what XWayland tells of the display and the area, when it could.
+    void setUpPortal(const std::optional<CaptureTarget>& target) {
+        portalTake = PortalTake::open(options, target, sampleQueue, sampleHandler(), failureHandler());
+        width = portalTake->width;
+        height = portalTake->height;
+        if (options.mic) micMeter = std::make_shared<AudioLevelMeter>();
+        try {
+            createWriter();
+            writer->cutFragmentsOnClock();
+            writer->holdFramesUntilOpened();
+            control = std::make_unique<ScreenStream>(portalTake->stream, systemAudio());
+            if (options.mic) makeMicrophone();
+            if (options.facecam) makeFacecam();
+            // Where the portal draws the pointer into the pictures, a cursor of the editor's would be a second one.
+            if (options.telemetry && portalTake->pointerAsMetadata) {
+                telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(portalTake->telemetryRegion, nullptr,
+                                                                              portalTake->pointerSource(), pauseClock);
+            }
             writeMarker();
         } catch (...) {
             removeCreatedFiles();
@@ -229,6 +267,18 @@ CaptureTarget findTarget(const CaptureOptions& options) {
     return CaptureTarget::resolve(options, layout, windows, &WindowFrameProbe::frame);
 }
 
+// On a Wayland desktop the user picks a window in the desktop's dialog, and a monitor take needs nothing of the X
+// display; an area is placed on its display through XWayland, which must answer.
+std::optional<CaptureTarget> findPortalTarget(const CaptureOptions& options) {
+    if (options.windowID) return std::nullopt;
+    try {
+        return findTarget(options);
+    } catch (const CaptureError& error) {
+        if (error.kind() == CaptureError::Kind::permissionDenied && !options.area) return std::nullopt;
+        throw;
+    }
+}
+
 } // namespace
 
 QCoro::Task<std::unique_ptr<ScreenCapturing>>
@@ -240,8 +290,16 @@ ScreenCapturer::make(CaptureOptions options, CaptureFailureHandler onFailure, st
     }
     if (options.facecam && !FacecamCapture::requestAccess()) throw FacecamError(FacecamError::Kind::permissionDenied);
     auto setUp = [options, onFailure, excludedWindows]() mutable {
-        const CaptureTarget target = findTarget(options);
+        const bool wayland = Platform::DesktopSession::current().isWayland();
         auto core = std::make_shared<Core>();
+        if (wayland) {
+            const std::optional<CaptureTarget> target = findPortalTarget(options);
+            core->options = std::move(options);
+            core->onFailure = std::move(onFailure);
+            core->setUpPortal(target);
+            return core;
+        }
+        const CaptureTarget target = findTarget(options);
         core->options = std::move(options);
         core->onFailure = std::move(onFailure);
         core->setUp(target, std::move(excludedWindows));
@@ -273,8 +331,8 @@ ScreenCapturer::ScreenCapturer(std::shared_ptr<StreamControlling> control, std::
     if (telemetrySource) {
         const Platform::Rect region =
             geometry ? geometry->telemetryRegion : Platform::Rect{0, 0, double(width), double(height)};
-        core.telemetryRecorder =
-            std::make_unique<CursorTelemetryRecorder>(region, nullptr, std::move(telemetrySource), core.pauseClock);
+        core.telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(
+            region, nullptr, std::move(telemetrySource), core.pauseClock, nullptr, core.recordsFolder());
     }
     core.writeMarker();
 }

@@ -9,6 +9,7 @@ namespace CaptureEngine {
 
 struct ScreenStream::Sources {
     std::shared_ptr<Platform::X11ScreenStream> video;
+    std::shared_ptr<Platform::PortalScreenStream> portal; // instead of `video` on a Wayland desktop
     std::optional<SystemAudio> systemAudio;
     std::unique_ptr<Platform::AudioCaptureStream> audio;
 
@@ -26,11 +27,17 @@ struct ScreenStream::Sources {
                 Platform::AudioCaptureStream::SourceWake::letSleep);
             audio->start();
         }
-        video->start();
+        if (portal)
+            portal->start();
+        else
+            video->start();
     }
 
     void stop() {
-        video->stop();
+        if (portal)
+            portal->stop();
+        else
+            video->stop();
         if (audio) audio->stop();
     }
 };
@@ -43,6 +50,12 @@ ScreenStream::ScreenStream(Platform::X11ScreenStream::Configuration configuratio
     : sources_(std::make_shared<Sources>()) {
     sources_->video = std::make_shared<Platform::X11ScreenStream>(std::move(configuration), std::move(sampleQueue),
                                                                   std::move(onSample), std::move(onStopWithError));
+    sources_->systemAudio = std::move(systemAudio);
+}
+
+ScreenStream::ScreenStream(std::shared_ptr<Platform::PortalScreenStream> portal, std::optional<SystemAudio> systemAudio)
+    : sources_(std::make_shared<Sources>()) {
+    sources_->portal = std::move(portal);
     sources_->systemAudio = std::move(systemAudio);
 }
 
@@ -60,13 +73,22 @@ QCoro::Task<void> ScreenStream::stopCapture() {
     co_await Platform::runInPool(std::move(job));
 }
 
-void ScreenStream::copyWholeFrameNextTick() { sources_->video->copyWholeFrameNextTick(); }
+void ScreenStream::copyWholeFrameNextTick() {
+    if (sources_->portal)
+        sources_->portal->deliverLastPictureAgain();
+    else
+        sources_->video->copyWholeFrameNextTick();
+}
 
-int64_t ScreenStream::mergedTicks() const { return sources_->video->statistics().mergedTicks; }
+int64_t ScreenStream::mergedTicks() const { return statistics().mergedTicks; }
 
 int64_t ScreenStream::unchangedTicks() const {
-    const Platform::X11ScreenStream::Statistics statistics = sources_->video->statistics();
+    const Platform::X11ScreenStream::Statistics statistics = this->statistics();
     return statistics.ticks - statistics.completeSamples;
+}
+
+Platform::X11ScreenStream::Statistics ScreenStream::statistics() const {
+    return sources_->portal ? sources_->portal->statistics() : sources_->video->statistics();
 }
 
 } // namespace CaptureEngine

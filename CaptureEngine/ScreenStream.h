@@ -1,13 +1,15 @@
 #pragma once
 
-// The X11 capture stream of a take: the screen frames and, when asked, the system audio (the default output's
-// monitor on the sound server), started and stopped together as the capturer's StreamControlling.
+// The capture stream of a take: the screen frames (from the X display, or on a Wayland desktop from the ScreenCast
+// portal) and, when asked, the system audio (the default output's monitor on the sound server), started and
+// stopped together as the capturer's StreamControlling.
 //
 // The sound server mixes the program's own sounds into the monitor like any other; it offers no way to leave one
 // client's streams out of a monitor, so the system audio here carries them too.
 
 #include "CaptureEngine/StreamControlling.h"
 #include "Platform/AudioBuffer.h"
+#include "Platform/PortalScreenStream.h"
 #include "Platform/SerialQueue.h"
 #include "Platform/X11ScreenStream.h"
 
@@ -32,6 +34,8 @@ public:
     ScreenStream(Platform::X11ScreenStream::Configuration configuration,
                  std::shared_ptr<Platform::SerialQueue> sampleQueue, Platform::X11ScreenStream::SampleHandler onSample,
                  Platform::X11ScreenStream::StopHandler onStopWithError, std::optional<SystemAudio> systemAudio);
+    // Over the portal's stream, opened already (the take's size follows what the user shared).
+    ScreenStream(std::shared_ptr<Platform::PortalScreenStream> portal, std::optional<SystemAudio> systemAudio);
     ~ScreenStream() override;
 
     // Opens the system audio on the default output's monitor, then the screen. Throws Platform::AudioError or
@@ -43,6 +47,7 @@ public:
     int64_t unchangedTicks() const override;
 
 private:
+    Platform::X11ScreenStream::Statistics statistics() const;
     struct Sources;
     std::shared_ptr<Sources> sources_;
 };

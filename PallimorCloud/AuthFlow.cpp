@@ -6,6 +6,7 @@
 #include "PallimorCloud/TokenStore.h"
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"
+#include "Platform/HandlerRegistration.h"
 #include "Platform/LocalChannel.h"
 #include "Platform/SchemeHandlerEntry.h"
 
@@ -17,6 +18,7 @@
 #include <QUrlQuery>
 
 #include <array>
+#include <cstdio>
 #include <mutex>
 
 namespace PallimorCloud {
@@ -37,9 +39,20 @@ struct WaitingSignIn {
     ~WaitingSignIn() { AuthCallbackRouter::instance().forget(state); }
 };
 
-void installHandlerForThisProgram() {
+// Blocks on the disk: a pool job.
+void installHandlerFor(const std::filesystem::path& executable, AuthFlow::HandlerInstall when) {
+    if (when == AuthFlow::HandlerInstall::whenThisProgramMay) {
+        std::string schemeType = std::string("x-scheme-handler/") + PallimorConfig::callbackScheme;
+        // The installed program's entry ("pallimor.desktop") handles the scheme where there is one.
+        auto registration =
+            Platform::HandlerRegistration::decide({executable, "pallimor", AuthFlow::handlerEntryName, {schemeType}});
+        if (!registration.allowed()) {
+            if (auto line = registration.explanation(); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+            return;
+        }
+    }
     try {
-        AuthFlow::installSchemeHandler(QCoreApplication::applicationFilePath().toStdString());
+        AuthFlow::installSchemeHandler(executable);
     } catch (const Platform::FileError& error) {
         throw AuthFlow::AuthError::presentation(std::string("could not register the sign-in callback: ") +
                                                 error.what());
@@ -47,7 +60,13 @@ void installHandlerForThisProgram() {
 }
 
 QCoro::Task<std::string> runWebAuthSession(AuthFlow::Options options) {
-    if (options.installHandler) installHandlerForThisProgram();
+    if (options.installHandler != AuthFlow::HandlerInstall::never) {
+        std::filesystem::path executable = QCoreApplication::applicationFilePath().toStdString();
+        auto when = options.installHandler;
+        auto job = [executable, when] { installHandlerFor(executable, when); };
+        auto installed = Platform::runInPool(std::move(job));
+        co_await std::move(installed);
+    }
     auto state = newState();
     SignInWaiter waiter;
     AuthCallbackRouter::instance().await(state, &waiter);
@@ -64,8 +83,10 @@ QCoro::Task<std::string> runWebAuthSession(AuthFlow::Options options) {
     co_return AuthFlow::extractToken(*waiter.callback());
 }
 
-// Where a token would be: everything from the query on.
-std::string withoutQuery(const std::string& address) { return address.substr(0, address.find_first_of("?#")); }
+// Where a token would be: everything from the first parameter on. An address that does not parse may carry its
+// token without a "?" before it ("pallimor://auth&token=…"), so any character that begins or joins a parameter
+// ends what is shown.
+std::string withoutQuery(const std::string& address) { return address.substr(0, address.find_first_of("?#&;=")); }
 
 } // namespace
 
@@ -180,7 +201,7 @@ void AuthFlow::setCallbackChannel(std::optional<std::filesystem::path> channel) 
 }
 
 void AuthFlow::installSchemeHandler(const std::filesystem::path& executable) {
-    Platform::installSchemeHandler({PallimorConfig::callbackScheme, "pallimor-url-handler", "Pallimor", executable});
+    Platform::installSchemeHandler({PallimorConfig::callbackScheme, handlerEntryName, "Pallimor", executable});
 }
 
 } // namespace PallimorCloud

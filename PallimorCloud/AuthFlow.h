@@ -46,13 +46,19 @@ public:
         Kind kind_;
     };
 
+    enum class HandlerInstall { never, whenThisProgramMay, always };
+    // The desktop file (without ".desktop") of the scheme handler a sign-in registers.
+    static constexpr const char* handlerEntryName = "pallimor-url-handler";
+
     struct Options {
         // Opens the sign-in page; false when no browser could be started. Tests play the browser here.
         std::function<bool(const QUrl&)> openBrowser;
         // How long the sign-in waits for its callback before it ends as `cancelled`.
         std::chrono::milliseconds callbackTimeout{std::chrono::minutes(10)};
-        // Install or refresh the desktop's scheme handler for this executable first.
-        bool installHandler = true;
+        // Install or refresh the desktop's scheme handler for this executable first: always (tests that play the
+        // desktop), never, or when Platform/HandlerRegistration.h lets this executable register (an installed
+        // one leaves the scheme to its package).
+        HandlerInstall installHandler = HandlerInstall::whenThisProgramMay;
     };
     static Options defaultOptions();
 

@@ -1,11 +1,14 @@
 #include "PallimorShare/ShareUploader.h"
 
+#include "PallimorShare/ShareLog.h"
 #include "PallimorShare/ShareUploadBridge.h"
 #include "PallimorShare/ShareUploadError.h"
 
 #include <QPointer>
+#include <QUrl>
 
 #include <exception>
+#include <filesystem>
 
 namespace PallimorShare {
 namespace {
@@ -15,7 +18,21 @@ PallimorCloud::PendingUpload placeholderRecord(const ShareMetadata& metadata) {
                                               metadata.durationMs, metadata.width, metadata.height);
 }
 
+// Which upload, of which file, to which storage host: never its addresses, whose queries carry the signatures.
+void logFailure(const PallimorCloud::PendingUpload& upload, const char* what) {
+    const QString host = upload.putVideoURL ? QUrl(QString::fromStdString(*upload.putVideoURL)).host() : QString();
+    qCWarning(shareLog(), "the share upload %s of %s to %s failed: %s", upload.id.c_str(),
+              std::filesystem::path(upload.videoPath).filename().string().c_str(),
+              host.isEmpty() ? "the service (no storage address yet)" : qUtf8Printable(host), what);
+}
+
+QCoro::Task<PallimorCloud::Uploader> readyUploader(PallimorCloud::Uploader uploader) { co_return uploader; }
+
 } // namespace
+
+ShareUploader::MakeUploader ShareUploader::immediate(std::function<PallimorCloud::Uploader(Progress)> build) {
+    return [build = std::move(build)](Progress progress) { return readyUploader(build(std::move(progress))); };
+}
 
 ShareUploader::ShareUploader(MakeUploader makeUploader, QObject* parent)
     : QObject(parent), makeUploader_(std::move(makeUploader)) {}
@@ -27,7 +44,8 @@ std::optional<std::string> ShareUploader::videoId() const { return entry_ ? entr
 QCoro::Task<std::string> ShareUploader::mint(ShareMetadata metadata) {
     QPointer<ShareUploader> self(this);
     auto record = placeholderRecord(metadata);
-    auto uploader = makeUploader_([](double) {});
+    auto making = makeUploader_([](double) {});
+    PallimorCloud::Uploader uploader = co_await std::move(making);
     auto reserving = uploader.reserve(&record, false);
     std::string link = co_await std::move(reserving);
     if (self) self->entry_ = record;
@@ -64,13 +82,18 @@ QCoro::Task<void> ShareUploader::resumeUpload(Progress progress) {
 
 QCoro::Task<void> ShareUploader::run(PallimorCloud::PendingUpload upload, bool replacingBytes, Progress progress) {
     QPointer<ShareUploader> self(this);
-    auto uploader = makeUploader_(std::move(progress));
+    auto making = makeUploader_(std::move(progress));
+    PallimorCloud::Uploader uploader = co_await std::move(making);
     std::exception_ptr failure;
     try {
         auto sending = uploader.runRemaining(&upload, replacingBytes);
         co_await std::move(sending);
+    } catch (const std::exception& error) {
+        failure = std::current_exception();
+        logFailure(upload, error.what());
     } catch (...) {
         failure = std::current_exception();
+        logFailure(upload, "unknown error");
     }
     if (self) self->entry_ = upload;
     if (failure) std::rethrow_exception(failure);

@@ -30,8 +30,12 @@ class ShareUploader : public QObject {
 
 public:
     using Progress = std::function<void(double fraction)>;
-    // Builds a cloud uploader that reports its transfer progress (from any thread) to the callback.
-    using MakeUploader = std::function<PallimorCloud::Uploader(Progress)>;
+    // Builds a cloud uploader that reports its transfer progress (from any thread) to the callback. Awaited on the
+    // caller's thread: what it reads first (the stored sign-in) it reads off that thread; its errors end the share
+    // step that asked for the uploader.
+    using MakeUploader = std::function<QCoro::Task<PallimorCloud::Uploader>(Progress)>;
+    // A maker over a builder that needs nothing read first.
+    static MakeUploader immediate(std::function<PallimorCloud::Uploader(Progress)> build);
 
     // The size a reservation declares before its video exists; a size of 1 or less is still to be measured.
     static constexpr int64_t placeholderSizeBytes = 1;

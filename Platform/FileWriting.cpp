@@ -1,5 +1,4 @@
 #include "Platform/FileWriting.h"
-#include "Platform/PrivateFileWriting.h"
 
 #include <QUuid>
 
@@ -16,23 +15,6 @@ namespace {
 std::filesystem::path temporarySibling(const std::filesystem::path& path) {
     auto token = QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
     return path.parent_path() / ("." + path.filename().string() + "." + token + ".tmp");
-}
-
-// A temporary file beside the target, synced, renamed over it, and the folder synced.
-void writeAtomicallyWithMode(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
-    auto temporary = temporarySibling(path);
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
-    if (!fd) throw FileError("create", temporary, errno);
-    try {
-        writeAll(fd.get(), bytes, temporary);
-        if (::fsync(fd.get()) != 0) throw FileError("sync", temporary, errno);
-        if (::close(fd.release()) != 0) throw FileError("close", temporary, errno);
-        if (::rename(temporary.c_str(), path.c_str()) != 0) throw FileError("replace", path, errno);
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
-    }
-    syncFolder(path.parent_path());
 }
 
 } // namespace
@@ -77,12 +59,73 @@ void writeAll(int fd, std::string_view bytes, const std::filesystem::path& pathF
     }
 }
 
-void writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    writeAtomicallyWithMode(path, bytes, 0644);
+namespace {
+
+// What a writer gathers before it writes: a few writes for a large document, little memory for any.
+constexpr std::size_t pendingBytes = std::size_t(64) << 10;
+
+// Where the file system cannot make a nameless file: a fresh name that is gone again at once.
+UniqueFd openUnlinked(const std::filesystem::path& folder) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        auto path = temporarySibling(folder / "spill");
+        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd && errno == EEXIST) continue;
+        if (!fd) throw FileError("create", path, errno);
+        if (::unlink(path.c_str()) != 0) throw FileError("remove", path, errno);
+        return fd;
+    }
+    throw FileError("create", folder, EEXIST);
+}
+
+} // namespace
+
+UniqueFd createNameless(const std::filesystem::path& folder) {
+    UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (fd) return fd;
+    if (errno == EOPNOTSUPP || errno == EISDIR) return openUnlinked(folder);
+    throw FileError("create a file in", folder, errno);
+}
+
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, mode_t mode)
+    : path_(std::move(path)), temporary_(temporarySibling(path_)),
+      fd_(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode)) {
+    if (!fd_) throw FileError("create", temporary_, errno);
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+    if (!committed_) ::unlink(temporary_.c_str());
+}
+
+void AtomicFileWriter::write(std::string_view bytes) {
+    if (pending_.size() + bytes.size() > pendingBytes) flush();
+    if (bytes.size() >= pendingBytes)
+        writeAll(fd_.get(), bytes, temporary_);
+    else
+        pending_.append(bytes);
+}
+
+void AtomicFileWriter::flush() {
+    writeAll(fd_.get(), pending_, temporary_);
+    pending_.clear();
+}
+
+void AtomicFileWriter::commit() {
+    flush();
+    if (::fsync(fd_.get()) != 0) throw FileError("sync", temporary_, errno);
+    if (::close(fd_.release()) != 0) throw FileError("close", temporary_, errno);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw FileError("replace", path_, errno);
+    committed_ = true;
+    syncFolder(path_.parent_path());
+}
+
+void writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    AtomicFileWriter writer(path, mode);
+    writer.write(bytes);
+    writer.commit();
 }
 
 void writeAtomicallyPrivate(const std::filesystem::path& path, std::string_view bytes) {
-    writeAtomicallyWithMode(path, bytes, 0600);
+    writeAtomically(path, bytes, 0600);
 }
 
 UniqueFd createExclusive(const std::filesystem::path& path) {

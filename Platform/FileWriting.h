@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace Platform {
 
@@ -47,10 +48,42 @@ private:
     int fd_ = -1;
 };
 
-void writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+// `mode` is the new file's permissions before the umask.
+void writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
+// As `writeAtomically`, for a file only its user may read (0600): documents holding share links or other things
+// of the user's.
+void writeAtomicallyPrivate(const std::filesystem::path& path, std::string_view bytes);
 UniqueFd createExclusive(const std::filesystem::path& path);
+// A file in `folder` that has no name (or loses it at once where the file system cannot make nameless files),
+// open for reading and writing: nothing of it can be left behind, whatever way the process ends, and nobody else
+// can open it. Throws FileError.
+UniqueFd createNameless(const std::filesystem::path& folder);
 void createExclusive(const std::filesystem::path& path, std::string_view bytes);
 void replaceWithoutFollowing(const std::filesystem::path& path, std::string_view bytes);
+
+// `writeAtomically` for a document made a piece at a time, too large to hold whole: the pieces go to a temporary
+// file beside the target as they come (a little at a time), and only `commit()` puts the file at `path`. A writer
+// dropped uncommitted (a failure part-way) leaves nothing behind. Throws FileError.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::filesystem::path path, mode_t mode = 0644);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void write(std::string_view bytes);
+    // Writes what is left, syncs, and renames the file into place. Once only.
+    void commit();
+
+private:
+    void flush();
+
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    UniqueFd fd_;
+    std::string pending_;
+    bool committed_ = false;
+};
 
 // Makes a folder's entries (a new, renamed or removed name) survive a power cut; throws FileError.
 void syncFolder(const std::filesystem::path& folder);

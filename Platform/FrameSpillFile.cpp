@@ -4,39 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 #include <stdexcept>
 #include <string>
 
 namespace Platform {
 
-namespace {
-
-// Where the file system cannot make a nameless file: a fresh name that is gone again at once.
-UniqueFd openUnlinked(const std::filesystem::path& folder) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        auto path = folder / (".spill-" + std::to_string(random()) + std::to_string(random()));
-        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd && errno == EEXIST) continue;
-        if (!fd) throw FileError("create", path, errno);
-        if (::unlink(path.c_str()) != 0) throw FileError("remove", path, errno);
-        return fd;
-    }
-    throw FileError("create", folder, EEXIST);
-}
-
-UniqueFd openNameless(const std::filesystem::path& folder) {
-    UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (fd) return fd;
-    if (errno == EOPNOTSUPP || errno == EISDIR) return openUnlinked(folder);
-    throw FileError("create a file in", folder, errno);
-}
-
-} // namespace
-
 FrameSpillFile::FrameSpillFile(const std::filesystem::path& folder, int width, int height)
-    : folder_(folder), width_(width), height_(height), fd_(openNameless(folder)) {}
+    : folder_(folder), width_(width), height_(height), fd_(createNameless(folder)) {}
 
 void FrameSpillFile::write(std::int64_t number, const PixelBuffer& frame) {
     if (frame.width != width_ || frame.height != height_)

@@ -1,14 +1,16 @@
 #include "Platform/ScreenAccess.h"
 
+#include "Platform/DesktopSession.h"
+#include "Platform/ScreenCastPortal.h"
 #include "Platform/X11Connection.h"
-
-#include <cstdlib>
 
 namespace Platform {
 
 ScreenAccess::Result ScreenAccess::check() {
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland && *wayland) return {Verdict::waylandSession, waylandText};
+    if (DesktopSession::current().isWayland()) {
+        if (ScreenCastPortal::available()) return {Verdict::granted, {}};
+        return {Verdict::waylandSession, waylandText};
+    }
     try {
         X11Connection::shared();
         return {Verdict::granted, {}};

@@ -1,9 +1,10 @@
 #pragma once
 
-// Whether this process can record the screen now. There is no privacy switch to ask here: the screen can be
-// recorded when the session is an X11 one whose display lets this user in. A Wayland session is refused even
-// though its X11 bridge answers, because through the bridge only X11 windows show: a take would record the
-// wrong thing.
+// Whether this process can record the screen now. There is no privacy switch to ask here: on an X11 desktop the
+// screen can be recorded when its display lets this user in; on a Wayland desktop when the desktop offers the
+// ScreenCast portal (whose own dialog then asks the user what to share). A Wayland desktop without the portal is
+// refused even though its X11 bridge answers, because through the bridge only X11 windows show: a take would
+// record the wrong thing.
 
 #include <string>
 
@@ -12,7 +13,7 @@ namespace Platform {
 struct ScreenAccess {
     enum class Verdict {
         granted,
-        waylandSession, // WAYLAND_DISPLAY is set
+        waylandSession, // a Wayland desktop without the ScreenCast portal
         noDisplay,      // no X display answers for this user
     };
     struct Result {
@@ -20,12 +21,12 @@ struct ScreenAccess {
         std::string detail; // the refusal in the capture layer's lower-case words; empty when granted
     };
 
-    // Asks the X server once (a round trip over the shared connection, opened when needed). Safe from any thread;
-    // never throws.
+    // Asks the X server, or on Wayland the session bus, once (a round trip). Safe from any thread; never throws.
     static Result check();
 
     static constexpr const char* waylandText =
-        "this is a Wayland session: Pallimor records X11 sessions only (its X11 bridge shows only X11 windows)";
+        "this Wayland session offers no screen sharing portal: Pallimor records a Wayland desktop through "
+        "xdg-desktop-portal and the desktop's backend for it (its X11 bridge shows only X11 windows)";
 };
 
 } // namespace Platform

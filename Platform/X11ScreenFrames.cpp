@@ -25,8 +25,8 @@ constexpr std::size_t historyLength = 16;
 // up): every buffer made is memory the system must clear, and on some virtual machines clearing fresh memory costs
 // more than converting it.
 constexpr std::size_t spareBuffers = 2;
-// Buffers kept for reuse, within a fixed budget for large screens; more that come back (after the writer caught up
-// with a longer backlog) are freed.
+// Buffers made ahead of need at most, within a fixed budget for large screens (past it the capture thread makes its
+// own).
 constexpr std::size_t keptBuffersBudget = std::size_t(64) << 20;
 constexpr std::size_t minimumKeptBuffers = 4;
 constexpr std::size_t maximumKeptBuffers = 8;
@@ -34,6 +34,11 @@ constexpr std::size_t maximumKeptBuffers = 8;
 std::size_t keptBuffers(std::size_t frameBytes) {
     return std::clamp(keptBuffersBudget / std::max<std::size_t>(frameBytes, 1), minimumKeptBuffers, maximumKeptBuffers);
 }
+
+// Free buffers kept for reuse: the reserve and a little over, what the free list holds while the encoder keeps up.
+// More that come back (after the writer caught up with a backlog) are freed, so a burst on a busy machine leaves
+// the take's memory where it was rather than a frame or two higher for the rest of the take.
+constexpr std::size_t keptFreeBuffers = spareBuffers + 2;
 
 std::atomic<std::uint64_t> nextRun{1};
 
@@ -106,7 +111,7 @@ struct X11ScreenFrames::Pool {
     void giveBack(Slot* slot) {
         std::unique_ptr<Slot> owned(slot);
         std::lock_guard guard(lock);
-        if (free.size() < kept) {
+        if (free.size() < std::min(kept, keptFreeBuffers)) {
             free.push_back(std::move(owned));
         } else {
             --made;
@@ -173,6 +178,11 @@ X11ScreenFrames::~X11ScreenFrames() = default; // stops and joins the stocking f
 void X11ScreenFrames::reserve() {
     if (stocking_.joinable()) return;
     stocking_ = std::jthread([pool = pool_](std::stop_token stop) { pool->stock(stop); });
+}
+
+std::size_t X11ScreenFrames::buffers() const {
+    std::lock_guard guard(pool_->lock);
+    return pool_->made;
 }
 
 PixelBuffer X11ScreenFrames::draft() {

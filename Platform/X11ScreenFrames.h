@@ -38,6 +38,8 @@ public:
     // A buffer equal to the latest frame (black before the first), for the caller to change and then publish.
     // Dropping it unpublished is fine.
     PixelBuffer draft();
+    // Buffers alive, lent or free: the memory the frames hold, in frames. Any thread.
+    std::size_t buffers() const;
     // Makes `draft`, changed in `changed` since the latest frame, the latest frame, and returns it.
     PixelBuffer publish(PixelBuffer draft, const std::vector<PixelRect>& changed);
 

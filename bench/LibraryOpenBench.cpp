@@ -4,12 +4,12 @@
 // `taskset -c 0,1 build/bench/LibraryOpenBench`. Each run starts with a cold thumbnail cache; the media
 // enrichment runs alongside, as it does in the application. The reference is the store's own read of the list.
 
-#include "app/UI/LibraryThumbnail.h"
-#include "app/UI/LibraryThumbnailCache.h"
-#include "app/UI/ProjectLibraryList.h"
-#include "app/UI/ProjectLibraryRowView.h"
-#include "app/UI/ProjectLibraryView.h"
-#include "app/UI/ProjectLibraryWindowController.h"
+#include "app/Library/LibraryThumbnail.h"
+#include "app/Library/LibraryThumbnailCache.h"
+#include "app/Library/ProjectLibraryList.h"
+#include "app/Library/ProjectLibraryRowView.h"
+#include "app/Library/ProjectLibraryView.h"
+#include "app/Library/ProjectLibraryWindowController.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -18,6 +18,15 @@
 // the time from its first frame to its last), "unchangedTicks" the ticks at which our stream found the screen
 // unchanged, and "ffmpeg_repeatedFrames" the frames of ffmpeg's movie that show the same picture as the one before,
 // that is the ticks at which the painter had drawn nothing new.
+//
+// BM_TakeMemory1080p30 records a 10-minute take of the mostly still screen as a user makes one (microphone, system
+// audio and the cursor telemetry on) and prints this process's resident memory at 1, 5 and 10 minutes of it
+// ("rss1MinMB", …; every minute's on standard error), the growth per minute between the first minute and the last
+// ("growthMBPerMinute"), and the resident high-water mark of the whole run, finishing included ("peakMB"). What a take
+// collects should go to its files as it goes, so the growth should be near zero. PALLIMOR_BENCH_TAKE_SECONDS shortens
+// or lengthens the take (marks past its end are left out); run it alone, since the other takes raise the high-water
+// mark:
+//   scripts/test-env build/bench/ScreenCaptureCostBench --benchmark_filter=TakeMemory
 
 #include "CaptureEngine/ScreenCapturer.h"
 #include "Platform/Async.h"
@@ -36,6 +45,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <sched.h>
 #include <set>
@@ -368,6 +379,83 @@ void BM_DisplayTake1080p30(benchmark::State& state) {
     state.counters["loadAverage"] = load;
 }
 
+// A figure of /proc/self/status in MB ("VmRSS", "VmHWM").
+double statusMB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0) return double(std::stol(line.substr(key.size() + 1))) / 1024.0;
+    return 0;
+}
+
+int takeSeconds() {
+    const char* seconds = std::getenv("PALLIMOR_BENCH_TAKE_SECONDS");
+    const int asked = seconds ? std::atoi(seconds) : 0;
+    return asked > 0 ? asked : 600;
+}
+
+void BM_TakeMemory1080p30(benchmark::State& state) {
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("no X display: run it under scripts/test-env");
+        return;
+    }
+    ScreenPainter painter(320, 180);
+    if (!painter.running()) {
+        state.SkipWithError("ffplay could not paint the screen");
+        return;
+    }
+    const int length = takeSeconds();
+    std::map<int, double> residentAt; // minute → MB
+    std::string error;
+    double load = 0;
+    for (auto _ : state) {
+        const auto movie = scratchFile("memory-take.mp4");
+        CaptureEngine::CaptureOptions options;
+        options.outputURL = movie;
+        options.frameRate = frameRate;
+        options.mic = true;
+        options.systemAudio = true;
+        options.telemetry = true;
+        load = loadAverage();
+        try {
+            auto capturer = Platform::blockOn(CaptureEngine::ScreenCapturer::make(options, {}));
+            Platform::blockOn(capturer->start());
+            // Every minute to the log, so that a step (a pool filling once) tells itself from steady growth.
+            int recorded = 0;
+            for (int minute = 1; minute * 60 <= length; ++minute) {
+                Platform::blockOn(sleepFor(std::chrono::seconds(60)));
+                recorded = minute * 60;
+                const double resident = statusMB("VmRSS");
+                if (minute == 1 || minute == 5 || minute == 10) residentAt[minute] = resident;
+                std::fprintf(stderr, "take memory: %d min: %.1f MB resident (load %.1f)\n", minute, resident,
+                             loadAverage());
+            }
+            if (length > recorded) Platform::blockOn(sleepFor(std::chrono::seconds(length - recorded)));
+            auto result = Platform::blockOn(capturer->stopAndFinalize());
+            if (result.error) std::rethrow_exception(result.error);
+        } catch (const std::exception& failure) {
+            error = failure.what();
+        }
+        load = (load + loadAverage()) / 2;
+        for (const char* companion : {"cursor.json", "recording"})
+            std::filesystem::remove(std::filesystem::path(movie).replace_extension(companion));
+        std::filesystem::remove(movie);
+    }
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (const auto& [minute, megabytes] : residentAt)
+        state.counters["rss" + std::to_string(minute) + "MinMB"] = megabytes;
+    if (residentAt.size() >= 2) {
+        const auto& [firstMinute, first] = *residentAt.begin();
+        const auto& [lastMinute, last] = *residentAt.rbegin();
+        state.counters["growthMBPerMinute"] = (last - first) / (lastMinute - firstMinute);
+    }
+    state.counters["peakMB"] = statusMB("VmHWM");
+    state.counters["loadAverage"] = load;
+}
+
 } // namespace
 
 // The whole display redrawn every frame, then a mostly still one (a 320×180 region changing), on every core and on
@@ -383,6 +471,9 @@ BENCHMARK(BM_DisplayTake1080p30)
     ->Args({320, 2, 20})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// A user's take, 10 minutes long, for its memory.
+BENCHMARK(BM_TakeMemory1080p30)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv); // the capturer's coroutines run on this thread's event loop

@@ -14,6 +14,7 @@ pkg_check_modules(WEBRTC REQUIRED IMPORTED_TARGET webrtc-audio-processing)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(PIPEWIRE REQUIRED IMPORTED_TARGET libpipewire-0.3)
 # Debian's pocketsphinx.pc names an include folder that the package does not ship; keep the ones that exist.
 pkg_check_modules(POCKETSPHINX REQUIRED pocketsphinx)
 add_library(pallimor_pocketsphinx INTERFACE)

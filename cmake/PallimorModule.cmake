@@ -20,7 +20,9 @@ function(pallimor_speed_up_cold_build target)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PALLIMOR_UNITY_BATCH_SIZE})
     # In a batch every .cpp but the first looks like a header to g++, which then warns about each class holding
     # a type from a file's anonymous namespace.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 

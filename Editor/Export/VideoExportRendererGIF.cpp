@@ -3,6 +3,7 @@
 #include "Editor/Compositor/LentPixels.h"
 #include "Editor/Export/VideoExportDestination.h"
 #include "Editor/Export/VideoExportRendererDrawing.h"
+#include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/VideoExportRendererError.h"
 #include "Platform/Async.h"
 #include "Platform/FrameSpillFile.h"
@@ -60,9 +61,11 @@ template <typename Step>
 void drawingStep(Step step) {
     try {
         step();
-    } catch (const Platform::MediaError&) {
+    } catch (const Platform::MediaError& error) {
+        qCWarning(editorLog(), "the GIF export failed drawing a frame: %s", error.what());
         throw VideoExportRendererError(Kind::gifFrameGenerationFailed);
-    } catch (const Platform::FileError&) {
+    } catch (const Platform::FileError& error) {
+        qCWarning(editorLog(), "the GIF export failed drawing a frame: %s", error.what());
         throw VideoExportRendererError(Kind::gifFrameGenerationFailed);
     }
 }
@@ -88,7 +91,8 @@ void writingStep(const VideoExportDestination& destination, Step step) {
         throw;
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        qCWarning(editorLog(), "the GIF export failed drawing a frame: %s", error.what());
         throw VideoExportRendererError(Kind::gifFrameGenerationFailed);
     }
 }

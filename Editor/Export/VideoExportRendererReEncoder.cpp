@@ -2,6 +2,7 @@
 
 #include "Editor/Compositor/LentPixels.h"
 #include "Editor/Export/VideoExportRendererDrawing.h"
+#include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/VideoExportRendererError.h"
 #include "Platform/MediaError.h"
 #include "Platform/Pipeline.h"
@@ -173,7 +174,8 @@ void reEncodeMovie(const RenderContext& context, const VideoExportDestination& d
     std::optional<Platform::AudioEncoder> audioEncoder;
     try {
         if (!soundTracks.empty()) audioEncoder.emplace(Platform::AudioEncoder::Settings{44100, 2, 128000});
-    } catch (const Platform::MediaError&) {
+    } catch (const Platform::MediaError& error) {
+        qCWarning(editorLog(), "the export could not open its audio encoder: %s", error.what());
         throw VideoExportRendererError(Kind::exportSessionUnavailable);
     }
     SharedMuxer output(destination, container);

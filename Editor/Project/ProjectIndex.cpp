@@ -3,7 +3,6 @@
 #include "Editor/Foundation/EditorLog.h"
 #include "Platform/FileReading.h"
 #include "Platform/FileWriting.h"
-#include "Platform/PrivateFileWriting.h"
 #include "Platform/TextFormat.h"
 
 #include <algorithm>

@@ -6,7 +6,6 @@
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"
 #include "Platform/Iso8601.h"
-#include "Platform/PrivateFileWriting.h"
 #include "Platform/TextFormat.h"
 
 #include <QString>
@@ -112,10 +111,15 @@ ProjectStore::StoreError ProjectStore::StoreError::invalidProjectId(std::string 
     return error;
 }
 
-ProjectStore::ProjectStore(fs::path directory)
-    : directory_(std::move(directory)), folderLock_(lockForFolder(directory_)) {
-    Lock lock(*folderLock_);
-    removeLeftoverTemporaries(directory_);
+ProjectStore::ProjectStore(fs::path directory) : directory_(std::move(directory)) {}
+
+std::unique_lock<std::mutex> ProjectStore::lockFolder() const {
+    std::call_once(access_->opened, [this] {
+        access_->lock = lockForFolder(directory_);
+        Lock lock(*access_->lock);
+        removeLeftoverTemporaries(directory_);
+    });
+    return std::unique_lock<std::mutex>(*access_->lock);
 }
 
 bool ProjectStore::isProjectId(const std::string& id) { return Platform::parseUuidString(id).has_value(); }
@@ -167,7 +171,7 @@ void ProjectStore::create(const RecordingHandoffFields& recording, const std::st
 }
 
 std::optional<RecordingHandoffFields> ProjectStore::recording(const std::string& id) const {
-    Lock lock(*folderLock_);
+    auto lock = lockFolder();
     auto document = readDocument(id);
     if (!document || !document->recordingSession) return std::nullopt;
     const RecordingSession& session = *document->recordingSession;
@@ -176,7 +180,7 @@ std::optional<RecordingHandoffFields> ProjectStore::recording(const std::string&
 }
 
 void ProjectStore::writeEditorState(const ProjectEditorState& editorState, const std::string& id) const {
-    Lock lock(*folderLock_);
+    auto lock = lockFolder();
     auto document = readDocument(id);
     if (!document) throw StoreError::unknownProject(id);
     document->editorState = editorState;
@@ -185,7 +189,7 @@ void ProjectStore::writeEditorState(const ProjectEditorState& editorState, const
 }
 
 std::optional<ProjectEditorState> ProjectStore::editorState(const std::string& id) const {
-    Lock lock(*folderLock_);
+    auto lock = lockFolder();
     auto document = readDocument(id);
     if (!document) return std::nullopt;
     return document->editorState;
@@ -200,7 +204,7 @@ QCoro::Task<void> ProjectStore::writeEditorStateInPool(ProjectStore store, Proje
 }
 
 std::vector<ProjectStore::ProjectListItem> ProjectStore::projects() const {
-    Lock lock(*folderLock_);
+    auto lock = lockFolder();
     std::vector<ProjectListItem> items;
     auto index = ProjectIndex::read(directory_);
     for (const auto& entry : index.summaries()) {
@@ -220,7 +224,7 @@ std::vector<ProjectStore::ProjectListItem> ProjectStore::projects() const {
 }
 
 std::optional<std::string> ProjectStore::rename(const std::string& id, const std::string& newTitle) const {
-    Lock lock(*folderLock_);
+    auto lock = lockFolder();
     auto document = readDocument(id);
     if (!document) return std::nullopt;
     std::string title = trimmed(newTitle);
@@ -239,7 +243,7 @@ std::optional<std::string> ProjectStore::rename(const std::string& id, const std
 }
 
 void ProjectStore::deleteProject(const std::string& id) const {
-    Lock lock(*folderLock_);
+    auto lock = lockFolder();
     std::error_code ignored;
     if (isProjectId(id)) fs::remove(documentPath(id), ignored);
     try {
@@ -253,24 +257,24 @@ void ProjectStore::deleteProject(const std::string& id) const {
 }
 
 void ProjectStore::createDocument(const ProjectDocument& document) const {
-    Lock lock(*folderLock_);
+    auto lock = lockFolder();
     storeDocument(document, false);
 }
 
 void ProjectStore::saveDocument(const ProjectDocument& document) const {
-    Lock lock(*folderLock_);
+    auto lock = lockFolder();
     storeDocument(document, true);
 }
 
 std::optional<ProjectShareRecord> ProjectStore::share(const std::string& id) const {
-    Lock lock(*folderLock_);
+    auto lock = lockFolder();
     auto document = readDocument(id);
     if (!document) return std::nullopt;
     return document->share;
 }
 
 void ProjectStore::updateShare(const ProjectShareRecord& record, const std::string& id) const {
-    Lock lock(*folderLock_);
+    auto lock = lockFolder();
     auto document = readDocument(id);
     if (!document) throw StoreError::unknownProject(id);
     document->share = record;
@@ -278,7 +282,7 @@ void ProjectStore::updateShare(const ProjectShareRecord& record, const std::stri
 }
 
 std::vector<ProjectStore::ShareEntry> ProjectStore::shareRecords() const {
-    Lock lock(*folderLock_);
+    auto lock = lockFolder();
     std::vector<ShareEntry> records;
     auto index = ProjectIndex::read(directory_);
     for (const auto& entry : index.summaries())
@@ -289,7 +293,7 @@ std::vector<ProjectStore::ShareEntry> ProjectStore::shareRecords() const {
 std::optional<ProjectStore::ExportedProject> ProjectStore::exportedProject(const std::string& id) const {
     std::optional<ProjectDocument> document;
     {
-        Lock lock(*folderLock_);
+        auto lock = lockFolder();
         document = readDocument(id);
     }
     if (!document) return std::nullopt;

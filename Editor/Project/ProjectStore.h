@@ -26,6 +26,7 @@
 #include <QCoroTask>
 
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -99,8 +100,9 @@ public:
         bool operator==(const ShareEntry&) const = default;
     };
 
-    // The folder need not exist: the first write creates it with its parents. Removes the temporary files that
-    // saves killed mid-write left in the folder.
+    // The folder need not exist: the first write creates it with its parents. Touches no disk, so any thread may
+    // make one (a window's main thread included); the store's first operation removes the temporary files that
+    // saves killed mid-write left in the folder, on the thread that runs it.
     explicit ProjectStore(std::filesystem::path directory);
 
     const std::filesystem::path& directory() const { return directory_; }
@@ -161,8 +163,16 @@ private:
     void storeDocument(const ProjectDocument& document, bool checkSlug) const;
     std::filesystem::path documentPath(const std::string& id) const;
 
+    // The folder's lock, found (and the folder swept) at the store's first operation. Copies of a store share it.
+    struct FolderAccess {
+        std::once_flag opened;
+        std::mutex* lock = nullptr; // shared by every store over the same folder; lives as long as the process
+    };
+    // Holds the folder's lock; the first call of a store (and its copies) also sweeps the folder.
+    std::unique_lock<std::mutex> lockFolder() const;
+
     std::filesystem::path directory_;
-    std::mutex* folderLock_; // shared by every store over the same folder; lives as long as the process
+    std::shared_ptr<FolderAccess> access_ = std::make_shared<FolderAccess>();
 };
 
 } // namespace Editor

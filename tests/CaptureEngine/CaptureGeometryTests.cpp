@@ -1,5 +1,6 @@
 #include "CaptureEngine/AreaCapture.h"
 #include "CaptureEngine/CaptureResolution.h"
+#include "CaptureEngine/PortalTake.h"
 #include "CaptureEngine/WindowCapture.h"
 #include "tests/CaptureEngine/GeometryPrinting.h"
 
@@ -261,3 +262,53 @@ TEST(WindowCaptureMapper, PayloadPositionsFollowTheLiveWindowAndPinToItsEdges) {
     for (const auto& c : cases)
         EXPECT_EQ(WindowCaptureMapper::mapToPayload(c.point, c.live, region), c.expected) << c.name;
 }
+
+namespace {
+
+Platform::Display sharedMonitorAt(double x, double y, double width, double height, double scale = 1) {
+    Platform::Display display;
+    display.id = 7;
+    display.bounds = {x, y, width, height};
+    display.backingScale = scale;
+    return display;
+}
+
+// An area is the shared monitor's picture cropped: its place on the display, in the picture's pixels.
+TEST(PortalTake, AnAreaIsCutFromTheSharedMonitorsPicture) {
+    struct Row {
+        const char* name;
+        Platform::PixelRect area; // root pixels
+        Platform::Display display;
+        int pictureWidth, pictureHeight;
+        Platform::PixelRect crop;
+    };
+    const Row rows[] = {
+        {"same size", {100, 50, 640, 360}, sharedMonitorAt(0, 0, 1280, 720), 1280, 720, {100, 50, 640, 360}},
+        {"second monitor", {1380, 50, 640, 360}, sharedMonitorAt(1280, 0, 1280, 720), 1280, 720, {100, 50, 640, 360}},
+        {"shared at twice the size",
+         {100, 50, 640, 360},
+         sharedMonitorAt(0, 0, 1280, 720),
+         2560,
+         1440,
+         {200, 100, 1280, 720}},
+        {"past the edge is clipped",
+         {1000, 600, 640, 360},
+         sharedMonitorAt(0, 0, 1280, 720),
+         1280,
+         720,
+         {1000, 600, 280, 120}},
+        {"wholly outside is empty", {2000, 0, 100, 100}, sharedMonitorAt(0, 0, 1280, 720), 1280, 720, {0, 0, 0, 0}},
+        {"a display without size keeps the whole picture",
+         {0, 0, 10, 10},
+         sharedMonitorAt(0, 0, 0, 0),
+         800,
+         600,
+         {0, 0, 800, 600}},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(CaptureEngine::areaCrop(row.area, row.display, row.pictureWidth, row.pictureHeight), row.crop)
+            << row.name;
+    }
+}
+
+} // namespace

@@ -1,8 +1,14 @@
 #include "CaptureEngine/CursorTelemetryLog.h"
+#include "Platform/FileWriting.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 using CaptureEngine::ClickDiagnostics;
 using CaptureEngine::ClickEvent;
@@ -255,4 +261,60 @@ TEST(CursorTelemetryLog, WindowTakesMeasureAgainstWhereTheWindowIsAtEachSample) 
     const std::pair<int64_t, int64_t> expected[] = {{50, 50}, {50, 25}, {100, 100}, {10, 20}};
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(std::pair(payload.samples[i].x, payload.samples[i].y), expected[i]) << "sample " << i;
+}
+
+// An hour's take samples the pointer 216 000 times: its records must go to disk as they come, not pile up in memory
+// until the take ends, and the file made from them at the end must be the one a short take's payload gives.
+TEST(CursorTelemetryLog, ALongTakeKeepsItsRecordsOnDiskAsItGoes) {
+    TestSupport::TempDir folder;
+    CursorTelemetrySnapshot pointer;
+    CursorTelemetryLog log(
+        {0, 0, 1920, 1080}, {}, [&] { return pointer; }, nullptr, folder.path());
+    log.setClicksFromEvents(true);
+    constexpr int64_t samples = 60 * 60 * 20; // twenty minutes at 60 Hz
+    // The recent samples, and a batch of each kind waiting to be written.
+    const std::size_t memoryBound =
+        CursorTelemetryLog::recentSamples + 2 * CaptureEngine::CursorTelemetryRecords::batchSize;
+    std::size_t mostInMemory = 0;
+    int64_t lastBytes = 0;
+    int growths = 0;
+    for (int64_t i = 0; i < samples; ++i) {
+        const MediaTime time = MediaTime::fromNanoseconds(i * 16'666'667);
+        pointer.location = {double(i % 1920), double(i % 1080)};
+        // A click every 4 s, its event arriving 50 ms after the samples that follow it.
+        if (i % 240 == 3) log.handleClickEvent({"left", ClickEvent::Kind::down, time - ms(50)});
+        log.tick(time);
+        mostInMemory = std::max(mostInMemory, log.recordsInMemory());
+        if (log.records().bytesOnDisk() > lastBytes) {
+            lastBytes = log.records().bytesOnDisk();
+            ++growths;
+        }
+    }
+    EXPECT_LE(mostInMemory, memoryBound);
+    EXPECT_GT(growths, 100) << "the records were not written as they came";
+    EXPECT_EQ(log.records().sampleCount(), samples);
+    EXPECT_EQ(log.records().clickCount(), samples / 240);
+
+    const auto file = folder / "take.cursor.json";
+    log.writeFile(ms(1000), file);
+    const auto payload = log.payload(ms(1000));
+    EXPECT_EQ(Platform::readFile(file), payload.encoded());
+    EXPECT_EQ(payload.samples.size(), std::size_t(samples - 60));
+    ASSERT_EQ(payload.clicks.size(), std::size_t(samples / 240 - 1)); // the first click is before the first frame
+    // A late event is placed at the first sample at or after its press (1 ns after sample i − 3 of its tick i), twenty
+    // minutes in as in the first minute.
+    const int64_t lastPlacedAt = (samples / 240 - 1) * 240 + 1;
+    EXPECT_EQ(payload.clicks.back().timestamp, std::llround(double(lastPlacedAt * 16'666'667) / 1e6 - 1000));
+}
+
+TEST(CursorTelemetryLog, RecordsThatCannotBeWrittenLoseTheTelemetryNotTheMemory) {
+    TestSupport::TempDir folder;
+    CursorTelemetrySnapshot pointer;
+    CursorTelemetryLog log(
+        {0, 0, 100, 100}, {}, [&] { return pointer; }, nullptr, folder / "gone");
+    for (int64_t i = 0; i < 5000; ++i) log.tick(ms(i * 17));
+    ASSERT_TRUE(log.records().error());
+    EXPECT_LE(log.recordsInMemory(), CursorTelemetryLog::recentSamples);
+    EXPECT_THROW(log.writeFile(ms(0), folder / "take.cursor.json"), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(folder / "take.cursor.json"));
 }

@@ -108,3 +108,35 @@ TEST(CursorTelemetryFile, TakeEndWritesOnlyWithAFirstFrameAndWarnsOtherwise) {
     EXPECT_EQ(payload.height, 201);
     EXPECT_FALSE(payload.samples.empty());
 }
+
+TEST(CursorTelemetryFile, WrittenRecordByRecordItIsTheEncodedPayload) {
+    TestSupport::TempDir folder;
+    CursorTelemetryPayload samplesOnly = samplePayload();
+    samplesOnly.clicks.clear();
+    CursorTelemetryPayload clicksOnly = samplePayload();
+    clicksOnly.samples.clear();
+    CursorTelemetryPayload empty;
+    const std::pair<const char*, CursorTelemetryPayload> cases[] = {
+        {"samples and clicks", samplePayload()},
+        {"samples only", samplesOnly},
+        {"clicks only", clicksOnly},
+        {"nothing", empty},
+    };
+    for (const auto& [name, payload] : cases) {
+        const auto path = folder / "take.cursor.json";
+        CaptureEngine::CursorTelemetryFileWriter writer(path, payload.width, payload.height);
+        for (const auto& sample : payload.samples) writer.add(sample);
+        for (const auto& click : payload.clicks) writer.add(click);
+        EXPECT_FALSE(std::filesystem::exists(path)) << name << ": in place before it was complete";
+        writer.commit();
+        EXPECT_EQ(Platform::readFile(path), payload.encoded()) << name;
+        std::filesystem::remove(path);
+    }
+
+    // Dropped before it was complete (a failure part-way): nothing is left in the folder.
+    {
+        CaptureEngine::CursorTelemetryFileWriter writer(folder / "cut.cursor.json", 10, 10);
+        writer.add(samplePayload().samples[0]);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}

@@ -4,8 +4,10 @@
 #include "CaptureEngine/FacecamError.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 namespace TestSupport {
 
@@ -23,6 +25,7 @@ public:
 
     void prepareForPreview() override {
         count([](Counts& c) { ++c.prepares; });
+        if (prepareDelay_.count() > 0) std::this_thread::sleep_for(prepareDelay_);
         if (prepareError_) throw CaptureEngine::FacecamError(*prepareError_);
     }
     Platform::CameraFrameSize configureForRecording() override {
@@ -52,6 +55,8 @@ public:
 
     // Test controls.
     void failPrepare(std::optional<CaptureEngine::FacecamError::Kind> kind) { prepareError_ = kind; }
+    // A camera that takes this long to open. Set before the broker may call.
+    void slowPrepare(std::chrono::milliseconds delay) { prepareDelay_ = delay; }
     void failConfigure(std::optional<CaptureEngine::FacecamError::Kind> kind) { configureError_ = kind; }
     void setRecordingSize(Platform::CameraFrameSize size) { recordingSize_ = size; }
     void raiseRuntimeError() {
@@ -83,6 +88,7 @@ private:
     std::atomic<bool> running_ = false;
     std::optional<std::string> preferred_;
     std::optional<CaptureEngine::FacecamError::Kind> prepareError_;
+    std::chrono::milliseconds prepareDelay_{0};
     std::optional<CaptureEngine::FacecamError::Kind> configureError_;
     Platform::CameraFrameSize recordingSize_{1280, 720};
     CaptureEngine::CameraFrameFanOut frames_;

@@ -76,7 +76,8 @@ struct AutosaveFixture : testing::Test {
 
 } // namespace
 
-// The design's 0.8 s debounce with edits 0.5 s apart, scaled down: nothing is saved while edits keep coming,
+// The 0.8 s debounce (long enough that a drag saves once, short enough that a crash loses little) with edits
+// 0.5 s apart, scaled down: nothing is saved while edits keep coming,
 // then the last state once, a whole interval after the last edit.
 TEST_F(AutosaveFixture, EditsCloserThanTheDebounceSaveOnceTheLastStateAfterTheInterval) {
     constexpr auto debounce = 300ms;

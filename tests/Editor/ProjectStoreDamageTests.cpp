@@ -155,7 +155,7 @@ TEST_F(StoreFixture, ADocumentWithoutAnIndexEntryIsListedAndGetsOneOnTheNextWrit
     EXPECT_EQ(listedIDs(store), sorted({listed, orphan}));
 }
 
-TEST_F(StoreFixture, OpeningTheStoreRemovesWhatKilledSavesLeftBehind) {
+TEST_F(StoreFixture, AStoresFirstUseRemovesWhatKilledSavesLeftBehind) {
     std::string id = createProject("Saved");
     const std::vector<std::string> leftovers = {".index.json.0123456789ab.tmp", "." + id + ".json.a1b2c3d4e5f6.tmp"};
     const std::vector<std::string> others = {".notes.json.0123456789ab.tmp", "index.json.0123456789ab.tmp",
@@ -164,9 +164,10 @@ TEST_F(StoreFixture, OpeningTheStoreRemovesWhatKilledSavesLeftBehind) {
     for (const auto& name : others) writeText(folder / name, "user's own");
 
     ProjectStore reopened(folder);
+    EXPECT_EQ(namesIn(folder).size(), others.size() + leftovers.size() + 2) << "making a store touches no disk";
+    EXPECT_EQ(listedIDs(reopened), std::vector<std::string>{id});
     std::vector<std::string> expected = others;
     expected.push_back(id + ".json");
     expected.push_back("index.json");
     EXPECT_EQ(namesIn(folder), sorted(expected));
-    EXPECT_EQ(listedIDs(reopened), std::vector<std::string>{id});
 }

@@ -71,7 +71,7 @@ TEST(TranscriberShift, MovesWordsByTheTrackStartAndKeepsEndsAfterStarts) {
     EXPECT_EQ(Transcriber::shifted({{1.0, 0.8, "x"}}, 0.25), (std::vector<TimelineCaptionWord>{{1.25, 1.25, "x"}}));
 }
 
-TEST(TranscriptionErrorText, ReadsAsDesigned) {
+TEST(TranscriptionErrorText, NamesWhatCouldNotBeReadInTheUsersWords) {
     EXPECT_STREQ(TranscriptionError::unreadable("the recording (microphone)").what(),
                  "Couldn't read the sound of the recording (microphone) to make captions.");
     EXPECT_STREQ(TranscriptionError::failed("Talk", "the disk is full").what(),

@@ -1,4 +1,4 @@
-#include "app/UI/Appearance.h"
+#include "app/Common/Appearance.h"
 
 #include "tests/support/PumpUntil.h"
 

@@ -1,5 +1,5 @@
-#include "app/ApplicationBus.h"
-#include "app/ArgumentHiding.h"
+#include "app/Shell/ApplicationBus.h"
+#include "app/Shell/ArgumentHiding.h"
 
 #include <gtest/gtest.h>
 

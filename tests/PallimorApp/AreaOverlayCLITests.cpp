@@ -1,4 +1,4 @@
-#include "app/AreaOverlayCLI.h"
+#include "app/Modes/AreaOverlayCLI.h"
 
 #include <gtest/gtest.h>
 

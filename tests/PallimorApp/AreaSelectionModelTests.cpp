@@ -1,4 +1,4 @@
-#include "app/UI/AreaSelectionModel.h"
+#include "app/Overlays/AreaSelectionModel.h"
 
 #include <gtest/gtest.h>
 

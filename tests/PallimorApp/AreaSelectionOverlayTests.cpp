@@ -1,5 +1,5 @@
-#include "app/UI/AreaSelectionOverlayController.h"
-#include "app/UI/AreaSelectionOverlayView.h"
+#include "app/Overlays/AreaSelectionOverlayController.h"
+#include "app/Overlays/AreaSelectionOverlayView.h"
 
 #include <QApplication>
 #include <QImage>

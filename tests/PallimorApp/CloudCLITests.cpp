@@ -1,9 +1,9 @@
-#include "app/CloudCLI.h"
+#include "app/Modes/CloudCLI.h"
 
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/FileWriting.h"
-#include "app/CloudQueueCommands.h"
-#include "app/CloudUploadCommand.h"
+#include "app/Modes/CloudQueueCommands.h"
+#include "app/Modes/CloudUploadCommand.h"
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"

@@ -1,7 +1,7 @@
-#include "app/UI/AreaSelectionOverlayController.h"
-#include "app/UI/CountdownOverlayController.h"
-#include "app/UI/CountdownOverlayView.h"
-#include "app/UI/OverlaySurfaces.h"
+#include "app/Overlays/AreaSelectionOverlayController.h"
+#include "app/Overlays/CountdownOverlayController.h"
+#include "app/Overlays/CountdownOverlayView.h"
+#include "app/Shell/LiveRecorderWindows.h"
 
 #include "Platform/Async.h"
 #include "tests/support/PumpUntil.h"
@@ -127,8 +127,8 @@ TEST(CountdownOverlay, DrawsTheNumberInADisc) {
     EXPECT_GT(image.pixelColor(400, 300 - 100).alphaF(), 0.6); // inside the disc
 }
 
-TEST(OverlaySurfaces, TheAreaChosenIsHandedBack) {
-    auto surfaces = std::make_shared<App::OverlaySurfaces>(countdownDisplays);
+TEST(LiveRecorderWindows, TheAreaChosenIsHandedBack) {
+    auto surfaces = std::make_shared<App::LiveRecorderWindows>(countdownDisplays);
     QTimer::singleShot(0, [&] {
         QWidget* side = surfaces->areaOverlay()->windows()[1];
         auto send = [side](QEvent::Type type, QPointF p) {
@@ -150,8 +150,8 @@ TEST(OverlaySurfaces, TheAreaChosenIsHandedBack) {
     EXPECT_TRUE(TestSupport::pumpUntil([&] { return surfaces->areaOverlay() == nullptr; }, countdownDeadlineMs));
 }
 
-TEST(OverlaySurfaces, EscDuringTheCountAnswersFalse) {
-    auto surfaces = std::make_shared<App::OverlaySurfaces>(countdownDisplays);
+TEST(LiveRecorderWindows, EscDuringTheCountAnswersFalse) {
+    auto surfaces = std::make_shared<App::LiveRecorderWindows>(countdownDisplays);
     QTimer::singleShot(0, [&] {
         EXPECT_FALSE(surfaces->excludedWindowIDs().empty());
         surfaces->countdown()->cancel();

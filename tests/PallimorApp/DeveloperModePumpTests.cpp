@@ -1,9 +1,7 @@
 #include "Platform/OneShotTimer.h"
-#include "app/EditorCLISupport.h"
-#include "app/SemaphorePump.h"
+#include "app/Modes/EditorCLISupport.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -11,7 +9,6 @@
 #include <stdexcept>
 
 namespace EditorCLISupport = App::EditorCLISupport;
-namespace SemaphorePump = App::SemaphorePump;
 
 namespace {
 
@@ -47,24 +44,6 @@ TEST(EditorCLISupport, LoopKeepsServingTimersWhileWorkWaits) {
 TEST(EditorCLISupport, ThrowingWorkIsRethrownRatherThanHanging) {
     std::function<QCoro::Task<int>()> work = [] { return failing(); };
     EXPECT_THROW(EditorCLISupport::runOnAppLoop(work), std::runtime_error);
-}
-
-TEST(SemaphorePump, ProofStatusIsTheModesAndMainThreadWorkRunsMeanwhile) {
-    int status = SemaphorePump::run("verify-display", [] {
-        int answer = 0;
-        // The main thread is polling; work sent there must run before the proof can go on.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [&answer] { answer = 3; }, Qt::BlockingQueuedConnection);
-        return answer;
-    });
-    EXPECT_EQ(status, 3);
-}
-
-TEST(SemaphorePump, ThrowingProofPrintsItsErrorAndGivesSeventy) {
-    testing::internal::CaptureStderr();
-    int status = SemaphorePump::run("verify-display", []() -> int { throw std::runtime_error("no display"); });
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "verify-display: no display\n");
-    EXPECT_EQ(status, 70);
 }
 
 } // namespace

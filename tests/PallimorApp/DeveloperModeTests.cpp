@@ -1,7 +1,8 @@
-#include "app/DeveloperMode.h"
-#include "app/DeveloperModeArguments.h"
-#include "app/EditorFixtureCLI.h"
-#include "app/EntryPoint.h"
+#include "app/Editor/EditorFixture.h"
+#include "app/Modes/DeveloperMode.h"
+#include "app/Modes/DeveloperModeArguments.h"
+#include "app/Modes/EditorFixtureCLI.h"
+#include "app/Modes/EntryPoint.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,11 @@ TEST(DeveloperMode, RelativeFolderLandsUnderTheCurrentDirectory) {
 }
 
 TEST(DeveloperMode, DefaultFixtureFolderIsInTheSourceTree) {
-    std::filesystem::path folder = EditorFixtureCLI::committedFixtureFolder();
+    std::filesystem::path folder = App::EditorFixture::committedBundleDirectory();
     EXPECT_TRUE(folder.is_absolute());
     EXPECT_EQ(folder.filename(), "EditorE1");
-    EXPECT_TRUE(std::filesystem::exists(folder.parent_path().parent_path().parent_path() / "app" / "EntryPoint.cpp"));
+    EXPECT_TRUE(
+        std::filesystem::exists(folder.parent_path().parent_path().parent_path() / "app" / "Modes" / "EntryPoint.cpp"));
 }
 
 } // namespace

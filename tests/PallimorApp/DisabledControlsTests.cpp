@@ -1,6 +1,6 @@
-#include "app/UI/Editor/InspectorControls.h"
-#include "app/UI/PMPalette.h"
-#include "app/UI/TogglePill.h"
+#include "app/Common/PMPalette.h"
+#include "app/Common/TogglePill.h"
+#include "app/Editor/InspectorControls.h"
 
 #include <QImage>
 #include <QTest>

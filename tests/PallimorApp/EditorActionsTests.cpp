@@ -3,12 +3,11 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
-#include "app/UI/Editor/EditorClipActions.h"
-#include "app/UI/Editor/EditorExportActions.h"
-#include "app/UI/Editor/EditorExportPanel.h"
-#include "app/UI/Editor/EditorMediaActions.h"
-#include "app/UI/Editor/EditorSoundActions.h"
-#include "app/UI/Editor/EditorTranscriptActions.h"
+#include "app/Editor/EditorClipActions.h"
+#include "app/Editor/EditorExportPanel.h"
+#include "app/Editor/EditorMediaActions.h"
+#include "app/Editor/EditorSoundActions.h"
+#include "app/Editor/EditorTranscriptActions.h"
 #include "tests/support/MediaProbe.h"
 
 #include <gtest/gtest.h>
@@ -140,26 +139,25 @@ TEST(EditorSoundActions, TheSoundTabEditsTheSelectedClipOnceAndMarksItMuted) {
 TEST(EditorTranscriptActions, DeleteCutsTheSelectedWordsWhileTheTranscriptIsShown) {
     OpenedFixture model;
     model->coordinator()->previewTranscript({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}, {4.0, 4.4, "friend"}});
-    model->refreshTranscript();
+    model->transcript().refresh();
     std::vector<Editor::TranscriptItem> items; // the words, without the pauses around them
-    for (const auto& item : model->transcriptItems())
+    for (const auto& item : model->transcript().items())
         if (std::holds_alternative<Editor::TranscriptWordItem>(item.value)) items.push_back(item);
     ASSERT_EQ(items.size(), 3u);
     EditorClipActions::selectClip(*model, 0);
-    App::EditorTranscriptActions::setShowsTranscript(*model, true);
+    model->transcript().setShowsTranscript(true);
     App::EditorTranscriptActions::clickTranscriptItem(*model, items[0], false);
     EXPECT_NEAR(model->currentTime(), 1.0, 0.01) << "a click moves the playhead to the word";
     App::EditorTranscriptActions::clickTranscriptItem(*model, items[1], true);
-    ASSERT_TRUE(model->transcriptSelection());
-    EXPECT_EQ(*model->transcriptSelection(),
-              (std::pair{*App::EditorTranscriptActions::transcriptIndex(*model, items[0]),
-                         *App::EditorTranscriptActions::transcriptIndex(*model, items[1])}));
+    ASSERT_TRUE(model->transcript().selection());
+    EXPECT_EQ(*model->transcript().selection(),
+              (std::pair{*model->transcript().indexOf(items[0]), *model->transcript().indexOf(items[1])}));
     const double before = model->coordinator()->outputDuration();
     EditorClipActions::deleteSelected(*model);
     EXPECT_EQ(model->coordinator()->clips().size(), 2u) << "the clip is cut around the words, not deleted";
     EXPECT_LT(model->coordinator()->outputDuration(), before - 0.5);
-    EXPECT_FALSE(model->transcriptSelection()) << "the cut words are no longer selectable";
-    EXPECT_EQ(App::EditorTranscriptActions::transcriptClipLabel(*model, 0), "Clip 1 \u00B7 recording-e1-fixture");
+    EXPECT_FALSE(model->transcript().selection()) << "the cut words are no longer selectable";
+    EXPECT_EQ(model->transcript().clipLabel(0), "Clip 1 \u00B7 recording-e1-fixture");
 }
 
 // Closing the window while a clip is imported: the import adds nothing and leaves no copy beside the recording.
@@ -190,40 +188,42 @@ TEST(EditorMediaActions, AnImportFinishingAfterTheWindowClosedLeavesNothingBehin
 }
 
 // A second start while an export renders does nothing: the first export runs to its end into its own file.
-TEST(EditorExportActions, OneExportAtATime) {
+TEST(EditorExportModel, OneExportAtATime) {
     OpenedFixture model;
     TestSupport::TempDir out;
-    App::EditorExportActions::setExportQuality(*model, Editor::EditorExportQuality::p720);
-    auto first = App::EditorExportActions::startExport(*model, out / "first.mp4");
-    EXPECT_EQ(model->exportPhase().kind, App::EditorExportPhase::Kind::rendering);
-    EXPECT_TRUE(model->isExporting());
-    auto second = App::EditorExportActions::startExport(*model, out / "second.mp4");
-    EXPECT_EQ(model->exportDestination(), out / "first.mp4");
+    model->exportModel().setQuality(Editor::EditorExportQuality::p720);
+    auto first = model->exportModel().startExport(out / "first.mp4");
+    EXPECT_EQ(model->exportModel().phase().kind, App::EditorExportPhase::Kind::rendering);
+    EXPECT_TRUE(model->exportModel().isExporting());
+    auto second = model->exportModel().startExport(out / "second.mp4");
+    EXPECT_EQ(model->exportModel().destination(), out / "first.mp4");
     Platform::blockOn(std::move(second));
     Platform::blockOn(std::move(first));
 
-    EXPECT_EQ(model->exportPhase(),
+    EXPECT_EQ(model->exportModel().phase(),
               (App::EditorExportPhase{
                   App::EditorExportPhase::Kind::done, 1, out / "first.mp4", Editor::EditorExportQuality::p720, {}}));
-    EXPECT_FALSE(model->isExporting());
+    EXPECT_FALSE(model->exportModel().isExporting());
     EXPECT_FALSE(std::filesystem::exists(out / "second.mp4"));
     auto probed = TestSupport::probe(out / "first.mp4");
     ASSERT_TRUE(probed.opened) << probed.errors;
     EXPECT_NEAR(std::stod(probed.format.value("duration", "0")), 6, 0.2);
 }
 
-TEST(EditorExportActions, ACancelledExportReturnsToIdle) {
+TEST(EditorExportModel, ACancelledExportReturnsToIdle) {
     OpenedFixture model;
     TestSupport::TempDir out;
-    auto exporting = App::EditorExportActions::startExport(*model, out / "cancelled.mp4");
-    App::EditorExportActions::cancelExport(*model);
-    if (model->isExporting()) {
-        EXPECT_TRUE(model->exportPhase().cancelling) << "shown as cancelling until the run has ended";
-        EXPECT_EQ(App::EditorExportPanelState::make(*model).statusLine, QStringLiteral("Cancelling\u2026"));
-        EXPECT_FALSE(App::EditorExportPanelState::make(*model).canCancel);
+    auto exporting = model->exportModel().startExport(out / "cancelled.mp4");
+    model->exportModel().cancelExport();
+    if (model->exportModel().isExporting()) {
+        EXPECT_TRUE(model->exportModel().phase().cancelling) << "shown as cancelling until the run has ended";
+        EXPECT_EQ(App::EditorExportPanelState::make(model->exportModel()).statusLine,
+                  QStringLiteral("Cancelling\u2026"));
+        EXPECT_FALSE(App::EditorExportPanelState::make(model->exportModel()).canCancel);
     }
     Platform::blockOn(std::move(exporting));
     // A passthrough copy may finish before the cancellation is seen; either way it never reads as failed.
-    EXPECT_NE(model->exportPhase().kind, App::EditorExportPhase::Kind::failed) << model->exportPhase().message;
-    EXPECT_FALSE(model->isExporting());
+    EXPECT_NE(model->exportModel().phase().kind, App::EditorExportPhase::Kind::failed)
+        << model->exportModel().phase().message;
+    EXPECT_FALSE(model->exportModel().isExporting());
 }

@@ -1,5 +1,5 @@
-#include "app/UI/Editor/EditorButton.h"
-#include "app/UI/Editor/EditorCanvas.h"
+#include "app/Editor/EditorButton.h"
+#include "app/Editor/EditorCanvas.h"
 
 #include <gtest/gtest.h>
 

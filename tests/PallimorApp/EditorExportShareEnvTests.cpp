@@ -4,8 +4,6 @@
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
 
-#include "app/UI/Editor/EditorExportActions.h"
-
 #include "PallimorShare/ShareController.h"
 #include "Platform/TextFormat.h"
 #include "tests/PallimorShare/ShareService.h"
@@ -21,18 +19,19 @@ TEST(EditorExportShareEnv, TheViewModelExportsAMovieThatFfprobeReads) {
     SharedProject project;
     auto& model = *project.model;
     ASSERT_TRUE(model.coordinator());
-    App::EditorExportActions::openExportPanel(model);
-    App::EditorExportActions::setExportQuality(model, Editor::EditorExportQuality::p720);
+    model.exportModel().openExportPanel();
+    model.exportModel().setQuality(Editor::EditorExportQuality::p720);
     std::vector<double> progress;
-    QObject::connect(&model, &EditorViewModel::changed, &model, [&] {
-        if (model.exportPhase().kind == App::EditorExportPhase::Kind::rendering)
-            progress.push_back(model.exportPhase().progress);
+    QObject::connect(&model.exportModel(), &App::EditorExportModel::changed, &model, [&] {
+        if (model.exportModel().phase().kind == App::EditorExportPhase::Kind::rendering)
+            progress.push_back(model.exportModel().phase().progress);
     });
     auto destination = project.temp / "exported.mp4";
-    Platform::blockOn(App::EditorExportActions::startExport(model, destination));
+    Platform::blockOn(model.exportModel().startExport(destination));
 
-    ASSERT_EQ(model.exportPhase().kind, App::EditorExportPhase::Kind::done) << model.exportPhase().message;
-    EXPECT_EQ(model.exportPhase().url, destination);
+    ASSERT_EQ(model.exportModel().phase().kind, App::EditorExportPhase::Kind::done)
+        << model.exportModel().phase().message;
+    EXPECT_EQ(model.exportModel().phase().url, destination);
     EXPECT_FALSE(progress.empty());
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     auto probed = TestSupport::probe(destination);
@@ -54,13 +53,13 @@ TEST(EditorExportShareEnv, TheViewModelsShareEndsInALinkFromTheService) {
     SharedProject project;
     auto& model = *project.model;
     ASSERT_TRUE(model.shareController()) << "a project with an id gets its share controller";
-    App::EditorExportActions::setExportQuality(model, Editor::EditorExportQuality::p720);
+    model.exportModel().setQuality(Editor::EditorExportQuality::p720);
     Platform::blockOn(model.shareController()->share());
     EXPECT_EQ(model.shareController()->state(), PallimorShare::ShareState::safe(ShareTests::ShareService::link))
         << model.shareController()->state().message;
     EXPECT_EQ(project.service->count("PUT", "/store/video"), 1u);
 
     // A later change of quality marks the link as behind the edits.
-    App::EditorExportActions::setExportQuality(model, Editor::EditorExportQuality::p1080);
+    model.exportModel().setQuality(Editor::EditorExportQuality::p1080);
     EXPECT_NE(model.shareController()->state(), PallimorShare::ShareState::safe(ShareTests::ShareService::link));
 }

@@ -6,7 +6,7 @@
 #include "Platform/FileReading.h"
 #include "Platform/Json.h"
 #include "Platform/MediaProbe.h"
-#include "app/EditorFixtureCLI.h"
+#include "app/Modes/EditorFixtureCLI.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/MediaProbe.h"

@@ -1,6 +1,6 @@
 #include "Platform/FileWriting.h"
-#include "app/EditorFixtureCLI.h"
-#include "app/EditorFixtureMovies.h"
+#include "app/Modes/EditorFixtureCLI.h"
+#include "app/Modes/EditorFixtureMovies.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"
 

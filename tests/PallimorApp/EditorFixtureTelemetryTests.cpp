@@ -1,5 +1,5 @@
 #include "Platform/Json.h"
-#include "app/EditorFixtureTelemetry.h"
+#include "app/Modes/EditorFixtureTelemetry.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "app/UI/Editor/EditorFixture.h"
+#include "app/Editor/EditorFixture.h"
 
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"

@@ -1,7 +1,7 @@
-#include "app/UI/Editor/EditorExportPanel.h"
-#include "app/UI/Editor/EditorHeaderBar.h"
-#include "app/UI/Editor/EditorTheme.h"
-#include "app/UI/Editor/EditorToolRail.h"
+#include "app/Editor/EditorExportPanel.h"
+#include "app/Editor/EditorHeaderBar.h"
+#include "app/Editor/EditorTheme.h"
+#include "app/Editor/EditorToolRail.h"
 
 #include "tests/PallimorApp/EditorViewFixtures.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"

@@ -1,4 +1,4 @@
-#include "app/UI/Editor/EditorKeyCommands.h"
+#include "app/Editor/EditorKeyCommands.h"
 
 #include <gtest/gtest.h>
 

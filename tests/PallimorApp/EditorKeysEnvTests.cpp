@@ -3,8 +3,8 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
-#include "app/UI/Editor/EditorClipActions.h"
-#include "app/UI/Editor/EditorKeyCommands.h"
+#include "app/Editor/EditorClipActions.h"
+#include "app/Editor/EditorKeyCommands.h"
 
 #include <gtest/gtest.h>
 

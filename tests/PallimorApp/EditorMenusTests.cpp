@@ -1,4 +1,4 @@
-#include "app/UI/Editor/EditorMenus.h"
+#include "app/Editor/EditorMenus.h"
 
 #include <gtest/gtest.h>
 

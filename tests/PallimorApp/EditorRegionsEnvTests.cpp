@@ -9,11 +9,11 @@
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
 
-#include "app/UI/Editor/EditorClipActions.h"
-#include "app/UI/Editor/EditorExportPanel.h"
-#include "app/UI/Editor/EditorTimeline.h"
-#include "app/UI/Editor/EditorViewBindings.h"
-#include "app/UI/Editor/EditorWindowController.h"
+#include "app/Editor/EditorClipActions.h"
+#include "app/Editor/EditorExportPanel.h"
+#include "app/Editor/EditorTimelineView.h"
+#include "app/Editor/EditorViewBindings.h"
+#include "app/Editor/EditorWindowController.h"
 
 #include "PallimorCloud/Clipboard.h"
 #include "PallimorCloud/TokenStore.h"
@@ -113,9 +113,9 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
     controller.raise();
     const QWidget& window = *controller.window();
     ASSERT_TRUE(
-        pumpUntil([&] { return window.isVisible() && window.findChild<App::EditorTimeline*>(); }, modelDeadlineMs));
+        pumpUntil([&] { return window.isVisible() && window.findChild<App::EditorTimelineView*>(); }, modelDeadlineMs));
     pumpFor(800); // mapped, laid out and painted
-    auto& timeline = named<App::EditorTimeline>(window, "editorTimeline");
+    auto& timeline = named<App::EditorTimelineView>(window, "editorTimeline");
     const App::TimelineScale scale = timeline.scale();
     const double pointsPerSecond = scale.laneWidth / scale.span;
 
@@ -184,16 +184,20 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
         return std::optional<std::filesystem::path>(destination);
     };
     std::vector<App::EditorExportPanelState> shown;
-    QObject::connect(&model, &EditorViewModel::changed, &window,
-                     [&] { shown.push_back(App::EditorExportPanelState::make(model)); });
+    QObject::connect(&model.exportModel(), &App::EditorExportModel::changed, &window,
+                     [&] { shown.push_back(App::EditorExportPanelState::make(model.exportModel())); });
     clickWidget(named<QAbstractButton>(window, "Save to file"));
-    ASSERT_TRUE(model.showExportPanel());
+    ASSERT_TRUE(model.exportModel().showsExportPanel());
     clickWidget(named<QAbstractButton>(named(window, "EditorExportPanel"), QStringLiteral("Save\u2026")));
     using Phase = App::EditorExportPhase::Kind;
     ASSERT_TRUE(pumpUntil(
-        [&] { return model.exportPhase().kind == Phase::done || model.exportPhase().kind == Phase::failed; }, 120'000));
+        [&] {
+            return model.exportModel().phase().kind == Phase::done || model.exportModel().phase().kind == Phase::failed;
+        },
+        120'000));
     EditorViewBindings::chooseExportDestination = {};
-    ASSERT_EQ(model.exportPhase().kind, App::EditorExportPhase::Kind::done) << model.exportPhase().message;
+    ASSERT_EQ(model.exportModel().phase().kind, App::EditorExportPhase::Kind::done)
+        << model.exportModel().phase().message;
     const bool progressShown = std::any_of(shown.begin(), shown.end(), [](const auto& state) {
         return state.content == App::EditorExportPhase::Kind::rendering && state.statusLine.startsWith("Exporting");
     });
@@ -204,7 +208,8 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
 
     // The share panel's "Copy Link & Upload".
     clickWidget(named<QAbstractButton>(window, "Share"));
-    ASSERT_TRUE(pumpUntil([&] { return model.showSharePanel() && model.isSignedIn(); }, 10'000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return model.exportModel().showsSharePanel() && model.exportModel().isSignedIn(); }, 10'000));
     clickWidget(named<QAbstractButton>(named(window, "SharePanel"), "Copy Link & Upload"));
     ASSERT_TRUE(pumpUntil(
         [&] { return model.shareController()->state().kind == PallimorShare::ShareState::Kind::safe; }, 120'000))

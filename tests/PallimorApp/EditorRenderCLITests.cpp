@@ -2,8 +2,8 @@
 // (all passing on the shared fixture, failing on a descriptor that promises another zoom count), and a few states
 // compared with kept pictures. The runs start the built executable over the shared editor fixture.
 
-#include "app/EditorRenderCLI.h"
-#include "app/UI/Editor/EditorFixture.h"
+#include "app/Editor/EditorFixture.h"
+#include "app/Modes/EditorRenderCLI.h"
 
 #include "Platform/Async.h"
 #include "Platform/Json.h"
@@ -128,12 +128,12 @@ TEST_F(EditorRenderStateEdits, TranscriptStatesCutAndSelectTheSampleWords) {
     ASSERT_TRUE(removed && removed->coordinator());
     // "how the onboarding" spans 0.8 … 1.6 s.
     EXPECT_NEAR(removed->coordinator()->outputDuration(), 6.0 - 0.8, 0.05);
-    EXPECT_TRUE(removed->showsTranscript());
+    EXPECT_TRUE(removed->transcript().showsTranscript());
 
     auto selected = open("transcript-selected");
     ASSERT_TRUE(selected);
-    ASSERT_TRUE(selected->transcriptSelection());
-    EXPECT_EQ(*selected->transcriptSelection(), std::make_pair(1, 3));
+    ASSERT_TRUE(selected->transcript().selection());
+    EXPECT_EQ(*selected->transcript().selection(), std::make_pair(1, 3));
 }
 
 TEST_F(EditorRenderStateEdits, ZoomSelectedEditsTheFirstAutomaticZoom) {

@@ -1,5 +1,5 @@
-#include "app/UI/Editor/EditorTheme.h"
-#include "app/UI/PMFont.h"
+#include "app/Common/PMFont.h"
+#include "app/Editor/EditorTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ TEST(EditorTheme, TimeLabelsRoundDownAndRefuseWhatIsNoTime) {
     }
 }
 
-TEST(EditorTheme, BothPalettesHaveTheSameFieldsWithTheDesignedColours) {
+TEST(EditorTheme, BothPalettesHaveTheSameFieldsWithTheirOwnColours) {
     const auto& fields = EditorPalette::fields();
     ASSERT_EQ(fields.size(), 23u);
     EXPECT_STREQ(fields.front().name, "canvasBG");
@@ -75,7 +75,7 @@ TEST(EditorTheme, BothPalettesHaveTheSameFieldsWithTheDesignedColours) {
     EXPECT_EQ(&EditorPalette::forScheme(App::ColorScheme::light), &EditorPalette::light());
 }
 
-TEST(EditorTheme, FontRolesHaveTheDesignedSizesWeightsAndDesigns) {
+TEST(EditorTheme, FontRolesHaveTheirSizesWeightsAndFaces) {
     struct Case {
         const char* role;
         const QFont& font;

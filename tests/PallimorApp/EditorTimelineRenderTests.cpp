@@ -3,10 +3,10 @@
 
 #include "EditorViewFixtures.h"
 
-#include "app/UI/Editor/EditorInspector.h"
-#include "app/UI/Editor/EditorTimeline.h"
-#include "app/UI/Editor/EditorTransportBar.h"
-#include "app/WindowRenderMode.h"
+#include "app/Editor/EditorInspector.h"
+#include "app/Editor/EditorTimelineView.h"
+#include "app/Editor/EditorTransportBar.h"
+#include "app/Modes/WindowRenderMode.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -28,14 +28,14 @@ namespace {
 
 constexpr int windowWidth = 1512;
 
-using Prepare = std::function<void(App::EditorTimeline&)>;
+using Prepare = std::function<void(App::EditorTimelineView&)>;
 
 WindowRenderMode::Fixture timelineFixture(std::string name, std::function<App::EditorTimelineState()> state, int height,
                                           Prepare prepare = {}) {
     return {std::move(name), [state, height, prepare](ColorScheme scheme) -> std::unique_ptr<QWidget> {
-                auto view = std::make_unique<App::EditorTimeline>(state(), App::EditorTimelineActions{},
-                                                                  App::PMPalette::forScheme(scheme),
-                                                                  App::EditorPalette::forScheme(scheme));
+                auto view = std::make_unique<App::EditorTimelineView>(state(), App::EditorTimelineActions{},
+                                                                      App::PMPalette::forScheme(scheme),
+                                                                      App::EditorPalette::forScheme(scheme));
                 view->setFixedSize(windowWidth, height);
                 if (prepare) prepare(*view);
                 return view;
@@ -65,15 +65,15 @@ WindowRenderMode::Fixture transportFixture(std::string name, App::EditorTranspor
             }};
 }
 
-Prepare dragFrom(std::function<QPointF(const App::EditorTimeline&)> press, QPointF by) {
-    return [press, by](App::EditorTimeline& view) {
+Prepare dragFrom(std::function<QPointF(const App::EditorTimelineView&)> press, QPointF by) {
+    return [press, by](App::EditorTimelineView& view) {
         QPointF from = press(view);
         EditorViewFixtures::drag(view, from, {from + by / 2, from + by}, false);
     };
 }
 
-Prepare hoverAt(std::function<QPointF(const App::EditorTimeline&)> at) {
-    return [at](App::EditorTimeline& view) {
+Prepare hoverAt(std::function<QPointF(const App::EditorTimelineView&)> at) {
+    return [at](App::EditorTimelineView& view) {
         QPointF point = at(view);
         QMouseEvent move(QEvent::MouseMove, point, view.mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(&view, &move);
@@ -81,7 +81,7 @@ Prepare hoverAt(std::function<QPointF(const App::EditorTimeline&)> at) {
 }
 
 // A file held over the voice row (the mime data outlives the render: the drag never ends).
-void fileOverVoiceRow(App::EditorTimeline& view) {
+void fileOverVoiceRow(App::EditorTimelineView& view) {
     static QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile("/tmp/take.wav")});
     QPoint at = QPointF(view.scale().x(3), view.voiceRow()->center().y()).toPoint();
@@ -96,16 +96,20 @@ std::vector<WindowRenderMode::Fixture> fixtures() {
     using EditorViewFixtures::readyTimeline;
     using EditorViewFixtures::soundTimeline;
     auto video = [](double time) {
-        return [time](const App::EditorTimeline& v) { return QPointF(v.scale().x(time), v.videoRow().center().y()); };
+        return
+            [time](const App::EditorTimelineView& v) { return QPointF(v.scale().x(time), v.videoRow().center().y()); };
     };
     auto zoom = [](double time) {
-        return [time](const App::EditorTimeline& v) { return QPointF(v.scale().x(time), v.zoomRow().center().y()); };
+        return
+            [time](const App::EditorTimelineView& v) { return QPointF(v.scale().x(time), v.zoomRow().center().y()); };
     };
     auto voice = [](double time) {
-        return [time](const App::EditorTimeline& v) { return QPointF(v.scale().x(time), v.voiceRow()->center().y()); };
+        return
+            [time](const App::EditorTimelineView& v) { return QPointF(v.scale().x(time), v.voiceRow()->center().y()); };
     };
     auto music = [](double time) {
-        return [time](const App::EditorTimeline& v) { return QPointF(v.scale().x(time), v.musicRow()->center().y()); };
+        return
+            [time](const App::EditorTimelineView& v) { return QPointF(v.scale().x(time), v.musicRow()->center().y()); };
     };
     using Sound = App::EditorInspectorState::Sound;
     return {
@@ -120,7 +124,7 @@ std::vector<WindowRenderMode::Fixture> fixtures() {
         timelineFixture("timeline-audioTrim", soundTimeline, 340, dragFrom(voice(4.2), {-150, 0})),
         timelineFixture("timeline-audioMove", soundTimeline, 340, dragFrom(music(3), {200, 0})),
         timelineFixture("timeline-scrollDrag", editedTimeline, 220,
-                        dragFrom([](const App::EditorTimeline& v) { return v.scrollThumb().center(); }, {400, 0})),
+                        dragFrom([](const App::EditorTimelineView& v) { return v.scrollThumb().center(); }, {400, 0})),
         timelineFixture("timeline-dragging", soundTimeline, 340, fileOverVoiceRow),
         transportFixture("transport-paused", {true, false, 0, 6, false}),
         transportFixture("transport-playing", {true, true, 2.04, 6, true}),
@@ -203,8 +207,8 @@ TEST(EditorTimelineRender, EveryStateDrawsInBothAppearances) {
         QImage image = QImage::fromData(*light, "PNG");
         EXPECT_EQ(image.width() % int(WindowRenderMode::scale), 0);
         if (writer) {
-            writer->write(WindowRenderMode::fileName(mode.prefix, fixture.name, ColorScheme::light), *light);
-            writer->write(WindowRenderMode::fileName(mode.prefix, fixture.name, ColorScheme::dark), *dark);
+            writer->write(WindowRenderMode::fileName(mode.prefix, fixture.name, ColorScheme::light), light);
+            writer->write(WindowRenderMode::fileName(mode.prefix, fixture.name, ColorScheme::dark), dark);
         }
     }
 }

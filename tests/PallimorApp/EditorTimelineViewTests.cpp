@@ -3,7 +3,7 @@
 
 #include "EditorViewFixtures.h"
 
-#include "app/UI/Editor/EditorTimeline.h"
+#include "app/Editor/EditorTimelineView.h"
 
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-using App::EditorTimeline;
 using App::EditorTimelineActions;
+using App::EditorTimelineView;
 
 namespace {
 
@@ -82,16 +82,16 @@ EditorTimelineActions recordingActions(TimelineCalls& calls) {
     return actions;
 }
 
-std::unique_ptr<EditorTimeline> timeline(App::EditorTimelineState state, TimelineCalls& calls, int height = 220) {
-    auto view = std::make_unique<EditorTimeline>(std::move(state), recordingActions(calls), App::PMPalette::light(),
-                                                 App::EditorPalette::light());
+std::unique_ptr<EditorTimelineView> timeline(App::EditorTimelineState state, TimelineCalls& calls, int height = 220) {
+    auto view = std::make_unique<EditorTimelineView>(std::move(state), recordingActions(calls), App::PMPalette::light(),
+                                                     App::EditorPalette::light());
     view->resize(1512, height);
     return view;
 }
 
 double rowMiddle(const QRectF& row) { return row.center().y(); }
 
-void drop(EditorTimeline& view, const QString& file, QPointF at) {
+void drop(EditorTimelineView& view, const QString& file, QPointF at) {
     QMimeData mime;
     mime.setUrls({QUrl::fromLocalFile(file)});
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -130,23 +130,24 @@ TEST(EditorTimelineView, EachRowsDragEndsInItsOwnCall) {
         const char* name;
         App::EditorTimelineState state;
         int height;
-        std::function<QPointF(const EditorTimeline&)> press;
+        std::function<QPointF(const EditorTimelineView&)> press;
         double dx;
         std::string call;
     };
     const Case cases[] = {
         {"a clip carried past its neighbour", EditorViewFixtures::editedTimeline(), 220,
-         [](const EditorTimeline& v) { return QPointF(v.scale().x(1), rowMiddle(v.videoRow())); }, 500, "moveClip"},
+         [](const EditorTimelineView& v) { return QPointF(v.scale().x(1), rowMiddle(v.videoRow())); }, 500, "moveClip"},
         {"a zoom region moved", EditorViewFixtures::editedTimeline(), 220,
-         [](const EditorTimeline& v) { return QPointF(v.scale().x(1.2), rowMiddle(v.zoomRow())); }, 60, "setZoomSpan"},
+         [](const EditorTimelineView& v) { return QPointF(v.scale().x(1.2), rowMiddle(v.zoomRow())); }, 60,
+         "setZoomSpan"},
         {"a voice clip moved", EditorViewFixtures::soundTimeline(), 340,
-         [](const EditorTimeline& v) { return QPointF(v.scale().x(2.5), rowMiddle(*v.voiceRow())); }, 80,
+         [](const EditorTimelineView& v) { return QPointF(v.scale().x(2.5), rowMiddle(*v.voiceRow())); }, 80,
          "moveAudioClip"},
         {"a song's edge trimmed", EditorViewFixtures::soundTimeline(), 340,
-         [](const EditorTimeline& v) { return QPointF(v.scale().x(6), rowMiddle(*v.musicRow())); }, -80,
+         [](const EditorTimelineView& v) { return QPointF(v.scale().x(6), rowMiddle(*v.musicRow())); }, -80,
          "trimAudioClip"},
         {"the scroll bar dragged", EditorViewFixtures::editedTimeline(), 220,
-         [](const EditorTimeline& v) { return v.scrollThumb().center(); }, 200, "scrollTo"},
+         [](const EditorTimelineView& v) { return v.scrollThumb().center(); }, 200, "scrollTo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,5 @@
-#include "app/UI/Editor/EditorValueTypes.h"
-#include "app/UI/Editor/EditorViewModel.h"
+#include "app/Editor/EditorValueTypes.h"
+#include "app/Editor/EditorViewModel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
-#include "app/UI/Editor/EditorClipActions.h"
-#include "app/UI/Editor/EditorViewBindings.h"
+#include "app/Editor/EditorClipActions.h"
+#include "app/Editor/EditorViewBindings.h"
 
 #include <gtest/gtest.h>
 
@@ -146,10 +146,10 @@ TEST(EditorViewBindings, PanelsOpenAndCloseThroughTheirModel) {
     EXPECT_EQ(model->coordinator()->clips().size(), 2u);
 
     header.saveToFile();
-    EXPECT_TRUE(model->showExportPanel());
+    EXPECT_TRUE(model->exportModel().showsExportPanel());
     header.share(); // the fixture opened without a project has no share controller
-    EXPECT_TRUE(model->showExportPanel());
-    EXPECT_FALSE(model->showSharePanel());
+    EXPECT_TRUE(model->exportModel().showsExportPanel());
+    EXPECT_FALSE(model->exportModel().showsSharePanel());
 
     // A cancelled save panel starts nothing.
     auto restore = EditorViewBindings::chooseExportDestination;
@@ -159,11 +159,11 @@ TEST(EditorViewBindings, PanelsOpenAndCloseThroughTheirModel) {
     };
     exportPanel.chooseDestinationAndExport();
     EditorViewBindings::chooseExportDestination = restore;
-    EXPECT_EQ(model->exportPhase().kind, App::EditorExportPhase::Kind::idle);
-    EXPECT_FALSE(model->exportDestination());
+    EXPECT_EQ(model->exportModel().phase().kind, App::EditorExportPhase::Kind::idle);
+    EXPECT_FALSE(model->exportModel().destination());
 
     exportPanel.close();
-    EXPECT_FALSE(model->showExportPanel());
+    EXPECT_FALSE(model->exportModel().showsExportPanel());
 
     timeline.openLibraryPicker();
     EXPECT_TRUE(model->showsLibraryPicker());

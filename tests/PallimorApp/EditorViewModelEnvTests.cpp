@@ -4,8 +4,8 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
-#include "app/FrameComparison.h"
-#include "app/UI/Editor/EditorPlayerView.h"
+#include "app/Editor/EditorPlayerView.h"
+#include "app/Modes/FrameComparison.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/OutputMonitor.h"

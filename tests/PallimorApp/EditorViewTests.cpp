@@ -1,11 +1,9 @@
-#include "app/UI/Editor/EditorView.h"
+#include "app/Editor/EditorView.h"
 
-#include "app/UI/Editor/EditorExportActions.h"
-#include "app/UI/Editor/EditorTimeline.h"
-#include "app/UI/Editor/EditorTranscriptActions.h"
-#include "app/UI/Editor/EditorViewModel.h"
-#include "app/UI/Editor/TimelineResizeHandle.h"
-#include "app/WindowRenderMode.h"
+#include "app/Editor/EditorTimelineView.h"
+#include "app/Editor/EditorViewModel.h"
+#include "app/Editor/TimelineResizeHandle.h"
+#include "app/Modes/WindowRenderMode.h"
 
 #include "EditorViewModelSupport.h"
 
@@ -79,7 +77,7 @@ TEST(EditorView, TheTimelineFollowsItsRowsUntilTheFirstDragAndKeepsTheDraggedHei
     ASSERT_FALSE(model->showsMusicRow());
     EditorView view(*model, App::ColorScheme::light, App::EditorViewOptions{QImage(), false, std::nullopt});
     EXPECT_EQ(view.size(), EditorView::stillRenderSize);
-    auto* timeline = view.findChild<App::EditorTimeline*>();
+    auto* timeline = view.findChild<App::EditorTimelineView*>();
     auto* handle = view.findChild<TimelineResizeHandle*>();
     ASSERT_TRUE(timeline && handle);
     EXPECT_FALSE(timeline->state().acceptsDrops) << "the still render takes no drops";
@@ -135,8 +133,8 @@ TEST(EditorView, RendersTheRootInItsLayoutsLightAndDark) {
     using Setup = std::function<void(App::EditorViewModel&)>;
     const std::vector<std::pair<std::string, Setup>> layouts = {
         {"root-ready", [](App::EditorViewModel&) {}},
-        {"root-transcript", [](App::EditorViewModel& m) { App::EditorTranscriptActions::setShowsTranscript(m, true); }},
-        {"root-export", [](App::EditorViewModel& m) { App::EditorExportActions::openExportPanel(m); }},
+        {"root-transcript", [](App::EditorViewModel& m) { m.transcript().setShowsTranscript(true); }},
+        {"root-export", [](App::EditorViewModel& m) { m.exportModel().openExportPanel(); }},
     };
     TestSupport::TempDir temporary;
     const char* wanted = std::getenv("PALLIMOR_EDITOR_RENDER_DIR");

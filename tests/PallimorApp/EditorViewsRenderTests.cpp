@@ -2,15 +2,15 @@
 // pipeline. The pictures go to $PALLIMOR_EDITOR_RENDER_DIR when it is set (to be looked at), else to a temporary
 // folder; the test checks that every state renders at its designed size.
 
-#include "app/UI/Editor/EditorCanvas.h"
-#include "app/UI/Editor/EditorCanvasOverlays.h"
-#include "app/UI/Editor/EditorExportPanel.h"
-#include "app/UI/Editor/EditorHeaderBar.h"
-#include "app/UI/Editor/EditorTheme.h"
-#include "app/UI/Editor/EditorToolRail.h"
-#include "app/UI/Editor/SharePanel.h"
-#include "app/UI/Editor/TranscriptPanel.h"
-#include "app/WindowRenderMode.h"
+#include "app/Editor/EditorCanvas.h"
+#include "app/Editor/EditorCanvasOverlays.h"
+#include "app/Editor/EditorExportPanel.h"
+#include "app/Editor/EditorHeaderBar.h"
+#include "app/Editor/EditorTheme.h"
+#include "app/Editor/EditorToolRail.h"
+#include "app/Editor/SharePanel.h"
+#include "app/Editor/TranscriptPanel.h"
+#include "app/Modes/WindowRenderMode.h"
 
 #include "tests/PallimorApp/EditorViewFixtures.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,6 @@
-#include "app/UI/Editor/EditorWindowController.h"
+#include "app/Editor/EditorWindowController.h"
 
-#include "app/UI/Editor/EditorViewModel.h"
+#include "app/Editor/EditorViewModel.h"
 
 #include <QAbstractButton>
 #include <QSignalSpy>

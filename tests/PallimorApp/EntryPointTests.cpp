@@ -1,4 +1,4 @@
-#include "app/EntryPoint.h"
+#include "app/Modes/EntryPoint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
 #include "CaptureEngine/CameraSessionBroker.h"
-#include "app/UI/CameraPreviewFeed.h"
-#include "app/UI/FacecamBubbleModel.h"
-#include "app/UI/FacecamBubbleView.h"
-#include "app/UI/FacecamBubbleWindowController.h"
+#include "app/Overlays/FacecamBubbleModel.h"
+#include "app/Overlays/FacecamBubbleView.h"
+#include "app/Overlays/FacecamBubbleWindowController.h"
+#include "app/System/CameraPreviewFeed.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -59,6 +61,15 @@ protected:
         layout.displays.push_back({7, "main", {0, 0, 1512, 982}, {0, 0, 1512, 982}, 1, true});
         layout.workArea = Platform::Rect{0, 0, 1512, 957};
         return layout;
+    }
+
+    // Shows the bubble and waits until the camera thread has done the broker's calls.
+    void showSettled() {
+        bubble->show(dockedDisplay());
+        settle();
+    }
+    void settle() {
+        ASSERT_TRUE(TestSupport::pumpUntil([&] { return !bubble->isBusy(); }));
     }
 
     TestSupport::SyntheticCameraSession* session;
@@ -122,7 +133,7 @@ TEST_F(FacecamBubbleTest, ThePanelFollowsTheSizeKeepingItsRightAndBottomEdges) {
     EXPECT_EQ(FacecamBubbleWindowController::placement(dockedDisplay(), {120, 154}), QPoint(1368, 982 - 49 - 154));
     EXPECT_EQ(FacecamBubbleWindowController::placement({}, {120, 154}), std::nullopt);
 
-    bubble->show(dockedDisplay());
+    showSettled();
     bubble->model().choose(FacecamBubbleSize::large);
     EXPECT_EQ(bubble->view().geometry(), QRect(1368 - 28, 982 - 49 - 182, 148, 182));
     EXPECT_EQ(bubble->view().bubbleRect().size(), QSizeF(124, 124));
@@ -130,8 +141,8 @@ TEST_F(FacecamBubbleTest, ThePanelFollowsTheSizeKeepingItsRightAndBottomEdges) {
 
 TEST_F(FacecamBubbleTest, ShowingBorrowsTheCameraOnceAndHidingGivesItBack) {
     bubble->show(dockedDisplay());
-    bubble->show(dockedDisplay());
-    EXPECT_TRUE(bubble->isVisible());
+    EXPECT_TRUE(bubble->isVisible()) << "the panel shows before the camera is attached";
+    showSettled();
     EXPECT_TRUE(bubble->holdsPreviewToken());
     EXPECT_TRUE(bubble->isConnected());
     EXPECT_EQ(session->counts().prepares, 1);
@@ -144,29 +155,39 @@ TEST_F(FacecamBubbleTest, ShowingBorrowsTheCameraOnceAndHidingGivesItBack) {
 
     bubble->model().hide(); // the view's hide control
     EXPECT_FALSE(bubble->isVisible());
+    settle();
     EXPECT_FALSE(bubble->holdsPreviewToken());
     EXPECT_FALSE(session->isRunning());
     EXPECT_TRUE(bubble->feed().image().isNull());
     EXPECT_FALSE(session->produce(Platform::MediaTime(2, 30), picture(64, 48)));
 
-    bubble->show(dockedDisplay());
+    showSettled();
     EXPECT_EQ(session->counts().prepares, 2);
     EXPECT_TRUE(session->isRunning());
     bubble->hide();
     bubble->hide();
+    settle();
     EXPECT_EQ(session->counts().stops, 2);
 }
 
-TEST_F(FacecamBubbleTest, WithoutACameraTheBubbleStillShowsAndTriesAgainNextTime) {
+// The missing camera is not swallowed: one line in the log, and the reason in the model and the view's description.
+TEST_F(FacecamBubbleTest, WithoutACameraTheBubbleStillShowsSaysWhyAndTriesAgainNextTime) {
+    TestSupport::LogCapture capture("pallimor.app.warning=true");
     session->failPrepare(CaptureEngine::FacecamError::Kind::noCamera);
-    bubble->show(dockedDisplay());
+    showSettled();
     EXPECT_TRUE(bubble->isVisible());
     EXPECT_FALSE(bubble->holdsPreviewToken());
     EXPECT_TRUE(bubble->isConnected());
+    EXPECT_FALSE(bubble->model().cameraProblem().empty());
+    EXPECT_EQ(bubble->view().accessibleDescription().toStdString(), bubble->model().cameraProblem());
+    auto lines = capture.lines("pallimor.app");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("facecam bubble"), std::string::npos) << lines[0];
     bubble->hide();
     session->failPrepare(std::nullopt);
-    bubble->show(dockedDisplay());
+    showSettled();
     EXPECT_TRUE(bubble->holdsPreviewToken());
+    EXPECT_TRUE(bubble->model().cameraProblem().empty());
 }
 
 // With PALLIMOR_SNAPSHOT_DIR set, writes the bubble at each size, still and hovered, mirrored, and without a
@@ -174,7 +195,7 @@ TEST_F(FacecamBubbleTest, WithoutACameraTheBubbleStillShowsAndTriesAgainNextTime
 TEST_F(FacecamBubbleTest, Snapshots) {
     const char* dir = std::getenv("PALLIMOR_SNAPSHOT_DIR");
     if (!dir) GTEST_SKIP() << "set PALLIMOR_SNAPSHOT_DIR to write the pictures";
-    bubble->show(dockedDisplay());
+    showSettled();
     App::FacecamBubbleView& view = bubble->view();
     auto save = [&](const QString& name) {
         for (const auto& [scheme, backdrop] :

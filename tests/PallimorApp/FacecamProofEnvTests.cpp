@@ -6,8 +6,8 @@
 #include "Platform/Async.h"
 #include "Platform/HostClock.h"
 #include "Platform/V4L2Device.h"
-#include "app/CameraContentionCLI.h"
-#include "app/FacecamBubbleProofCLI.h"
+#include "app/Modes/CameraContentionCLI.h"
+#include "app/Modes/FacecamBubbleProofCLI.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
 #include "tests/PallimorApp/RunPallimor.h"

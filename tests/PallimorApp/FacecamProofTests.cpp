@@ -1,6 +1,6 @@
-#include "app/CameraContentionCLI.h"
-#include "app/FacecamBubbleProofCLI.h"
-#include "app/FacecamProbe.h"
+#include "app/Modes/CameraContentionCLI.h"
+#include "app/Modes/FacecamBubbleProofCLI.h"
+#include "app/Modes/FacecamProbe.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/FrameComparison.h"
-#include "app/VerifyAreaCLI.h"
-#include "app/VerifyDisplayCLI.h"
+#include "app/Modes/FrameComparison.h"
+#include "app/Modes/VerifyAreaCLI.h"
+#include "app/Modes/VerifyDisplayCLI.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +39,24 @@ TEST(FrameComparison, TheWrongCropIsTheNeighbourUpAndLeft) {
     EXPECT_TRUE(VerifyAreaCLI::passes(399.99, 500));
     EXPECT_FALSE(VerifyAreaCLI::passes(400, 500));
     EXPECT_FALSE(VerifyAreaCLI::passes(10, 10));
+}
+
+TEST(FrameComparison, AreaCropsThatLookAlikeAreNeitherPassNorFail) {
+    using App::VerifyAreaCLI;
+    using Outcome = VerifyAreaCLI::Outcome;
+    struct Case {
+        double chosen, wrong, references;
+        Outcome outcome;
+    };
+    const Case cases[] = {
+        {0, 0, 0, Outcome::indistinguishable},     // a uniform screen: both errors 0.00
+        {0, 900, 0.5, Outcome::indistinguishable}, // references alike: a lower error proves nothing
+        {10, 900, 900, Outcome::pass},
+        {900, 10, 900, Outcome::fail},
+        {10, 10, 900, Outcome::fail},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(VerifyAreaCLI::outcome(c.chosen, c.wrong, c.references), c.outcome) << c.chosen << " " << c.wrong;
 }
 
 TEST(FrameComparison, TheClosestDisplayIsTheEarliestOnEqualErrors) {

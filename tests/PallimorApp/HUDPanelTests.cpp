@@ -1,5 +1,5 @@
-#include "app/UI/HUDView.h"
-#include "app/UI/HUDWindowController.h"
+#include "app/Overlays/HUDView.h"
+#include "app/Overlays/HUDWindowController.h"
 
 #include <QApplication>
 #include <QImage>

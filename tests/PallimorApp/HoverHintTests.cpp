@@ -1,4 +1,4 @@
-#include "app/UI/Editor/HoverHint.h"
+#include "app/Editor/HoverHint.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "app/LaunchAtLogin.h"
+#include "app/System/LaunchAtLogin.h"
 
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"

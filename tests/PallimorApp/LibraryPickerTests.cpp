@@ -1,5 +1,5 @@
-#include "app/UI/Editor/LibraryPickerCard.h"
-#include "app/UI/Editor/LibraryPickerSheet.h"
+#include "app/Editor/LibraryPickerCard.h"
+#include "app/Editor/LibraryPickerSheet.h"
 
 #include "Editor/Project/ProjectStore.h"
 #include "Platform/Async.h"

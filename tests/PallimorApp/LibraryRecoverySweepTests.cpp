@@ -1,4 +1,4 @@
-#include "app/UI/LibraryRecoverySweep.h"
+#include "app/Library/LibraryRecoverySweep.h"
 
 #include "CaptureEngine/RecoveryService.h"
 #include "Platform/Async.h"

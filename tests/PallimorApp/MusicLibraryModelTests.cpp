@@ -1,4 +1,4 @@
-#include "app/UI/Editor/MusicLibraryModel.h"
+#include "app/Editor/MusicLibraryModel.h"
 
 #include "Platform/Async.h"
 #include "tests/PallimorApp/MusicLibrarySupport.h"

@@ -1,9 +1,9 @@
-#include "app/UI/Editor/FlowLayout.h"
-#include "app/UI/Editor/MusicLibraryPanel.h"
-#include "app/UI/Editor/MusicLibraryPanelState.h"
+#include "app/Editor/FlowLayout.h"
+#include "app/Editor/MusicLibraryPanel.h"
+#include "app/Editor/MusicLibraryPanelState.h"
 
 #include "Platform/Async.h"
-#include "app/UI/LibraryButton.h"
+#include "app/Library/LibraryButton.h"
 #include "tests/PallimorApp/MusicLibrarySupport.h"
 
 #include <QLineEdit>

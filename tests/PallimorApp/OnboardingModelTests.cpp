@@ -1,6 +1,6 @@
 #include "PallimorCloud/AuthFlow.h"
-#include "app/UI/OnboardingModel.h"
-#include "app/UI/OnboardingWindowController.h"
+#include "app/Onboarding/OnboardingModel.h"
+#include "app/Onboarding/OnboardingWindowController.h"
 
 #include "tests/support/Gate.h"
 #include "tests/support/PumpUntil.h"
@@ -28,6 +28,8 @@ QCoro::Task<std::string> signInThatThrows(AuthFlow::AuthError error) {
     co_return std::string();
 }
 
+QCoro::Task<PallimorCloud::SignInState> signedOut() { co_return PallimorCloud::SignInState::signedOut(); }
+
 QCoro::Task<std::string> signInThatSucceeds() { co_return std::string("ada@example.com"); }
 
 QCoro::Task<std::string> signInHeldAt(TestSupport::Gate* gate) {
@@ -51,7 +53,7 @@ protected:
     OnboardingModel::Environment environment() {
         OnboardingModel::Environment made;
         made.defaults = defaults;
-        made.hasStoredToken = [] { return false; };
+        made.readSignIn = [] { return signedOut(); };
         made.probe = [] { return everythingBut(PermissionState::granted, PermissionState::granted); };
         made.signIn = [] { return signInThatSucceeds(); };
         made.recordingsFolder = [] { return std::string("~/Films/Takes"); };
@@ -197,10 +199,10 @@ TEST_F(OnboardingModelTest, PermissionStepsFollowWhatTheSystemAllows) {
 
 TEST_F(OnboardingModelTest, AStoredTokenStartsPastSignInSigned) {
     auto made = environment();
-    made.hasStoredToken = [] { return true; };
+    made.readSignIn = [] { return PallimorCloud::SignInState::read([] { return std::optional<std::string>("t"); }); };
     OnboardingModel model(std::move(made));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return model.account() == OnboardingAccount::signedIn; }));
     EXPECT_NE(model.step(), OnboardingStep::signin);
-    EXPECT_EQ(model.account(), OnboardingAccount::signedIn);
 }
 
 TEST_F(OnboardingModelTest, TheRecordStepNamesTheRealRecordingsFolder) {

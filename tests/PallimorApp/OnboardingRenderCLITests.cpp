@@ -1,4 +1,4 @@
-#include "app/OnboardingRenderCLI.h"
+#include "app/Modes/OnboardingRenderCLI.h"
 
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "app/UI/OnboardingState.h"
+#include "app/Onboarding/OnboardingState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/UI/OnboardingParts.h"
-#include "app/UI/OnboardingView.h"
+#include "app/Onboarding/OnboardingStepBuilders.h"
+#include "app/Onboarding/OnboardingView.h"
 
 #include <QAbstractButton>
 
@@ -166,7 +166,7 @@ TEST(OnboardingView, RestartCardAndHintShowOnlyOnTheirSteps) {
     }
 }
 
-TEST(OnboardingView, TheCardIsItsDesignedWidthInEitherScheme) {
+TEST(OnboardingView, TheCardKeepsItsFixedWidthInEitherScheme) {
     Recorder recorder;
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         auto state =

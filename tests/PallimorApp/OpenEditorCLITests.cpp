@@ -1,4 +1,4 @@
-#include "app/OpenEditorCLI.h"
+#include "app/Modes/OpenEditorCLI.h"
 
 #include "Platform/FileWriting.h"
 #include "tests/support/TempDir.h"

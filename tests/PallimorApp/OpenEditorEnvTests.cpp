@@ -1,4 +1,4 @@
-#include "app/OpenEditorCLI.h"
+#include "app/Modes/OpenEditorCLI.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FolderContents.h"

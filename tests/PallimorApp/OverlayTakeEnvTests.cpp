@@ -11,15 +11,15 @@
 #include "Platform/HostClock.h"
 #include "Platform/X11Displays.h"
 #include "Platform/X11Screenshot.h"
-#include "app/FrameComparison.h"
-#include "app/UI/CameraPreviewFeed.h"
-#include "app/UI/CountdownOverlayController.h"
-#include "app/UI/FacecamBubbleView.h"
-#include "app/UI/FacecamBubbleWindowController.h"
-#include "app/UI/HUDView.h"
-#include "app/UI/HUDWindowController.h"
-#include "app/UI/OverlaySurfaces.h"
-#include "app/UI/RecorderModel.h"
+#include "app/Modes/FrameComparison.h"
+#include "app/Overlays/CountdownOverlayController.h"
+#include "app/Overlays/FacecamBubbleView.h"
+#include "app/Overlays/FacecamBubbleWindowController.h"
+#include "app/Overlays/HUDView.h"
+#include "app/Overlays/HUDWindowController.h"
+#include "app/Recorder/RecorderModel.h"
+#include "app/Shell/LiveRecorderWindows.h"
+#include "app/System/CameraPreviewFeed.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
 #include "tests/PallimorApp/RecorderBench.h"
@@ -80,7 +80,7 @@ private:
 };
 
 // The application's surfaces, with alerts printed instead of shown (nobody would answer them here).
-class ChildSurfaces : public App::OverlaySurfaces {
+class ChildSurfaces : public App::LiveRecorderWindows {
 public:
     int runAlert(const App::RecorderAlert& alert) override {
         std::printf("alert: %s: %s\n", alert.title.c_str(), alert.message.c_str());
@@ -219,7 +219,7 @@ TEST(OverlayTakeChild, RecordsWithTheOverlaysOnScreen) {
     model.setMic(false);
     model.setCamera(true);
     int registered = 0;
-    model.onProjectsChanged = [&] { ++registered; };
+    model.outcomes().onProjectsChanged = [&] { ++registered; };
 
     model.toggleRecord();
     ASSERT_TRUE(pumpUntil([&] { return surfaces->countdown() && surfaces->countdown()->window(); }, takeDeadlineMs));

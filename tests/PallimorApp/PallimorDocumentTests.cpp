@@ -1,4 +1,4 @@
-#include "app/UI/PallimorDocument.h"
+#include "app/Library/PallimorDocument.h"
 
 #include "Platform/FileWriting.h"
 #include "Platform/TextFormat.h"

@@ -1,7 +1,7 @@
 #include "tests/PallimorApp/PlaceholderWindows.h"
 
-#include "app/UI/RecorderControl.h"
-#include "app/UserDefaults.h"
+#include "app/Common/UserDefaults.h"
+#include "app/Recorder/RecorderControl.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -4,7 +4,7 @@
 // first-run window), for tests about the controller rather than the windows: each does the little the controller
 // relies on, with real controls, and none reads a store, a device or the network.
 
-#include "app/UI/WindowFactories.h"
+#include "app/Common/WindowFactories.h"
 
 namespace App::PlaceholderWindows {
 

@@ -1,4 +1,4 @@
-#include "app/UI/PlainTextAlert.h"
+#include "app/Common/PlainTextAlert.h"
 
 #include <QLabel>
 #include <QMessageBox>

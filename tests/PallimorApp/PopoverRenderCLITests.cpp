@@ -1,6 +1,6 @@
-#include "app/EntryPoint.h"
-#include "app/PopoverRenderCLI.h"
-#include "app/UI/PopoverStateFixtures.h"
+#include "app/Modes/EntryPoint.h"
+#include "app/Modes/PopoverRenderCLI.h"
+#include "app/Popover/PopoverStateFixtures.h"
 
 #include "tests/support/RgbPixels.h"
 #include "tests/support/TempDir.h"
@@ -57,8 +57,8 @@ TEST(PopoverRenderCLI, AFolderThatCannotBeWrittenIsSaidAndFailsTheRun) {
     TestSupport::TempDir work;
     { std::ofstream(work / "taken") << "a file, not a folder"; }
     RenderRun run = runRenderPopover({"--unknown", "taken/shots"}, work.path());
-    EXPECT_EQ(run.status, App::WindowRenderMode::nothingWrittenStatus);
-    EXPECT_NE(run.out.find("rendered 12 popover screenshots"), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, App::WindowRenderMode::notAllWrittenStatus);
+    EXPECT_NE(run.out.find("rendered 0 popover screenshots"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find("cannot create the folder"), std::string::npos) << run.err;
 }
 

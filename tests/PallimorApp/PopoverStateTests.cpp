@@ -1,5 +1,5 @@
-#include "app/UI/PopoverStateComputation.h"
-#include "app/UI/PopoverStateFixtures.h"
+#include "app/Popover/PopoverStateComputation.h"
+#include "app/Popover/PopoverStateFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "app/UI/MeterView.h"
-#include "app/UI/PopoverCaptureSection.h"
-#include "app/UI/PopoverStateFixtures.h"
-#include "app/UI/PopoverView.h"
-#include "app/UI/PopupLookButton.h"
+#include "app/Common/MeterView.h"
+#include "app/Popover/PopoverCaptureSection.h"
+#include "app/Popover/PopoverStateFixtures.h"
+#include "app/Popover/PopoverView.h"
+#include "app/Popover/PopupLookButton.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/UI/PopoverWindow.h"
+#include "app/Popover/PopoverWindow.h"
 
 #include <QCoreApplication>
 #include <QLabel>

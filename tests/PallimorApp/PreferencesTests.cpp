@@ -1,6 +1,6 @@
-#include "app/Preferences.h"
+#include "app/Common/Preferences.h"
 
-#include "app/RecordingsLocation.h"
+#include "app/Common/RecordingsLocation.h"
 
 #include "Platform/FileWriting.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,5 @@
-#include "app/UI/LibraryMediaRemoval.h"
-#include "app/UI/ProjectLibraryModel.h"
+#include "app/Library/LibraryMediaRemoval.h"
+#include "app/Library/ProjectLibraryModel.h"
 
 #include "Platform/Iso8601.h"
 #include "tests/support/EditorFixtureFolder.h"

@@ -1,5 +1,5 @@
-#include "app/ProjectLibraryRenderCLI.h"
-#include "app/UI/ProjectLibraryFixtures.h"
+#include "app/Library/ProjectLibraryFixtures.h"
+#include "app/Modes/ProjectLibraryRenderCLI.h"
 
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,5 @@
-#include "app/UI/LibraryFormat.h"
-#include "app/UI/ProjectLibraryViewState.h"
+#include "app/Library/LibraryFormat.h"
+#include "app/Library/ProjectLibraryViewState.h"
 
 #include <QDateTime>
 

@@ -1,9 +1,9 @@
-#include "app/UI/InterruptedToastView.h"
-#include "app/UI/LibraryButton.h"
-#include "app/UI/ProjectLibraryFixtures.h"
-#include "app/UI/ProjectLibraryList.h"
-#include "app/UI/ProjectLibraryRowView.h"
-#include "app/UI/ProjectLibraryView.h"
+#include "app/Library/InterruptedToastView.h"
+#include "app/Library/LibraryButton.h"
+#include "app/Library/ProjectLibraryFixtures.h"
+#include "app/Library/ProjectLibraryList.h"
+#include "app/Library/ProjectLibraryRowView.h"
+#include "app/Library/ProjectLibraryView.h"
 
 #include <QAction>
 #include <QLineEdit>

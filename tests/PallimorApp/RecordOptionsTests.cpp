@@ -1,4 +1,4 @@
-#include "app/RecordOptions.h"
+#include "app/Modes/RecordOptions.h"
 
 #include <gtest/gtest.h>
 

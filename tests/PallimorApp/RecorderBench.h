@@ -3,7 +3,7 @@
 // A recorder model over a folder of its own: its settings file, recordings folder and project store, with
 // surfaces that record what the model asked to show instead of showing it.
 
-#include "app/UI/RecorderModel.h"
+#include "app/Recorder/RecorderModel.h"
 
 #include "tests/support/Gate.h"
 #include "tests/support/PumpUntil.h"
@@ -17,7 +17,7 @@
 
 namespace RecorderTest {
 
-class Surfaces : public App::RecorderSurfaces {
+class Surfaces : public App::RecorderWindows {
 public:
     QCoro::Task<std::optional<App::AreaChoice>> chooseArea() override {
         ++areaRequests;

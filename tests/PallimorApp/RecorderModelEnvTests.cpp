@@ -19,9 +19,9 @@ TEST(RecorderModelEnv, ATakeIsRegisteredAndItsEditorRequested) {
     RecorderTest::Bench bench;
     App::RecorderModel& model = *bench.model;
     int projectsChanged = 0;
-    model.onProjectsChanged = [&] { ++projectsChanged; };
+    model.outcomes().onProjectsChanged = [&] { ++projectsChanged; };
     std::vector<QString> requested;
-    QObject::connect(&model, &App::RecorderModel::editorOpenRequested,
+    QObject::connect(&model.outcomes(), &App::TakeOutcomes::editorOpenRequested,
                      [&](const QString& projectId) { requested.push_back(projectId); });
 
     model.toggleRecord();
@@ -68,7 +68,7 @@ TEST(RecorderModelEnv, ATakeWhoseDisplayGoesAwayIsRegisteredAsInterrupted) {
     App::RecorderModel& model = *bench.model;
     model.setMic(false);
     std::vector<App::ProjectLibraryToast> toasts;
-    model.onInterrupted = [&](const App::ProjectLibraryToast& toast) { toasts.push_back(toast); };
+    model.outcomes().onInterrupted = [&](const App::ProjectLibraryToast& toast) { toasts.push_back(toast); };
 
     model.toggleRecord();
     ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::recording; }, takeDeadlineMs))

@@ -26,7 +26,7 @@ struct FakeBench {
     explicit FakeBench(PermissionState screen = PermissionState::granted, std::string refusal = {})
         : bench(dependencies(screen, std::move(refusal))) {
         bench.model->selectDisplay(1);
-        QObject::connect(bench.model.get(), &App::RecorderModel::takeHandled, [this] { ++takesHandled; });
+        QObject::connect(&bench.model->outcomes(), &App::TakeOutcomes::takeHandled, [this] { ++takesHandled; });
     }
     App::RecorderModel::Dependencies dependencies(PermissionState screen, std::string refusal) {
         App::RecorderModel::Dependencies dependencies;
@@ -87,10 +87,11 @@ TEST(RecorderModelStart, EachRefusedStartShowsItsAlert) {
         bench.model().toggleRecord();
         ASSERT_TRUE(pumpUntil([&] { return bench.takesHandled == 1; }));
     }
-    { // the screen cannot be recorded in this session
+    { // the screen cannot be recorded in this session: a Wayland desktop without the screen sharing portal
         FakeBench bench(PermissionState::notDetermined, Platform::ScreenAccess::waylandText);
         bench.model().toggleRecord();
-        record({"Pallimor needs Screen Recording permission", "Log in to an X11 session", {"OK"}}, bench);
+        record({"Pallimor needs Screen Recording permission", "Install xdg-desktop-portal and its backend", {"OK"}},
+               bench);
     }
     { // window mode without a window
         FakeBench bench;
@@ -124,7 +125,7 @@ TEST(RecorderModelStart, ADiscardAsksFirstAndLeavesNoProject) {
     EXPECT_EQ(bench.model().phase(), Phase::recording);
     bench.surfaces().answer = 0;
     int handled = 0;
-    QObject::connect(bench.bench.model.get(), &App::RecorderModel::takeHandled, [&] { ++handled; });
+    QObject::connect(&bench.bench.model->outcomes(), &App::TakeOutcomes::takeHandled, [&] { ++handled; });
     bench.model().hudDiscard();
     ASSERT_TRUE(pumpUntil([&] { return handled == 1; }, takeDeadlineMs));
     EXPECT_EQ(bench.model().phase(), Phase::idle);
@@ -136,19 +137,19 @@ TEST(RecorderModelStart, ADiscardAsksFirstAndLeavesNoProject) {
 TEST(RecorderModelEditor, EachWindowIsKeptUntilItCloses) {
     FakeBench bench;
     int libraryShown = 0;
-    bench.model().onShowLibrary = [&] { ++libraryShown; };
+    bench.model().outcomes().onShowLibrary = [&] { ++libraryShown; };
     Editor::RecordingHandoffFields recording{"/videos/Recording A.mp4", {}, {}, {}, "Recording A"};
-    bench.model().openEditor(recording, "A");
-    bench.model().openEditor(recording, "B");
+    bench.model().outcomes().openEditor(recording, "A");
+    bench.model().outcomes().openEditor(recording, "B");
     ASSERT_EQ(bench.surfaces().editors.size(), 2u);
     EXPECT_EQ(bench.surfaces().editors[0].windowTitle, "Pallimor \u2014 Recording A");
     bench.surfaces().closers[0]();
-    EXPECT_EQ(bench.model().openEditorCount(), 1u);
+    EXPECT_EQ(bench.model().outcomes().openEditorCount(), 1u);
     bench.surfaces().closers[0](); // a window closes once; a second report changes nothing
-    EXPECT_EQ(bench.model().openEditorCount(), 1u);
+    EXPECT_EQ(bench.model().outcomes().openEditorCount(), 1u);
     EXPECT_EQ(libraryShown, 1);
     bench.surfaces().closers[1]();
-    EXPECT_EQ(bench.model().openEditorCount(), 0u);
+    EXPECT_EQ(bench.model().outcomes().openEditorCount(), 0u);
     EXPECT_EQ(libraryShown, 2);
 }
 

@@ -1,6 +1,6 @@
-#include "app/UI/DiskSpaceMonitor.h"
-#include "app/UI/MicLevelMonitor.h"
-#include "app/UI/RecordShortcut.h"
+#include "app/System/DiskSpaceMonitor.h"
+#include "app/System/MicLevelMonitor.h"
+#include "app/System/RecordShortcut.h"
 
 #include "tests/support/TempDir.h"
 

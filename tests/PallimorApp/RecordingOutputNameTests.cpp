@@ -1,4 +1,4 @@
-#include "app/UI/RecordingOutputName.h"
+#include "app/Recorder/RecordingOutputName.h"
 
 #include "tests/support/TempDir.h"
 

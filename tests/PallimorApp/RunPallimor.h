@@ -15,12 +15,14 @@ struct Finished {
 };
 
 // Runs the built executable with these arguments, as a user would.
-inline Finished runPallimor(const QStringList& arguments, const std::filesystem::path& workingFolder = {}) {
+// A run that outlasts `timeoutMs` is killed and reported with status -1.
+inline Finished runPallimor(const QStringList& arguments, const std::filesystem::path& workingFolder = {},
+                            int timeoutMs = 60'000) {
     QProcess process;
     if (!workingFolder.empty()) process.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
     process.start(PALLIMOR_EXECUTABLE, arguments);
     Finished finished;
-    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit) {
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
         process.waitForFinished();
         return finished;

@@ -1,5 +1,5 @@
-#include "app/UI/GoogleMark.h"
-#include "app/UI/SVGPath.h"
+#include "app/Common/GoogleMark.h"
+#include "app/Common/SVGPath.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/UI/SettingsFixtures.h"
+#include "app/Settings/SettingsFixtures.h"
 
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/support/TempDir.h"

@@ -1,10 +1,10 @@
 #include "Platform/Async.h"
 #include "Platform/X11GlobalShortcut.h"
-#include "app/UI/GlobalShortcuts.h"
-#include "app/UI/SettingsView.h"
-#include "app/UI/SettingsWindowController.h"
-#include "app/UI/ShortcutRecorder.h"
-#include "app/Updater.h"
+#include "app/Settings/SettingsView.h"
+#include "app/Settings/SettingsWindowController.h"
+#include "app/Settings/ShortcutRecorder.h"
+#include "app/System/GlobalShortcuts.h"
+#include "app/Updates/Updater.h"
 
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "Platform/Iso8601.h"
 #include "Platform/TextFormat.h"
-#include "app/UI/RecordingsInventory.h"
-#include "app/UI/StoragePresentation.h"
+#include "app/Settings/RecordingsInventory.h"
+#include "app/Settings/StoragePresentation.h"
 
 #include "tests/support/TempDir.h"
 

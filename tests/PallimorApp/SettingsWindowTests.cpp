@@ -1,12 +1,12 @@
 #include "Platform/Async.h"
 #include "Platform/Iso8601.h"
 #include "Platform/TextFormat.h"
-#include "app/UI/SettingsData.h"
-#include "app/UI/SettingsRecordingTab.h"
-#include "app/UI/SettingsStorageTab.h"
-#include "app/UI/SettingsView.h"
-#include "app/UI/SettingsWindowController.h"
-#include "app/Updater.h"
+#include "app/Settings/SettingsData.h"
+#include "app/Settings/SettingsRecordingTab.h"
+#include "app/Settings/SettingsStorageTab.h"
+#include "app/Settings/SettingsView.h"
+#include "app/Settings/SettingsWindowController.h"
+#include "app/Updates/Updater.h"
 
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
-#include "app/UI/Editor/EditorLabels.h"
-#include "app/UI/Editor/ShareBlocks.h"
-#include "app/UI/Editor/SharePanel.h"
+#include "app/Editor/EditorLabels.h"
+#include "app/Editor/ShareBlocks.h"
+#include "app/Editor/SharePanel.h"
 
 #include <gtest/gtest.h>
 

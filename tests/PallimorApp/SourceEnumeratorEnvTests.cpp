@@ -1,4 +1,4 @@
-#include "app/UI/SourceEnumerator.h"
+#include "app/System/SourceEnumerator.h"
 
 #include "Platform/audio/AudioDeviceEvents.h"
 #include "tests/support/PulseTestSource.h"

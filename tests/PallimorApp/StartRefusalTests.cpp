@@ -1,4 +1,4 @@
-#include "app/UI/StartRefusal.h"
+#include "app/Recorder/StartRefusal.h"
 
 #include "Platform/ScreenAccess.h"
 

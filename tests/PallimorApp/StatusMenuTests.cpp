@@ -1,7 +1,7 @@
-#include "app/UI/StatusMenu.h"
+#include "app/Shell/StatusMenu.h"
 
-#include "app/UI/PMPalette.h"
-#include "app/UI/StatusIcon.h"
+#include "app/Common/PMPalette.h"
+#include "app/Common/StatusIcon.h"
 
 #include <QAction>
 #include <QMenu>

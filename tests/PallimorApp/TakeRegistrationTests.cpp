@@ -1,4 +1,4 @@
-#include "app/UI/TakeRegistration.h"
+#include "app/Library/TakeRegistration.h"
 
 #include "CaptureEngine/RecoveryService.h"
 #include "Platform/Async.h"

@@ -1,6 +1,6 @@
-#include "app/UI/Appearance.h"
-#include "app/UI/PMFont.h"
-#include "app/UI/PMPalette.h"
+#include "app/Common/Appearance.h"
+#include "app/Common/PMFont.h"
+#include "app/Common/PMPalette.h"
 
 #include <QFontInfo>
 
@@ -13,7 +13,7 @@ using App::PMPalette;
 
 namespace {
 
-TEST(PMPalette, BothInstancesHaveTheDesignedFieldsInOrder) {
+TEST(PMPalette, BothSchemesHaveTheSameFieldsInOrder) {
     const char* names[] = {"bg",       "surface",    "text",       "text2",       "text3",        "s2",
                            "s3",       "border",     "accent",     "accentHover", "accentText",   "weak",
                            "sage",     "success",    "popBg",      "popBorder",   "hair",         "segTrack",
@@ -33,7 +33,7 @@ TEST(PMPalette, BothInstancesHaveTheDesignedFieldsInOrder) {
     }
 }
 
-TEST(PMPalette, ColoursAreTheDesignedOnes) {
+TEST(PMPalette, ColoursAreTheInterfacesOwn) {
     const auto& light = PMPalette::light();
     const auto& dark = PMPalette::dark();
     EXPECT_EQ(light.bg, QColor(251, 250, 248));
@@ -70,7 +70,7 @@ TEST(PMPalette, TheLightOneServesEverySchemeButDark) {
     EXPECT_EQ(&PMPalette::forScheme(App::ColorScheme::dark), &PMPalette::dark());
 }
 
-TEST(PMFont, RolesHaveTheDesignedSizesAndWeights) {
+TEST(PMFont, RolesHaveTheirSizesAndWeights) {
     struct Case {
         const char* role;
         const QFont& font;

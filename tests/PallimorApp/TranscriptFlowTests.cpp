@@ -1,4 +1,4 @@
-#include "app/UI/Editor/TranscriptFlow.h"
+#include "app/Editor/TranscriptFlow.h"
 
 #include <gtest/gtest.h>
 

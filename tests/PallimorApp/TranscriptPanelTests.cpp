@@ -1,4 +1,4 @@
-#include "app/UI/Editor/TranscriptPanel.h"
+#include "app/Editor/TranscriptPanel.h"
 
 #include <QLineEdit>
 #include <QTest>

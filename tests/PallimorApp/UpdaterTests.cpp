@@ -1,5 +1,5 @@
-#include "app/Updater.h"
-#include "app/UserDefaults.h"
+#include "app/Common/UserDefaults.h"
+#include "app/Updates/Updater.h"
 
 #include "Platform/FileWriting.h"
 #include "Platform/update/UpdateSignature.h"

@@ -1,4 +1,4 @@
-#include "app/VerifyDisplayCLI.h"
+#include "app/Modes/VerifyDisplayCLI.h"
 
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/support/PrivateXDisplay.h"

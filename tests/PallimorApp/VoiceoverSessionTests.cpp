@@ -1,5 +1,5 @@
-#include "app/UI/Editor/VoiceoverPanelView.h"
-#include "app/UI/Editor/VoiceoverSession.h"
+#include "app/Editor/VoiceoverPanelView.h"
+#include "app/Editor/VoiceoverSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/WindowRenderMode.h"
+#include "app/Modes/WindowRenderMode.h"
 
 #include "tests/support/TempDir.h"
 
@@ -80,25 +80,29 @@ TEST(WindowRenderMode, FailuresAreSaidAndARunThatWroteNothingFails) {
     std::filesystem::path blocked = folder / "file";
     { std::ofstream(blocked) << "x"; }
 
-    // A view that cannot be built is said and not counted; the other one is written.
+    // A view that cannot be built is said and not counted; the other one is written, and the run fails.
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     WindowRenderMode::Fixture broken{"broken", [](ColorScheme) { return std::unique_ptr<QWidget>(); }};
     int status = paddedSwatchMode().run(renderArguments(folder / "out"), "unused", {broken, swatchFixture("ok")});
-    testing::internal::GetCapturedStdout();
+    std::string printed = testing::internal::GetCapturedStdout();
     std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(said.find("failed to render broken light\n"), std::string::npos) << said;
-    EXPECT_NE(said.find("failed to render broken dark\n"), std::string::npos) << said;
+    EXPECT_EQ(status, WindowRenderMode::notAllWrittenStatus);
+    EXPECT_NE(printed.find("rendered 2 swatch screenshots"), std::string::npos) << printed;
+    EXPECT_NE(said.find("failed to render " + (folder / "out" / "swatch-broken-light.png").string() + "\n"),
+              std::string::npos)
+        << said;
+    EXPECT_NE(said.find("swatch-broken-dark.png\n"), std::string::npos) << said;
+    EXPECT_NE(said.find("2 of 4 images were not written\n"), std::string::npos) << said;
 
-    // A folder that cannot be made (a file stands in its path): rendered, but nothing reached the disk.
+    // A folder that cannot be made (a file stands in its path): nothing reached the disk, and nothing is counted.
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
     status = paddedSwatchMode().run(renderArguments(blocked / "out"), "unused", {swatchFixture("ok")});
-    std::string printed = testing::internal::GetCapturedStdout();
+    printed = testing::internal::GetCapturedStdout();
     said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(status, WindowRenderMode::nothingWrittenStatus);
-    EXPECT_NE(printed.find("rendered 2 swatch screenshots"), std::string::npos) << printed;
+    EXPECT_EQ(status, WindowRenderMode::notAllWrittenStatus);
+    EXPECT_NE(printed.find("rendered 0 swatch screenshots"), std::string::npos) << printed;
     EXPECT_NE(said.find("cannot create the folder"), std::string::npos) << said;
     EXPECT_NE(said.find("cannot write"), std::string::npos) << said;
 }

@@ -47,7 +47,7 @@ protected:
     // A browser that, once the page opens, sends each callback built from the sign-in's state, in order.
     AuthFlow::Options browser(std::function<std::vector<std::string>(const std::string& state)> callbacks) {
         AuthFlow::Options options;
-        options.installHandler = false;
+        options.installHandler = AuthFlow::HandlerInstall::never;
         options.callbackTimeout = std::chrono::seconds(20);
         options.openBrowser = [this, callbacks](const QUrl& page) {
             opened.push_back(page);
@@ -148,7 +148,7 @@ TEST_F(AuthFlowEnv, waitEndsAsCancelled) {
 TEST_F(AuthFlowEnv, signInRegistersThisProgramForTheScheme) {
     auto options = browser(
         [](const std::string& state) { return std::vector<std::string>{"pallimor://auth?token=t&state=" + state}; });
-    options.installHandler = true;
+    options.installHandler = AuthFlow::HandlerInstall::always;
     blockOn(AuthFlow::login(options));
     auto entry = Platform::readRegularFile(Platform::userApplicationsFolder() / "pallimor-url-handler.desktop",
                                            Platform::LinkPolicy::refuse);

@@ -39,11 +39,20 @@ TEST(AuthFlowTest, tokenComesFromTheFirstTokenItem) {
     }
 }
 
-TEST(AuthFlowTest, unparsableCallbackIsDescribedWithoutItsQuery) {
-    std::string description;
-    EXPECT_EQ(extractionFailure("pallimor://au th?token=secret-value", &description), AuthKind::invalidCallback);
-    EXPECT_EQ(description, "invalid callback URL: pallimor://au th");
-    EXPECT_EQ(description.find("secret-value"), std::string::npos);
+TEST(AuthFlowTest, unparsableCallbackIsDescribedWithoutItsParameters) {
+    // The second and third carry the token without a "?" before it (the second as the fuzzer found it).
+    const std::pair<const char*, const char*> described[] = {
+        {"pallimor://au th?token=secret-value", "invalid callback URL: pallimor://au th"},
+        {"palli|ate=x&token=secret-value#frag", "invalid callback URL: palli|ate"},
+        {"pallimor://au th&token=secret-value", "invalid callback URL: pallimor://au th"},
+        {"pallimor://au th;token=secret-value", "invalid callback URL: pallimor://au th"},
+    };
+    for (const auto& [callback, expected] : described) {
+        std::string description;
+        EXPECT_EQ(extractionFailure(callback, &description), AuthKind::invalidCallback) << callback;
+        EXPECT_EQ(description, expected) << callback;
+        EXPECT_EQ(description.find("secret-value"), std::string::npos) << callback;
+    }
 }
 
 TEST(AuthFlowTest, errorTexts) {

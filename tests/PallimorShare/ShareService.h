@@ -44,7 +44,7 @@ struct ShareService {
     }
 
     PallimorShare::ShareUploader::MakeUploader makeUploader() {
-        return [this](PallimorShare::ShareUploader::Progress progress) {
+        return PallimorShare::ShareUploader::immediate([this](PallimorShare::ShareUploader::Progress progress) {
             auto api =
                 std::make_shared<PallimorCloud::PallimorAPI>("tok", QUrl(QString::fromStdString(http.baseURL())));
             auto log = [this](const std::string& line) {
@@ -53,7 +53,7 @@ struct ShareService {
             };
             return PallimorCloud::Uploader(api, pending, std::make_shared<PallimorCloud::URLSessionUploadTransport>(),
                                            {}, log, std::move(progress));
-        };
+        });
     }
 
     size_t count(const std::string& method, const std::string& path) const {

@@ -65,3 +65,20 @@ TEST(X11ScreenFrames, EveryFrameIsTheScreenWhateverTheConsumerHolds) {
         while (held.size() > holds[n / 50 % 8]) held.pop_front();
     }
 }
+
+// A backlog (the encoder behind on a busy machine) makes the frames hold more buffers for a while; once the consumer
+// caught up, the spare ones go again, so a burst does not leave the take a frame or two larger for the rest of it.
+TEST(X11ScreenFrames, BuffersMadeForABacklogGoWhenItIsOver) {
+    const int width = 64, height = 48;
+    X11ScreenFrames frames(width, height);
+    frames.reserve();
+    frames.publish(frames.draft(), {{0, 0, width, height}});
+    std::deque<PixelBuffer> held;
+    for (int n = 0; n < 7; ++n) held.push_back(frames.publish(frames.draft(), {{0, 0, 1, 1}}));
+    EXPECT_GE(frames.buffers(), 7u);
+    held.clear();
+    for (int n = 0; n < 30; ++n) frames.publish(frames.draft(), {{0, 0, 1, 1}}); // each let go at once
+    // The latest frame, at most the reserve of two and two more free, and one the background may still be making
+    // (it runs at a low priority, so on a busy machine it may finish only now). Before, eight stayed.
+    EXPECT_LE(frames.buffers(), 6u);
+}

@@ -1,7 +1,7 @@
 #include "tests/support/EditorFixtureFolder.h"
 
 #include "Platform/Async.h"
-#include "app/EditorFixtureCLI.h"
+#include "app/Modes/EditorFixtureCLI.h"
 #include "tests/support/TempDir.h"
 
 #include <memory>

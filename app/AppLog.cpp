@@ -1,9 +1,0 @@
-#include "app/AppLog.h"
-
-namespace App {
-
-Q_LOGGING_CATEGORY(appLogCategory, "pallimor.app", QtWarningMsg)
-
-const QLoggingCategory& appLog() { return appLogCategory(); }
-
-} // namespace App

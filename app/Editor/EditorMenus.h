@@ -1,0 +1,59 @@
+#pragma once
+
+// The editor's small pop-up menus, opened at the pointer by the timeline and the tool buttons: the clip speed menu,
+// the add-clip, add-audio and add-music menus and the toolbar's add-audio menu. Each is built afresh on every call
+// from the callbacks the calling view hands it; picking an item runs its callback, closing the menu without a pick
+// runs nothing. Nothing is remembered between openings.
+//
+// `build…` makes the menu (for tests and for views that place it themselves); `show…` builds it and runs it at the
+// pointer, returning when it closes. Main thread only.
+
+#include "app/Common/PMPalette.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace App {
+
+// A menu item that runs one callback when picked. It has no shortcut.
+class ClosureMenuItem : public QAction {
+public:
+    ClosureMenuItem(const QString& title, std::function<void()> handler, QObject* parent = nullptr);
+
+private:
+    void fire();
+    std::function<void()> handler_;
+};
+
+struct EditorMenus {
+    using Action = std::function<void()>;
+
+    // One item per offered speed ("1×  Normal", "1.25×", …), the current one checked, then the hint.
+    static std::unique_ptr<QMenu> buildClipSpeedMenu(double current, std::function<void(double)> pick);
+    static std::unique_ptr<QMenu> buildAddClipMenu(Action upload, Action library);
+    // Without `recordVoiceover`, "Record voiceover (coming soon)", greyed.
+    static std::unique_ptr<QMenu> buildAddAudioMenu(Action upload, std::optional<Action> recordVoiceover);
+    static std::unique_ptr<QMenu> buildAddMusicMenu(Action browse, Action upload);
+    // Without `recordVoiceover`, its item is greyed (same title).
+    // The symbols are tinted with the palette's text colour.
+    static std::unique_ptr<QMenu> buildAddAudioToolbarMenu(std::optional<Action> recordVoiceover, Action uploadAudio,
+                                                           Action musicFromComputer, Action browseMusic,
+                                                           const PMPalette& palette = PMPalette::light());
+
+    static void showClipSpeedMenu(double current, std::function<void(double)> pick);
+    static void showAddClipMenu(Action upload, Action library);
+    static void showAddAudioMenu(Action upload, std::optional<Action> recordVoiceover);
+    static void showAddMusicMenu(Action browse, Action upload);
+    static void showAddAudioToolbarMenu(std::optional<Action> recordVoiceover, Action uploadAudio,
+                                        Action musicFromComputer, Action browseMusic,
+                                        const PMPalette& palette = PMPalette::light());
+
+    // Runs a built menu with its top-left corner at the pointer; returns when it closes.
+    static void popUpAtPointer(QMenu& menu);
+};
+
+} // namespace App

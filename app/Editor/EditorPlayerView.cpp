@@ -1,0 +1,55 @@
+#include "app/Editor/EditorPlayerView.h"
+
+#include <QPainter>
+
+namespace App {
+
+EditorPlayerView::EditorPlayerView(Platform::Player* player, QWidget* parent) : QWidget(parent) {
+    setObjectName("editorPlayer");
+    setAccessibleName("Preview");
+    // The picture covers what it shows; the letterbox bars are painted too, so nothing beneath needs drawing.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setPlayer(player);
+}
+
+EditorPlayerView::~EditorPlayerView() {
+    if (player_) player_->setFrameSink({});
+}
+
+void EditorPlayerView::setPlayer(Platform::Player* player) {
+    if (player_ == player) return;
+    if (player_) player_->setFrameSink({});
+    player_ = player;
+    picture_ = QImage();
+    if (player) {
+        QPointer<EditorPlayerView> self(this);
+        player->setFrameSink([self](const QImage& frame, Platform::MediaTime time) {
+            if (self) self->showPicture(frame, time);
+        });
+        ++attachCount_;
+    }
+    update();
+}
+
+void EditorPlayerView::showPicture(const QImage& frame, Platform::MediaTime time) {
+    picture_ = frame; // shares the player's pixels
+    pictureTime_ = time;
+    update();
+    emit pictureShown(time);
+}
+
+QRectF EditorPlayerView::fittedRect(QSizeF picture, QSizeF view) {
+    if (picture.isEmpty() || view.isEmpty()) return {};
+    QSizeF fitted = picture.scaled(view, Qt::KeepAspectRatio);
+    return {QPointF((view.width() - fitted.width()) / 2, (view.height() - fitted.height()) / 2), fitted};
+}
+
+void EditorPlayerView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (picture_.isNull()) return;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(fittedRect(picture_.size(), size()), picture_);
+}
+
+} // namespace App

@@ -1,0 +1,97 @@
+#include "app/Editor/EditorTimelineState.h"
+
+#include "Editor/Audio/VoiceCleanupProject.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
+
+#include <algorithm>
+
+namespace App {
+namespace {
+
+bool isAmong(const std::vector<Editor::TimelineSelectedItem>& items, Editor::TimelineSelectedItem item) {
+    return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+bool soundIsOff(const Editor::TimelineRecordingSound& sound, bool isRecording) {
+    bool systemOff = sound.systemMuted || sound.systemVolume <= 0;
+    if (!isRecording) return systemOff;
+    return systemOff && (sound.micMuted || sound.micVolume <= 0);
+}
+
+std::optional<double> sourceDuration(const EditorViewModel& model, const std::string& key) {
+    auto found = model.soundLevels().find(key);
+    if (found == model.soundLevels().end() || !(found->second.duration > 0)) return std::nullopt;
+    return found->second.duration;
+}
+
+std::vector<EditorTimelineState::Clip> clipsOf(const EditorViewModel& model,
+                                               const std::vector<Editor::TimelineSelectedItem>& selection) {
+    const Editor::EditorCoordinator& coordinator = *model.coordinator();
+    bool rowMuted = coordinator.isRowMuted(Editor::TimelineMuteRow::clips);
+    std::vector<EditorTimelineState::Clip> clips;
+    for (const Editor::EditorClip& clip : coordinator.clips()) {
+        EditorTimelineState::Clip item{clip, model.thumbnail(clip), false, false, std::nullopt, std::nullopt};
+        item.selected = isAmong(selection, Editor::TimelineSelectedItem::clip(clip.clipID));
+        item.muted = rowMuted || soundIsOff(clip.sound, clip.isRecording);
+        double speed = std::max(clip.speed, 0.05);
+        item.roomBefore = clip.sourceStart / speed;
+        std::optional<double> duration =
+            clip.sourceID ? sourceDuration(model, *clip.sourceID) : std::optional(coordinator.sourceDuration());
+        if (duration) item.roomAfter = std::max(0.0, *duration - (clip.sourceStart + clip.duration() * speed)) / speed;
+        clips.push_back(std::move(item));
+    }
+    return clips;
+}
+
+std::vector<EditorTimelineState::Audio>
+audioOf(const EditorViewModel& model, const std::vector<Editor::EditorAudioClip>& clips, Editor::TimelineMuteRow row) {
+    const Editor::EditorCoordinator& coordinator = *model.coordinator();
+    bool rowMuted = coordinator.isRowMuted(row);
+    auto selected = coordinator.selectedAudioClipID();
+    std::vector<EditorTimelineState::Audio> items;
+    for (const Editor::EditorAudioClip& clip : clips) {
+        EditorTimelineState::Audio item{clip, selected == clip.id, rowMuted || clip.muted || clip.volume <= 0, false,
+                                        std::nullopt};
+        item.loading = model.loadingWaveforms().contains(clip.sourceID);
+        if (auto duration = sourceDuration(model, clip.sourceID)) {
+            double speed = std::max(clip.speed, 0.05);
+            item.roomAfter = std::max(0.0, *duration - (clip.sourceStart + clip.duration() * speed)) / speed;
+        }
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+} // namespace
+
+EditorTimelineState EditorTimelineState::make(const EditorViewModel& model, bool acceptsDrops) {
+    EditorTimelineState state;
+    state.ready = model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
+    state.acceptsDrops = acceptsDrops;
+    state.length = model.timelineLength();
+    state.baseLength = TimelineViewport::baseLength(state.length);
+    state.zoom = model.timelineZoom();
+    state.start = model.timelineStart();
+    state.span = TimelineViewport{state.zoom, state.start, 0}.span(state.length);
+    state.currentTime = model.currentTime();
+    state.showsVoiceRow = model.showsVoiceRow();
+    state.showsMusicRow = model.showsMusicRow();
+    state.liveTake = model.liveTake();
+    state.levels = model.soundLevels();
+    state.addingClipName = model.addingClipName();
+    state.addingAudioName = model.addingAudioName();
+    state.addingAudioRow = model.addingAudioRow();
+    const Editor::EditorCoordinator* coordinator = model.coordinator();
+    if (!coordinator) return state;
+
+    state.frameDuration = coordinator->frameDuration();
+    auto selection = coordinator->selectedItems();
+    state.clips = clipsOf(model, selection);
+    for (const Editor::EditorZoomPill& pill : coordinator->zoomPills())
+        state.zooms.push_back({pill, isAmong(selection, Editor::TimelineSelectedItem::zoom(pill.id))});
+    state.voice = audioOf(model, coordinator->audioClips(), Editor::TimelineMuteRow::voice);
+    state.music = audioOf(model, coordinator->musicClips(), Editor::TimelineMuteRow::music);
+    return state;
+}
+
+} // namespace App

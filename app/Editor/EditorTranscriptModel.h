@@ -1,0 +1,81 @@
+#pragma once
+
+// The editor window's transcript: whether its panel shows, the paragraphs as the coordinator reads them (words,
+// pauses, removed runs and pending sources), the muted speakers, the selectable items (words and pauses only) and
+// the selection over them. It announces its own changes on `changed`; the transcript panel and the tool rail's
+// switch draw it.
+//
+// The selection is a closed range of indexes into the selectable items, and the anchor the fixed end of a
+// shift-click. `refresh` reads the coordinator again and keeps the selection and the anchor on the same items by
+// id; a selection whose end went is cleared. What changes the timeline (cutting the selection, restoring a run,
+// fixing a word) is `EditorTranscriptActions`', which goes through the coordinator and the editor's after-edit step.
+//
+// Main thread only; every call is synchronous.
+
+// Qt's headers come first: moc stumbles over the standard library's <compare> unless Qt's set it up before.
+#include <QObject>
+
+#include "Editor/Captions/CaptionJobs.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace App {
+
+class EditorTranscriptModel : public QObject {
+    Q_OBJECT
+
+public:
+    // `coordinator` (none for a window that could not open its recording) and `captionJobs` outlive the model.
+    EditorTranscriptModel(Editor::EditorCoordinator* coordinator, Editor::CaptionJobs& captionJobs,
+                          std::string sourceName, QObject* parent = nullptr);
+
+    bool showsTranscript() const { return showsTranscript_; }
+    const std::vector<Editor::TranscriptParagraph>& paragraphs() const { return paragraphs_; }
+    const std::vector<std::string>& muted() const { return muted_; }
+    const std::vector<Editor::TranscriptItem>& items() const { return items_; }
+    const std::optional<std::pair<int, int>>& selection() const { return selection_; }
+    std::optional<int> anchor() const { return anchor_; }
+    Editor::EditorCoordinator* coordinator() const { return coordinator_; }
+    // The recording's name, for the paragraphs of its clips.
+    const std::string& sourceName() const { return sourceName_; }
+
+    // Opening the panel the first time starts transcription, also while captions are off.
+    void setShowsTranscript(bool shows);
+    // Rebuilds the paragraphs, the muted speakers and the selectable items; the selection and the anchor follow
+    // their items by id, and a selection whose end went is cleared.
+    void refresh();
+    std::optional<int> indexOf(const Editor::TranscriptItem& item) const;
+    // A word or a pause among the current items.
+    bool canSelect(const Editor::TranscriptItem& item) const;
+    // Selects one item and makes it the anchor; false for an item that is not selectable here.
+    bool selectOne(const Editor::TranscriptItem& item);
+    // From the anchor (or the selection's start) to the item; false without either.
+    bool extendSelection(const Editor::TranscriptItem& item);
+    // From one item to the other, the first the anchor.
+    void selectSpan(const Editor::TranscriptItem& from, const Editor::TranscriptItem& to);
+    void clearSelection();
+    // The output seconds the selection's words and pauses span.
+    std::optional<Editor::TranscriptSpan> selectedRange() const;
+    // "Clip 2 · <source name>" for the clip a paragraph starting at `time` opens; empty without clips.
+    std::string clipLabel(double time) const;
+
+signals:
+    void changed();
+
+private:
+    Editor::EditorCoordinator* coordinator_;
+    Editor::CaptionJobs& captionJobs_;
+    std::string sourceName_;
+    bool showsTranscript_ = false;
+    std::vector<Editor::TranscriptParagraph> paragraphs_;
+    std::vector<std::string> muted_;
+    std::vector<Editor::TranscriptItem> items_;
+    std::optional<std::pair<int, int>> selection_; // first and last selected item
+    std::optional<int> anchor_;
+};
+
+} // namespace App

@@ -1,0 +1,156 @@
+#pragma once
+
+// The editor window's whole content: the header bar over a row of the tool rail, the transcript (while shown),
+// the canvas column and the right-hand column; then the transport bar, the timeline's resize handle and the
+// timeline. It also presents the recording picker and music library sheets and the editor's two alerts.
+//
+// Everything it shows follows the view model's published state; its only state of its own is the timeline
+// height the user dragged, which lasts as long as the view. After change notices each region gets its new state
+// (the regions keep their own pointer and scroll state); a region is made anew only when the right-hand column
+// switches panels. While a voiceover take is being prepared or recorded, pointer input anywhere in the
+// content is dropped.
+//
+// The window builds it with live video; the still render builds it offscreen with a poster frame and a fixed
+// size, and grabs it right after construction, so every region is built in the constructor. The still render
+// presents no sheets or alerts: they are windows of their own, not part of the picture.
+//
+// GUI thread only.
+
+#include "app/Common/PMPalette.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDialog;
+class QMessageBox;
+class QVBoxLayout;
+
+namespace App {
+
+struct EditorPalette;
+class EditorCanvas;
+class EditorExportPanel;
+class EditorHeaderBar;
+class EditorInspector;
+class EditorTimelineView;
+class EditorToolRail;
+class EditorTransportBar;
+class EditorViewModel;
+class LibraryPickerSheet;
+class MusicLibraryModel;
+class MusicLibraryPanel;
+class NoMicBanner;
+class SharePanel;
+class TimelineResizeHandle;
+class TranscriptPanel;
+
+struct EditorViewOptions {
+    std::optional<QImage> posterFrame; // the still render's frame; none in the window
+    bool showsLiveVideo = true;        // false in the still render: no live player, no drops, no scrolling
+    std::optional<QSize> renderSize;   // points; none = fill the window (live) or 1512 x 982 (still render)
+};
+
+class EditorView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int rightColumnWidth = 348;
+    static constexpr int transcriptWidth = 300;
+    static constexpr int transcriptPadding = 16;
+    static constexpr QSize stillRenderSize{1512, 982};
+    static constexpr QSize musicSheetSize{440, 600};
+
+    enum class RightColumn { share, exportPanel, inspector };
+    // The share panel wins over the export panel, which wins over the inspector; a share flag without a share
+    // controller falls through.
+    static RightColumn rightColumn(bool showSharePanel, bool hasShareController, bool showExportPanel);
+    // Before any drag: 340 with a voice row, else 272, less 52 without a music row.
+    static double defaultTimelineHeight(bool showsVoiceRow, bool showsMusicRow);
+
+    EditorView(EditorViewModel& model, ColorScheme scheme, EditorViewOptions options, QWidget* parent = nullptr);
+    ~EditorView() override;
+
+    // The dragged height once the handle was dragged, else the default for the rows shown now.
+    double timelineHeight() const;
+    std::optional<double> draggedTimelineHeight() const { return draggedTimelineHeight_; }
+    RightColumn shownRightColumn() const { return rightKind_; }
+
+    // What the failure notice's "Try again" does (the window opens its recording again); nothing by default.
+    void setTryAgain(std::function<void()> tryAgain) { tryAgain_ = std::move(tryAgain); }
+
+    // The sheets and alerts now presented; none while closed (and always none in the still render).
+    QDialog* libraryPickerSheet() const;
+    QDialog* musicLibrarySheet() const;
+    QMessageBox* addClipErrorAlert() const;
+    QMessageBox* noticeAlert() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    QWidget* buildMiddleRow();
+    QWidget* buildCanvasColumn();
+    // The parts a change notice refreshes: the export and share state reaches only the side panel that shows it
+    // (and the share state the header's pill), the transcript only its panel and the rail's switch, not the rest
+    // of the window.
+    enum Region : unsigned { rightColumnRegion = 1, headerRegion = 2, transcriptRegion = 4, allRegions = ~0u };
+    // A burst of change notices refreshes once, on the next turn of the event loop: a control whose click changed
+    // the model is never rebuilt inside its own event handler.
+    void scheduleRefresh(unsigned regions = allRegions);
+    void refresh();
+    void refreshRegions();
+    void refreshTranscript();
+    void refreshCanvasColumn();
+    void refreshRightColumn();
+    void refreshTimeline();
+    void refreshPointerLock();
+    void presentSheets();
+    void presentLibraryPicker(bool shown);
+    void presentMusicLibrary(bool shown);
+    void presentAlerts();
+    void setDraggedTimelineHeight(double height);
+    QWidget* makeRightPanel(RightColumn kind);
+
+    QPointer<EditorViewModel> model_;
+    ColorScheme scheme_;
+    const PMPalette& pal_;
+    const EditorPalette& ed_;
+    EditorViewOptions options_;
+    std::optional<double> draggedTimelineHeight_;
+    std::function<void()> tryAgain_;
+    bool pointerLocked_ = false;
+    unsigned pendingRegions_ = 0;
+
+    EditorHeaderBar* header_ = nullptr;
+    EditorToolRail* rail_ = nullptr;
+    QWidget* transcriptColumn_ = nullptr;
+    QWidget* transcriptSeparator_ = nullptr;
+    TranscriptPanel* transcript_ = nullptr;
+    QVBoxLayout* canvasLayout_ = nullptr;
+    NoMicBanner* micBanner_ = nullptr;
+    EditorCanvas* canvas_ = nullptr;
+    QVBoxLayout* rightLayout_ = nullptr;
+    RightColumn rightKind_ = RightColumn::inspector;
+    QWidget* rightPanel_ = nullptr;
+    EditorTransportBar* transport_ = nullptr;
+    TimelineResizeHandle* resizeHandle_ = nullptr;
+    EditorTimelineView* timeline_ = nullptr;
+
+    QPointer<QDialog> pickerSheet_;
+    LibraryPickerSheet* picker_ = nullptr;
+    QPointer<QDialog> musicSheet_;
+    MusicLibraryPanel* musicPanel_ = nullptr;
+    std::unique_ptr<MusicLibraryModel> musicLibrary_;
+    QPointer<QMessageBox> addClipAlert_;
+    QPointer<QMessageBox> noticeAlert_;
+};
+
+} // namespace App

@@ -1,0 +1,90 @@
+#pragma once
+
+// The small painted controls the inspector's tabs are made of: a choice among a few (one button per choice), a
+// slider over a range, and the layout helpers that give every tab the same rhythm (a section title, a labelled
+// row, a note). A control never changes itself: a click or a released slider asks its owner through a callback,
+// and the owner rebuilds the tab with the new value.
+//
+// GUI thread only.
+
+#include "app/Common/PMPalette.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+
+#include <functional>
+
+class QLabel;
+class QLayout;
+class QVBoxLayout;
+
+namespace App {
+
+// One choice of a row of choices, or, as `command`, a plain push button.
+class InspectorChoice : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    InspectorChoice(const QString& title, bool on, const PMPalette& palette, QWidget* parent = nullptr,
+                    bool command = false);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool on_;
+    bool command_;
+    const PMPalette& palette_;
+};
+
+// A horizontal slider from `minimum` to `maximum`; `onChange` gets the value when the knob is let go or moved by
+// the keyboard. Disabled, it is drawn dimmed and takes no drag or key.
+class InspectorSlider : public QAbstractSlider {
+    Q_OBJECT
+
+public:
+    InspectorSlider(double value, double minimum, double maximum, const PMPalette& palette,
+                    std::function<void(double)> onChange, QWidget* parent = nullptr);
+    double valueInRange() const;
+    QSize sizeHint() const override { return {160, 20}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void follow(double x);
+    void drawSlider(QPainter& painter) const;
+
+    double minimum_;
+    double maximum_;
+    const PMPalette& palette_;
+    std::function<void(double)> onChange_;
+};
+
+namespace InspectorLayout {
+
+constexpr int steps = 1000; // the slider's resolution
+
+// A column with the tab's margins and spacing, on `panel`.
+QVBoxLayout* column(QWidget* panel);
+QLabel* title(const QString& text, const PMPalette& palette, QWidget* parent);
+QLabel* note(const QString& text, const PMPalette& palette, QWidget* parent);
+// A label on the left, the control on the right.
+QWidget* row(const QString& label, QWidget* control, const PMPalette& palette, QWidget* parent);
+// A row of choices, one button each (wrapping after `columns` when it is above 0); a click calls `choose` with the
+// choice's index.
+QWidget* choices(const std::vector<QString>& titles, int selected, const PMPalette& palette,
+                 std::function<void(int)> choose, QWidget* parent, const QString& objectPrefix, int columns = 0);
+// A push button.
+QWidget* button(const QString& title, const QString& name, std::function<void()> action, const PMPalette& palette,
+                QWidget* parent);
+// A switch that asks for the other position.
+QWidget* toggle(bool on, const PMPalette& palette, std::function<void(bool)> set, QWidget* parent, const QString& name);
+
+} // namespace InspectorLayout
+
+} // namespace App

@@ -1,0 +1,69 @@
+#include "app/Library/LibraryRecoverySweep.h"
+
+#include "CaptureEngine/RecoveryService.h"
+#include "Platform/Async.h"
+#include "Platform/Iso8601.h"
+
+#include <QUuid>
+
+#include <cstdio>
+
+namespace App::LibraryRecoverySweep {
+
+namespace {
+
+using CaptureEngine::RecoveryService;
+
+std::optional<std::string> pathText(const std::optional<std::filesystem::path>& path) {
+    if (!path) return std::nullopt;
+    return path->string();
+}
+
+bool registerTake(const Editor::ProjectStore& store, const RecoveryService& service,
+                  const RecoveryService::RecoverableRecording& take) {
+    if (!take.isPlayable() || RecoveryService::isMarkerHeld(take.marker)) return false;
+    Editor::RecordingHandoffFields fields;
+    fields.screenVideoPath = take.screenVideo.string();
+    fields.cursorTelemetryPath = pathText(take.cursorTelemetry);
+    fields.facecamVideoPath = pathText(take.facecam);
+    // Dated when the take began, so the library sorts it among the takes of that day, not at the top.
+    auto started = Platform::formatIso8601(take.startedAt.value_or(std::chrono::system_clock::now()));
+    auto id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    try {
+        store.create(fields, id, interruptedTitle, started, started, std::string(interruptedCause));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "[Pallimor] orphan recovery registration failed: %s\n", error.what());
+        return false;
+    }
+    service.keep(take); // registered: the marker has done its work
+    return true;
+}
+
+int sweepBlocking(const Editor::ProjectStore& store, const std::filesystem::path& directory) {
+    RecoveryService service(directory);
+    int registered = 0;
+    for (const auto& take : service.sweepBlocking())
+        if (registerTake(store, service, take)) ++registered;
+    return registered;
+}
+
+QCoro::Task<void> runDetached(Editor::ProjectStore store, std::filesystem::path directory,
+                              std::function<void()> onChanged) {
+    auto swept = sweep(std::move(store), std::move(directory));
+    int registered = co_await std::move(swept);
+    if (registered > 0 && onChanged) onChanged();
+}
+
+} // namespace
+
+QCoro::Task<int> sweep(Editor::ProjectStore store, std::filesystem::path directory) {
+    auto job = [store, directory] { return sweepBlocking(store, directory); };
+    auto swept = Platform::runInPool(std::move(job));
+    co_return co_await std::move(swept);
+}
+
+void run(Editor::ProjectStore store, std::filesystem::path directory, std::function<void()> onChanged) {
+    runDetached(std::move(store), std::move(directory), std::move(onChanged));
+}
+
+} // namespace App::LibraryRecoverySweep

@@ -1,0 +1,278 @@
+#include "app/Library/ProjectLibraryModel.h"
+
+#include "Platform/Async.h"
+#include "Platform/Iso8601.h"
+#include "app/Common/PlainTextAlert.h"
+#include "app/Library/LibraryMediaProbe.h"
+#include "app/Library/LibraryMediaRemoval.h"
+#include "app/Library/PallimorDocument.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace App {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A double click, or a press repeated at once, opens a project once.
+constexpr auto reopenGuard = std::chrono::milliseconds(600);
+
+std::optional<int64_t> fileSize(const std::optional<std::string>& path) {
+    if (!path) return std::nullopt;
+    std::error_code error;
+    auto bytes = fs::file_size(*path, error);
+    if (error) return std::nullopt;
+    return int64_t(bytes);
+}
+
+std::string bundleFileName(std::string base) {
+    std::replace(base.begin(), base.end(), '/', '-');
+    std::replace(base.begin(), base.end(), ':', '-');
+    return base + ".pallimor";
+}
+
+std::string suggestedBase(const Editor::ProjectStore& store, const std::string& id) {
+    try {
+        if (auto exported = store.exportedProject(id)) return exported->suggestedName;
+    } catch (const std::exception&) {
+    }
+    return "Recording";
+}
+
+std::optional<fs::path> askExportDestination(const std::string& suggested) {
+    QString chosen =
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QString::fromStdString(suggested),
+                                     QStringLiteral("Pallimor Project (*.pallimor)"));
+    if (chosen.isEmpty()) return std::nullopt;
+    return fs::path(chosen.toStdString());
+}
+
+bool askDelete(const std::string& title) {
+    QMessageBox alert(QMessageBox::Warning, QString(),
+                      QStringLiteral("Delete \u201C%1\u201D?").arg(QString::fromStdString(title)),
+                      QMessageBox::NoButton, QApplication::activeWindow());
+    alert.setInformativeText(
+        QStringLiteral("This permanently removes the recording and all its edits. This can\u2019t be undone."));
+    showAsPlainText(alert);
+    QPushButton* remove = alert.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    alert.setDefaultButton(remove);
+    alert.exec();
+    return alert.clickedButton() == remove;
+}
+
+void showWarning(const std::string& message, const std::string& informative) {
+    QMessageBox alert(QMessageBox::Warning, QString(), QString::fromStdString(message), QMessageBox::Ok,
+                      QApplication::activeWindow());
+    alert.setInformativeText(QString::fromStdString(informative));
+    showAsPlainText(alert);
+    alert.exec();
+}
+
+} // namespace
+
+ProjectLibraryModel::ProjectLibraryModel(Editor::ProjectStore store,
+                                         std::function<std::vector<fs::path>()> mediaFolders, QObject* parent)
+    : QObject(parent), store_(std::move(store)), mediaFolders_(std::move(mediaFolders)) {
+    state_ = ProjectLibraryViewState::make({}, {}, clock(), std::nullopt, sort_);
+}
+
+ProjectLibraryModel::Prompts ProjectLibraryModel::standardPrompts() {
+    return {askExportDestination, askDelete, showWarning};
+}
+
+ProjectLibraryEntry ProjectLibraryModel::baseEntry(const Editor::ProjectStore::ProjectListItem& item) {
+    ProjectLibraryEntry entry;
+    entry.id = item.id;
+    entry.title = item.title;
+    entry.createdAt = Platform::parseIso8601(item.createdAt);
+    entry.updatedAt = Platform::parseIso8601(item.updatedAt);
+    entry.sourceName = item.sourceName;
+    entry.sizeBytes = fileSize(item.recordingPath);
+    entry.hasLiveLink =
+        item.shareStatus == Editor::ProjectShareStatus::ready && item.shareURL && !item.shareURL->empty();
+    entry.interruptedCause = item.interruptedCause;
+    entry.pendingMedia = item.recordingPath.has_value();
+    return entry;
+}
+
+ProjectLibraryModel::Listing ProjectLibraryModel::readListing(const Editor::ProjectStore& store) {
+    Listing listing;
+    listing.items = store.projects();
+    listing.entries.reserve(listing.items.size());
+    for (const auto& item : listing.items) listing.entries.push_back(baseEntry(item));
+    return listing;
+}
+
+void ProjectLibraryModel::refresh() { reload(++generation_); }
+
+QCoro::Task<void> ProjectLibraryModel::reload(uint64_t generation) {
+    QPointer<ProjectLibraryModel> self(this);
+    auto job = [store = store_] { return readListing(store); };
+    auto read = Platform::runInPool(std::move(job));
+    Listing listing = co_await std::move(read);
+    if (!self || generation != generation_) co_return; // a later reload was started: it lands instead
+    entries_ = std::move(listing.entries);
+    rebuild();
+    emit refreshed();
+    std::vector<std::pair<std::string, std::string>> recordings;
+    for (const auto& item : listing.items)
+        if (item.recordingPath) recordings.emplace_back(item.id, *item.recordingPath);
+    enrich(std::move(recordings), generation);
+}
+
+QCoro::Task<void> ProjectLibraryModel::enrich(std::vector<std::pair<std::string, std::string>> recordings,
+                                              uint64_t generation) {
+    QPointer<ProjectLibraryModel> self(this);
+    for (const auto& recording : recordings) {
+        if (!self || generation != generation_) co_return;
+        const std::string& id = recording.first;
+        auto probe = LibraryMediaProbe::stats(fs::path(recording.second));
+        LibraryMediaProbe::Stats stats = co_await std::move(probe);
+        if (!self || generation != generation_) co_return;
+        auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == id; });
+        if (entry == entries_.end()) continue;
+        entry->durationSeconds = stats.duration;
+        entry->pixelWidth = stats.width;
+        entry->pixelHeight = stats.height;
+        entry->pendingMedia = false;
+        rebuild();
+    }
+    if (self && generation == generation_) emit enrichmentFinished();
+}
+
+void ProjectLibraryModel::rebuild(std::optional<ProjectLibraryToast> toast) {
+    auto shown = toast ? toast : state_.toast;
+    state_ = ProjectLibraryViewState::make(entries_, searchText_, clock(), shown, sort_);
+    emit stateChanged();
+}
+
+void ProjectLibraryModel::clearToast() {
+    state_.toast.reset();
+    emit stateChanged();
+}
+
+void ProjectLibraryModel::open(const std::string& id) {
+    LibraryDate now = clock();
+    if (lastOpen_ && lastOpen_->first == id && now - lastOpen_->second < reopenGuard) return;
+    lastOpen_ = {id, now};
+    openProject(id);
+}
+
+void ProjectLibraryModel::exportProject(const std::string& id) { exportTo(id); }
+
+QCoro::Task<void> ProjectLibraryModel::exportTo(std::string id) {
+    QPointer<ProjectLibraryModel> self(this);
+    auto nameJob = [store = store_, id] { return suggestedBase(store, id); };
+    auto named = Platform::runInPool(std::move(nameJob));
+    std::string base = co_await std::move(named);
+    if (!self) co_return;
+    auto destination = prompts.exportDestination(bundleFileName(base));
+    if (!destination || !self) co_return;
+    auto job = [store = store_, id, target = *destination] { PallimorDocument::exportProject(store, id, target); };
+    std::optional<std::string> failure;
+    try {
+        auto written = Platform::runInPool(std::move(job));
+        co_await std::move(written);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    if (!self) co_return;
+    if (failure) prompts.warn("Couldn\u2019t export the project", *failure);
+    emit exportFinished(QString::fromStdString(failure.value_or(std::string())));
+}
+
+void ProjectLibraryModel::requestDelete(const std::string& id) { deleteAfterAsking(id); }
+
+QCoro::Task<void> ProjectLibraryModel::deleteAfterAsking(std::string id) {
+    QPointer<ProjectLibraryModel> self(this);
+    auto listJob = [store = store_] { return store.projects(); };
+    auto listed = Platform::runInPool(std::move(listJob));
+    auto items = co_await std::move(listed);
+    if (!self) co_return;
+    auto item = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.id == id; });
+    if (item == items.end() || !prompts.confirmDelete(item->title) || !self) co_return;
+    auto job = [store = store_, id, recording = item->recordingPath, folders = mediaFolders_()] {
+        if (recording) LibraryMediaRemoval::discardTake(*recording, folders);
+        store.deleteProject(id);
+    };
+    auto removed = Platform::runInPool(std::move(job));
+    co_await std::move(removed);
+    if (!self) co_return;
+    emit deleted(QString::fromStdString(id));
+    refresh();
+}
+
+QCoro::Task<void> ProjectLibraryModel::renameTo(std::string id, std::string title) {
+    QPointer<ProjectLibraryModel> self(this);
+    auto job = [store = store_, id, title] { store.rename(id, title); };
+    auto renamed = Platform::runInPool(std::move(job));
+    co_await std::move(renamed);
+    if (self) refresh();
+}
+
+QCoro::Task<void> ProjectLibraryModel::copyLinkOf(std::string id) {
+    QPointer<ProjectLibraryModel> self(this);
+    auto job = [store = store_, id] { return store.share(id); };
+    auto read = Platform::runInPool(std::move(job));
+    auto share = co_await std::move(read);
+    if (!self || !share || !share->shareURL || share->shareURL->empty()) co_return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(QString::fromStdString(*share->shareURL));
+}
+
+ProjectLibraryActions ProjectLibraryModel::actions() {
+    QPointer<ProjectLibraryModel> self(this);
+    ProjectLibraryActions actions;
+    actions.open = [self](const std::string& id) {
+        if (self) self->open(id);
+    };
+    actions.deleteProject = [self](const std::string& id) {
+        if (self) self->requestDelete(id);
+    };
+    actions.copyLink = [self](const std::string& id) {
+        if (self) self->copyLinkOf(id);
+    };
+    actions.rename = [self](const std::string& id, const std::string& title) {
+        if (self) self->renameTo(id, title);
+    };
+    actions.exportProject = [self](const std::string& id) {
+        if (self) self->exportProject(id);
+    };
+    actions.newRecording = [self](const QRectF& button) {
+        if (self) self->startRecording(button);
+    };
+    actions.setSearch = [self](const std::string& text) {
+        if (!self) return;
+        self->searchText_ = text;
+        self->rebuild();
+    };
+    actions.setSort = [self](LibrarySort sort) {
+        if (!self || self->sort_ == sort) return;
+        self->sort_ = sort;
+        self->rebuild();
+    };
+    actions.openToastProject = [self](const std::string& id) {
+        if (!self) return;
+        self->clearToast();
+        self->open(id);
+    };
+    actions.manageStorage = [self] {
+        if (self) self->manageStorage();
+    };
+    actions.dismissToast = [self] {
+        if (self) self->clearToast();
+    };
+    return actions;
+}
+
+} // namespace App

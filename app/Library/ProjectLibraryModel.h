@@ -1,0 +1,114 @@
+#pragma once
+
+// The one model behind the project library window. It reads the project store into one entry per project, fills
+// in each recording's length and picture size in the background, and publishes the window's whole view state,
+// rebuilt from scratch on every change. Every action of the window lands here, handed to the views as one record
+// of callbacks (`actions()`).
+//
+// How a reload works: `refresh()` reads the store's list and each recording's file size on the thread pool and
+// lands the result on the main thread. Reloads can overlap (the window activates while an earlier one still
+// reads), so each carries a generation number and only the latest one started lands; an older one that finishes
+// later is dropped. A landed reload starts the enrichment: one probe at a time, in list order, each on the pool,
+// its result applied only when no later reload has started since. Every applied probe publishes a new state.
+//
+// Deleting asks first, then removes the take's media only where it lies inside the application's own media
+// folders (see LibraryMediaRemoval), then the project. Export asks for a destination and writes the bundle on the
+// pool; a failure is shown in a warning. The three questions are `prompts`, which tests answer themselves.
+//
+// Main thread only; nothing here blocks on the disk.
+
+#include "Editor/Project/ProjectStore.h"
+#include "app/Library/ProjectLibraryActions.h"
+#include "app/Library/ProjectLibraryViewState.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+class ProjectLibraryModel : public QObject {
+    Q_OBJECT
+
+public:
+    struct Prompts {
+        // The bundle's destination for the suggested file name; nothing when the user cancels.
+        std::function<std::optional<std::filesystem::path>(const std::string& suggestedFileName)> exportDestination;
+        // Whether to delete the project titled so.
+        std::function<bool(const std::string& title)> confirmDelete;
+        // A warning with its message and informative text.
+        std::function<void(const std::string& message, const std::string& informative)> warn;
+    };
+
+    // `mediaFolders` names, at the moment of each deletion, the folders whose takes a deletion may remove.
+    ProjectLibraryModel(Editor::ProjectStore store, std::function<std::vector<std::filesystem::path>()> mediaFolders,
+                        QObject* parent = nullptr);
+
+    const ProjectLibraryViewState& state() const { return state_; }
+    const Editor::ProjectStore& store() const { return store_; }
+
+    // Re-reads the store and republishes; restarts the enrichment.
+    void refresh();
+    // Republishes from the current entries, search text and sort; a given toast replaces the shown one.
+    void rebuild(std::optional<ProjectLibraryToast> toast = std::nullopt);
+    // Opens the project, unless the same one was opened less than 0.6 seconds ago.
+    void open(const std::string& id);
+    void exportProject(const std::string& id);
+    void requestDelete(const std::string& id);
+
+    // A fresh record on each call; every callback holds the model weakly.
+    ProjectLibraryActions actions();
+
+    std::function<void(const std::string& id)> openProject = [](const std::string&) {};
+    std::function<void(const QRectF& button)> startRecording = [](const QRectF&) {};
+    std::function<void()> manageStorage = [] {};
+    Prompts prompts = standardPrompts();
+    // The time `make` formats against and the 0.6-second rule measures with.
+    std::function<LibraryDate()> clock = [] { return std::chrono::system_clock::now(); };
+
+    // Modal dialogs over the active window.
+    static Prompts standardPrompts();
+
+signals:
+    void stateChanged();
+    // A reload landed (its entries are in `state()`).
+    void refreshed();
+    // The enrichment of the latest reload probed its last recording.
+    void enrichmentFinished();
+    // An export ended; `failure` is empty when the bundle was written.
+    void exportFinished(const QString& failure);
+    // A confirmed deletion removed the project (the reload it starts has not landed yet).
+    void deleted(const QString& id);
+
+private:
+    struct Listing {
+        std::vector<Editor::ProjectStore::ProjectListItem> items;
+        std::vector<ProjectLibraryEntry> entries;
+    };
+    static Listing readListing(const Editor::ProjectStore& store);
+    static ProjectLibraryEntry baseEntry(const Editor::ProjectStore::ProjectListItem& item);
+
+    QCoro::Task<void> reload(uint64_t generation);
+    QCoro::Task<void> enrich(std::vector<std::pair<std::string, std::string>> recordings, uint64_t generation);
+    QCoro::Task<void> exportTo(std::string id);
+    QCoro::Task<void> deleteAfterAsking(std::string id);
+    QCoro::Task<void> renameTo(std::string id, std::string title);
+    QCoro::Task<void> copyLinkOf(std::string id);
+    void clearToast();
+
+    Editor::ProjectStore store_;
+    std::function<std::vector<std::filesystem::path>()> mediaFolders_;
+    ProjectLibraryViewState state_;
+    std::string searchText_;
+    LibrarySort sort_ = LibrarySort::newestFirst;
+    std::vector<ProjectLibraryEntry> entries_;
+    uint64_t generation_ = 0; // of the latest reload started
+    std::optional<std::pair<std::string, LibraryDate>> lastOpen_;
+};
+
+} // namespace App

@@ -1,0 +1,80 @@
+#pragma once
+
+// The whole content of the project library window, drawn from one ProjectLibraryViewState and sending every
+// action through one ProjectLibraryActions record: the title bar (icon, name, search field, "New Recording"),
+// the header ("All projects", the count, the sort menu), a hair line, then the list of projects or, while the
+// library holds none, the welcome panel; the interrupted-take notice lies over the bottom.
+//
+// Live (the application's window) it scrolls and has a search field and a sort menu; for a still image it draws
+// the window buttons the window manager would, the search text as plain text, the sort as a label, and rows that
+// do not scroll. `setState` updates the view in place, so the typed search text, the focus and a rename in
+// progress survive each new state.
+//
+// Main thread.
+
+#include "app/Common/PMPalette.h"
+#include "app/Library/ProjectLibraryActions.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLineEdit;
+
+namespace App {
+
+class AnchoredButton;
+class InterruptedToastView;
+class LibraryButton;
+class ProjectLibraryList;
+
+class ProjectLibraryView : public QWidget {
+public:
+    ProjectLibraryView(ProjectLibraryViewState state, ProjectLibraryActions actions, bool isLive, ColorScheme scheme,
+                       QWidget* parent = nullptr);
+
+    void setState(ProjectLibraryViewState state);
+    // Redraws everything in the other palette (rows are made anew).
+    void setScheme(ColorScheme scheme);
+    // A line under the header saying why the window is there; none hides it.
+    void setNotice(std::optional<QString> notice);
+
+    const ProjectLibraryViewState& state() const { return state_; }
+    ProjectLibraryList* list() const { return list_; }
+    QLineEdit* searchField() const { return searchEdit_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    const PMPalette& palette() const { return PMPalette::forScheme(scheme_); }
+    void build();
+    void buildTitleBar();
+    void buildHeader();
+    void buildEmptyState();
+    void updateToast();
+    void relayout();
+    void paintTitleBar(QPainter& painter);
+    void paintHeader(QPainter& painter);
+    void paintEmptyState(QPainter& painter);
+
+    ProjectLibraryViewState state_;
+    ProjectLibraryActions actions_;
+    bool isLive_;
+    ColorScheme scheme_;
+    std::optional<QString> notice_;
+
+    QLineEdit* searchEdit_ = nullptr;
+    AnchoredButton* newRecording_ = nullptr;
+    LibraryButton* sort_ = nullptr;
+    ProjectLibraryList* list_ = nullptr;
+    AnchoredButton* startRecording_ = nullptr;
+    InterruptedToastView* toast_ = nullptr;
+};
+
+// The window's content for a still image: not live, actions that do nothing, 940 × 640.
+std::unique_ptr<QWidget> makeProjectLibraryStill(const ProjectLibraryViewState& state, ColorScheme scheme);
+
+} // namespace App

@@ -1,0 +1,78 @@
+#include "app/Library/ProjectLibraryViewState.h"
+
+#include "app/Library/LibraryFormat.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace App {
+
+namespace {
+
+// Lower-cased by the Unicode default mapping (QString's is locale-independent) and composed, so that a
+// decomposed accent matches a precomposed one.
+QString folded(const QString& text) { return text.toLower().normalized(QString::NormalizationForm_C); }
+
+QString haystack(const ProjectLibraryEntry& entry) {
+    QString text = QString::fromStdString(entry.title);
+    if (entry.sourceName) text += QLatin1Char(' ') + QString::fromStdString(*entry.sourceName);
+    if (entry.interruptedCause) text += QLatin1Char(' ') + QString::fromStdString(*entry.interruptedCause);
+    return folded(text);
+}
+
+LibraryBadge badgeFor(const ProjectLibraryEntry& entry) {
+    if (entry.interruptedCause) return LibraryBadge::interrupted;
+    return entry.hasLiveLink ? LibraryBadge::linkLive : LibraryBadge::none;
+}
+
+ProjectLibraryRow rowFor(const ProjectLibraryEntry& entry, LibraryDate now) {
+    ProjectLibraryRow row;
+    row.id = entry.id;
+    row.title = entry.title;
+    if (entry.durationSeconds) row.durationText = LibraryFormat::duration(*entry.durationSeconds);
+    row.metaLine = LibraryFormat::metaLine(entry, now);
+    row.badge = badgeFor(entry);
+    row.hasLiveLink = entry.hasLiveLink;
+    row.interruptedAccent = entry.interruptedCause.has_value();
+    return row;
+}
+
+} // namespace
+
+LibraryDate ProjectLibraryEntry::recency() const {
+    if (updatedAt) return *updatedAt;
+    if (createdAt) return *createdAt;
+    return LibraryDate::min();
+}
+
+std::string librarySortLabel(LibrarySort sort) {
+    return sort == LibrarySort::newestFirst ? "Newest first" : "Oldest first";
+}
+
+ProjectLibraryViewState ProjectLibraryViewState::make(const std::vector<ProjectLibraryEntry>& entries,
+                                                      const std::string& searchText, LibraryDate now,
+                                                      const std::optional<ProjectLibraryToast>& toast,
+                                                      LibrarySort sort) {
+    std::vector<const ProjectLibraryEntry*> sorted;
+    sorted.reserve(entries.size());
+    for (const auto& entry : entries) sorted.push_back(&entry);
+    std::stable_sort(sorted.begin(), sorted.end(), [sort](const auto* a, const auto* b) {
+        return sort == LibrarySort::newestFirst ? a->recency() > b->recency() : a->recency() < b->recency();
+    });
+
+    QString needle = folded(QString::fromStdString(searchText).trimmed());
+    ProjectLibraryViewState state;
+    for (const auto* entry : sorted) {
+        if (!needle.isEmpty() && !haystack(*entry).contains(needle)) continue;
+        state.rows.push_back(rowFor(*entry, now));
+    }
+    state.totalCount = int(entries.size());
+    state.sortLabel = librarySortLabel(sort);
+    state.isEmpty = entries.empty();
+    state.searchText = searchText;
+    state.toast = toast;
+    return state;
+}
+
+} // namespace App

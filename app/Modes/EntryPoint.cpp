@@ -1,0 +1,69 @@
+#include "app/Modes/EntryPoint.h"
+
+#include "app/Modes/AreaOverlayCLI.h"
+#include "app/Modes/CameraContentionCLI.h"
+#include "app/Modes/CloudCLI.h"
+#include "app/Modes/CommandLineUsage.h"
+#include "app/Modes/DeveloperMode.h"
+#include "app/Modes/EditorFixtureCLI.h"
+#include "app/Modes/EditorRenderCLI.h"
+#include "app/Modes/FacecamBubbleProofCLI.h"
+#include "app/Modes/HeadlessCLI.h"
+#include "app/Modes/OnboardingRenderCLI.h"
+#include "app/Modes/OpenEditorCLI.h"
+#include "app/Modes/PopoverRenderCLI.h"
+#include "app/Modes/ProjectLibraryRenderCLI.h"
+#include "app/Modes/SettingsRenderCLI.h"
+#include "app/Modes/VerifyAreaCLI.h"
+#include "app/Modes/VerifyDisplayCLI.h"
+#include "app/Shell/PallimorApp.h"
+
+#include <cstdio>
+
+namespace App {
+const std::vector<CommandLineMode>& EntryPoint::modes() {
+    static const std::vector<CommandLineMode> table = {
+        {"HeadlessCLI", HeadlessCLI::words(),
+         [](const std::vector<std::string>& arguments) { return HeadlessCLI::run(arguments); }},
+        {"CloudCLI", CloudCLI::words(),
+         [](const std::vector<std::string>& arguments) { return CloudCLI::run(arguments); }},
+        developerMode<PopoverRenderCLI>("PopoverRenderCLI"),
+        developerMode<OnboardingRenderCLI>("OnboardingRenderCLI"),
+        developerMode<SettingsRenderCLI>("SettingsRenderCLI"),
+        developerMode<ProjectLibraryRenderCLI>("ProjectLibraryRenderCLI"),
+        developerMode<EditorFixtureCLI>("EditorFixtureCLI"),
+        developerMode<EditorRenderCLI>("EditorRenderCLI"),
+        developerMode<OpenEditorCLI>("OpenEditorCLI"),
+        developerMode<VerifyDisplayCLI>("VerifyDisplayCLI"),
+        developerMode<VerifyAreaCLI>("VerifyAreaCLI"),
+        developerMode<AreaOverlayCLI>("AreaOverlayCLI"),
+        developerMode<CameraContentionCLI>("CameraContentionCLI"),
+        developerMode<FacecamBubbleProofCLI>("FacecamBubbleProofCLI"),
+    };
+    return table;
+}
+
+const CommandLineMode* EntryPoint::claimingMode(const std::vector<std::string>& arguments) {
+    for (const auto& mode : modes())
+        if (mode.shouldRun(arguments)) return &mode;
+    return nullptr;
+}
+
+int EntryPoint::run(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    if (const CommandLineMode* mode = claimingMode(arguments)) {
+        int status = mode->run(arguments);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        return status;
+    }
+    // --help, --version and a word that is no mode and nothing to open are answered here, without a display.
+    if (auto status = CommandLineUsage::answer(arguments)) {
+        std::fflush(stdout);
+        return *status;
+    }
+    // Files and "pallimor:" addresses (the browser's sign-in callback) go to the application too.
+    return PallimorApp::run(argc, argv);
+}
+
+} // namespace App

@@ -1,0 +1,108 @@
+#include "app/Modes/FacecamProofSupport.h"
+
+#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/CaptureInterrupted.h"
+#include "Platform/Async.h"
+#include "Platform/OneShotTimer.h"
+#include "Platform/V4L2Device.h"
+#include "app/System/CameraPreviewFeed.h"
+
+#include <exception>
+
+namespace App::FacecamProofSupport {
+
+CaptureEngine::RecordingCoordinator::Request takeRequest(std::filesystem::path video, double seconds, bool facecam,
+                                                         bool telemetry) {
+    CaptureEngine::RecordingCoordinator::Request request(std::move(video), seconds, std::nullopt);
+    request.area = std::nullopt;
+    request.windowID = std::nullopt;
+    request.mic = false;
+    request.micDeviceID = std::nullopt;
+    request.systemAudio = false;
+    request.facecam = facecam;
+    request.telemetry = telemetry;
+    request.frameRate = std::nullopt;
+    request.resolution = CaptureEngine::CaptureResolution::native;
+    return request;
+}
+
+std::string describe(const Outcome& outcome) {
+    if (const auto* completed = outcome.as<Outcome::Completed>()) {
+        const auto& artifacts = completed->artifacts;
+        std::string text = "completed(screenVideo: " + artifacts.screenVideo.string();
+        text += ", facecam: " + (artifacts.facecam ? artifacts.facecam->string() : std::string("nil"));
+        text += ", facecamOffsetMs: " +
+                (artifacts.facecamOffsetMs ? std::to_string(*artifacts.facecamOffsetMs) : std::string("nil")) + ")";
+        return text;
+    }
+    if (const auto* failed = outcome.as<Outcome::SessionFailed>())
+        return "sessionFailed(reason: " + failed->reason +
+               ", cause: " + CaptureEngine::failureCauseName(failed->cause) + ")";
+    if (const auto* refused = outcome.as<Outcome::FailedToStart>())
+        return "failedToStart(reason: " + refused->reason + ")";
+    return "discarded";
+}
+
+std::filesystem::path facecamMovie(const std::filesystem::path& video) {
+    std::filesystem::path facecam = video;
+    facecam.replace_extension("facecam.mov");
+    return facecam;
+}
+
+CameraAvailability cameraAvailability() {
+    if (!Platform::cameraAccessAllowed()) return CameraAvailability::notAuthorized;
+    if (Platform::listCameraDevices().empty()) return CameraAvailability::noCamera;
+    return CameraAvailability::available;
+}
+
+QCoro::Task<std::shared_ptr<CaptureEngine::CameraConsumerToken>>
+attachToken(CaptureEngine::CameraSessionBroker* broker) {
+    // The first consumer opens the camera, which takes a while: off the main thread.
+    auto job = [broker]() -> std::shared_ptr<CaptureEngine::CameraConsumerToken> {
+        try {
+            return broker->attachPreview();
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+    };
+    auto attaching = Platform::runInPool(std::move(job));
+    std::shared_ptr<CaptureEngine::CameraConsumerToken> token = co_await std::move(attaching);
+    co_return token;
+}
+
+QCoro::Task<PreviewConsumer> attachPreviewConsumer(CaptureEngine::CameraSessionBroker* broker) {
+    auto attaching = attachToken(broker);
+    PreviewConsumer consumer;
+    consumer.token = co_await std::move(attaching);
+    consumer.layer = std::make_shared<CameraPreviewFeed>();
+    broker->connectPreview(consumer.layer->sink());
+    consumer.layer->setRunning(true);
+    co_return consumer;
+}
+
+void detach(CaptureEngine::CameraSessionBroker& broker, PreviewConsumer& consumer) {
+    if (consumer.layer) {
+        broker.disconnectPreview(consumer.layer->sink());
+        consumer.layer->setRunning(false);
+    }
+    if (consumer.token) broker.release(consumer.token);
+    consumer = {};
+}
+
+QCoro::Task<void> wait(double seconds) {
+    auto sleeping = Platform::sleepForNanoseconds(Platform::truncatedNanoseconds(seconds));
+    co_await std::move(sleeping);
+}
+
+void removeQuietly(const std::filesystem::path& file) {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+}
+
+void resetFolder(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    std::filesystem::create_directories(folder, ignored);
+}
+
+} // namespace App::FacecamProofSupport

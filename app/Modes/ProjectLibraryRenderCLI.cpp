@@ -1,0 +1,32 @@
+#include "app/Modes/ProjectLibraryRenderCLI.h"
+
+#include "app/Library/ProjectLibraryFixtures.h"
+#include "app/Library/ProjectLibraryView.h"
+#include "app/Modes/DeveloperMode.h"
+
+#include <QWidget>
+
+namespace App {
+
+bool ProjectLibraryRenderCLI::shouldRun(const std::vector<std::string>& arguments) {
+    return claimsWord(arguments, word);
+}
+
+const WindowRenderMode& ProjectLibraryRenderCLI::mode() {
+    static const WindowRenderMode library{"library", WindowRenderMode::Layout::framed(QSize(940, 640))};
+    return library;
+}
+
+std::vector<WindowRenderMode::Fixture> ProjectLibraryRenderCLI::fixtures() {
+    std::vector<WindowRenderMode::Fixture> list;
+    for (const auto& [name, state] : ProjectLibraryFixtures::states()) {
+        list.push_back({name, [state = state](ColorScheme scheme) { return makeProjectLibraryStill(state, scheme); }});
+    }
+    return list;
+}
+
+int ProjectLibraryRenderCLI::run(const std::vector<std::string>& arguments) {
+    return mode().run(arguments, "build/library-shots", fixtures());
+}
+
+} // namespace App

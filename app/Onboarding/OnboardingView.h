@@ -1,0 +1,43 @@
+#pragma once
+
+// The whole content of the first-run window: a rounded card with its own title bar (window lights and progress
+// pips), the body of the current step and, on the steps that have one, a footer with the step's buttons, over a
+// 40-point margin that holds the card's drop shadow. The window is borderless and transparent, so all of its
+// chrome is drawn here.
+//
+// A pure view: it is built from a value state, an action record, the sign-in busy flag and what the last sign-in
+// came to; a press only calls an action, and the owner builds a new view from its model's next state.
+//
+// GUI thread.
+
+#include "app/Common/PMPalette.h"
+#include "app/Onboarding/OnboardingActions.h"
+#include "app/Onboarding/OnboardingState.h"
+
+#include <QWidget>
+
+#include <string>
+
+namespace App {
+
+class OnboardingView : public QWidget {
+public:
+    static constexpr int cardWidth = 680;
+    static constexpr int shadowMargin = 40;
+
+    OnboardingView(OnboardingViewState state, OnboardingActions actions, bool isSigningIn, ColorScheme scheme,
+                   std::string signInNotice = {}, QWidget* parent = nullptr);
+
+    const OnboardingViewState& state() const { return state_; }
+
+private:
+    QWidget* stepBody();
+
+    OnboardingViewState state_;
+    OnboardingActions actions_;
+    bool isSigningIn_;
+    ColorScheme scheme_;
+    std::string signInNotice_;
+};
+
+} // namespace App

@@ -1,0 +1,158 @@
+#include "app/Onboarding/OnboardingWindowController.h"
+
+#include "app/Common/Appearance.h"
+#include "app/Onboarding/OnboardingView.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace App {
+
+namespace {
+
+// Frameless and see-through: the view draws the card, its shadow and its window lights.
+class FirstRunWindow : public QWidget {
+public:
+    FirstRunWindow() {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+        setObjectName(QStringLiteral("onboardingWindow"));
+        setWindowTitle(QString::fromLatin1(OnboardingWindowController::windowTitle));
+        setAccessibleName(windowTitle());
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+
+protected:
+    // Dragging the background moves the window: the window manager does the move, as it would by a title bar.
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && windowHandle() != nullptr) windowHandle()->startSystemMove();
+    }
+};
+
+QString grantTitle(PermissionKind kind) {
+    switch (kind) {
+    case PermissionKind::screen:
+        return QStringLiteral("Pallimor can't record the screen yet");
+    case PermissionKind::microphone:
+        return QStringLiteral("Pallimor can't hear a microphone");
+    case PermissionKind::camera:
+        return QStringLiteral("Pallimor can't use the camera");
+    }
+    return {};
+}
+
+} // namespace
+
+OnboardingWindowController::OnboardingWindowController(OnboardingModel::Environment environment, Appearance* appearance)
+    : defaults_(environment.defaults), window_(std::make_unique<FirstRunWindow>()) {
+    model_ = new OnboardingModel(std::move(environment), this);
+    appearance_ = appearance != nullptr ? appearance : new Appearance(QDBusConnection::sessionBus(), this);
+    QPointer<OnboardingWindowController> self(this);
+    model_->onStartRecording = [self] {
+        if (!self) return;
+        // The window steps aside so the take does not show it; it is finished once the take records.
+        self->window_->hide();
+        if (self->startRecording) self->startRecording();
+    };
+    model_->onRestart = [] { relaunch(); };
+    model_->onCloseWindow = [self] {
+        if (self) self->window_->hide();
+    };
+    model_->onMinimizeWindow = [self] {
+        if (self) self->window_->showMinimized();
+    };
+    model_->onShowGrantHint = [self](PermissionKind kind) {
+        if (self) self->showGrantHint(kind);
+    };
+    connect(model_, &OnboardingModel::changed, this, &OnboardingWindowController::rebuild);
+    connect(appearance_, &Appearance::colorSchemeChanged, this, &OnboardingWindowController::rebuild);
+    window_->installEventFilter(this);
+    rebuild();
+}
+
+OnboardingWindowController::~OnboardingWindowController() {
+    if (grantHint_) delete grantHint_.data();
+}
+
+std::unique_ptr<OnboardingWindow> OnboardingWindowController::make() {
+    return std::make_unique<OnboardingWindowController>();
+}
+
+void OnboardingWindowController::rebuild() {
+    auto* next = new OnboardingView(model_->viewState(), model_->actions(), model_->isSigningIn(),
+                                    appearance_->colorScheme(), model_->signInNotice());
+    // Keyboard focus stays on the control of the same name, when the new view has one.
+    QWidget* focused = view_ != nullptr ? view_->focusWidget() : nullptr;
+    QString focusName = focused != nullptr ? focused->objectName() : QString();
+    if (view_ != nullptr) {
+        window_->layout()->removeWidget(view_);
+        view_->hide();
+        view_->deleteLater();
+    }
+    view_ = next;
+    window_->layout()->addWidget(view_);
+    if (!focusName.isEmpty()) {
+        if (auto* again = view_->findChild<QWidget*>(focusName)) again->setFocus();
+    }
+    fitWindow();
+}
+
+void OnboardingWindowController::fitWindow() {
+    int width = OnboardingView::cardWidth + 2 * OnboardingView::shadowMargin;
+    int height = view_->hasHeightForWidth() ? view_->heightForWidth(width) : view_->sizeHint().height();
+    if (height <= 1) height = 700;
+    window_->setFixedSize(width, height);
+}
+
+void OnboardingWindowController::show() {
+    live_ = true;
+    fitWindow();
+    if (QScreen* screen = window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen()) {
+        window_->move(screen->availableGeometry().center() - window_->rect().center());
+    }
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+}
+
+void OnboardingWindowController::finish() {
+    defaults_->setValue(QString::fromLatin1(completedKey), true);
+    defaults_->sync();
+    live_ = false;
+    window_->hide();
+}
+
+bool OnboardingWindowController::eventFilter(QObject* watched, QEvent* event) {
+    // Coming forward again (after the user went to do what a step asked) looks at the permissions again.
+    if (watched == window_.get() && event->type() == QEvent::WindowActivate &&
+        OnboardingSteps::isPermissionStep(model_->step())) {
+        model_->recomputePermissionStep();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void OnboardingWindowController::showGrantHint(PermissionKind kind) {
+    if (grantHint_) delete grantHint_.data();
+    auto* box =
+        new QMessageBox(QMessageBox::Information, grantTitle(kind),
+                        QString::fromStdString(PermissionKinds::grantHint(kind)), QMessageBox::Ok, window_.get());
+    box->setObjectName(QStringLiteral("grantHint"));
+    box->setInformativeText(QStringLiteral("Pallimor checks again when you come back to this window."));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    grantHint_ = box;
+    box->open();
+}
+
+void OnboardingWindowController::relaunch() {
+    // A new instance of the same program with the same arguments; this one then ends.
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+} // namespace App

@@ -1,0 +1,69 @@
+#pragma once
+
+// The first-run window: a borderless, transparent top-level window whose content is the first-run view, rebuilt
+// from its model's state on every change and on every change of the desktop's light or dark setting. The user
+// drags it by its background; its own close light hides it without completing the first run.
+//
+// The record step's buttons ask the owner (`startRecording`) for a take and step the window aside; the first run
+// is complete (`finish`) once the owner sees the take really recording, not before: a start that is refused
+// leaves the first run to be done again.
+//
+// Main thread.
+
+#include "app/Common/WindowFactories.h"
+#include "app/Onboarding/OnboardingModel.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
+namespace App {
+
+class Appearance;
+class OnboardingView;
+
+class OnboardingWindowController : public QObject, public OnboardingWindow {
+    Q_OBJECT
+
+public:
+    explicit OnboardingWindowController(
+        OnboardingModel::Environment environment = OnboardingModel::Environment::standard(),
+        Appearance* appearance = nullptr);
+    ~OnboardingWindowController() override;
+
+    void show() override;
+    void finish() override;
+    bool isLive() const override { return live_; }
+
+    static std::unique_ptr<OnboardingWindow> make();
+
+    QWidget* window() const { return window_.get(); }
+    OnboardingModel& model() { return *model_; }
+    OnboardingView* view() const { return view_; }
+
+    static constexpr const char* completedKey = "com.pallimor.hasCompletedOnboarding";
+    static constexpr const char* windowTitle = "Welcome to Pallimor";
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild();
+    void fitWindow();
+    void showGrantHint(PermissionKind kind);
+    static void relaunch();
+
+    std::shared_ptr<QSettings> defaults_;
+    std::unique_ptr<QWidget> window_;
+    OnboardingModel* model_ = nullptr;
+    Appearance* appearance_ = nullptr;
+    OnboardingView* view_ = nullptr;
+    QPointer<QMessageBox> grantHint_;
+    bool live_ = false;
+};
+
+} // namespace App

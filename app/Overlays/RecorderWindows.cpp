@@ -1,0 +1,50 @@
+#include "app/Overlays/RecorderWindows.h"
+
+#include "app/Common/PlainTextAlert.h"
+#include "app/Common/PrintableText.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace App {
+
+QCoro::Task<std::optional<AreaChoice>> RecorderWindows::chooseArea() { co_return std::nullopt; }
+
+QCoro::Task<bool> RecorderWindows::countDown(uint32_t, int) { co_return true; }
+
+void RecorderWindows::openEditor(const EditorOpenRequest&, std::function<void()>) {}
+
+int RecorderWindows::runAlert(const RecorderAlert& alert) {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        std::fprintf(stderr, "pallimor: %s: %s\n", printableText(alert.title).c_str(),
+                     printableText(alert.message).c_str());
+        return 0;
+    }
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(alert.title), QString::fromStdString(alert.title));
+    box.setInformativeText(QString::fromStdString(alert.message));
+    showAsPlainText(box);
+    std::vector<QPushButton*> buttons;
+    for (size_t i = 0; i < alert.buttons.size(); ++i) {
+        const bool cancels = i > 0 && alert.buttons[i] == "Cancel";
+        auto role = cancels                                ? QMessageBox::RejectRole
+                    : (i == 0 && alert.firstIsDestructive) ? QMessageBox::DestructiveRole
+                                                           : QMessageBox::AcceptRole;
+        buttons.push_back(box.addButton(QString::fromStdString(alert.buttons[i]), role));
+    }
+    if (!buttons.empty()) box.setDefaultButton(buttons.front());
+    box.exec();
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (box.clickedButton() == buttons[i]) return int(i);
+    return int(buttons.size());
+}
+
+void RecorderWindows::revealFolder(const std::filesystem::path& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+}
+
+} // namespace App

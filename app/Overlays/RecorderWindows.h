@@ -1,0 +1,74 @@
+#pragma once
+
+// What the recorder model shows on screen, reached through one small interface so that the model runs headless in
+// tests and before every window exists: the area overlay and the countdown it awaits on the way to a take, the
+// heads-up panel and the facecam bubble it shows and hides while a take runs (the panel draws the model's
+// `HUDViewState`), the editor window it asks to open after a take, and its alerts. Each member's default does
+// what the application does while that window does not exist yet: no area is chosen, the countdown is skipped,
+// the panels stay hidden, the editor is not opened, and an alert is a plain message box.
+//
+// Every member is called on the main thread.
+
+#include "CaptureEngine/AreaCapture.h"
+#include "Editor/Project/RecordingHandoff.h"
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+struct AreaChoice {
+    CaptureEngine::CaptureArea area;
+    uint32_t displayID = 0;
+    bool operator==(const AreaChoice&) const = default;
+};
+
+struct RecorderAlert {
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttons; // left to right; the first is the default
+    bool firstIsDestructive = false;
+    bool operator==(const RecorderAlert&) const = default;
+};
+
+// What an editor window opens: the take's files under the project's id.
+struct EditorOpenRequest {
+    Editor::RecordingHandoffFields recording;
+    std::string projectId;
+    std::string windowTitle; // "Pallimor — " and the recording's name
+    bool initialCursorVisible = true;
+    bool initialHighlightClicks = false;
+    bool operator==(const EditorOpenRequest&) const = default;
+};
+
+class RecorderWindows {
+public:
+    virtual ~RecorderWindows() = default;
+
+    // The user draws an area on a display; nothing when cancelled.
+    virtual QCoro::Task<std::optional<AreaChoice>> chooseArea();
+    // Counts down `seconds` on the display; false when the user cancelled.
+    virtual QCoro::Task<bool> countDown(uint32_t displayID, int seconds);
+
+    virtual void showHUD() {}
+    virtual void hideHUD() {}
+    virtual bool isHUDVisible() const { return false; }
+    virtual void showFacecamBubble() {}
+    virtual void hideFacecamBubble() {}
+
+    // Opens one editor window; `closed` is called once, when that window closes.
+    virtual void openEditor(const EditorOpenRequest& request, std::function<void()> closed);
+
+    // Shows the alert modally and returns the index of the button pressed.
+    virtual int runAlert(const RecorderAlert& alert);
+    // Shows a folder in the file manager.
+    virtual void revealFolder(const std::filesystem::path& folder);
+};
+
+} // namespace App

@@ -1,0 +1,34 @@
+#pragma once
+
+// A display tile of the popover: the display's latest still (or a placeholder asking for screen access) at the
+// aspect 1.6, a "LIVE" badge while stills arrive, the display's name at the bottom and a frame line, accent and
+// 2 points when selected. The whole tile takes the click; its owner gives it its size.
+//
+// GUI thread only.
+
+#include "app/Common/PMPalette.h"
+#include "app/Popover/PopoverViewState.h"
+
+#include <QAbstractButton>
+
+namespace App {
+
+class DisplayTileButton : public QAbstractButton {
+public:
+    static constexpr double aspect = 1.6;
+
+    DisplayTileButton(PopoverViewState::DisplayTile tile, const PMPalette& palette, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintPicture(QPainter& painter, const QRectF& box) const;
+    void paintBadge(QPainter& painter, const QRectF& box) const;
+    void paintName(QPainter& painter, const QRectF& box) const;
+
+    PopoverViewState::DisplayTile tile_;
+    const PMPalette& palette_;
+};
+
+} // namespace App

@@ -1,0 +1,62 @@
+#include "app/Recorder/PopoverContent.h"
+
+#include "app/Common/Appearance.h"
+#include "app/Popover/PopoverView.h"
+#include "app/Recorder/RecorderModel.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace App {
+
+PopoverContent::PopoverContent(RecorderModel& model, PopoverHooks hooks, QWidget* parent)
+    : QWidget(parent), appearance_(new Appearance(QDBusConnection::sessionBus(), this)) {
+    setObjectName(QStringLiteral("popoverContent"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new PopoverView(model.viewState(), actions(model, std::move(hooks)), appearance_->colorScheme(), this);
+    layout->addWidget(view_);
+    connect(&model, &RecorderModel::stateChanged, view_, [view = view_, &model] { view->setState(model.viewState()); });
+    connect(appearance_, &Appearance::colorSchemeChanged, view_, &PopoverView::setScheme);
+}
+
+PopoverActions PopoverContent::actions(RecorderModel& model, PopoverHooks hooks) {
+    QPointer<RecorderModel> weak(&model);
+    auto onModel = [weak](auto call) {
+        return [weak, call](auto... values) {
+            if (weak) call(*weak, values...);
+        };
+    };
+    PopoverActions made;
+    made.selectMode = onModel([](RecorderModel& m, SourceMode mode) { m.setMode(mode); });
+    made.selectDisplay = onModel([](RecorderModel& m, uint32_t id) { m.selectDisplay(id); });
+    made.selectWindow = onModel([](RecorderModel& m, uint32_t id) { m.selectWindow(id); });
+    made.setMic = onModel([](RecorderModel& m, bool on) { m.setMic(on); });
+    made.selectMic = onModel([](RecorderModel& m, const std::string& id) {
+        m.mic().selectDevice(id);
+        m.recompute();
+    });
+    made.setSystemAudio = onModel([](RecorderModel& m, bool on) { m.setSystemAudio(on); });
+    made.setCamera = onModel([](RecorderModel& m, bool on) { m.setCamera(on); });
+    made.toggleRecord = onModel([](RecorderModel& m) { m.toggleRecord(); });
+    made.requestPermission = onModel([](RecorderModel& m, PermissionKind kind) { m.requestPermission(kind); });
+    made.restart = onModel([](RecorderModel& m) { m.restart(); });
+    // Here the storage a take needs is the recordings folder's disk: the file manager shows what fills it.
+    made.manageStorage = onModel([](RecorderModel& m) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(m.disk().directory().string())));
+    });
+    made.openSettingsPane = hooks.openSettings ? hooks.openSettings : [] {};
+    made.openLibrary = hooks.openLibrary ? hooks.openLibrary : [] {};
+    made.cameraSession = &model.camera().broker();
+    return made;
+}
+
+QWidget* PopoverContent::make(RecorderControl& recorder, PopoverHooks hooks) {
+    auto* model = qobject_cast<RecorderModel*>(&recorder);
+    if (!model) return nullptr;
+    return new PopoverContent(*model, std::move(hooks));
+}
+
+} // namespace App

@@ -1,0 +1,36 @@
+#pragma once
+
+// The recording popover as the application shows it: a `PopoverView` bound to the recorder model. Its controls
+// call the model (or the owner's hooks for Settings and the library), and every state the model publishes, and
+// every change of the desktop's colour scheme, redraws it.
+//
+// GUI thread only.
+
+#include "app/Common/WindowFactories.h"
+#include "app/Popover/PopoverActions.h"
+
+#include <QWidget>
+
+namespace App {
+
+class Appearance;
+class PopoverView;
+class RecorderModel;
+
+class PopoverContent : public QWidget {
+public:
+    PopoverContent(RecorderModel& model, PopoverHooks hooks, QWidget* parent = nullptr);
+
+    // The callbacks the popover's controls call on `model` and `hooks`.
+    static PopoverActions actions(RecorderModel& model, PopoverHooks hooks);
+    // The factory the application hands the menu-bar controller: the bound popover for the recorder model.
+    static QWidget* make(RecorderControl& recorder, PopoverHooks hooks);
+
+    PopoverView* view() const { return view_; }
+
+private:
+    Appearance* appearance_;
+    PopoverView* view_;
+};
+
+} // namespace App

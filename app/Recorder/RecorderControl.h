@@ -1,0 +1,55 @@
+#pragma once
+
+// What the menu-bar controller needs of the application's recorder: the Record press, whether a take runs, and
+// the notices the recorder sends back to the controller. The recorder model implements it; the controller and
+// the windows it makes see nothing more of it, so either side can change without the other.
+//
+// Main thread, every member.
+
+#include "CaptureEngine/RecordingCoordinator.h"
+#include "app/Common/ProjectLibraryToast.h"
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+
+namespace App {
+
+class RecorderControl : public QObject {
+    Q_OBJECT
+
+public:
+    // Set once by the controller; each runs on the main thread and does nothing once the controller is gone.
+    struct Callbacks {
+        std::function<void()> dismissPopover;
+        std::function<void()> onProjectsChanged;
+        std::function<void()> onShowLibrary;
+        std::function<void(const ProjectLibraryToast&)> onInterrupted;
+    };
+
+    using QObject::QObject;
+
+    // The Record press: stops a running take, ignores the press while a start is being prepared, else checks
+    // and starts a take.
+    virtual void toggleRecord() = 0;
+    // The take's phase (the updater refuses to check or install while it is not idle).
+    virtual CaptureEngine::RecordingCoordinator::Phase phase() const = 0;
+    // A take is recording or paused (the status menu then offers to stop it).
+    bool isRecording() const {
+        using Phase = CaptureEngine::RecordingCoordinator::Phase;
+        return phase() == Phase::recording || phase() == Phase::paused;
+    }
+    // A popover showing the recorder opened / every such popover has closed.
+    virtual void popoverDidOpen() = 0;
+    virtual void popoverDidClose() = 0;
+    // Opens a project of the store in the editor; nothing when the store has no take for the id.
+    virtual void openProject(const std::string& projectId) = 0;
+    virtual void setCallbacks(Callbacks callbacks) = 0;
+
+signals:
+    // `isRecording()` changed; `phase()` may change without it (to or from `stopping`).
+    void recordingChanged(bool recording);
+};
+
+} // namespace App

@@ -1,0 +1,102 @@
+#include "app/Recorder/TakeOutcomes.h"
+
+#include "PallimorCloud/PallimorConfig.h"
+#include "app/Common/AppLog.h"
+#include "app/Common/Detached.h"
+#include "app/Common/Preferences.h"
+#include "app/Library/TakeRegistration.h"
+
+namespace App {
+
+using CaptureEngine::RecordingCoordinator;
+
+TakeOutcomes::TakeOutcomes(std::shared_ptr<RecorderWindows> surfaces, const Preferences& preferences,
+                           std::optional<std::filesystem::path> projectsDirectory, QObject* parent)
+    : QObject(parent), surfaces_(std::move(surfaces)), preferences_(preferences),
+      projectsDirectory_(std::move(projectsDirectory)) {}
+
+const Editor::ProjectStore& TakeOutcomes::projectStore() {
+    if (!projectStore_)
+        projectStore_.emplace(projectsDirectory_ ? *projectsDirectory_
+                                                 : PallimorCloud::PallimorConfig::projectsDirectory());
+    return *projectStore_;
+}
+
+void TakeOutcomes::handle(const RecordingCoordinator::Outcome& outcome) {
+    QPointer<TakeOutcomes> self(this);
+    if (const auto* completed = outcome.as<RecordingCoordinator::Outcome::Completed>()) {
+        runDetached(registerAndOpen(self, projectStore(), completed->artifacts));
+    } else if (const auto* failed = outcome.as<RecordingCoordinator::Outcome::SessionFailed>()) {
+        runDetached(registerInterrupted(self, projectStore(), failed->cause, failed->salvaged));
+    } else if (const auto* refused = outcome.as<RecordingCoordinator::Outcome::FailedToStart>()) {
+        qCWarning(appLog, "the take could not start: %s", refused->reason.c_str());
+        surfaces_->runAlert({"Couldn't start recording", refused->reason, {"OK"}, false});
+        emit takeHandled();
+    } else {
+        emit takeHandled();
+    }
+}
+
+QCoro::Task<void> TakeOutcomes::registerAndOpen(QPointer<TakeOutcomes> self, Editor::ProjectStore store,
+                                                CaptureEngine::RecordingArtifacts artifacts) {
+    auto registering = TakeRegistration::registerTake(store, artifacts, std::nullopt);
+    TakeRegistration::Result result = co_await std::move(registering);
+    if (!self) co_return;
+    if (result.failure) {
+        qCWarning(appLog, "the take was not added to the projects (its editor opens anyway): %s",
+                  result.failure->c_str());
+        self->surfaces_->runAlert({"Couldn't add the recording to your projects",
+                                   TakeRegistration::unregisteredMessage(result.recording),
+                                   {"OK"},
+                                   false});
+    }
+    self->onProjectsChanged();
+    self->openEditor(result.recording, result.projectId);
+    emit self->takeHandled();
+}
+
+QCoro::Task<void> TakeOutcomes::registerInterrupted(QPointer<TakeOutcomes> self, Editor::ProjectStore store,
+                                                    CaptureEngine::FailureCause cause,
+                                                    CaptureEngine::RecordingArtifacts salvaged) {
+    auto registering = TakeRegistration::registerTake(store, salvaged, TakeRegistration::interruptedCauseText(cause));
+    TakeRegistration::Result result = co_await std::move(registering);
+    if (!self) co_return;
+    self->onProjectsChanged();
+    if (result.failure) {
+        qCWarning(appLog, "the interrupted take was not added to the projects: %s", result.failure->c_str());
+        // No notice may point at a project that does not exist: the user is told where the file is instead.
+        self->surfaces_->runAlert(
+            {"Recording interrupted", TakeRegistration::unregisteredMessage(result.recording), {"OK"}, false});
+        emit self->takeHandled();
+        co_return;
+    }
+    auto measuring = CaptureEngine::CaptureInterruptedModel::make(cause, salvaged.screenVideo, std::nullopt);
+    CaptureEngine::CaptureInterruptedModel interrupted = co_await std::move(measuring);
+    if (!self) co_return;
+    self->onInterrupted(TakeRegistration::interruptedToast(cause, result.projectId, interrupted.clock()));
+    emit self->takeHandled();
+}
+
+void TakeOutcomes::openEditor(const Editor::RecordingHandoffFields& recording, const std::string& projectId) {
+    EditorOpenRequest request;
+    request.recording = recording;
+    request.projectId = projectId;
+    const std::string name = std::filesystem::path(recording.screenVideoPath).stem().string();
+    request.windowTitle = "Pallimor \u2014 " + name;
+    request.initialCursorVisible = preferences_.showCursor();
+    request.initialHighlightClicks = preferences_.highlightClicks();
+    const uint64_t window = ++editorSerial_;
+    openEditors_.insert(window);
+    QPointer<TakeOutcomes> self(this);
+    surfaces_->openEditor(request, [self, window] {
+        if (!self || !self->openEditors_.erase(window)) return;
+        self->onShowLibrary();
+    });
+    emit editorOpenRequested(QString::fromStdString(projectId));
+}
+
+void TakeOutcomes::openProject(const std::string& projectId) {
+    if (auto recording = projectStore().recording(projectId)) openEditor(*recording, projectId);
+}
+
+} // namespace App

@@ -1,0 +1,276 @@
+#include "app/Settings/SettingsView.h"
+
+#include "app/Common/PMFont.h"
+#include "app/Settings/SettingsAccountTab.h"
+#include "app/Settings/SettingsControls.h"
+#include "app/Settings/SettingsGeneralTab.h"
+#include "app/Settings/SettingsRecordingTab.h"
+#include "app/Settings/SettingsStorageTab.h"
+#include "app/Settings/SettingsUpdatesTab.h"
+#include "app/Settings/SettingsViewContext.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace App {
+
+namespace {
+
+constexpr int minimumViewHeight = 420;
+
+class SettingsTabButton : public QAbstractButton {
+public:
+    SettingsTabButton(SettingsTab tab, bool selected, const PMPalette& palette)
+        : selected_(selected), palette_(palette),
+          symbol_(tabSymbol(tab), 15, selected ? palette.accent : palette.text3) {
+        setText(QString::fromLatin1(tabTitle(tab)));
+        setObjectName(QStringLiteral("tab.") + QString::fromStdString(tabRawValue(tab)));
+        setAccessibleName(text());
+        setCheckable(true);
+        setChecked(selected);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        symbol_.setParent(this);
+    }
+
+    QSize sizeHint() const override {
+        QFontMetrics metrics(PMFont::make(11, QFont::Medium));
+        return {metrics.horizontalAdvance(text()) + 8, 7 + symbol_.height() + 3 + metrics.height() + 7};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { symbol_.move((width() - symbol_.width()) / 2, 7); }
+
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (selected_) {
+            QPainterPath tile;
+            tile.addRoundedRect(QRectF(rect()), 8, 8);
+            painter.fillPath(tile, palette_.s3);
+        }
+        QFont font = PMFont::make(11, QFont::Medium);
+        painter.setFont(font);
+        painter.setPen(selected_ ? palette_.text : palette_.text2);
+        QRect title(0, 7 + symbol_.height() + 3, width(), QFontMetrics(font).height());
+        painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, text());
+        if (hasFocus()) {
+            painter.setPen(QPen(palette_.text3, 1, Qt::DotLine));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        }
+    }
+
+private:
+    bool selected_;
+    const PMPalette& palette_;
+    SettingsControls::Symbol symbol_;
+};
+
+class SettingsToolbar : public QWidget {
+public:
+    explicit SettingsToolbar(const PMPalette& palette) : palette_(palette) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette_.popBg);
+        painter.fillRect(QRectF(0, height() - 0.5, width(), 0.5), palette_.border);
+    }
+
+private:
+    const PMPalette& palette_;
+};
+
+} // namespace
+
+SettingsView::SettingsView(Config config, QWidget* parent) : QWidget(parent), config_(std::move(config)) {
+    setObjectName(QStringLiteral("settingsView"));
+    setAccessibleName(QStringLiteral("Pallimor Settings"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    setMinimumSize(600, minimumViewHeight);
+    if (!config_.liveRecorder) setMaximumWidth(600);
+    Preferences* pref = config_.pref;
+    auto rebuild = [this] { scheduleBuild(); };
+    connect(pref, &Preferences::countdownChanged, this, rebuild);
+    connect(pref, &Preferences::autoCopyLinkChanged, this, rebuild);
+    connect(pref, &Preferences::resolutionChanged, this, rebuild);
+    connect(pref, &Preferences::frameRateChanged, this, rebuild);
+    connect(pref, &Preferences::showCursorChanged, this, rebuild);
+    connect(pref, &Preferences::highlightClicksChanged, this, rebuild);
+    connect(pref, &Preferences::autoCheckUpdatesChanged, this, rebuild);
+    connect(pref, &Preferences::downloadUpdatesInBackgroundChanged, this, rebuild);
+    build();
+}
+
+QSize SettingsView::sizeHint() const {
+    QSize own = QWidget::sizeHint();
+    return {std::max(own.width(), 600), std::max(own.height(), minimumViewHeight)};
+}
+
+int SettingsView::heightForWidth(int width) const {
+    return std::max(QWidget::heightForWidth(width), minimumViewHeight);
+}
+
+void SettingsView::selectTab(SettingsTab tab) {
+    config_.tab = tab;
+    scheduleBuild();
+    config_.actions.onSelectTab(tab);
+}
+
+void SettingsView::setShowConfirm(bool shown) {
+    config_.showConfirm = shown;
+    scheduleBuild();
+}
+
+void SettingsView::scheduleBuild() {
+    if (buildPending_) return;
+    buildPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        buildPending_ = false;
+        build();
+    });
+}
+
+void SettingsView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), PMPalette::forScheme(config_.scheme).bg);
+}
+
+void SettingsView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (overlay_) overlay_->setGeometry(rect());
+}
+
+QWidget* SettingsView::toolbar() {
+    const PMPalette& palette = PMPalette::forScheme(config_.scheme);
+    auto* bar = new SettingsToolbar(palette);
+    bar->setObjectName(QStringLiteral("tabBar"));
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(4);
+    for (SettingsTab tab : allSettingsTabs) {
+        auto* button = new SettingsTabButton(tab, tab == config_.tab, palette);
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { selectTab(tab); });
+        layout->addWidget(button, 1);
+    }
+    return bar;
+}
+
+SettingsViewContext SettingsView::context() {
+    const PMPalette& palette = PMPalette::forScheme(config_.scheme);
+    QPointer<SettingsView> self(this);
+    return SettingsViewContext{palette,
+                               *config_.pref,
+                               config_.data,
+                               config_.actions,
+                               config_.liveRecorder,
+                               config_.launchAtLogin,
+                               config_.shortcuts,
+                               [self] {
+                                   if (self) self->setShowConfirm(true);
+                               },
+                               [self](bool on) {
+                                   if (!self) return;
+                                   self->config_.launchAtLogin = on;
+                                   self->config_.actions.setLaunchAtLogin(on);
+                               }};
+}
+
+void SettingsView::showUpdates(UpdaterStatus status, bool isChecking, std::string stagedInstallCommand) {
+    config_.data.updateStatus = std::move(status);
+    config_.data.isChecking = isChecking;
+    config_.data.stagedInstallCommand = std::move(stagedInstallCommand);
+    if (config_.tab != SettingsTab::updates || !content_ || buildPending_) return;
+    auto* old = content_->findChild<QWidget*>(QStringLiteral("updateStatusRow"));
+    if (old == nullptr || old->parentWidget() == nullptr || old->parentWidget()->layout() == nullptr) return;
+    QWidget* fresh = SettingsUpdatesTab::statusRow(context());
+    delete old->parentWidget()->layout()->replaceWidget(old, fresh);
+    // The old row may be inside one of its own signals (its button asked for a check).
+    old->hide();
+    old->setObjectName(QString());
+    old->deleteLater();
+}
+
+QWidget* SettingsView::tabBody() {
+    SettingsViewContext context = this->context();
+    switch (config_.tab) {
+    case SettingsTab::general:
+        return SettingsGeneralTab::make(context);
+    case SettingsTab::recording:
+        return SettingsRecordingTab::make(context);
+    case SettingsTab::account:
+        return SettingsAccountTab::make(context);
+    case SettingsTab::storage:
+        return SettingsStorageTab::make(context);
+    case SettingsTab::updates:
+        return SettingsUpdatesTab::make(context);
+    }
+    return new QWidget();
+}
+
+void SettingsView::build() {
+    if (content_) {
+        content_->hide();
+        content_->deleteLater();
+    }
+    if (overlay_) {
+        overlay_->hide();
+        overlay_->deleteLater();
+    }
+    const PMPalette& palette = PMPalette::forScheme(config_.scheme);
+    auto* content = new QWidget(this);
+    content->setObjectName(QStringLiteral("settingsContent"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(toolbar());
+    auto* body = new QWidget();
+    body->setObjectName(QStringLiteral("tabContent.") + QString::fromStdString(tabRawValue(config_.tab)));
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(22, 22, 22, 22);
+    bodyLayout->setSpacing(0);
+    bodyLayout->addWidget(tabBody());
+    bodyLayout->addStretch(1);
+    if (config_.liveRecorder) {
+        auto* scroll = new QScrollArea();
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QPalette background = scroll->palette();
+        background.setColor(QPalette::Window, palette.bg);
+        scroll->setPalette(background);
+        scroll->viewport()->setAutoFillBackground(false);
+        body->setAutoFillBackground(false);
+        scroll->setWidget(body);
+        column->addWidget(scroll, 1);
+    } else {
+        column->addWidget(body, 1);
+    }
+    static_cast<QVBoxLayout*>(layout())->addWidget(content);
+    content_ = content;
+    if (config_.showConfirm) {
+        QPointer<SettingsView> self(this);
+        overlay_ = SettingsStorageTab::confirmOverlay(
+            palette, config_.data,
+            [self] {
+                if (self) self->setShowConfirm(false);
+            },
+            [self] {
+                if (!self) return;
+                self->setShowConfirm(false);
+                self->config_.actions.confirmClearOld();
+            },
+            this);
+        overlay_->setGeometry(rect());
+        overlay_->show();
+        overlay_->raise();
+    }
+}
+
+} // namespace App

@@ -1,0 +1,60 @@
+#pragma once
+
+// The application's launch sequence and the door for what it is asked to open.
+//
+// When launching finishes it makes the menu-bar controller (tray icon, popovers, recorder, record shortcut),
+// shows the library (or, on a first run, the first-run window), starts the resume of unfinished uploads and the
+// sweep for interrupted takes, and puts the application's desktop entry in place. What it is asked to open (the
+// command line's items, then those of later starts) is queued until then and handled one request at a time,
+// in the order the requests came: project bundles are imported, "pallimor:" addresses finish a waiting sign-in.
+// A bundle already waiting or being imported is not taken again (a double-click that started the program twice,
+// a desktop that both starts it and calls it over the bus): each is imported once per hand-over.
+//
+// Main thread.
+
+#include "app/Common/WindowFactories.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace App {
+
+class MenuBarController;
+
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    explicit AppDelegate(WindowFactories factories, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // Empty until launching has finished.
+    MenuBarController* controller() const { return controller_.get(); }
+
+    void applicationDidFinishLaunching();
+    // Items as `SingleInstance::openItems` gives them.
+    void open(std::vector<std::string> items);
+
+signals:
+    // Every request received so far has been handled (tests wait for it).
+    void openQueueDrained();
+
+private:
+    QCoro::Task<void> drain();
+    QCoro::Task<void> handle(std::vector<std::string> items);
+
+    WindowFactories factories_;
+    std::unique_ptr<MenuBarController> controller_;
+    std::deque<std::vector<std::string>> pending_;
+    // The items of `pending_` and of the request being handled.
+    std::multiset<std::string> underWay_;
+    bool draining_ = false;
+};
+
+} // namespace App

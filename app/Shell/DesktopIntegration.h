@@ -1,0 +1,25 @@
+#pragma once
+
+// The application's desktop entry ("com.pallimor.Pallimor.desktop": opens "pallimor:" addresses and project bundles)
+// with its D-Bus service file, and the project bundle's MIME type, put in place or brought up to date at each
+// launch of a program that may register them for the user (Platform/HandlerRegistration.h): an installed one leaves
+// them to its package. The entry is D-Bus activatable under the application's bus name (`ApplicationBus`):
+// desktops hand it addresses over the session bus, never on a command line. The entry an older build wrote as
+// "pallimor.desktop" is replaced.
+
+#include "Platform/ApplicationEntry.h"
+
+namespace App::DesktopIntegration {
+
+inline constexpr const char* bundleMimeType = "application/x-pallimor-project";
+// The desktop entry's name, which is also the application's name on the session bus.
+inline constexpr const char* entryName = "com.pallimor.Pallimor";
+
+// For this executable.
+Platform::ApplicationEntry entry(const std::filesystem::path& executable);
+
+// Returns at once; the files are checked and written on the thread pool. A failure, or a refusal for folders other
+// users can write, leaves one line on stderr.
+void refresh();
+
+} // namespace App::DesktopIntegration

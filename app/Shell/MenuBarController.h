@@ -1,0 +1,96 @@
+#pragma once
+
+// The one owner of the application's visible surface: the tray icon with its status menu, the recording popover
+// under the icon, a second popover that shows the same recorder in the library window, the recorder, the global
+// record shortcut (through the application's `GlobalShortcuts`, so a change in Settings moves its grab), and the
+// library, Settings and first-run windows, each made when first needed (through the factories it is handed) and kept.
+//
+// Without a system tray (no host on the display) there is no icon and no status menu: the library window is the
+// entry point, says once why it is there, and closing it quits the application.
+//
+// Main thread: construction, the tray's and the popovers' signals, the recorder's callbacks and the shortcut.
+// Closures handed to other objects hold the controller through a QPointer and do nothing once it is gone.
+
+#include "app/Common/SettingsTab.h"
+#include "app/Common/WindowFactories.h"
+#include "app/Shell/StatusMenu.h"
+
+#include <QCoroTask>
+#include <QKeySequence>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace App {
+
+class PopoverWindow;
+class RecorderControl;
+class Updater;
+
+class MenuBarController : public QObject {
+    Q_OBJECT
+
+public:
+    // Control-Shift-R.
+    static QKeyCombination defaultRecordShortcut();
+
+    explicit MenuBarController(WindowFactories factories, QObject* parent = nullptr);
+    ~MenuBarController() override;
+
+    // Null when the desktop has no system tray.
+    QSystemTrayIcon* statusItem() const { return statusItem_; }
+    PopoverWindow* popover() const { return popover_; }
+    PopoverWindow* libraryPopover() const { return libraryPopover_; }
+    RecorderControl& model() const { return *model_; }
+    Updater& updater() const { return *updater_; }
+    LibraryWindow* library() const { return library_.get(); }
+
+    void presentLibrary();
+    void presentOnboarding();
+    void presentSettings(SettingsTab tab);
+    // Imports the project bundles among `files` into the save folder, in order; shows the library and opens the
+    // last bundle that imported in the editor. Other files are skipped. The copies run on a pool thread.
+    QCoro::Task<void> openDocuments(std::vector<std::filesystem::path> files);
+    // The library popover under `button` (the library's record button, in its content's coordinates); a
+    // second call while it shows closes it.
+    void showLibraryPicker(const QRect& button);
+    void openLibraryFromPopover();
+    void togglePopover();
+    // Builds the status menu afresh and opens it under the tray icon.
+    void showMenu();
+    // The menu open by `showMenu()`, while it is open.
+    QMenu* statusMenu() const { return statusMenu_; }
+    void perform(StatusMenu::Action action);
+
+private:
+    void makeStatusItem();
+    // The tray icon follows the take: the recording look while one is recording or paused.
+    void showRecordingState(bool recording);
+    void applyUpdateSettings();
+    void statusItemClicked(QSystemTrayIcon::ActivationReason reason);
+    PopoverWindow* makePopover();
+    void wireRecorder();
+    void registerShortcut();
+    void popoverDidClose();
+    QRect statusItemAnchor() const;
+    void showAbout();
+
+    WindowFactories factories_;
+    QSystemTrayIcon* statusItem_ = nullptr;
+    PopoverWindow* popover_ = nullptr;
+    PopoverWindow* libraryPopover_ = nullptr;
+    std::unique_ptr<RecorderControl> model_;
+    std::unique_ptr<OnboardingWindow> onboarding_;
+    QMetaObject::Connection onboardingRecordingWatch_;
+    std::unique_ptr<SettingsWindow> settings_;
+    std::unique_ptr<LibraryWindow> library_;
+    std::unique_ptr<Updater> updater_;
+    QPointer<QMenu> statusMenu_;
+};
+
+} // namespace App

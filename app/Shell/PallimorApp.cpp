@@ -1,0 +1,169 @@
+#include "app/Shell/PallimorApp.h"
+
+#include "PallimorCloud/AuthFlow.h"
+#include "Platform/X11DisplayCheck.h"
+#include "app/Common/AppLog.h"
+#include "app/Common/Appearance.h"
+#include "app/Library/ProjectLibraryWindowController.h"
+#include "app/Onboarding/OnboardingWindowController.h"
+#include "app/Recorder/PopoverContent.h"
+#include "app/Recorder/RecorderModel.h"
+#include "app/Settings/SettingsWindowController.h"
+#include "app/Shell/AppDelegate.h"
+#include "app/Shell/ApplicationBus.h"
+#include "app/Shell/ArgumentHiding.h"
+#include "app/Shell/LiveRecorderWindows.h"
+#include "app/Shell/MenuBarController.h"
+#include "app/Shell/SingleInstance.h"
+#include "app/Shell/StopSignals.h"
+#include "app/Updates/Updater.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <cstdio>
+#include <optional>
+
+namespace App::PallimorApp {
+
+namespace {
+
+// Exit status when the running application cannot be reached and this process cannot take its place.
+constexpr int unreachableStatus = 69;
+
+// A second start hands its items on and ends with the status returned; nothing when this process is to become
+// the application.
+std::optional<int> handToRunningApplication(int argc, char** argv, const std::vector<std::string>& items) {
+    QCoreApplication probe(argc, argv); // the local sockets need an application object
+    if (SingleInstance::handOff(items)) return 0;
+    // No application runs: the browser's sign-in callback belongs to a `pallimor login` waiting for it, and is no
+    // reason to start the application.
+    if (items.size() == 1 && PallimorCloud::AuthFlow::isCallbackArgument(items.front())) {
+        if (PallimorCloud::AuthFlow::forwardCallback(items.front())) return 0;
+        // The address is not repeated: it may carry a token.
+        std::fputs("pallimor: no sign-in is waiting for this address \u2014 start the sign-in again with "
+                   "`pallimor login`\n",
+                   stderr);
+        return 1;
+    }
+    return std::nullopt;
+}
+
+// Without a display Qt would end the process with a fatal error and a core dump: one line and EX_UNAVAILABLE
+// instead, saying what to set or which mode records without a display.
+std::optional<int> refusalWithoutDisplay() {
+    constexpr int unavailableStatus = 69;
+    auto obstacle = Platform::X11DisplayCheck::obstacle();
+    if (!obstacle) return std::nullopt;
+    std::fprintf(stderr,
+                 "pallimor: %s: set DISPLAY to your X display (for example DISPLAY=:0), or record without one with "
+                 "`pallimor record --duration <seconds> --output <path.mp4>`\n",
+                 obstacle->c_str());
+    return unavailableStatus;
+}
+
+// Control-comma opens Settings from any window of the application, as its application menu's "Settings…" would.
+class SettingsKey : public QObject {
+public:
+    explicit SettingsKey(AppDelegate& delegate) : delegate_(delegate) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Comma) &&
+                watched->isWidgetType()) {
+                if (event->type() == QEvent::KeyPress && delegate_.controller() != nullptr) {
+                    delegate_.controller()->presentSettings(SettingsTab::general);
+                }
+                event->accept();
+                return event->type() == QEvent::KeyPress;
+            }
+        }
+        return false;
+    }
+
+private:
+    AppDelegate& delegate_;
+};
+
+WindowFactories applicationFactories() {
+    WindowFactories factories;
+    factories.popoverContent = &PopoverContent::make;
+    factories.library = ProjectLibraryWindowController::make;
+    factories.onboarding = OnboardingWindowController::make;
+    factories.recorder = [] {
+        auto surfaces = std::make_shared<LiveRecorderWindows>();
+        RecorderModel::Dependencies dependencies;
+        dependencies.surfaces = surfaces;
+        dependencies.capturerFactory = surfaces->capturerFactory();
+        auto model = std::make_unique<RecorderModel>(std::move(dependencies), nullptr);
+        surfaces->attachRecorder(*model);
+        return model;
+    };
+    factories.settings = [](Updater& updater) -> std::unique_ptr<SettingsWindow> {
+        auto environment = SettingsWindowController::Environment::standard();
+        auto* appearance = new Appearance();
+        environment.appearance = appearance;
+        auto controller = std::make_unique<SettingsWindowController>(updater, std::move(environment));
+        appearance->setParent(controller.get()); // lives as long as the window that follows it
+        return controller;
+    };
+    return factories;
+}
+
+} // namespace
+
+int run(int argc, char** argv) {
+    std::vector<std::string> arguments(argv, argv + argc);
+    ArgumentHiding::hideAddresses(argc, argv);
+    std::error_code error;
+    auto items = SingleInstance::openItems(arguments, std::filesystem::current_path(error));
+    // A bare start has nothing to hand on: without a display it says so before anything else. With items, a
+    // running application on a display may still take them.
+    if (items.empty()) {
+        if (auto status = refusalWithoutDisplay()) return *status;
+    }
+    if (auto status = handToRunningApplication(argc, argv, items)) return *status;
+    if (auto status = refusalWithoutDisplay()) return *status;
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pallimor"));
+    QApplication::setOrganizationName(QStringLiteral("Pallimor"));
+    QApplication::setApplicationVersion(QString::fromStdString(Updater::appVersion()));
+    QApplication::setQuitOnLastWindowClosed(false); // the tray icon stays when every window is closed
+    SingleInstance instance;
+    switch (instance.claim()) {
+    case SingleInstance::Claim::claimed:
+        break;
+    case SingleInstance::Claim::runningElsewhere:
+        // Another start won the race to the socket a moment ago.
+        if (SingleInstance::handOff(items)) return 0;
+        [[fallthrough]];
+    case SingleInstance::Claim::failed:
+        std::fprintf(stderr, "pallimor: could not reach or become the running application (%s)%s%s\n",
+                     SingleInstance::channel().c_str(), instance.refusal().empty() ? "" : ": ",
+                     instance.refusal().c_str());
+        return unreachableStatus;
+    }
+    AppDelegate delegate(applicationFactories());
+    QObject::connect(&instance, &SingleInstance::opened, &delegate,
+                     [&delegate](const std::vector<std::string>& opened) { delegate.open(opened); });
+    // Desktops that activate the application over the session bus hand it their addresses here.
+    ApplicationBus bus;
+    QObject::connect(&bus, &ApplicationBus::opened, &delegate,
+                     [&delegate](const std::vector<std::string>& opened) { delegate.open(opened); });
+    if (!bus.registerOnSessionBus())
+        qCInfo(appLog, "the application is not on the session bus: %s", bus.refusal().c_str());
+    if (!items.empty()) delegate.open(items);
+    SettingsKey settingsKey(delegate);
+    application.installEventFilter(&settingsKey);
+    // A session that ends (SIGTERM, SIGHUP) or Ctrl-C quits as the menu's Quit does, so the record shortcut's
+    // keys are given back before the process goes.
+    StopSignals stopSignals([] { QCoreApplication::quit(); });
+    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
+    return application.exec();
+}
+
+} // namespace App::PallimorApp

@@ -1,0 +1,80 @@
+#include "app/Shell/SingleInstance.h"
+
+#include "PallimorCloud/AuthFlow.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+namespace App {
+
+namespace {
+const QByteArray openWord = "open";
+} // namespace
+
+std::filesystem::path SingleInstance::channel() { return Platform::localChannelPath("pallimor-application"); }
+
+std::vector<std::string> SingleInstance::openItems(const std::vector<std::string>& arguments,
+                                                   const std::filesystem::path& workingFolder) {
+    std::vector<std::string> items;
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.empty() || argument.front() == '-') continue;
+        if (PallimorCloud::AuthFlow::isCallbackArgument(argument)) {
+            items.push_back(argument);
+            continue;
+        }
+        std::filesystem::path path = argument;
+        QUrl url(QString::fromStdString(argument));
+        if (url.isValid() && url.isLocalFile() && argument.rfind("file:", 0) == 0) {
+            path = url.toLocalFile().toStdString();
+        }
+        if (path.is_relative()) path = workingFolder / path;
+        path = path.lexically_normal();
+        // "x.pallimor/" names the folder "x.pallimor": without the slash its extension is what it looks like.
+        if (!path.has_filename() && path.has_parent_path() && path != path.root_path()) path = path.parent_path();
+        items.push_back(path.string());
+    }
+    return items;
+}
+
+std::string SingleInstance::encode(const std::vector<std::string>& items) {
+    QByteArray line = openWord;
+    for (const auto& item : items) line += ' ' + QByteArray::fromStdString(item).toPercentEncoding();
+    return line.toStdString();
+}
+
+std::optional<std::vector<std::string>> SingleInstance::decode(const std::string& line) {
+    QList<QByteArray> words = QByteArray::fromStdString(line).split(' ');
+    if (words.isEmpty() || words.front() != openWord) return std::nullopt;
+    std::vector<std::string> items;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        if (words[i].isEmpty()) return std::nullopt;
+        items.push_back(QByteArray::fromPercentEncoding(words[i]).toStdString());
+    }
+    return items;
+}
+
+bool SingleInstance::handOff(const std::vector<std::string>& items) {
+    return Platform::sendLocalMessage(channel(), encode(items));
+}
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {
+    connect(&server_, &Platform::LocalChannelServer::messageReceived, this, [this](const QString& message) {
+        if (auto items = decode(message.toStdString())) emit opened(*items);
+    });
+}
+
+SingleInstance::Claim SingleInstance::claim() {
+    switch (server_.listen(channel())) {
+    case Platform::LocalChannelServer::ListenResult::listening:
+        return Claim::claimed;
+    case Platform::LocalChannelServer::ListenResult::inUse:
+        return Claim::runningElsewhere;
+    case Platform::LocalChannelServer::ListenResult::refused:
+    case Platform::LocalChannelServer::ListenResult::failed:
+        break;
+    }
+    return Claim::failed;
+}
+
+} // namespace App

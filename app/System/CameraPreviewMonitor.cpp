@@ -1,0 +1,89 @@
+#include "app/System/CameraPreviewMonitor.h"
+
+#include "CaptureEngine/CameraDevices.h"
+#include "CaptureEngine/CameraSessionBroker.h"
+#include "Platform/Async.h"
+#include "Platform/V4L2Device.h"
+#include "app/Common/AppLog.h"
+#include "app/Common/Detached.h"
+
+#include <QPointer>
+
+namespace App {
+namespace {
+
+struct Attachment {
+    std::shared_ptr<CaptureEngine::CameraConsumerToken> token;
+    std::optional<std::string> deviceName;
+};
+
+Attachment attach(CaptureEngine::CameraSessionBroker* broker, std::optional<std::string> preferred) {
+    Attachment attachment;
+    if (!Platform::cameraAccessAllowed()) return attachment;
+    auto cameras = Platform::listCameraDevices();
+    if (auto chosen = CaptureEngine::CameraDevices::choose(cameras, preferred)) attachment.deviceName = chosen->name;
+    try {
+        attachment.token = broker->attachPreview();
+    } catch (const std::exception& error) {
+        // No camera, or it cannot be opened: no preview, and no message to the user.
+        qCWarning(appLog, "no camera preview: %s", error.what());
+    }
+    return attachment;
+}
+
+QCoro::Task<void> attachInPool(QPointer<CameraPreviewMonitor> monitor, CaptureEngine::CameraSessionBroker* broker,
+                               std::optional<std::string> preferred, std::function<void(Attachment)> done) {
+    auto job = [broker, preferred] { return attach(broker, preferred); };
+    auto attaching = Platform::runInPool(std::move(job));
+    Attachment attachment = co_await std::move(attaching);
+    if (monitor) {
+        done(std::move(attachment));
+    } else if (attachment.token) {
+        broker->release(attachment.token);
+    }
+}
+
+} // namespace
+
+CameraPreviewMonitor::CameraPreviewMonitor(QObject* parent)
+    : CameraPreviewMonitor(CaptureEngine::CameraSessionBroker::shared(), parent) {}
+
+CameraPreviewMonitor::CameraPreviewMonitor(CaptureEngine::CameraSessionBroker& broker, QObject* parent)
+    : QObject(parent), broker_(&broker) {}
+
+CameraPreviewMonitor::~CameraPreviewMonitor() {
+    if (token_) broker_->release(token_);
+}
+
+void CameraPreviewMonitor::start() {
+    wanted_ = true;
+    if (token_ || attaching_) return;
+    attaching_ = true;
+    QPointer<CameraPreviewMonitor> self(this);
+    auto done = [self](Attachment attachment) {
+        if (self) self->attached(std::move(attachment.token), std::move(attachment.deviceName));
+    };
+    runDetached(attachInPool(self, broker_, preferredDeviceID_, std::move(done)));
+}
+
+void CameraPreviewMonitor::attached(std::shared_ptr<CaptureEngine::CameraConsumerToken> token,
+                                    std::optional<std::string> name) {
+    attaching_ = false;
+    if (name) deviceName_ = *name;
+    if (token && !wanted_) {
+        broker_->release(token);
+        token.reset();
+    }
+    token_ = std::move(token);
+    emit changed();
+}
+
+void CameraPreviewMonitor::stop() {
+    wanted_ = false;
+    if (!token_) return;
+    broker_->release(token_);
+    token_.reset();
+    emit changed();
+}
+
+} // namespace App
