@@ -66,16 +66,21 @@ void runToolWhenPresent(const char* tool, const std::filesystem::path& folder) {
     process.waitForFinished();
 }
 
+void removeWhenExactly(const std::filesystem::path& path, const std::string& text) {
+    if (!isRegularFile(path, LinkPolicy::refuse) || currentText(path) != text) return;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
 void removeFormerEntries(const ApplicationEntry& entry, const std::filesystem::path& applications) {
     ApplicationEntry former = entry;
     former.dbusActivatable = false;
     const std::string formerText = applicationDesktopEntry(former);
-    for (const auto& name : entry.formerEntryNames) {
-        auto path = applications / (name + ".desktop");
-        if (!isRegularFile(path, LinkPolicy::refuse) || currentText(path) != formerText) continue;
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
+    for (const auto& name : entry.formerEntryNames) removeWhenExactly(applications / (name + ".desktop"), formerText);
+    for (const auto& name : entry.formerSchemeHandlerNames)
+        for (const auto& scheme : entry.schemes)
+            removeWhenExactly(applications / (name + ".desktop"),
+                              schemeHandlerDesktopEntry({scheme, name, entry.applicationName, entry.executable}));
 }
 
 } // namespace

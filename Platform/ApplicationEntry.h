@@ -42,6 +42,9 @@ struct ApplicationEntry {
     // Names an earlier build wrote the entry under; such a file is removed when it is exactly what this entry
     // would have been without D-Bus activation (left by an older build of ours), never otherwise.
     std::vector<std::string> formerEntryNames;
+    // Names of scheme handlers (Platform/SchemeHandlerEntry.h) an earlier build registered for the entry's schemes;
+    // such a file is removed when it is exactly what that build wrote for this executable, never otherwise.
+    std::vector<std::string> formerSchemeHandlerNames;
 
     // Every MIME type the entry opens: the schemes' handlers, then the documents'.
     std::vector<std::string> mimeTypes() const;

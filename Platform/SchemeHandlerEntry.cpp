@@ -59,12 +59,6 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-void makeFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) throw FileError("create folder", folder, error.value());
-}
-
 } // namespace
 
 std::filesystem::path userApplicationsFolder() { return xdgFolder("XDG_DATA_HOME", ".local/share") / "applications"; }
@@ -120,19 +114,6 @@ std::string withDefaultApplication(const std::string& mimeappsList, const std::s
         result += setting + "\n";
     }
     return result;
-}
-
-void installSchemeHandler(const SchemeHandlerEntry& entry) {
-    auto applications = userApplicationsFolder();
-    makeFolder(applications);
-    writeAtomically(applications / (entry.entryName + ".desktop"), schemeHandlerDesktopEntry(entry));
-
-    auto config = userConfigFolder();
-    makeFolder(config);
-    auto listPath = config / "mimeapps.list";
-    std::string existing;
-    if (isRegularFile(listPath, LinkPolicy::follow)) existing = readRegularFile(listPath, LinkPolicy::follow);
-    writeAtomically(listPath, withDefaultHandler(existing, entry.scheme, entry.entryName));
 }
 
 } // namespace Platform

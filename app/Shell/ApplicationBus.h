@@ -12,6 +12,8 @@
 //
 // Main thread: the bus's calls arrive on the thread that made the object.
 
+#include "PallimorCloud/ApplicationIdentity.h"
+
 #include <QDBusAbstractAdaptor>
 #include <QObject>
 #include <QStringList>
@@ -27,7 +29,7 @@ class ApplicationBus : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr const char* serviceName = "com.pallimor.Pallimor";
+    static constexpr const char* serviceName = PallimorCloud::ApplicationIdentity::entryName;
     static constexpr const char* objectPath = "/com/pallimor/Pallimor";
 
     explicit ApplicationBus(QObject* parent = nullptr);

@@ -7,16 +7,9 @@
 // desktops hand it addresses over the session bus, never on a command line. The entry an older build wrote as
 // "pallimor.desktop" is replaced.
 
-#include "Platform/ApplicationEntry.h"
+// The entry itself is PallimorCloud/ApplicationIdentity.h's, which a sign-in registers too.
 
 namespace App::DesktopIntegration {
-
-inline constexpr const char* bundleMimeType = "application/x-pallimor-project";
-// The desktop entry's name, which is also the application's name on the session bus.
-inline constexpr const char* entryName = "com.pallimor.Pallimor";
-
-// For this executable.
-Platform::ApplicationEntry entry(const std::filesystem::path& executable);
 
 // Returns at once; the files are checked and written on the thread pool. A failure, or a refusal for folders other
 // users can write, leaves one line on stderr.

@@ -1,6 +1,6 @@
+#include "PallimorCloud/ApplicationIdentity.h"
 #include "Platform/ApplicationEntry.h"
 #include "Platform/FileReading.h"
-#include "app/Shell/DesktopIntegration.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ std::string packagingFile(const std::string& name) {
 // The package's files and those a build folder's program writes for its user must not drift apart: a desktop shows
 // whichever it finds first.
 TEST(InstalledDesktopFiles, SayWhatThePerUserOnesSay) {
-    const Platform::ApplicationEntry entry = App::DesktopIntegration::entry("/usr/bin/pallimor");
+    const Platform::ApplicationEntry entry = PallimorCloud::ApplicationIdentity::desktopEntry("/usr/bin/pallimor");
     ASSERT_EQ(entry.documents.size(), 1u);
     EXPECT_EQ(packagingFile(entry.documents.front().packageName + ".xml"),
               Platform::mimePackage(entry.documents.front()));

@@ -4,11 +4,13 @@
 #include "PallimorCloud/TokenStore.h"
 #include "Platform/Async.h"
 #include "Platform/FileReading.h"
+#include "Platform/FileWriting.h"
 #include "Platform/SchemeHandlerEntry.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
@@ -145,18 +147,37 @@ TEST_F(AuthFlowEnv, waitEndsAsCancelled) {
     EXPECT_TRUE(service.requests().empty());
 }
 
-TEST_F(AuthFlowEnv, signInRegistersThisProgramForTheScheme) {
+// The scheme goes to the application's D-Bus activatable entry, so the desktop hands the callback over the session
+// bus; the scheme-only handler an older build registered (the address on its command line) is gone.
+TEST_F(AuthFlowEnv, signInRegistersTheActivatableApplicationForTheScheme) {
+    const auto applications = Platform::userApplicationsFolder();
+    const std::filesystem::path executable = QCoreApplication::applicationFilePath().toStdString();
+    std::filesystem::create_directories(applications);
+    Platform::writeAtomically(
+        applications / "pallimor-url-handler.desktop",
+        Platform::schemeHandlerDesktopEntry({"pallimor", "pallimor-url-handler", "Pallimor", executable}));
+    std::filesystem::create_directories(Platform::userConfigFolder());
+    Platform::writeAtomically(Platform::userConfigFolder() / "mimeapps.list",
+                              "[Default Applications]\nx-scheme-handler/pallimor=pallimor-url-handler.desktop\n");
+
     auto options = browser(
         [](const std::string& state) { return std::vector<std::string>{"pallimor://auth?token=t&state=" + state}; });
     options.installHandler = AuthFlow::HandlerInstall::always;
     blockOn(AuthFlow::login(options));
-    auto entry = Platform::readRegularFile(Platform::userApplicationsFolder() / "pallimor-url-handler.desktop",
-                                           Platform::LinkPolicy::refuse);
-    EXPECT_NE(entry.find("MimeType=x-scheme-handler/pallimor;"), std::string::npos);
-    EXPECT_NE(entry.find("PallimorCloudTests\" %u"), std::string::npos) << entry;
+
+    auto entry =
+        Platform::readRegularFile(applications / "com.pallimor.Pallimor.desktop", Platform::LinkPolicy::refuse);
+    EXPECT_NE(entry.find("\nMimeType=x-scheme-handler/pallimor;"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nDBusActivatable=true\n"), std::string::npos) << entry;
+    auto service = Platform::readRegularFile(
+        applications.parent_path() / "dbus-1/services/com.pallimor.Pallimor.service", Platform::LinkPolicy::refuse);
+    EXPECT_NE(service.find("\nName=com.pallimor.Pallimor\n"), std::string::npos) << service;
+    EXPECT_NE(service.find("PallimorCloudTests' --gapplication-service\n"), std::string::npos) << service;
     auto defaults =
         Platform::readRegularFile(Platform::userConfigFolder() / "mimeapps.list", Platform::LinkPolicy::refuse);
-    EXPECT_NE(defaults.find("x-scheme-handler/pallimor=pallimor-url-handler.desktop"), std::string::npos);
+    EXPECT_NE(defaults.find("x-scheme-handler/pallimor=com.pallimor.Pallimor.desktop"), std::string::npos) << defaults;
+    EXPECT_EQ(defaults.find("pallimor-url-handler"), std::string::npos) << defaults;
+    EXPECT_FALSE(std::filesystem::exists(applications / "pallimor-url-handler.desktop"));
 }
 
 } // namespace
