@@ -112,9 +112,17 @@ bool headerIsComplete(int fd) {
     return false;
 }
 
+// A take's files are files: a folder under one of its names is not the take's and is left whole.
 void removeQuietly(const fs::path& path) {
     std::error_code error;
-    fs::remove_all(path, error); // removes a symbolic link itself, never what it points to
+    auto status = fs::symlink_status(path, error);
+    if (error || fs::is_directory(status)) return;
+    fs::remove(path, error); // removes a symbolic link itself, never what it points to
+}
+
+void removeRegularFileQuietly(const fs::path& path) {
+    std::error_code error;
+    if (fs::is_regular_file(fs::symlink_status(path, error)) && !error) fs::remove(path, error);
 }
 
 } // namespace
@@ -264,7 +272,7 @@ void RecoveryService::removeArtifacts(const fs::path& screenVideo) {
     if (!entries) return;
     std::string prefix = base.filename().string() + ".source-";
     for (const fs::path& entry : *entries) {
-        if (entry.filename().string().starts_with(prefix)) removeQuietly(entry);
+        if (entry.filename().string().starts_with(prefix)) removeRegularFileQuietly(entry);
     }
 }
 

@@ -134,9 +134,9 @@ public:
     static bool isMarkerHeld(const std::filesystem::path& marker);
     // Deletes `<base>.recording` only.
     static void removeMarker(const std::filesystem::path& screenVideo);
-    // Deletes the screen video as passed, `<base>.facecam.mov`, `<base>.cursor.json`, `<base>.recording`, then
-    // every entry of the folder whose name starts with `<stem>.source-` (folders with their contents). A
-    // symbolic link is removed itself, never what it points to.
+    // Deletes the screen video as passed, `<base>.facecam.mov`, `<base>.cursor.json`, `<base>.recording` (a
+    // symbolic link among them itself, never what it points to), then every regular file of the folder whose name
+    // starts with `<stem>.source-`. Nothing is removed recursively: a folder or a link under such a name is left.
     static void removeArtifacts(const std::filesystem::path& screenVideo);
 
     static RecoverableRecording::Status assess(const MovieReading& reading);

@@ -1,5 +1,6 @@
 #include "PallimorCloud/AuthFlow.h"
 
+#include "PallimorCloud/ApplicationIdentity.h"
 #include "PallimorCloud/AuthCallbackRouter.h"
 #include "PallimorCloud/PallimorAPI.h"
 #include "PallimorCloud/PallimorConfig.h"
@@ -8,7 +9,6 @@
 #include "Platform/FileWriting.h"
 #include "Platform/HandlerRegistration.h"
 #include "Platform/LocalChannel.h"
-#include "Platform/SchemeHandlerEntry.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -42,10 +42,11 @@ struct WaitingSignIn {
 // Blocks on the disk: a pool job.
 void installHandlerFor(const std::filesystem::path& executable, AuthFlow::HandlerInstall when) {
     if (when == AuthFlow::HandlerInstall::whenThisProgramMay) {
-        std::string schemeType = std::string("x-scheme-handler/") + PallimorConfig::callbackScheme;
-        // The installed program's entry ("pallimor.desktop") handles the scheme where there is one.
+        // The installed program's entry (the package's "com.pallimor.Pallimor.desktop") handles the scheme where
+        // there is one.
+        auto entry = ApplicationIdentity::desktopEntry(executable);
         auto registration =
-            Platform::HandlerRegistration::decide({executable, "pallimor", AuthFlow::handlerEntryName, {schemeType}});
+            Platform::HandlerRegistration::decide({executable, entry.entryName, entry.entryName, entry.mimeTypes()});
         if (!registration.allowed()) {
             if (auto line = registration.explanation(); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
             return;
@@ -201,7 +202,7 @@ void AuthFlow::setCallbackChannel(std::optional<std::filesystem::path> channel) 
 }
 
 void AuthFlow::installSchemeHandler(const std::filesystem::path& executable) {
-    Platform::installSchemeHandler({PallimorConfig::callbackScheme, handlerEntryName, "Pallimor", executable});
+    Platform::installApplicationEntry(ApplicationIdentity::desktopEntry(executable));
 }
 
 } // namespace PallimorCloud

@@ -1,9 +1,10 @@
 #pragma once
 
 // Web sign-in. The user's browser opens the service's sign-in page; the page ends by sending the browser to
-// "pallimor://auth?token=...&state=...", which the desktop hands to a new instance of this program (through the
-// scheme handler that `installSchemeHandler` registers); that instance forwards the address over a local socket
-// to the process whose sign-in is waiting (`forwardCallback`), and exits.
+// "pallimor://auth?token=...&state=...", which the desktop hands to the application through its D-Bus activatable
+// entry (`installSchemeHandler`): over the session bus (`Open`), never on a command line. A desktop that still
+// starts the program with the address gets a second instance that hides it, forwards it over a local socket to the
+// process whose sign-in is waiting (`forwardCallback`), and exits.
 //
 // A sign-in is bound to its own request: the sign-in address carries a fresh random `state` (256 bits), and a
 // callback is taken only while a sign-in is waiting, only as "pallimor://auth", and only with that sign-in's
@@ -47,8 +48,6 @@ public:
     };
 
     enum class HandlerInstall { never, whenThisProgramMay, always };
-    // The desktop file (without ".desktop") of the scheme handler a sign-in registers.
-    static constexpr const char* handlerEntryName = "pallimor-url-handler";
 
     struct Options {
         // Opens the sign-in page; false when no browser could be started. Tests play the browser here.
@@ -88,12 +87,14 @@ public:
     // another process (`pallimor login`) off the main thread. False when no sign-in took it.
     static QCoro::Task<bool> deliverCallback(std::string callback);
     // The local socket of the callback: "pallimor-sign-in" in the user's private runtime folder
-    // (`$XDG_RUNTIME_DIR`, else a 0700 folder of the user's in the temporary folder), unless set for this process
+    // (`$XDG_RUNTIME_DIR`, else a 0700 folder in the user's own cache folder), unless set for this process
     // (tests that sign in side by side each use their own).
     static std::filesystem::path callbackChannel();
     static void setCallbackChannel(std::optional<std::filesystem::path> channel);
 
-    // The desktop entry "pallimor-url-handler.desktop" for the executable, made the default "pallimor:" handler.
+    // The application's D-Bus activatable entry for the executable, with its service file
+    // (PallimorCloud/ApplicationIdentity.h), made the default "pallimor:" handler; the scheme-only handler an older
+    // build registered for the executable is removed. Blocks on the disk; throws FileError.
     static void installSchemeHandler(const std::filesystem::path& executable);
 };
 

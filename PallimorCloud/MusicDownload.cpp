@@ -37,9 +37,11 @@ bool decodesAsSound(const std::filesystem::path& path) {
 } // namespace
 
 void MusicDownload::receive(const Platform::HttpClient& session, const std::string& url, int fd,
-                            const std::filesystem::path& path, int64_t byteLimit, const std::string& title) {
+                            const std::filesystem::path& path, int64_t byteLimit, const std::string& title,
+                            const Platform::TransferLimits& limits) {
     Platform::HttpRequest request;
     request.url = url;
+    limits.applyTo(request);
     int64_t received = 0;
     bool tooLarge = false;
     std::string writeFailure;
@@ -74,7 +76,7 @@ void MusicDownload::receive(const Platform::HttpClient& session, const std::stri
     if (::fstat(fd, &status) != 0 || status.st_size < 1) {
         throw MusicLibraryError::downloadFailed(title, "the file arrived empty.");
     }
-    if (auto type = response.header("Content-Type"); type && !isAudioContentType(*type)) {
+    if (auto type = response.header("Content-Type"); !type || !isAudioContentType(*type)) {
         throw MusicLibraryError::downloadFailed(title, notAudioReason);
     }
     if (::fsync(fd) != 0) {
@@ -85,7 +87,7 @@ void MusicDownload::receive(const Platform::HttpClient& session, const std::stri
 
 bool MusicDownload::isAudioContentType(const std::string& contentType) {
     const QString type = QString::fromStdString(contentType).section(';', 0, 0).trimmed().toLower();
-    return type.startsWith(QLatin1String("audio/")) || type == QLatin1String("application/octet-stream");
+    return type.startsWith(QLatin1String("audio/")) && type.size() > 6;
 }
 
 } // namespace PallimorCloud

@@ -4,6 +4,7 @@
 // uses it. Blocks on the network and the disk: call it on the thread pool.
 
 #include "Platform/HttpClient.h"
+#include "Platform/TransferLimits.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,15 +13,16 @@
 namespace PallimorCloud {
 
 struct MusicDownload {
-    // GETs `url` into the descriptor (which names `path`) and checks what arrived: status 200, no more than
-    // `byteLimit` bytes, at least one byte, a content type of sound (or untyped bytes), and that it decodes as
-    // sound. Throws MusicLibraryError::downloadFailed with `title` and the reason; the file is the caller's to
-    // remove.
+    // GETs `url` into the descriptor (which names `path`) within `limits` and checks what arrived: status 200, no
+    // more than `byteLimit` bytes, at least one byte, a content type of sound, and that it decodes as sound.
+    // Throws MusicLibraryError::downloadFailed with `title` and the reason; the file is the caller's to remove.
     static void receive(const Platform::HttpClient& session, const std::string& url, int fd,
-                        const std::filesystem::path& path, int64_t byteLimit, const std::string& title);
+                        const std::filesystem::path& path, int64_t byteLimit, const std::string& title,
+                        const Platform::TransferLimits& limits);
 
-    // True for "audio/…" and "application/octet-stream", parameters and case aside. Servers label songs one of
-    // these ways; an HTML error page or a JSON answer under status 200 is neither.
+    // True for "audio/…", parameters and case aside. A song is labelled so; an HTML error page, a JSON answer
+    // under status 200 or untyped bytes are not, and an answer without a type is not taken either: what reaches
+    // the decoders must say it is sound.
     static bool isAudioContentType(const std::string& contentType);
 };
 

@@ -74,6 +74,7 @@ MusicLibraryClient::MusicLibraryClient(std::string baseURL, std::filesystem::pat
 QCoro::Task<std::vector<LibraryTrack>> MusicLibraryClient::catalog() const {
     Platform::HttpRequest request;
     request.url = baseURL_ + "/api/music/catalog";
+    catalogLimits_.applyTo(request);
     auto session = session_;
     Platform::HttpResponse response;
     try {
@@ -164,7 +165,8 @@ std::filesystem::path MusicLibraryClient::downloadBlocking(const LibraryTrack& t
     } catch (const std::exception& error) {
         throw MusicLibraryError::downloadFailed(track.title, error.what());
     }
-    MusicDownload::receive(*session_, fileURL(track), file.get(), cleanup.staging, downloadByteLimit_, track.title);
+    MusicDownload::receive(*session_, fileURL(track), file.get(), cleanup.staging, downloadByteLimit_, track.title,
+                           songLimits_);
     file = Platform::UniqueFd();
     if (::rename(cleanup.staging.c_str(), destination.c_str()) != 0) {
         throw MusicLibraryError::downloadFailed(track.title,
@@ -195,7 +197,7 @@ MusicLibraryClient::fetchPreview(LibraryTrack track) const {
             throw MusicLibraryError::downloadFailed(track.title, error.what());
         }
         MusicDownload::receive(*client.session_, client.streamURL(track), file->fd(), file->path(),
-                               client.downloadByteLimit_, track.title);
+                               client.downloadByteLimit_, track.title, client.songLimits_);
         file->close();
         return file;
     };

@@ -21,6 +21,7 @@
 #include "PallimorCloud/MusicLibraryError.h"
 #include "Platform/HttpClient.h"
 #include "Platform/PrivateTemporaryFile.h"
+#include "Platform/TransferLimits.h"
 
 #include <QCoroTask>
 
@@ -42,6 +43,12 @@ public:
     MusicLibraryClient(std::string baseURL, std::filesystem::path cacheDirectory,
                        std::shared_ptr<const Platform::HttpClient> session,
                        int64_t downloadByteLimit = defaultDownloadByteLimit);
+
+    // How long the catalog and a song may take; a server that trickles them fails the call instead of holding it.
+    void setTransferLimits(Platform::TransferLimits catalog, Platform::TransferLimits song) {
+        catalogLimits_ = catalog;
+        songLimits_ = song;
+    }
 
     const std::string& baseURL() const { return baseURL_; }
     const std::filesystem::path& cacheDirectory() const { return cacheDirectory_; }
@@ -85,6 +92,9 @@ private:
     std::filesystem::path cacheDirectory_;
     std::shared_ptr<const Platform::HttpClient> session_;
     int64_t downloadByteLimit_;
+    Platform::TransferLimits catalogLimits_ = Platform::TransferLimits::smallAnswer();
+    // A song is a few megabytes: a quarter of an hour in all, never below the floor.
+    Platform::TransferLimits songLimits_{std::chrono::seconds(60), std::chrono::minutes(15), 1'000};
 };
 
 } // namespace PallimorCloud

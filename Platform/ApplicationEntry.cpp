@@ -8,6 +8,8 @@
 #include <QStandardPaths>
 #include <QString>
 
+#include <cerrno>
+
 namespace Platform {
 
 namespace {
@@ -64,6 +66,23 @@ void runToolWhenPresent(const char* tool, const std::filesystem::path& folder) {
     process.waitForFinished();
 }
 
+void removeWhenExactly(const std::filesystem::path& path, const std::string& text) {
+    if (!isRegularFile(path, LinkPolicy::refuse) || currentText(path) != text) return;
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+}
+
+void removeFormerEntries(const ApplicationEntry& entry, const std::filesystem::path& applications) {
+    ApplicationEntry former = entry;
+    former.dbusActivatable = false;
+    const std::string formerText = applicationDesktopEntry(former);
+    for (const auto& name : entry.formerEntryNames) removeWhenExactly(applications / (name + ".desktop"), formerText);
+    for (const auto& name : entry.formerSchemeHandlerNames)
+        for (const auto& scheme : entry.schemes)
+            removeWhenExactly(applications / (name + ".desktop"),
+                              schemeHandlerDesktopEntry({scheme, name, entry.applicationName, entry.executable}));
+}
+
 } // namespace
 
 std::vector<std::string> ApplicationEntry::mimeTypes() const {
@@ -82,10 +101,24 @@ std::string applicationDesktopEntry(const ApplicationEntry& entry) {
            entry.applicationName + "\nComment=" + entry.comment +
            "\nExec=" + desktopExecArgument(entry.executable.string()) +
            " %U\n"
-           "Terminal=false\n"
+           "Terminal=false\n" +
+           (entry.dbusActivatable ? "DBusActivatable=true\n" : "") +
            "Categories=AudioVideo;Video;Recorder;\n"
            "MimeType=" +
            mime + "\n";
+}
+
+// The bus reads its Exec like a shell: the path in single quotes, a quote inside as '\''. A control character
+// would end the line, and is refused.
+std::string dbusServiceFile(const ApplicationEntry& entry) {
+    std::string quoted = "'";
+    for (char c : entry.executable.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            throw FileError("write a D-Bus service file with a control character in", "its Exec line", EINVAL);
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return "[D-BUS Service]\nName=" + entry.entryName + "\nExec=" + quoted + "' --gapplication-service\n";
 }
 
 std::string mimePackage(const DocumentType& document) {
@@ -100,8 +133,13 @@ std::string mimePackage(const DocumentType& document) {
 EntryUpdate installApplicationEntry(const ApplicationEntry& entry) {
     EntryUpdate update;
     auto applications = userApplicationsFolder();
-    update.entryWritten =
-        writeWhenDifferent(applications / (entry.entryName + ".desktop"), applicationDesktopEntry(entry));
+    std::string text = applicationDesktopEntry(entry);
+    update.entryWritten = writeWhenDifferent(applications / (entry.entryName + ".desktop"), text);
+    if (entry.dbusActivatable) {
+        auto services = applications.parent_path() / "dbus-1" / "services";
+        update.serviceWritten = writeWhenDifferent(services / (entry.entryName + ".service"), dbusServiceFile(entry));
+    }
+    removeFormerEntries(entry, applications);
 
     auto mimeFolder = applications.parent_path() / "mime";
     for (const auto& document : entry.documents) {

@@ -4,6 +4,12 @@
 // its addresses and documents, the MIME type of its document (a shared-mime-info package in the user's data
 // folder), and the entry made the user's default for both in mimeapps.list. Per user, no root.
 //
+// An entry may be D-Bus activatable: its name is then the application's name on the session bus (reverse DNS,
+// "com.pallimor.Pallimor"), the entry says `DBusActivatable=true`, and a D-Bus service file beside it tells the bus
+// how to start the program. A desktop that activates such an entry calls the running (or bus-started) application's
+// `org.freedesktop.Application` interface and hands it the addresses with `Open`, so an address (a sign-in callback
+// with its token) never appears on a command line that every local user can read in /proc.
+//
 // Each file is written only when what is there differs (missing, or left by an older build or another place of
 // the executable), so a launch that changes nothing writes nothing. The desktop's caches are refreshed with
 // update-desktop-database and update-mime-database where those tools exist; without them the desktop reads the
@@ -32,18 +38,30 @@ struct ApplicationEntry {
     std::filesystem::path executable;
     std::vector<std::string> schemes; // "pallimor"
     std::vector<DocumentType> documents;
+    bool dbusActivatable = false;
+    // Names an earlier build wrote the entry under; such a file is removed when it is exactly what this entry
+    // would have been without D-Bus activation (left by an older build of ours), never otherwise.
+    std::vector<std::string> formerEntryNames;
+    // Names of scheme handlers (Platform/SchemeHandlerEntry.h) an earlier build registered for the entry's schemes;
+    // such a file is removed when it is exactly what that build wrote for this executable, never otherwise.
+    std::vector<std::string> formerSchemeHandlerNames;
 
     // Every MIME type the entry opens: the schemes' handlers, then the documents'.
     std::vector<std::string> mimeTypes() const;
 };
 
+// Throws FileError(EINVAL) when the executable's path holds a control character no desktop entry can carry.
 std::string applicationDesktopEntry(const ApplicationEntry& entry);
+// The session bus's service file for a D-Bus activatable entry: its name, and the program started in service
+// mode (`--gapplication-service`). Throws FileError(EINVAL) for a control character in the executable's path.
+std::string dbusServiceFile(const ApplicationEntry& entry);
 std::string mimePackage(const DocumentType& document);
 
 struct EntryUpdate {
     bool entryWritten = false;
     bool mimeWritten = false;
     bool defaultsWritten = false;
+    bool serviceWritten = false;
 };
 
 EntryUpdate installApplicationEntry(const ApplicationEntry& entry);

@@ -86,9 +86,9 @@ UniqueFd createNameless(const std::filesystem::path& folder) {
     throw FileError("create a file in", folder, errno);
 }
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path path)
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, mode_t mode)
     : path_(std::move(path)), temporary_(temporarySibling(path_)),
-      fd_(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)) {
+      fd_(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode)) {
     if (!fd_) throw FileError("create", temporary_, errno);
 }
 
@@ -118,10 +118,14 @@ void AtomicFileWriter::commit() {
     syncFolder(path_.parent_path());
 }
 
-void writeAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    AtomicFileWriter writer(path);
+void writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode) {
+    AtomicFileWriter writer(path, mode);
     writer.write(bytes);
     writer.commit();
+}
+
+void writeAtomicallyPrivate(const std::filesystem::path& path, std::string_view bytes) {
+    writeAtomically(path, bytes, 0600);
 }
 
 UniqueFd createExclusive(const std::filesystem::path& path) {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace Platform {
 
@@ -47,7 +48,11 @@ private:
     int fd_ = -1;
 };
 
-void writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+// `mode` is the new file's permissions before the umask.
+void writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);
+// As `writeAtomically`, for a file only its user may read (0600): documents holding share links or other things
+// of the user's.
+void writeAtomicallyPrivate(const std::filesystem::path& path, std::string_view bytes);
 UniqueFd createExclusive(const std::filesystem::path& path);
 // A file in `folder` that has no name (or loses it at once where the file system cannot make nameless files),
 // open for reading and writing: nothing of it can be left behind, whatever way the process ends, and nobody else
@@ -61,7 +66,7 @@ void replaceWithoutFollowing(const std::filesystem::path& path, std::string_view
 // dropped uncommitted (a failure part-way) leaves nothing behind. Throws FileError.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::filesystem::path path);
+    explicit AtomicFileWriter(std::filesystem::path path, mode_t mode = 0644);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;

@@ -13,6 +13,11 @@ namespace Platform {
 
 namespace {
 
+// The containers the product reads: its own movies and the ones the user adds (MOV, MP4, M4V and M4A share one
+// demuxer), and the audio it adds (MP3, WAV, raw AAC). A file from elsewhere that probes as anything else (a
+// playlist that names other files, a raw stream, an image sequence) is refused before a demuxer runs on it.
+constexpr const char* readContainers = "mov,mp3,wav,aac";
+
 // Returns the library's status; on failure the library has freed the context.
 int openInput(const std::string& url, bool indexAtOpen, AVFormatContext*& context) {
     context = avformat_alloc_context();
@@ -20,6 +25,7 @@ int openInput(const std::string& url, bool indexAtOpen, AVFormatContext*& contex
     if (!indexAtOpen) context->flags |= AVFMT_FLAG_IGNIDX;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "format_whitelist", readContainers, 0);
     int status = avformat_open_input(&context, url.c_str(), nullptr, &options);
     av_dict_free(&options);
     return status;

@@ -13,8 +13,9 @@ namespace Platform {
 class InputFormatContext {
 public:
     // Opens the file for reading through the library's file protocol only, so neither a name that looks like a
-    // URL nor a playlist inside the file can make the library reach anything else. Reads the container header,
-    // not the stream information (see readStreamInfo). A fragmented movie cut off inside a fragment's header is
+    // URL nor a playlist inside the file can make the library reach anything else, and only to the containers the
+    // product reads (MOV/MP4/M4A, MP3, WAV, AAC): a file that probes as any other is refused. Reads the container
+    // header, not the stream information (see readStreamInfo). A fragmented movie cut off inside a fragment's header is
     // opened without the up-front index, so its complete fragments still read. Anything but a regular file (or a
     // link to one) is refused before the library sees it. Throws MediaError.
     static InputFormatContext open(const std::filesystem::path& path);

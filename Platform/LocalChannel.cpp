@@ -6,6 +6,7 @@
 
 #include <QLocalSocket>
 #include <QPointer>
+#include <QTimer>
 
 namespace Platform {
 
@@ -53,18 +54,32 @@ void LocalChannelServer::accept() {
             socket->abort();
             continue;
         }
+        // Silence is measured from the connection: a whole message is one short write.
+        auto* silence = new QTimer(socket);
+        silence->setSingleShot(true);
+        connect(silence, &QTimer::timeout, socket, &QLocalSocket::abort);
+        silence->start(silenceLimit_);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket = QPointer<QLocalSocket>(socket)] {
-            if (!socket) return;
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() > maximumMessageBytes) socket->abort();
-                return;
-            }
-            QByteArray line = socket->readLine(maximumMessageBytes + 1);
-            socket->disconnectFromServer();
-            if (line.endsWith('\n')) line.chop(1);
-            emit messageReceived(QString::fromUtf8(line));
+            if (socket) read(socket);
         });
     }
+}
+
+void LocalChannelServer::read(QLocalSocket* socket) {
+    if (!socket->canReadLine()) {
+        // No newline yet: an over-long line is dropped before it is whole; a short one waits for the rest.
+        if (socket->bytesAvailable() > maximumMessageBytes) socket->abort();
+        return;
+    }
+    // At most the limit and the newline; a line that does not end within them is longer than the limit.
+    QByteArray line = socket->readLine(maximumMessageBytes + 2);
+    if (!line.endsWith('\n')) {
+        socket->abort();
+        return;
+    }
+    line.chop(1);
+    socket->disconnectFromServer();
+    emit messageReceived(QString::fromUtf8(line));
 }
 
 bool sendLocalMessage(const std::filesystem::path& path, const std::string& message,

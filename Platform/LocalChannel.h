@@ -8,9 +8,12 @@
 // is private to this user, the sender writes only to a socket of this user in such a folder, and each checks
 // the kernel's word for the user at the other end (`PeerCredentials`), so a socket another local user planted
 // never receives a message, and another user's message is never taken. One message is one line of at most
-// `maximumMessageBytes`; a longer one is dropped with its connection.
+// `maximumMessageBytes` ended by its newline; a longer line, or one whose sender leaves before its newline, is
+// dropped whole with its connection, never acted on in part. A peer that sends nothing for `silenceLimit` is
+// closed, so a stalled client holds no connection.
 
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QObject>
 #include <QString>
 
@@ -21,6 +24,7 @@
 namespace Platform {
 
 inline constexpr qint64 maximumMessageBytes = 16 * 1024;
+inline constexpr std::chrono::milliseconds silenceLimit{2000};
 
 // `<name>` in the private runtime folder; composed only (the server makes the folder when it listens).
 std::filesystem::path localChannelPath(const std::string& name);
@@ -46,15 +50,19 @@ public:
     const std::string& refusal() const { return refusal_; }
     void close();
     bool isListening() const { return server_.isListening(); }
+    // How long a connected peer may stay silent before its message is complete; tests shorten it.
+    void setSilenceLimit(std::chrono::milliseconds limit) { silenceLimit_ = limit; }
 
 signals:
     void messageReceived(const QString& message);
 
 private:
     void accept();
+    void read(QLocalSocket* socket);
 
     QLocalServer server_;
     std::string refusal_;
+    std::chrono::milliseconds silenceLimit_ = silenceLimit;
 };
 
 // Blocks (up to `timeout`) while it connects and writes one message; any thread. False when nobody listens, or

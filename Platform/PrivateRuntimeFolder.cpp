@@ -15,7 +15,11 @@ namespace Platform {
 namespace {
 
 std::filesystem::path fallbackFolder() {
-    return std::filesystem::path(QDir::tempPath().toStdString()) / ("pallimor-" + std::to_string(::geteuid()));
+    // Relative values are invalid by the XDG rules and are ignored like an unset variable.
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && std::filesystem::path(cache).is_absolute())
+        return std::filesystem::path(cache) / "pallimor-runtime";
+    return std::filesystem::path(QDir::homePath().toStdString()) / ".cache" / "pallimor-runtime";
 }
 
 } // namespace
@@ -36,6 +40,8 @@ std::filesystem::path PrivateRuntimeFolder::path() {
 }
 
 void PrivateRuntimeFolder::prepare(const std::filesystem::path& folder) {
+    std::error_code ignored; // a parent that cannot be made fails the mkdir below, which says why
+    std::filesystem::create_directories(folder.parent_path(), ignored);
     // An existing folder is not trusted for having the right name: the check decides.
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
         throw Refused(folder, std::string("could not be created: ") + std::strerror(errno));

@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -24,11 +25,18 @@ std::filesystem::path xdgFolder(const char* variable, const char* fallbackUnderH
 } // namespace
 
 // An Exec argument in double quotes; inside them ", `, $ and \ take a backslash, and the value's own escape rule
-// doubles every backslash once more. A "%" is doubled.
+// doubles every backslash once more. A "%" is doubled. A newline, tab or carriage return takes the value's own
+// escape ("\n"), which gives the character back to the argument; any other control character has no escape in a
+// desktop entry, and written raw it would end the line or hide in it, so such an argument is refused.
 std::string quotedExecArgument(const std::string& argument) {
     std::string quoted = "\"";
     for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$') {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n' || c == '\t' || c == '\r') {
+            quoted += c == '\n' ? "\\n" : c == '\t' ? "\\t" : "\\r";
+        } else if (byte < 0x20 || byte == 0x7f) {
+            throw FileError("write a desktop entry with a control character in", "its Exec line", EINVAL);
+        } else if (c == '"' || c == '`' || c == '$') {
             quoted += "\\\\";
             quoted += c;
         } else if (c == '\\') {
@@ -49,12 +57,6 @@ std::vector<std::string> lines(const std::string& text) {
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) result.push_back(line);
     return result;
-}
-
-void makeFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) throw FileError("create folder", folder, error.value());
 }
 
 } // namespace
@@ -112,19 +114,6 @@ std::string withDefaultApplication(const std::string& mimeappsList, const std::s
         result += setting + "\n";
     }
     return result;
-}
-
-void installSchemeHandler(const SchemeHandlerEntry& entry) {
-    auto applications = userApplicationsFolder();
-    makeFolder(applications);
-    writeAtomically(applications / (entry.entryName + ".desktop"), schemeHandlerDesktopEntry(entry));
-
-    auto config = userConfigFolder();
-    makeFolder(config);
-    auto listPath = config / "mimeapps.list";
-    std::string existing;
-    if (isRegularFile(listPath, LinkPolicy::follow)) existing = readRegularFile(listPath, LinkPolicy::follow);
-    writeAtomically(listPath, withDefaultHandler(existing, entry.scheme, entry.entryName));
 }
 
 } // namespace Platform

@@ -1,9 +1,9 @@
 #pragma once
 
-// Makes the desktop hand addresses of a URL scheme ("pallimor://...") to this program: a desktop entry in the
-// user's applications folder whose MimeType is "x-scheme-handler/<scheme>", made the user's default handler in
-// mimeapps.list. The browser then starts the program with the address as its argument. Per user, no root.
-// Blocks on the disk; throws FileError.
+// The pieces of the user's desktop files: the user's applications and configuration folders, an Exec line's
+// quoting, the defaults of mimeapps.list, and a scheme handler's entry (a desktop entry whose MimeType is
+// "x-scheme-handler/<scheme>"). The program no longer registers such an entry, which put the address on its command
+// line (Platform/ApplicationEntry.h registers a D-Bus activatable one); its text tells an older build's file apart.
 
 #include <filesystem>
 #include <string>
@@ -22,7 +22,9 @@ std::filesystem::path userApplicationsFolder();
 std::filesystem::path userConfigFolder();
 
 // One argument of a desktop entry's Exec line: in double quotes, inside which ", `, $ and \ take a backslash, and
-// the value's own escape rule doubles every backslash once more; a "%" is doubled.
+// the value's own escape rule doubles every backslash once more; a "%" is doubled; a newline, tab or carriage
+// return is written as the value's escape for it. Throws FileError(EINVAL) for any other control character,
+// which a desktop entry cannot carry.
 std::string quotedExecArgument(const std::string& argument);
 
 // The text of the desktop entry; the executable is quoted as the desktop-entry format requires.
@@ -35,7 +37,5 @@ std::string withDefaultApplication(const std::string& mimeappsList, const std::s
                                    const std::string& entryName);
 // One argument of a desktop entry's Exec line, quoted as the format requires.
 std::string desktopExecArgument(const std::string& argument);
-
-void installSchemeHandler(const SchemeHandlerEntry& entry);
 
 } // namespace Platform

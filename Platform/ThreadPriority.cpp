@@ -11,7 +11,6 @@ namespace {
 
 constexpr int backgroundNice = 10;
 constexpr int timeKeepingNice = -11;
-constexpr int ordinaryNice = 0;
 
 // On Linux a thread id in PRIO_PROCESS addresses that one thread.
 void moveCurrentThreadTowards(int nice, bool lower) {
@@ -28,13 +27,21 @@ void lowerCurrentThreadPriority() { moveCurrentThreadTowards(backgroundNice, tru
 
 void raiseCurrentThreadPriority() { moveCurrentThreadTowards(timeKeepingNice, false); }
 
+int processBaseNice() {
+    // The main thread's value: the one the process was started with (`nice -n 5 pallimor`), which only worker
+    // threads ever leave.
+    errno = 0;
+    int nice = getpriority(PRIO_PROCESS, id_t(getpid()));
+    return errno == 0 ? nice : 0;
+}
+
 void TimeKeepingPriority::keepTime(bool keeps) {
     if (keeps == keeps_) return;
     keeps_ = keeps;
     if (keeps)
         raiseCurrentThreadPriority();
     else
-        moveCurrentThreadTowards(ordinaryNice, true);
+        moveCurrentThreadTowards(processBaseNice(), true);
 }
 
 } // namespace Platform

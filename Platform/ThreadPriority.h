@@ -14,10 +14,14 @@ void lowerCurrentThreadPriority();
 // only on a thread kept for such work. Never throws; a refusal leaves the priority as it was.
 void raiseCurrentThreadPriority();
 
+// The nice value the process runs its ordinary work at: its main thread's, which is what it was started with.
+int processBaseNice();
+
 // The priority of a thread that keeps time only some of the time (a player's worker: while playing, not while it
-// makes a paused picture or gets an item ready): raised as above while it keeps time, and back to ordinary (nice 0,
-// unless already lower) while it does other work, which should not take a core from the thread that draws. The
-// priority is changed only when the state changes. For the one thread that calls it; never throws.
+// makes a paused picture or gets an item ready): raised as above while it keeps time, and back to the process's
+// own base priority (`processBaseNice`, unless already lower) while it does other work, which should not take a
+// core from the thread that draws. The priority is changed only when the state changes. For the one thread that
+// calls it; never throws.
 class TimeKeepingPriority {
 public:
     void keepTime(bool keeps);

@@ -131,7 +131,7 @@ void ProjectIndex::write() const {
     for (const auto& summary : appended_) array.push_back(summary.toJson());
     std::string text = Platform::dumpDocument(array);
     if (fileUnreadable_) return replaceUnreadableFile(text);
-    Platform::writeAtomically(folder_ / fileName, text);
+    Platform::writeAtomicallyPrivate(folder_ / fileName, text);
 }
 
 // A second name keeps the old bytes while the new index replaces the first, so a failed write leaves the folder
@@ -140,10 +140,11 @@ void ProjectIndex::write() const {
 void ProjectIndex::replaceUnreadableFile(const std::string& text) const {
     fs::path file = folder_ / fileName;
     fs::path aside = folder_ / ("index.unreadable-" + Platform::newUuidString() + ".json");
-    if (::link(file.c_str(), aside.c_str()) == 0 || errno == ENOENT) return Platform::writeAtomically(file, text);
+    if (::link(file.c_str(), aside.c_str()) == 0 || errno == ENOENT)
+        return Platform::writeAtomicallyPrivate(file, text);
     if (::rename(file.c_str(), aside.c_str()) != 0) throw Platform::FileError("move aside", file, errno);
     try {
-        Platform::writeAtomically(file, text);
+        Platform::writeAtomicallyPrivate(file, text);
     } catch (...) {
         ::rename(aside.c_str(), file.c_str());
         throw;

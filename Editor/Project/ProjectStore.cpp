@@ -10,7 +10,11 @@
 
 #include <QString>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <memory>
@@ -38,10 +42,19 @@ std::mutex* lockForFolder(const fs::path& directory) {
     return slot.get();
 }
 
+// The store holds share links and titles: its folder is the user's alone (0700), an older, open one is closed, and
+// its files are written 0600.
 void ensureFolder(const fs::path& directory) {
     std::error_code error;
-    fs::create_directories(directory, error);
-    if (error) throw Platform::FileError("create folder", directory, error.value());
+    fs::create_directories(directory.parent_path(), error);
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+        throw Platform::FileError("create folder", directory, errno);
+    struct stat info {};
+    // The user may keep the store behind a link of their own; the folder it leads to is what is protected.
+    if (::stat(directory.c_str(), &info) != 0) throw Platform::FileError("open folder", directory, errno);
+    if (!S_ISDIR(info.st_mode)) throw Platform::FileError("use folder", directory, ENOTDIR);
+    if ((info.st_mode & 0077) != 0 && info.st_uid == ::geteuid() && ::chmod(directory.c_str(), 0700) != 0)
+        throw Platform::FileError("protect", directory, errno);
 }
 
 // Whether a name is one of the temporary files that an atomic write of the store's own files leaves behind when
@@ -127,7 +140,7 @@ void ProjectStore::storeDocument(const ProjectDocument& document, bool checkSlug
     }
     std::string text = Platform::dumpDocument(document.toJson());
     ensureFolder(directory_);
-    Platform::writeAtomically(documentPath(document.id), text);
+    Platform::writeAtomicallyPrivate(documentPath(document.id), text);
     auto index = ProjectIndex::read(directory_);
     index.remove(document.id);
     index.append(ProjectIndex::entryFor(document, directory_));
@@ -329,7 +342,9 @@ void ProjectStore::importProject(const std::string& projectJSON, const std::opti
     session.showCursorOverlay = cursorTelemetryPath.has_value();
     document.recordingSession = session;
     document.id = id;
-    document.share = manifest.share;
+    // The manifest's share record is the exporter's: its link, video and slug are not this project's, and taken
+    // over they would let "Copy link" hand out the sender's address or an imported slug stand for the user's own
+    // share. An import starts unshared.
     document.interruptedCause = manifest.interruptedCause;
     createDocument(document);
 }

@@ -17,12 +17,11 @@ namespace Platform {
 
 namespace {
 
-constexpr std::chrono::milliseconds updateRequestTimeout{60'000};
-
-std::vector<AppcastItem> fetchFeed(const HttpClient& http, const std::string& url, size_t sizeLimit) {
+std::vector<AppcastItem> fetchFeed(const HttpClient& http, const std::string& url, size_t sizeLimit,
+                                   const TransferLimits& limits) {
     HttpRequest request;
     request.url = url;
-    request.timeout = updateRequestTimeout;
+    limits.applyTo(request);
     std::string body;
     bool tooLarge = false;
     request.onBodyData = [&](const char* data, size_t size) {
@@ -75,7 +74,8 @@ struct DownloadResult {
 // Downloads into `part`, stopping as soon as more than `limit` bytes arrive; `onData` is called on the worker
 // with each piece's length. Throws Error for a transfer or disk failure.
 DownloadResult downloadPackage(const HttpClient& http, const std::string& url, const std::filesystem::path& part,
-                               uint64_t limit, const std::function<void(uint64_t)>& onData) {
+                               uint64_t limit, const TransferLimits& limits,
+                               const std::function<void(uint64_t)>& onData) {
     removeQuietly(part); // a download cut short by a crash
     auto fd = createExclusive(part);
     if (::fchmod(fd.get(), 0600) != 0) throw FileError("protect", part, errno);
@@ -83,7 +83,7 @@ DownloadResult downloadPackage(const HttpClient& http, const std::string& url, c
     std::optional<FileError> writeError;
     HttpRequest request;
     request.url = url;
-    request.timeout = updateRequestTimeout;
+    limits.applyTo(request);
     request.onBodyData = [&](const char* data, size_t size) {
         if (result.received + size > limit) {
             result.tooLong = true;
@@ -199,9 +199,8 @@ QCoro::Task<void> AppcastUpdater::check(UpdateCheckKind kind) {
     std::vector<AppcastItem> items;
     std::string failure;
     try {
-        auto job = [http = http_, url = *feed, limit = configuration_.feedSizeLimit] {
-            return fetchFeed(*http, url, limit);
-        };
+        auto job = [http = http_, url = *feed, limit = configuration_.feedSizeLimit,
+                    limits = configuration_.feedLimits] { return fetchFeed(*http, url, limit, limits); };
         items = co_await runInPool(std::move(job));
     } catch (const std::exception& error) {
         failure = error.what();
@@ -267,9 +266,10 @@ QCoro::Task<void> AppcastUpdater::download(AppcastItem item) {
     std::string failure;
     DownloadResult result;
     try {
-        auto job = [http = http_, url = item.url, folder, part, limit = item.length, onData] {
+        auto job = [http = http_, url = item.url, folder, part, limit = item.length,
+                    limits = configuration_.packageLimits, onData] {
             makeUpdatesFolder(folder);
-            return downloadPackage(*http, url, part, limit, onData);
+            return downloadPackage(*http, url, part, limit, limits, onData);
         };
         result = co_await runInPool(std::move(job));
     } catch (const std::exception& error) {

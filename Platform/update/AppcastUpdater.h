@@ -17,6 +17,7 @@
 // the GUI thread. The updater must outlive neither its driver nor its delegate.
 
 #include "Platform/HttpClient.h"
+#include "Platform/TransferLimits.h"
 #include "Platform/update/UpdateUserDriver.h"
 
 #include <QCoroTask>
@@ -43,6 +44,8 @@ public:
         std::chrono::milliseconds backgroundCheckInterval{std::chrono::hours(24)};
         // The feed's answer is small; a larger one is not an appcast.
         size_t feedSizeLimit = 4 << 20;
+        TransferLimits feedLimits = TransferLimits::smallAnswer();
+        TransferLimits packageLimits = TransferLimits::largeFile();
     };
 
     AppcastUpdater(UpdateUserDriver& driver, UpdaterDelegate& delegate, Configuration configuration,

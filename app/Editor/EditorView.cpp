@@ -2,6 +2,7 @@
 
 #include "PallimorShare/ShareController.h"
 #include "app/Common/Detached.h"
+#include "app/Common/PlainTextAlert.h"
 #include "app/Editor/EditorButton.h"
 #include "app/Editor/EditorCanvas.h"
 #include "app/Editor/EditorCanvasOverlays.h"
@@ -84,6 +85,7 @@ QMessageBox* editorAlert(QWidget* parent, const QString& title, const QString& m
     alert->setWindowTitle(title);
     alert->setText(title);
     alert->setInformativeText(message);
+    showAsPlainText(*alert);
     alert->setIcon(QMessageBox::NoIcon);
     QPushButton* ok = alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
     ok->setObjectName(QStringLiteral("OK"));

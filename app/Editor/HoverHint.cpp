@@ -127,6 +127,7 @@ HoverHintPanel::HoverHintPanel() {
     auto* layout = new QHBoxLayout(panel_);
     layout->setContentsMargins(horizontalInset, verticalInset, horizontalInset, verticalInset);
     label_ = new QLabel(panel_);
+    label_->setTextFormat(Qt::PlainText); // hints may name things from outside
     label_->setFont(QToolTip::font());
     label_->setWordWrap(false);
     layout->addWidget(label_);

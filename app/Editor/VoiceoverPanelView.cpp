@@ -34,6 +34,7 @@ const QColor red(255, 59, 48);
 
 QLabel* panelLabel(const QFont& font, const QColor& color, QWidget* parent, bool wraps = false) {
     auto* text = new QLabel(parent);
+    text->setTextFormat(Qt::PlainText);
     text->setFont(font);
     QPalette colors = text->palette();
     colors.setColor(QPalette::WindowText, color);

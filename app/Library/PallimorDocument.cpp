@@ -74,6 +74,18 @@ void fillBundle(const fs::path& folder, const Editor::ProjectStore::ExportedProj
     copyAddedSources(*exported.screenVideoPath, folder, bundleStem, LinkPolicy::follow, copies);
 }
 
+// What may stand at an export's destination: nothing, or a bundle (a folder, not a link, with a manifest of its
+// own). Any other folder is the user's and is never swapped away.
+void requireReplaceable(const fs::path& target) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0) {
+        if (errno == ENOENT) return;
+        throw Platform::FileError("replace", target, errno);
+    }
+    if (!S_ISDIR(info.st_mode) || !Platform::isRegularFile(target / manifestName, LinkPolicy::refuse))
+        throw Platform::FileError("replace", target, EEXIST);
+}
+
 void removeQuietly(const std::vector<fs::path>& files) {
     std::error_code ignored;
     for (const auto& file : files) fs::remove(file, ignored);
@@ -92,6 +104,7 @@ void exportProject(const Editor::ProjectStore& store, const std::string& id, con
     fs::path target = withoutTrailingSeparator(destination);
     fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     makeFolders(parent);
+    requireReplaceable(target);
     fs::path staging = parent / ("." + target.filename().string() + "." + Platform::newUuidString() + ".partial");
     if (::mkdir(staging.c_str(), 0755) != 0) throw Platform::FileError("create folder", staging, errno);
 

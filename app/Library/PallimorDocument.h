@@ -38,10 +38,11 @@ private:
     Kind kind_;
 };
 
-// Writes the project as a bundle at `destination`, replacing whatever was there only once the new bundle is
-// complete. Throws DocumentError(unknownProject) when the store has no readable document for the id,
-// DocumentError(missingMedia) when the project's screen video is not a file (such a bundle could not be opened),
-// FileError when the folder cannot be written (what was at the destination is then untouched), and the store's
+// Writes the project as a bundle at `destination`, replacing an older bundle there only once the new one is
+// complete; anything else at the destination (a file, a link, a folder without a manifest) is refused with
+// FileError(EEXIST) and left as it was. Throws DocumentError(unknownProject) when the store has no readable document
+// for the id, DocumentError(missingMedia) when the project's screen video is not a file (such a bundle could not be
+// opened), FileError when the folder cannot be written (what was at the destination is then untouched), and the store's
 // JsonError.
 void exportProject(const Editor::ProjectStore& store, const std::string& id, const std::filesystem::path& destination);
 

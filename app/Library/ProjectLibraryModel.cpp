@@ -2,6 +2,7 @@
 
 #include "Platform/Async.h"
 #include "Platform/Iso8601.h"
+#include "app/Common/PlainTextAlert.h"
 #include "app/Library/LibraryMediaProbe.h"
 #include "app/Library/LibraryMediaRemoval.h"
 #include "app/Library/PallimorDocument.h"
@@ -60,6 +61,7 @@ bool askDelete(const std::string& title) {
                       QMessageBox::NoButton, QApplication::activeWindow());
     alert.setInformativeText(
         QStringLiteral("This permanently removes the recording and all its edits. This can\u2019t be undone."));
+    showAsPlainText(alert);
     QPushButton* remove = alert.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
     alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     alert.setDefaultButton(remove);
@@ -71,6 +73,7 @@ void showWarning(const std::string& message, const std::string& informative) {
     QMessageBox alert(QMessageBox::Warning, QString(), QString::fromStdString(message), QMessageBox::Ok,
                       QApplication::activeWindow());
     alert.setInformativeText(QString::fromStdString(informative));
+    showAsPlainText(alert);
     alert.exec();
 }
 

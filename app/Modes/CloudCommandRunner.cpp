@@ -1,7 +1,7 @@
 #include "app/Modes/CloudCommandRunner.h"
 
 #include "Platform/Async.h"
-#include "app/Modes/HeadlessReport.h"
+#include "app/Common/PrintableText.h"
 #include "app/Modes/TaskRunner.h"
 
 #include <QCoreApplication>
@@ -90,7 +90,7 @@ int runOnAppLoop(Body body) {
 }
 
 void printLine(const std::string& line) { write(stdout, line); }
-std::string shown(const std::string& text) { return HeadlessReport::printable(text); }
+std::string shown(const std::string& text) { return printableText(text); }
 void printShownLine(const std::string& line) { write(stdout, shown(line)); }
 void printError(const std::string& line) { write(stderr, line); }
 

@@ -1,7 +1,7 @@
 #include "app/Modes/CommandLineUsage.h"
 
 #include "PallimorCloud/AuthFlow.h"
-#include "app/Modes/HeadlessReport.h"
+#include "app/Common/PrintableText.h"
 #include "app/Updates/Updater.h"
 
 #include <cstdio>
@@ -55,11 +55,11 @@ std::optional<std::string> unknownArgument(const std::vector<std::string>& argum
             ++index;
             continue;
         }
-        if (argument.starts_with('-')) return "pallimor: unknown option '" + HeadlessReport::printable(argument) + "'";
+        if (argument.starts_with('-')) return "pallimor: unknown option '" + printableText(argument) + "'";
         if (argument.empty() || PallimorCloud::AuthFlow::isCallbackArgument(argument)) continue;
         bool looksLikeAnItem = argument.find_first_of("/.:") != std::string::npos;
         if (!looksLikeAnItem && !namesSomething(workingFolder, argument)) {
-            return "pallimor: unknown mode '" + HeadlessReport::printable(argument) + "'";
+            return "pallimor: unknown mode '" + printableText(argument) + "'";
         }
     }
     return std::nullopt;

@@ -1,5 +1,8 @@
 #include "app/Overlays/RecorderWindows.h"
 
+#include "app/Common/PlainTextAlert.h"
+#include "app/Common/PrintableText.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
@@ -18,11 +21,13 @@ void RecorderWindows::openEditor(const EditorOpenRequest&, std::function<void()>
 
 int RecorderWindows::runAlert(const RecorderAlert& alert) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "pallimor: %s: %s\n", alert.title.c_str(), alert.message.c_str());
+        std::fprintf(stderr, "pallimor: %s: %s\n", printableText(alert.title).c_str(),
+                     printableText(alert.message).c_str());
         return 0;
     }
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(alert.title), QString::fromStdString(alert.title));
     box.setInformativeText(QString::fromStdString(alert.message));
+    showAsPlainText(box);
     std::vector<QPushButton*> buttons;
     for (size_t i = 0; i < alert.buttons.size(); ++i) {
         const bool cancels = i > 0 && alert.buttons[i] == "Cancel";

@@ -166,7 +166,7 @@ QWidget* failedRow(const SettingsViewContext& context, const UpdaterStatus::Chec
                {smallButton(QStringLiteral("Retry"), context.actions.retryUpdateCheck, palette, "retryUpdateCheck")});
 }
 
-QWidget* statusRow(const SettingsViewContext& context) {
+QWidget* currentRow(const SettingsViewContext& context) {
     const UpdaterStatus& status = context.data.updateStatus;
     if (context.data.isChecking) {
         auto* spinner = new SpinnerRing(context.palette);
@@ -184,11 +184,16 @@ QWidget* statusRow(const SettingsViewContext& context) {
 
 } // namespace
 
+QWidget* statusRow(const SettingsViewContext& context) {
+    QWidget* status = currentRow(context);
+    status->setObjectName(QStringLiteral("updateStatusRow"));
+    return status;
+}
+
 QWidget* make(const SettingsViewContext& context) {
     const PMPalette& palette = context.palette;
     Preferences* pref = &context.pref;
     QWidget* status = statusRow(context);
-    status->setObjectName(QStringLiteral("updateStatusRow"));
     QWidget* autoCheck = row({label(QStringLiteral("Automatically check for updates"), palette)},
                              {toggle(
                                  pref->autoCheckUpdates(), [pref](bool on) { pref->setAutoCheckUpdates(on); }, palette,

@@ -11,6 +11,8 @@ struct SettingsViewContext;
 namespace SettingsUpdatesTab {
 
 QWidget* make(const SettingsViewContext& context);
+// The tab's first row alone, named "updateStatusRow": where the updater stands, from the context's data.
+QWidget* statusRow(const SettingsViewContext& context);
 
 } // namespace SettingsUpdatesTab
 } // namespace App

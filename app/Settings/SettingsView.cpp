@@ -167,24 +167,43 @@ QWidget* SettingsView::toolbar() {
     return bar;
 }
 
-QWidget* SettingsView::tabBody() {
+SettingsViewContext SettingsView::context() {
     const PMPalette& palette = PMPalette::forScheme(config_.scheme);
     QPointer<SettingsView> self(this);
-    SettingsViewContext context{palette,
-                                *config_.pref,
-                                config_.data,
-                                config_.actions,
-                                config_.liveRecorder,
-                                config_.launchAtLogin,
-                                config_.shortcuts,
-                                [self] {
-                                    if (self) self->setShowConfirm(true);
-                                },
-                                [self](bool on) {
-                                    if (!self) return;
-                                    self->config_.launchAtLogin = on;
-                                    self->config_.actions.setLaunchAtLogin(on);
-                                }};
+    return SettingsViewContext{palette,
+                               *config_.pref,
+                               config_.data,
+                               config_.actions,
+                               config_.liveRecorder,
+                               config_.launchAtLogin,
+                               config_.shortcuts,
+                               [self] {
+                                   if (self) self->setShowConfirm(true);
+                               },
+                               [self](bool on) {
+                                   if (!self) return;
+                                   self->config_.launchAtLogin = on;
+                                   self->config_.actions.setLaunchAtLogin(on);
+                               }};
+}
+
+void SettingsView::showUpdates(UpdaterStatus status, bool isChecking, std::string stagedInstallCommand) {
+    config_.data.updateStatus = std::move(status);
+    config_.data.isChecking = isChecking;
+    config_.data.stagedInstallCommand = std::move(stagedInstallCommand);
+    if (config_.tab != SettingsTab::updates || !content_ || buildPending_) return;
+    auto* old = content_->findChild<QWidget*>(QStringLiteral("updateStatusRow"));
+    if (old == nullptr || old->parentWidget() == nullptr || old->parentWidget()->layout() == nullptr) return;
+    QWidget* fresh = SettingsUpdatesTab::statusRow(context());
+    delete old->parentWidget()->layout()->replaceWidget(old, fresh);
+    // The old row may be inside one of its own signals (its button asked for a check).
+    old->hide();
+    old->setObjectName(QString());
+    old->deleteLater();
+}
+
+QWidget* SettingsView::tabBody() {
+    SettingsViewContext context = this->context();
     switch (config_.tab) {
     case SettingsTab::general:
         return SettingsGeneralTab::make(context);

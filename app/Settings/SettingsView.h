@@ -5,9 +5,9 @@
 //
 // A pure view of its inputs: it is made from the preferences store, a `SettingsData`, a `SettingsActions` and
 // three starting view states (tab, launch at login, confirmation), and it rebuilds its content from them whenever
-// one of its own states or an observed preference changes. The window controller replaces the whole view on
-// every other change. Rebuilds run on a later turn of the event loop, so a control may change what it shows
-// from inside its own signal.
+// one of its own states or an observed preference changes. The updater's progress changes only the Updates tab's
+// status row (`showUpdates`); the window controller replaces the whole view on every other change. Rebuilds run on a
+// later turn of the event loop, so a control may change what it shows from inside its own signal.
 //
 // With `liveRecorder` off (the render mode) menus, the shortcut recorder and scrolling give way to still
 // stand-ins, and the view is laid out at its full height.
@@ -26,6 +26,7 @@
 namespace App {
 
 class GlobalShortcuts;
+struct SettingsViewContext;
 
 class SettingsView : public QWidget {
 public:
@@ -53,6 +54,9 @@ public:
     // The microphone's live level for the Recording tab's meter: moves the meter in place and is kept for the
     // view's later builds.
     void showMicLevel(double level);
+    // Where the updater stands: kept for the Updates tab, and shown at once by replacing its status row alone
+    // when that tab is showing. Nothing else is rebuilt.
+    void showUpdates(UpdaterStatus status, bool isChecking, std::string stagedInstallCommand);
 
     // Never less than 420 high.
     QSize sizeHint() const override;
@@ -67,6 +71,7 @@ private:
     void build();
     QWidget* toolbar();
     QWidget* tabBody();
+    SettingsViewContext context();
 
     Config config_;
     bool buildPending_ = false;

@@ -173,9 +173,10 @@ SettingsWindowController::SettingsWindowController(Updater& updater, Environment
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     window_->installEventFilter(this);
-    connect(&updater_, &Updater::statusChanged, this, [this] { requestRebuild(); });
-    connect(&updater_, &Updater::isCheckingChanged, this, [this] { requestRebuild(); });
-    connect(&updater_, &Updater::stagedUpdateChanged, this, [this] { requestRebuild(); });
+    // The updater's news changes one row: nothing is read again for it (a download reports many times a second).
+    connect(&updater_, &Updater::statusChanged, this, [this] { showUpdates(); });
+    connect(&updater_, &Updater::isCheckingChanged, this, [this] { showUpdates(); });
+    connect(&updater_, &Updater::stagedUpdateChanged, this, [this] { showUpdates(); });
     connect(&pref_, &Preferences::autoCheckUpdatesChanged, this,
             [this](bool on) { updater_.setAutomaticallyChecksForUpdates(on); });
     connect(&pref_, &Preferences::downloadUpdatesInBackgroundChanged, this,
@@ -230,6 +231,13 @@ void SettingsWindowController::show(SettingsTab tab) {
 }
 
 void SettingsWindowController::requestRebuild() { runDetached(rebuild()); }
+
+void SettingsWindowController::showUpdates() {
+    // Before the first view is installed its gathering is under way, and the view reads the updater when it lands.
+    if (!view_) return;
+    view_->showUpdates(updater_.status(), updater_.isChecking(),
+                       updater_.stagedUpdate() ? updater_.stagedUpdate()->installCommand : "");
+}
 
 QCoro::Task<void> SettingsWindowController::rebuild(std::optional<SettingsTab> tab) {
     if (tab) currentTab_ = *tab;

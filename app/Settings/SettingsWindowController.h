@@ -113,6 +113,7 @@ private:
     // Listens while the window shows the Recording tab, and only then.
     void followMicrophone();
     void requestRebuild();
+    void showUpdates();
     void install(SettingsData data, bool launchAtLogin);
     SettingsActions makeActions();
     void changeSaveLocation();

@@ -11,6 +11,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace App {
 
 AppDelegate::AppDelegate(WindowFactories factories, QObject* parent)
@@ -37,7 +40,19 @@ void AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::open(std::vector<std::string> items) {
-    pending_.push_back(std::move(items));
+    std::vector<std::string> fresh;
+    for (auto& item : items) {
+        // Only bundles: a plain file or a sign-in address handed twice is harmless, and a second callback may be
+        // the one a sign-in waits for.
+        bool bundle = std::filesystem::path(item).extension() == ".pallimor";
+        if (bundle && (underWay_.count(item) > 0 || std::find(fresh.begin(), fresh.end(), item) != fresh.end()))
+            continue;
+        fresh.push_back(std::move(item));
+    }
+    // A request whose every item was a repeat is no request: an empty one would show the library.
+    if (fresh.empty() && !items.empty()) return;
+    underWay_.insert(fresh.begin(), fresh.end());
+    pending_.push_back(std::move(fresh));
     if (controller_ && !draining_) drain();
 }
 
@@ -47,8 +62,13 @@ QCoro::Task<void> AppDelegate::drain() {
     while (self && !pending_.empty()) {
         auto items = std::move(pending_.front());
         pending_.pop_front();
-        auto handled = handle(std::move(items));
+        auto handled = handle(items);
         co_await std::move(handled);
+        if (!self) co_return;
+        for (const auto& item : items) {
+            auto found = underWay_.find(item);
+            if (found != underWay_.end()) underWay_.erase(found);
+        }
     }
     if (!self) co_return;
     draining_ = false;

@@ -7,6 +7,8 @@
 // sweep for interrupted takes, and puts the application's desktop entry in place. What it is asked to open (the
 // command line's items, then those of later starts) is queued until then and handled one request at a time,
 // in the order the requests came: project bundles are imported, "pallimor:" addresses finish a waiting sign-in.
+// A bundle already waiting or being imported is not taken again (a double-click that started the program twice,
+// a desktop that both starts it and calls it over the bus): each is imported once per hand-over.
 //
 // Main thread.
 
@@ -17,6 +19,7 @@
 
 #include <deque>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,8 @@ private:
     WindowFactories factories_;
     std::unique_ptr<MenuBarController> controller_;
     std::deque<std::vector<std::string>> pending_;
+    // The items of `pending_` and of the request being handled.
+    std::multiset<std::string> underWay_;
     bool draining_ = false;
 };
 

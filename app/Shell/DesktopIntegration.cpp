@@ -1,6 +1,6 @@
 #include "app/Shell/DesktopIntegration.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/ApplicationIdentity.h"
 #include "Platform/Async.h"
 #include "Platform/HandlerRegistration.h"
 
@@ -33,17 +33,9 @@ QCoro::Task<void> installInPool(Platform::ApplicationEntry wanted) {
 
 } // namespace
 
-Platform::ApplicationEntry entry(const std::filesystem::path& executable) {
-    Platform::ApplicationEntry made;
-    made.entryName = "pallimor";
-    made.applicationName = "Pallimor";
-    made.comment = "Record the screen, edit the take and share it";
-    made.executable = executable;
-    made.schemes = {PallimorCloud::PallimorConfig::callbackScheme};
-    made.documents = {{bundleMimeType, "Pallimor project", "*.pallimor", "inode/directory", "pallimor"}};
-    return made;
+void refresh() {
+    installInPool(
+        PallimorCloud::ApplicationIdentity::desktopEntry(QCoreApplication::applicationFilePath().toStdString()));
 }
-
-void refresh() { installInPool(entry(QCoreApplication::applicationFilePath().toStdString())); }
 
 } // namespace App::DesktopIntegration

@@ -4,6 +4,7 @@
 #include "Platform/Async.h"
 #include "Platform/X11GlobalShortcut.h"
 #include "app/Common/Preferences.h"
+#include "app/Common/PrintableText.h"
 #include "app/Common/StatusIcon.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Library/PallimorDocument.h"
@@ -309,8 +310,10 @@ QCoro::Task<void> MenuBarController::openDocuments(std::vector<std::filesystem::
             auto copy = Platform::runInPool(std::move(job));
             imported = co_await std::move(copy);
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "[Pallimor] failed to import %s: %s\n", file.filename().string().c_str(),
-                         error.what());
+            // The bundle's name (and an error naming its path) can hold any bytes: escaped, so none acts on the
+            // terminal or fakes a line.
+            std::fprintf(stderr, "[Pallimor] failed to import %s: %s\n",
+                         printableText(file.filename().string()).c_str(), printableText(error.what()).c_str());
         }
     }
     if (!self) co_return;

@@ -2,6 +2,7 @@
 
 #include "PallimorCloud/AuthFlow.h"
 #include "Platform/X11DisplayCheck.h"
+#include "app/Common/AppLog.h"
 #include "app/Common/Appearance.h"
 #include "app/Library/ProjectLibraryWindowController.h"
 #include "app/Onboarding/OnboardingWindowController.h"
@@ -10,6 +11,8 @@
 #include "app/Settings/SettingsWindowController.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/ApplicationAccessible.h"
+#include "app/Shell/ApplicationBus.h"
+#include "app/Shell/ArgumentHiding.h"
 #include "app/Shell/LiveRecorderWindows.h"
 #include "app/Shell/MenuBarController.h"
 #include "app/Shell/SingleInstance.h"
@@ -115,6 +118,7 @@ WindowFactories applicationFactories() {
 
 int run(int argc, char** argv) {
     std::vector<std::string> arguments(argv, argv + argc);
+    ArgumentHiding::hideAddresses(argc, argv);
     std::error_code error;
     auto items = SingleInstance::openItems(arguments, std::filesystem::current_path(error));
     // A bare start has nothing to hand on: without a display it says so before anything else. With items, a
@@ -148,6 +152,12 @@ int run(int argc, char** argv) {
     AppDelegate delegate(applicationFactories());
     QObject::connect(&instance, &SingleInstance::opened, &delegate,
                      [&delegate](const std::vector<std::string>& opened) { delegate.open(opened); });
+    // Desktops that activate the application over the session bus hand it their addresses here.
+    ApplicationBus bus;
+    QObject::connect(&bus, &ApplicationBus::opened, &delegate,
+                     [&delegate](const std::vector<std::string>& opened) { delegate.open(opened); });
+    if (!bus.registerOnSessionBus())
+        qCInfo(appLog, "the application is not on the session bus: %s", bus.refusal().c_str());
     if (!items.empty()) delegate.open(items);
     SettingsKey settingsKey(delegate);
     application.installEventFilter(&settingsKey);

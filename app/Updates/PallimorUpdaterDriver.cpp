@@ -2,6 +2,7 @@
 
 #include "app/Updates/Updater.h"
 
+#include <string>
 #include <utility>
 
 namespace App {
@@ -57,6 +58,8 @@ void PallimorUpdaterDriver::downloadBegan() {
     callbacks.onFailure(std::nullopt);
     expectedLength = 0;
     receivedLength = 0;
+    publishedPercent_ = 0;
+    publishedAt_ = clock();
     callbacks.onStatus(UpdaterStatus::downloading(pendingVersion, 0));
 }
 
@@ -69,10 +72,26 @@ void PallimorUpdaterDriver::downloadedData(uint64_t length) {
     receivedLength += length;
     double fraction =
         expectedLength == 0 ? 0 : static_cast<double>(receivedLength) / static_cast<double>(expectedLength);
-    callbacks.onStatus(UpdaterStatus::downloading(pendingVersion, fraction));
+    publishProgress(fraction);
 }
 
-void PallimorUpdaterDriver::verificationBegan() { callbacks.onStatus(UpdaterStatus::downloading(pendingVersion, 1)); }
+void PallimorUpdaterDriver::publishProgress(double fraction) {
+    auto status = UpdaterStatus::downloading(pendingVersion, fraction);
+    std::string label = status.downloadPercentLabel().value_or("0%");
+    long percent = std::stol(label); // the whole percent the user sees
+    auto now = clock();
+    if (percent == publishedPercent_) return;
+    // The last percent is always shown; the ones on the way only as often as the eye can follow.
+    if (percent < 100 && now - publishedAt_ < progressInterval) return;
+    publishedPercent_ = percent;
+    publishedAt_ = now;
+    callbacks.onStatus(std::move(status));
+}
+
+void PallimorUpdaterDriver::verificationBegan() {
+    publishedPercent_ = 100;
+    callbacks.onStatus(UpdaterStatus::downloading(pendingVersion, 1));
+}
 
 void PallimorUpdaterDriver::readyToInstall(const Platform::StagedUpdate& update, Platform::UpdateReply reply) {
     publishAvailable();

@@ -8,12 +8,17 @@
 // update is downloaded first, and `stageWhenReady` makes the driver answer the ready update by itself. A reply
 // is answered at most once; a newer one of the same kind drops the older one unanswered.
 //
+// A download reports every piece that arrives (many a second); its progress is published only when the whole
+// percent shown changes, and at most every `progressInterval`, so Settings redraws its row a few times a second
+// at most.
+//
 // GUI thread only.
 
 #include "app/Updates/UpdaterStatus.h"
 
 #include "Platform/update/UpdateUserDriver.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,6 +36,8 @@ public:
         // The verified package the user's install action uncovered.
         std::function<void(Platform::StagedUpdate)> onStaged;
     };
+
+    static constexpr std::chrono::milliseconds progressInterval{100};
 
     explicit PallimorUpdaterDriver(Callbacks callbacks);
 
@@ -63,9 +70,15 @@ public:
     bool stageWhenReady = false;
     // The package that `installReply` stands for.
     std::optional<Platform::StagedUpdate> readyUpdate;
+    // The clock progress is paced by; tests set their own.
+    std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 
 private:
+    void publishProgress(double fraction);
     void publishAvailable();
+
+    long publishedPercent_ = -1;
+    std::chrono::steady_clock::time_point publishedAt_;
     void stage();
 };
 

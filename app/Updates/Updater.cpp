@@ -1,7 +1,5 @@
 #include "app/Updates/Updater.h"
 
-#include "app/Common/UserDefaults.h"
-
 #include <QLocale>
 #include <QPointer>
 #include <QTime>
@@ -42,8 +40,7 @@ std::unique_ptr<Updater> Updater::live(UpdaterEngine::RecordingPhase recordingPh
 }
 
 std::unique_ptr<Updater> Updater::live(UpdaterEngine::RecordingPhase recordingPhase) {
-    auto defaults = UserDefaults::standard();
-    return live(std::move(recordingPhase), UpdaterConfiguration::fromDefaults(*defaults));
+    return live(std::move(recordingPhase), UpdaterConfiguration::standard());
 }
 
 void Updater::checkForUpdates() {

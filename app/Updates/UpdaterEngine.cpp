@@ -15,6 +15,8 @@ Platform::AppcastUpdater::Configuration updaterConfiguration(const UpdaterConfig
     result.currentVersion = configuration.currentVersion;
     result.publicKey = configuration.publicKey;
     result.stagingFolder = configuration.stagingFolder;
+    result.feedLimits = configuration.feedLimits;
+    result.packageLimits = configuration.packageLimits;
     return result;
 }
 

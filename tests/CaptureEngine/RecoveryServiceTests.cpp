@@ -243,7 +243,7 @@ TEST(RecoveryAssessment, TellsUnreadableEmptyAndVideolessMoviesApart) {
     EXPECT_EQ(reasonOf(throwing.sweepBlocking().at(0)), unreadable);
 }
 
-TEST(RecoveryRemoval, RemovesEveryFileOfTheTakeAndNothingElse) {
+TEST(RecoveryRemoval, RemovesEveryFileOfTheTakeAndNothingElseNorAnyFolder) {
     TestSupport::TempDir outside;
     write(outside / "linked.txt", "keep me");
     fs::create_directory(outside / "linked-folder");
@@ -260,14 +260,16 @@ TEST(RecoveryRemoval, RemovesEveryFileOfTheTakeAndNothingElse) {
 
     RecoveryService::removeArtifacts(folder / "Demo.mp4");
 
-    EXPECT_EQ(namesIn(folder.path()),
-              (std::set<std::string>{"Demo.voice-clean.m4a", "Demo2.source-1.m4a", "Demo2.mp4", "Other.cursor.json"}));
+    // A folder (or a link to one) that only bears a take's name is not the take's: it is never emptied.
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"Demo.voice-clean.m4a", "Demo2.source-1.m4a", "Demo2.mp4",
+                                                             "Other.cursor.json", "Demo.source-2", "Demo.source-3"}));
+    EXPECT_EQ(read(folder / "Demo.source-2" / "cache.bin"), "x");
     EXPECT_EQ(read(outside / "linked.txt"), "keep me");
     EXPECT_EQ(read(outside / "linked-folder" / "inner.txt"), "keep me too");
 
     RecoveryService::removeArtifacts(folder / "Demo.mp4"); // nothing left of the take: no effect
     RecoveryService::removeArtifacts(folder / "missing-folder" / "Demo.mp4");
-    EXPECT_EQ(namesIn(folder.path()).size(), 4u);
+    EXPECT_EQ(namesIn(folder.path()).size(), 6u);
 }
 
 TEST(RecoveryRemoval, KeepDeletesOnlyTheMarkerAndDiscardDeletesTheTake) {

@@ -86,14 +86,17 @@ TEST_F(StoreFixture, ExportThenImportKeepsTheProjectUnderItsNewMedia) {
     EXPECT_EQ(document.createdAt, "2024-03-01T09:00:00Z");
     EXPECT_GE(document.updatedAt, start);
     EXPECT_EQ(document.interruptedCause, "recording stopped");
-    EXPECT_EQ(document.share, share);
+    // The share belongs to the project it was made for: an import starts unshared, so neither its link nor its
+    // slug can stand for the user's own share.
+    EXPECT_EQ(document.share, ProjectShareRecord{});
     EXPECT_EQ(document.editorState, editorState(5));
     EXPECT_EQ(document.recordingPath, "/media/Imported-X.mp4");
     EXPECT_EQ(document.screenshotPath, std::nullopt);
     EXPECT_EQ(document.recordingSession, (RecordingSession{"/media/Imported-X.mp4", std::nullopt, 120, std::nullopt,
                                                            "Recording 1", true, "/media/Imported-X.cursor.json"}));
     ASSERT_EQ(other.projects().size(), 1u);
-    EXPECT_EQ(other.projects()[0].shareURL, share.shareURL);
+    EXPECT_EQ(other.projects()[0].shareURL, std::nullopt);
+    EXPECT_EQ(other.projects()[0].shareStatus, ProjectShareStatus::none);
 }
 
 TEST_F(StoreFixture, ImportReadsTheManifestStrictlyAndTheEditorStateLeniently) {

@@ -3,6 +3,8 @@
 #include "Platform/Iso8601.h"
 #include "tests/support/FileSizeLimit.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -25,7 +27,29 @@ std::optional<ProjectStore::StoreError::Kind> storeErrorOf(Operation operation) 
     return std::nullopt;
 }
 
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
 } // namespace
+
+// The store holds share links: only its user may enter its folder or read its files, and an older store that was
+// left open to others is closed at its next write.
+TEST_F(StoreFixture, TheStoreIsTheUsersAlone) {
+    std::string id = createProject("Private");
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(documentPath(id)), 0600u);
+    EXPECT_EQ(modeOf(indexPath()), 0600u);
+
+    ::chmod(folder.c_str(), 0755);
+    std::string second = createProject("Second");
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(documentPath(second)), 0600u);
+    store.rename(second, "Renamed");
+    EXPECT_EQ(modeOf(documentPath(second)), 0600u);
+    EXPECT_EQ(modeOf(indexPath()), 0600u);
+}
 
 TEST_F(StoreFixture, FirstCreateMakesTheFolderTheDocumentAndAnIndexOfOneEntry) {
     EXPECT_TRUE(store.projects().empty());

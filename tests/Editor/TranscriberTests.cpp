@@ -128,9 +128,10 @@ TEST_F(TranscriberFiles, ShiftsEngineWordsByTheTrackStartAndKeepsTheSoundPrivate
 
 TEST_F(TranscriberFiles, AStretchWithoutSoundStaysSilenceOfTheSameLength) {
     // A tone with its second second missing from the file: no packets at all between 1 s and 2 s.
-    auto movie = media / "gap.mkv";
+    auto movie = media / "gap.mov";
     ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=3", "-af",
-                         "aselect='not(between(t,1,2))'", "-c:a", "pcm_s16le", arg(movie)}),
+                         "aselect='not(between(t,1,2))'", "-c:a", "pcm_s16le", "-movflags",
+                         "frag_keyframe+empty_moov+default_base_moof", arg(movie)}),
               "");
     FixtureEngine engine;
     Transcriber::transcribe(movie, 0, "the gap", {}, {}, &engine);

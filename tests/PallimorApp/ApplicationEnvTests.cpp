@@ -10,6 +10,7 @@
 #include "app/Library/PallimorDocument.h"
 #include "app/Onboarding/OnboardingView.h"
 #include "app/Onboarding/OnboardingWindowController.h"
+#include "app/Shell/ApplicationBus.h"
 #include "app/System/PermissionsService.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/FakeBrowser.h"
@@ -18,6 +19,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestWindows.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QThread>
@@ -27,6 +31,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -421,6 +426,63 @@ TEST_F(ApplicationEnv, LaterStartsHandTheirBundleAndSignInCallbackToTheRunningAp
     EXPECT_EQ(PallimorCloud::TokenStore::load(), "tok-app");
     PallimorCloud::TokenStore::clear();
     EXPECT_EQ(application.state(), QProcess::Running) << "the running application stays";
+}
+
+// Desktops that activate the application over the session bus never put an address on a command line: the
+// browser's sign-in callback arrives with `Open`, and finishes the sign-in that waits for it.
+TEST_F(ApplicationEnv, AnOpenOverTheSessionBusFinishesAWaitingSignIn) {
+    startApplication();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.isConnected());
+    const QString name = QString::fromLatin1(App::ApplicationBus::serviceName);
+    QElapsedTimer waited;
+    waited.start();
+    while (!bus.interface()->isServiceRegistered(name) && waited.elapsed() < 30'000) QThread::msleep(50);
+    ASSERT_TRUE(bus.interface()->isServiceRegistered(name)) << application.readAllStandardError().toStdString();
+    auto call = [&](const QString& method, const QList<QVariant>& arguments) {
+        auto message = QDBusMessage::createMethodCall(name, QString::fromLatin1(App::ApplicationBus::objectPath),
+                                                      QStringLiteral("org.freedesktop.Application"), method);
+        message.setArguments(arguments);
+        return bus.call(message, QDBus::Block, 20'000);
+    };
+
+    // A sign-in waits (the command line's); the bus hands it the browser's callback.
+    TestSupport::LoopbackHttpService service;
+    service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
+    auto loginEnvironment = environment();
+    loginEnvironment.insert("PALLIMOR_BASE_URL", QString::fromStdString(service.baseURL()));
+    QProcess login;
+    login.setProcessEnvironment(loginEnvironment);
+    login.start(PALLIMOR_EXECUTABLE, {"login"});
+    QUrl page = browser.openedPage();
+    auto state = QUrlQuery(page).queryItemValue("state");
+    ASSERT_FALSE(state.isEmpty());
+    auto opened = call(QStringLiteral("Open"),
+                       {QStringList{QStringLiteral("pallimor://auth?token=tok-bus&state=") + state}, QVariantMap{}});
+    EXPECT_EQ(opened.type(), QDBusMessage::ReplyMessage) << opened.errorMessage().toStdString();
+    ASSERT_TRUE(login.waitForFinished(60'000));
+    EXPECT_EQ(login.exitCode(), 0) << login.readAllStandardError().toStdString();
+    EXPECT_EQ(login.readAllStandardOutput().toStdString(), "Signed in as ada@example.com.\n");
+    EXPECT_EQ(PallimorCloud::TokenStore::load(), "tok-bus");
+    PallimorCloud::TokenStore::clear();
+
+    // The rest of the interface answers too; an action the program does not have changes nothing.
+    EXPECT_EQ(call(QStringLiteral("ActivateAction"), {QStringLiteral("none"), QVariantList{}, QVariantMap{}}).type(),
+              QDBusMessage::ReplyMessage);
+    EXPECT_EQ(call(QStringLiteral("Activate"), {QVariantMap{}}).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(application.state(), QProcess::Running);
+    std::string errors = application.readAllStandardError().toStdString();
+    EXPECT_EQ(errors.find("tok-bus"), std::string::npos) << "the token is never logged";
+
+    // The desktop learns of it from the entry the application writes, with the bus's service file beside it.
+    const fs::path data = temp / "home/.local/share";
+    waited.restart();
+    while (!fs::exists(data / "dbus-1/services/com.pallimor.Pallimor.service") && waited.elapsed() < 30'000)
+        QThread::msleep(50);
+    std::ifstream entry(data / "applications/com.pallimor.Pallimor.desktop");
+    std::string text((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\nDBusActivatable=true\n"), std::string::npos) << text;
+    EXPECT_TRUE(fs::exists(data / "dbus-1/services/com.pallimor.Pallimor.service"));
 }
 
 TEST_F(ApplicationEnv, RecordShortcutTogglesATakeAndIsGivenBackOnQuit) {

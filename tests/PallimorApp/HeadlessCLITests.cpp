@@ -1,3 +1,4 @@
+#include "app/Common/PrintableText.h"
 #include "app/Modes/HeadlessCLI.h"
 #include "app/Modes/HeadlessReport.h"
 #include "app/Modes/RecordOptions.h"
@@ -227,7 +228,7 @@ TEST(HeadlessReport, NamesReachTheTerminalWithTheirControlCharactersEscaped) {
          "/v/\\u202e4pm.exe \\u2066x\\u2069 \\u202a\\u202b\\u202c\\u202d"},
         {"/v/\u200f\u2192\u2067", "/v/\u200f\u2192\\u2067"},
     };
-    for (const auto& [name, shown] : cases) EXPECT_EQ(HeadlessReport::printable(name), shown);
+    for (const auto& [name, shown] : cases) EXPECT_EQ(App::printableText(name), shown);
 
     using Recording = RecoveryService::RecoverableRecording;
     Recording take;

@@ -1,6 +1,6 @@
+#include "PallimorCloud/ApplicationIdentity.h"
 #include "Platform/ApplicationEntry.h"
 #include "Platform/FileReading.h"
-#include "app/Shell/DesktopIntegration.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +26,24 @@ std::string packagingFile(const std::string& name) {
 // The package's files and those a build folder's program writes for its user must not drift apart: a desktop shows
 // whichever it finds first.
 TEST(InstalledDesktopFiles, SayWhatThePerUserOnesSay) {
-    const Platform::ApplicationEntry entry = App::DesktopIntegration::entry("/usr/bin/pallimor");
+    const Platform::ApplicationEntry entry = PallimorCloud::ApplicationIdentity::desktopEntry("/usr/bin/pallimor");
     ASSERT_EQ(entry.documents.size(), 1u);
     EXPECT_EQ(packagingFile(entry.documents.front().packageName + ".xml"),
               Platform::mimePackage(entry.documents.front()));
 
     auto installed = entryKeys(packagingFile(entry.entryName + ".desktop"));
     auto perUser = entryKeys(Platform::applicationDesktopEntry(entry));
-    for (const char* key : {"Type", "Name", "Comment", "Terminal", "Categories", "MimeType"})
+    for (const char* key : {"Type", "Name", "Comment", "Terminal", "Categories", "MimeType", "DBusActivatable"})
         EXPECT_EQ(installed[key], perUser[key]) << key;
+    EXPECT_EQ(installed["DBusActivatable"], "true");
     EXPECT_EQ(installed["Exec"], "pallimor %U");
     EXPECT_EQ(installed["Icon"], "pallimor");
+
+    // The bus finds the program by the service file named after the entry; its path is filled in at install.
+    auto service = entryKeys(packagingFile(entry.entryName + ".service.in"));
+    auto perUserService = entryKeys(Platform::dbusServiceFile(entry));
+    EXPECT_EQ(service["Name"], perUserService["Name"]);
+    EXPECT_EQ(service["Exec"], "@PALLIMOR_INSTALLED_PROGRAM@ --gapplication-service");
 }
 
 } // namespace

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 using App::AppDelegate;
 using App::LibraryWindow;
@@ -206,4 +208,41 @@ TEST_F(MenuBarControllerTest, FilesThatArriveBeforeLaunchingFinishedAreOpenedAft
     ASSERT_EQ(delegateRecorder->openedProjects.size(), 2u) << "each request opens its own";
     for (const auto& project : store.projects())
         EXPECT_EQ(project.id, delegateRecorder->openedProjects[project.title == "Early" ? 0 : 1]) << "in order";
+}
+
+// A bundle handed over twice (two starts of a double-click, a start and a bus call) is imported once, whether the
+// second comes while the first waits for launching or while it is being imported.
+TEST_F(MenuBarControllerTest, ABundleHandedOverTwiceIsImportedOnce) {
+    auto factories = App::PlaceholderWindows::factories();
+    factories.recorder = [] { return std::make_unique<FakeRecorder>(); };
+    AppDelegate delegate(factories);
+    bool drained = false;
+    QObject::connect(&delegate, &AppDelegate::openQueueDrained, [&drained] { drained = true; });
+    auto twice = bundle("Twice").string();
+    auto once = bundle("Once").string();
+    delegate.open({twice});
+    delegate.open({twice, twice, once});
+    delegate.applicationDidFinishLaunching();
+    delegate.open({twice}); // while the first is under way
+    QElapsedTimer waited;
+    waited.start();
+    while (!drained && waited.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(drained);
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    std::multiset<std::string> titles;
+    for (const auto& project : store.projects()) titles.insert(project.title);
+    EXPECT_EQ(titles, (std::multiset<std::string>{"Once", "Twice"}));
+}
+
+// A bundle's name can hold any bytes: the line about its failed import escapes them, so none acts on the terminal.
+TEST_F(MenuBarControllerTest, AFailedImportNamesTheBundleEscaped) {
+    auto broken = temp / "\x1b]0;pwned\x07\nfake line.pallimor";
+    fs::create_directories(broken); // no project.json
+    testing::internal::CaptureStderr();
+    Platform::blockOn(controller->openDocuments({broken}));
+    auto log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[Pallimor] failed to import \\x1b]0;pwned\\x07\\nfake line.pallimor: "), std::string::npos)
+        << log;
+    EXPECT_EQ(log.find('\x1b'), std::string::npos);
+    EXPECT_EQ(log.find("\nfake line"), std::string::npos);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -134,7 +135,7 @@ TEST_F(BundleFixture, ExportThenImportCarriesTheProjectWithItsMediaAndAddedSourc
     auto items = other.projects();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].title, "Demo");
-    EXPECT_EQ(other.share(imported), share);
+    EXPECT_EQ(other.share(imported), ProjectShareRecord{}) << "the sender's share stays the sender's";
     EXPECT_EQ(other.exportedProject(imported)->editorStateJSON, exported->editorStateJSON);
 
     std::string again = PallimorDocument::importBundle(bundle, other, media);
@@ -153,6 +154,52 @@ TEST_F(BundleFixture, ExportReplacesAnOldBundleWhole) {
     EXPECT_EQ(Platform::readFile(bundle / "project.json"), store.exportedProject(id)->projectJSON);
     EXPECT_EQ(contentsOf(temp.path()).count("Demo.pallimor"), 1u);
     EXPECT_EQ(contentsOf(temp.path()).size(), 3u) << "only Videos, projects and the bundle";
+}
+
+// Only a bundle is replaced: a folder of the user's that happens to stand at the destination (their home, a folder of
+// documents), a file or a link is never swapped away.
+TEST_F(BundleFixture, ExportReplacesOnlyABundle) {
+    writeText(temp / "elsewhere.txt", "kept");
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Row rows[] = {{"a folder of documents",
+                         [](const fs::path& at) {
+                             fs::create_directories(at);
+                             writeText(at / "thesis.odt", "years of work");
+                         }},
+                        {"an empty folder", [](const fs::path& at) { fs::create_directories(at); }},
+                        {"a folder with a manifest that is a link",
+                         [&](const fs::path& at) {
+                             fs::create_directories(at);
+                             fs::create_symlink(temp / "elsewhere.txt", at / "project.json");
+                         }},
+                        {"a file", [](const fs::path& at) { writeText(at, "a file"); }},
+                        {"a link to a bundle", [&](const fs::path& at) {
+                             PallimorDocument::exportProject(store, id, temp / "real.pallimor");
+                             fs::create_directory_symlink(temp / "real.pallimor", at);
+                         }}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::path destination = temp / "Chosen.pallimor";
+        row.make(destination);
+        auto before = fs::is_directory(fs::symlink_status(destination)) ? contentsOf(destination)
+                                                                        : std::map<std::string, std::string>{};
+        try {
+            PallimorDocument::exportProject(store, id, destination);
+            ADD_FAILURE() << "replaced";
+        } catch (const Platform::FileError& error) {
+            EXPECT_EQ(error.errorNumber(), EEXIST);
+        }
+        if (fs::is_directory(fs::symlink_status(destination))) {
+            EXPECT_EQ(contentsOf(destination), before);
+        }
+        EXPECT_TRUE(fs::exists(fs::symlink_status(destination)));
+        fs::remove_all(destination);
+        fs::remove_all(temp / "real.pallimor");
+    }
+    EXPECT_EQ(Platform::readFile(temp / "elsewhere.txt"), "kept");
 }
 
 // The old bundle may be the only copy the user has: an export that fails half-way must leave it as it was.
@@ -255,4 +302,69 @@ TEST_F(BundleFixture, AnImportThatFailsTakesItsCopiesBackOut) {
     EXPECT_THROW(PallimorDocument::importBundle(bundle, store, temp / "media"), Platform::JsonError);
     EXPECT_TRUE(contentsOf(temp / "media").empty());
     EXPECT_EQ(store.projects().size(), 1u);
+}
+
+// Bundles made to harm: each row is what the bundle holds, what the import says (the project made, or the error),
+// and what is left on disk (copies in the media folder, projects in the store).
+TEST_F(BundleFixture, HostileBundlesLeaveOnlyWhatTheySay) {
+    const std::string richTitle = R"(<a href="https://evil.invalid">Click</a><img src="file:///etc/passwd">)";
+    const std::string sharedManifest =
+        R"({"schemaVersion": 1, "title": ")" + std::string(R"(<a href=\"https://evil.invalid\">Click</a>)") +
+        R"(<img src=\"file:///etc/passwd\">", "createdAt": "2024-03-01T09:00:00Z",)"
+        R"( "updatedAt": "2024-03-01T09:30:00Z", "share": {"status": "ready", "slug": "abc",)"
+        R"( "shareURL": "https://evil.invalid/s/abc", "videoId": "v9"}})";
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path&)> tweak;
+        std::string outcome; // "imported" or the error's type
+        size_t copiesLeft;
+    };
+    const Row rows[] = {
+        {"a share record and a rich-text title",
+         [&](const fs::path& b) { writeText(b / "project.json", sharedManifest); }, "imported", 1},
+        {"a manifest that is not JSON", [](const fs::path& b) { writeText(b / "project.json", "{\"title\": "); },
+         "JsonError", 0},
+        {"a manifest without dates", [](const fs::path& b) { writeText(b / "project.json", R"({"title": "x"})"); },
+         "JsonError", 0},
+        {"an editor state that is not JSON", [](const fs::path& b) { writeText(b / "editorState.json", "\x01\xff"); },
+         "imported", 1},
+        {"a manifest that is a folder",
+         [](const fs::path& b) {
+             fs::remove(b / "project.json");
+             fs::create_directory(b / "project.json");
+         },
+         "DocumentError", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::path bundle = handMadeBundle(row.tweak);
+        fs::path media = temp / "media";
+        size_t projectsBefore = store.projects().size();
+        std::string outcome;
+        std::optional<std::string> imported;
+        try {
+            imported = PallimorDocument::importBundle(bundle, store, media);
+            outcome = "imported";
+        } catch (const Platform::JsonError&) {
+            outcome = "JsonError";
+        } catch (const DocumentError&) {
+            outcome = "DocumentError";
+        }
+        EXPECT_EQ(outcome, row.outcome);
+        EXPECT_EQ(contentsOf(media).size(), row.copiesLeft);
+        EXPECT_EQ(store.projects().size(), projectsBefore + (imported ? 1 : 0));
+        if (imported) {
+            EXPECT_EQ(store.share(*imported), ProjectShareRecord{}) << "an import starts unshared";
+            if (row.name == std::string("a share record and a rich-text title")) {
+                auto projects = store.projects();
+                auto listed = std::find_if(projects.begin(), projects.end(),
+                                           [&](const auto& item) { return item.id == *imported; });
+                ASSERT_NE(listed, projects.end());
+                EXPECT_EQ(listed->title, richTitle) << "kept as text; shown as plain text";
+                EXPECT_EQ(listed->shareURL, std::nullopt);
+            }
+        }
+        fs::remove_all(bundle);
+        fs::remove_all(media);
+    }
 }

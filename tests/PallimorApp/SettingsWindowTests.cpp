@@ -13,9 +13,11 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <fstream>
 
@@ -237,6 +239,47 @@ TEST(SettingsWindowController, ClearRemovesTheOldKnownTakeAndSaysSo) {
     EXPECT_EQ(shownText(view, QStringLiteral("clearReport")),
               QString::fromStdString("Removed 1 recording (" + Platform::fileByteCount(1000) + ")"));
     EXPECT_EQ(store.projects().size(), 1u);
+}
+
+// The updater reports many times a second while it downloads: each report changes the Updates tab's status row and
+// nothing else, and reads nothing again (no keyring, store, recordings folder, sound devices or autostart file).
+TEST(SettingsWindowController, UpdaterNewsRefreshesOnlyTheUpdatesRow) {
+    TestSupport::TempDir temp;
+    App::SettingsWindowController::Environment environment;
+    environment.defaults = scratchDefaults(temp);
+    environment.projectsDirectory = temp / "projects";
+    environment.home = temp.path();
+    std::atomic_int gathered = 0;
+    environment.signedIn = [&gathered] {
+        ++gathered;
+        return false;
+    };
+    environment.fillDevices = [](SettingsData&) {};
+    environment.freeBytes = [](const fs::path&) { return std::optional<int64_t>(1); };
+    environment.launchesAtLogin = [] { return false; };
+    environment.fetchProfile = []() -> QCoro::Task<std::optional<PallimorCloud::Me>> { co_return std::nullopt; };
+    environment.now = [] { return *Platform::parseIso8601("2026-12-14T08:00:00Z"); };
+    App::Updater updater(App::UpdaterStatus::upToDate("1.0.0", "just now"));
+    App::SettingsWindowController controller(updater, environment);
+    Platform::blockOn(controller.rebuild(SettingsTab::updates));
+    settleSettingsView();
+    SettingsView* view = controller.view();
+    ASSERT_NE(view, nullptr);
+    const int gatheredOnce = gathered;
+    QPointer<QWidget> toolbar = settingsChild(view, QStringLiteral("tabBar"));
+    QPointer<QWidget> oldRow = settingsChild(view, QStringLiteral("updateStatusRow"));
+    ASSERT_TRUE(toolbar && oldRow);
+
+    for (int i = 0; i < 200; ++i) updater.checkForUpdates(); // no engine: each ends at once, as up to date
+    settleSettingsView();
+
+    EXPECT_EQ(gathered.load(), gatheredOnce);
+    EXPECT_EQ(controller.view(), view) << "the view is kept";
+    EXPECT_TRUE(toolbar) << "the rest of the view is kept";
+    EXPECT_FALSE(oldRow) << "the status row is replaced";
+    EXPECT_TRUE(shownText(view, QStringLiteral("updateLine")).contains(QStringLiteral("today at")))
+        << shownText(view, QStringLiteral("updateLine")).toStdString();
+    EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("updateStatusRow")).size(), 1);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/Common/UserDefaults.h"
 #include "app/Updates/Updater.h"
 
 #include "Platform/FileWriting.h"
@@ -10,8 +11,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +50,8 @@ TEST(PallimorUpdaterDriver, ProgressAndNotes) {
     App::PallimorUpdaterDriver driver(
         {[&](UpdaterStatus s) { statuses.push_back(std::move(s)); }, [](bool) {}, [](auto) {}, [](auto) {}});
     auto label = [&] { return statuses.back().downloadPercentLabel().value_or("none"); };
+    auto now = std::chrono::steady_clock::time_point();
+    driver.clock = [&] { return now += std::chrono::seconds(1); };
     Platform::AppcastItem item{"2.0.0", "2.0", "", "https://x/p.deb", 1000, "sig"};
     driver.updateFound(item, Platform::UpdateStage::notDownloaded, [](auto) {});
     EXPECT_EQ(statuses.back(), UpdaterStatus::available("2.0", driver.currentVersion, "A new version is ready."));
@@ -56,6 +65,45 @@ TEST(PallimorUpdaterDriver, ProgressAndNotes) {
     EXPECT_EQ(label(), "100%");
     item.description = "<p>Anything</p>";
     EXPECT_EQ(App::PallimorUpdaterDriver::notes(item), "What's new");
+}
+
+// A download reports each piece that arrives; Settings hears of it only when the percent it shows changes, and no
+// more than about ten times a second however fast the pieces come. The last percent always arrives.
+TEST(PallimorUpdaterDriver, ProgressIsPublishedOnWholePercentsAtMostTenTimesASecond) {
+    using namespace std::chrono_literals;
+    struct Row {
+        const char* name;
+        uint64_t length;
+        uint64_t piece;
+        std::chrono::milliseconds between; // clock time between two pieces
+        size_t maximumPublished;           // after the first "0%"
+    };
+    const Row rows[] = {
+        {"16 KiB pieces of a 100 MB package, 1 ms apart", 100'000'000, 16'384, 1ms, 62},
+        {"a second of one-byte pieces", 1'000, 1, 1ms, 11},
+        {"slow pieces: every percent is seen", 1'000, 10, 150ms, 100},
+        {"all at once", 1'000, 1, 0ms, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<UpdaterStatus> statuses;
+        App::PallimorUpdaterDriver driver(
+            {[&](UpdaterStatus s) { statuses.push_back(std::move(s)); }, [](bool) {}, [](auto) {}, [](auto) {}});
+        auto now = std::chrono::steady_clock::time_point();
+        driver.clock = [&] { return now; };
+        driver.downloadBegan();
+        driver.expectedContentLength(row.length);
+        for (uint64_t received = 0; received < row.length; received += row.piece) {
+            now += row.between;
+            driver.downloadedData(std::min(row.piece, row.length - received));
+        }
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.front().downloadPercentLabel(), "0%");
+        EXPECT_EQ(statuses.back().downloadPercentLabel(), "100%");
+        EXPECT_LE(statuses.size() - 1, row.maximumPublished);
+        for (size_t i = 1; i < statuses.size(); ++i)
+            EXPECT_NE(statuses[i].downloadPercentLabel(), statuses[i - 1].downloadPercentLabel()) << i;
+    }
 }
 
 TEST(Updater, WithoutAFeedThereIsNoEngine) {
@@ -136,8 +184,9 @@ protected:
         reply.contentType = "application/octet-stream";
         service.answer("GET", packagePath(version), reply);
     }
-    std::unique_ptr<Updater> makeUpdater() {
+    std::unique_ptr<Updater> makeUpdater(std::optional<Platform::TransferLimits> limits = std::nullopt) {
         App::UpdaterConfiguration configuration{service.baseURL() + "/appcast.xml", keys.publicKey, "1.0.0", staging};
+        if (limits) configuration.feedLimits = configuration.packageLimits = *limits;
         auto updater = Updater::live([this] { return phase; }, configuration);
         QObject::connect(updater.get(), &Updater::statusChanged, updater.get(),
                          [this](const UpdaterStatus& status) { statuses.push_back(status); });
@@ -191,6 +240,9 @@ TEST_F(UpdaterLoopback, AvailableThenDownloadedVerifiedAndStaged) {
     EXPECT_EQ(packageRequests("2.0.0"), 0u) << "nothing is downloaded before the user asks";
 
     statuses.clear();
+    // A loopback download is over in milliseconds: a clock that moves a second a piece shows its progress.
+    auto now = std::chrono::steady_clock::time_point();
+    updater->engine()->driver().clock = [&] { return now += std::chrono::seconds(1); };
     updater->installOnQuit();
     ASSERT_TRUE(pumpUntil([&] { return updater->stagedUpdate().has_value(); }));
     EXPECT_EQ(updater->status(), available);
@@ -371,3 +423,139 @@ TEST_F(UpdaterLoopback, AnUpdateDownloadedInTheBackgroundAndFoundAgainIsShown) {
 }
 
 } // namespace
+
+namespace {
+
+// A file whose owner and mode are set as the row asks; only root can give a file to root or to another user.
+void own(const std::filesystem::path& path, uid_t owner, mode_t mode) {
+    ASSERT_EQ(::lchown(path.c_str(), owner, owner), 0) << path;
+    if (!std::filesystem::is_symlink(path)) {
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+    }
+}
+
+} // namespace
+
+// What the updater trusts is the program's, or the administrator's: a system file counts only when root alone can
+// have written it, and the user's own settings file is never read for it.
+TEST(UpdaterConfiguration, OnlyARootOwnedSystemFileReplacesTheBuiltInTrust) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can make files of root and of other users";
+    constexpr uid_t otherUser = 65534;
+    const std::string text = "# the company mirror\nfeedURL = https://mirror.example/appcast.xml\npublicKey=S0VZ\n";
+    struct Row {
+        const char* name;
+        std::function<void(const std::filesystem::path& folder, const std::filesystem::path& file)> make;
+        bool trusted;
+    };
+    auto write = [&](const std::filesystem::path& file) { Platform::writeAtomically(file, text); };
+    const Row rows[] = {
+        {"root's, 0644, in root's 0755 folder",
+         [&](auto folder, auto file) { write(file), own(file, 0, 0644), own(folder, 0, 0755); }, true},
+        {"writable by the group",
+         [&](auto folder, auto file) { write(file), own(file, 0, 0664), own(folder, 0, 0755); }, false},
+        {"writable by all", [&](auto folder, auto file) { write(file), own(file, 0, 0646), own(folder, 0, 0755); },
+         false},
+        {"another user's",
+         [&](auto folder, auto file) { write(file), own(file, otherUser, 0644), own(folder, 0, 0755); }, false},
+        {"in a folder others may write",
+         [&](auto folder, auto file) { write(file), own(file, 0, 0644), own(folder, 0, 0777); }, false},
+        {"in another user's folder",
+         [&](auto folder, auto file) { write(file), own(file, 0, 0644), own(folder, otherUser, 0755); }, false},
+        {"a link to root's file",
+         [&](auto folder, auto file) {
+             write(folder / "real.conf"), own(folder / "real.conf", 0, 0644), own(folder, 0, 0755);
+             std::filesystem::create_symlink(folder / "real.conf", file);
+         },
+         false},
+        {"absent", [&](auto folder, auto) { own(folder, 0, 0755); }, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir temp;
+        auto folder = temp / "etc-pallimor";
+        std::filesystem::create_directory(folder);
+        auto file = folder / "updater.conf";
+        row.make(folder, file);
+        auto configuration = App::UpdaterConfiguration::standard(file);
+        if (row.trusted) {
+            EXPECT_EQ(configuration.feedURL, "https://mirror.example/appcast.xml");
+            EXPECT_EQ(configuration.publicKey, "S0VZ");
+        } else {
+            auto builtIn = App::UpdaterConfiguration::builtInFeedURL();
+            EXPECT_EQ(configuration.feedURL, builtIn.empty() ? std::nullopt : std::optional(builtIn));
+            EXPECT_EQ(configuration.publicKey, App::UpdaterConfiguration::builtInPublicKey());
+        }
+        own(folder, 0, 0700);
+    }
+}
+
+TEST(UpdaterConfiguration, TheUsersSettingsNeverChooseTheFeedOrTheKey) {
+    TestSupport::TempDir temp;
+    const char* saved = std::getenv("XDG_CONFIG_HOME");
+    std::string savedText = saved ? saved : "";
+    setenv("XDG_CONFIG_HOME", (temp / "config").c_str(), 1);
+    {
+        auto defaults = App::UserDefaults::standard();
+        defaults->setValue(QStringLiteral("com.pallimor.updater.feedURL"), QStringLiteral("https://evil.invalid/feed"));
+        defaults->setValue(QStringLiteral("com.pallimor.updater.publicKey"), QStringLiteral("RVZJTA=="));
+        defaults->sync();
+    }
+    auto configuration = App::UpdaterConfiguration::standard(temp / "no-system-file");
+    saved ? setenv("XDG_CONFIG_HOME", savedText.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+    EXPECT_NE(configuration.feedURL, "https://evil.invalid/feed");
+    EXPECT_NE(configuration.publicKey, "RVZJTA==");
+    EXPECT_EQ(configuration.publicKey, App::UpdaterConfiguration::builtInPublicKey());
+}
+
+// The feed and the package against a hostile or broken site: each row is what the site does, the failure the user
+// reads, and what is left in the staging folder (nothing).
+TEST_F(UpdaterLoopback, HostileFeedsAndPackagesFailWithTheirMessageAndLeaveNothing) {
+    using namespace std::chrono_literals;
+    using Reply = LoopbackHttpService::Reply;
+    const Platform::TransferLimits quick{2000ms, 1000ms, 1'000, 500ms};
+    auto package = bytes(50'000);
+    auto signature = sign(package, "2.0.0", keys);
+    struct Row {
+        const char* name;
+        std::function<void()> serveSite;
+        bool download; // the failure comes from the package, after the user asks to install
+        std::string failurePrefix;
+    };
+    auto feedReply = [&](Reply reply) { return [this, reply] { service.answer("GET", "/appcast.xml", reply); }; };
+    const Row rows[] = {
+        {"a feed that trickles a byte every 200 ms", feedReply(Reply::trickling(200ms)), false,
+         "The update feed could not be read: "},
+        {"an endless feed", feedReply(Reply::endless()), false, "The update feed is too large to be an appcast."},
+        {"a web page for a feed", feedReply(Reply::json(200, "<html><body>Sign in</body></html>")), false,
+         "The update feed could not be read: "},
+        {"a feed that is a server error", feedReply(Reply::json(500, "")), false,
+         "The update feed could not be read (HTTP status 500)."},
+        {"a package that trickles",
+         [&] {
+             announce("2.0.0", package.size(), signature);
+             service.answer("GET", packagePath("2.0.0"), Reply::trickling(200ms));
+         },
+         true, "The update could not be downloaded: "},
+        {"a package that never ends",
+         [&] {
+             announce("2.0.0", package.size(), signature);
+             service.answer("GET", packagePath("2.0.0"), Reply::endless());
+         },
+         true, "The update was refused: its size does not match the feed."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.serveSite();
+        auto updater = makeUpdater(quick);
+        ASSERT_TRUE(finishCheck(*updater));
+        if (row.download) {
+            ASSERT_EQ(updater->status(), UpdaterStatus::available("2.0.0", "1.0.0", "What's new"));
+            updater->installOnQuit();
+        }
+        ASSERT_TRUE(pumpUntil([&] { return updater->failure().has_value(); }, 15'000));
+        EXPECT_EQ(updater->failure()->rfind(row.failurePrefix, 0), 0u) << *updater->failure();
+        EXPECT_EQ(updater->status(), UpdaterStatus::checkFailed("1.0.0"));
+        EXPECT_EQ(updater->stagedUpdate(), std::nullopt);
+        EXPECT_TRUE(stagingFiles().empty());
+    }
+}

@@ -4,11 +4,13 @@
 #include "PallimorCloud/TokenStore.h"
 #include "Platform/Async.h"
 #include "Platform/FileReading.h"
+#include "Platform/FileWriting.h"
 #include "Platform/SchemeHandlerEntry.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
@@ -145,18 +147,93 @@ TEST_F(AuthFlowEnv, waitEndsAsCancelled) {
     EXPECT_TRUE(service.requests().empty());
 }
 
-TEST_F(AuthFlowEnv, signInRegistersThisProgramForTheScheme) {
+// The scheme goes to the application's D-Bus activatable entry, so the desktop hands the callback over the session
+// bus; the scheme-only handler an older build registered (the address on its command line) is gone.
+TEST_F(AuthFlowEnv, signInRegistersTheActivatableApplicationForTheScheme) {
+    const auto applications = Platform::userApplicationsFolder();
+    const std::filesystem::path executable = QCoreApplication::applicationFilePath().toStdString();
+    std::filesystem::create_directories(applications);
+    Platform::writeAtomically(
+        applications / "pallimor-url-handler.desktop",
+        Platform::schemeHandlerDesktopEntry({"pallimor", "pallimor-url-handler", "Pallimor", executable}));
+    std::filesystem::create_directories(Platform::userConfigFolder());
+    Platform::writeAtomically(Platform::userConfigFolder() / "mimeapps.list",
+                              "[Default Applications]\nx-scheme-handler/pallimor=pallimor-url-handler.desktop\n");
+
     auto options = browser(
         [](const std::string& state) { return std::vector<std::string>{"pallimor://auth?token=t&state=" + state}; });
     options.installHandler = AuthFlow::HandlerInstall::always;
     blockOn(AuthFlow::login(options));
-    auto entry = Platform::readRegularFile(Platform::userApplicationsFolder() / "pallimor-url-handler.desktop",
-                                           Platform::LinkPolicy::refuse);
-    EXPECT_NE(entry.find("MimeType=x-scheme-handler/pallimor;"), std::string::npos);
-    EXPECT_NE(entry.find("PallimorCloudTests\" %u"), std::string::npos) << entry;
+
+    auto entry =
+        Platform::readRegularFile(applications / "com.pallimor.Pallimor.desktop", Platform::LinkPolicy::refuse);
+    EXPECT_NE(entry.find("\nMimeType=x-scheme-handler/pallimor;"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nDBusActivatable=true\n"), std::string::npos) << entry;
+    auto service = Platform::readRegularFile(
+        applications.parent_path() / "dbus-1/services/com.pallimor.Pallimor.service", Platform::LinkPolicy::refuse);
+    EXPECT_NE(service.find("\nName=com.pallimor.Pallimor\n"), std::string::npos) << service;
+    EXPECT_NE(service.find("PallimorCloudTests' --gapplication-service\n"), std::string::npos) << service;
     auto defaults =
         Platform::readRegularFile(Platform::userConfigFolder() / "mimeapps.list", Platform::LinkPolicy::refuse);
-    EXPECT_NE(defaults.find("x-scheme-handler/pallimor=pallimor-url-handler.desktop"), std::string::npos);
+    EXPECT_NE(defaults.find("x-scheme-handler/pallimor=com.pallimor.Pallimor.desktop"), std::string::npos) << defaults;
+    EXPECT_EQ(defaults.find("pallimor-url-handler"), std::string::npos) << defaults;
+    EXPECT_FALSE(std::filesystem::exists(applications / "pallimor-url-handler.desktop"));
 }
 
 } // namespace
+
+namespace {
+
+// How a sign-in ended: the account, or the failure's kind.
+template <typename Task>
+std::string outcomeOf(Task task) {
+    try {
+        return "signed in as " + blockOn(std::move(task));
+    } catch (const AuthFlow::AuthError& error) {
+        const char* kinds[] = {"invalid callback", "presentation", "underlying", "cancelled", "no token"};
+        return kinds[int(error.kind())];
+    } catch (const PallimorCloud::PallimorAPI::APIError& error) {
+        return std::string("refused by the service: ") + error.what();
+    }
+}
+
+} // namespace
+
+// The sign-in callback against hostile addresses, as any local program could send them: each row is the address
+// (built from the waiting sign-in's state), how the sign-in ends, and what is left in the keyring.
+TEST_F(AuthFlowEnv, HostileCallbacksNeverStoreATokenOfTheirChoosing) {
+    struct Row {
+        const char* name;
+        std::function<std::string(const std::string& state)> address;
+        std::string outcome;
+        std::optional<std::string> stored;
+    };
+    const std::string overLimit(20'000, 'a');
+    const Row rows[] = {
+        {"another sign-in's state", [](const std::string& s) { return "pallimor://auth?token=forged&state=x" + s; },
+         "cancelled", "earlier"},
+        {"no state", [](const std::string&) { return std::string("pallimor://auth?token=forged"); }, "cancelled",
+         "earlier"},
+        {"an empty token", [](const std::string& s) { return "pallimor://auth?token=&state=" + s; }, "no token",
+         "earlier"},
+        {"a line longer than the channel takes",
+         [&](const std::string& s) { return "pallimor://auth?token=" + overLimit + "&state=" + s; }, "cancelled",
+         "earlier"},
+        {"the state in the fragment", [](const std::string& s) { return "pallimor://auth?token=forged#state=" + s; },
+         "cancelled", "earlier"},
+        {"another host", [](const std::string& s) { return "pallimor://evil?token=forged&state=" + s; }, "cancelled",
+         "earlier"},
+        {"two tokens: the first counts",
+         [](const std::string& s) { return "pallimor://auth?token=one&token=two&state=" + s; },
+         "signed in as ada@example.com", "one"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TokenStore::save("earlier");
+        auto options =
+            browser([&row](const std::string& state) { return std::vector<std::string>{row.address(state)}; });
+        options.callbackTimeout = std::chrono::milliseconds(1500);
+        EXPECT_EQ(outcomeOf(AuthFlow::login(options)), row.outcome);
+        EXPECT_EQ(TokenStore::load(), row.stored);
+    }
+}

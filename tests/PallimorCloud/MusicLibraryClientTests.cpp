@@ -1,3 +1,4 @@
+#include "PallimorCloud/MusicDownload.h"
 #include "PallimorCloud/MusicLibraryClient.h"
 
 #include "Platform/Async.h"
@@ -287,4 +288,88 @@ TEST_F(MusicLibraryServiceTest, aPreviewIsFetchedIntoAPrivateFileOutsideTheCache
     const auto folder = file->folder();
     file.reset();
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+namespace {
+
+// Short limits, so a server that trickles is seen failing within a test.
+Platform::TransferLimits quickLimits() {
+    using namespace std::chrono_literals;
+    return {2000ms, 1000ms, 1'000, 500ms};
+}
+
+Reply typed(Reply reply, std::string type) {
+    reply.contentType = std::move(type);
+    return reply;
+}
+
+} // namespace
+
+// The catalog against a hostile or broken library: each row is the answer, what the call says, and what is left on
+// disk (nothing: the catalog is never stored).
+TEST_F(MusicLibraryServiceTest, HostileCatalogAnswersEndTheCallWithTheirMessage) {
+    using namespace std::chrono_literals;
+    struct Row {
+        const char* name;
+        Reply reply;
+        MusicLibraryError::Kind kind;
+    };
+    const std::vector<Row> rows = {
+        {"a byte every 200 ms, never idle", Reply::trickling(200ms), MusicLibraryError::Kind::unreachable},
+        {"an endless body", Reply::endless(), MusicLibraryError::Kind::unreachable},
+        {"a web page under 200", typed(Reply::json(200, "<html><body>Login</body></html>"), "text/html"),
+         MusicLibraryError::Kind::empty},
+        {"tracks whose ids and files climb out of the cache",
+         Reply::json(200, R"({"tracks":[{"id":"../x","title":"X","duration":3,"file":"a.mp3"},)"
+                          R"({"id":"y","title":"Y","duration":3,"file":"../../etc/passwd"}]})"),
+         MusicLibraryError::Kind::empty},
+        {"a redirect elsewhere", typed(Reply::json(302, ""), "text/html"), MusicLibraryError::Kind::badResponse},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        service.answer("GET", "/api/music/catalog", row.reply);
+        auto limited = client();
+        limited.setTransferLimits(quickLimits(), quickLimits());
+        auto error = failure(limited.catalog());
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->kind(), row.kind) << error->what();
+        EXPECT_EQ(entriesUnder(support.path()), 0u);
+    }
+}
+
+// Songs against a hostile or broken library: each row is the answer, the reason the user reads, and what is left
+// in the cache (nothing: only a checked song is moved in).
+TEST_F(MusicLibraryServiceTest, HostileSongsAreRefusedWithTheirReasonAndLeaveNothing) {
+    using namespace std::chrono_literals;
+    const std::string song = TestSupport::toneWav(0.5);
+    const std::string notASong = "the file that arrived isn't a song.";
+    const std::string offline = "check your internet connection and try again.";
+    struct Row {
+        const char* name;
+        Reply reply;
+        std::string reason;
+    };
+    const std::vector<Row> rows = {
+        {"a real song without a content type", audio(song, ""), notASong},
+        {"a real song as untyped bytes", audio(song, "application/octet-stream"), notASong},
+        {"a real song labelled as a picture", audio(song, "image/png"), notASong},
+        {"a bare audio/ type", audio(song, "audio/"), notASong},
+        {"a byte every 200 ms, never idle", typed(Reply::trickling(200ms), "audio/wav"), offline},
+        {"an endless song", typed(Reply::endless(), "audio/wav"), "the file is larger than the music library allows."},
+        {"sound-labelled text", audio(std::string(30'000, 'x'), "audio/wav; charset=x"), notASong},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        service.answer("GET", "/api/music/files/ambient/song.mp3", row.reply);
+        auto limited = client(int64_t(4) << 20);
+        limited.setTransferLimits(quickLimits(), quickLimits());
+        auto error = failure(limited.download(track("calm", "Calm")));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->reason(), row.reason);
+        EXPECT_EQ(entriesUnder(cache()), 0u);
+        auto preview = failure(limited.fetchPreview(track("calm", "Calm")));
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(preview->reason(), row.reason);
+    }
+    EXPECT_TRUE(PallimorCloud::MusicDownload::isAudioContentType("Audio/MPEG; q=1"));
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using Platform::ApplicationEntry;
 
 namespace {
@@ -60,4 +62,70 @@ TEST(ApplicationEntry, WrittenWhenMissingOrStaleAndLeftAloneOtherwise) {
     EXPECT_FALSE(moved.mimeWritten || moved.defaultsWritten);
     EXPECT_NE(fileText(home / "data" / "applications" / "pallimor.desktop").find("\nExec=\"/usr/bin/pallimor\" %U\n"),
               std::string::npos);
+}
+
+// A D-Bus activatable entry is named after the application's bus name, says so, and has the bus's service file
+// beside it; the entry an older build left under its former name goes, while a file of that name that is not ours
+// stays.
+TEST(ApplicationEntry, AnActivatableEntryComesWithItsServiceFileAndReplacesTheFormerOne) {
+    TestSupport::TempDir home;
+    CloudTests::ScopedEnvironment env;
+    env.set("XDG_DATA_HOME", (home / "data").string());
+    env.set("XDG_CONFIG_HOME", (home / "config").string());
+    auto former = pallimorEntry("/opt/it's/pallimor");
+    Platform::installApplicationEntry(former);
+    ASSERT_TRUE(std::filesystem::exists(home / "data" / "applications" / "pallimor.desktop"));
+
+    auto entry = former;
+    entry.entryName = "com.pallimor.Pallimor";
+    entry.dbusActivatable = true;
+    entry.formerEntryNames = {"pallimor"};
+    auto update = Platform::installApplicationEntry(entry);
+    EXPECT_TRUE(update.entryWritten && update.serviceWritten && update.defaultsWritten);
+    auto desktop = fileText(home / "data" / "applications" / "com.pallimor.Pallimor.desktop");
+    EXPECT_NE(desktop.find("\nDBusActivatable=true\n"), std::string::npos) << desktop;
+    EXPECT_EQ(fileText(home / "data" / "dbus-1" / "services" / "com.pallimor.Pallimor.service"),
+              "[D-BUS Service]\nName=com.pallimor.Pallimor\nExec='/opt/it'\\''s/pallimor' --gapplication-service\n");
+    EXPECT_FALSE(std::filesystem::exists(home / "data" / "applications" / "pallimor.desktop"));
+    EXPECT_NE(
+        fileText(home / "config" / "mimeapps.list").find("x-scheme-handler/pallimor=com.pallimor.Pallimor.desktop"),
+        std::string::npos);
+
+    Platform::writeAtomically(home / "data" / "applications" / "pallimor.desktop", "[Desktop Entry]\nName=Mine\n");
+    Platform::installApplicationEntry(entry);
+    EXPECT_EQ(fileText(home / "data" / "applications" / "pallimor.desktop"), "[Desktop Entry]\nName=Mine\n");
+}
+
+// The executable's path is the one value of an entry from outside the program: a control character in it must not
+// end the Exec line (a newline would add keys of its own) nor hide in it.
+TEST(ApplicationEntry, ControlCharactersInTheExecutablesPathAreEscapedOrRefused) {
+    struct Row {
+        std::string executable;
+        std::string exec; // empty: refused
+    };
+    const Row rows[] = {
+        {"/opt/a\nTerminal=true/pallimor", "Exec=\"/opt/a\\nTerminal=true/pallimor\" %U\n"},
+        {"/opt/tab\there/pallimor", "Exec=\"/opt/tab\\there/pallimor\" %U\n"},
+        {"/opt/cr\r/pallimor", "Exec=\"/opt/cr\\r/pallimor\" %U\n"},
+        {"/opt/escape\x1b[31m/pallimor", ""},
+        {std::string("/opt/nul") + '\0' + "/pallimor", ""},
+        {"/opt/del\x7f/pallimor", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.executable);
+        auto entry = pallimorEntry(row.executable);
+        entry.entryName = "com.pallimor.Pallimor";
+        entry.dbusActivatable = true;
+        if (row.exec.empty()) {
+            EXPECT_THROW(Platform::applicationDesktopEntry(entry), Platform::FileError);
+            EXPECT_THROW(Platform::dbusServiceFile(entry), Platform::FileError);
+            continue;
+        }
+        auto text = Platform::applicationDesktopEntry(entry);
+        EXPECT_NE(text.find("\n" + row.exec), std::string::npos) << text;
+        // Every key on a line of its own: nothing the path held became a line.
+        size_t lines = std::count(text.begin(), text.end(), '\n');
+        EXPECT_EQ(lines, 9u) << text;
+        EXPECT_THROW(Platform::dbusServiceFile(entry), Platform::FileError);
+    }
 }

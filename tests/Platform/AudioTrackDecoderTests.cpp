@@ -107,19 +107,19 @@ TEST(AudioTrackDecoder, SamplesKeepTheirTimesFromAnyStartAndAfterSeeks) {
 
 TEST(AudioTrackDecoder, GapsInTheTrackBecomeSilenceOfTheSameLength) {
     TestSupport::TempDir dir;
-    // The track's first packet is at 0.25 s, and everything after 1 s of sound is moved 0.5 s later.
-    fs::path file = dir / "gaps.mkv";
+    // Everything after 1 s of sound is moved 0.5 s later; the fragments of a fragmented movie keep the gap (each
+    // says when its first sample plays).
+    fs::path file = dir / "gaps.mov";
     ASSERT_EQ(TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=1000:sample_rate=48000:duration=2", "-af",
-                                      "volume=4,asetnsamples=n=480,asetpts=PTS+0.25/TB+gte(T\\,1)*0.5/TB", "-c:a",
-                                      "pcm_s16le", arg(file)}),
+                                      "volume=4,asetnsamples=n=480,asetpts=PTS+gte(T\\,1)*0.5/TB", "-c:a", "pcm_s16le",
+                                      "-movflags", "frag_keyframe+empty_moov+default_base_moof", arg(file)}),
               "");
     AudioTrackDecoder decoder(file, 0, {.sampleRate = 48000, .channels = 1});
     auto samples = readAll(decoder, 4096);
-    EXPECT_NEAR(double(samples.size()) / 48000, 2.75, 0.005);
-    EXPECT_LT(level(samples, 1, 48000, 0.0, 0.245), 1e-4);
-    EXPECT_GT(level(samples, 1, 48000, 0.26, 1.24), 0.3);
-    EXPECT_LT(level(samples, 1, 48000, 1.255, 1.745), 1e-4);
-    EXPECT_GT(level(samples, 1, 48000, 1.76, 2.74), 0.3);
+    EXPECT_NEAR(double(samples.size()) / 48000, 2.5, 0.005);
+    EXPECT_GT(level(samples, 1, 48000, 0.01, 0.99), 0.3);
+    EXPECT_LT(level(samples, 1, 48000, 1.005, 1.495), 1e-4);
+    EXPECT_GT(level(samples, 1, 48000, 1.51, 2.49), 0.3);
 }
 
 TEST(AudioTrackDecoder, PicksTheTrackByItsPlaceAmongAudioTracks) {

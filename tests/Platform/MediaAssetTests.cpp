@@ -134,8 +134,8 @@ double meanChannelDifference(const QImage& a, const QImage& b) {
 
 } // namespace
 
-// A picture wanted smaller is made smaller in the decoder (in YUV first, where its size allows) and looks like the
-// whole picture scaled down: same colours, same place.
+// A picture wanted smaller is made smaller by the decoder and looks like the whole picture scaled down: same
+// colours, same place.
 TEST(VideoTrackDecoder, APictureWantedSmallerIsTheWholePictureScaledDown) {
     TestSupport::TempDir dir;
     TestSupport::writeIndexedMovie(dir / "movie.mp4", {.width = 1280, .height = 720, .frames = 15});
@@ -156,7 +156,7 @@ TEST(VideoTrackDecoder, APictureWantedSmallerIsTheWholePictureScaledDown) {
     }
 }
 
-// Pictures that start a little after their movie (shifted by an edit, a WebM's first cluster, B-frames in
+// Pictures that start a little after their movie (shifted by an edit, behind their sound, B-frames in
 // fragments): each covers the movie from its start, its first frame standing for the time before it.
 TEST(MediaAsset, APictureThatStartsLateCoversTheMovieFromItsStart) {
     TestSupport::TempDir dir;

@@ -1,5 +1,6 @@
 // The player with items that have no sound, which run on the host clock and need no sound server.
 
+#include "Platform/ThreadPriority.h"
 #include "Platform/media/CompositionFrameProducer.h"
 #include "Platform/media/Player.h"
 
@@ -185,12 +186,14 @@ TEST(Player, OnlyAPlayingRunMakesItsPicturesAheadOfOrdinaryWork) {
     Player player;
     player.replaceCurrentItem(TestSupport::wholeFileItem(dir / "movie.mp4"));
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return player.status() == Player::Status::readyToPlay; }));
-    EXPECT_EQ(threadNice("player.video"), 0);
+    // Ordinary work runs at the process's own priority, whatever the runner started it with (`nice -n 5`).
+    const int base = Platform::processBaseNice();
+    EXPECT_EQ(threadNice("player.video"), base);
     player.play();
-    EXPECT_TRUE(TestSupport::pumpUntil([] { return threadNice("player.video") == -11; }));
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return threadNice("player.video") == std::min(base, -11); }));
     player.pause();
     player.seek(MediaTime(1, 10));
-    EXPECT_TRUE(TestSupport::pumpUntil([] { return threadNice("player.video") == 0; }));
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return threadNice("player.video") == base; }));
 }
 
 // A view attached to an idle player (an editor's canvas made after its model opened the take) must show the picture

@@ -128,9 +128,19 @@ TEST(PrivateRuntimeFolder, theFallbackIsCheckedBeforeUse) {
     ::chmod((temp / "run").c_str(), 0700);
     EXPECT_EQ(PrivateRuntimeFolder::path(), temp / "run");
 
+    // Without a session folder: one in the user's own cache, made 0700 with its missing parents, never a
+    // guessable name in the shared temporary folder.
     unsetenv("XDG_RUNTIME_DIR");
-    auto fallback = PrivateRuntimeFolder::location();
-    EXPECT_EQ(fallback.filename(), "pallimor-" + std::to_string(::geteuid()));
+    auto cache = std::getenv("XDG_CACHE_HOME");
+    std::string savedCache = cache ? cache : "";
+    setenv("XDG_CACHE_HOME", (temp / "home" / "cache").c_str(), 1);
+    EXPECT_EQ(PrivateRuntimeFolder::location(), temp / "home" / "cache" / "pallimor-runtime");
+    EXPECT_EQ(PrivateRuntimeFolder::path(), temp / "home" / "cache" / "pallimor-runtime");
+    struct stat info {};
+    ASSERT_EQ(::lstat((temp / "home" / "cache" / "pallimor-runtime").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_NE(PrivateRuntimeFolder::location().parent_path(), std::filesystem::temp_directory_path());
+    cache ? setenv("XDG_CACHE_HOME", savedCache.c_str(), 1) : unsetenv("XDG_CACHE_HOME");
     restore();
 }
 

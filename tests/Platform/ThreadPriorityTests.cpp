@@ -47,3 +47,27 @@ TEST(ThreadPriority, LoweringLeavesAThreadAlreadyFurtherBehindAlone) {
         EXPECT_EQ(currentThreadNice(), 15);
     });
 }
+
+// A process started at another priority than 0 (`nice -n 5`, or -5 by a service manager) does its ordinary work at
+// that priority: a thread that kept time goes back to it, not to 0.
+TEST(ThreadPriorityDeathTest, ATimeKeeperReturnsToTheProcessesOwnPriority) {
+    if (!mayRaise()) GTEST_SKIP() << "only a privileged process may raise a thread's priority";
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    for (int base : {-5, 5}) {
+        EXPECT_EXIT(
+            {
+                setpriority(PRIO_PROCESS, id_t(getpid()), base);
+                bool ok = Platform::processBaseNice() == base;
+                std::thread([&] {
+                    Platform::TimeKeepingPriority priority;
+                    priority.keepTime(true);
+                    ok = ok && currentThreadNice() == -11;
+                    priority.keepTime(false);
+                    ok = ok && currentThreadNice() == base;
+                }).join();
+                std::exit(ok ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "")
+            << base;
+    }
+}

@@ -30,7 +30,8 @@ listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 echo "$listing"
 expected=(
     ./usr/bin/pallimor
-    ./usr/share/applications/pallimor.desktop
+    ./usr/share/applications/com.pallimor.Pallimor.desktop
+    ./usr/share/dbus-1/services/com.pallimor.Pallimor.service
     ./usr/share/mime/packages/pallimor.xml
     ./usr/share/metainfo/com.pallimor.Pallimor.metainfo.xml
     ./usr/share/icons/hicolor/scalable/apps/pallimor.svg
@@ -47,9 +48,14 @@ if grep -v '^\./$' <<<"$listing" | grep -qv '^\./usr/'; then fail "files outside
 
 root="$scratch/root"
 dpkg-deb -x "$deb" "$root"
-entry="$root/usr/share/applications/pallimor.desktop"
+entry="$root/usr/share/applications/com.pallimor.Pallimor.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 grep -qx 'MimeType=x-scheme-handler/pallimor;application/x-pallimor-project;' "$entry" || fail "MimeType of the entry"
+# Activated over the session bus, the program is started by the service file with the package's own path.
+grep -qx 'DBusActivatable=true' "$entry" || fail "the entry is not D-Bus activatable"
+service="$root/usr/share/dbus-1/services/com.pallimor.Pallimor.service"
+[[ $(cat "$service") == $'[D-BUS Service]\nName=com.pallimor.Pallimor\nExec=/usr/bin/pallimor --gapplication-service' ]] ||
+    fail "the D-Bus service file: $(cat "$service")"
 appstreamcli validate --no-net "$root/usr/share/metainfo/com.pallimor.Pallimor.metainfo.xml" ||
     fail "appstreamcli validate"
 # shared-mime-info compiles the package as a desktop would (and fails on a malformed one).

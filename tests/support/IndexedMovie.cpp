@@ -67,15 +67,19 @@ void writeIndexedMovie(const std::filesystem::path& path, IndexedMovie movie) {
 std::vector<std::filesystem::path> writeLateStartingMovies(const std::filesystem::path& folder) {
     std::filesystem::path made = folder / "late-starting-source.mp4";
     writeIndexedMovie(made, {.frames = 30, .tone = true});
+    const QString source = arg(made);
     const std::vector<std::pair<const char*, QStringList>> copies{
-        {"shifted.mp4", {"-c", "copy", "-output_ts_offset", "0.007"}},
-        {"clip.webm", {"-c:v", "libvpx", "-b:v", "1M", "-c:a", "libopus"}},
-        {"reordered.mp4", {"-c:v", "libx264", "-bf", "2", "-an", "-movflags", "frag_keyframe+empty_moov"}},
+        {"shifted.mp4", {"-i", source, "-c", "copy", "-output_ts_offset", "0.007"}},
+        // The picture 40 ms behind its sound, as an edit list says it.
+        {"late-picture.mov",
+         {"-i", source, "-itsoffset", "0.04", "-i", source, "-map", "1:v", "-map", "0:a", "-c", "copy"}},
+        {"reordered.mp4",
+         {"-i", source, "-c:v", "libx264", "-bf", "2", "-an", "-movflags", "frag_keyframe+empty_moov"}},
     };
     std::vector<std::filesystem::path> movies;
     for (const auto& [name, arguments] : copies) {
         movies.push_back(folder / name);
-        std::string error = runFfmpeg(QStringList{"-i", arg(made)} + arguments + QStringList{arg(movies.back())});
+        std::string error = runFfmpeg(arguments + QStringList{arg(movies.back())});
         if (!error.empty()) throw std::runtime_error(error);
     }
     return movies;

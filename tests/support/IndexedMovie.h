@@ -23,7 +23,8 @@ struct IndexedMovie {
 void writeIndexedMovie(const std::filesystem::path& path, IndexedMovie movie);
 
 // Copies of a one-second indexed movie whose picture starts a little after the movie, as other programs write them:
-// an MP4 shifted by 7 ms, a WebM (its sound starts first) and a fragmented MP4 with B-frames (66 ms in).
+// an MP4 shifted by 7 ms, a MOV whose picture starts 40 ms after its sound, and a fragmented MP4 with B-frames (66 ms
+// in).
 std::vector<std::filesystem::path> writeLateStartingMovies(const std::filesystem::path& folder);
 
 // A take as the recorder writes it (its movie writer, fragmented MP4 at a nominal 30 fps), frame i shown from

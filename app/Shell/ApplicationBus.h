@@ -1,0 +1,70 @@
+#pragma once
+
+// The running application on the session bus, as desktops expect of a D-Bus activatable application: it owns its
+// desktop entry's name ("com.pallimor.Pallimor") and answers the freedesktop `org.freedesktop.Application`
+// interface at "/com/pallimor/Pallimor". A desktop that activates the entry (or the bus, starting the program for
+// it) calls `Activate` for a plain start and `Open` with the addresses a start would have carried: files and
+// "pallimor:" addresses, the browser's sign-in callback with its token among them. Nothing that arrives this way
+// passes through a command line, and nothing of it is logged.
+//
+// `Open` takes "pallimor:" addresses as they are and "file:" addresses as local paths; anything else is dropped.
+// The program has no actions: `ActivateAction` is answered and ignored.
+//
+// Main thread: the bus's calls arrive on the thread that made the object.
+
+#include "PallimorCloud/ApplicationIdentity.h"
+
+#include <QDBusAbstractAdaptor>
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <string>
+#include <vector>
+
+namespace App {
+
+class ApplicationBus : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* serviceName = PallimorCloud::ApplicationIdentity::entryName;
+    static constexpr const char* objectPath = "/com/pallimor/Pallimor";
+
+    explicit ApplicationBus(QObject* parent = nullptr);
+
+    // Exports the interface and takes the name. False when there is no session bus or another process holds the
+    // name (the application then goes on without it: the local channel still reaches it); `refusal` says why.
+    bool registerOnSessionBus();
+    const std::string& refusal() const { return refusal_; }
+
+    // What `Open` hands over, as the items of a start.
+    static std::vector<std::string> openItems(const QStringList& uris);
+
+signals:
+    // A plain activation has no items.
+    void opened(const std::vector<std::string>& items);
+
+private:
+    std::string refusal_;
+};
+
+// The interface itself, on the bus object's behalf.
+class ApplicationBusInterface : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+
+public:
+    explicit ApplicationBusInterface(ApplicationBus* bus);
+
+public slots:
+    void Activate(const QVariantMap& platformData);
+    void Open(const QStringList& uris, const QVariantMap& platformData);
+    void ActivateAction(const QString& actionName, const QVariantList& parameter, const QVariantMap& platformData);
+
+private:
+    ApplicationBus* bus_;
+};
+
+} // namespace App
