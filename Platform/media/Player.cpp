@@ -214,6 +214,7 @@ void Player::deliverDue(MediaTime clock) {
     if (!frame) return;
     shown_ = Shown{frame->image, frame->time};
     if (sink_) sink_(frame->image, frame->time);
+    emit pictureShown(frame->time);
 }
 
 void Player::setFrameSink(FrameSink sink) {

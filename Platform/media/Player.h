@@ -112,6 +112,8 @@ signals:
     void rateChanged(double rate);
     // Playing reached the item's end; the player has paused there.
     void didPlayToEndTime();
+    // A picture was handed to the sink (after the sink was called): after a seek, the seek's own picture.
+    void pictureShown(Platform::MediaTime time);
 
 private:
     enum class ClockSource { audio, host };

@@ -8,6 +8,8 @@
 #include "Platform/Async.h"
 #include "Platform/FileReading.h"
 #include "Platform/Iso8601.h"
+#include "app/Common/DialogFolders.h"
+#include "app/Common/UserDefaults.h"
 
 #include <QFileDialog>
 
@@ -28,12 +30,16 @@ bool mediaActionsReady(const EditorViewModel& model) {
 }
 
 std::optional<fs::path> showMediaOpenPanel(const EditorMediaActions::OpenPanel& panel) {
+    auto defaults = UserDefaults::standard();
     QFileDialog dialog(nullptr, panel.title);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add"));
     dialog.setNameFilters(panel.nameFilters);
+    dialog.setDirectory(QString::fromStdString(DialogFolders::start(*defaults, DialogFolders::media).string()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return fs::path(dialog.selectedFiles().constFirst().toStdString());
+    fs::path chosen = dialog.selectedFiles().constFirst().toStdString();
+    DialogFolders::remember(*defaults, DialogFolders::media, chosen);
+    return chosen;
 }
 
 std::string mediaFileName(const fs::path& file) { return file.filename().string(); }

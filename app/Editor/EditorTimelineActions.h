@@ -20,6 +20,9 @@ struct EditorTimelineActions {
     enum class DropRow { video, voice, music };
 
     std::function<void(double time)> seek;
+    // The playhead carried along the ruler or an empty stretch of a row: each move of the pointer with the button
+    // held, after the press's `seek`; the release seeks where it ends.
+    std::function<void(double time)> scrub;
     std::function<void(int index)> selectClip;
     std::function<void(const QUuid& id)> selectZoom;
     std::function<void(const QUuid& id, std::optional<double> at)> selectAudioClip;

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace App {
 namespace {
@@ -356,7 +357,10 @@ void EditorTimelineView::mousePressEvent(QMouseEvent* event) {
     }
     hover_ = hoverAt(point);
     if (hover_) gesture_ = gestureAt(point, *hover_);
-    if (!gesture_) click(point, hover_, event->modifiers());
+    if (gesture_) return;
+    click(point, hover_, event->modifiers());
+    scrubbing_ = hover_ && hover_->kind == Hover::Kind::lane;
+    scrubMoved_ = false;
 }
 
 void EditorTimelineView::mouseMoveEvent(QMouseEvent* event) {
@@ -364,6 +368,11 @@ void EditorTimelineView::mouseMoveEvent(QMouseEvent* event) {
     if (gesture_) {
         gesture_->move(point.x());
         update();
+        return;
+    }
+    if (scrubbing_) {
+        scrubMoved_ = true;
+        callIfSet(actions_.scrub, std::clamp(scale().time(point.x()), 0.0, state_.length));
         return;
     }
     auto hover = hoverAt(point);
@@ -375,6 +384,13 @@ void EditorTimelineView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void EditorTimelineView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && std::exchange(scrubbing_, false)) {
+        // A scrub lands exactly where the pointer let go, whatever it still had waiting; a click has seeked already.
+        if (std::exchange(scrubMoved_, false))
+            callIfSet(actions_.seek, std::clamp(scale().time(event->position().x()), 0.0, state_.length));
+        update();
+        return;
+    }
     if (!gesture_ || event->button() != Qt::LeftButton) return;
     TimelineGesture gesture = std::move(*gesture_);
     gesture_.reset();
@@ -751,7 +767,7 @@ void EditorTimelineView::paintAudioRow(QPainter& painter, const std::vector<Edit
 
 void EditorTimelineView::paintPlayhead(QPainter& painter) const {
     double x = scale().x(state_.currentTime);
-    if (hover_ && !gesture_) {
+    if (hover_ && !gesture_ && !scrubbing_) {
         // Where a click would put the playhead.
         double hoverX = scale().x(hover_->time);
         painter.fillRect(QRectF(hoverX - 0.5, rulerTop, 1, height() - rulerTop), ed_.ghost);

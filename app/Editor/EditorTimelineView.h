@@ -8,8 +8,9 @@
 // It draws one `EditorTimelineState` and keeps only the state of the pointer: what it hovers, the drag in progress
 // (a `TimelineGesture`, whose preview is drawn until the release makes its one call) and whether a file is being
 // dragged over it. A press that does not travel is a click: it selects what is under it, or moves the playhead
-// there. A dropped file is added by its kind: a video file to the video row, an audio file to the voice row, or to
-// the music row when dropped there; any other file is refused with a message.
+// there; a press on the ruler or an empty stretch of a row takes the playhead, which then follows the pointer
+// (scrubbing) until the release. A dropped file is added by its kind: a video file to the video row, an audio file to
+// the voice row, or to the music row when dropped there; any other file is refused with a message.
 //
 // Every clip, zoom region and audio clip is also a named child without pointer input of its own, so keyboard
 // focus, screen readers and tests find it by name; the pointer is handled by the timeline itself. Those children
@@ -69,6 +70,8 @@ public:
     // The view's left edge when the scroll bar was taken; none unless it is being dragged.
     std::optional<double> scrollDragStart() const { return scrollDragStart_; }
     const std::optional<Hover>& hover() const { return hover_; }
+    // The playhead is being carried by the pointer.
+    bool scrubbing() const { return scrubbing_; }
     // A file is being dragged over the timeline.
     bool dragging() const { return dragging_; }
 
@@ -130,6 +133,8 @@ private:
     std::optional<TimelineGesture> gesture_;
     std::optional<double> scrollDragStart_;
     std::optional<Hover> hover_;
+    bool scrubbing_ = false;
+    bool scrubMoved_ = false; // the pointer moved since the press that took the playhead
     bool dragging_ = false;
     std::optional<EditorTimelineActions::DropRow> dropRow_;
     QWidget* items_ = nullptr; // the named children, one per item

@@ -3,6 +3,8 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorShare/ShareController.h"
 #include "app/Common/Detached.h"
+#include "app/Common/DialogFolders.h"
+#include "app/Common/UserDefaults.h"
 #include "app/Editor/EditorClipActions.h"
 #include "app/Editor/EditorMediaActions.h"
 #include "app/Editor/EditorSoundActions.h"
@@ -58,9 +60,13 @@ std::optional<std::filesystem::path> askForExportDestination(const std::string& 
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter("MPEG-4 movie (*.mp4)");
     dialog.setDefaultSuffix("mp4");
+    auto defaults = UserDefaults::standard();
+    dialog.setDirectory(QString::fromStdString(DialogFolders::start(*defaults, DialogFolders::movieExport).string()));
     dialog.selectFile(QString::fromStdString(proposedFileName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+    std::filesystem::path chosen = dialog.selectedFiles().front().toStdString();
+    DialogFolders::remember(*defaults, DialogFolders::movieExport, chosen);
+    return chosen;
 }
 
 // The share link comes from the cloud service: only a web address is handed to the desktop, never a local file or
@@ -289,6 +295,9 @@ EditorTimelineActions EditorViewBindings::timeline(EditorViewModel& model) {
     EditorTimelineActions actions;
     actions.seek = whileModelLives(model, [](EditorViewModel& self, double time) {
         if (bindingNumbersFinite({time})) self.seek(time);
+    });
+    actions.scrub = whileModelLives(model, [](EditorViewModel& self, double time) {
+        if (bindingNumbersFinite({time})) self.scrub(time);
     });
     actions.selectClip = whileModelLives(model, &EditorClipActions::selectClip);
     actions.selectZoom = whileModelLives(model, &EditorClipActions::selectZoom);

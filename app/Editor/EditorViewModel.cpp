@@ -113,6 +113,9 @@ EditorViewModel::EditorViewModel(std::string sourceName, std::optional<std::int6
     if (player_) {
         if (currentTime_ > 0) player_->seek(playerTime(currentTime_));
         observe(*player_);
+        scrubSeeks_ =
+            std::make_unique<ScrubSeeks>([player = player_.get()](Platform::MediaTime time) { player->seek(time); });
+        connect(player_.get(), &Platform::Player::pictureShown, this, [this] { scrubSeeks_->pictureShown(); });
     }
 }
 
@@ -369,8 +372,19 @@ void EditorViewModel::resumePlayback() {
     }
 }
 
+void EditorViewModel::scrub(double time) {
+    if (std::isnan(time)) return;
+    if (!scrubSeeks_ || isPlaying_ || isRecordingVoiceover_) return seek(time);
+    double t = std::clamp(playerAlignedSeconds(time), 0.0, std::max(timelineLength(), 0.0));
+    setCurrentTime(t);
+    revealPlayhead();
+    scrubSeeks_->request(playerTime(std::min(t, videoEnd())));
+}
+
 void EditorViewModel::seek(double time) {
     if (std::isnan(time)) return;
+    // Where this seek goes decides; a scrub's time still waiting would take the player elsewhere after it.
+    if (scrubSeeks_) scrubSeeks_->cancel();
     double t = std::clamp(playerAlignedSeconds(time), 0.0, std::max(timelineLength(), 0.0));
     setCurrentTime(t);
     revealPlayhead();
@@ -494,6 +508,7 @@ QCoro::Task<void> EditorViewModel::runRebuild(QPointer<EditorViewModel> self, bo
     }
     double newEnd = built->outputDuration;
     // Still counted as in flight here: the new item reports its start at 0 before the seek moves it.
+    if (self->scrubSeeks_) self->scrubSeeks_->cancel();
     self->player_->replaceCurrentItem(std::make_shared<Platform::PlayerItem>(built->item));
     double s = std::clamp(playerAlignedSeconds(std::min(std::max(t, 0.0), oldEnd)), 0.0, std::max(newEnd, 0.0));
     self->player_->seek(playerTime(s));

@@ -33,6 +33,7 @@
 #include "app/Editor/EditorExportModel.h"
 #include "app/Editor/EditorTranscriptModel.h"
 #include "app/Editor/EditorValueTypes.h"
+#include "app/Editor/ScrubSeeks.h"
 #include "app/Editor/TimelineViewport.h"
 
 #include <QCoroTask>
@@ -203,6 +204,9 @@ public:
     // --- Playback and the audio tail
     void togglePlay();
     void seek(double time);
+    // A seek of a scrub (the playhead dragged): the playhead follows at once, the paused player shows the newest
+    // time asked for as soon as it has shown the last one (see ScrubSeeks). While playing it is a seek.
+    void scrub(double time);
     // Moves the playhead without seeking the player: for an edit whose after-edit rebuild then seeks it there.
     void placePlayhead(double time) { setCurrentTime(time); }
     QCoro::Task<void> rebuildPlayback(bool resumePlaying);
@@ -346,6 +350,7 @@ private:
     std::unique_ptr<EditorExportModel> export_;
     std::unique_ptr<EditorTranscriptModel> transcript_;
     std::unique_ptr<Platform::Player> player_;
+    std::unique_ptr<ScrubSeeks> scrubSeeks_;
     std::optional<int> timeObserver_;
     std::uint64_t latestRebuild_ = 0;
     std::uint64_t installedRebuild_ = 0;

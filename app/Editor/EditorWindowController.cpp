@@ -225,12 +225,20 @@ bool EditorWindowController::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
         return handleKey(watched, *static_cast<QKeyEvent*>(event));
     case QEvent::Wheel:
-        return belongsToWindow(watched) && qobject_cast<QWidget*>(watched) &&
-               handleWheel(*static_cast<QWheelEvent*>(event));
     case QEvent::NativeGesture: {
-        auto* gesture = static_cast<QNativeGestureEvent*>(event);
-        return belongsToWindow(watched) && qobject_cast<QWidget*>(watched) &&
-               gesture->gestureType() == Qt::ZoomNativeGesture && handleMagnify(gesture->value());
+        // Taken here, the event is also marked accepted: Qt offers an ignored wheel or pinch to each parent in turn,
+        // and every offer would pass this filter again (a pinch would zoom once per widget level).
+        bool taken = false;
+        if (belongsToWindow(watched) && qobject_cast<QWidget*>(watched)) {
+            if (event->type() == QEvent::Wheel) {
+                taken = handleWheel(*static_cast<QWheelEvent*>(event));
+            } else {
+                auto* gesture = static_cast<QNativeGestureEvent*>(event);
+                taken = gesture->gestureType() == Qt::ZoomNativeGesture && handleMagnify(gesture->value());
+            }
+        }
+        if (taken) event->accept();
+        return taken;
     }
     default:
         return false;

@@ -2,7 +2,9 @@
 
 #include "Platform/Async.h"
 #include "Platform/Iso8601.h"
+#include "app/Common/DialogFolders.h"
 #include "app/Common/PlainTextAlert.h"
+#include "app/Common/UserDefaults.h"
 #include "app/Library/LibraryMediaProbe.h"
 #include "app/Library/LibraryMediaRemoval.h"
 #include "app/Library/PallimorDocument.h"
@@ -48,10 +50,13 @@ std::string suggestedBase(const Editor::ProjectStore& store, const std::string& 
 }
 
 std::optional<fs::path> askExportDestination(const std::string& suggested) {
+    auto defaults = UserDefaults::standard();
+    const fs::path proposed = DialogFolders::start(*defaults, DialogFolders::project) / suggested;
     QString chosen =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QString::fromStdString(suggested),
+        QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QString::fromStdString(proposed.string()),
                                      QStringLiteral("Pallimor Project (*.pallimor)"));
     if (chosen.isEmpty()) return std::nullopt;
+    DialogFolders::remember(*defaults, DialogFolders::project, chosen.toStdString());
     return fs::path(chosen.toStdString());
 }
 

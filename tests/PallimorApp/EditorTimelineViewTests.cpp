@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ struct TimelineCalls {
     int toIndex = -1;
     bool leadingEdge = false;
     double time = -1;
+    std::vector<double> scrubbed;
     std::filesystem::path file;
     std::optional<EditorTimelineActions::DropRow> row;
     std::string message;
@@ -71,6 +73,10 @@ EditorTimelineActions recordingActions(TimelineCalls& calls) {
     actions.seek = [&calls](double time) {
         calls.names.push_back("seek");
         calls.time = time;
+    };
+    actions.scrub = [&calls](double time) {
+        calls.names.push_back("scrub");
+        calls.scrubbed.push_back(time);
     };
     actions.dropFile = [&calls](const std::filesystem::path& file, EditorTimelineActions::DropRow row, double time) {
         calls.names.push_back("dropFile");
@@ -171,6 +177,48 @@ TEST(EditorTimelineView, AClickSelectsWhatIsUnderItOrMovesThePlayhead) {
     EditorViewFixtures::drag(*view, QPointF(scale.x(6.5), rowMiddle(view->videoRow())), {}, true);
     EXPECT_EQ(calls.names, (std::vector<std::string>{"selectClip", "selectZoom", "seek"}));
     EXPECT_NEAR(calls.time, 6, 1e-9); // past the end the playhead stops at the end
+}
+
+// A press on the ruler or an empty stretch of a row takes the playhead: every move with the button held scrubs to
+// the pointer's time and the release lands there. A press on a clip carries the clip instead.
+TEST(EditorTimelineView, DraggingAlongTheRulerOrAnEmptyRowCarriesThePlayhead) {
+    enum class Row { ruler, zoom, video };
+    struct Case {
+        const char* name;
+        Row row;
+        double from;
+        bool scrubs;
+    };
+    const std::vector<Case> cases{
+        {"the ruler", Row::ruler, 1, true},
+        {"the zoom row past its regions", Row::zoom, 4.6, true},
+        {"a clip", Row::video, 0.5, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        TimelineCalls calls;
+        auto view = timeline(EditorViewFixtures::editedTimeline(), calls);
+        App::TimelineScale scale = view->scale();
+        const double y = each.row == Row::ruler  ? 46
+                         : each.row == Row::zoom ? rowMiddle(view->zoomRow())
+                                                 : rowMiddle(view->videoRow());
+        std::vector<QPointF> path;
+        for (double offset : {0.3, 0.6, 0.9}) path.emplace_back(scale.x(each.from + offset), y);
+        EditorViewFixtures::drag(*view, QPointF(scale.x(each.from), y), path, false);
+        EXPECT_EQ(view->scrubbing(), each.scrubs);
+        QMouseEvent release(QEvent::MouseButtonRelease, path.back(), view->mapToGlobal(path.back()), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view.get(), &release);
+        EXPECT_FALSE(view->scrubbing());
+        if (!each.scrubs) {
+            EXPECT_TRUE(calls.scrubbed.empty());
+            continue;
+        }
+        EXPECT_EQ(calls.names, (std::vector<std::string>{"seek", "scrub", "scrub", "scrub", "seek"}));
+        ASSERT_EQ(calls.scrubbed.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(calls.scrubbed[i], each.from + 0.3 * double(i + 1), 0.02);
+        EXPECT_NEAR(calls.time, each.from + 0.9, 0.02) << "the release lands where the pointer let go";
+    }
 }
 
 TEST(EditorTimelineView, DroppedFilesGoToTheirRowAndOthersAreRefused) {

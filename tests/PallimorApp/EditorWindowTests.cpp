@@ -1,13 +1,20 @@
 #include "app/Editor/EditorWindowController.h"
 
 #include "app/Editor/EditorViewModel.h"
+#include "tests/PallimorApp/EditorViewModelSupport.h"
 
 #include <QAbstractButton>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
 
 using App::EditorViewModel;
 using App::EditorWindowController;
@@ -51,6 +58,113 @@ TEST(EditorWindow, TryAgainOpensTheRecordingAgainAndClosingEndsWithOnClose) {
     EXPECT_TRUE(controller.isClosing());
     controller.close();
     EXPECT_EQ(onClose, 1) << "the close sequence runs once";
+}
+
+// The window's wheel and pinch over the timeline: Ctrl and the wheel, or a pinch, zoom about the pointer; a sideways
+// wheel (or Shift and the wheel) pans a zoomed-in timeline; anything else, or a pointer off the timeline, is left to
+// the widget under the pointer.
+TEST(EditorWindow, WheelAndPinchOverTheTimelineZoomAboutThePointerAndPan) {
+    enum class Input { wheel, pinch };
+    struct Case {
+        const char* name;
+        Input input;
+        Qt::KeyboardModifiers modifiers;
+        QPoint angle;  // a wheel's notches, 120 each
+        QPoint pixels; // a touchpad's precise scroll
+        double pinch;
+        bool overTimeline;
+        double zoomBefore;
+        bool taken;
+        double zoomFactor; // the zoom after over the zoom before
+        double startMove;  // seconds the view's left edge moved
+    };
+    const double notchZoom = std::exp(0.01 * 8);
+    const std::vector<Case> cases{
+        {"ctrl and a notch up zooms in",
+         Input::wheel,
+         Qt::ControlModifier,
+         {0, 120},
+         {},
+         0,
+         true,
+         1,
+         true,
+         notchZoom,
+         0},
+        {"ctrl and a precise scroll",
+         Input::wheel,
+         Qt::ControlModifier,
+         {},
+         {0, -30},
+         0,
+         true,
+         2,
+         true,
+         std::exp(-0.3),
+         0},
+        {"ctrl off the timeline", Input::wheel, Qt::ControlModifier, {0, 120}, {}, 0, false, 1, false, 1, 0},
+        {"a plain wheel is the page's", Input::wheel, Qt::NoModifier, {0, 120}, {}, 0, true, 4, false, 1, 0},
+        {"shift and a notch down pans right",
+         Input::wheel,
+         Qt::ShiftModifier,
+         {0, -120},
+         {},
+         0,
+         true,
+         4,
+         true,
+         1,
+         10.0 / 1000 * 30 / 4},
+        {"a sideways precise scroll pans",
+         Input::wheel,
+         Qt::NoModifier,
+         {},
+         {40, 0},
+         0,
+         true,
+         4,
+         true,
+         1,
+         -40.0 / 1000 * 30 / 4},
+        {"no pan while fully zoomed out", Input::wheel, Qt::ShiftModifier, {0, -120}, {}, 0, true, 1, false, 1, 0},
+        {"a pinch out zooms in", Input::pinch, Qt::NoModifier, {}, {}, 0.5, true, 2, true, 1.5, 0},
+        {"a pinch off the timeline", Input::pinch, Qt::NoModifier, {}, {}, 0.5, false, 2, false, 1, 0},
+    };
+    EditorViewModelTest::OpenedFixture fixture;
+    EditorViewModel* model = fixture.model.get();
+    EditorWindowController controller(std::move(fixture.model), "Pallimor \u2014 take", [] {});
+    QWidget* timeline = controller.window()->findChild<QWidget*>("editorTimeline");
+    ASSERT_TRUE(timeline);
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        model->setTimelineZoom(each.zoomBefore, std::nullopt);
+        model->setTimelineStart(each.zoomBefore > 1 ? 5.0 : 0.0);
+        model->clampTimelineView();
+        // The pointer a quarter into a lane a thousand points wide.
+        model->setTimelinePointer(each.overTimeline ? std::optional(std::pair(0.25, 1000.0)) : std::nullopt);
+        const double zoom = model->timelineZoom(), start = model->timelineStart();
+        const double anchor = start + 0.25 * 30 / zoom; // the time under the pointer
+        bool taken = false;
+        if (each.input == Input::wheel) {
+            QWheelEvent wheel(QPointF(300, 100), QPointF(300, 100), each.pixels, each.angle, Qt::NoButton,
+                              each.modifiers, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(timeline, &wheel);
+            taken = model->timelineZoom() != zoom || model->timelineStart() != start;
+        } else {
+            QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
+                                      QPointF(300, 100), QPointF(300, 100), QPointF(300, 100), each.pinch, QPointF());
+            QCoreApplication::sendEvent(timeline, &pinch);
+            taken = model->timelineZoom() != zoom;
+        }
+        EXPECT_EQ(taken, each.taken);
+        EXPECT_NEAR(model->timelineZoom() / zoom, each.zoomFactor, 1e-6);
+        if (each.zoomFactor != 1) {
+            // Zooming keeps the time under the pointer where it was.
+            EXPECT_NEAR(model->timelineStart() + 0.25 * 30 / model->timelineZoom(), anchor, 1e-6);
+        } else {
+            EXPECT_NEAR(model->timelineStart() - start, each.startMove, 1e-6);
+        }
+    }
 }
 
 } // namespace

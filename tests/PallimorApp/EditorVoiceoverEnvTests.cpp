@@ -1,0 +1,105 @@
+// The voiceover panel open over the editor window, with the test environment's sound server: the input volume
+// kept within 0 … 100, a plugged-in microphone restarting the input, the countdown cancelled by the record button,
+// Space or Escape, and the window's keys held back while a take counts in or records (Ctrl+Z must not undo an edit
+// under a take) — then Space stopping a take that records, which lands on the voice row.
+
+#include "tests/PallimorApp/EditorViewModelSupport.h"
+
+#include "app/Editor/EditorClipActions.h"
+#include "app/Editor/EditorWindowController.h"
+#include "app/Editor/VoiceoverPanelController.h"
+#include "app/Editor/VoiceoverSession.h"
+
+#include "tests/support/PulseTestSource.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using App::EditorViewModel;
+using App::VoiceoverSession;
+using EditorViewModelTest::modelDeadlineMs;
+using TestSupport::pumpUntil;
+
+TEST(EditorVoiceoverEnv, TheSessionsVolumeDevicesCountdownAndKeysWhileThePanelIsOpen) {
+    using Kind = VoiceoverSession::Phase::Kind;
+    EditorViewModelTest::OpenedFixture fixture;
+    EditorViewModel& model = *fixture.model;
+    // An edit to undo: the automatic zooms set aside.
+    const int zoomsBefore = model.coordinator()->zoomRegionCount();
+    App::EditorClipActions::setAutoZoomsOn(model, false);
+    ASSERT_TRUE(pumpUntil([&] { return !model.isRebuildingPlayback(); }, modelDeadlineMs));
+    const int zoomsEdited = model.coordinator()->zoomRegionCount();
+    ASSERT_NE(zoomsEdited, zoomsBefore) << "the fixture has automatic zooms to set aside";
+
+    App::EditorWindowController controller(std::move(fixture.model), "Pallimor \u2014 take", [] {});
+    controller.showVoiceover();
+    ASSERT_TRUE(controller.voiceover());
+    VoiceoverSession& session = controller.voiceover()->session();
+    ASSERT_TRUE(pumpUntil([&] { return session.hasInput(); }, modelDeadlineMs)) << "the microphone input runs";
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (auto [asked, kept] : {std::pair{150.0, 100.0}, {-5.0, 0.0}, {42.0, 42.0}, {nan, 42.0}}) {
+        session.setInputVolume(asked);
+        EXPECT_EQ(session.inputVolume(), kept) << "asked " << asked;
+    }
+
+    // A microphone plugged in: the input restarts, and the new device is offered.
+    QSignalSpy restarted(&session, &VoiceoverSession::micChainIdle);
+    const std::size_t devicesBefore = session.devices().size();
+    TestSupport::PulseTestSource plugged;
+    ASSERT_TRUE(pumpUntil([&] { return session.devices().size() == devicesBefore + 1 && restarted.count() > 0; },
+                          modelDeadlineMs))
+        << "devices " << session.devices().size() << ", restarts " << restarted.count();
+    ASSERT_TRUE(pumpUntil([&] { return session.hasInput(); }, modelDeadlineMs)) << "the input runs again";
+
+    QWidget* inWindow = controller.window()->findChild<QWidget*>("editorTimeline");
+    ASSERT_TRUE(inWindow);
+    auto press = [&](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(inWindow, &event);
+    };
+    struct Cancel {
+        const char* name;
+        std::function<void()> cancel;
+    };
+    const std::vector<Cancel> cancels{
+        {"the record button", [&] { session.recordButton(); }},
+        {"Space", [&] { press(Qt::Key_Space); }},
+        {"Escape", [&] { press(Qt::Key_Escape); }},
+    };
+    for (const Cancel& each : cancels) {
+        SCOPED_TRACE(each.name);
+        session.recordButton();
+        ASSERT_EQ(session.phase().kind, Kind::countdown);
+        EXPECT_TRUE(model.isVoiceoverLocked());
+        press(Qt::Key_Z, Qt::ControlModifier);
+        press(Qt::Key_Home);
+        EXPECT_EQ(model.coordinator()->zoomRegionCount(), zoomsEdited) << "Ctrl+Z under a take undoes nothing";
+        EXPECT_EQ(session.phase().kind, Kind::countdown) << "other keys leave the countdown running";
+        each.cancel();
+        EXPECT_EQ(session.phase().kind, Kind::idle);
+        EXPECT_FALSE(model.isVoiceoverLocked());
+        EXPECT_EQ(session.status(), "Not started");
+    }
+
+    // Counted in, recording, then Space: the take is saved onto the voice row.
+    QSignalSpy finished(&session, &VoiceoverSession::takeFinished);
+    session.recordButton();
+    ASSERT_TRUE(pumpUntil([&] { return session.phase().kind == Kind::recording; }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return model.liveTake() && model.liveTake()->duration > 0.3; }, modelDeadlineMs));
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(model.coordinator()->zoomRegionCount(), zoomsEdited) << "Ctrl+Z while recording undoes nothing";
+    press(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return finished.count() > 0 && session.phase().kind == Kind::idle; }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return model.showsVoiceRow(); }, modelDeadlineMs)) << "the take is on the voice row";
+
+    // With no take under way the window's keys are the editor's again: Ctrl+Z takes the take back.
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(pumpUntil([&] { return !model.showsVoiceRow(); }, modelDeadlineMs));
+}
