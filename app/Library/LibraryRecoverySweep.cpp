@@ -3,10 +3,9 @@
 #include "CaptureEngine/RecoveryService.h"
 #include "Platform/Async.h"
 #include "Platform/Iso8601.h"
+#include "app/Common/AppLog.h"
 
 #include <QUuid>
-
-#include <cstdio>
 
 namespace App::LibraryRecoverySweep {
 
@@ -32,7 +31,8 @@ bool registerTake(const Editor::ProjectStore& store, const RecoveryService& serv
     try {
         store.create(fields, id, interruptedTitle, started, started, std::string(interruptedCause));
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "[Pallimor] orphan recovery registration failed: %s\n", error.what());
+        qCWarning(appLog, "the interrupted take %s was not added to the projects: %s", take.screenVideo.c_str(),
+                  error.what());
         return false;
     }
     service.keep(take); // registered: the marker has done its work

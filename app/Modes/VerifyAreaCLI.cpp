@@ -72,6 +72,17 @@ QCoro::Task<int> verifyArea(std::optional<int64_t> requestedIndex, std::filesyst
     QImage wrongReference = co_await std::move(takingWrong);
     FrameComparison::writePng(wrongReference, outDir / "ref-wrong.png");
 
+    // A screen that shows the same picture in both crops proves nothing either way: say so before taking a movie.
+    const double mseReferences = FrameComparison::grayscaleMSE(chosenReference, wrongReference);
+    if (mseReferences < VerifyAreaCLI::indistinguishableReferences) {
+        std::printf("verify-area: MSE CHOSEN-crop vs WRONG-crop reference : %.2f\n", mseReferences);
+        std::printf("verify-area: AREA COHERENCE UNDECIDED \u2014 the screen shows the same picture in both crops, "
+                    "so it cannot tell them apart; show something that differs across the display and run again\n");
+        std::printf("verify-area: artifacts in %s\n", outDir.c_str());
+        std::fflush(stdout);
+        co_return VerifyAreaCLI::indistinguishableStatus;
+    }
+
     const auto movie = outDir / "recorded-area.mp4";
     auto taking = FrameComparison::recordProofTake("verify-area", movie, display.id, area);
     std::optional<int> failed = co_await std::move(taking);
@@ -92,16 +103,7 @@ QCoro::Task<int> verifyArea(std::optional<int64_t> requestedIndex, std::filesyst
     const double mseWrong = FrameComparison::grayscaleMSE(frame, wrongReference);
     std::printf("verify-area: MSE recorded-crop vs CHOSEN-crop reference : %.2f\n", mseChosen);
     std::printf("verify-area: MSE recorded-crop vs WRONG-crop  reference : %.2f\n", mseWrong);
-    const double mseReferences = FrameComparison::grayscaleMSE(chosenReference, wrongReference);
     const VerifyAreaCLI::Outcome outcome = VerifyAreaCLI::outcome(mseChosen, mseWrong, mseReferences);
-    if (outcome == VerifyAreaCLI::Outcome::indistinguishable) {
-        std::printf("verify-area: MSE CHOSEN-crop vs WRONG-crop reference : %.2f\n", mseReferences);
-        std::printf("verify-area: AREA COHERENCE UNDECIDED \u2014 the screen shows the same picture in both crops, "
-                    "so it cannot tell them apart; show something that differs across the display and run again\n");
-        std::printf("verify-area: artifacts in %s\n", outDir.c_str());
-        std::fflush(stdout);
-        co_return VerifyAreaCLI::indistinguishableStatus;
-    }
     std::printf("verify-area: closest match = %s crop\n", mseChosen < mseWrong ? "CHOSEN" : "WRONG");
     const bool pass = outcome == VerifyAreaCLI::Outcome::pass;
     VerdictLine::printVerdict("verify-area", "AREA COHERENCE", pass, "captured pixels ARE the requested crop",

@@ -1,3 +1,4 @@
+#include "app/Modes/VerifyAreaCLI.h"
 #include "app/Modes/VerifyDisplayCLI.h"
 
 #include "tests/PallimorApp/RunPallimor.h"
@@ -80,6 +81,20 @@ TEST(VerifyModesEnv, VerifyAreaRecordsTheChosenCrop) {
     EXPECT_EQ(run.status, 0) << run.standardOutput << run.standardError;
     EXPECT_NE(run.standardOutput.find("verify-area: AREA COHERENCE PASS"), std::string::npos) << run.standardOutput;
     EXPECT_TRUE(std::filesystem::exists(folder / "build" / "area" / "recorded-area.mp4"));
+}
+
+// A uniform screen looks the same in both crops: the run says it cannot decide, with a status of its own, and takes
+// no movie that could prove nothing.
+TEST(VerifyModesEnv, VerifyAreaOnAUniformScreenDecidesNothing) {
+    TestSupport::PrivateXDisplay display;
+    setenv("DISPLAY", display.name().c_str(), 1);
+    TestSupport::TestWindows windows(display.name());
+    windows.create(0, 0, 1920, 1080, 0x808080);
+    TestSupport::TempDir folder;
+    auto run = TestSupport::runPallimor({"verify-area"}, folder.path());
+    EXPECT_EQ(run.status, App::VerifyAreaCLI::indistinguishableStatus) << run.standardOutput << run.standardError;
+    EXPECT_NE(run.standardOutput.find("AREA COHERENCE UNDECIDED"), std::string::npos) << run.standardOutput;
+    EXPECT_FALSE(std::filesystem::exists(folder / "build" / "area" / "recorded-area.mp4"));
 }
 
 } // namespace
