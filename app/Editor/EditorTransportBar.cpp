@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace App {
 namespace {
@@ -145,6 +146,7 @@ EditorTransportBar::EditorTransportBar(State state, Actions actions, const PMPal
     speed_->setAccessibleName("Clip speed");
     speed_->setHint("Change the speed of the clip under the playhead (S)");
     layout->addWidget(speed_);
+    delete_->setEnabled(false); // as its look is drawn until the state says otherwise
     delete_->setObjectName("deleteSelected");
     delete_->setAccessibleName("Delete");
     layout->addWidget(delete_);
@@ -170,19 +172,23 @@ void EditorTransportBar::setState(State state) {
     mute_->showSymbol(state_.isMuted ? Button::Symbol::muted : Button::Symbol::sound,
                       state_.isMuted ? "Unmute preview" : "Mute preview",
                       state_.isMuted ? "Unmute the preview" : "Mute the preview (the export keeps its sound)");
+    // The playhead moves the state many times a second: the buttons are redrawn only when what they say changes.
     const bool hasSpeed = state_.speed.has_value();
-    speed_->setText("Speed " + (hasSpeed
-                                    ? QString::fromStdString(Editor::EditorCoordinator::clipSpeedLabel(*state_.speed))
-                                    : QStringLiteral("\u2014")));
-    speed_->setLook(speedLook(palette_, hasSpeed));
-    speed_->setEnabled(hasSpeed);
-    delete_->setLook(deleteLook(palette_, state_.canDelete));
+    const QString speedText =
+        "Speed " + (hasSpeed ? QString::fromStdString(Editor::EditorCoordinator::clipSpeedLabel(*state_.speed))
+                             : QStringLiteral("\u2014"));
+    if (speed_->text() != speedText) {
+        speed_->setText(speedText);
+        speed_->setLook(speedLook(palette_, hasSpeed));
+        speed_->setEnabled(hasSpeed);
+    }
+    if (delete_->isEnabledTo(this) != state_.canDelete) {
+        delete_->setLook(deleteLook(palette_, state_.canDelete));
+        delete_->setEnabled(state_.canDelete);
+    }
     delete_->setHint(state_.deleteHint);
-    delete_->setEnabled(state_.canDelete);
     update();
 }
-
-QMenu* EditorTransportBar::speedMenu() const { return speedMenu_; }
 
 void EditorTransportBar::showSpeedMenu() {
     if (!state_.speed) return;
@@ -190,7 +196,7 @@ void EditorTransportBar::showSpeedMenu() {
     auto menu = EditorMenus::buildClipSpeedMenu(*state_.speed, [self](double speed) {
         if (self && self->actions_.setClipSpeed) self->actions_.setClipSpeed(speed);
     });
-    speedMenu_ = EditorMenus::openAtPointer(std::move(menu), this, "clipSpeedMenu");
+    EditorMenus::openAtPointer(std::move(menu), this, "clipSpeedMenu");
 }
 
 void EditorTransportBar::paintEvent(QPaintEvent*) {

@@ -12,12 +12,8 @@
 
 #include <QWidget>
 
-#include <QPointer>
-
 #include <functional>
 #include <optional>
-
-class QMenu;
 
 namespace App {
 
@@ -54,8 +50,6 @@ public:
     EditorTransportBar(State state, Actions actions, const PMPalette& palette, const EditorPalette& editorPalette,
                        QWidget* parent = nullptr);
     void setState(State state);
-    // The speed menu while it is open, for tests; none otherwise.
-    QMenu* speedMenu() const;
 
     QSize sizeHint() const override { return {1100, height}; }
 
@@ -74,7 +68,6 @@ private:
     Button* mute_;
     EditorButton* speed_;
     EditorButton* delete_;
-    QPointer<QMenu> speedMenu_;
 };
 
 } // namespace App

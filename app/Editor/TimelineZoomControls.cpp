@@ -32,8 +32,8 @@ QString sliderStyle(const PMPalette& palette) {
                           "QSlider::handle:horizontal { width: 12px; height: 12px; margin: -4px 0; border-radius: 6px;"
                           " background: %3; border: 1px solid %4; }"
                           "QSlider::handle:horizontal:disabled { background: %1; }")
-        .arg(palette.s3.name(QColor::HexArgb), palette.text3.name(QColor::HexArgb),
-             palette.popBg.name(QColor::HexArgb), palette.border.name(QColor::HexArgb));
+        .arg(palette.s3.name(QColor::HexArgb), palette.text3.name(QColor::HexArgb), palette.popBg.name(QColor::HexArgb),
+             palette.border.name(QColor::HexArgb));
 }
 
 } // namespace
@@ -43,9 +43,8 @@ TimelineZoomControls::TimelineZoomControls(std::function<void(double)> setZoom, 
     : QWidget(parent), setZoom_(std::move(setZoom)),
       out_(zoomButton("minus.magnifyingglass", QStringLiteral("Zoom out"), QStringLiteral("Zoom out (Ctrl+\u2212)"),
                       palette, this)),
-      slider_(new QSlider(Qt::Horizontal, this)),
-      in_(zoomButton("plus.magnifyingglass", QStringLiteral("Zoom in"), QStringLiteral("Zoom in (Ctrl+=)"), palette,
-                     this)) {
+      slider_(new QSlider(Qt::Horizontal, this)), in_(zoomButton("plus.magnifyingglass", QStringLiteral("Zoom in"),
+                                                                 QStringLiteral("Zoom in (Ctrl+=)"), palette, this)) {
     setObjectName(QStringLiteral("timelineZoom"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);

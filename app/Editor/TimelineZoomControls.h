@@ -26,8 +26,7 @@ public:
     static constexpr double buttonStep = 1.5; // as the keyboard's Ctrl+= and Ctrl+−
     static constexpr int sliderSteps = 1000;
 
-    TimelineZoomControls(std::function<void(double zoom)> setZoom, const PMPalette& palette,
-                         QWidget* parent = nullptr);
+    TimelineZoomControls(std::function<void(double zoom)> setZoom, const PMPalette& palette, QWidget* parent = nullptr);
 
     // The zoom in force and the largest the timeline allows.
     void showZoom(double zoom, double largest, bool enabled);

@@ -112,7 +112,8 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
     EXPECT_EQ(speedAt(model, 1.0), 1.0) << "the other clip keeps its speed";
     readout = accessible<QAbstractButton>(window, "Clip speed");
     ASSERT_TRUE(readout);
-    EXPECT_TRUE(pumpUntil([&] { return readout->text() == QString("Speed 2\u00D7"); }, 2'000)) << readout->text().toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return readout->text() == QString("Speed 2\u00D7"); }, 2'000))
+        << readout->text().toStdString();
     std::cout << "speed set" << std::endl;
 
     // The zoom slider's handle carried to the right widens the timeline.
@@ -151,8 +152,17 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
     std::cout << "deleted" << std::endl;
 
     // Each icon button's hint shows when the pointer rests on it, and goes when the pointer leaves.
-    const QString icons[] = {"Undo", "Redo", "Edit by transcript", "Add a zoom at the playhead (Z)", "Play (Space)",
-                             "Clip speed", "Delete", "Zoom out", "Zoom in", "Timeline zoom", "Mute preview"};
+    const QString icons[] = {"Undo",
+                             "Redo",
+                             "Edit by transcript",
+                             "Add a zoom at the playhead (Z)",
+                             "Play (Space)",
+                             "Clip speed",
+                             "Delete",
+                             "Zoom out",
+                             "Zoom in",
+                             "Timeline zoom",
+                             "Mute preview"};
     const App::HoverHintPanel& panel = App::HoverHintPanel::shared();
     for (const QString& name : icons) {
         SCOPED_TRACE(name.toStdString());
