@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cstdint>
+#include <vector>
 
 namespace Platform {
 
@@ -20,6 +21,12 @@ struct X11Screenshot {
 
     // The same of the display with this id, whole. Throws X11Error also when no display has the id.
     static QImage captureDisplay(uint32_t displayID, int width, int height);
+
+    // The same without `excluded` windows (X window ids, any window of a top-level one): the screen as it would
+    // show were they not mapped, what lies under them read from the other windows' own pixmaps, as a take leaves
+    // them out. From the first such call on, the process keeps every top-level window redirected (the server still
+    // draws the screen). Throws X11Error also when the server has no Composite or MIT-SHM.
+    static QImage captureDisplay(uint32_t displayID, int width, int height, const std::vector<uint32_t>& excluded);
 };
 
 } // namespace Platform

@@ -69,6 +69,7 @@ Player::~Player() {
 void Player::replaceCurrentItem(std::shared_ptr<const PlayerItem> item) {
     stopRun();
     item_ = std::move(item);
+    shown_.reset();
     itemGeneration_ = generation_ + 1;
     error_ = nullptr;
     setStatus(Status::unknown);
@@ -118,6 +119,15 @@ void Player::setMuted(bool muted) {
 void Player::setKeepsOutputReady(bool ready) {
     keepsOutputReady_ = ready;
     prepareOutput();
+}
+
+void Player::setPictureArea(QSize pixels) {
+    if (pixels.isEmpty()) pixels = QSize();
+    if (pixels == pictureArea_) return;
+    pictureArea_ = pixels;
+    video_->setPictureArea(pixels);
+    // While playing, the next pictures come at the new size anyway; a paused one would stay at the old one.
+    if (item_ && item_->hasVideo() && rate_ == 0 && status_ != Status::failed) startRun(position_);
 }
 
 void Player::prepareOutput() {
@@ -201,7 +211,19 @@ void Player::tick() {
 
 void Player::deliverDue(MediaTime clock) {
     std::optional<PlayerVideoWorker::Frame> frame = video_->takeDue(generation_, clock);
-    if (frame && sink_) sink_(frame->image, frame->time);
+    if (!frame) return;
+    shown_ = Shown{frame->image, frame->time};
+    if (sink_) sink_(frame->image, frame->time);
+}
+
+void Player::setFrameSink(FrameSink sink) {
+    sink_ = std::move(sink);
+    if (sink_ && shown_) {
+        // Copies first: the sink may set another sink, or seek.
+        Shown shown = *shown_;
+        FrameSink current = sink_;
+        current(shown.image, shown.time);
+    }
 }
 
 void Player::reportTime(MediaTime time, bool jumped) {

@@ -88,7 +88,18 @@ public:
     // Why the item failed; none unless status() is failed.
     std::exception_ptr error() const { return error_; }
 
-    void setFrameSink(FrameSink sink) { sink_ = std::move(sink); }
+    // A sink set after the current picture was handed out is handed that picture at once: the picture the player
+    // stands on is made once per seek, and a view attached while the player idles would otherwise wait for the
+    // next seek or play to show anything.
+    void setFrameSink(FrameSink sink);
+    // The picture last handed to the sink for the current item, and its item time; none before the first.
+    const QImage* shownPicture() const { return shown_ ? &shown_->image : nullptr; }
+    // The size in pixels of the area the sink shows the pictures in (a view's size times its device pixel ratio);
+    // empty, the default: pictures at the item's own size. Pictures come no larger than they are shown there
+    // (see PlayerFrameProducer::setPictureArea): a changed area applies from the next picture made while playing,
+    // and the picture shown while paused is made again for it.
+    void setPictureArea(QSize pixels);
+    QSize pictureArea() const { return pictureArea_; }
 
     // Calls `observer` each time the item time passes a multiple of `interval` while playing, and whenever the
     // time jumps or playing starts or stops. The observer goes with `context`. Returns a token for
@@ -130,6 +141,7 @@ private:
     double rate_ = 0;
     bool muted_ = false;
     bool keepsOutputReady_ = false;
+    QSize pictureArea_;
     std::uint64_t generation_ = 0;
     std::uint64_t itemGeneration_ = 0; // the generation at which the item was set
     // Where the player stands when not playing, and where the current run started when playing.
@@ -138,6 +150,11 @@ private:
     std::int64_t runHostStart_ = 0; // host clock nanoseconds at the run's start
     mutable MediaTime lastClock_ = MediaTime::zero();
     FrameSink sink_;
+    struct Shown {
+        QImage image;
+        MediaTime time;
+    };
+    std::optional<Shown> shown_;
     std::vector<Observer> observers_;
     int nextToken_ = 1;
     QTimer ticker_;

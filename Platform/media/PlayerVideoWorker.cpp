@@ -54,7 +54,7 @@ void PlayerVideoWorker::start(Run run) {
         queue_.clear();
         if (lastFirst_ && lastFirst_->item != run_->item) lastFirst_.reset();
         // Play pressed where the player stands asks again for the picture the paused run has just made.
-        reused = lastFirst_ && lastFirst_->time == run_->from;
+        reused = lastFirst_ && lastFirst_->time == run_->from && lastFirst_->area == area_;
         if (reused) {
             queue_.push_back({run_->generation, run_->from, lastFirst_->image});
             advance(run_->from);
@@ -70,6 +70,11 @@ void PlayerVideoWorker::stop() {
     run_.reset();
     next_.reset();
     queue_.clear();
+}
+
+void PlayerVideoWorker::setPictureArea(QSize pixels) {
+    std::lock_guard lock(mutex_);
+    area_ = pixels;
 }
 
 std::optional<PlayerVideoWorker::Frame> PlayerVideoWorker::takeDue(std::uint64_t generation, MediaTime clock) {
@@ -107,11 +112,18 @@ void PlayerVideoWorker::advance(MediaTime made) {
     if (following < run_->item->playableDuration()) next_ = following;
 }
 
-QImage PlayerVideoWorker::make(MediaTime time) {
+QImage PlayerVideoWorker::make(MediaTime time, QSize area) {
     MediaTime end = item_->playableDuration();
     // The end itself shows nothing any more: show the last frame's worth before it.
     if (time >= end) time = max(MediaTime::zero(), end - item_->effectiveFrameDuration().multipliedBy(1, 2));
-    if (!producer_) producer_ = item_->makeFrameProducer();
+    if (!producer_) {
+        producer_ = item_->makeFrameProducer();
+        producerArea_ = QSize();
+    }
+    if (area != producerArea_) {
+        producer_->setPictureArea(area);
+        producerArea_ = area;
+    }
     return producer_->frameAt(time);
 }
 
@@ -123,6 +135,7 @@ void PlayerVideoWorker::loop() {
     for (;;) {
         Run run;
         MediaTime time;
+        QSize area;
         bool first = false;
         {
             std::unique_lock lock(mutex_);
@@ -131,6 +144,7 @@ void PlayerVideoWorker::loop() {
             run = *run_;
             time = *nextTime();
             first = !madeFirst_;
+            area = area_;
         }
         priority.keepTime(run.playing);
         if (run.item != item_) {
@@ -139,7 +153,7 @@ void PlayerVideoWorker::loop() {
         }
         QImage image;
         try {
-            image = make(time);
+            image = make(time, area);
         } catch (...) {
             {
                 std::lock_guard lock(mutex_);
@@ -151,7 +165,7 @@ void PlayerVideoWorker::loop() {
         {
             std::lock_guard lock(mutex_);
             if (!run_ || run_->generation != run.generation) continue;
-            if (first) lastFirst_ = FirstPicture{run.item, time, image};
+            if (first) lastFirst_ = FirstPicture{run.item, time, area, image};
             queue_.push_back({run.generation, time, std::move(image)});
             advance(time);
         }

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -56,9 +57,13 @@ OnboardingWindowController::OnboardingWindowController(OnboardingModel::Environm
     QPointer<OnboardingWindowController> self(this);
     model_->onStartRecording = [self] {
         if (!self) return;
-        // The window steps aside so the take does not show it; it is finished once the take records.
+        // The window steps aside so the take does not show it; it is finished once the take records. The take
+        // starts a moment later: without a compositing manager the windows it covered must draw that part again,
+        // and until they have it is empty, which a take started at once would record as its first frames.
         self->window_->hide();
-        if (self->startRecording) self->startRecording();
+        QTimer::singleShot(stepAsideMs, self, [self] {
+            if (self && self->startRecording) self->startRecording();
+        });
     };
     model_->onRestart = [] { relaunch(); };
     model_->onCloseWindow = [self] {

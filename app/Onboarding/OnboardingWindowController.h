@@ -47,6 +47,8 @@ public:
 
     static constexpr const char* completedKey = "com.pallimor.hasCompletedOnboarding";
     static constexpr const char* windowTitle = "Welcome to Pallimor";
+    // From the window stepping aside to the take's start.
+    static constexpr int stepAsideMs = 300;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "app/Overlays/CountdownOverlayView.h"
 
+#include "app/Common/OverlayShape.h"
 #include "app/Common/PMFont.h"
 
 #include <QPainter>
@@ -14,6 +15,12 @@ CountdownOverlayView::CountdownOverlayView(int remaining, QWidget* parent) : QWi
     entrance_.setDuration(300);
     entrance_.setEasingCurve(QEasingCurve::OutCubic);
     connect(&entrance_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    // Without a compositing manager the dimming would be a black screen: only the disc shows.
+    new OverlayShape(this, [this] {
+        const QPoint centre = rect().center();
+        return QRegion(QRect(centre - QPoint(discRadius, discRadius), QSize(2 * discRadius, 2 * discRadius)),
+                       QRegion::Ellipse);
+    });
 }
 
 void CountdownOverlayView::setRemaining(int remaining) {
@@ -32,7 +39,7 @@ void CountdownOverlayView::paintEvent(QPaintEvent*) {
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
 
     const QPointF centre = QRectF(rect()).center();
-    const double radius = 120;
+    const double radius = discRadius;
     // A soft shadow around the disc: rings of falling opacity out to 30 points.
     p.setPen(Qt::NoPen);
     for (int ring = 30; ring > 0; ring -= 3) {

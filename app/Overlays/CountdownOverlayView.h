@@ -10,6 +10,8 @@ namespace App {
 
 class CountdownOverlayView : public QWidget {
 public:
+    static constexpr int discRadius = 120;
+
     explicit CountdownOverlayView(int remaining, QWidget* parent = nullptr);
 
     int remaining() const { return remaining_; }

@@ -1,5 +1,6 @@
 #include "app/Overlays/FacecamBubbleView.h"
 
+#include "app/Common/OverlayShape.h"
 #include "app/Common/PMFont.h"
 #include "app/Overlays/FacecamBubbleModel.h"
 #include "app/System/CameraPreviewFeed.h"
@@ -156,6 +157,13 @@ FacecamBubbleView::FacecamBubbleView(FacecamBubbleModel& model, CameraPreviewFee
     });
     connect(&feed_, &CameraPreviewFeed::imageChanged, this, qOverload<>(&QWidget::update));
     resize(diameter(model_.size()) + 24, diameter(model_.size()) + 58);
+    shape_ = new OverlayShape(this, [this] {
+        const QRectF bubble = bubbleRect();
+        QPainterPath shape;
+        shape.addEllipse(bubble.adjusted(-ringWidth, -ringWidth, ringWidth, ringWidth));
+        if (hovering_) shape.addRoundedRect(barRect(), barCorner, barCorner);
+        return QRegion(shape.toFillPolygon().toPolygon());
+    });
     setHovering(false);
 }
 
@@ -165,6 +173,7 @@ void FacecamBubbleView::setHovering(bool hovering) {
     hovering_ = hovering;
     // Hidden controls take no clicks.
     for (QAbstractButton* control : controls_) control->setVisible(hovering);
+    if (shape_ != nullptr) shape_->refresh(); // the bar shows only while the pointer is over the bubble
     update();
 }
 

@@ -23,6 +23,7 @@ namespace App {
 
 class CameraPreviewFeed;
 class FacecamBubbleModel;
+class OverlayShape;
 
 class FacecamBubbleView : public QWidget {
 public:
@@ -64,6 +65,7 @@ private:
     CameraPreviewFeed& feed_;
     std::array<QAbstractButton*, 3> controls_{};
     bool hovering_ = false;
+    OverlayShape* shape_ = nullptr;
     std::optional<QPoint> dragOffset_; // from the pointer to the window's corner, in root pixels
 };
 

@@ -51,6 +51,11 @@ HUDView::HUDView(Actions actions, QWidget* parent) : QWidget(parent), actions_(s
     frames_.setInterval(1000 / 60);
     connect(&frames_, &QTimer::timeout, this, [this] { update(); });
     clock_.start();
+    shape_ = new OverlayShape(this, [this] {
+        QPainterPath pill;
+        pill.addRoundedRect(pillRect(), 24, 24);
+        return QRegion(pill.toFillPolygon().toPolygon());
+    });
 }
 
 void HUDView::setState(const HUDKit::HUDViewState& state) {
@@ -59,6 +64,7 @@ void HUDView::setState(const HUDKit::HUDViewState& state) {
     const bool moving = state_.visible && state_.mode == HUDKit::HUDViewState::Mode::recording;
     if (moving && !frames_.isActive()) frames_.start();
     if (!moving) frames_.stop();
+    shape_->refresh(); // the pill's width follows its texts
     update();
 }
 

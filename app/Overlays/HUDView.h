@@ -8,6 +8,7 @@
 // Main thread only.
 
 #include "HUDKit/HUDViewState.h"
+#include "app/Common/OverlayShape.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -47,6 +48,7 @@ private:
     HUDKit::HUDViewState state_;
     QTimer frames_;
     QElapsedTimer clock_;
+    OverlayShape* shape_ = nullptr;
 };
 
 } // namespace App

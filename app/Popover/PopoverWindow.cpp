@@ -1,5 +1,6 @@
 #include "app/Popover/PopoverWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -76,7 +77,20 @@ void PopoverWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
+void PopoverWindow::showEvent(QShowEvent* event) {
+    // The application's quit asks it to close, a close it must let through; it watches for one only while it shows,
+    // since a filter on the application sees every event.
+    qApp->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+bool PopoverWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == qApp && event->type() == QEvent::Quit) closeAllowed_ = true;
+    return QWidget::eventFilter(watched, event);
+}
+
 void PopoverWindow::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
     closeAllowed_ = false;
     QWidget::hideEvent(event);
     emit closed();

@@ -3,7 +3,9 @@
 // A popover: a frameless popup that hangs under an anchor (the tray icon, or a button of the library window) and
 // closes when the user clicks anywhere else or presses Escape, or when its owner dismisses it. Nothing else closes
 // it: Qt closes every popup when another window of the application becomes active, and the first-run window opening
-// at launch would take away a popover the user had just opened. Its size follows its content's size hint.
+// at launch would take away a popover the user had just opened. Quitting closes it too: the application asks every
+// window to close before it quits, and one that refuses keeps the whole process running. Its size follows its
+// content's size hint.
 //
 // Main thread.
 
@@ -43,11 +45,13 @@ signals:
     void closed();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QPointer<QWidget> content_;

@@ -52,6 +52,7 @@ MenuBarController::MenuBarController(WindowFactories factories, QObject* parent)
     updater_ = Updater::live(
         [self] { return self ? self->model_->phase() : CaptureEngine::RecordingCoordinator::Phase::idle; });
     applyUpdateSettings();
+    model_->setUpdater(updater_.get());
     PopoverHooks hooks{[self] {
                            if (self) self->presentSettings(SettingsTab::general);
                        },
@@ -102,6 +103,7 @@ PopoverWindow* MenuBarController::makePopover() {
 void MenuBarController::wireRecorder() {
     QPointer<MenuBarController> self(this);
     RecorderControl::Callbacks callbacks;
+    callbacks.trayIcon = statusItem_ != nullptr;
     callbacks.dismissPopover = [self] {
         if (!self) return;
         if (self->popover_->isVisible()) self->popover_->dismiss();

@@ -9,6 +9,7 @@
 #include "app/Recorder/RecorderModel.h"
 #include "app/Settings/SettingsWindowController.h"
 #include "app/Shell/AppDelegate.h"
+#include "app/Shell/ApplicationAccessible.h"
 #include "app/Shell/LiveRecorderWindows.h"
 #include "app/Shell/MenuBarController.h"
 #include "app/Shell/SingleInstance.h"
@@ -124,6 +125,7 @@ int run(int argc, char** argv) {
     if (auto status = handToRunningApplication(argc, argv, items)) return *status;
     if (auto status = refusalWithoutDisplay()) return *status;
 
+    ApplicationAccessible::install();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pallimor"));
     QApplication::setOrganizationName(QStringLiteral("Pallimor"));

@@ -10,7 +10,9 @@
 #include "app/Common/Detached.h"
 
 #include <QCollator>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -64,13 +66,22 @@ int thumbnailHeight(const Platform::Rect& frame) {
     return std::max(1, int(frame.height * SourceEnumerator::thumbnailWidth / width));
 }
 
+// The application's windows on screen (the popover that shows the thumbnails among them): a take leaves its own
+// windows out, and so does its preview.
+std::vector<uint32_t> ownMappedWindows() {
+    std::vector<uint32_t> ids;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->handle() != nullptr && window->isVisible()) ids.push_back(uint32_t(window->winId()));
+    return ids;
+}
+
 QCoro::Task<void> captureThumbnail(QPointer<SourceEnumerator> enumerator, DisplaySource display,
-                                   std::function<void(uint32_t, QImage)> apply) {
+                                   std::vector<uint32_t> excluded, std::function<void(uint32_t, QImage)> apply) {
     const uint32_t id = display.id;
     const int height = thumbnailHeight(display.frame);
-    auto job = [id, height] {
+    auto job = [id, height, excluded = std::move(excluded)] {
         try {
-            return Platform::X11Screenshot::captureDisplay(id, SourceEnumerator::thumbnailWidth, height);
+            return Platform::X11Screenshot::captureDisplay(id, SourceEnumerator::thumbnailWidth, height, excluded);
         } catch (const std::exception& error) {
             qCWarning(appLog, "no thumbnail of display %u: %s", id, error.what());
             return QImage();
@@ -151,7 +162,8 @@ void SourceEnumerator::refreshThumbnails() {
     auto apply = [self](uint32_t id, QImage image) {
         if (self) self->applyThumbnail(id, std::move(image));
     };
-    for (const DisplaySource& display : displays_) runDetached(captureThumbnail(self, display, apply));
+    const std::vector<uint32_t> excluded = ownMappedWindows();
+    for (const DisplaySource& display : displays_) runDetached(captureThumbnail(self, display, excluded, apply));
 }
 
 void SourceEnumerator::applyThumbnail(uint32_t displayID, QImage image) {

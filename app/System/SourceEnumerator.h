@@ -1,7 +1,8 @@
 #pragma once
 
-// What can be recorded: the displays (each with a small picture, refreshed every 1.5 s while started), the
-// application windows on screen, and the microphones and cameras a take may use.
+// What can be recorded: the displays (each with a small picture, refreshed every 1.5 s while started, in which this
+// application's own windows do not show), the application windows on screen, and the microphones and cameras a take
+// may use.
 //
 // `enumerate()` reads everything on a pool thread and publishes on the main thread; the lists change only there.
 // It runs once per `start()`, whenever the owner awaits it, and when the hardware changes: a RandR screen change,

@@ -3,6 +3,8 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/TokenStore.h"
 #include "Platform/TextFormat.h"
+#include "Platform/X11Connection.h"
+#include "Platform/X11Displays.h"
 #include "Platform/X11GlobalShortcut.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Library/PallimorDocument.h"
@@ -14,6 +16,7 @@
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/PrivateXDisplay.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestWindows.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -26,6 +29,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 using Reply = TestSupport::LoopbackHttpService::Reply;
@@ -84,6 +88,8 @@ protected:
     QProcessEnvironment environment() const {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("QT_QPA_PLATFORM", "xcb");
+        // Qt joins the accessibility bus only when asked, as a desktop with a screen reader asks it.
+        if (accessible) environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
         browser.addTo(environment);
         return environment;
     }
@@ -179,6 +185,7 @@ protected:
     TestSupport::PrivateXDisplay display;
     QProcess tray;
     QProcess application;
+    bool accessible = false;
 };
 
 } // namespace
@@ -210,6 +217,109 @@ TEST_F(ApplicationEnv, TrayIconClickShowsThePopoverUnderIt) {
     QThread::msleep(600);
     xdotool({"click", "1"});
     EXPECT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
+}
+
+namespace {
+
+// A screen reader's view of the application through AT-SPI: finds each named object on screen under the
+// application's root, then presses the last one through its action. Prints what it did not find; exits 0 when it
+// found and pressed everything.
+constexpr const char* screenReader = R"(
+import sys, time, pyatspi
+
+wanted = sys.argv[1:]
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+def named(root):
+    found, stack = {}, [root]
+    while stack:
+        node = stack.pop()
+        try:
+            if node.name in wanted and showing(node) and node.name not in found:
+                found[node.name] = node
+            stack.extend(child for child in node if child is not None)
+        except Exception:
+            pass
+    return found
+
+found, deadline = {}, time.time() + 30
+while time.time() < deadline:
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Pallimor":
+            found = named(app)
+    if len(found) == len(wanted):
+        break
+    time.sleep(0.5)
+missing = [name for name in wanted if name not in found]
+if missing:
+    print("not found: " + ", ".join(missing))
+    sys.exit(1)
+found[wanted[-1]].queryAction().doAction(0)
+)";
+
+} // namespace
+
+// A screen reader reaches the open popover: its source choice, its display, its switches and Start Recording, which
+// starts a take when pressed through the reader.
+TEST_F(ApplicationEnv, AScreenReaderFindsThePopoversControlsAndStartsATakeWithIt) {
+    accessible = true;
+    startTray();
+    startApplication();
+    auto icons = waitForOurWindows("Pallimor");
+    ASSERT_EQ(icons.size(), 1u) << "the tray icon";
+    auto icon = geometry(icons[0]);
+    xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2), QString::number(icon.y + icon.height / 2),
+             "click", "1"});
+    ASSERT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
+
+    Platform::X11Connection connection(display.name());
+    auto displays = Platform::X11Displays::read(connection).displays;
+    ASSERT_FALSE(displays.empty());
+    QProcess reader;
+    reader.setProcessEnvironment(environment());
+    reader.start("/usr/bin/python3",
+                 {"-c", screenReader, "Display", "Window", "Area", QString::fromStdString(displays.front().name),
+                  "Microphone", "System audio", "Start Recording"});
+    ASSERT_TRUE(reader.waitForFinished(60'000));
+    ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardOutput().toStdString()
+                                    << reader.readAllStandardError().toStdString();
+
+    auto folder = temp / "home" / "Videos" / "Pallimor";
+    auto take = [&] {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            if (entry.path().extension() == ".recording") return true;
+        return false;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!take() && waited.elapsed() < 30'000) QThread::msleep(100);
+    EXPECT_TRUE(take()) << "pressing Start Recording started a take: "
+                        << application.readAllStandardError().toStdString();
+}
+
+// A desktop's logout sends one SIGTERM: it ends the application whether or not the popover is open.
+TEST_F(ApplicationEnv, OneSigtermEndsTheApplicationWithThePopoverOpenOrClosed) {
+    startTray();
+    for (bool popoverOpen : {false, true}) {
+        SCOPED_TRACE(popoverOpen ? "popover open" : "popover closed");
+        startApplication();
+        auto icons = waitForOurWindows("Pallimor");
+        ASSERT_EQ(icons.size(), 1u) << "the tray icon";
+        if (popoverOpen) {
+            auto icon = geometry(icons[0]);
+            xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2),
+                     QString::number(icon.y + icon.height / 2), "click", "1"});
+            ASSERT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
+        }
+        ::kill(pid_t(application.processId()), SIGTERM);
+        EXPECT_TRUE(application.waitForFinished(5'000)) << "still running 5 s after one SIGTERM";
+        EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(application.exitCode(), 0);
+        stop(application);
+    }
 }
 
 TEST_F(ApplicationEnv, WithoutATrayTheLibraryWindowOpens) {
@@ -434,6 +544,24 @@ TEST_F(ApplicationEnv, PopoverChoosesTheWindowAndItsRecordButtonStartsAndStopsTh
 
 namespace {
 
+// The mean luma (0 to 255) of each of the first `count` frames of a movie, decoded small by the ffmpeg tool.
+std::vector<double> firstFramesMeanLuma(const fs::path& movie, int count) {
+    constexpr int width = 192, height = 108;
+    QProcess tool;
+    tool.start("ffmpeg", {"-nostdin", "-v", "error", "-i", QString::fromStdString(movie.string()), "-frames:v",
+                          QString::number(count), "-vf", QStringLiteral("scale=%1:%2").arg(width).arg(height), "-f",
+                          "rawvideo", "-pix_fmt", "gray", "pipe:1"});
+    tool.waitForFinished(60'000);
+    const QByteArray bytes = tool.readAllStandardOutput();
+    std::vector<double> means;
+    for (qsizetype at = 0; at + width * height <= bytes.size(); at += width * height) {
+        double sum = 0;
+        for (qsizetype i = 0; i < width * height; ++i) sum += uint8_t(bytes[at + i]);
+        means.push_back(sum / (width * height));
+    }
+    return means;
+}
+
 // Where a control of the first-run window sits in it: the same view, laid out here at the window's width.
 QPoint firstRunControl(App::OnboardingStep step, const char* name) {
     auto state = App::OnboardingViewState::make(step, App::OnboardingAccount::signedIn, App::OnboardingCamera::needed);
@@ -458,6 +586,9 @@ TEST_F(ApplicationEnv, TheFirstRunWindowSignsInStartsTheFirstTakeAndIsNotShownAg
     service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
     env.set("PALLIMOR_BASE_URL", service.baseURL());
     setFirstRunCompleted(false);
+    // A light desktop under the first-run window, so a take that began on an empty picture shows as dark frames.
+    TestSupport::TestWindows desktop(display.name());
+    desktop.create(0, 0, 1920, 1080, 0xc8c8c8);
     startApplication();
     auto windows = waitForOurWindows(App::OnboardingWindowController::windowTitle);
     ASSERT_EQ(windows.size(), 1u) << application.readAllStandardError().toStdString();
@@ -511,6 +642,13 @@ TEST_F(ApplicationEnv, TheFirstRunWindowSignsInStartsTheFirstTakeAndIsNotShownAg
     application.terminate();
     ASSERT_TRUE(application.waitForFinished(20'000));
     PallimorCloud::TokenStore::clear();
+
+    // The take begins with the screen's picture, not with black while the first-run window steps aside: each of
+    // its first frames is about as light as the desktop (the panel of the take covers a little of it).
+    auto luma = firstFramesMeanLuma(*take(), 15);
+    ASSERT_EQ(luma.size(), 15u) << *take();
+    for (size_t frame = 0; frame < luma.size(); ++frame)
+        EXPECT_GT(luma[frame], 0.8 * 0xc8) << "frame " << frame << " of the take is dark";
 
     startApplication();
     ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty()); // launching has finished

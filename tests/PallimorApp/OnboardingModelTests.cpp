@@ -233,8 +233,10 @@ TEST_F(OnboardingModelTest, FirstRunIsCompleteOnlyOnceTheFirstTakeReallyStarted)
     window.show();
     window.model().actions().continueToRecord();
     window.model().actions().recordNow();
-    EXPECT_EQ(starts, 1);
     EXPECT_FALSE(window.window()->isVisible()) << "the window steps aside for the take";
+    EXPECT_EQ(starts, 0) << "the take waits until the window is off the screen";
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return starts > 0; }));
+    EXPECT_EQ(starts, 1);
     EXPECT_FALSE(flag(App::OnboardingWindowController::completedKey)) << "no take has started yet";
     EXPECT_TRUE(window.isLive()) << "still waiting for the take";
 

@@ -13,6 +13,7 @@
 #include "Platform/X11Screenshot.h"
 #include "app/Modes/FrameComparison.h"
 #include "app/Overlays/CountdownOverlayController.h"
+#include "app/Overlays/CountdownOverlayView.h"
 #include "app/Overlays/FacecamBubbleView.h"
 #include "app/Overlays/FacecamBubbleWindowController.h"
 #include "app/Overlays/HUDView.h"
@@ -239,6 +240,8 @@ TEST(OverlayTakeChild, RecordsWithTheOverlaysOnScreen) {
     {
         std::ofstream rects(folder / "overlays.txt");
         writeRect(rects, "hud", surfaces->hud()->view().geometry());
+        writeRect(rects, "pill",
+                  surfaces->hud()->view().pillRect().toAlignedRect().translated(surfaces->hud()->view().pos()));
         writeRect(rects, "bubble", surfaces->bubble()->view().geometry());
     }
     App::FrameComparison::writePng(
@@ -296,7 +299,7 @@ TEST(OverlayTakeEnv, NoOverlayShowsInTheTakeAndTheRecordedWindowKeepsTheFocus) {
     const QByteArray reference = referenceFrame.next();
     ASSERT_FALSE(reference.isEmpty());
     const auto rects = readRects(folder / "overlays.txt");
-    ASSERT_EQ(rects.size(), 2u);
+    ASSERT_EQ(rects.size(), 3u);
     const QRect screen(0, 0, width, height);
     const QRect hud = rects.at("hud") & screen, bubble = rects.at("bubble") & screen;
 
@@ -315,7 +318,19 @@ TEST(OverlayTakeEnv, NoOverlayShowsInTheTakeAndTheRecordedWindowKeepsTheFocus) {
     // The panel's pill is a fraction of its window; the rest is clear.
     EXPECT_GT(shotHud, hud.width() * hud.height() / 10);
     EXPECT_GT(shotBubble, bubble.width() * bubble.height() / 4);
-    EXPECT_GT(shotCountdown, int64_t(width) * height / 4);
+    // This desktop has no compositing manager: around the pill and the countdown's disc the screen shows what lies
+    // beneath, not the black of their windows' transparent pixels.
+    const QRect pill = rects.at("pill").adjusted(-2, -2, 2, 2) & hud;
+    const int64_t besidePill = shotHud - changedPixels(shot, reference, width, pill);
+    EXPECT_LT(besidePill, hud.width() * hud.height() / 100) << "pixels beside the pill that are not the desktop's";
+    const int disc = App::CountdownOverlayView::discRadius;
+    const QRect discSquare(width / 2 - disc - 2, height / 2 - disc - 2, 2 * disc + 4, 2 * disc + 4);
+    const QRect aroundDisc = discSquare.adjusted(-100, -100, 100, 100); // the recorded window's plain colour
+    EXPECT_GT(shotCountdown, int64_t(disc) * disc);                     // most of the disc's 3.14 r²
+    const int64_t besideDisc = changedPixels(countdownShot, reference, width, aroundDisc) -
+                               changedPixels(countdownShot, reference, width, discSquare);
+    EXPECT_LT(besideDisc, aroundDisc.width() * aroundDisc.height() / 100)
+        << "pixels beside the countdown's disc that are not the desktop's";
 
     const std::filesystem::path take = theTake(folder / "Videos");
     ASSERT_FALSE(take.empty());

@@ -1,18 +1,27 @@
 #include "app/System/SourceEnumerator.h"
 
+#include "Platform/X11Displays.h"
+#include "Platform/X11Screenshot.h"
 #include "Platform/audio/AudioDeviceEvents.h"
 #include "tests/support/PulseTestSource.h"
 #include "tests/support/PumpUntil.h"
+#include "tests/support/TestWindows.h"
+
+#include <QImage>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 using TestSupport::pumpUntil;
 
@@ -79,4 +88,50 @@ TEST(SourceEnumeratorEnv, GoingAwayNeverWaitsForTheSoundServer) {
 
     enumerator.reset();
     EXPECT_TRUE(hold.release()) << "the enumerator's destructor waited for the sound server's event thread";
+}
+
+// The display thumbnails leave the application's own windows out, as its takes do: where one of them lies, the
+// thumbnail shows the window beneath it.
+TEST(SourceEnumeratorEnv, ADisplayThumbnailLeavesTheExcludedWindowsOut) {
+    const char* display = std::getenv("DISPLAY");
+    ASSERT_TRUE(display) << "run under scripts/test-env";
+    TestSupport::TestWindows windows(display);
+    constexpr uint32_t beneath = 0x2060c0, own = 0xe03020;
+    const uint32_t beneathWindow = windows.create(100, 100, 400, 300, beneath);
+    const uint32_t ownWindow = windows.create(150, 150, 200, 150, own);
+    // The window manager puts new windows where it likes: the second goes over the first.
+    for (auto [window, x, y] : {std::tuple{beneathWindow, 100, 100}, std::tuple{ownWindow, 150, 150}}) {
+        QProcess move;
+        move.start("xdotool",
+                   {"windowmove", "--sync", QString::number(window), QString::number(x), QString::number(y)});
+        ASSERT_TRUE(move.waitForFinished(10'000));
+    }
+    const auto displays = Platform::X11Displays::current().displays;
+    ASSERT_FALSE(displays.empty());
+    const uint32_t id = displays.front().id;
+    auto count = [](const QImage& image, uint32_t rgb) {
+        int64_t found = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) found += (row[x] & 0xffffff) == rgb;
+        }
+        return found;
+    };
+    struct Shot {
+        int64_t own = 0, beneath = 0;
+    };
+    auto shot = [&](const std::vector<uint32_t>& excluded) {
+        QImage image;
+        // Until the windows have drawn themselves where they were moved.
+        TestSupport::pumpUntil([&] {
+            image = Platform::X11Screenshot::captureDisplay(id, 0, 0, excluded);
+            return count(image, beneath) > 0;
+        });
+        return Shot{count(image, own), count(image, beneath)};
+    };
+    const Shot everything = shot({});
+    ASSERT_GT(everything.own, 150 * 100) << "the own window is on screen";
+    const Shot without = shot({ownWindow});
+    EXPECT_EQ(without.own, 0) << "the own window shows in the thumbnail";
+    EXPECT_GE(without.beneath, everything.beneath + 150 * 100) << "the window beneath shows where it lay";
 }

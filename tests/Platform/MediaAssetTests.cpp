@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 using namespace Platform;
@@ -115,6 +116,44 @@ TEST(MediaAsset, AMovieCutOffBehindItsIndexEndsWhereItsSamplesEnd) {
     EXPECT_NEAR(TestSupport::frameIndex(last->image), end * 30 - 1, 1);
     // The whole movie is untouched by the rule.
     EXPECT_NEAR(Asset::open(dir / "whole.mp4")->duration().seconds(), 3, 1e-6);
+}
+
+namespace {
+
+// Mean of the absolute differences of the colour channels, 0–255.
+double meanChannelDifference(const QImage& a, const QImage& b) {
+    QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int column = 0; column < x.width(); ++column) {
+            QRgb p = x.pixel(column, row), q = y.pixel(column, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+} // namespace
+
+// A picture wanted smaller is made smaller in the decoder (in YUV first, where its size allows) and looks like the
+// whole picture scaled down: same colours, same place.
+TEST(VideoTrackDecoder, APictureWantedSmallerIsTheWholePictureScaledDown) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.width = 1280, .height = 720, .frames = 15});
+    auto asset = Asset::open(dir / "movie.mp4");
+    const AssetTrack& video = *asset->firstTrack(AssetTrack::Kind::video);
+    VideoTrackDecoder whole(dir / "movie.mp4", video.streamIndex, video.nominalFrameRate);
+    auto full = whole.frameAt(0.2);
+    ASSERT_TRUE(full);
+    for (QSize size : {QSize(640, 360), QSize(1000, 562), QSize(639, 359)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        VideoTrackDecoder decoder(dir / "movie.mp4", video.streamIndex, video.nominalFrameRate);
+        auto smaller = decoder.frameAt(0.2, size);
+        ASSERT_TRUE(smaller);
+        ASSERT_EQ(smaller->image.size(), size);
+        EXPECT_EQ(TestSupport::frameIndex(smaller->image), TestSupport::frameIndex(full->image));
+        QImage expected = full->image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        EXPECT_LT(meanChannelDifference(smaller->image, expected), 2.0);
+    }
 }
 
 // Pictures that start a little after their movie (shifted by an edit, a WebM's first cluster, B-frames in
