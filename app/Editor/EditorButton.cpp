@@ -3,6 +3,7 @@
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
 #include "app/Common/PopoverStyle.h"
+#include "app/Editor/HoverHint.h"
 #include "app/Editor/PointerCursor.h"
 
 #include <QFontMetricsF>
@@ -56,9 +57,19 @@ EditorButton::EditorButton(const QString& text, EditorButtonLook look, std::func
     if (action) connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
+void EditorButton::setLook(EditorButtonLook look) {
+    look_ = std::move(look);
+    setFont(look_.font);
+    if (look_.fixedSize) setFixedSize(look_.fixedSize->toSize());
+    updateGeometry();
+    update();
+}
+
 void EditorButton::setHint(const QString& hint) {
-    setAccessibleDescription(hint);
-    if (text().isEmpty()) setAccessibleName(hint);
+    // A symbol alone is named by its hint, unless the caller gave it a name of its own.
+    const bool namedByHint = text().isEmpty() && (accessibleName().isEmpty() || accessibleName() == this->hint());
+    HoverHint::attach(this, hint);
+    if (namedByHint) setAccessibleName(hint);
 }
 
 double EditorButton::contentWidth() const {

@@ -6,7 +6,7 @@
 // squares, the panels' primary and secondary buttons and the plain text buttons. Every button shows the pointing
 // hand; its accessible name is its text, or its hint for a symbol alone.
 //
-// The hint (what a hover hint explains) is kept as the accessible description.
+// The hint is the button's hover hint (`HoverHint`) and its accessible description.
 //
 // GUI thread only.
 
@@ -51,6 +51,8 @@ public:
                  QWidget* parent = nullptr);
 
     const EditorButtonLook& look() const { return look_; }
+    // For a button that stays while its state changes (a readout, an enabled state drawn in its own colour).
+    void setLook(EditorButtonLook look);
     void setHint(const QString& hint);
     QString hint() const { return accessibleDescription(); }
 

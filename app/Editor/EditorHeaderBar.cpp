@@ -8,6 +8,7 @@
 #include "app/Editor/EditorLabels.h"
 #include "app/Editor/EditorTheme.h"
 #include "app/Editor/EditorViewModel.h"
+#include "app/Editor/HoverHint.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -67,12 +68,13 @@ QColor dimmed(QColor color, double opacity) {
     return color;
 }
 
-EditorButton* headerButton(const std::string& symbol, const QString& name, bool enabled,
+EditorButton* headerButton(const std::string& symbol, const QString& name, const QString& hint, bool enabled,
                            const std::function<void()>& action, const PMPalette& palette) {
     QColor color = enabled ? palette.text2 : dimmed(palette.text3, 0.4);
     auto* button = new EditorButton(QString(), EditorButtonLook::icon(symbol, 13, color, 26), action);
     button->setObjectName(name);
     button->setAccessibleName(name);
+    button->setHint(hint);
     button->setEnabled(enabled);
     return button;
 }
@@ -127,15 +129,20 @@ void EditorHeaderBar::rebuild() {
     if (state_.autosaveFailureHint) {
         auto* warning = new SymbolTextLabel("exclamationmark.triangle.fill", 9, QStringLiteral("Couldn't save edits"),
                                             EditorType::meta(), palette_.warning, 5);
-        warning->setAccessibleDescription(*state_.autosaveFailureHint);
+        warning->setObjectName(QStringLiteral("autosaveFailure"));
+        warning->setAccessibleName(QStringLiteral("Couldn't save edits"));
+        HoverHint::attach(warning, *state_.autosaveFailureHint);
         row->addWidget(warning);
     }
     row->addWidget(PopoverStyle::label(state_.lengthLabel, EditorType::meta(), palette_.text3, content_));
     row->addStretch(1);
+    row->addWidget(headerButton("arrow.uturn.backward", QStringLiteral("Undo"),
+                                state_.canUndo ? QStringLiteral("Undo (Ctrl+Z)") : QStringLiteral("Nothing to undo"),
+                                state_.canUndo, actions_.undo, palette_));
     row->addWidget(
-        headerButton("arrow.uturn.backward", QStringLiteral("Undo"), state_.canUndo, actions_.undo, palette_));
-    row->addWidget(
-        headerButton("arrow.uturn.forward", QStringLiteral("Redo"), state_.canRedo, actions_.redo, palette_));
+        headerButton("arrow.uturn.forward", QStringLiteral("Redo"),
+                     state_.canRedo ? QStringLiteral("Redo (Ctrl+Shift+Z)") : QStringLiteral("Nothing to redo"),
+                     state_.canRedo, actions_.redo, palette_));
     row->addWidget(headerTextButton(false, "square.and.arrow.down", QStringLiteral("Save to file"), true,
                                     actions_.saveToFile, palette_));
     row->addWidget(headerTextButton(true, "square.and.arrow.up", QStringLiteral("Share"), state_.canShare,

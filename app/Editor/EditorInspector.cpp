@@ -6,6 +6,7 @@
 #include "app/Editor/CropPanel.h"
 #include "app/Editor/CursorPanel.h"
 #include "app/Editor/FacecamPanel.h"
+#include "app/Editor/HoverHint.h"
 #include "app/Editor/SoundPanel.h"
 #include "app/Editor/ZoomPanel.h"
 
@@ -53,7 +54,9 @@ protected:
             PopoverStyle::roundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, palette_.segSel,
                                       palette_.border, 1);
         painter.setFont(font());
-        painter.setPen(on_ ? palette_.text : palette_.text3);
+        QColor ink = on_ ? palette_.text : palette_.text3;
+        if (!isEnabled()) ink.setAlphaF(ink.alphaF() * 0.4f);
+        painter.setPen(ink);
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 
@@ -76,7 +79,7 @@ QWidget* tabContent(const EditorInspectorState& state, const EditorInspectorActi
     case EditorInspectorTab::facecam:
         return new FacecamPanel(state.facecam, state.ready, actions, palette, parent);
     case EditorInspectorTab::sound:
-        return new SoundPanel(state.sound, state.ready, actions, palette, parent);
+        return new SoundPanel(state.sound, state.ready && state.soundTabEnabled, actions, palette, parent);
     case EditorInspectorTab::captions:
         return new CaptionsPanel(state.captions, state.ready, actions, palette, parent);
     }
@@ -141,6 +144,10 @@ void EditorInspector::rebuild() {
     tabsRow->setSpacing(0);
     for (EditorInspectorTab tab : tabs) {
         auto* button = new TabButton(tab, tab == state_.tab, palette_, strip);
+        if (tab == EditorInspectorTab::sound && !state_.soundTabEnabled) {
+            button->setEnabled(false);
+            HoverHint::attach(button, QStringLiteral("This clip's recording has no sound to adjust"));
+        }
         connect(button, &QAbstractButton::clicked, this, [this, tab] { callSelect(tab); });
         tabsRow->addWidget(button, 1);
     }

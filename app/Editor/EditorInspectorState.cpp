@@ -2,6 +2,8 @@
 
 #include "Editor/Audio/VoiceCleanupProject.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
+#include "app/Editor/EditorClipActions.h"
+#include "app/Editor/EditorSoundActions.h"
 
 #include <algorithm>
 
@@ -11,8 +13,12 @@ namespace {
 using Sound = EditorInspectorState::Sound;
 
 EditorInspectorState::Zoom zoomOf(const Editor::EditorCoordinator& coordinator) {
-    return {coordinator.autoZoomsOn(), coordinator.autoZoomCount(), coordinator.zoomRegionCount(),
-            coordinator.selectedZoom()};
+    EditorInspectorState::Zoom zoom;
+    zoom.autoZoomsOn = coordinator.autoZoomsOn();
+    zoom.autoZoomCount = coordinator.autoZoomCount();
+    zoom.zoomCount = coordinator.zoomRegionCount();
+    zoom.selected = coordinator.selectedZoom();
+    return zoom;
 }
 
 std::optional<Editor::EditorClip> selectedVideoClip(const Editor::EditorCoordinator& coordinator) {
@@ -78,6 +84,8 @@ EditorInspectorState EditorInspectorState::make(EditorViewModel& model) {
     EditorInspectorState state = make(model.activeTab(), model.coordinator(), model.voiceCleanup().status(),
                                       model.voiceCleanup().cleanedKeys(), model.captionJobs().status());
     state.ready = model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
+    state.zoom.autoZoomProblem = EditorClipActions::autoZoomProblemMessage(model);
+    state.soundTabEnabled = EditorSoundActions::soundTabEnabled(model);
     return state;
 }
 

@@ -25,6 +25,8 @@ struct EditorInspectorState {
         int autoZoomCount = 0;
         int zoomCount = 0;
         std::optional<Editor::EditorZoomInspector> selected;
+        // Why automatic zooms found nothing (the pointer track is missing or unreadable).
+        std::optional<std::string> autoZoomProblem;
         bool operator==(const Zoom&) const = default;
     };
     struct Background {
@@ -76,6 +78,8 @@ struct EditorInspectorState {
 
     EditorInspectorTab tab = EditorInspectorTab::zoom;
     bool ready = false; // loaded and editable
+    // False while the selected video clip's source has neither a microphone nor a system-audio track.
+    bool soundTabEnabled = true;
     Zoom zoom;
     Background background;
     Cursor cursor;

@@ -102,6 +102,16 @@ std::unique_ptr<QMenu> EditorMenus::buildAddAudioToolbarMenu(std::optional<Actio
 
 void EditorMenus::popUpAtPointer(QMenu& menu) { menu.exec(QCursor::pos()); }
 
+QMenu* EditorMenus::openAtPointer(std::unique_ptr<QMenu> menu, QWidget* owner, const QString& name) {
+    QMenu* shown = menu.release();
+    shown->setParent(owner, shown->windowFlags());
+    shown->setObjectName(name);
+    // A picked item runs before the deferred delete: the menu hides first, then fires the item.
+    QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
+    shown->popup(QCursor::pos());
+    return shown;
+}
+
 void EditorMenus::showClipSpeedMenu(double current, std::function<void(double)> pick) {
     popUpAtPointer(*buildClipSpeedMenu(current, std::move(pick)));
 }

@@ -54,6 +54,9 @@ struct EditorMenus {
 
     // Runs a built menu with its top-left corner at the pointer; returns when it closes.
     static void popUpAtPointer(QMenu& menu);
+    // Opens a built menu at the pointer and returns at once; the menu goes when it closes or `owner` goes. The
+    // menu carries `name` so that tests find it among the owner's children.
+    static QMenu* openAtPointer(std::unique_ptr<QMenu> menu, QWidget* owner, const QString& name);
 };
 
 } // namespace App

@@ -37,6 +37,10 @@ struct EditorTimelineActions {
     std::function<void(const QUuid& id, double toStart)> moveAudioClip;
     // The time at the lane's left edge; the model keeps it in range.
     std::function<void(double start)> scrollTo;
+    // The zoom buttons and slider; the model keeps the zoom in range and zooms around the playhead.
+    std::function<void(double zoom)> setZoom;
+    // The speed of the selected voice or music clip, else of the video clip under the playhead.
+    std::function<void(double speed)> setClipSpeed;
 
     // A video file on the video row at a time, an audio file on the voice row at a time, a song on the music row.
     std::function<void(const std::filesystem::path& file, DropRow row, double time)> dropFile;

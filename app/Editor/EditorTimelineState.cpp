@@ -2,6 +2,7 @@
 
 #include "Editor/Audio/VoiceCleanupProject.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
+#include "app/Editor/EditorClipActions.h"
 
 #include <algorithm>
 
@@ -10,12 +11,6 @@ namespace {
 
 bool isAmong(const std::vector<Editor::TimelineSelectedItem>& items, Editor::TimelineSelectedItem item) {
     return std::find(items.begin(), items.end(), item) != items.end();
-}
-
-bool soundIsOff(const Editor::TimelineRecordingSound& sound, bool isRecording) {
-    bool systemOff = sound.systemMuted || sound.systemVolume <= 0;
-    if (!isRecording) return systemOff;
-    return systemOff && (sound.micMuted || sound.micVolume <= 0);
 }
 
 std::optional<double> sourceDuration(const EditorViewModel& model, const std::string& key) {
@@ -27,12 +22,15 @@ std::optional<double> sourceDuration(const EditorViewModel& model, const std::st
 std::vector<EditorTimelineState::Clip> clipsOf(const EditorViewModel& model,
                                                const std::vector<Editor::TimelineSelectedItem>& selection) {
     const Editor::EditorCoordinator& coordinator = *model.coordinator();
-    bool rowMuted = coordinator.isRowMuted(Editor::TimelineMuteRow::clips);
     std::vector<EditorTimelineState::Clip> clips;
     for (const Editor::EditorClip& clip : coordinator.clips()) {
-        EditorTimelineState::Clip item{clip, model.thumbnail(clip), false, false, std::nullopt, std::nullopt};
+        EditorTimelineState::Clip item;
+        item.clip = clip;
+        item.thumbnail = model.thumbnail(clip);
         item.selected = isAmong(selection, Editor::TimelineSelectedItem::clip(clip.clipID));
-        item.muted = rowMuted || soundIsOff(clip.sound, clip.isRecording);
+        // The clip's source may lack either recording track: what is off is judged against the tracks it has.
+        item.mute = EditorClipActions::muteState(model, clip);
+        item.muted = item.mute.kind == EditorViewModel::ClipMute::Kind::all;
         double speed = std::max(clip.speed, 0.05);
         item.roomBefore = clip.sourceStart / speed;
         std::optional<double> duration =

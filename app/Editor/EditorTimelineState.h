@@ -27,6 +27,8 @@ struct EditorTimelineState {
         // How far each edge can be pulled outwards before its source runs out, in output seconds.
         std::optional<double> roomBefore;
         std::optional<double> roomAfter;
+        // What of its sound is off: nothing, all, or one recording track ("Mic off", "System audio off").
+        EditorViewModel::ClipMute mute;
     };
     struct Zoom {
         Editor::EditorZoomPill pill;

@@ -3,9 +3,13 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
+#include "app/Editor/EditorButton.h"
 #include "app/Editor/EditorMenus.h"
+#include "app/Editor/HoverHint.h"
+#include "app/Editor/TimelineViewport.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -72,6 +76,30 @@ private:
     const PMPalette& palette_;
 };
 
+// Over a clip's speed badge, which the timeline draws beneath it: a click offers the clip's speeds.
+class TimelineSpeedBadge : public QAbstractButton {
+public:
+    explicit TimelineSpeedBadge(QWidget* parent) : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+// A small "+" beside a row's tag.
+EditorButton* rowAddButton(const QString& name, const QString& hint, const PMPalette& palette, QWidget* parent) {
+    EditorButtonLook look = EditorButtonLook::icon("plus", 10, palette.text2, 18);
+    look.radius = 5;
+    look.line = palette.ctrlBorder;
+    auto* button = new EditorButton(QString(), look, {}, parent);
+    button->setObjectName(name);
+    button->setAccessibleName(name);
+    button->setHint(hint);
+    return button;
+}
+
 // A named stand-in for one item, without pointer input: the timeline handles the pointer.
 QWidget* itemStandIn(const QString& name, const QString& title, QWidget* parent) {
     auto* item = new QWidget(parent);
@@ -118,20 +146,25 @@ EditorTimelineView::EditorTimelineView(EditorTimelineState state, EditorTimeline
 
     auto* addClip = new HeaderButton("Add clip", "addClip", palette_, this);
     addClip->move(int(laneLeft), 6);
-    auto* menu = new QMenu(addClip);
-    menu->addAction("Add a video from your computer…", this, [this] { callIfSet(actions_.addClipFromComputer); });
-    menu->addAction("Add a recording from your library…", this, [this] { callIfSet(actions_.openLibraryPicker); });
-    connect(addClip, &QAbstractButton::clicked, this,
-            [addClip, menu] { menu->popup(addClip->mapToGlobal(QPoint(0, addClip->height()))); });
+    connect(addClip, &QAbstractButton::clicked, this, [this] { showAddMenu(EditorTimelineActions::DropRow::video); });
     auto* addAudio = new HeaderButton("Add audio", "addAudio", palette_, this);
     addAudio->move(addClip->geometry().right() + 8, 6);
     connect(addAudio, &QAbstractButton::clicked, this, [this, addAudio] { showAddAudioMenu(*addAudio); });
     addClip->setEnabled(state_.ready);
     addAudio->setEnabled(state_.ready);
+    zoomControls_ =
+        new TimelineZoomControls([this](double zoom) { callIfSet(actions_.setZoom, zoom); }, palette_, this);
+    addVoice_ = rowAddButton("Add to the voice row", "Add a voiceover or an audio file", palette_, this);
+    connect(static_cast<QAbstractButton*>(addVoice_), &QAbstractButton::clicked, this,
+            [this] { showAddMenu(EditorTimelineActions::DropRow::voice); });
+    addMusic_ = rowAddButton("Add to the music row", "Add a song", palette_, this);
+    connect(static_cast<QAbstractButton*>(addMusic_), &QAbstractButton::clicked, this,
+            [this] { showAddMenu(EditorTimelineActions::DropRow::music); });
 
     items_ = new QWidget(this);
     items_->setAttribute(Qt::WA_TransparentForMouseEvents);
     rebuildItems();
+    layoutControls();
 }
 
 void EditorTimelineView::showAddAudioMenu(QWidget& button) {
@@ -151,11 +184,164 @@ void EditorTimelineView::showAddAudioMenu(QWidget& button) {
     menu->popup(button.mapToGlobal(QPoint(0, button.height())));
 }
 
+std::function<void()> EditorTimelineView::callback(std::function<void()> EditorTimelineActions::*action) {
+    return [self = QPointer<EditorTimelineView>(this), action] {
+        if (self) callIfSet(self->actions_.*action);
+    };
+}
+
+void EditorTimelineView::showAddMenu(EditorTimelineActions::DropRow row) {
+    using Row = EditorTimelineActions::DropRow;
+    switch (row) {
+    case Row::video:
+        EditorMenus::openAtPointer(EditorMenus::buildAddClipMenu(callback(&EditorTimelineActions::addClipFromComputer),
+                                                                 callback(&EditorTimelineActions::openLibraryPicker)),
+                                   this, QStringLiteral("addClipMenu"));
+        return;
+    case Row::voice: {
+        std::optional<EditorMenus::Action> record;
+        if (actions_.recordVoiceover) record = callback(&EditorTimelineActions::recordVoiceover);
+        EditorMenus::openAtPointer(
+            EditorMenus::buildAddAudioMenu(callback(&EditorTimelineActions::addAudioFromComputer), std::move(record)),
+            this, QStringLiteral("addVoiceMenu"));
+        return;
+    }
+    case Row::music:
+        EditorMenus::openAtPointer(
+            EditorMenus::buildAddMusicMenu(callback(&EditorTimelineActions::openMusicLibrary),
+                                           callback(&EditorTimelineActions::addMusicFromComputer)),
+            this, QStringLiteral("addMusicMenu"));
+        return;
+    }
+}
+
+void EditorTimelineView::showClipSpeedMenu(int index, double time) {
+    auto found = std::find_if(state_.clips.begin(), state_.clips.end(),
+                              [&](const auto& clip) { return clip.clip.index == index; });
+    if (found == state_.clips.end()) return;
+    const Editor::EditorClip& clip = found->clip;
+    // The speed is set on the clip under the playhead: it moves into this clip unless it is there already.
+    if (!(state_.currentTime >= clip.start && state_.currentTime < clip.end))
+        callIfSet(actions_.seek,
+                  std::clamp(time, clip.start, std::max(clip.start, clip.end - state_.frameDuration / 2)));
+    callIfSet(actions_.selectClip, index);
+    QPointer<EditorTimelineView> self(this);
+    EditorMenus::openAtPointer(EditorMenus::buildClipSpeedMenu(clip.speed,
+                                                               [self](double speed) {
+                                                                   if (self)
+                                                                       callIfSet(self->actions_.setClipSpeed, speed);
+                                                               }),
+                               this, QStringLiteral("clipSpeedMenu"));
+}
+
+void EditorTimelineView::showAudioSpeedMenu(const EditorTimelineState::Audio& audio) {
+    callIfSet(actions_.selectAudioClip, audio.clip.id, std::nullopt);
+    QPointer<EditorTimelineView> self(this);
+    EditorMenus::openAtPointer(EditorMenus::buildClipSpeedMenu(audio.clip.speed,
+                                                               [self](double speed) {
+                                                                   if (self)
+                                                                       callIfSet(self->actions_.setClipSpeed, speed);
+                                                               }),
+                               this, QStringLiteral("clipSpeedMenu"));
+}
+
+void EditorTimelineView::contextMenuEvent(QContextMenuEvent* event) {
+    if (!state_.ready || gesture_) return;
+    const QPointF point = event->pos();
+    auto hover = hoverAt(point);
+    if (!hover) return;
+    event->accept();
+    using Row = EditorTimelineActions::DropRow;
+    switch (hover->kind) {
+    case Hover::Kind::clip:
+    case Hover::Kind::clipEdge:
+        return showClipSpeedMenu(hover->index, hover->time);
+    case Hover::Kind::audio:
+    case Hover::Kind::audioEdge: {
+        const auto& clips = musicRow() && musicRow()->contains(point) ? state_.music : state_.voice;
+        if (hover->index < int(clips.size())) showAudioSpeedMenu(clips[std::size_t(hover->index)]);
+        return;
+    }
+    case Hover::Kind::zoom:
+    case Hover::Kind::zoomEdge:
+        return;
+    case Hover::Kind::lane:
+        break;
+    }
+    if (zoomRow().contains(point)) return;
+    if (musicRow() && musicRow()->contains(point)) return showAddMenu(Row::music);
+    if (voiceRow() && voiceRow()->contains(point)) return showAddMenu(Row::voice);
+    showAddMenu(Row::video);
+}
+
+QString EditorTimelineView::badgeText(const EditorTimelineState::Clip& clip) {
+    QStringList badges;
+    if (std::abs(clip.clip.speed - 1) > 1e-9) badges << speedBadge(clip.clip.speed);
+    if (clip.muted)
+        badges << "Muted";
+    else if (clip.mute.kind == EditorViewModel::ClipMute::Kind::partly)
+        badges << QString::fromStdString(clip.mute.label);
+    return badges.join(" \u00B7 ");
+}
+
+std::optional<QRectF> EditorTimelineView::badgeRect(const EditorTimelineState::Clip& clip) const {
+    const QString text = badgeText(clip);
+    if (text.isEmpty()) return std::nullopt;
+    const QRectF box = clipRect(clip).adjusted(1, 0, -1, 0);
+    return QRectF(box.left() + 6, box.top() + 5, QFontMetricsF(EditorType::laneTag()).horizontalAdvance(text) + 10, 16);
+}
+
+void EditorTimelineView::layoutControls() {
+    if (!zoomControls_) return;
+    zoomControls_->move(int(width() - laneRightMargin - zoomControls_->width()), 6);
+    zoomControls_->showZoom(state_.zoom, TimelineViewport::largestZoom(state_.length), state_.ready);
+
+    while (speedBadges_.size() > state_.clips.size()) {
+        delete speedBadges_.back();
+        speedBadges_.pop_back();
+    }
+    while (speedBadges_.size() < state_.clips.size()) {
+        auto* badge = new TimelineSpeedBadge(this);
+        const std::size_t slot = speedBadges_.size();
+        connect(badge, &QAbstractButton::clicked, this, [this, slot] {
+            if (slot >= state_.clips.size()) return;
+            const auto& clip = state_.clips[slot];
+            auto box = badgeRect(clip);
+            showClipSpeedMenu(clip.clip.index, box ? scale().time(box->center().x()) : clip.clip.start);
+        });
+        HoverHint::attach(badge, QStringLiteral("Change this clip's speed"));
+        speedBadges_.push_back(badge);
+    }
+    const TimelineScale lane = scale();
+    const QRectF visible(laneLeft, videoTop, lane.laneWidth, videoHeight);
+    for (std::size_t i = 0; i < state_.clips.size(); ++i) {
+        const auto& clip = state_.clips[i];
+        QWidget* badge = speedBadges_[i];
+        auto box = badgeRect(clip);
+        const bool shows = state_.ready && std::abs(clip.clip.speed - 1) > 1e-9 && box && visible.contains(*box);
+        badge->setVisible(shows);
+        if (!shows) continue;
+        badge->setGeometry(box->toAlignedRect());
+        badge->setObjectName(QString("speedBadge-%1").arg(clip.clip.index));
+        badge->setAccessibleName(QString("Clip %1 speed %2").arg(clip.clip.index + 1).arg(speedBadge(clip.clip.speed)));
+        badge->raise();
+    }
+
+    for (auto [button, row] : {std::pair{addVoice_, voiceRow()}, std::pair{addMusic_, musicRow()}}) {
+        button->setVisible(row.has_value());
+        button->setEnabled(state_.ready);
+        if (!row) continue;
+        const double tagWidth = QFontMetricsF(EditorType::laneTag()).horizontalAdvance("MUSIC");
+        button->move(int(std::min(12 + tagWidth + 4, laneLeft - 22)), int(row->center().y() - 9));
+    }
+}
+
 void EditorTimelineView::setState(EditorTimelineState state) {
     state_ = std::move(state);
     setAcceptDrops(state_.acceptsDrops);
     for (auto* button : findChildren<HeaderButton*>()) button->setEnabled(state_.ready);
     rebuildItems();
+    layoutControls();
     update();
 }
 
@@ -257,7 +443,10 @@ void EditorTimelineView::layoutItems() {
             place(QString("music-%1").arg(i), state_.music[i].clip.start, state_.music[i].clip.end, *row);
 }
 
-void EditorTimelineView::resizeEvent(QResizeEvent*) { layoutItems(); }
+void EditorTimelineView::resizeEvent(QResizeEvent*) {
+    layoutItems();
+    layoutControls();
+}
 
 // --- Pointer
 
@@ -631,16 +820,15 @@ void EditorTimelineView::paintClips(QPainter& painter) const {
             painter.fillRect(QRectF(box.left() + 2, box.top() + box.height() / 2 - 10, 3, 20), ed_.trimGrip);
             painter.fillRect(QRectF(box.right() - 5, box.top() + box.height() / 2 - 10, 3, 20), ed_.trimGrip);
         }
-        QStringList badges;
-        if (std::abs(clip.clip.speed - 1) > 1e-9) badges << speedBadge(clip.clip.speed);
-        if (clip.muted) badges << "Muted";
-        if (!badges.isEmpty()) {
+        if (auto badge = badgeRect(clip)) {
+            // The carried clip's badge rides with it.
+            badge->moveLeft(box.left() + 6);
+            badge->moveTop(box.top() + 5);
             painter.setFont(EditorType::laneTag());
-            QString text = badges.join(" · ");
-            QRectF badge(box.left() + 6, box.top() + 5, QFontMetricsF(painter.font()).horizontalAdvance(text) + 10, 16);
-            PopoverStyle::roundedRect(painter, badge, 4, palette_.popBg, palette_.border, 1);
+            const QString text = badgeText(clip);
+            PopoverStyle::roundedRect(painter, *badge, 4, palette_.popBg, palette_.border, 1);
             painter.setPen(palette_.text);
-            painter.drawText(badge, Qt::AlignCenter, text);
+            painter.drawText(*badge, Qt::AlignCenter, text);
         }
     }
     if (carried && carried->toIndex != carried->index) {

@@ -12,6 +12,10 @@
 // (scrubbing) until the release. A dropped file is added by its kind: a video file to the video row, an audio file to
 // the voice row, or to the music row when dropped there; any other file is refused with a message.
 //
+// A right click offers what fits the place: on a clip, its speeds; on the empty voice or music row, what can be
+// added there; elsewhere, the clips that can be added. A clip's speed badge offers its speeds too, and the zoom
+// buttons and slider at the top right widen or narrow the view.
+//
 // Every clip, zoom region and audio clip is also a named child without pointer input of its own, so keyboard
 // focus, screen readers and tests find it by name; the pointer is handled by the timeline itself. Those children
 // are made again only when the items are others: the playhead's many moves a second keep them (and a screen
@@ -24,6 +28,7 @@
 #include "app/Editor/EditorTimelineActions.h"
 #include "app/Editor/EditorTimelineState.h"
 #include "app/Editor/TimelineGesture.h"
+#include "app/Editor/TimelineZoomControls.h"
 
 #include <QWidget>
 
@@ -93,6 +98,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
@@ -108,6 +114,18 @@ private:
 
     // "Record voiceover", the audio file, and the two ways to a song, under the add-audio button.
     void showAddAudioMenu(QWidget& button);
+    // The speeds of a video clip (the playhead moves into it) or of a voice or music clip, at the pointer.
+    void showClipSpeedMenu(int index, double time);
+    void showAudioSpeedMenu(const EditorTimelineState::Audio& audio);
+    // What can be added to a row, at the pointer.
+    void showAddMenu(EditorTimelineActions::DropRow row);
+    // A menu item's callback: the action, while this timeline lives.
+    std::function<void()> callback(std::function<void()> EditorTimelineActions::*action);
+    // The children that follow the state: the zoom controls, the speed badges, the rows' add buttons.
+    void layoutControls();
+    // The badge at a clip's top left: its speed when not 1, and what of its sound is off.
+    static QString badgeText(const EditorTimelineState::Clip& clip);
+    std::optional<QRectF> badgeRect(const EditorTimelineState::Clip& clip) const;
     void rebuildItems();
     // Each item's stand-in: its object name and its accessible name.
     std::vector<std::pair<QString, QString>> itemTitles() const;
@@ -141,6 +159,11 @@ private:
     std::vector<std::pair<QString, QString>> itemTitles_;
     // The add-audio menu while it may be open; replaced by the next one.
     std::shared_ptr<QMenu> addAudioMenu_;
+    TimelineZoomControls* zoomControls_ = nullptr;
+    // One per clip, in the clips' order; hidden while the clip plays at normal speed.
+    std::vector<QWidget*> speedBadges_;
+    QWidget* addVoice_ = nullptr;
+    QWidget* addMusic_ = nullptr;
 };
 
 } // namespace App

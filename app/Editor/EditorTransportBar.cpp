@@ -1,17 +1,44 @@
 #include "app/Editor/EditorTransportBar.h"
 
+#include "Editor/Coordinator/EditorCoordinator.h"
 #include "app/Common/PopoverStyle.h"
+#include "app/Editor/EditorButton.h"
+#include "app/Editor/EditorClipActions.h"
+#include "app/Editor/EditorMenus.h"
+#include "app/Editor/HoverHint.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace App {
 namespace {
 
 constexpr int buttonSide = 32;
 constexpr int sideMargin = 16;
+
+QColor faded(QColor color) {
+    color.setAlphaF(color.alphaF() * 0.4f);
+    return color;
+}
+
+EditorButtonLook speedLook(const PMPalette& palette, bool enabled) {
+    EditorButtonLook look = EditorButtonLook::secondary(enabled ? palette.text : faded(palette.text3),
+                                                        enabled ? palette.border : faded(palette.border), 12, 5);
+    look.fillsWidth = false;
+    look.padding = {10, 5, 10, 5};
+    return look;
+}
+
+EditorButtonLook deleteLook(const PMPalette& palette, bool enabled) {
+    EditorButtonLook look =
+        EditorButtonLook::icon("trash", 15, enabled ? palette.text2 : faded(palette.text3), buttonSide);
+    look.radius = 8;
+    return look;
+}
 
 } // namespace
 
@@ -27,10 +54,10 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
-    void showSymbol(Symbol symbol, const QString& title) {
+    void showSymbol(Symbol symbol, const QString& title, const QString& hint) {
         symbol_ = symbol;
         setAccessibleName(title);
-        setToolTip(title);
+        HoverHint::attach(this, hint);
         update();
     }
 
@@ -90,21 +117,44 @@ private:
 };
 
 EditorTransportBar::State EditorTransportBar::State::make(const EditorViewModel& model) {
-    return {model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator(), model.isPlaying(),
-            model.currentTime(), model.timelineLength(), model.isMuted()};
+    State state;
+    state.ready = model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
+    state.isPlaying = model.isPlaying();
+    state.currentTime = model.currentTime();
+    state.length = model.timelineLength();
+    state.isMuted = model.isMuted();
+    state.speed = EditorClipActions::clipSpeedAtPlayhead(model);
+    state.canDelete = EditorClipActions::canDeleteSelected(model);
+    state.deleteHint = QString::fromStdString(EditorClipActions::deleteSelectedHint(model));
+    return state;
 }
 
 EditorTransportBar::EditorTransportBar(State state, Actions actions, const PMPalette& palette,
                                        const EditorPalette& editorPalette, QWidget* parent)
     : QWidget(parent), actions_(std::move(actions)), palette_(palette), ed_(editorPalette),
-      play_(new Button("playPause", palette, this)), mute_(new Button("mute", palette, this)) {
+      play_(new Button("playPause", palette, this)), mute_(new Button("mute", palette, this)),
+      speed_(new EditorButton(QString(), speedLook(palette, false), {}, this)),
+      delete_(new EditorButton(QString(), deleteLook(palette, false), {}, this)) {
     setObjectName("transportBar");
     setFixedHeight(height);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(sideMargin, 0, sideMargin, 0);
     layout->addWidget(play_);
     layout->addStretch(1);
+    layout->setSpacing(8);
+    speed_->setObjectName("clipSpeed");
+    speed_->setAccessibleName("Clip speed");
+    speed_->setHint("Change the speed of the clip under the playhead (S)");
+    layout->addWidget(speed_);
+    delete_->setEnabled(false); // as its look is drawn until the state says otherwise
+    delete_->setObjectName("deleteSelected");
+    delete_->setAccessibleName("Delete");
+    layout->addWidget(delete_);
     layout->addWidget(mute_);
+    connect(speed_, &QAbstractButton::clicked, this, &EditorTransportBar::showSpeedMenu);
+    connect(delete_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.deleteSelected) actions_.deleteSelected();
+    });
     connect(play_, &QAbstractButton::clicked, this, [this] {
         if (actions_.togglePlay) actions_.togglePlay();
     });
@@ -118,10 +168,35 @@ void EditorTransportBar::setState(State state) {
     state_ = state;
     play_->setEnabled(state_.ready);
     play_->showSymbol(state_.isPlaying ? Button::Symbol::pause : Button::Symbol::play,
-                      state_.isPlaying ? "Pause" : "Play");
+                      state_.isPlaying ? "Pause" : "Play", state_.isPlaying ? "Pause (Space)" : "Play (Space)");
     mute_->showSymbol(state_.isMuted ? Button::Symbol::muted : Button::Symbol::sound,
-                      state_.isMuted ? "Unmute preview" : "Mute preview");
+                      state_.isMuted ? "Unmute preview" : "Mute preview",
+                      state_.isMuted ? "Unmute the preview" : "Mute the preview (the export keeps its sound)");
+    // The playhead moves the state many times a second: the buttons are redrawn only when what they say changes.
+    const bool hasSpeed = state_.speed.has_value();
+    const QString speedText =
+        "Speed " + (hasSpeed ? QString::fromStdString(Editor::EditorCoordinator::clipSpeedLabel(*state_.speed))
+                             : QStringLiteral("\u2014"));
+    if (speed_->text() != speedText) {
+        speed_->setText(speedText);
+        speed_->setLook(speedLook(palette_, hasSpeed));
+        speed_->setEnabled(hasSpeed);
+    }
+    if (delete_->isEnabledTo(this) != state_.canDelete) {
+        delete_->setLook(deleteLook(palette_, state_.canDelete));
+        delete_->setEnabled(state_.canDelete);
+    }
+    delete_->setHint(state_.deleteHint);
     update();
+}
+
+void EditorTransportBar::showSpeedMenu() {
+    if (!state_.speed) return;
+    QPointer<EditorTransportBar> self(this);
+    auto menu = EditorMenus::buildClipSpeedMenu(*state_.speed, [self](double speed) {
+        if (self && self->actions_.setClipSpeed) self->actions_.setClipSpeed(speed);
+    });
+    EditorMenus::openAtPointer(std::move(menu), this, "clipSpeedMenu");
 }
 
 void EditorTransportBar::paintEvent(QPaintEvent*) {

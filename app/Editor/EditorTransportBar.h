@@ -1,7 +1,8 @@
 #pragma once
 
 // The bar under the editor's canvas, 48 points high: play or pause, the playhead's time against the timeline's
-// length, and the preview's mute. It draws one `EditorTransportBar::State` and asks through `Actions`.
+// length, the speed of the clip under the playhead (a click offers the speeds), the delete button for the timeline's
+// selection, and the preview's mute. It draws one `EditorTransportBar::State` and asks through `Actions`.
 //
 // GUI thread only.
 
@@ -12,8 +13,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace App {
+
+class EditorButton;
 
 class EditorTransportBar : public QWidget {
     Q_OBJECT
@@ -27,6 +31,11 @@ public:
         double currentTime = 0;
         double length = 0;
         bool isMuted = false;
+        // The selected voice or music clip's speed, else that of the video clip under the playhead; none without
+        // either.
+        std::optional<double> speed;
+        bool canDelete = false;
+        QString deleteHint;
 
         static State make(const EditorViewModel& model);
         bool operator==(const State&) const = default;
@@ -34,6 +43,8 @@ public:
     struct Actions {
         std::function<void()> togglePlay;
         std::function<void()> toggleMuted;
+        std::function<void(double speed)> setClipSpeed;
+        std::function<void()> deleteSelected;
     };
 
     EditorTransportBar(State state, Actions actions, const PMPalette& palette, const EditorPalette& editorPalette,
@@ -51,8 +62,12 @@ private:
     const PMPalette& palette_;
     const EditorPalette& ed_;
     class Button;
+    void showSpeedMenu();
+
     Button* play_;
     Button* mute_;
+    EditorButton* speed_;
+    EditorButton* delete_;
 };
 
 } // namespace App

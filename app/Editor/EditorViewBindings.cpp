@@ -287,6 +287,10 @@ EditorTransportBar::Actions EditorViewBindings::transport(EditorViewModel& model
     EditorTransportBar::Actions actions;
     actions.togglePlay = whileModelLives(model, &EditorViewModel::togglePlay);
     actions.toggleMuted = whileModelLives(model, &EditorClipActions::toggleMuted);
+    actions.setClipSpeed = whileModelLives(model, [](EditorViewModel& self, double speed) {
+        if (bindingNumbersFinite({speed})) EditorClipActions::setClipSpeed(self, speed);
+    });
+    actions.deleteSelected = whileModelLives(model, &EditorClipActions::deleteSelected);
     return actions;
 }
 
@@ -332,6 +336,12 @@ EditorTimelineActions EditorViewBindings::timeline(EditorViewModel& model) {
         if (!bindingNumbersFinite({start})) return;
         self.setTimelineStart(start);
         self.clampTimelineView();
+    });
+    actions.setZoom = whileModelLives(model, [](EditorViewModel& self, double zoom) {
+        if (bindingNumbersFinite({zoom})) self.setTimelineZoom(zoom, std::nullopt);
+    });
+    actions.setClipSpeed = whileModelLives(model, [](EditorViewModel& self, double speed) {
+        if (bindingNumbersFinite({speed})) EditorClipActions::setClipSpeed(self, speed);
     });
 
     actions.dropFile =

@@ -19,6 +19,8 @@ namespace {
 HoverHintPanel* hintPanel = nullptr;
 } // namespace
 
+QString HoverHintPanel::text() const { return label_->text(); }
+
 HoverHint::HoverHint(QWidget* control, const QString& text) : QObject(control), control_(control), text_(text) {
     pending_.setSingleShot(true);
     pending_.setInterval(delayMs);

@@ -76,6 +76,8 @@ public:
     void hide();
     HoverHint* owner() const { return owner_; }
     QWidget* window() const { return panel_; }
+    // The text shown, or last shown.
+    QString text() const;
 
     // Where a hint of `size` goes for the pointer within `bounds` (the screen's available area, y down): centred
     // under the pointer, kept 4 points inside the left and right edges, above the pointer when it would leave the

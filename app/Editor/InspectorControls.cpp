@@ -137,7 +137,9 @@ QWidget* row(const QString& label, QWidget* control, const PMPalette& palette, Q
     layout->addWidget(PopoverStyle::label(label, PMFont::make(12.5, QFont::Normal), palette.text, row));
     layout->addStretch(1);
     control->setParent(row);
-    if (control->accessibleName().isEmpty()) control->setAccessibleName(label);
+    // A control named only by its object name (a code word) is read out by the row's own words.
+    if (control->accessibleName().isEmpty() || control->accessibleName() == control->objectName())
+        control->setAccessibleName(label);
     layout->addWidget(control);
     return row;
 }

@@ -16,6 +16,11 @@ ZoomPanel::ZoomPanel(const EditorInspectorState::Zoom& state, bool ready, const 
     column->addWidget(InspectorLayout::row(
         "Automatic zooms",
         InspectorLayout::toggle(state.autoZoomsOn, palette, actions.setAutoZoomsOn, this, "autoZooms"), palette, this));
+    if (state.autoZoomProblem) {
+        QLabel* problem = InspectorLayout::note(QString::fromStdString(*state.autoZoomProblem), palette, this);
+        problem->setObjectName("autoZoomProblem");
+        column->addWidget(problem);
+    }
     QString count =
         state.zoomCount == 1 ? "1 zoom on the timeline" : QString("%1 zooms on the timeline").arg(state.zoomCount);
     column->addWidget(InspectorLayout::note(count, palette, this));

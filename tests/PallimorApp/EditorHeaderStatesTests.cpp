@@ -2,6 +2,7 @@
 #include "app/Editor/EditorHeaderBar.h"
 #include "app/Editor/EditorTheme.h"
 #include "app/Editor/EditorToolRail.h"
+#include "app/Editor/HoverHint.h"
 
 #include "tests/PallimorApp/EditorViewFixtures.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
@@ -82,6 +83,13 @@ TEST(EditorHeaderState, FollowsTheEditsAndTheAutosave) {
     emit autosave.statusChanged(Editor::EditorAutosave::Status::failed("disk full"));
     EXPECT_EQ(EditorHeaderState::make(*model).autosaveFailureHint,
               QStringLiteral("Your edits couldn't be autosaved: disk full"));
+    // The bar shows only "Couldn't save edits"; the reason is its hover hint.
+    App::EditorHeaderBar bar(EditorHeaderState::make(*model), App::EditorHeaderActions{}, App::PMPalette::light());
+    auto* warning = bar.findChild<QWidget*>("autosaveFailure");
+    ASSERT_TRUE(warning);
+    auto* hint = warning->findChild<App::HoverHint*>();
+    ASSERT_TRUE(hint);
+    EXPECT_EQ(hint->text(), QStringLiteral("Your edits couldn't be autosaved: disk full"));
 }
 
 TEST(EditorToolRailState, ButtonsFollowThePhaseThePanelAndTheSplitRule) {

@@ -126,13 +126,22 @@ std::vector<WindowRenderMode::Fixture> fixtures() {
         timelineFixture("timeline-scrollDrag", editedTimeline, 220,
                         dragFrom([](const App::EditorTimelineView& v) { return v.scrollThumb().center(); }, {400, 0})),
         timelineFixture("timeline-dragging", soundTimeline, 340, fileOverVoiceRow),
-        transportFixture("transport-paused", {true, false, 0, 6, false}),
-        transportFixture("transport-playing", {true, true, 2.04, 6, true}),
-        transportFixture("transport-analyzing", {false, false, 0, 6, false}),
+        transportFixture("transport-paused",
+                         {true, false, 0, 6, false, 1.0, false, "Select a clip or a zoom to delete"}),
+        transportFixture("transport-playing", {true, true, 2.04, 6, true, 1.5, true, "Delete the selected item (Del)"}),
+        transportFixture("transport-no-clip",
+                         {true, false, 6, 6, false, std::nullopt, false, "The only clip can't be deleted"}),
+        transportFixture("transport-analyzing", {false, false, 0, 6, false, std::nullopt, false, ""}),
         inspectorFixture("inspector-zoom", EditorInspectorTab::zoom),
         inspectorFixture("inspector-zoom-auto-off", EditorInspectorTab::zoom,
                          [](auto& s) {
-                             s.zoom = {false, 3, 0, std::nullopt};
+                             s.zoom = {false, 3, 0, std::nullopt, std::nullopt};
+                         }),
+        inspectorFixture("inspector-zoom-no-pointer-track", EditorInspectorTab::zoom,
+                         [](auto& s) {
+                             s.zoom = {true, 0, 0, std::nullopt,
+                                       "This recording has no pointer track, so auto-zoom can't find moments. Add "
+                                       "zooms by hand."};
                          }),
         inspectorFixture("inspector-background", EditorInspectorTab::background),
         inspectorFixture("inspector-cursor", EditorInspectorTab::cursor),
@@ -142,6 +151,8 @@ std::vector<WindowRenderMode::Fixture> fixtures() {
                          [](auto& s) { s.facecam.hasCamera = false; }),
         inspectorFixture("inspector-sound", EditorInspectorTab::sound),
         inspectorFixture("inspector-sound-none", EditorInspectorTab::sound, [](auto& s) { s.sound = {}; }),
+        inspectorFixture("inspector-sound-no-tracks", EditorInspectorTab::zoom,
+                         [](auto& s) { s.soundTabEnabled = false; }),
         inspectorFixture("inspector-sound-several", EditorInspectorTab::sound,
                          [](auto& s) {
                              s.sound = {Sound::Target::several, std::nullopt, std::nullopt, 2};

@@ -4,11 +4,16 @@
 #include "EditorViewFixtures.h"
 
 #include "app/Editor/EditorTimelineView.h"
+#include "app/Editor/TimelineViewport.h"
 
+#include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSlider>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -88,6 +93,17 @@ EditorTimelineActions recordingActions(TimelineCalls& calls) {
         calls.names.push_back("refuseDrop");
         calls.message = message;
     };
+    actions.setClipSpeed = [&calls](double speed) {
+        calls.names.push_back("setClipSpeed");
+        calls.time = speed;
+    };
+    actions.setZoom = [&calls](double zoom) {
+        calls.names.push_back("setZoom");
+        calls.time = zoom;
+    };
+    actions.addClipFromComputer = [&calls] { calls.names.push_back("addClipFromComputer"); };
+    actions.openMusicLibrary = [&calls] { calls.names.push_back("openMusicLibrary"); };
+    actions.addAudioFromComputer = [&calls] { calls.names.push_back("addAudioFromComputer"); };
     return actions;
 }
 
@@ -236,6 +252,125 @@ TEST(EditorTimelineView, DroppedFilesGoToTheirRowAndOthersAreRefused) {
     drop(*view, "/tmp/notes.txt", QPointF(scale.x(1), rowMiddle(view->videoRow())));
     EXPECT_EQ(calls.names, (std::vector<std::string>{"dropFile", "dropFile", "dropFile", "refuseDrop"}));
     EXPECT_NE(calls.message.find("notes.txt"), std::string::npos);
+}
+
+// A right click offers what fits the place under it, titled as everywhere else; the pick is the one call that
+// follows. On a clip the playhead first moves into it, because the speed is set on the clip under the playhead.
+TEST(EditorTimelineView, ARightClickOffersWhatFitsThePlace) {
+    struct Case {
+        const char* name;
+        App::EditorTimelineState state;
+        int height;
+        std::function<QPointF(const EditorTimelineView&)> at;
+        QString menu;
+        QStringList titles;
+        QString pick;
+        std::vector<std::string> calls;
+    };
+    const QStringList speeds = {
+        "1\u00D7  Normal", "1.25\u00D7", "1.5\u00D7", "1.75\u00D7", "2\u00D7", "", "Press S to step through speeds"};
+    const Case cases[] = {
+        {"a clip away from the playhead",
+         EditorViewFixtures::editedTimeline(),
+         220,
+         [](const EditorTimelineView& v) { return QPointF(v.scale().x(4.6), rowMiddle(v.videoRow())); },
+         "clipSpeedMenu",
+         speeds,
+         "2\u00D7",
+         {"seek", "selectClip", "setClipSpeed"}},
+        {"the clip under the playhead",
+         EditorViewFixtures::editedTimeline(),
+         220,
+         [](const EditorTimelineView& v) { return QPointF(v.scale().x(2.5), rowMiddle(v.videoRow())); },
+         "clipSpeedMenu",
+         speeds,
+         "1.5\u00D7",
+         {"selectClip", "setClipSpeed"}},
+        {"a voice clip",
+         EditorViewFixtures::soundTimeline(),
+         340,
+         [](const EditorTimelineView& v) { return QPointF(v.scale().x(2), rowMiddle(*v.voiceRow())); },
+         "clipSpeedMenu",
+         speeds,
+         "1.25\u00D7",
+         {"selectAudioClip", "setClipSpeed"}},
+        {"the empty voice row",
+         EditorViewFixtures::soundTimeline(),
+         340,
+         [](const EditorTimelineView& v) { return QPointF(v.scale().x(10), rowMiddle(*v.voiceRow())); },
+         "addVoiceMenu",
+         {"Upload audio\u2026", "Record voiceover (coming soon)"},
+         "Upload audio\u2026",
+         {"addAudioFromComputer"}},
+        {"the empty music row",
+         EditorViewFixtures::soundTimeline(),
+         340,
+         [](const EditorTimelineView& v) { return QPointF(v.scale().x(10), rowMiddle(*v.musicRow())); },
+         "addMusicMenu",
+         {"Browse the music library", "Upload a song file\u2026"},
+         "Browse the music library",
+         {"openMusicLibrary"}},
+        {"the video row past the last clip",
+         EditorViewFixtures::editedTimeline(),
+         220,
+         [](const EditorTimelineView& v) { return QPointF(v.scale().x(6.5), rowMiddle(v.videoRow())); },
+         "addClipMenu",
+         {"Upload from computer\u2026", "Project library\u2026"},
+         "Upload from computer\u2026",
+         {"addClipFromComputer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimelineCalls calls;
+        auto view = timeline(c.state, calls, c.height);
+        const QPoint at = c.at(*view).toPoint();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->mapToGlobal(at));
+        QCoreApplication::sendEvent(view.get(), &event);
+        auto* menu = view->findChild<QMenu*>(c.menu);
+        ASSERT_TRUE(menu);
+        QStringList titles;
+        QAction* pick = nullptr;
+        for (QAction* action : menu->actions()) {
+            titles << action->text();
+            if (action->text() == c.pick) pick = action;
+        }
+        EXPECT_EQ(titles, c.titles);
+        ASSERT_TRUE(pick);
+        pick->trigger();
+        EXPECT_EQ(calls.names, c.calls);
+        if (c.menu == "clipSpeedMenu") {
+            EXPECT_DOUBLE_EQ(calls.time, std::stod(c.pick.chopped(1).toStdString())) << "the speed picked";
+        }
+        menu->close();
+    }
+}
+
+// The zoom buttons step by the keyboard's factor and the slider spans every zoom the timeline allows; the model's
+// own zoom moves the slider without asking for one.
+TEST(EditorTimelineView, TheZoomButtonsAndSliderAskForAZoom) {
+    TimelineCalls calls;
+    auto view = timeline(EditorViewFixtures::editedTimeline(), calls); // zoom 4 of a 6 s take
+    auto* slider = view->findChild<QSlider*>("timelineZoomSlider");
+    ASSERT_TRUE(slider);
+    const double largest = App::TimelineViewport::largestZoom(6);
+    EXPECT_EQ(slider->value(), App::TimelineZoomControls::sliderPosition(4, largest));
+    EXPECT_GT(slider->value(), 0);
+
+    view->findChild<QAbstractButton*>("Zoom in")->click();
+    EXPECT_EQ(calls.names, std::vector<std::string>{"setZoom"});
+    EXPECT_DOUBLE_EQ(calls.time, 6);
+    view->findChild<QAbstractButton*>("Zoom out")->click();
+    EXPECT_DOUBLE_EQ(calls.time, 4 / 1.5);
+    slider->setValue(slider->maximum());
+    EXPECT_NEAR(calls.time, largest, 1e-9);
+    EXPECT_EQ(calls.names.size(), 3u);
+
+    auto state = EditorViewFixtures::editedTimeline();
+    state.zoom = 1;
+    view->setState(state);
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_EQ(calls.names.size(), 3u) << "the model's zoom asks for nothing";
+    EXPECT_FALSE(view->findChild<QAbstractButton*>("Zoom out")->isEnabled()) << "the whole take already shows";
 }
 
 // The voiceover being recorded grows on the voice row: each bar draws the level of its own stretch of the take, so a

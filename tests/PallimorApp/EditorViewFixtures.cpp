@@ -65,7 +65,7 @@ App::EditorTimelineState base() {
 
 App::EditorTimelineState readyTimeline() {
     App::EditorTimelineState state = base();
-    state.clips.push_back({fixtureClip(0, 0, 6, 0), thumbnail(QColor(70, 110, 160)), false, false, 0.0, 0.0});
+    state.clips.push_back({fixtureClip(0, 0, 6, 0), thumbnail(QColor(70, 110, 160)), false, false, 0.0, 0.0, {}});
     state.zooms.push_back({{numbered(100), 1.2, 2.6, true}, false});
     return state;
 }
@@ -76,10 +76,10 @@ App::EditorTimelineState editedTimeline() {
     state.span = 7.5;
     state.start = 0;
     state.currentTime = 3;
-    state.clips.push_back({fixtureClip(0, 0, 2, 0), thumbnail(QColor(70, 110, 160)), false, false, 0.0, 4.0});
-    state.clips.push_back({fixtureClip(1, 2, 4, 2), thumbnail(QColor(90, 140, 100)), true, false, 2.0, 2.0});
+    state.clips.push_back({fixtureClip(0, 0, 2, 0), thumbnail(QColor(70, 110, 160)), false, false, 0.0, 4.0, {}});
+    state.clips.push_back({fixtureClip(1, 2, 4, 2), thumbnail(QColor(90, 140, 100)), true, false, 2.0, 2.0, {}});
     state.clips.push_back(
-        {fixtureClip(2, 4, 5.333, 4, 1.5), thumbnail(QColor(150, 100, 80)), false, false, 4.0 / 1.5, 0.0});
+        {fixtureClip(2, 4, 5.333, 4, 1.5), thumbnail(QColor(150, 100, 80)), false, false, 4.0 / 1.5, 0.0, {}});
     state.zooms.push_back({{numbered(100), 0.6, 1.8, true}, true});
     state.zooms.push_back({{numbered(101), 3.1, 4.4, false}, false});
     return state;
@@ -92,8 +92,20 @@ App::EditorTimelineState soundTimeline() {
     state.currentTime = 1.6;
     state.showsVoiceRow = true;
     state.showsMusicRow = true;
-    state.clips.push_back({fixtureClip(0, 0, 3, 0), thumbnail(QColor(70, 110, 160)), false, true, 0.0, 3.0});
-    state.clips.push_back({fixtureClip(1, 3, 6, 3), thumbnail(QColor(90, 140, 100)), false, false, 3.0, 0.0});
+    state.clips.push_back({fixtureClip(0, 0, 3, 0),
+                           thumbnail(QColor(70, 110, 160)),
+                           false,
+                           true,
+                           0.0,
+                           3.0,
+                           {App::EditorViewModel::ClipMute::Kind::all, ""}});
+    state.clips.push_back({fixtureClip(1, 3, 6, 3),
+                           thumbnail(QColor(90, 140, 100)),
+                           false,
+                           false,
+                           3.0,
+                           0.0,
+                           {App::EditorViewModel::ClipMute::Kind::partly, "Mic off"}});
     Editor::EditorAudioClip voice;
     voice.id = numbered(200);
     voice.sourceID = "VO-1";
@@ -122,7 +134,7 @@ App::EditorInspectorState inspector(App::EditorInspectorTab tab) {
     App::EditorInspectorState state =
         App::EditorInspectorState::make(tab, nullptr, Editor::VoiceCleanupJobs::Off{}, {}, {});
     state.ready = true;
-    state.zoom = {true, 3, 3, Editor::EditorZoomInspector{numbered(100), 2.2, 0.7, true, true, true}};
+    state.zoom = {true, 3, 3, Editor::EditorZoomInspector{numbered(100), 2.2, 0.7, true, true, true}, std::nullopt};
     state.background.current = state.background.names.size() > 1 ? state.background.names[1] : "none";
     state.cursor.visible = true;
     state.cursor.style = state.cursor.styles.empty() ? "" : state.cursor.styles.front().id;
