@@ -80,8 +80,18 @@ QCoro::Task<void> captureThumbnail(QPointer<SourceEnumerator> enumerator, Displa
     const uint32_t id = display.id;
     const int height = thumbnailHeight(display.frame);
     auto job = [id, height, excluded = std::move(excluded)] {
+        const int width = SourceEnumerator::thumbnailWidth;
+        if (!excluded.empty()) {
+            try {
+                return Platform::X11Screenshot::captureDisplay(id, width, height, excluded);
+            } catch (const std::exception& error) {
+                // A server without Composite or shared memory cannot leave them out: a picture with them beats none.
+                qCWarning(appLog, "thumbnail of display %u with this application's windows in it: %s", id,
+                          error.what());
+            }
+        }
         try {
-            return Platform::X11Screenshot::captureDisplay(id, SourceEnumerator::thumbnailWidth, height, excluded);
+            return Platform::X11Screenshot::captureDisplay(id, width, height);
         } catch (const std::exception& error) {
             qCWarning(appLog, "no thumbnail of display %u: %s", id, error.what());
             return QImage();
