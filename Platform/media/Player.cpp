@@ -69,6 +69,7 @@ Player::~Player() {
 void Player::replaceCurrentItem(std::shared_ptr<const PlayerItem> item) {
     stopRun();
     item_ = std::move(item);
+    shown_.reset();
     itemGeneration_ = generation_ + 1;
     error_ = nullptr;
     setStatus(Status::unknown);
@@ -201,7 +202,19 @@ void Player::tick() {
 
 void Player::deliverDue(MediaTime clock) {
     std::optional<PlayerVideoWorker::Frame> frame = video_->takeDue(generation_, clock);
-    if (frame && sink_) sink_(frame->image, frame->time);
+    if (!frame) return;
+    shown_ = Shown{frame->image, frame->time};
+    if (sink_) sink_(frame->image, frame->time);
+}
+
+void Player::setFrameSink(FrameSink sink) {
+    sink_ = std::move(sink);
+    if (sink_ && shown_) {
+        // Copies first: the sink may set another sink, or seek.
+        Shown shown = *shown_;
+        FrameSink current = sink_;
+        current(shown.image, shown.time);
+    }
 }
 
 void Player::reportTime(MediaTime time, bool jumped) {

@@ -88,7 +88,12 @@ public:
     // Why the item failed; none unless status() is failed.
     std::exception_ptr error() const { return error_; }
 
-    void setFrameSink(FrameSink sink) { sink_ = std::move(sink); }
+    // A sink set after the current picture was handed out is handed that picture at once: the picture the player
+    // stands on is made once per seek, and a view attached while the player idles would otherwise wait for the
+    // next seek or play to show anything.
+    void setFrameSink(FrameSink sink);
+    // The picture last handed to the sink for the current item, and its item time; none before the first.
+    const QImage* shownPicture() const { return shown_ ? &shown_->image : nullptr; }
 
     // Calls `observer` each time the item time passes a multiple of `interval` while playing, and whenever the
     // time jumps or playing starts or stops. The observer goes with `context`. Returns a token for
@@ -138,6 +143,11 @@ private:
     std::int64_t runHostStart_ = 0; // host clock nanoseconds at the run's start
     mutable MediaTime lastClock_ = MediaTime::zero();
     FrameSink sink_;
+    struct Shown {
+        QImage image;
+        MediaTime time;
+    };
+    std::optional<Shown> shown_;
     std::vector<Observer> observers_;
     int nextToken_ = 1;
     QTimer ticker_;

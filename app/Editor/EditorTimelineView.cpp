@@ -737,9 +737,10 @@ void EditorTimelineView::paintAudioRow(QPainter& painter, const std::vector<Edit
             int bars = int(box.width() / (waveBarWidth + waveBarGap));
             painter.setPen(Qt::NoPen);
             painter.setBrush(ed_.audioWave);
-            double perBar = double(take.levels.size()) / std::max(bars, 1);
+            // Each bar stands for its own stretch of the take's time.
+            double perBar = take.duration / std::max(bars, 1);
             for (int i = 0; i < bars; ++i) {
-                double level = take.peak(long(i * perBar), long((i + 1) * perBar));
+                double level = take.peak(take.start + i * perBar, take.start + (i + 1) * perBar);
                 double height = std::max(1.0, level * (box.height() - 12));
                 painter.drawRect(QRectF(box.left() + i * (waveBarWidth + waveBarGap), box.center().y() - height / 2,
                                         waveBarWidth, height));

@@ -1,6 +1,8 @@
 #include "app/Common/PMFont.h"
 #include "app/Onboarding/OnboardingControls.h"
 #include "app/Onboarding/OnboardingStepBuilders.h"
+#include "app/System/RecordShortcut.h"
+#include "app/System/ShortcutText.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -172,8 +174,9 @@ void addFooterControls(QHBoxLayout* layout, const OnboardingStepInputs& parts) {
         record.markSize = 9;
         record.markSpacing = 8;
         record.markColor = palette.onAccent;
-        layout->addWidget(footerButton(QStringLiteral("Record now \u2014 same as \u2303\u21e7R"), record, "recordNow",
-                                       actions.recordNow));
+        layout->addWidget(footerButton(QStringLiteral("Record now \u2014 same as ") +
+                                           ShortcutText::text(RecordShortcut::defaultShortcut()),
+                                       record, "recordNow", actions.recordNow));
         return;
     }
     layout->addStretch(1);

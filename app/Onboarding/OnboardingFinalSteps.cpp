@@ -1,6 +1,8 @@
 #include "app/Common/PMFont.h"
 #include "app/Onboarding/OnboardingControls.h"
 #include "app/Onboarding/OnboardingStepBuilders.h"
+#include "app/System/RecordShortcut.h"
+#include "app/System/ShortcutText.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -70,11 +72,11 @@ QWidget* keycapRow(const PMPalette& palette) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto plus = [&] { return new Text(QStringLiteral("+"), PMFont::make(15), palette.text3, Qt::AlignVCenter); };
-    layout->addWidget(new Keycap(QStringLiteral("\u2303"), palette));
-    layout->addWidget(plus());
-    layout->addWidget(new Keycap(QStringLiteral("\u21e7"), palette));
-    layout->addWidget(plus());
-    layout->addWidget(new Keycap(QStringLiteral("R"), palette));
+    const QStringList caps = ShortcutText::keycaps(RecordShortcut::defaultShortcut());
+    for (qsizetype cap = 0; cap < caps.size(); ++cap) {
+        if (cap > 0) layout->addWidget(plus());
+        layout->addWidget(new Keycap(caps[cap], palette));
+    }
     return row;
 }
 
@@ -142,10 +144,10 @@ QWidget* record(const OnboardingStepInputs& parts) {
     layout->addSpacing(20);
     layout->addWidget(payoffPill(parts));
     layout->addSpacing(14);
-    auto* hint = new Text(
-        QStringLiteral(
-            "The button below does the same as \u2303\u21e7R \u2014 this window steps aside while you record."),
-        PMFont::make(11.5), palette.text3, Qt::AlignHCenter);
+    auto* hint =
+        new Text(QStringLiteral("The button below does the same as %1 \u2014 this window steps aside while you record.")
+                     .arg(ShortcutText::text(RecordShortcut::defaultShortcut())),
+                 PMFont::make(11.5), palette.text3, Qt::AlignHCenter);
     hint->setMaximumTextWidth(330);
     hint->setMaximumWidth(330);
     layout->addWidget(hint, 0, Qt::AlignHCenter);

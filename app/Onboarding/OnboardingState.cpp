@@ -1,5 +1,8 @@
 #include "app/Onboarding/OnboardingState.h"
 
+#include "app/System/RecordShortcut.h"
+#include "app/System/ShortcutText.h"
+
 namespace App {
 
 namespace {
@@ -161,16 +164,17 @@ OnboardingViewState OnboardingViewState::make(OnboardingStep step, OnboardingAcc
     state.permTitle = texts.title;
     state.permSubtitle = texts.subtitle;
 
+    const std::string recordKeys = ShortcutText::text(RecordShortcut::defaultShortcut()).toStdString();
     if (account == OnboardingAccount::signedIn) {
         state.payoffCopy = "The moment you stop, a share link is already on your clipboard. Paste it anywhere.";
         state.completeCopy =
-            "Pallimor lives in your menu bar. Press \u2303\u21e7R any time \u2014 it's ready when you are.";
+            "Pallimor lives in your menu bar. Press " + recordKeys + " any time \u2014 it's ready when you are.";
     } else {
         state.payoffCopy =
             "The moment you stop, the file saves to " + recordingsFolder + " and the file manager opens right on it.";
-        state.completeCopy =
-            "Pallimor lives in your menu bar. Press \u2303\u21e7R any time \u2014 recordings save straight to your "
-            "computer.";
+        state.completeCopy = "Pallimor lives in your menu bar. Press " + recordKeys +
+                             " any time \u2014 recordings save straight to your "
+                             "computer.";
     }
     state.progress = progressPips(step);
     return state;

@@ -43,6 +43,10 @@ void CountdownOverlayController::present(const Platform::DisplayLayout& layout) 
     window_->raise();
     using Grab = Platform::X11GlobalShortcut;
     escape_ = std::make_unique<Grab>(QKeyCombination(Qt::Key_Escape), std::string(), Grab::ModifierMatch::any);
+    // Window managers bind Esc with modifiers (openbox's Ctrl+Alt+Esc, say), which refuses a grab of Esc with any
+    // modifiers at all: then Esc alone (with the lock keys) is what the count listens to.
+    if (escape_->registration() == Grab::Registration::taken)
+        escape_ = std::make_unique<Grab>(QKeyCombination(Qt::Key_Escape));
     if (escape_->registration() == Grab::Registration::registered) {
         // Queued: cancelling drops the grab, which must not happen while it is still reading the press.
         connect(escape_.get(), &Grab::activated, this, &CountdownOverlayController::cancel, Qt::QueuedConnection);

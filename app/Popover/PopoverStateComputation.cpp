@@ -2,6 +2,7 @@
 
 #include "Platform/TextFormat.h"
 #include "app/System/RecordShortcut.h"
+#include "app/System/ShortcutText.h"
 
 #include <algorithm>
 
@@ -113,20 +114,7 @@ PopoverViewState::RecordButton recordButton(const Inputs& inputs, bool showPermi
 
 std::string shortcutLabel(const std::optional<QKeySequence>& stored) {
     bool usable = stored && !stored->isEmpty();
-    return "Start / Stop  " + shortcutDisplayText(usable ? *stored : RecordShortcut::defaultShortcut());
-}
-
-std::string shortcutDisplayText(const QKeySequence& shortcut) {
-    if (shortcut.isEmpty()) return {};
-    QKeyCombination combination = shortcut[0];
-    Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
-    QString text;
-    if (modifiers & Qt::ControlModifier) text += QChar(0x2303);
-    if (modifiers & Qt::AltModifier) text += QChar(0x2325);
-    if (modifiers & Qt::ShiftModifier) text += QChar(0x21E7);
-    if (modifiers & Qt::MetaModifier) text += QChar(0x2318);
-    text += QKeySequence(combination.key()).toString(QKeySequence::PortableText);
-    return text.toStdString();
+    return "Start / Stop  " + ShortcutText::text(usable ? *stored : RecordShortcut::defaultShortcut()).toStdString();
 }
 
 } // namespace App::PopoverStateComputation

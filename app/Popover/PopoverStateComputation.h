@@ -72,9 +72,7 @@ std::optional<uint32_t> defaultPopoverDisplayID(const std::vector<DisplaySource>
 
 PopoverViewState::RecordButton recordButton(const Inputs& inputs, bool showPermissions);
 
-// "Start / Stop  " and the shortcut's symbols ("⌃⇧R" for Control-Shift-R).
+// "Start / Stop  " and the shortcut as the desktop writes it ("Ctrl+Shift+R"); the default when none is stored.
 std::string shortcutLabel(const std::optional<QKeySequence>& stored);
-// The modifier symbols in the order ⌃ ⌥ ⇧ ⌘, then the key's own text.
-std::string shortcutDisplayText(const QKeySequence& shortcut);
 
 } // namespace App::PopoverStateComputation

@@ -16,7 +16,7 @@ PopoverViewState common() {
     state.micLevel = 0.55;
     state.cameraDeviceName = "Integrated Camera";
     state.record = {"Start Recording", true, false};
-    state.shortcutLabel = "Start / Stop  \u2303\u21E7R";
+    state.shortcutLabel = "Start / Stop  Ctrl+Shift+R";
     return state;
 }
 

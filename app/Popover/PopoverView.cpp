@@ -181,7 +181,7 @@ QWidget* PopoverView::neutralBanner(const Banner::Updating& updating) const {
     textLayout->addWidget(PopoverStyle::label(QStringLiteral("Update available \u2014 Pallimor ") +
                                                   QString::fromStdString(updating.version),
                                               PMFont::bannerTitle(), palette.text, texts));
-    textLayout->addWidget(PopoverStyle::label(QStringLiteral("Downloading\u2026 it'll install on next quit."),
+    textLayout->addWidget(PopoverStyle::label(QStringLiteral("Downloading\u2026 see Settings to install it."),
                                               PMFont::bannerText(), palette.text2, texts));
     textLayout->addSpacing(7);
     textLayout->addWidget(new ProgressTrack(updating.fraction, palette));
@@ -250,8 +250,9 @@ QWidget* PopoverView::bottomBar() const {
     layout->addWidget(footerButton(QStringLiteral("Library"), "rectangle.stack", actions_.openLibrary,
                                    QStringLiteral("libraryButton")));
     layout->addStretch();
-    auto* shortcut = PopoverStyle::label(QString::fromStdString(state_.shortcutLabel),
-                                         PMFont::make(11, QFont::Normal, true), palette.text3, bar);
+    // The keys are written out by name ("Ctrl+Shift+R"): in the interface's face they leave the two buttons room.
+    auto* shortcut =
+        PopoverStyle::label(QString::fromStdString(state_.shortcutLabel), PMFont::make(11), palette.text3, bar);
     shortcut->setObjectName(QStringLiteral("shortcutLabel"));
     layout->addWidget(shortcut);
     return bar;

@@ -16,6 +16,8 @@
 
 namespace App {
 
+class Updater;
+
 class RecorderControl : public QObject {
     Q_OBJECT
 
@@ -26,6 +28,7 @@ public:
         std::function<void()> onProjectsChanged;
         std::function<void()> onShowLibrary;
         std::function<void(const ProjectLibraryToast&)> onInterrupted;
+        bool trayIcon = false; // a tray icon shows, whose popover can stop a take
     };
 
     using QObject::QObject;
@@ -46,6 +49,9 @@ public:
     // Opens a project of the store in the editor; nothing when the store has no take for the id.
     virtual void openProject(const std::string& projectId) = 0;
     virtual void setCallbacks(Callbacks callbacks) = 0;
+    // The application's updater, made after the recorder (its checks read `phase()`): the popover announces its
+    // downloads. Recorders that show no popover ignore it.
+    virtual void setUpdater(Updater* updater) { (void)updater; }
 
 signals:
     // `isRecording()` changed; `phase()` may change without it (to or from `stopping`).

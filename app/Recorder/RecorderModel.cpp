@@ -10,6 +10,8 @@
 #include "app/Common/UserDefaults.h"
 #include "app/Popover/PopoverStateComputation.h"
 #include "app/Recorder/RecordingOutputName.h"
+#include "app/Recorder/WaylandNotice.h"
+#include "app/System/GlobalShortcuts.h"
 #include "app/Updates/Updater.h"
 
 #include <QCoreApplication>
@@ -38,6 +40,7 @@ RecorderModel::RecorderModel(Dependencies dependencies, QObject* parent)
     : RecorderControl(parent),
       surfaces_(dependencies.surfaces ? std::move(dependencies.surfaces) : std::make_shared<RecorderWindows>()),
       settings_(dependencies.settings ? std::move(dependencies.settings) : UserDefaults::standard()),
+      session_(dependencies.session.value_or(Platform::DesktopSession::current())),
       preferences_(new Preferences(settings_, this)),
       outcomes_(new TakeOutcomes(surfaces_, *preferences_, std::move(dependencies.projectsDirectory), this)) {
 
@@ -123,6 +126,7 @@ PopoverStateComputation::Inputs RecorderModel::popoverInputs() const {
     inputs.microphone = permissions_->microphone();
     inputs.camera = permissions_->camera();
     if (updater_) inputs.updaterStatus = updater_->status();
+    inputs.storedShortcut = GlobalShortcuts::stored(*settings_, RecordShortcut::name);
     inputs.diskStatus = disk_->status();
     inputs.freeBytes = disk_->freeBytes();
     inputs.displays = sources_->displays();
@@ -327,6 +331,10 @@ void RecorderModel::startRecording() {
 
 void RecorderModel::launch(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
                            std::optional<uint32_t> windowID) {
+    if (WaylandNotice::isDue(*settings_, session_)) {
+        WaylandNotice::markTold(*settings_);
+        surfaces_->runAlert(WaylandNotice::alert());
+    }
     if (Preferences::countdown(*settings_) != CountdownPref::threeSeconds) {
         beginCapture(displayID, area, windowID);
         return;
@@ -365,6 +373,7 @@ void RecorderModel::beginCapture(uint32_t displayID, std::optional<CaptureEngine
                                  std::optional<uint32_t> windowID) {
     qCInfo(appLog, "Capture starting on display %u (area=%s, window=%s)", displayID, boolText(area.has_value()),
            boolText(windowID.has_value()));
+    panelKeptOutOfTake_ = WaylandNotice::keepsPanelOutOfTake(session_, windowID.has_value(), trayIcon_);
     runDetached(recordTake(QPointer<RecorderModel>(this), captureRequest(displayID, area, windowID)));
 }
 
@@ -374,10 +383,12 @@ void RecorderModel::setUpdater(Updater* updater) {
     if (updater_) disconnect(updater_, nullptr, this, nullptr);
     updater_ = updater;
     if (updater) connect(updater, &Updater::statusChanged, this, &RecorderModel::recompute, Qt::QueuedConnection);
+    recompute();
 }
 
 void RecorderModel::setCallbacks(Callbacks callbacks) {
     dismissPopover = std::move(callbacks.dismissPopover);
+    trayIcon_ = callbacks.trayIcon;
     if (callbacks.onProjectsChanged) outcomes_->onProjectsChanged = std::move(callbacks.onProjectsChanged);
     if (callbacks.onShowLibrary) outcomes_->onShowLibrary = std::move(callbacks.onShowLibrary);
     if (callbacks.onInterrupted) outcomes_->onInterrupted = std::move(callbacks.onInterrupted);
@@ -397,7 +408,7 @@ void RecorderModel::phaseReported(Phase phase) {
 void RecorderModel::updateHUDLifecycle(Phase phase) {
     if (phase == Phase::recording || phase == Phase::paused) {
         if (micOn_) mic_->start();
-        if (!surfaces_->isHUDVisible()) surfaces_->showHUD();
+        if (!panelKeptOutOfTake_ && !surfaces_->isHUDVisible()) surfaces_->showHUD();
         if (!hudTick_.isActive()) {
             refreshHUD();
             hudTick_.start();
@@ -490,7 +501,14 @@ void RecorderModel::setCamera(bool on) {
 
 void RecorderModel::requestPermission(PermissionKind kind) {
     if (kind == PermissionKind::screen) {
-        permissions_->request(kind);
+        // There is no settings page to open: once the screen has been read again, a screen still out of reach
+        // is explained with what to do about it.
+        QPointer<RecorderModel> self(this);
+        permissions_->request(kind, [self] {
+            if (!self || self->permissions_->screen() == PermissionState::granted) return;
+            StartRefusal why = StartRefusal::screenNotGranted(self->permissions_->screenRefusal());
+            self->surfaces_->runAlert({why.title, why.message, StartRefusal::buttons(why.action), false});
+        });
         return;
     }
     // Nothing on this system asks the user for a device: the alert says what to do instead.

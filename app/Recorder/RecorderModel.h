@@ -28,6 +28,7 @@
 
 #include "CaptureEngine/RecordingCoordinator.h"
 #include "HUDKit/HUDViewState.h"
+#include "Platform/DesktopSession.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/ProjectLibraryToast.h"
 #include "app/Overlays/RecorderWindows.h"
@@ -77,6 +78,7 @@ public:
         std::optional<std::filesystem::path> projectsDirectory; // default: the cloud scope's projects folder
         CaptureEngine::ScreenCapturerFactory capturerFactory;   // default: the real screen capturer
         PermissionsService::Probe permissionsProbe;             // default: the system
+        std::optional<Platform::DesktopSession> session;        // default: this process's desktop
     };
 
     explicit RecorderModel(QObject* parent = nullptr);
@@ -142,7 +144,7 @@ public:
     void openProject(const std::string& projectId) override;
 
     // The application's updater, whose status the popover shows; the model follows its changes.
-    void setUpdater(Updater* updater);
+    void setUpdater(Updater* updater) override;
 
     // The owner's callbacks, as one record: `dismissPopover` here, the rest on `outcomes()`.
     void setCallbacks(Callbacks callbacks) override;
@@ -195,6 +197,7 @@ private:
 
     std::shared_ptr<RecorderWindows> surfaces_;
     std::shared_ptr<QSettings> settings_;
+    Platform::DesktopSession session_;
     // The model's own store, read once: the default microphone and camera, the editor's cursor settings.
     Preferences* preferences_;
 
@@ -213,6 +216,8 @@ private:
     bool startInFlight_ = false;
     bool areaOverlayOpen_ = false;
     bool countdownRunning_ = false;
+    bool panelKeptOutOfTake_ = false; // the desktop would record the heads-up panel with the take
+    bool trayIcon_ = false;
     bool popoverOpen_ = false;
 
     PermissionsService* permissions_;

@@ -10,7 +10,9 @@ using Phase = CaptureEngine::RecordingCoordinator::Phase;
 
 std::string phaseName(Phase phase) { return phase == Phase::paused ? "paused" : "recording"; }
 
-StartRefusal screenRefusal(const std::string& why) {
+} // namespace
+
+StartRefusal StartRefusal::screenNotGranted(const std::string& why) {
     const bool wayland = why == Platform::ScreenAccess::waylandText;
     std::string remedy = wayland ? "Install xdg-desktop-portal and its backend for this Wayland desktop, or log in "
                                    "to an X11 session"
@@ -19,6 +21,8 @@ StartRefusal screenRefusal(const std::string& why) {
     return {"Pallimor needs Screen Recording permission", remedy + ", then quit and reopen Pallimor.",
             StartRefusal::Action::openScreenSettings, "screen-permission"};
 }
+
+namespace {
 
 StartRefusal diskRefusal(int64_t freeBytes) {
     const std::string free = Platform::fileByteCount(freeBytes);
@@ -43,7 +47,7 @@ std::optional<StartRefusal> StartRefusal::first(const Inputs& in) {
     if (in.phase == Phase::recording || in.phase == Phase::paused)
         return StartRefusal{"A recording is already running", "Stop the current recording before starting a new one.",
                             Action::none, "phase=" + phaseName(in.phase)};
-    if (in.screen != PermissionState::granted) return screenRefusal(in.screenRefusal);
+    if (in.screen != PermissionState::granted) return screenNotGranted(in.screenRefusal);
     if (in.diskStatus == DiskStatus::blocked) return diskRefusal(in.freeBytes);
     if (in.mode == SourceMode::area) return std::nullopt;
     if (in.mode == SourceMode::window && !in.selectedWindowID)

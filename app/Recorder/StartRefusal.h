@@ -45,6 +45,8 @@ struct StartRefusal {
     static std::optional<StartRefusal> first(const Inputs& inputs);
 
     static StartRefusal noDisplay();
+    // The screen cannot be recorded; `why` is the capture layer's reason. Says what to do on this desktop.
+    static StartRefusal screenNotGranted(const std::string& why);
 
     // The alert's buttons, left to right; the first is the default.
     static std::vector<std::string> buttons(Action action);

@@ -38,10 +38,10 @@ struct SettingsData {
     std::string clearBytesLabel = "4.8 GB";
     // What the last "Clear" removed, shown under the recordings until the window is closed; empty before.
     std::string clearReport;
-    std::string shortcutText = "\u2303\u21E7R";
+    std::string shortcutText = "Ctrl+Shift+R";
     bool shortcutConflict = false;
-    std::string conflictCombo = "\u2303\u21E7R";
-    std::string suggestedCombo = "\u2303\u21E75";
+    std::string conflictCombo = "Ctrl+Shift+R";
+    std::string suggestedCombo = "Ctrl+Shift+5";
     std::string accountName = "Robin Hale";
     std::string accountEmail = "robin.hale@example.com";
     std::string sourceName = "Display \u2014 eDP-1";

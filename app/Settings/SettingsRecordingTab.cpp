@@ -5,6 +5,7 @@
 #include "app/Settings/SettingsViewContext.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +26,14 @@ public:
         setFixedSize(12 * 3 + 11 * 2, 11);
     }
 
+    int lit() const { return lit_; }
+    void setLevel(double level) {
+        int lit = litBars(level);
+        if (lit == lit_) return;
+        lit_ = lit;
+        update();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
@@ -41,6 +50,43 @@ private:
     const PMPalette& palette_;
 };
 
+// The meter and what it means: "Receiving audio" only while the level lights a bar, so a muted or silent
+// microphone is never reported as heard. Follows the level in place, without rebuilding the tab.
+class MicSignal : public QWidget {
+public:
+    MicSignal(double level, const PMPalette& palette) : palette_(palette) {
+        setObjectName(QStringLiteral("micSignal"));
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        meter_ = new MicMeter(level, palette);
+        layout->addWidget(meter_, 0, Qt::AlignVCenter);
+        caption_ = SettingsControls::text(QString(), PMFont::make(12, QFont::Medium), palette.good);
+        caption_->setObjectName(QStringLiteral("micSignalText"));
+        layout->addWidget(caption_, 0, Qt::AlignVCenter);
+        layout->addStretch(1);
+        showCaption();
+    }
+
+    void setLevel(double level) {
+        meter_->setLevel(level);
+        showCaption();
+    }
+
+private:
+    void showCaption() {
+        bool heard = meter_->lit() > 0;
+        caption_->setText(heard ? QStringLiteral("Receiving audio") : QStringLiteral("No sound from this microphone"));
+        QPalette colours = caption_->palette();
+        colours.setColor(QPalette::WindowText, heard ? palette_.good : palette_.text3);
+        caption_->setPalette(colours);
+    }
+
+    const PMPalette& palette_;
+    MicMeter* meter_;
+    QLabel* caption_;
+};
+
 QWidget* micStatusLine(const SettingsViewContext& context) {
     const PMPalette& palette = context.palette;
     auto* line = new QWidget();
@@ -48,12 +94,7 @@ QWidget* micStatusLine(const SettingsViewContext& context) {
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     if (context.data.micHasInput) {
-        layout->setSpacing(8);
-        layout->addWidget(new MicMeter(context.data.micLevel, palette), 0, Qt::AlignVCenter);
-        layout->addWidget(
-            SettingsControls::text(QStringLiteral("Receiving audio"), PMFont::make(12, QFont::Medium), palette.good), 0,
-            Qt::AlignVCenter);
-        layout->addStretch(1);
+        layout->addWidget(new MicSignal(context.data.micLevel, palette), 1);
     } else {
         layout->setSpacing(7);
         layout->addWidget(new SettingsControls::Symbol("mic.slash", 12, palette.warning), 0, Qt::AlignTop);
@@ -106,6 +147,12 @@ QWidget* cursorSwitch(const SettingsViewContext& context, const QString& title, 
 }
 
 } // namespace
+
+void showMicLevel(QWidget* tab, double level) {
+    if (tab == nullptr) return;
+    if (auto* signal = dynamic_cast<MicSignal*>(tab->findChild<QWidget*>(QStringLiteral("micSignal"))))
+        signal->setLevel(level);
+}
 
 int litBars(double level) {
     int lit = 0;

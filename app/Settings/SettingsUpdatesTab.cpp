@@ -64,6 +64,13 @@ QWidget* upToDateRow(const SettingsViewContext& context, const std::string& vers
                      "checkForUpdates")});
 }
 
+// A build without an update feed never checks: its updates arrive with the system's packages.
+QWidget* packageManagerRow(const SettingsViewContext& context) {
+    return row({titled(QStringLiteral("Pallimor ") + updateText(Updater::appVersion()),
+                       QStringLiteral("Updates come from your system's package manager"), context.palette)},
+               {});
+}
+
 QWidget* availableRow(const SettingsViewContext& context, const UpdaterStatus::Available& available) {
     const PMPalette& palette = context.palette;
     auto* heading = new QWidget();
@@ -99,8 +106,8 @@ QWidget* availableRow(const SettingsViewContext& context, const UpdaterStatus::A
         command->setTextInteractionFlags(Qt::TextSelectableByMouse);
         lines.push_back(command);
     }
-    return row({column(lines, 2)}, {smallButtonAccent(QStringLiteral("Install on quit"), context.actions.installOnQuit,
-                                                      palette, "installOnQuit")});
+    return row({column(lines, 2)}, {smallButtonAccent(QStringLiteral("Download and verify"),
+                                                      context.actions.installOnQuit, palette, "installOnQuit")});
 }
 
 QWidget* downloadingRow(const SettingsViewContext& context, const UpdaterStatus& status,
@@ -119,7 +126,12 @@ QWidget* downloadingRow(const SettingsViewContext& context, const UpdaterStatus&
     topLayout->addWidget(percent);
     QWidget* bar = padded(new DownloadBar(downloading.fraction, palette), QMargins(0, 10, 0, 10));
     return padded(
-        column({top, bar, subLabel(QStringLiteral("Installs on next quit \u2014 never mid-recording"), palette)}, 0),
+        column(
+            {top, bar,
+             subLabel(QStringLiteral(
+                          "Checked against its signature, then kept ready \u2014 you install it, never mid-recording"),
+                      palette)},
+            0),
         QMargins(15, 12, 15, 12));
 }
 
@@ -167,7 +179,7 @@ QWidget* statusRow(const SettingsViewContext& context) {
     if (const auto* downloading = status.as<UpdaterStatus::Downloading>())
         return downloadingRow(context, status, *downloading);
     if (const auto* failed = status.as<UpdaterStatus::CheckFailed>()) return failedRow(context, *failed);
-    return upToDateRow(context, Updater::appVersion(), "just now");
+    return packageManagerRow(context);
 }
 
 } // namespace
@@ -183,7 +195,7 @@ QWidget* make(const SettingsViewContext& context) {
                                  QStringLiteral("Automatically check for updates"), "autoCheckUpdatesSwitch")});
     QWidget* background =
         row({column({label(QStringLiteral("Download updates in the background"), palette),
-                     subLabel(QStringLiteral("Installs on next quit \u2014 never mid-recording"), palette)},
+                     subLabel(QStringLiteral("Kept verified, with the command that installs them"), palette)},
                     2)},
             {toggle(
                 pref->downloadUpdatesInBackground(), [pref](bool on) { pref->setDownloadUpdatesInBackground(on); },

@@ -123,6 +123,11 @@ void SettingsView::selectTab(SettingsTab tab) {
     config_.actions.onSelectTab(tab);
 }
 
+void SettingsView::showMicLevel(double level) {
+    config_.data.micLevel = level;
+    SettingsRecordingTab::showMicLevel(content_, level);
+}
+
 void SettingsView::setShowConfirm(bool shown) {
     config_.showConfirm = shown;
     scheduleBuild();

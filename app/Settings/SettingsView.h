@@ -50,6 +50,9 @@ public:
     // Switches tabs as a press on the tab's button does.
     void selectTab(SettingsTab tab);
     void setShowConfirm(bool shown);
+    // The microphone's live level for the Recording tab's meter: moves the meter in place and is kept for the
+    // view's later builds.
+    void showMicLevel(double level);
 
     // Never less than 420 high.
     QSize sizeHint() const override;

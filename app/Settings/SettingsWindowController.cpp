@@ -20,6 +20,8 @@
 #include "app/Settings/StoragePresentation.h"
 #include "app/System/GlobalShortcuts.h"
 #include "app/System/LaunchAtLogin.h"
+#include "app/System/MicLevelMonitor.h"
+#include "app/System/ShortcutText.h"
 #include "app/Updates/Updater.h"
 
 #include <QDesktopServices>
@@ -156,6 +158,7 @@ SettingsWindowController::Environment SettingsWindowController::Environment::sta
         return fs::path(chosen.toStdString());
     };
     environment.now = [] { return std::chrono::system_clock::now(); };
+    environment.listensToMicrophone = true;
     return environment;
 }
 
@@ -169,6 +172,7 @@ SettingsWindowController::SettingsWindowController(Updater& updater, Environment
     window_->setMinimumSize(600, 420);
     auto* layout = new QVBoxLayout(window_.get());
     layout->setContentsMargins(0, 0, 0, 0);
+    window_->installEventFilter(this);
     connect(&updater_, &Updater::statusChanged, this, [this] { requestRebuild(); });
     connect(&updater_, &Updater::isCheckingChanged, this, [this] { requestRebuild(); });
     connect(&updater_, &Updater::stagedUpdateChanged, this, [this] { requestRebuild(); });
@@ -183,7 +187,35 @@ SettingsWindowController::SettingsWindowController(Updater& updater, Environment
     requestRebuild();
 }
 
-SettingsWindowController::~SettingsWindowController() = default;
+SettingsWindowController::~SettingsWindowController() {
+    if (window_) window_->removeEventFilter(this);
+    if (mic_) mic_->stop();
+}
+
+bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == window_.get() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        followMicrophone();
+    return QObject::eventFilter(watched, event);
+}
+
+void SettingsWindowController::followMicrophone() {
+    bool wanted =
+        environment_.listensToMicrophone && window_ && window_->isVisible() && currentTab_ == SettingsTab::recording;
+    if (!wanted) {
+        if (mic_) mic_->stop();
+        return;
+    }
+    if (mic_ == nullptr) {
+        // The monitor lists devices on a pool thread and opens its stream on its own queue: nothing here waits.
+        mic_ = new MicLevelMonitor(this);
+        connect(mic_, &MicLevelMonitor::changed, this, [this] {
+            if (view_) view_->showMicLevel(mic_->level());
+        });
+    }
+    if (mic_->running()) return;
+    mic_->setSelectedDeviceID(pref_.defaultMicID());
+    mic_->start();
+}
 
 void SettingsWindowController::show(SettingsTab tab) {
     runDetached(rebuild(tab));
@@ -244,6 +276,8 @@ void SettingsWindowController::install(SettingsData data, bool launchAtLogin) {
     }
     view_ = new SettingsView(std::move(config), window_.get());
     window_->layout()->addWidget(view_);
+    followMicrophone();
+    if (mic_) view_->showMicLevel(mic_->level());
     emit rebuilt();
 }
 
@@ -253,16 +287,15 @@ void SettingsWindowController::fillShortcut(SettingsData& data) const {
     SystemShortcutAvailability availability(shortcuts);
     std::optional<QKeySequence> stored = shortcuts.shortcut(RecordShortcut::name);
     if (stored && !availability.isTaken(*stored)) {
-        data.shortcutText = GlobalShortcuts::description(*stored).toStdString();
+        data.shortcutText = ShortcutText::text(*stored).toStdString();
         data.shortcutConflict = false;
         return;
     }
     data.shortcutText = "Not set";
     data.shortcutConflict = true;
-    data.conflictCombo =
-        GlobalShortcuts::description(stored ? *stored : RecordShortcut::defaultShortcut()).toStdString();
+    data.conflictCombo = ShortcutText::text(stored ? *stored : RecordShortcut::defaultShortcut()).toStdString();
     if (auto free = RecordShortcut::suggestFree(availability))
-        data.suggestedCombo = GlobalShortcuts::description(*free).toStdString();
+        data.suggestedCombo = ShortcutText::text(*free).toStdString();
 }
 
 SettingsActions SettingsWindowController::makeActions() {
@@ -291,7 +324,9 @@ SettingsActions SettingsWindowController::makeActions() {
     };
     actions.signInWithGoogle = actions.signInForAutoCopy;
     actions.onSelectTab = [self](SettingsTab tab) {
-        if (self) self->currentTab_ = tab;
+        if (!self) return;
+        self->currentTab_ = tab;
+        self->followMicrophone();
     };
     actions.checkForUpdates = [self] {
         if (self) self->updater_.checkForUpdates();
@@ -303,6 +338,11 @@ SettingsActions SettingsWindowController::makeActions() {
     actions.selectMic = [self](std::optional<std::string> id) {
         if (!self) return;
         self->pref_.setDefaultMicID(id);
+        // A listening meter moves to the newly preferred microphone at once.
+        if (self->mic_ && self->mic_->running()) {
+            self->mic_->stop();
+            self->followMicrophone();
+        }
         self->requestRebuild();
     };
     actions.selectCamera = [self](std::optional<std::string> id) {

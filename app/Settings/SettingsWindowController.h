@@ -39,6 +39,7 @@ namespace App {
 
 class Appearance;
 class GlobalShortcuts;
+class MicLevelMonitor;
 class Updater;
 
 class SettingsWindowController : public QObject, public SettingsWindow {
@@ -73,6 +74,8 @@ public:
         std::function<std::optional<std::filesystem::path>(const std::filesystem::path& start, QWidget* parent)>
             chooseFolder;
         std::function<Platform::Date()> now;
+        // The Recording tab's meter listens to the preferred microphone while that tab is on screen.
+        bool listensToMicrophone = false;
 
         static Environment standard();
     };
@@ -87,6 +90,8 @@ public:
     Preferences& pref() { return pref_; }
     SettingsTab currentTab() const { return currentTab_; }
     const std::optional<PallimorCloud::Me>& me() const { return me_; }
+    // The Recording tab's microphone monitor; none until that tab first showed with listening on.
+    MicLevelMonitor* micMonitor() const { return mic_; }
 
     // Gathers the facts and installs a new view; `tab` becomes the current tab. Resumes when the view is in (or
     // when a later rebuild superseded this one).
@@ -101,7 +106,12 @@ signals:
     // A new view is in the window.
     void rebuilt();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Listens while the window shows the Recording tab, and only then.
+    void followMicrophone();
     void requestRebuild();
     void install(SettingsData data, bool launchAtLogin);
     SettingsActions makeActions();
@@ -120,6 +130,7 @@ private:
     std::optional<PallimorCloud::Me> me_;
     std::string clearReport_;
     uint64_t generation_ = 0;
+    MicLevelMonitor* mic_ = nullptr;
 };
 
 } // namespace App

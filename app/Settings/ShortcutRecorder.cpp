@@ -3,6 +3,7 @@
 #include "app/Common/PMFont.h"
 #include "app/Settings/SettingsControls.h"
 #include "app/System/GlobalShortcuts.h"
+#include "app/System/ShortcutText.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -41,7 +42,7 @@ ShortcutRecorder::ShortcutRecorder(GlobalShortcuts& shortcuts, std::string name,
 QString ShortcutRecorder::shownText() const {
     if (recording_) return QStringLiteral("Type shortcut\u2026");
     std::optional<QKeySequence> stored = shortcuts_.shortcut(name_);
-    return stored ? GlobalShortcuts::description(*stored) : QStringLiteral("Not set");
+    return stored ? ShortcutText::text(*stored) : QStringLiteral("Not set");
 }
 
 QSize ShortcutRecorder::sizeHint() const {

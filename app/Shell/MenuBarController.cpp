@@ -3,7 +3,6 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/Async.h"
 #include "Platform/X11GlobalShortcut.h"
-#include "app/Common/AppLog.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/StatusIcon.h"
 #include "app/Common/UserDefaults.h"
@@ -53,6 +52,7 @@ MenuBarController::MenuBarController(WindowFactories factories, QObject* parent)
     updater_ = Updater::live(
         [self] { return self ? self->model_->phase() : CaptureEngine::RecordingCoordinator::Phase::idle; });
     applyUpdateSettings();
+    model_->setUpdater(updater_.get());
     PopoverHooks hooks{[self] {
                            if (self) self->presentSettings(SettingsTab::general);
                        },
@@ -103,6 +103,7 @@ PopoverWindow* MenuBarController::makePopover() {
 void MenuBarController::wireRecorder() {
     QPointer<MenuBarController> self(this);
     RecorderControl::Callbacks callbacks;
+    callbacks.trayIcon = statusItem_ != nullptr;
     callbacks.dismissPopover = [self] {
         if (!self) return;
         if (self->popover_->isVisible()) self->popover_->dismiss();
@@ -308,7 +309,8 @@ QCoro::Task<void> MenuBarController::openDocuments(std::vector<std::filesystem::
             auto copy = Platform::runInPool(std::move(job));
             imported = co_await std::move(copy);
         } catch (const std::exception& error) {
-            qCWarning(appLog, "the bundle %s was not imported: %s", file.c_str(), error.what());
+            std::fprintf(stderr, "[Pallimor] failed to import %s: %s\n", file.filename().string().c_str(),
+                         error.what());
         }
     }
     if (!self) co_return;

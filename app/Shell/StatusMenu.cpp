@@ -1,5 +1,7 @@
 #include "app/Shell/StatusMenu.h"
 
+#include "app/System/ShortcutText.h"
+
 #include <QMenu>
 
 namespace App {
@@ -31,10 +33,11 @@ QMenu* StatusMenu::make(const std::vector<Row>& rows, std::function<void(Action)
             menu->addSeparator();
             continue;
         }
-        QAction* action = menu->addAction(row.title);
-        action->setShortcut(row.shortcut);
-        // The keys are shown beside the rows; the menu must not also take them over while it is open.
-        action->setShortcutContext(Qt::WidgetShortcut);
+        // The keys are only shown beside the rows (after the tab, where menus put them), in the same words as
+        // everywhere else; the menu must not also take them over while it is open.
+        QString shown =
+            row.shortcut.isEmpty() ? row.title : row.title + QLatin1Char('\t') + ShortcutText::text(row.shortcut);
+        QAction* action = menu->addAction(shown);
         QObject::connect(action, &QAction::triggered, menu, [perform, which = row.action] { perform(which); });
     }
     return menu;

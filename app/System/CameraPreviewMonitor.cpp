@@ -17,10 +17,11 @@ struct Attachment {
     std::optional<std::string> deviceName;
 };
 
-Attachment attach(CaptureEngine::CameraSessionBroker* broker, std::optional<std::string> preferred) {
+Attachment attach(CaptureEngine::CameraSessionBroker* broker, const CameraPreviewMonitor::Devices& devices,
+                  std::optional<std::string> preferred) {
     Attachment attachment;
-    if (!Platform::cameraAccessAllowed()) return attachment;
-    auto cameras = Platform::listCameraDevices();
+    if (!devices.accessAllowed()) return attachment;
+    auto cameras = devices.list();
     if (auto chosen = CaptureEngine::CameraDevices::choose(cameras, preferred)) attachment.deviceName = chosen->name;
     try {
         attachment.token = broker->attachPreview();
@@ -32,8 +33,9 @@ Attachment attach(CaptureEngine::CameraSessionBroker* broker, std::optional<std:
 }
 
 QCoro::Task<void> attachInPool(QPointer<CameraPreviewMonitor> monitor, CaptureEngine::CameraSessionBroker* broker,
-                               std::optional<std::string> preferred, std::function<void(Attachment)> done) {
-    auto job = [broker, preferred] { return attach(broker, preferred); };
+                               CameraPreviewMonitor::Devices devices, std::optional<std::string> preferred,
+                               std::function<void(Attachment)> done) {
+    auto job = [broker, devices, preferred] { return attach(broker, devices, preferred); };
     auto attaching = Platform::runInPool(std::move(job));
     Attachment attachment = co_await std::move(attaching);
     if (monitor) {
@@ -48,8 +50,15 @@ QCoro::Task<void> attachInPool(QPointer<CameraPreviewMonitor> monitor, CaptureEn
 CameraPreviewMonitor::CameraPreviewMonitor(QObject* parent)
     : CameraPreviewMonitor(CaptureEngine::CameraSessionBroker::shared(), parent) {}
 
+CameraPreviewMonitor::Devices CameraPreviewMonitor::Devices::system() {
+    return {[] { return Platform::cameraAccessAllowed(); }, [] { return Platform::listCameraDevices(); }};
+}
+
 CameraPreviewMonitor::CameraPreviewMonitor(CaptureEngine::CameraSessionBroker& broker, QObject* parent)
-    : QObject(parent), broker_(&broker) {}
+    : CameraPreviewMonitor(broker, Devices::system(), parent) {}
+
+CameraPreviewMonitor::CameraPreviewMonitor(CaptureEngine::CameraSessionBroker& broker, Devices devices, QObject* parent)
+    : QObject(parent), broker_(&broker), devices_(std::move(devices)) {}
 
 CameraPreviewMonitor::~CameraPreviewMonitor() {
     if (token_) broker_->release(token_);
@@ -63,7 +72,7 @@ void CameraPreviewMonitor::start() {
     auto done = [self](Attachment attachment) {
         if (self) self->attached(std::move(attachment.token), std::move(attachment.deviceName));
     };
-    runDetached(attachInPool(self, broker_, preferredDeviceID_, std::move(done)));
+    runDetached(attachInPool(self, broker_, devices_, preferredDeviceID_, std::move(done)));
 }
 
 void CameraPreviewMonitor::attached(std::shared_ptr<CaptureEngine::CameraConsumerToken> token,

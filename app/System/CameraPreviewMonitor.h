@@ -14,10 +14,13 @@
 #include <QObject>
 
 #include "CaptureEngine/CameraConsumerToken.h"
+#include "Platform/V4L2Device.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CaptureEngine {
 class CameraSessionBroker;
@@ -29,9 +32,17 @@ class CameraPreviewMonitor : public QObject {
     Q_OBJECT
 
 public:
+    // What the monitor asks of the system's cameras; pool thread. The system's unless given (tests).
+    struct Devices {
+        std::function<bool()> accessAllowed;
+        std::function<std::vector<Platform::CameraDeviceInfo>()> list;
+        static Devices system();
+    };
+
     // Over the process's broker unless given one (tests).
     explicit CameraPreviewMonitor(QObject* parent = nullptr);
     CameraPreviewMonitor(CaptureEngine::CameraSessionBroker& broker, QObject* parent);
+    CameraPreviewMonitor(CaptureEngine::CameraSessionBroker& broker, Devices devices, QObject* parent);
     ~CameraPreviewMonitor() override;
 
     const std::string& deviceName() const { return deviceName_; }
@@ -51,6 +62,7 @@ private:
 
     std::string deviceName_ = "Default Camera";
     CaptureEngine::CameraSessionBroker* broker_;
+    Devices devices_;
     std::shared_ptr<CaptureEngine::CameraConsumerToken> token_;
     std::optional<std::string> preferredDeviceID_;
     bool attaching_ = false;

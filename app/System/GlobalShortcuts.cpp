@@ -3,6 +3,8 @@
 #include "app/Common/AppLog.h"
 #include "app/Common/UserDefaults.h"
 
+#include "Platform/DesktopSession.h"
+
 namespace App {
 
 namespace {
@@ -11,10 +13,14 @@ using GrabRegistration = Platform::X11GlobalShortcut::Registration;
 
 QKeyCombination firstCombination(const QKeySequence& shortcut) { return shortcut[0]; }
 
+// The X grab and the portal may both report one press; a second report this soon is the same press.
+constexpr qint64 samePressMs = 400;
+
 } // namespace
 
 GlobalShortcuts::GlobalShortcuts(std::shared_ptr<QSettings> defaults, std::string displayName, QObject* parent)
-    : QObject(parent), defaults_(std::move(defaults)), displayName_(std::move(displayName)) {
+    : QObject(parent), defaults_(std::move(defaults)), displayName_(std::move(displayName)),
+      wayland_(Platform::DesktopSession::current().isWayland()) {
     setDefault(RecordShortcut::name, RecordShortcut::defaultShortcut());
 }
 
@@ -25,20 +31,22 @@ GlobalShortcuts& GlobalShortcuts::shared() {
     return *instance;
 }
 
-QString GlobalShortcuts::description(const QKeySequence& shortcut) {
-    if (shortcut.isEmpty()) return {};
-    QKeyCombination combination = firstCombination(shortcut);
-    Qt::KeyboardModifiers modifiers = combination.keyboardModifiers();
-    QString text;
-    if (modifiers & Qt::ControlModifier) text += QChar(0x2303);
-    if (modifiers & Qt::AltModifier) text += QChar(0x2325);
-    if (modifiers & Qt::ShiftModifier) text += QChar(0x21E7);
-    if (modifiers & Qt::MetaModifier) text += QChar(0x2318);
-    return text + QKeySequence(combination.key()).toString(QKeySequence::PortableText);
+namespace {
+
+QString shortcutStorageKey(const std::string& name) {
+    return QStringLiteral("com.pallimor.shortcut.") + QString::fromStdString(name);
 }
 
-QString GlobalShortcuts::key(const std::string& name) const {
-    return QStringLiteral("com.pallimor.shortcut.") + QString::fromStdString(name);
+} // namespace
+
+QString GlobalShortcuts::key(const std::string& name) const { return shortcutStorageKey(name); }
+
+std::optional<QKeySequence> GlobalShortcuts::stored(const QSettings& defaults, const std::string& name) {
+    QVariant value = defaults.value(shortcutStorageKey(name));
+    if (!value.isValid()) return std::nullopt;
+    QKeySequence sequence = QKeySequence::fromString(value.toString(), QKeySequence::PortableText);
+    if (sequence.isEmpty()) return std::nullopt;
+    return sequence;
 }
 
 void GlobalShortcuts::setDefault(const std::string& name, const QKeySequence& shortcut) { fallbacks_[name] = shortcut; }
@@ -74,6 +82,7 @@ void GlobalShortcuts::regrab(const std::string& name, Listener& listener) {
     // The old keys go back to the desktop before the new ones are asked for, so moving to a combination that
     // shares a key never collides with ourselves.
     listener.grab.reset();
+    listener.portal.reset();
     std::optional<QKeySequence> wanted = shortcut(name);
     if (!wanted) return;
     auto grab = std::make_unique<Platform::X11GlobalShortcut>(firstCombination(*wanted), displayName_);
@@ -82,11 +91,34 @@ void GlobalShortcuts::regrab(const std::string& name, Listener& listener) {
                   grab->registration() == GrabRegistration::taken ? ": another client holds it" : "");
     }
     std::string listened = name;
-    connect(grab.get(), &Platform::X11GlobalShortcut::activated, this, [this, listened] {
-        auto found = listeners_.find(listened);
-        if (found != listeners_.end() && found->second.handler) found->second.handler();
-    });
+    connect(grab.get(), &Platform::X11GlobalShortcut::activated, this, [this, listened] { pressed(listened); });
     listener.grab = std::move(grab);
+    if (!wayland_) return;
+    auto portal = std::make_unique<Platform::PortalGlobalShortcut>(
+        QString::fromStdString(name),
+        name == RecordShortcut::name ? QStringLiteral("Start or stop a recording") : QString::fromStdString(name),
+        firstCombination(*wanted));
+    connect(portal.get(), &Platform::PortalGlobalShortcut::activated, this, [this, listened] { pressed(listened); });
+    connect(portal.get(), &Platform::PortalGlobalShortcut::stateChanged, this,
+            [listened](Platform::PortalGlobalShortcut::State state) {
+                if (state == Platform::PortalGlobalShortcut::State::bound)
+                    qCInfo(appLog, "the shortcut of %s is bound through the desktop's portal", listened.c_str());
+                else
+                    qCInfo(appLog,
+                           "the desktop binds no global shortcut for %s; it works while an X11 window has "
+                           "the focus",
+                           listened.c_str());
+            });
+    listener.portal = std::move(portal);
+}
+
+void GlobalShortcuts::pressed(const std::string& name) {
+    auto found = listeners_.find(name);
+    if (found == listeners_.end() || !found->second.handler) return;
+    Listener& listener = found->second;
+    if (wayland_ && listener.lastPress.isValid() && listener.lastPress.elapsed() < samePressMs) return;
+    listener.lastPress.start();
+    listener.handler();
 }
 
 std::optional<GrabRegistration> GlobalShortcuts::registration(const std::string& name) const {

@@ -12,12 +12,18 @@
 // application or the desktop's own key bindings, which a window manager holds as grabs) already does; a
 // combination that this object holds for one of its names is not taken.
 //
+// On a Wayland desktop the X grab hears the keys only while an X11 window has the focus: there each listened name is
+// also bound through the desktop's GlobalShortcuts portal where it offers one, and a press heard both ways acts once.
+//
 // Main thread only: the grabs read their events through the main thread's event loop, and each question asked of
 // the X server blocks for a few round trips.
 
 #include "app/System/RecordShortcut.h"
 
+#include "Platform/PortalGlobalShortcut.h"
 #include "Platform/X11GlobalShortcut.h"
+
+#include <QElapsedTimer>
 
 #include <QKeySequence>
 #include <QObject>
@@ -43,9 +49,9 @@ public:
     // The application's one instance, over the standard user defaults; made on first use.
     static GlobalShortcuts& shared();
 
-    // The symbol form a shortcut is shown in: Control, Alt, Shift and Super as "⌃", "⌥", "⇧" and "⌘", in that
-    // order, then the key ("⌃⇧R"); empty for an empty sequence.
-    static QString description(const QKeySequence& shortcut);
+    // What the user stored for a name in `defaults`: none while nothing was ever stored or once it was cleared.
+    // Reads only the defaults, so any thread that owns them may ask.
+    static std::optional<QKeySequence> stored(const QSettings& defaults, const std::string& name);
 
     void setDefault(const std::string& name, const QKeySequence& shortcut);
     // The stored shortcut; the name's default while none was ever stored; none once the user cleared it.
@@ -71,12 +77,16 @@ private:
     struct Listener {
         std::function<void()> handler;
         std::unique_ptr<Platform::X11GlobalShortcut> grab;
+        std::unique_ptr<Platform::PortalGlobalShortcut> portal;
+        QElapsedTimer lastPress;
     };
     void regrab(const std::string& name, Listener& listener);
+    void pressed(const std::string& name);
     QString key(const std::string& name) const;
 
     std::shared_ptr<QSettings> defaults_;
     std::string displayName_;
+    bool wayland_ = false;
     std::map<std::string, QKeySequence> fallbacks_;
     std::map<std::string, Listener> listeners_;
 };

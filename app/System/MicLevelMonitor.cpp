@@ -69,7 +69,11 @@ double MicLevelMonitor::targetLevel(double peak) {
 }
 
 double MicLevelMonitor::smoothed(double level, double target) {
-    return level < target ? target : 0.18 * target + 0.82 * level;
+    if (level < target) return target;
+    double next = 0.18 * target + 0.82 * level;
+    // A fall that never ends would keep a meter's first bar lit long after the sound stopped: below a hundredth
+    // (far under the quietest sound a meter shows) silence reads as silence.
+    return next < silenceFloor ? 0 : next;
 }
 
 QCoro::Task<void> MicLevelMonitor::refreshDevices() {

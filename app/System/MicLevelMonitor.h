@@ -62,8 +62,9 @@ public:
     static double peakAmplitude(const Platform::AudioBuffer& buffer);
     // (20 log10 peak + 45) / 35 within [0, 1]; 0 for no sound: -45 dBFS and below read 0, -10 dBFS and above 1.
     static double targetLevel(double peak);
-    // The next level after `target` arrives.
+    // The next level after `target` arrives; a fall below `silenceFloor` ends at 0.
     static double smoothed(double level, double target);
+    static constexpr double silenceFloor = 0.01;
 
 signals:
     void changed();

@@ -12,19 +12,12 @@
 namespace App {
 namespace {
 
-PermissionState microphoneState() {
+std::optional<Platform::AudioDeviceSnapshot> soundDevices() {
     try {
-        Platform::AudioDeviceSnapshot devices = Platform::audioDeviceSnapshot();
-        return CaptureEngine::MicDevices::microphones(devices).empty() ? PermissionState::notDetermined
-                                                                       : PermissionState::granted;
+        return Platform::audioDeviceSnapshot();
     } catch (const std::exception&) {
-        return PermissionState::notDetermined;
+        return std::nullopt;
     }
-}
-
-PermissionState cameraState() {
-    if (!Platform::cameraAccessAllowed()) return PermissionState::denied;
-    return Platform::listCameraDevices().empty() ? PermissionState::notDetermined : PermissionState::granted;
 }
 
 QCoro::Task<void> refreshThen(QPointer<PermissionsService> service, std::function<void()> then) {
@@ -54,15 +47,27 @@ PermissionState PermissionsService::state(PermissionKind kind) const {
     return PermissionState::notDetermined;
 }
 
-PermissionsService::Snapshot PermissionsService::probeSystem() {
+PermissionsService::Snapshot PermissionsService::snapshotFrom(const SystemFacts& facts) {
     Snapshot snapshot;
-    Platform::ScreenAccess::Result screen = Platform::ScreenAccess::check();
-    snapshot.screen = screen.verdict == Platform::ScreenAccess::Verdict::granted ? PermissionState::granted
-                                                                                 : PermissionState::notDetermined;
-    snapshot.screenRefusal = screen.detail;
-    snapshot.microphone = microphoneState();
-    snapshot.camera = cameraState();
+    bool screenGranted = facts.screen.verdict == Platform::ScreenAccess::Verdict::granted;
+    snapshot.screen = screenGranted ? PermissionState::granted : PermissionState::notDetermined;
+    snapshot.screenRefusal = screenGranted ? std::string() : facts.screen.detail;
+    bool microphones = facts.sound && !CaptureEngine::MicDevices::microphones(*facts.sound).empty();
+    snapshot.microphone = microphones ? PermissionState::granted : PermissionState::notDetermined;
+    if (!facts.cameraAccessAllowed)
+        snapshot.camera = PermissionState::denied;
+    else
+        snapshot.camera = facts.cameras > 0 ? PermissionState::granted : PermissionState::notDetermined;
     return snapshot;
+}
+
+PermissionsService::Snapshot PermissionsService::probeSystem() {
+    SystemFacts facts;
+    facts.screen = Platform::ScreenAccess::check();
+    facts.sound = soundDevices();
+    facts.cameraAccessAllowed = Platform::cameraAccessAllowed();
+    if (facts.cameraAccessAllowed) facts.cameras = Platform::listCameraDevices().size();
+    return snapshotFrom(facts);
 }
 
 QCoro::Task<void> PermissionsService::refresh() {

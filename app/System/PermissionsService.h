@@ -14,9 +14,12 @@
 
 #include <QCoroTask>
 
+#include "Platform/ScreenAccess.h"
+#include "Platform/audio/AudioDevices.h"
 #include "app/System/PermissionKind.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace App {
@@ -51,6 +54,17 @@ public:
     // Whether the screen can be recorded right now, asked afresh; changes no state.
     QCoro::Task<bool> screenAuthorizedLive();
 
+    // What the system says, before it becomes states.
+    struct SystemFacts {
+        Platform::ScreenAccess::Result screen;
+        std::optional<Platform::AudioDeviceSnapshot> sound; // none: no sound server answered
+        bool cameraAccessAllowed = true;
+        size_t cameras = 0;
+    };
+    // The states the facts mean: the screen granted only when the capture layer grants it (with its words why
+    // not otherwise), a microphone granted when the sound server lists a source that is not a monitor, a camera
+    // denied when every camera node refuses this user and granted when one is listed; not determined otherwise.
+    static Snapshot snapshotFrom(const SystemFacts& facts);
     // The system's answers as they are now.
     static Snapshot probeSystem();
 

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -185,4 +188,54 @@ TEST(EditorTimelineView, DroppedFilesGoToTheirRowAndOthersAreRefused) {
     drop(*view, "/tmp/notes.txt", QPointF(scale.x(1), rowMiddle(view->videoRow())));
     EXPECT_EQ(calls.names, (std::vector<std::string>{"dropFile", "dropFile", "dropFile", "refuseDrop"}));
     EXPECT_NE(calls.message.find("notes.txt"), std::string::npos);
+}
+
+// The voiceover being recorded grows on the voice row: each bar draws the level of its own stretch of the take, so a
+// take that grows louder draws bars that grow taller from left to right.
+TEST(EditorTimelineView, TheLiveTakesBarsFollowItsLevelsOverTime) {
+    TimelineCalls calls;
+    App::EditorTimelineState state = EditorViewFixtures::editedTimeline();
+    state.showsVoiceRow = true;
+    state.currentTime = 0;
+    App::EditorViewModel::LiveTake take;
+    take.start = 1;
+    take.duration = 4;
+    const int buckets = 400; // the recorder's hundred levels a second
+    for (int i = 0; i < buckets; ++i) take.levels.push_back(0.05 + 0.95 * i / (buckets - 1));
+    take.rawLevels = take.levels;
+    state.liveTake = take;
+    auto view = timeline(state, calls, 300);
+    const QImage image = view->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    const App::EditorPalette palette = App::EditorPalette::light();
+    const QColor fill = palette.audioFill, wave = palette.audioWave;
+    // How much of a pixel is bar rather than the take's fill, 0 … 1: the painter blends the bars' edges.
+    auto ink = [&](QColor pixel) {
+        const double dr = wave.redF() - fill.redF(), dg = wave.greenF() - fill.greenF(),
+                     db = wave.blueF() - fill.blueF();
+        const double along = (pixel.redF() - fill.redF()) * dr + (pixel.greenF() - fill.greenF()) * dg +
+                             (pixel.blueF() - fill.blueF()) * db;
+        return std::clamp(along / (dr * dr + dg * dg + db * db), 0.0, 1.0);
+    };
+    const QRectF row = *view->voiceRow();
+    const App::TimelineScale scale = view->scale();
+    // The bars' ink in each stretch of one bar's pitch (three points), across the take less its rounded ends.
+    const int pitch = int(std::lround(3 * ratio));
+    std::vector<double> bars;
+    for (int x = int((scale.x(take.start) + 8) * ratio);
+         x + pitch < int((scale.x(take.start + take.duration) - 8) * ratio); x += pitch) {
+        double sum = 0;
+        for (int column = x; column < x + pitch; ++column)
+            for (int y = int((row.top() + 4) * ratio); y < int((row.bottom() - 4) * ratio); ++y)
+                sum += ink(image.pixelColor(column, y));
+        bars.push_back(sum);
+    }
+    ASSERT_GT(bars.size(), 40u) << "the take spans many bars";
+    const std::size_t quarter = bars.size() / 4;
+    auto mean = [&](std::size_t from) {
+        return std::accumulate(bars.begin() + long(from), bars.begin() + long(from + quarter), 0.0) / double(quarter);
+    };
+    EXPECT_LT(mean(0) * 3, mean(bars.size() - quarter)) << "the quiet start draws lower than the loud end";
+    for (std::size_t i = 1; i < bars.size(); ++i)
+        EXPECT_GE(bars[i] + 2 * ratio, bars[i - 1]) << "bars rise with the levels, bar " << i;
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 using App::FacecamBubbleSize;
 using App::FacecamBubbleWindowController;
@@ -190,14 +191,14 @@ TEST_F(FacecamBubbleTest, WithoutACameraTheBubbleStillShowsSaysWhyAndTriesAgainN
     EXPECT_TRUE(bubble->model().cameraProblem().empty());
 }
 
-// With PALLIMOR_SNAPSHOT_DIR set, writes the bubble at each size, still and hovered, mirrored, and without a
-// picture, over a light and a dark desktop.
-TEST_F(FacecamBubbleTest, Snapshots) {
+// Each look of the bubble draws differently: a picture over the placeholder, the hover controls, the mirror, the
+// three sizes. With PALLIMOR_SNAPSHOT_DIR set the pictures are also written there, over a light and a dark desktop.
+TEST_F(FacecamBubbleTest, EachLookDrawsDifferently) {
     const char* dir = std::getenv("PALLIMOR_SNAPSHOT_DIR");
-    if (!dir) GTEST_SKIP() << "set PALLIMOR_SNAPSHOT_DIR to write the pictures";
     showSettled();
     App::FacecamBubbleView& view = bubble->view();
-    auto save = [&](const QString& name) {
+    std::map<std::string, QImage> shots;
+    auto save = [&](const std::string& name) {
         for (const auto& [scheme, backdrop] :
              {std::pair{"light", QColor(236, 236, 236)}, {"dark", QColor(40, 40, 44)}}) {
             QImage shot(view.size() * 2, QImage::Format_ARGB32_Premultiplied);
@@ -206,7 +207,11 @@ TEST_F(FacecamBubbleTest, Snapshots) {
             QPainter painter(&shot);
             view.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
             painter.end();
-            shot.save(QString::fromLocal8Bit(dir) + "/facecam-" + name + "-" + scheme + ".png");
+            if (dir != nullptr) {
+                EXPECT_TRUE(shot.save(QString::fromLocal8Bit(dir) + "/facecam-" + QString::fromStdString(name) + "-" +
+                                      scheme + ".png"));
+            }
+            if (std::string(scheme) == "light") shots[name] = shot;
         }
     };
     save("no-picture");
@@ -222,4 +227,10 @@ TEST_F(FacecamBubbleTest, Snapshots) {
     save("large-hover");
     bubble->model().choose(FacecamBubbleSize::small);
     save("small-hover");
+
+    for (const auto& [one, other] : std::vector<std::pair<std::string, std::string>>{
+             {"no-picture", "medium"}, {"medium", "medium-hover"}, {"medium-hover", "medium-hover-mirrored"}})
+        EXPECT_NE(shots[one], shots[other]) << one << " and " << other << " draw the same";
+    EXPECT_GT(shots["large-hover"].width(), shots["medium-hover"].width());
+    EXPECT_LT(shots["small-hover"].width(), shots["medium-hover"].width());
 }

@@ -44,6 +44,7 @@ public:
     void popoverDidClose() override { ++closed; }
     void openProject(const std::string& id) override { openedProjects.push_back(id); }
     void setCallbacks(Callbacks given) override { callbacks = std::move(given); }
+    void setUpdater(App::Updater* given) override { updater = given; }
 
     void setRecording(bool value) {
         recording = value;
@@ -56,6 +57,7 @@ public:
     int closed = 0;
     std::vector<std::string> openedProjects;
     Callbacks callbacks;
+    App::Updater* updater = nullptr;
 };
 
 // The offscreen platform has no system tray: the controller runs as it does on a desktop without one.
@@ -85,7 +87,7 @@ protected:
         controller->showMenu();
         std::vector<std::string> titles;
         for (QAction* action : controller->statusMenu()->actions())
-            if (!action->isSeparator()) titles.push_back(action->text().toStdString());
+            if (!action->isSeparator()) titles.push_back(action->text().section(QLatin1Char('\t'), 0, 0).toStdString());
         controller->statusMenu()->close();
         return titles;
     }
@@ -120,6 +122,8 @@ TEST_F(MenuBarControllerTest, StatusMenuFollowsTheTakeAndDrivesTheRecorder) {
     EXPECT_EQ(menuTitles().front(), "Stop Recording");
     controller->perform(StatusMenu::Action::toggleRecord);
     EXPECT_EQ(recorder->toggles, 1);
+    // The popover's download banner follows the application's one updater, the one Settings shows.
+    EXPECT_EQ(recorder->updater, &controller->updater());
 }
 
 TEST_F(MenuBarControllerTest, LibraryIsMadeOnceAndItsPickerTogglesTheLibraryPopover) {

@@ -1,5 +1,6 @@
 #include "app/Modes/OnboardingRenderCLI.h"
 
+#include "tests/PallimorApp/KeptPictures.h"
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/support/TempDir.h"
 
@@ -41,6 +42,9 @@ TEST(OnboardingRenderCLI, WritesTheTenStepsLightAndDarkAtTwoPixelsPerPoint) {
             EXPECT_EQ(corner, std::string(scheme) == "dark" ? QColor(12, 11, 10) : QColor(199, 196, 190));
         }
     }
+    for (const char* kept : {"onboarding-permissions-light.png", "onboarding-record-local-dark.png",
+                             "onboarding-complete-cloud-light.png"})
+        TestSupport::expectLooksAsKept(folder / kept, "onboarding");
 }
 
 } // namespace

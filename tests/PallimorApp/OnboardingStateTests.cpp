@@ -108,7 +108,7 @@ TEST(OnboardingViewState, TheAccountsDifferOnlyInTheirSentences) {
     EXPECT_EQ(local.payoffCopy,
               "The moment you stop, the file saves to /srv/takes and the file manager opens right on it.");
     EXPECT_EQ(local.completeCopy,
-              "Pallimor lives in your menu bar. Press \u2303\u21e7R any time \u2014 recordings save straight to your "
+              "Pallimor lives in your menu bar. Press Ctrl+Shift+R any time \u2014 recordings save straight to your "
               "computer.");
 }
 

@@ -1,5 +1,6 @@
 #include "app/Popover/PopoverStateComputation.h"
 #include "app/Popover/PopoverStateFixtures.h"
+#include "app/System/ShortcutText.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +119,7 @@ TEST(PopoverState, DevicesFollowTheirSwitches) {
     EXPECT_TRUE(off.cameraPreviewActive);
     ASSERT_EQ(off.permissions.size(), 3u);
     EXPECT_EQ(off.permissions[1].identity(), "microphone");
-    EXPECT_EQ(off.shortcutLabel, "Start / Stop  \u2303\u21E7R");
+    EXPECT_EQ(off.shortcutLabel, "Start / Stop  Ctrl+Shift+R");
 }
 
 TEST(PopoverState, TilesMarkTheSelectionAndLiveStills) {
@@ -164,11 +165,27 @@ TEST(PopoverState, DisplayRepairAndTheOpeningChoice) {
         EXPECT_EQ(Computation::defaultPopoverDisplayID(list, pointer, chose), expected);
 }
 
-TEST(PopoverState, ShortcutTextIsModifierSymbolsThenTheKey) {
-    EXPECT_EQ(Computation::shortcutLabel(std::nullopt), "Start / Stop  \u2303\u21E7R");
-    EXPECT_EQ(Computation::shortcutLabel(QKeySequence()), "Start / Stop  \u2303\u21E7R");
-    EXPECT_EQ(Computation::shortcutDisplayText(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)), "\u2303\u2325R");
-    EXPECT_EQ(Computation::shortcutDisplayText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_5)), "\u2303\u21E75");
+// One way of writing a shortcut, the desktop's, for the popover, the first-run keycaps, Settings and the tray menu.
+TEST(PopoverState, ShortcutsAreWrittenAsTheDesktopWritesThem) {
+    struct Case {
+        QKeySequence shortcut;
+        QString text;
+        QStringList caps;
+    };
+    const std::vector<Case> cases = {
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R), "Ctrl+Shift+R", {"Ctrl", "Shift", "R"}},
+        {QKeySequence(Qt::SHIFT | Qt::CTRL | Qt::ALT | Qt::Key_5), "Ctrl+Alt+Shift+5", {"Ctrl", "Alt", "Shift", "5"}},
+        {QKeySequence(Qt::META | Qt::Key_F5), "Super+F5", {"Super", "F5"}},
+        {QKeySequence(Qt::CTRL | Qt::Key_Space), "Ctrl+Space", {"Ctrl", "Space"}},
+        {QKeySequence(), "", {}},
+    };
+    for (const auto& [shortcut, text, caps] : cases) {
+        EXPECT_EQ(App::ShortcutText::text(shortcut), text);
+        EXPECT_EQ(App::ShortcutText::keycaps(shortcut), caps) << text.toStdString();
+    }
+    EXPECT_EQ(Computation::shortcutLabel(std::nullopt), "Start / Stop  Ctrl+Shift+R");
+    EXPECT_EQ(Computation::shortcutLabel(QKeySequence()), "Start / Stop  Ctrl+Shift+R");
+    EXPECT_EQ(Computation::shortcutLabel(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R)), "Start / Stop  Ctrl+Alt+R");
 }
 
 TEST(PopoverState, EqualityComparesPicturesByIdentityAndNumbersAsNumbers) {

@@ -1,6 +1,7 @@
 #include "app/Library/ProjectLibraryFixtures.h"
 #include "app/Modes/ProjectLibraryRenderCLI.h"
 
+#include "tests/PallimorApp/KeptPictures.h"
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/support/TempDir.h"
 
@@ -38,5 +39,7 @@ TEST(ProjectLibraryRenderCLI, WritesEveryStateLightThenDarkAtTwicePointSize) {
             EXPECT_EQ(image.size(), QSize(1880, 1280)) << name << " " << scheme;
         }
     }
+    for (const char* kept : {"library-full-light.png", "library-interrupted-toast-dark.png", "library-empty-light.png"})
+        TestSupport::expectLooksAsKept(temp / "shots" / kept, "library");
     EXPECT_FALSE(fs::exists(temp / "extra"));
 }

@@ -1,9 +1,16 @@
 #include "tests/PallimorApp/RecorderBench.h"
 
 #include "Platform/ScreenAccess.h"
+#include "app/Recorder/WaylandNotice.h"
+#include "app/System/GlobalShortcuts.h"
+#include "app/Updates/Updater.h"
 #include "tests/CaptureEngine/FakeScreenCapturer.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <sys/mount.h>
 
@@ -22,14 +29,21 @@ PermissionsService::Probe probeGiving(PermissionState screen, std::string refusa
     };
 }
 
+// An X11 desktop unless a case says otherwise, whatever desktop runs the tests.
+const Platform::DesktopSession x11Desktop{"x11", ""};
+const Platform::DesktopSession waylandDesktop{"wayland", "wayland-1"};
+
 struct FakeBench {
-    explicit FakeBench(PermissionState screen = PermissionState::granted, std::string refusal = {})
-        : bench(dependencies(screen, std::move(refusal))) {
+    explicit FakeBench(PermissionState screen = PermissionState::granted, std::string refusal = {},
+                       Platform::DesktopSession session = x11Desktop)
+        : bench(dependencies(screen, std::move(refusal), std::move(session))) {
         bench.model->selectDisplay(1);
         QObject::connect(&bench.model->outcomes(), &App::TakeOutcomes::takeHandled, [this] { ++takesHandled; });
     }
-    App::RecorderModel::Dependencies dependencies(PermissionState screen, std::string refusal) {
+    App::RecorderModel::Dependencies dependencies(PermissionState screen, std::string refusal,
+                                                  Platform::DesktopSession session) {
         App::RecorderModel::Dependencies dependencies;
+        dependencies.session = std::move(session);
         dependencies.capturerFactory = TestSupport::fakeFactory(&script);
         dependencies.permissionsProbe = probeGiving(screen, std::move(refusal));
         return dependencies;
@@ -106,6 +120,44 @@ TEST(RecorderModelStart, EachRefusedStartShowsItsAlert) {
     }
 }
 
+// A Wayland desktop's first take tells, once, what the desktop keeps from the recorder; there the heads-up panel,
+// which the desktop would record with the display, stays hidden while the take runs, unless no tray icon offers the
+// stop instead. An X11 desktop is told nothing and shows its panel.
+TEST(RecorderModelStart, AWaylandDesktopsFirstTakeTellsWhatItWithholdsOnceAndKeepsThePanelOutOfTheTake) {
+    struct Case {
+        const char* what;
+        Platform::DesktopSession session;
+        bool trayIcon;
+        size_t notices;
+        bool panelShown;
+    };
+    const Case cases[] = {
+        {"X11", x11Desktop, true, 0, true},
+        {"Wayland with a tray icon", waylandDesktop, true, 1, false},
+        {"Wayland without a tray: the panel is the only stop", waylandDesktop, false, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeBench bench(PermissionState::granted, {}, c.session);
+        App::RecorderControl::Callbacks callbacks;
+        callbacks.trayIcon = c.trayIcon;
+        bench.model().setCallbacks(std::move(callbacks));
+        for (int take = 1; take <= 2; ++take) {
+            bench.startTake();
+            EXPECT_EQ(bench.surfaces().hudVisible, c.panelShown) << "take " << take;
+            bench.model().toggleRecord();
+            ASSERT_TRUE(pumpUntil([&] { return bench.takesHandled == take; }, takeDeadlineMs));
+        }
+        ASSERT_EQ(bench.surfaces().alerts.size(), c.notices) << "told before the first take only";
+        if (c.notices == 0) continue;
+        const App::RecorderAlert& notice = bench.surfaces().alerts[0];
+        EXPECT_EQ(notice.title, "Recording a Wayland desktop");
+        for (const char* withheld : {"no automatic zooms", "global shortcuts", "heads-up panel", "tray"})
+            EXPECT_NE(notice.message.find(withheld), std::string::npos) << withheld;
+        EXPECT_TRUE(bench.bench.settings->value(App::WaylandNotice::toldKey).toBool()) << "remembered";
+    }
+}
+
 TEST(RecorderModelStart, AFailedStartIsAnAlertWithTheEnginesReason) {
     FakeBench bench;
     bench.script.factoryError = "output file already exists: /x.mp4";
@@ -171,6 +223,132 @@ TEST(RecorderModelStart, FreeSpaceBelowTheFloorRefusesTheStart) {
     EXPECT_TRUE(alert.message.starts_with("Only 67.1 MB is free. Pallimor needs at least 2 GB free")) << alert.message;
     EXPECT_EQ(alert.buttons, (std::vector<std::string>{"Manage Storage", "Cancel"}));
     EXPECT_EQ(bench.script.made, 0);
+}
+
+// The popover's row for the screen explains, as the refused start does, what to do when the screen is still out of
+// reach once it has been read again; a screen that can be recorded needs no explanation.
+TEST(RecorderModelPermissions, TheScreenRowExplainsWhatToDoOnThisDesktop) {
+    FakeBench refused(PermissionState::notDetermined, "cannot open the X display");
+    refused.model().requestPermission(App::PermissionKind::screen);
+    ASSERT_TRUE(refused.alertShown());
+    const App::RecorderAlert& alert = refused.surfaces().alerts.back();
+    EXPECT_EQ(alert.title, "Pallimor needs Screen Recording permission");
+    EXPECT_TRUE(alert.message.starts_with("Run Pallimor in an X11 session whose display lets this user in"))
+        << alert.message;
+    EXPECT_EQ(alert.buttons, std::vector<std::string>{"OK"});
+
+    FakeBench granted;
+    ASSERT_TRUE(pumpUntil([&] { return granted.model().permissions().screen() == PermissionState::granted; }));
+    int refreshes = 0;
+    QObject::connect(&granted.model().permissions(), &PermissionsService::changed, [&refreshes] { ++refreshes; });
+    granted.model().requestPermission(App::PermissionKind::screen);
+    ASSERT_TRUE(pumpUntil([&] { return refreshes >= 1; }, takeDeadlineMs));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(granted.surfaces().alerts.empty());
+}
+
+// What the popover shows of the updater and of the stored record shortcut comes from the model's own inputs.
+TEST(RecorderModelPopover, ShowsTheUpdatersDownloadAndTheStoredShortcut) {
+    FakeBench bench;
+    ASSERT_TRUE(pumpUntil([&] { return bench.model().permissions().screen() == PermissionState::granted; }));
+    bench.model().recompute();
+    EXPECT_EQ(bench.model().viewState().banner, App::PopoverViewState::Banner::none()) << "no updater yet";
+    EXPECT_EQ(bench.model().viewState().shortcutLabel, "Start / Stop  Ctrl+Shift+R") << "nothing stored";
+
+    App::Updater updater(App::UpdaterStatus::downloading("1.5.0", 0.25));
+    bench.model().setUpdater(&updater);
+    EXPECT_EQ(bench.model().viewState().banner, App::PopoverViewState::Banner::updating("1.5.0", 0.25));
+
+    // Stored as Settings' shortcut field stores it; the popover reads it as it opens.
+    App::GlobalShortcuts shortcuts(bench.bench.settings, ":987654");
+    shortcuts.setShortcut(App::RecordShortcut::name, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_7));
+    bench.model().recompute();
+    EXPECT_EQ(bench.model().viewState().shortcutLabel, "Start / Stop  Ctrl+Alt+7");
+    shortcuts.setShortcut(App::RecordShortcut::name, std::nullopt);
+    bench.model().recompute();
+    EXPECT_EQ(bench.model().viewState().shortcutLabel, "Start / Stop  Ctrl+Shift+R") << "cleared: the default";
+}
+
+// A second press while the first is still reading what the checks need is ignored: one take, no alert.
+TEST(RecorderModelStart, ASecondPressWhileAStartIsPreparedIsIgnored) {
+    auto hold = std::make_shared<std::atomic<bool>>(false);
+    TestSupport::CaptureScript script;
+    App::RecorderModel::Dependencies dependencies;
+    dependencies.capturerFactory = TestSupport::fakeFactory(&script);
+    dependencies.permissionsProbe = [hold] {
+        while (hold->load()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return PermissionsService::Snapshot{
+            PermissionState::granted, PermissionState::granted, PermissionState::notDetermined, {}};
+    };
+    RecorderTest::Bench bench(std::move(dependencies));
+    App::RecorderModel& model = *bench.model;
+    ASSERT_TRUE(pumpUntil([&] { return model.permissions().screen() == PermissionState::granted; }));
+    model.selectDisplay(1);
+    model.setMode(SourceMode::display);
+
+    hold->store(true);
+    model.toggleRecord();
+    model.toggleRecord();
+    QCoreApplication::processEvents();
+    hold->store(false);
+    ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::recording; }, takeDeadlineMs));
+    EXPECT_TRUE(bench.surfaces->alerts.empty());
+
+    int takesHandled = 0;
+    QObject::connect(&model.outcomes(), &App::TakeOutcomes::takeHandled, [&takesHandled] { ++takesHandled; });
+    model.toggleRecord();
+    ASSERT_TRUE(pumpUntil([&] { return takesHandled == 1; }, takeDeadlineMs));
+    EXPECT_EQ(script.made, 1);
+    EXPECT_TRUE(bench.surfaces->alerts.empty());
+}
+
+// What a start asks of the capture: the chosen place, the switches, and the settings as they are at that moment.
+TEST(RecorderModelStart, TheCaptureRequestCarriesTheChoicesAndSettings) {
+    FakeBench bench;
+    ASSERT_TRUE(pumpUntil([&] { return bench.model().permissions().screen() == PermissionState::granted; }));
+    App::Preferences pref(bench.bench.settings);
+    pref.setFrameRate(App::FrameRatePref::fps60);
+    pref.setResolution(App::ResolutionPref::p1080);
+    pref.setDefaultMicID("usb-mic");
+    bench.model().setSystemAudio(false);
+    const CaptureEngine::CaptureArea chosen{120, 80, 640, 360};
+    bench.surfaces().areaChoice = App::AreaChoice{chosen, 3};
+    bench.model().setMode(SourceMode::area);
+    bench.model().toggleRecord();
+    ASSERT_TRUE(pumpUntil([&] { return bench.model().phase() == Phase::recording; }, takeDeadlineMs));
+
+    const CaptureEngine::CaptureOptions& asked = bench.script.lastOptions;
+    EXPECT_EQ(asked.displayID, 3u) << "the area's display, not the popover's";
+    EXPECT_EQ(asked.area, chosen);
+    EXPECT_EQ(asked.windowID, std::nullopt);
+    EXPECT_EQ(asked.outputURL.parent_path(), bench.bench.recordings());
+    EXPECT_EQ(asked.outputURL.extension(), ".mp4");
+    EXPECT_EQ(asked.mic, bench.model().micOn());
+    EXPECT_EQ(asked.micDeviceID, std::optional<std::string>("usb-mic"));
+    EXPECT_FALSE(asked.systemAudio);
+    EXPECT_FALSE(asked.facecam);
+    EXPECT_TRUE(asked.telemetry);
+    EXPECT_EQ(asked.frameRate, 60);
+    EXPECT_EQ(asked.resolution, CaptureEngine::CaptureResolution::p1080);
+    bench.model().toggleRecord();
+    ASSERT_TRUE(pumpUntil([&] { return bench.takesHandled == 1; }, takeDeadlineMs));
+
+    // A window take: the popover's display and the chosen window; the defaults' rate and size.
+    pref.setFrameRate(App::FrameRatePref::fps30);
+    pref.setResolution(App::ResolutionPref::native);
+    bench.model().setSystemAudio(true);
+    bench.model().selectWindow(77);
+    bench.model().setMode(SourceMode::window);
+    bench.model().toggleRecord();
+    ASSERT_TRUE(pumpUntil([&] { return bench.model().phase() == Phase::recording; }, takeDeadlineMs));
+    EXPECT_EQ(bench.script.lastOptions.displayID, 1u);
+    EXPECT_EQ(bench.script.lastOptions.windowID, std::optional<uint32_t>(77));
+    EXPECT_EQ(bench.script.lastOptions.area, std::nullopt);
+    EXPECT_TRUE(bench.script.lastOptions.systemAudio);
+    EXPECT_EQ(bench.script.lastOptions.frameRate, 30);
+    EXPECT_EQ(bench.script.lastOptions.resolution, CaptureEngine::CaptureResolution::native);
+    bench.model().toggleRecord();
+    ASSERT_TRUE(pumpUntil([&] { return bench.takesHandled == 2; }, takeDeadlineMs));
 }
 
 } // namespace

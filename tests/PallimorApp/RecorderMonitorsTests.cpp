@@ -1,6 +1,8 @@
 #include "app/System/DiskSpaceMonitor.h"
 #include "app/System/MicLevelMonitor.h"
+#include "app/System/PermissionsService.h"
 #include "app/System/RecordShortcut.h"
+#include "app/System/SourceEnumerator.h"
 
 #include "tests/support/TempDir.h"
 
@@ -71,6 +73,15 @@ TEST(MicLevel, PeaksBecomeLevelsInDecibels) {
     // Rises at once, falls back smoothly.
     EXPECT_EQ(MicLevelMonitor::smoothed(0.2, 0.9), 0.9);
     EXPECT_NEAR(MicLevelMonitor::smoothed(0.5, 0), 0.41, 1e-12);
+    // Silence ends at nothing, in a few dozen buffers rather than never.
+    double level = 1;
+    int buffers = 0;
+    while (level > 0 && buffers < 100) {
+        level = MicLevelMonitor::smoothed(level, 0);
+        ++buffers;
+    }
+    EXPECT_EQ(level, 0.0);
+    EXPECT_EQ(MicLevelMonitor::smoothed(0.011, 0.005), 0.0) << "a target under the floor ends the fall too";
 }
 
 TEST(MicLevelMonitor, StoppingAStoppedMonitorChangesNothing) {
@@ -104,6 +115,76 @@ TEST(RecordShortcut, SuggestsTheFirstFreeAlternative) {
     EXPECT_EQ(App::RecordShortcut::suggestFree(fourTaken), QKeySequence("Ctrl+Alt+R"));
     EXPECT_EQ(fourTaken.asked, 5);
     EXPECT_FALSE(App::RecordShortcut::suggestFree(TakenShortcuts(candidates)));
+}
+
+// The popover's window list: what a user could mean to record, by application name, never this application's own
+// windows, at most 24.
+TEST(SourceEnumerator, SelectsTheWindowsWorthRecording) {
+    const uint32_t own = 4242;
+    auto window = [](uint32_t id, std::string title, std::string owner, std::optional<uint32_t> pid = 7,
+                     double width = 800, double height = 600, bool onScreen = true) {
+        return Platform::WindowInfo{id, std::move(title), std::move(owner), pid, {10, 10, width, height}, onScreen};
+    };
+    const std::vector<Platform::WindowInfo> listed = {
+        window(1, "Notes", "zed"),
+        window(2, "", "gedit"),                           // untitled
+        window(3, "Inbox", ""),                           // no application
+        window(4, "Hidden", "files", 7, 800, 600, false), // not on screen
+        window(5, "Tooltip", "files", 7, 79, 600),        // too narrow
+        window(6, "Strip", "files", 7, 800, 79),          // too low
+        window(7, "Pallimor", "pallimor", own),           // this application
+        window(8, "Terminal", "Alacritty", std::nullopt), // no pid: kept
+        window(9, "Home", "files"),
+        window(10, "Square", "Firefox", 7, 80, 80), // exactly the smallest
+        window(11, "Docs", "alacritty"),            // names compare without case, ties keep their order
+    };
+    const std::vector<App::WindowSource> expected = {
+        {8, "Terminal", "Alacritty"}, {11, "Docs", "alacritty"}, {9, "Home", "files"},
+        {10, "Square", "Firefox"},    {1, "Notes", "zed"},
+    };
+    EXPECT_EQ(App::SourceEnumerator::selectWindows(listed, own), expected);
+
+    std::vector<Platform::WindowInfo> many;
+    for (uint32_t id = 1; id <= 30; ++id) many.push_back(window(id, "Window", "app" + std::to_string(100 + id)));
+    auto kept = App::SourceEnumerator::selectWindows(many, own);
+    ASSERT_EQ(kept.size(), App::SourceEnumerator::maxWindows);
+    EXPECT_EQ(kept.front().id, 1u);
+    EXPECT_EQ(kept.back().id, 24u);
+}
+
+// What the system says becomes the three states the popover and the start checks read.
+TEST(PermissionsService, SystemFactsBecomeStates) {
+    using App::PermissionState;
+    using Facts = App::PermissionsService::SystemFacts;
+    using Verdict = Platform::ScreenAccess::Verdict;
+    const Platform::AudioInputDevice mic{"alsa_input.usb", "USB Microphone", false};
+    const Platform::AudioInputDevice monitor{"alsa_output.monitor", "Monitor of Speakers", true};
+    struct Case {
+        const char* what;
+        Facts facts;
+        App::PermissionsService::Snapshot expected;
+    };
+    const std::vector<Case> cases = {
+        {"everything there",
+         {{Verdict::granted, ""}, Platform::AudioDeviceSnapshot{{monitor, mic}, mic.id, monitor}, true, 1},
+         {PermissionState::granted, PermissionState::granted, PermissionState::granted, ""}},
+        {"a Wayland desktop without the portal, only a monitor, no camera",
+         {{Verdict::waylandSession, "wayland without portal"},
+          Platform::AudioDeviceSnapshot{{monitor}, {}, monitor},
+          true,
+          0},
+         {PermissionState::notDetermined, PermissionState::notDetermined, PermissionState::notDetermined,
+          "wayland without portal"}},
+        {"no display, no sound server, camera nodes refusing this user",
+         {{Verdict::noDisplay, "cannot open the X display"}, std::nullopt, false, 0},
+         {PermissionState::notDetermined, PermissionState::notDetermined, PermissionState::denied,
+          "cannot open the X display"}},
+        {"refused camera nodes count as denied even when some are listed",
+         {{Verdict::granted, "stale words"}, Platform::AudioDeviceSnapshot{{mic}, {}, {}}, false, 2},
+         {PermissionState::granted, PermissionState::granted, PermissionState::denied, ""}},
+    };
+    for (const auto& [what, facts, expected] : cases)
+        EXPECT_EQ(App::PermissionsService::snapshotFrom(facts), expected) << what;
 }
 
 } // namespace

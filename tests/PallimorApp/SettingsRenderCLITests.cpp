@@ -1,5 +1,6 @@
 #include "app/Settings/SettingsFixtures.h"
 
+#include "tests/PallimorApp/KeptPictures.h"
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/support/TempDir.h"
 
@@ -42,6 +43,9 @@ TEST(SettingsRenderCLI, WritesEveryFixtureLightAndDark) {
             EXPECT_GE(image.height(), 840) << file;
         }
     }
+    for (const char* kept : {"settings-general-light.png", "settings-recording-dark.png",
+                             "settings-updates-downloading-light.png", "settings-storage-low-dark.png"})
+        TestSupport::expectLooksAsKept(temp / kept, "settings");
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "app/System/GlobalShortcuts.h"
 #include "app/Updates/Updater.h"
 
+#include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/StandInShortcutsPortal.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
@@ -59,7 +62,7 @@ TEST(SettingsShortcutEnv, RecordingMovesTheGrabAndATakenOneShowsTheNote) {
     App::SettingsWindowController controller(updater, environment);
     Platform::blockOn(controller.rebuild(App::SettingsTab::general));
     EXPECT_FALSE(controller.view()->data().shortcutConflict);
-    EXPECT_EQ(controller.view()->data().shortcutText, "\u2303\u21E7R");
+    EXPECT_EQ(controller.view()->data().shortcutText, "Ctrl+Shift+R");
 
     auto record = [&controller](QKeyCombination combination) {
         auto* recorder = controller.view()->findChild<App::ShortcutRecorder*>(QStringLiteral("shortcutRecorder"));
@@ -76,7 +79,7 @@ TEST(SettingsShortcutEnv, RecordingMovesTheGrabAndATakenOneShowsTheNote) {
     EXPECT_FALSE(isFree(controlShift5)) << "the new combination is held at once";
     Platform::blockOn(controller.rebuild());
     settleShortcuts();
-    EXPECT_EQ(controller.view()->data().shortcutText, "\u2303\u21E75");
+    EXPECT_EQ(controller.view()->data().shortcutText, "Ctrl+Shift+5");
     EXPECT_EQ(controller.view()->findChild<QWidget*>(QStringLiteral("conflictNote")), nullptr);
 
     X11GlobalShortcut blocker(controlShift6); // another application's
@@ -89,12 +92,12 @@ TEST(SettingsShortcutEnv, RecordingMovesTheGrabAndATakenOneShowsTheNote) {
     const App::SettingsData& data = controller.view()->data();
     EXPECT_TRUE(data.shortcutConflict);
     EXPECT_EQ(data.shortcutText, "Not set");
-    EXPECT_EQ(data.conflictCombo, "\u2303\u21E76");
-    EXPECT_EQ(data.suggestedCombo, "\u2303\u21E75");
+    EXPECT_EQ(data.conflictCombo, "Ctrl+Shift+6");
+    EXPECT_EQ(data.suggestedCombo, "Ctrl+Shift+5");
     auto* note = controller.view()->findChild<QLabel*>(QStringLiteral("conflictText"));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->text(),
-              QStringLiteral("\u2303\u21E76 is taken by another app, so it isn't bound yet. Try a free combo:"));
+              QStringLiteral("Ctrl+Shift+6 is taken by another app, so it isn't bound yet. Try a free combo:"));
 
     controller.view()->findChild<QAbstractButton*>(QStringLiteral("suggestedCombo"))->click();
     EXPECT_EQ(shortcuts.registration(App::RecordShortcut::name), Registration::registered);
@@ -104,6 +107,40 @@ TEST(SettingsShortcutEnv, RecordingMovesTheGrabAndATakenOneShowsTheNote) {
     EXPECT_FALSE(controller.view()->data().shortcutConflict);
     EXPECT_EQ(controller.view()->findChild<QWidget*>(QStringLiteral("conflictNote")), nullptr);
     EXPECT_EQ(presses, 0);
+}
+
+// On a Wayland desktop, where the X grab hears only the X11 windows, the record shortcut is also bound through the
+// desktop's GlobalShortcuts portal: its presses reach the handler, and a new shortcut binds the new keys. An X11
+// desktop leaves the portal alone.
+TEST(SettingsShortcutEnv, OnAWaylandDesktopTheRecordShortcutIsBoundThroughTheDesktopsPortal) {
+    for (const char* session : {"x11", "wayland"}) {
+        SCOPED_TRACE(session);
+        const bool wayland = std::string(session) == "wayland";
+        CloudTests::ScopedEnvironment environment;
+        environment.set("XDG_SESSION_TYPE", session);
+        TestSupport::StandInShortcutsPortal portal(true, 0);
+        if (!portal.start()) GTEST_SKIP() << "a real portal holds the bus name";
+        TestSupport::TempDir temp;
+        auto defaults = std::make_shared<QSettings>(QString::fromStdString((temp / "defaults.conf").string()),
+                                                    QSettings::IniFormat);
+        App::GlobalShortcuts shortcuts(defaults);
+        int presses = 0;
+        shortcuts.onKeyDown(App::RecordShortcut::name, [&presses] { ++presses; });
+        if (!wayland) {
+            TestSupport::pumpFor(500);
+            EXPECT_TRUE(portal.bound.empty());
+            continue;
+        }
+        ASSERT_TRUE(TestSupport::pumpUntil([&] { return portal.bound.size() == 1; }, 30'000));
+        EXPECT_EQ(portal.bound[0].id, App::RecordShortcut::name);
+        EXPECT_EQ(portal.bound[0].trigger, "CTRL+SHIFT+r");
+        portal.activate(portal.session, App::RecordShortcut::name);
+        EXPECT_TRUE(TestSupport::pumpUntil([&] { return presses == 1; }));
+
+        shortcuts.setShortcut(App::RecordShortcut::name, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R));
+        ASSERT_TRUE(TestSupport::pumpUntil([&] { return portal.bound.size() == 2; }, 30'000));
+        EXPECT_EQ(portal.bound[1].trigger, "CTRL+ALT+r");
+    }
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(SettingsViewFixture, TabsPreferencesAndTheConflictNote) {
     conflict.shortcutConflict = true;
     make(conflict, SettingsTab::general, actions);
     EXPECT_EQ(shownText(view.get(), QStringLiteral("conflictText")),
-              QStringLiteral("\u2303\u21E7R is taken by another app, so it isn't bound yet. Try a free combo:"));
+              QStringLiteral("Ctrl+Shift+R is taken by another app, so it isn't bound yet. Try a free combo:"));
     EXPECT_EQ(settingsChild<QAbstractButton>(view.get(), QStringLiteral("shortcutChip"))->text(),
               QStringLiteral("Not set"));
     settingsChild<QAbstractButton>(view.get(), QStringLiteral("countdown.3s"))->click();
@@ -176,6 +176,14 @@ TEST_F(SettingsViewFixture, UpdatesShowTheStatusAndTheCommandThatInstallsAStaged
     make(downloading, SettingsTab::updates);
     EXPECT_EQ(settingsChild(view.get(), QStringLiteral("downloadPercent")), nullptr);
     EXPECT_NE(settingsChild(view.get(), QStringLiteral("checkingSpinner")), nullptr);
+
+    // A build without a feed checks nothing and says where its updates come from.
+    SettingsData packaged;
+    packaged.updateStatus = App::UpdaterStatus::noUpdaterConfigured();
+    make(packaged, SettingsTab::updates);
+    EXPECT_EQ(shownText(view.get(), QStringLiteral("updateLine")),
+              QStringLiteral("Updates come from your system's package manager"));
+    EXPECT_EQ(settingsChild(view.get(), QStringLiteral("checkForUpdates")), nullptr);
 }
 
 // The storage figures of a fixture folder reach the window, and "Clear" removes exactly the old known take.

@@ -39,6 +39,18 @@ TEST(StatusMenu, RowsNameWhatThePressWillDo) {
     EXPECT_EQ(rows[8].shortcut, QKeySequence(Qt::CTRL | Qt::Key_Q));
 }
 
+TEST(StatusMenu, ShowsTheKeysAsTheDesktopWritesThem) {
+    std::unique_ptr<QMenu> menu(
+        StatusMenu::make(StatusMenu::rows(false, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_7)), [](auto) {}));
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    std::vector<QString> shown;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator()) shown.push_back(action->text());
+    EXPECT_EQ(shown.front(), QStringLiteral("Start Recording\tCtrl+Alt+7"));
+    EXPECT_EQ(shown.back(), QStringLiteral("Quit Pallimor\tCtrl+Q"));
+    for (QAction* action : menu->actions()) EXPECT_TRUE(action->shortcut().isEmpty()) << "shown, never taken over";
+}
+
 TEST(StatusMenu, EveryItemIsEnabledAndCallsItsAction) {
     std::vector<StatusMenu::Action> performed;
     std::unique_ptr<QMenu> menu(
@@ -47,6 +59,7 @@ TEST(StatusMenu, EveryItemIsEnabledAndCallsItsAction) {
     std::vector<StatusMenu::Action> expected = {StatusMenu::Action::toggleRecord, StatusMenu::Action::showLibrary,
                                                 StatusMenu::Action::showSettings, StatusMenu::Action::showOnboarding,
                                                 StatusMenu::Action::showAbout,    StatusMenu::Action::quit};
+    EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Start Recording")) << "no shortcut, no keys shown";
     for (QAction* action : menu->actions()) {
         if (action->isSeparator()) continue;
         EXPECT_TRUE(action->isEnabled()) << action->text().toStdString();

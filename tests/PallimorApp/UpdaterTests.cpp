@@ -2,6 +2,7 @@
 
 #include "Platform/FileWriting.h"
 #include "Platform/update/UpdateSignature.h"
+#include "tests/PallimorApp/RecorderBench.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
@@ -226,6 +227,44 @@ TEST_F(UpdaterLoopback, AvailableThenDownloadedVerifiedAndStaged) {
     ASSERT_TRUE(finishCheck(*updater));
     EXPECT_EQ(updater->status(), available);
     EXPECT_EQ(packageRequests("2.0.0"), 1u);
+}
+
+// The recorder hands the popover what the updater does: its banner shows the download as it goes, then leaves.
+TEST_F(UpdaterLoopback, ThePopoverAnnouncesTheDownload) {
+    auto package = bytes(400'000);
+    announce("2.0.0", package.size(), sign(package, "2.0.0", keys));
+    serve("2.0.0", package);
+    App::RecorderModel::Dependencies dependencies;
+    dependencies.permissionsProbe = [] {
+        using App::PermissionState;
+        return App::PermissionsService::Snapshot{
+            PermissionState::granted, PermissionState::granted, PermissionState::granted, {}};
+    };
+    RecorderTest::Bench bench(std::move(dependencies));
+    App::RecorderModel& model = *bench.model;
+    ASSERT_TRUE(pumpUntil([&] { return model.permissions().screen() == App::PermissionState::granted; }));
+    auto updater = makeUpdater();
+    model.setUpdater(updater.get());
+    std::vector<App::PopoverViewState::Banner> banners;
+    QObject::connect(&model, &App::RecorderModel::stateChanged, [&] {
+        if (banners.empty() || !(banners.back() == model.viewState().banner))
+            banners.push_back(model.viewState().banner);
+    });
+    ASSERT_TRUE(finishCheck(*updater));
+    updater->installOnQuit();
+    ASSERT_TRUE(pumpUntil([&] { return updater->stagedUpdate().has_value(); }));
+    ASSERT_TRUE(pumpUntil([&] { return model.viewState().banner == App::PopoverViewState::Banner::none(); }));
+
+    // The model recomputes on a later turn of the event loop, so it may skip some fractions, never the download.
+    int updating = 0;
+    for (const auto& banner : banners)
+        if (const auto* shown = std::get_if<App::PopoverViewState::Banner::Updating>(&banner.value)) {
+            EXPECT_EQ(shown->version, "2.0.0");
+            EXPECT_TRUE(shown->fraction >= 0 && shown->fraction <= 1) << shown->fraction;
+            ++updating;
+        }
+    EXPECT_GE(updating, 1) << banners.size() << " banners";
+    EXPECT_EQ(banners.front(), App::PopoverViewState::Banner::none()) << "no banner before the download";
 }
 
 TEST_F(UpdaterLoopback, APackageThatDoesNotVerifyIsRefusedAndRemoved) {

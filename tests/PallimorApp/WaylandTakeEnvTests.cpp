@@ -1,5 +1,8 @@
 #include "RunPallimor.h"
 
+#include "app/Common/UserDefaults.h"
+#include "app/Onboarding/OnboardingWindowController.h"
+#include "app/Recorder/WaylandNotice.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TakeMovieChecks.h"
@@ -7,12 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
 
 #include <cstdlib>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 // Whole takes on a Wayland desktop, through the ScreenCast portal: run under `PALLIMOR_TEST_WAYLAND=1
 // scripts/test-env` (sway's headless output on an orange background, a clock terminal redrawing at its top left).
@@ -159,6 +166,193 @@ TEST_F(WaylandTakeEnv, ATakeKilledMidwayIsRecoveredAsOnX11) {
     EXPECT_EQ(listed.status, 0);
     EXPECT_NE(listed.standardOutput.find("playable"), std::string::npos) << listed.standardOutput;
     EXPECT_GT(TestSupport::lastFrameSeconds(movie), 1.0);
+}
+
+// ---- the application itself
+
+std::string xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdotool", arguments);
+    process.waitForFinished(30'000);
+    return process.readAllStandardOutput().toStdString();
+}
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+Geometry geometry(const std::string& window) {
+    std::istringstream lines(xdotool({"getwindowgeometry", "--shell", QString::fromStdString(window)}));
+    Geometry result;
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const int value = std::atoi(line.c_str() + equals + 1);
+        const std::string key = line.substr(0, equals);
+        if (key == "X") result.x = value;
+        if (key == "Y") result.y = value;
+        if (key == "WIDTH") result.width = value;
+        if (key == "HEIGHT") result.height = value;
+    }
+    return result;
+}
+
+void click(int x, int y) {
+    // XTEST through XWayland: the X server moves its own pointer, which the compositor's does not follow, so no
+    // --sync (it would wait for the compositor's pointer).
+    xdotool({"mousemove", QString::number(x), QString::number(y), "click", "1"});
+    QThread::msleep(1500);
+}
+
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs = 30'000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > timeoutMs) return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+// The running application on the Wayland test desktop, its windows X11 clients of XWayland, with a tray (trayer on
+// XWayland, where a desktop's own panel would hold the icon) and a returning user's settings.
+class WaylandApplicationEnv : public WaylandTakeEnv {
+protected:
+    void SetUp() override {
+        WaylandTakeEnv::SetUp();
+        if (IsSkipped()) return;
+        auto defaults = App::UserDefaults::standard();
+        defaults->setValue(App::OnboardingWindowController::completedKey, true);
+        defaults->remove(App::WaylandNotice::toldKey);
+        defaults->sync();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        tray.setProcessEnvironment(environment);
+        tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                              "--SetDockType", "true", "--expand", "false", "--transparent", "false"});
+        ASSERT_TRUE(tray.waitForStarted());
+        ASSERT_TRUE(waitFor([] { return !xdotool({"search", "--onlyvisible", "--class", "trayer"}).empty(); }));
+        application.setProcessEnvironment(environment);
+        application.start(PALLIMOR_EXECUTABLE, {});
+        ASSERT_TRUE(application.waitForStarted());
+    }
+
+    void TearDown() override {
+        for (QProcess* process : {&application, &tray}) {
+            if (process->state() == QProcess::NotRunning) continue;
+            process->terminate();
+            if (!process->waitForFinished(10'000)) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    // The visible windows of the application called `title`.
+    std::vector<std::string> windows(const std::string& title) const {
+        std::vector<std::string> found;
+        std::istringstream lines(
+            xdotool({"search", "--onlyvisible", "--pid", QString::number(application.processId())}));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty() && xdotool({"getwindowname", QString::fromStdString(line)}) == title + "\n")
+                found.push_back(line);
+        return found;
+    }
+
+    std::optional<Geometry> trayIcon() const {
+        for (const std::string& window : windows("Pallimor"))
+            if (geometry(window).height <= 48) return geometry(window);
+        return std::nullopt;
+    }
+
+    std::optional<Geometry> openPopover() {
+        const std::optional<Geometry> icon = trayIcon();
+        if (!icon) return std::nullopt;
+        click(icon->x + icon->width / 2, icon->y + icon->height / 2);
+        if (!waitFor([&] { return !windows("Pallimor Recorder").empty(); }, 20'000)) return std::nullopt;
+        return geometry(windows("Pallimor Recorder").at(0));
+    }
+
+    // The popover's Record button, above its bottom bar, pressed.
+    static void pressRecord(const Geometry& popover) {
+        click(popover.x + popover.width / 2, popover.y + popover.height - 57);
+    }
+
+    std::string log() { return application.readAllStandardError().toStdString(); }
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcess tray;
+    QProcess application;
+};
+
+// The popover's Record button starts a take of the Wayland output through the portal (after the first take's
+// notice), and the same button in the reopened popover stops it: the movie has the output's size on the frame grid,
+// decodes silently, shows the desktop's background and its redrawing clock, and not the heads-up panel (which the
+// desktop would have recorded).
+TEST_F(WaylandApplicationEnv, ThePopoversRecordButtonRecordsTheWaylandOutput) {
+    ASSERT_TRUE(waitFor([&] { return trayIcon().has_value(); })) << "no tray icon: " << log();
+    // sway tiles the library window over the whole output and floats the tray in the middle: the library is put
+    // away and the tray goes to the top right corner, where a desktop's panel holds it.
+    ASSERT_TRUE(waitFor([&] { return !windows("Pallimor Library").empty(); }));
+    swaymsg({"[title=\"^Pallimor Library$\"]", "move", "scratchpad"});
+    const auto [outputWidth, outputHeight] = outputSize();
+    swaymsg({"[class=\"(?i)trayer\"]", "move", "absolute", "position", QString::number(outputWidth - 180), "0"});
+    ASSERT_TRUE(waitFor([&] { return trayIcon() && trayIcon()->y < 48; })) << "the tray stays in the middle";
+
+    const std::optional<Geometry> popover = openPopover();
+    ASSERT_TRUE(popover) << log();
+    ASSERT_LE(popover->y + popover->height, outputHeight) << "the Record button is off the output";
+    pressRecord(*popover);
+    // The first take on this desktop tells what Wayland withholds, once, before it starts; Return takes its OK.
+    ASSERT_TRUE(waitFor([&] { return !windows(App::WaylandNotice::alert().title).empty(); })) << log();
+    xdotool({"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return windows(App::WaylandNotice::alert().title).empty(); }));
+    EXPECT_TRUE(App::UserDefaults::standard()->value(App::WaylandNotice::toldKey).toBool()) << "remembered";
+    const fs::path folder = fs::path(std::getenv("HOME")) / "Videos" / "Pallimor";
+    auto takes = [&] {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            if (entry.path().extension() == ".mp4") found.push_back(entry.path());
+        return found;
+    };
+    ASSERT_TRUE(waitFor([&] { return !takes().empty(); })) << log();
+    const fs::path movie = takes().at(0);
+    const fs::path marker = fs::path(movie).replace_extension(".recording");
+    QThread::msleep(4000);
+
+    const std::optional<Geometry> again = openPopover();
+    ASSERT_TRUE(again) << "the popover opens during the take: " << log();
+    pressRecord(*again);
+    ASSERT_TRUE(waitFor([&] { return !fs::exists(marker); }, 60'000)) << "the second press stopped the take";
+    EXPECT_TRUE(windows(App::WaylandNotice::alert().title).empty()) << "told once only";
+
+    const TestSupport::ProbeResult probed = TestSupport::probe(movie);
+    ASSERT_FALSE(probed.streams.empty());
+    const int width = probed.streams[0].value("width", 0);
+    const int height = probed.streams[0].value("height", 0);
+    EXPECT_EQ(width, outputWidth);
+    EXPECT_EQ(height, outputHeight);
+    TestSupport::expectFramesOnTheTakesTicks(movie, 30);
+    EXPECT_EQ(decodeErrors(movie), "");
+    ASSERT_GT(TestSupport::videoSeconds(movie), 3.0);
+
+    const std::vector<uint8_t> early = frameAt(movie, 1.0, width, height);
+    const std::vector<uint8_t> late = frameAt(movie, 3.0, width, height);
+    ASSERT_FALSE(early.empty());
+    ASSERT_FALSE(late.empty());
+    EXPECT_TRUE(isBackground(pixel(late, width, width / 2 + 200, height / 2)));
+    EXPECT_FALSE(isBackground(pixel(late, width, 300, 200))) << "the clock terminal is missing";
+    bool clockChanged = false;
+    for (int y = 0; y < 40 && !clockChanged; ++y)
+        for (int x = 0; x < 320 && !clockChanged; ++x)
+            clockChanged = std::abs(int(early[(y * width + x) * 3]) - int(late[(y * width + x) * 3])) > 40;
+    EXPECT_TRUE(clockChanged) << "the redrawing clock shows the same picture at 1 s and 3 s";
+    // The heads-up panel's place, centred above the bottom of the output: only the background there.
+    for (int y = height - 140; y < height - 20; y += 8)
+        for (int x = width / 2 - 200; x < width / 2 + 200; x += 8)
+            ASSERT_TRUE(isBackground(pixel(late, width, x, y)))
+                << "the heads-up panel is in the take at " << x << "," << y;
 }
 
 } // namespace

@@ -192,3 +192,33 @@ TEST(Player, OnlyAPlayingRunMakesItsPicturesAheadOfOrdinaryWork) {
     player.seek(MediaTime(1, 10));
     EXPECT_TRUE(TestSupport::pumpUntil([] { return threadNice("player.video") == 0; }));
 }
+
+// A view attached to an idle player (an editor's canvas made after its model opened the take) must show the picture
+// the player stands on, not wait for a seek; and never a picture of an item the player no longer plays.
+TEST(Player, ASinkSetAfterThePictureWasShownIsHandedItAndNeverAnOlderItemsPicture) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 24});
+    Player player;
+    int early = 0;
+    player.setFrameSink([&](const QImage&, MediaTime) { ++early; });
+    player.replaceCurrentItem(TestSupport::wholeFileItem(dir / "movie.mp4"));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return early == 1; }));
+    player.setFrameSink({});
+    player.seek(MediaTime(12, 30));
+    ASSERT_TRUE(TestSupport::pumpUntil(
+        [&] { return player.shownPicture() != nullptr && TestSupport::frameIndex(*player.shownPicture()) == 12; }));
+
+    std::vector<std::pair<MediaTime, int>> late;
+    player.setFrameSink(
+        [&](const QImage& image, MediaTime time) { late.emplace_back(time, TestSupport::frameIndex(image)); });
+    ASSERT_EQ(late.size(), 1u) << "handed at once, without another seek";
+    EXPECT_EQ(late.front(), std::pair(MediaTime(12, 30), 12));
+
+    player.setFrameSink({});
+    player.replaceCurrentItem(TestSupport::wholeFileItem(dir / "movie.mp4"));
+    late.clear();
+    player.setFrameSink(
+        [&](const QImage& image, MediaTime time) { late.emplace_back(time, TestSupport::frameIndex(image)); });
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !late.empty(); }));
+    EXPECT_EQ(late.front(), std::pair(MediaTime::zero(), 0)) << "the new item's first picture, not the old one's";
+}
