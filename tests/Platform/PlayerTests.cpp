@@ -221,65 +221,66 @@ TEST(Player, ASinkSetAfterThePictureWasShownIsHandedItAndNeverAnOlderItemsPictur
         [&](const QImage& image, MediaTime time) { late.emplace_back(time, TestSupport::frameIndex(image)); });
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return !late.empty(); }));
     EXPECT_EQ(late.front(), std::pair(MediaTime::zero(), 0)) << "the new item's first picture, not the old one's";
+}
 
-    // The view says how large it shows the pictures: they come at that size, aspect kept and never larger than the
-    // movie, turned ones too. A paused picture is made again for a new area, a picture made for another area is never
-    // reused by play, and the pictures a play makes keep following the area.
-    TEST(Player, PicturesComeAtTheSizeTheirAreaShowsThem) {
-        TestSupport::TempDir dir;
-        TestSupport::writeIndexedMovie(dir / "movie.mp4", {.width = 640, .height = 360, .frames = 30});
-        struct Case {
-            const char* name;
-            AffineTransform turn;
-            QSize area, picture;
-        };
-        const AffineTransform quarterTurn{0, 1, -1, 0, 360, 0};
-        for (const Case& c : {Case{"letterboxed", AffineTransform::identity(), {320, 320}, {320, 180}},
-                              Case{"pillarboxed", AffineTransform::identity(), {800, 180}, {320, 180}},
-                              Case{"larger than the movie", AffineTransform::identity(), {1920, 1080}, {640, 360}},
-                              Case{"no area", AffineTransform::identity(), {}, {640, 360}},
-                              Case{"turned", quarterTurn, {400, 400}, {225, 400}}}) {
-            SCOPED_TRACE(c.name);
-            auto item = TestSupport::wholeFileItem(dir / "movie.mp4");
-            item->composition.track(item->composition.tracks(AssetTrack::Kind::video).front()->trackID())
-                ->preferredTransform = c.turn;
-            Player player;
-            std::optional<QSize> shown;
-            player.setFrameSink([&](const QImage& image, MediaTime) { shown = image.size(); });
-            player.setPictureArea(c.area);
-            player.replaceCurrentItem(item);
-            player.seek(MediaTime(1, 3));
-            ASSERT_TRUE(TestSupport::pumpUntil([&] { return shown.has_value(); }));
-            EXPECT_EQ(*shown, c.picture);
-        }
-
+// The view says how large it shows the pictures: they come at that size, aspect kept and never larger than the
+// movie, turned ones too. A paused picture is made again for a new area, a picture made for another area is never
+// reused by play, and the pictures a play makes keep following the area.
+TEST(Player, PicturesComeAtTheSizeTheirAreaShowsThem) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.width = 640, .height = 360, .frames = 30});
+    struct Case {
+        const char* name;
+        AffineTransform turn;
+        QSize area, picture;
+    };
+    const AffineTransform quarterTurn{0, 1, -1, 0, 360, 0};
+    for (const Case& c : {Case{"letterboxed", AffineTransform::identity(), {320, 320}, {320, 180}},
+                          Case{"pillarboxed", AffineTransform::identity(), {800, 180}, {320, 180}},
+                          Case{"larger than the movie", AffineTransform::identity(), {1920, 1080}, {640, 360}},
+                          Case{"no area", AffineTransform::identity(), {}, {640, 360}},
+                          Case{"turned", quarterTurn, {400, 400}, {225, 400}}}) {
+        SCOPED_TRACE(c.name);
         auto item = TestSupport::wholeFileItem(dir / "movie.mp4");
+        item->composition.track(item->composition.tracks(AssetTrack::Kind::video).front()->trackID())
+            ->preferredTransform = c.turn;
         Player player;
-        std::vector<std::pair<QSize, int>> shown;
-        int ends = 0;
-        player.setFrameSink([&](const QImage& image, MediaTime time) {
-            shown.emplace_back(image.size(), TestSupport::frameIndex(image));
-            EXPECT_EQ(shown.back().second, int(std::floor(time.seconds() * 30 + 1e-6)));
-        });
-        QObject::connect(&player, &Player::didPlayToEndTime, &player, [&] { ++ends; });
-        player.setPictureArea({320, 180});
+        std::optional<QSize> shown;
+        player.setFrameSink([&](const QImage& image, MediaTime) { shown = image.size(); });
+        player.setPictureArea(c.area);
         player.replaceCurrentItem(item);
         player.seek(MediaTime(1, 3));
-        ASSERT_TRUE(TestSupport::pumpUntil([&] { return !shown.empty() && shown.back().second == 10; }));
-        EXPECT_EQ(shown.back().first, QSize(320, 180));
-        // Resized while paused: the same picture again, at the new size.
-        shown.clear();
-        player.setPictureArea({480, 480});
-        ASSERT_TRUE(TestSupport::pumpUntil([&] { return !shown.empty(); }));
-        EXPECT_EQ(shown.back(), std::make_pair(QSize(480, 270), 10));
-        EXPECT_EQ(player.currentTime(), MediaTime(1, 3));
-        // Play goes on from that picture; resized while playing, the later pictures come at the newest size.
-        shown.clear();
-        player.play();
-        ASSERT_TRUE(TestSupport::pumpUntil([&] { return shown.size() >= 2; }));
-        player.setPictureArea({160, 90});
-        ASSERT_TRUE(TestSupport::pumpUntil([&] { return ends == 1; }));
-        EXPECT_EQ(shown.front().first, QSize(480, 270));
-        EXPECT_EQ(shown.back().first, QSize(160, 90));
-        EXPECT_EQ(shown.back().second, 29);
+        ASSERT_TRUE(TestSupport::pumpUntil([&] { return shown.has_value(); }));
+        EXPECT_EQ(*shown, c.picture);
     }
+
+    auto item = TestSupport::wholeFileItem(dir / "movie.mp4");
+    Player player;
+    std::vector<std::pair<QSize, int>> shown;
+    int ends = 0;
+    player.setFrameSink([&](const QImage& image, MediaTime time) {
+        shown.emplace_back(image.size(), TestSupport::frameIndex(image));
+        EXPECT_EQ(shown.back().second, int(std::floor(time.seconds() * 30 + 1e-6)));
+    });
+    QObject::connect(&player, &Player::didPlayToEndTime, &player, [&] { ++ends; });
+    player.setPictureArea({320, 180});
+    player.replaceCurrentItem(item);
+    player.seek(MediaTime(1, 3));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !shown.empty() && shown.back().second == 10; }));
+    EXPECT_EQ(shown.back().first, QSize(320, 180));
+    // Resized while paused: the same picture again, at the new size.
+    shown.clear();
+    player.setPictureArea({480, 480});
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !shown.empty(); }));
+    EXPECT_EQ(shown.back(), std::make_pair(QSize(480, 270), 10));
+    EXPECT_EQ(player.currentTime(), MediaTime(1, 3));
+    // Play goes on from that picture; resized while playing, the later pictures come at the newest size.
+    shown.clear();
+    player.play();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return shown.size() >= 2; }));
+    player.setPictureArea({160, 90});
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return ends == 1; }));
+    EXPECT_EQ(shown.front().first, QSize(480, 270));
+    EXPECT_EQ(shown.back().first, QSize(160, 90));
+    EXPECT_EQ(shown.back().second, 29);
+}
