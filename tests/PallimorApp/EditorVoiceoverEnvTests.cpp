@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
