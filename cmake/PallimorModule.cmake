@@ -96,8 +96,11 @@ function(pallimor_test module)
   # And one X display: suites that compare a take of the whole screen with a reference take run alone, so that no
   # other suite's window comes or goes between the two.
   set(whole_screen "OverlayTakeEnv.*")
+  # And one accessibility bus and bus name: suites that start the whole application take them in turn, so that a
+  # reader finds only the application under test and a bus call reaches it, not another suite's.
+  set(application "ApplicationEnv.*")
   gtest_discover_tests(${target}
-    TEST_FILTER "*Env.*-${listening}:${portal}:${whole_screen}" TEST_LIST ${target}_ENV
+    TEST_FILTER "*Env.*-${listening}:${portal}:${whole_screen}:${application}" TEST_LIST ${target}_ENV
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS env TIMEOUT ${test_timeout})
   gtest_discover_tests(${target}
@@ -112,4 +115,8 @@ function(pallimor_test module)
     TEST_FILTER "${whole_screen}" TEST_LIST ${target}_WHOLE_SCREEN
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS env TIMEOUT ${test_timeout} RUN_SERIAL TRUE)
+  gtest_discover_tests(${target}
+    TEST_FILTER "${application}" TEST_LIST ${target}_APPLICATION
+    DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS env TIMEOUT ${test_timeout} RESOURCE_LOCK whole-application)
 endfunction()

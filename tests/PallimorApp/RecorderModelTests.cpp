@@ -341,7 +341,8 @@ TEST(RecorderModelStart, TheCaptureRequestCarriesTheChoicesAndSettings) {
     bench.model().setMode(SourceMode::window);
     bench.model().toggleRecord();
     ASSERT_TRUE(pumpUntil([&] { return bench.model().phase() == Phase::recording; }, takeDeadlineMs));
-    EXPECT_EQ(bench.script.lastOptions.displayID, 1u);
+    ASSERT_TRUE(bench.model().selectedDisplayID());
+    EXPECT_EQ(bench.script.lastOptions.displayID, *bench.model().selectedDisplayID());
     EXPECT_EQ(bench.script.lastOptions.windowID, std::optional<uint32_t>(77));
     EXPECT_EQ(bench.script.lastOptions.area, std::nullopt);
     EXPECT_TRUE(bench.script.lastOptions.systemAudio);
