@@ -7,6 +7,7 @@
 // The widgets need a real display and the test executable runs on the offscreen platform: the work runs in a child
 // process of this executable on an X display of its own (xcb), which reports each stage on standard output.
 
+#include "tests/PallimorApp/ChildOnPrivateDisplay.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
 
@@ -130,21 +131,7 @@ TEST(EditorCancelExportChild, CancelExportTakesAPressThatSpansProgressUpdates) {
 }
 
 TEST(EditorCancelExportEnv, CancelExportStopsAMinuteLongExportFromTheRunningWindow) {
-    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under scripts/test-env";
-    // A display of its own: the pointer it presses is nobody else's.
-    TestSupport::PrivateXDisplay display;
-    QProcess child;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(display.name()));
-    environment.insert(cancelChildVariable, "1");
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EditorCancelExportChild.*"});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(280'000));
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    for (const char* stage : {"rendering", "focus kept", "cancelled"})
-        EXPECT_NE(output.find(std::string("\n") + stage + "\n"), std::string::npos) << stage << "\n" << output;
+    // The pointer, the clipboard and the windows of this test are nobody else's.
+    TestSupport::runChildOnPrivateDisplay(cancelChildVariable, "EditorCancelExportChild.*", 280'000,
+                                          {"rendering", "focus kept", "cancelled"});
 }

@@ -7,6 +7,7 @@
 // The widgets need a real display, and the test executable runs on the offscreen platform: the work runs in a
 // child process of this executable on the X display, which reports each stage on standard output.
 
+#include "tests/PallimorApp/ChildOnPrivateDisplay.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
 
@@ -184,21 +185,7 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
 }
 
 TEST(EditorControlsEnv, SpeedZoomDeleteAndHintsInTheRunningEditor) {
-    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under scripts/test-env";
-    // A display of its own: the pointer it moves is nobody else's.
-    TestSupport::PrivateXDisplay display;
-    QProcess child;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(display.name()));
-    environment.insert(controlsChildVariable, "1");
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EditorControlsChild.*"});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(200'000));
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    for (const char* stage : {"speed set", "zoomed", "deleted", "hints shown"})
-        EXPECT_NE(output.find(std::string("\n") + stage + "\n"), std::string::npos) << stage << "\n" << output;
+    // The pointer, the clipboard and the windows of this test are nobody else's.
+    TestSupport::runChildOnPrivateDisplay(controlsChildVariable, "EditorControlsChild.*", 200'000,
+                                          {"speed set", "zoomed", "deleted", "hints shown"});
 }

@@ -10,6 +10,7 @@
 // process of this executable on an X display of its own (xcb), which reports each stage on standard output. Further
 // cases of the editor in use sit beside this one as cases of their own in the EditorInUseEnv suite.
 
+#include "tests/PallimorApp/ChildOnPrivateDisplay.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
 #include "app/Editor/EditorPlayerView.h"
@@ -188,22 +189,8 @@ TEST(EditorInUseChild, TheCanvasShowsTheTakeOnOpenAfterADialogAndAlongARulerDrag
 }
 
 TEST(EditorInUseEnv, TheCanvasShowsTheTakeOnOpenAfterADialogAndAlongARulerDrag) {
-    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under scripts/test-env";
-    // A display of its own: the pointer it presses is nobody else's.
-    TestSupport::PrivateXDisplay display;
-    QProcess child;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(display.name()));
-    environment.insert(inUseChildVariable, "1");
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=EditorInUseChild.TheCanvasShowsTheTakeOnOpenAfterADialogAndAlongARulerDrag"});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(280'000));
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    for (const char* stage : {"first picture", "after dialog", "scrubbed"})
-        EXPECT_NE(output.find(std::string("\n") + stage), std::string::npos) << stage << "\n" << output;
+    // The pointer, the clipboard and the windows of this test are nobody else's.
+    TestSupport::runChildOnPrivateDisplay(inUseChildVariable,
+                                          "EditorInUseChild.TheCanvasShowsTheTakeOnOpenAfterADialogAndAlongARulerDrag",
+                                          280'000, {"first picture", "after dialog", "scrubbed"});
 }

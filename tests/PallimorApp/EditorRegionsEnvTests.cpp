@@ -6,6 +6,7 @@
 // The widgets need a real display, and the test executable runs on the offscreen platform: the work runs in a
 // child process of this executable on the X display, which reports each stage on standard output.
 
+#include "tests/PallimorApp/ChildOnPrivateDisplay.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
 
@@ -219,22 +220,7 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
 }
 
 TEST(EditorRegionsEnv, DragsExportAndShareInTheRunningEditor) {
-    ASSERT_TRUE(std::getenv("DISPLAY")) << "run under scripts/test-env";
-    // A display of its own: the pointer it moves and the clipboard it reads are nobody else's, so a test beside it
-    // that copies a link, or exits owning the clipboard, cannot change what this one finds there.
-    TestSupport::PrivateXDisplay display;
-    QProcess child;
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DISPLAY", QString::fromStdString(display.name()));
-    environment.insert(regionsChildVariable, "1");
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EditorRegionsChild.*"});
-    ASSERT_TRUE(child.waitForStarted());
-    ASSERT_TRUE(child.waitForFinished(280'000));
-    const std::string output = child.readAll().toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    for (const char* stage : {"trimmed", "moved", "zoom dragged", "scrolled", "exported", "shared"})
-        EXPECT_NE(output.find(std::string("\n") + stage + "\n"), std::string::npos) << stage << "\n" << output;
+    // The pointer, the clipboard and the windows of this test are nobody else's.
+    TestSupport::runChildOnPrivateDisplay(regionsChildVariable, "EditorRegionsChild.*", 280'000,
+                                          {"trimmed", "moved", "zoom dragged", "scrolled", "exported", "shared"});
 }
