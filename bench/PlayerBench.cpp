@@ -4,20 +4,18 @@
 // same run. The player's clock is the sound, so it needs a sound server:
 //   scripts/test-env build/bench/PlayerBench
 // The ratio is the player's CPU per played second over ffmpeg's; frames shown and the wall time of each play are
-// printed beside it. The player shows its pictures in the area the editor's canvas gives the preview on a 1080p
-// screen (1000 × 562 pixels), as the editor's view tells it to; one more styled play shows them at the movie's own
-// size, for comparison.
+// printed beside it.
 //
 // Then how long a seek during playback takes to show its picture (the scrub and the playhead jumps of the editor
 // wait on it), each way, against the ffmpeg tool's wall time to seek the same file to the same time and decode one
 // frame there (`ffmpeg -ss T -i X -frames:v 1 -f null -`, its start-up included). The player's figure is the
-// median over the targets, from the call to the picture reaching the view, in the canvas's area.
+// median over the targets, from the call to the picture reaching the view.
 //
 // Last, how closely picture and sound meet: a movie whose picture flashes while its sound beeps is played, and the
 // time each flash reached the view is set against the time its beep was heard on the output's monitor. A recording of
 // the output that the machine starved says nothing about when the sound played; such a play is taken again.
 
-#include "Editor/Media/CompositedFrameProducer.h"
+#include "Editor/Media/VideoCompositionFrames.h"
 #include "Platform/media/Player.h"
 #include "bench/CpuTime.h"
 #include "tests/Editor/CompositorTestSupport.h"
@@ -47,8 +45,6 @@ namespace fs = std::filesystem;
 using Platform::MediaTime;
 
 constexpr int movieSeconds = 10;
-// The preview's area in the editor's canvas on a 1920 × 1080 screen.
-const QSize canvasArea{1000, 562};
 
 using Bench::cpuSeconds;
 using Bench::ownCpuSeconds;
@@ -104,6 +100,16 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+class ComposedFrames final : public Platform::PlayerFrameProducer {
+public:
+    ComposedFrames(Platform::Composition composition, Editor::VideoComposition look)
+        : frames_(std::move(composition), std::move(look)) {}
+    QImage frameAt(MediaTime time) override { return frames_.frameAt(time); }
+
+private:
+    Editor::VideoCompositionFrames frames_;
+};
+
 std::shared_ptr<Platform::PlayerItem> wholeMovie(const fs::path& path, bool styled) {
     auto asset = Platform::Asset::open(path);
     Platform::Composition composition;
@@ -121,7 +127,7 @@ std::shared_ptr<Platform::PlayerItem> wholeMovie(const fs::path& path, bool styl
     look.instructions.push_back(
         CompositorTest::instruction(CompositorTest::fields(CompositorTest::defaultLook(), {1920, 1080}, {1920, 1080})));
     item->frameDuration = look.frameDuration;
-    item->videoFrames = Editor::CompositedFrameProducer::factory(composition, look);
+    item->videoFrames = [composition, look] { return std::make_unique<ComposedFrames>(composition, look); };
     return item;
 }
 
@@ -131,10 +137,9 @@ struct Played {
     int framesShown = 0;
 };
 
-Played play(std::shared_ptr<Platform::PlayerItem> item, QSize area) {
+Played play(std::shared_ptr<Platform::PlayerItem> item) {
     Played played;
     Platform::Player player;
-    player.setPictureArea(area);
     player.setFrameSink([&](const QImage&, MediaTime) { ++played.framesShown; });
     QEventLoop loop;
     QObject::connect(&player, &Platform::Player::didPlayToEndTime, &loop, &QEventLoop::quit);
@@ -156,7 +161,6 @@ Played play(std::shared_ptr<Platform::PlayerItem> item, QSize area) {
 std::optional<std::vector<double>> seekLatencies(std::shared_ptr<Platform::PlayerItem> item,
                                                  const std::vector<double>& targets) {
     Platform::Player player;
-    player.setPictureArea(canvasArea);
     QEventLoop loop;
     std::optional<double> waitingFor;
     double seekedAt = 0;
@@ -224,21 +228,12 @@ int main(int argc, char** argv) {
     }
     double reference = ffmpegRealTimeCpuSeconds(movie) / movieSeconds;
     std::printf("ffmpeg -re decoding: %.3f CPU s per played second\n", reference);
-    struct Run {
-        bool styled;
-        QSize area;
-    };
-    for (Run run : {Run{true, canvasArea}, Run{false, canvasArea}, Run{true, canvasArea}, Run{false, canvasArea},
-                    Run{true, QSize()}}) {
-        Played played = play(wholeMovie(movie, run.styled), run.area);
+    for (bool styled : {true, false, true, false}) {
+        Played played = play(wholeMovie(movie, styled));
         double perSecond = played.cpuSeconds / movieSeconds;
-        std::string shownAt = run.area.isEmpty()
-                                  ? std::string("the movie's size")
-                                  : std::to_string(run.area.width()) + "x" + std::to_string(run.area.height());
-        std::printf("player, %s, shown in %s: %.3f CPU s per played second (ratio %.2f), %d frames shown, %.2f s "
-                    "wall\n",
-                    run.styled ? "default look composed" : "plain item", shownAt.c_str(), perSecond,
-                    perSecond / reference, played.framesShown, played.wallSeconds);
+        std::printf("player, %s: %.3f CPU s per played second (ratio %.2f), %d frames shown, %.2f s wall\n",
+                    styled ? "default look composed" : "plain item", perSecond, perSecond / reference,
+                    played.framesShown, played.wallSeconds);
     }
     // Back and ahead, away from and onto key frames (one every two seconds).
     const std::vector<double> targets{0.5, 6, 2, 8.5, 4, 1, 7.2, 3.3};

@@ -17,7 +17,6 @@
 #include "Editor/Timeline/TimelineEditSnapshot.h"
 #include "Editor/Timeline/TimelineExportEditPlan.h"
 
-#include <QSize>
 #include <QTransform>
 
 #include <map>
@@ -49,10 +48,6 @@ public:
         std::optional<CursorTelemetryTrack> cursorTrack;
         CursorOverlaySettings cursorSettings = CursorOverlaySettings::hidden();
         std::optional<FacecamSettings> facecamFallbackSettings;
-        // Output pixels per pixel of the size the look was made for: below 1 for a frame composed smaller than that
-        // (the preview at its canvas's size), whose widths given in pixels (the shadow's blur and drop, the facecam's
-        // border) shrink with it.
-        double pixelScale = 1;
     };
 
     explicit VideoBackgroundCompositionInstruction(Fields fields) : fields_(std::move(fields)) {}
@@ -80,16 +75,6 @@ public:
     // instructions by ascending source track id, none listed twice. The compositor draws with the first whose
     // source track has a frame, so the rest is a fallback order. Pointers live as long as this instruction.
     std::vector<const VideoBackgroundCompositionInstruction*> candidates(double seconds) const;
-
-    // The same drawing at another render size: this instruction and each source instruction laid out for a frame
-    // that much smaller or larger (a source instruction of another size than this one keeps its proportion to it).
-    // The look, pointer, zooms, facecam and captions are all sized from the render size, so the frame is the one
-    // this instruction draws, scaled. Shares the captions; copies the rest.
-    std::shared_ptr<const VideoBackgroundCompositionInstruction> resized(Size renderSize) const;
-    // By screen track, the size its whole picture is drawn at (VideoFrameBackdrop::pictureSizeDrawn) under this
-    // instruction or one of its source instructions, the first to name a track sizing it; a source picture converted
-    // to that size is copied into the frame rather than scaled again. Tracks drawn turned are left out.
-    std::map<int32_t, QSize> pictureSizesDrawn() const;
 
 private:
     Fields fields_;

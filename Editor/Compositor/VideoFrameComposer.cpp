@@ -20,7 +20,7 @@ constexpr size_t keptBackdrops = 4;
 bool sameLook(const VideoBackgroundCompositionInstruction::Fields& a,
               const VideoBackgroundCompositionInstruction::Fields& b) {
     return a.styling == b.styling && a.cropRect == b.cropRect && a.normalizedSize == b.normalizedSize &&
-           a.renderSize == b.renderSize && a.pixelScale == b.pixelScale;
+           a.renderSize == b.renderSize;
 }
 
 QImage upright(const QImage& frame, const QTransform& transform) {
@@ -75,7 +75,6 @@ VideoFrameComposer::backdropEntry(const VideoBackgroundCompositionInstruction::F
     entry.key.cropRect = fields.cropRect;
     entry.key.normalizedSize = fields.normalizedSize;
     entry.key.renderSize = fields.renderSize;
-    entry.key.pixelScale = fields.pixelScale;
     entry.sourceSize = sourceSize;
     entry.backdrop = std::make_shared<const VideoFrameBackdrop>(VideoFrameBackdrop::make(fields, sourceSize));
     backdrops_.insert(backdrops_.begin(), std::move(entry));

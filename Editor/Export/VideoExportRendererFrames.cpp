@@ -3,6 +3,7 @@
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Compositor/VideoBackgroundCompositor.h"
 #include "Editor/Compositor/VideoCompositorError.h"
+#include "Editor/Compositor/VideoFrameBackdrop.h"
 #include "Editor/Compositor/VideoFrameComposer.h"
 #include "Editor/Compositor/VideoFrameLayout.h"
 
@@ -123,7 +124,15 @@ const Platform::VideoFrameSource::DrawnSizes& VideoExportFrames::drawnSizes(Plat
     if (!styled) return noDrawnSizes_;
     auto found = styledDrawnSizes_.find(styled);
     if (found != styledDrawnSizes_.end()) return found->second;
-    return styledDrawnSizes_.emplace(styled, styled->pictureSizesDrawn()).first->second;
+    // Each look the instruction may draw the screen with; the first to name a track sizes it.
+    Platform::VideoFrameSource::DrawnSizes sizes;
+    std::vector<const VideoBackgroundCompositionInstruction*> looks{styled};
+    for (const auto& [key, look] : styled->sourceInstructions)
+        if (look) looks.push_back(look.get());
+    for (const auto* look : looks)
+        if (QSize drawn = VideoFrameBackdrop::pictureSizeDrawn(look->fields()); !drawn.isEmpty())
+            sizes.try_emplace(look->fields().sourceTrackID, drawn);
+    return styledDrawnSizes_.emplace(styled, std::move(sizes)).first->second;
 }
 
 QImage VideoExportFrames::compose(const Sources& sources, VideoBackgroundCompositor* compositor) const {

@@ -2,8 +2,7 @@
 
 // The preview player's pictures of a composited timeline: each output frame drawn by the frame compositor from the
 // composition's source frames. A time with no source frame (a stretch a source's media does not cover) or past the
-// last instruction shows nothing rather than stopping playback. Told the area the canvas shows the pictures in, it
-// composes them at the size they are shown at there (see VideoCompositionFrames).
+// last instruction shows nothing rather than stopping playback.
 //
 // Made on the player's video thread by the item's factory and used there only.
 
@@ -17,7 +16,6 @@ public:
     CompositedFrameProducer(Platform::Composition composition, VideoComposition videoComposition);
 
     QImage frameAt(Platform::MediaTime outputTime) override;
-    void setPictureArea(QSize pixels) override { area_ = pixels; }
 
     // A factory for an item: every producer it makes draws with a compositor of its own, so producers of one item
     // never share drawing state across threads.
@@ -26,7 +24,6 @@ public:
 
 private:
     VideoCompositionFrames frames_;
-    QSize area_;
 };
 
 } // namespace Editor

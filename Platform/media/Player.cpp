@@ -121,15 +121,6 @@ void Player::setKeepsOutputReady(bool ready) {
     prepareOutput();
 }
 
-void Player::setPictureArea(QSize pixels) {
-    if (pixels.isEmpty()) pixels = QSize();
-    if (pixels == pictureArea_) return;
-    pictureArea_ = pixels;
-    video_->setPictureArea(pixels);
-    // While playing, the next pictures come at the new size anyway; a paused one would stay at the old one.
-    if (item_ && item_->hasVideo() && rate_ == 0 && status_ != Status::failed) startRun(position_);
-}
-
 void Player::prepareOutput() {
     if (keepsOutputReady_ && item_ && item_->hasAudio())
         audio_->prepare(item_);

@@ -94,12 +94,6 @@ public:
     void setFrameSink(FrameSink sink);
     // The picture last handed to the sink for the current item, and its item time; none before the first.
     const QImage* shownPicture() const { return shown_ ? &shown_->image : nullptr; }
-    // The size in pixels of the area the sink shows the pictures in (a view's size times its device pixel ratio);
-    // empty, the default: pictures at the item's own size. Pictures come no larger than they are shown there
-    // (see PlayerFrameProducer::setPictureArea): a changed area applies from the next picture made while playing,
-    // and the picture shown while paused is made again for it.
-    void setPictureArea(QSize pixels);
-    QSize pictureArea() const { return pictureArea_; }
 
     // Calls `observer` each time the item time passes a multiple of `interval` while playing, and whenever the
     // time jumps or playing starts or stops. The observer goes with `context`. Returns a token for
@@ -143,7 +137,6 @@ private:
     double rate_ = 0;
     bool muted_ = false;
     bool keepsOutputReady_ = false;
-    QSize pictureArea_;
     std::uint64_t generation_ = 0;
     std::uint64_t itemGeneration_ = 0; // the generation at which the item was set
     // Where the player stands when not playing, and where the current run started when playing.

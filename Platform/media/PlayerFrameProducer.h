@@ -10,7 +10,6 @@
 #include "Platform/MediaTime.h"
 
 #include <QImage>
-#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -24,12 +23,6 @@ public:
     // The upright picture at an output time; a null image when nothing shows then. Blocks on decoding and
     // compositing; called from one thread at a time. May throw: the player then fails the item with the error.
     virtual QImage frameAt(MediaTime outputTime) = 0;
-
-    // The size in pixels of the area the pictures are shown in (see fittedPictureSize); empty: no area known. From
-    // the next picture on, a producer that can make its pictures smaller makes them at the size they are shown at in
-    // that area, drawing and scaling them once, at that size, rather than at their own and scaled again by the view.
-    // One that cannot keeps making them at their own size. Called on the thread that calls `frameAt`.
-    virtual void setPictureArea(QSize pixels) { (void)pixels; }
 };
 
 // Makes a fresh producer. Called on the player's video worker thread; what it captures must be safe to use there.

@@ -54,7 +54,7 @@ void PlayerVideoWorker::start(Run run) {
         queue_.clear();
         if (lastFirst_ && lastFirst_->item != run_->item) lastFirst_.reset();
         // Play pressed where the player stands asks again for the picture the paused run has just made.
-        reused = lastFirst_ && lastFirst_->time == run_->from && lastFirst_->area == area_;
+        reused = lastFirst_ && lastFirst_->time == run_->from;
         if (reused) {
             queue_.push_back({run_->generation, run_->from, lastFirst_->image});
             advance(run_->from);
@@ -70,11 +70,6 @@ void PlayerVideoWorker::stop() {
     run_.reset();
     next_.reset();
     queue_.clear();
-}
-
-void PlayerVideoWorker::setPictureArea(QSize pixels) {
-    std::lock_guard lock(mutex_);
-    area_ = pixels;
 }
 
 std::optional<PlayerVideoWorker::Frame> PlayerVideoWorker::takeDue(std::uint64_t generation, MediaTime clock) {
@@ -112,18 +107,11 @@ void PlayerVideoWorker::advance(MediaTime made) {
     if (following < run_->item->playableDuration()) next_ = following;
 }
 
-QImage PlayerVideoWorker::make(MediaTime time, QSize area) {
+QImage PlayerVideoWorker::make(MediaTime time) {
     MediaTime end = item_->playableDuration();
     // The end itself shows nothing any more: show the last frame's worth before it.
     if (time >= end) time = max(MediaTime::zero(), end - item_->effectiveFrameDuration().multipliedBy(1, 2));
-    if (!producer_) {
-        producer_ = item_->makeFrameProducer();
-        producerArea_ = QSize();
-    }
-    if (area != producerArea_) {
-        producer_->setPictureArea(area);
-        producerArea_ = area;
-    }
+    if (!producer_) producer_ = item_->makeFrameProducer();
     return producer_->frameAt(time);
 }
 
@@ -135,7 +123,6 @@ void PlayerVideoWorker::loop() {
     for (;;) {
         Run run;
         MediaTime time;
-        QSize area;
         bool first = false;
         {
             std::unique_lock lock(mutex_);
@@ -144,7 +131,6 @@ void PlayerVideoWorker::loop() {
             run = *run_;
             time = *nextTime();
             first = !madeFirst_;
-            area = area_;
         }
         priority.keepTime(run.playing);
         if (run.item != item_) {
@@ -153,7 +139,7 @@ void PlayerVideoWorker::loop() {
         }
         QImage image;
         try {
-            image = make(time, area);
+            image = make(time);
         } catch (...) {
             {
                 std::lock_guard lock(mutex_);
@@ -165,7 +151,7 @@ void PlayerVideoWorker::loop() {
         {
             std::lock_guard lock(mutex_);
             if (!run_ || run_->generation != run.generation) continue;
-            if (first) lastFirst_ = FirstPicture{run.item, time, area, image};
+            if (first) lastFirst_ = FirstPicture{run.item, time, image};
             queue_.push_back({run.generation, time, std::move(image)});
             advance(time);
         }

@@ -62,9 +62,6 @@ public:
     void start(Run run);
     // Makes no more pictures; the queued ones are dropped.
     void stop();
-    // The area the pictures are shown in, for the pictures made from now on (see PlayerFrameProducer). A first
-    // picture is taken again only when it was made for the same area.
-    void setPictureArea(QSize pixels);
     // The latest queued picture of the run `generation` due at `clock` (its time at or before it); the earlier ones
     // are dropped unseen. Also tells the worker where the clock is.
     std::optional<Frame> takeDue(std::uint64_t generation, MediaTime clock);
@@ -76,7 +73,7 @@ private:
     // The time of the next picture to make, under the mutex; none when the run has made all it should.
     std::optional<MediaTime> nextTime() const;
     void advance(MediaTime made);
-    QImage make(MediaTime time, QSize area);
+    QImage make(MediaTime time);
 
     Callbacks callbacks_;
     mutable std::mutex mutex_;
@@ -88,19 +85,16 @@ private:
     bool madeFirst_ = false;
     bool handedFirst_ = false;
     MediaTime clock_ = MediaTime::zero();
-    QSize area_;
     std::deque<Frame> queue_;
     struct FirstPicture {
         std::shared_ptr<const PlayerItem> item;
         MediaTime time;
-        QSize area;
         QImage image;
     };
     std::optional<FirstPicture> lastFirst_; // the latest run's first picture, of the item it was made of
     // The worker thread's own.
     std::shared_ptr<const PlayerItem> item_;
     std::unique_ptr<PlayerFrameProducer> producer_;
-    QSize producerArea_; // the area producer_ was last told
     std::thread thread_;
 };
 

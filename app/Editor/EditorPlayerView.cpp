@@ -1,9 +1,6 @@
 #include "app/Editor/EditorPlayerView.h"
 
-#include <QEvent>
 #include <QPainter>
-
-#include <cmath>
 
 namespace App {
 
@@ -30,29 +27,8 @@ void EditorPlayerView::setPlayer(Platform::Player* player) {
             if (self) self->showPicture(frame, time);
         });
         ++attachCount_;
-        tellPictureArea();
     }
     update();
-}
-
-QSize EditorPlayerView::pictureArea() const {
-    qreal ratio = devicePixelRatioF();
-    return {int(std::lround(width() * ratio)), int(std::lround(height() * ratio))};
-}
-
-void EditorPlayerView::tellPictureArea() {
-    if (player_) player_->setPictureArea(pictureArea());
-}
-
-bool EditorPlayerView::event(QEvent* event) {
-    // Moved to a screen of another scale: the same size takes another count of device pixels.
-    if (event->type() == QEvent::ScreenChangeInternal) tellPictureArea();
-    return QWidget::event(event);
-}
-
-void EditorPlayerView::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    tellPictureArea();
 }
 
 void EditorPlayerView::showPicture(const QImage& frame, Platform::MediaTime time) {
@@ -72,15 +48,6 @@ void EditorPlayerView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (picture_.isNull()) return;
-    // A picture made for this area is as large as it shows: drawn on whole device pixels, it is copied, not scaled.
-    qreal ratio = devicePixelRatioF();
-    QSize area = pictureArea();
-    QSize fitted = fittedRect(picture_.size(), area).size().toSize();
-    if (std::abs(fitted.width() - picture_.width()) <= 1 && std::abs(fitted.height() - picture_.height()) <= 1) {
-        QPointF corner((area.width() - picture_.width()) / 2, (area.height() - picture_.height()) / 2);
-        painter.drawImage(QRectF(corner / ratio, QSizeF(picture_.size()) / ratio), picture_);
-        return;
-    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(fittedRect(picture_.size(), size()), picture_);
 }

@@ -3,11 +3,9 @@
 // The editor's preview inside the canvas: the pictures the preview player hands over, each shown at its time,
 // scaled to the view with the picture's aspect kept (letterboxed or pillarboxed, never cropped or stretched).
 //
-// The view tells its player the area it shows pictures in, in device pixels (again when it is resized or moves to a
-// screen of another scale), so the pictures come composed at the size they are shown at; such a picture is drawn
-// pixel for pixel. A picture is kept as the player hands it over, sharing its pixels. The view attaches itself as
-// the player's frame sink; a new player object (after the editor rebuilt its player) is attached to the same view,
-// and setting the same player again changes nothing.
+// A picture is kept as the player hands it over, sharing its pixels: the only copy made per frame is the scaled
+// one the painter draws. The view attaches itself as the player's frame sink; a new player object (after the
+// editor rebuilt its player) is attached to the same view, and setting the same player again changes nothing.
 //
 // Main thread only.
 
@@ -41,21 +39,16 @@ public:
 
     // Where a picture of that size lands in a view of that size: as large as fits, centred, aspect kept.
     static QRectF fittedRect(QSizeF picture, QSizeF view);
-    // The area, in device pixels, the view shows pictures in.
-    QSize pictureArea() const;
 
 signals:
     // A new picture was handed over.
     void pictureShown(Platform::MediaTime time);
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void showPicture(const QImage& frame, Platform::MediaTime time);
-    void tellPictureArea();
 
     QPointer<Platform::Player> player_;
     int attachCount_ = 0;

@@ -3,7 +3,6 @@
 #include "Platform/Async.h"
 #include "Platform/MediaFrameGrabber.h"
 #include "Platform/media/AudioRenderer.h"
-#include "Platform/media/FittedPictureSize.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"
@@ -73,51 +72,6 @@ TEST(EditorCoordinatorPreview, ThePreviewPlaysTheExportsPictures) {
 
     auto withSound = Platform::blockOn(coordinator.makePlaybackItem(true));
     EXPECT_TRUE(withSound.item.hasAudio());
-}
-
-// The canvas shows the preview at about half the recording's size, or at another size once it is resized or the
-// window moves to a screen of another scale. Composed at the size it is shown at (the look laid out for it, the
-// picture decoded straight to it), each frame is the full-size one scaled down; an area as large as the frame, or
-// larger, gives the full-size frame itself.
-TEST(EditorCoordinatorPreview, AFrameComposedForTheCanvasIsTheFullFrameScaledDown) {
-    TestSupport::TempDir folder;
-    auto files = TestSupport::copyEditorFixture(folder.path());
-    EditorCoordinator coordinator;
-    Platform::blockOn(coordinator.load(files.screenVideo));
-    coordinator.generateAutoZooms("balanced");
-    coordinator.applyBackground("studio-blue");
-    coordinator.applyInitialCursorDefaults(true, true);
-    coordinator.splitAtOutputTime(2);
-    coordinator.setClipSpeed(1.5, 3);
-    auto preview = Platform::blockOn(coordinator.makePlaybackItem(false));
-    auto fullSize = preview.item.makeFrameProducer();
-    auto canvas = preview.item.makeFrameProducer();
-
-    struct Case {
-        QSize area;
-        int frame;
-    };
-    // One producer walks through the areas as a canvas is resized while the preview plays.
-    for (const Case& c : {Case{{480, 300}, 12}, Case{{480, 300}, 45}, Case{{480, 300}, 75}, Case{{480, 480}, 100},
-                          Case{{1920, 1200}, 110}, Case{{640, 360}, 125}}) {
-        SCOPED_TRACE(std::to_string(c.area.width()) + "x" + std::to_string(c.area.height()) + " at frame " +
-                     std::to_string(c.frame));
-        Platform::MediaTime time(c.frame, 30);
-        QImage full = fullSize->frameAt(time);
-        canvas->setPictureArea(c.area);
-        QImage shown = canvas->frameAt(time);
-        ASSERT_FALSE(full.isNull());
-        ASSERT_FALSE(shown.isNull());
-        ASSERT_EQ(shown.size(), Platform::fittedPictureSize(full.size(), c.area));
-        if (shown.size() == full.size()) {
-            EXPECT_EQ(shown, full);
-            continue;
-        }
-        QImage scaledDown = full.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        double match = psnr(shown, scaledDown);
-        RecordProperty("psnr " + std::to_string(c.frame), std::to_string(match));
-        EXPECT_GE(match, 35.0);
-    }
 }
 
 // A muted clips row previews through the timeline's own build, as captions or an added clip do. With the whole
