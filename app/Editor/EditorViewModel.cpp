@@ -104,10 +104,11 @@ EditorViewModel::EditorViewModel(std::string sourceName, std::optional<std::int6
     viewport_.lastDuration = TimelineViewport::baseLength(timelineLength());
     if (coordinator_) {
         // Every change of the coordinator, also one no action here made, re-renders the editor and lets the share
-        // state compare its fingerprint.
+        // state compare its fingerprint. The coordinator announces before it changes: the comparison waits for the
+        // change, or it would always judge the edit before it.
         connect(coordinator_.get(), &Editor::EditorCoordinator::objectWillChange, this, [this] {
             announce();
-            export_->editsDidChange();
+            QMetaObject::invokeMethod(this, [this] { export_->editsDidChange(); }, Qt::QueuedConnection);
         });
     }
     if (player_) {

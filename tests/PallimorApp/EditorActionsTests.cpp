@@ -3,11 +3,16 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
+#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorShare/ShareController.h"
+#include "Platform/TextFormat.h"
 #include "app/Editor/EditorClipActions.h"
 #include "app/Editor/EditorExportPanel.h"
 #include "app/Editor/EditorMediaActions.h"
+#include "app/Editor/EditorShareSetup.h"
 #include "app/Editor/EditorSoundActions.h"
 #include "app/Editor/EditorTranscriptActions.h"
+#include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/MediaProbe.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +193,51 @@ TEST(EditorMediaActions, AnImportFinishingAfterTheWindowClosedLeavesNothingBehin
 }
 
 // A second start while an export renders does nothing: the first export runs to its end into its own file.
+// A clip dropped on the video row goes between the clips whose middles lie either side of the drop.
+TEST(EditorMediaActions, ADroppedClipGoesBetweenTheClipsEitherSideOfTheDrop) {
+    std::vector<Editor::EditorClip> clips(3);
+    clips[0].start = 0, clips[0].end = 2;
+    clips[1].start = 2, clips[1].end = 5;
+    clips[2].start = 5, clips[2].end = 6;
+    struct Case {
+        double time;
+        std::int64_t index;
+    };
+    for (Case c : {Case{0, 0}, Case{0.9, 0}, Case{1.1, 1}, Case{3.5, 1}, Case{3.6, 2}, Case{5.6, 3}, Case{60, 3}})
+        EXPECT_EQ(App::EditorMediaActions::dropInsertionIndex(clips, c.time), c.index) << "at " << c.time;
+    EXPECT_EQ(App::EditorMediaActions::dropInsertionIndex({}, 4), 0);
+}
+
+// Every change of the coordinator, also one no action of the window made, reaches the share state once it is made:
+// an edit the uploaded video does not show makes the link stale, and undoing it makes the link safe again.
+TEST(EditorShareRelay, ChangesOfTheCoordinatorReachTheShareStateAfterTheyAreMade) {
+    using Kind = PallimorShare::ShareState::Kind;
+    TestSupport::TempDir home;
+    CloudTests::ScopedEnvironment env;
+    env.set("XDG_DATA_HOME", (home / "data").string());
+    OpenedFixture model;
+    Editor::EditorCoordinator& coordinator = *model->coordinator();
+    const std::string projectId = Platform::newUuidString();
+    const std::string uploaded =
+        App::EditorShareSetup::shareFingerprint(coordinator.editFingerprint(), Editor::EditorExportQuality::p1080);
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    store.create({"/videos/take.mp4", std::nullopt, std::nullopt, std::nullopt, std::nullopt}, projectId, "Demo",
+                 "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
+    store.updateShare({"abc", "https://s/abc", Editor::ProjectShareStatus::ready, uploaded, std::nullopt, "v1", 9},
+                      projectId);
+    auto quality = [] { return Editor::EditorExportQuality::source; };
+    std::unique_ptr<PallimorShare::ShareController> controller(
+        Platform::blockOn(App::EditorShareSetup::makeController(projectId, &coordinator, "Demo", quality)));
+    ASSERT_EQ(controller->state().kind, Kind::safe);
+    PallimorShare::ShareController* share = controller.get();
+    model->exportModel().setShareController(std::move(controller));
+
+    coordinator.splitAtOutputTime(1.0);
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return share->state().kind == Kind::stale; }, 2'000));
+    coordinator.undo();
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return share->state().kind == Kind::safe; }, 2'000));
+}
+
 TEST(EditorExportModel, OneExportAtATime) {
     OpenedFixture model;
     TestSupport::TempDir out;
