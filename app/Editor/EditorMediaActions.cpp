@@ -140,12 +140,16 @@ QCoro::Task<void> EditorMediaActions::addDroppedVideo(EditorViewModel& model, fs
     return runDrop(QPointer<EditorViewModel>(&model), std::move(url), time);
 }
 
+std::int64_t EditorMediaActions::dropInsertionIndex(const std::vector<Editor::EditorClip>& clips, double time) {
+    std::int64_t index = 0;
+    for (const auto& clip : clips)
+        if ((clip.start + clip.end) / 2 < time) ++index;
+    return index;
+}
+
 QCoro::Task<void> EditorMediaActions::runDrop(QPointer<EditorViewModel> self, fs::path url, double time) {
     if (!self) co_return;
-    std::int64_t index = 0;
-    if (self->coordinator())
-        for (const auto& clip : self->coordinator()->clips())
-            if ((clip.start + clip.end) / 2 < time) ++index;
+    std::int64_t index = self->coordinator() ? dropInsertionIndex(self->coordinator()->clips(), time) : 0;
     auto reading = libraryRecordings(*self);
     std::vector<LibraryRecordingValue> recordings = co_await std::move(reading);
     if (!self) co_return;

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -46,6 +47,8 @@ struct EditorMediaActions {
     // A file dropped on the video row at an output time: it lands between the clips left and right of the drop,
     // as a library recording (with its companions and title) when it is one.
     static QCoro::Task<void> addDroppedVideo(EditorViewModel& model, std::filesystem::path url, double time);
+    // Where a clip dropped at an output time goes: after every clip whose middle lies before the drop.
+    static std::int64_t dropInsertionIndex(const std::vector<Editor::EditorClip>& clips, double time);
     // The recordings of the library in `projectsDirectory` other than `ownRecording`, in the store's order. Blocks on
     // the disk.
     static std::vector<EditorViewModel::LibraryRecording>
