@@ -17,6 +17,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <mutex>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace App {
@@ -75,6 +78,15 @@ std::vector<uint32_t> ownMappedWindows() {
     return ids;
 }
 
+// Thumbnails are taken again every few moments while the popover shows: a server that refuses them (XWayland gives
+// no picture of its root) would otherwise write the same line each time.
+void warnOnce(const std::string& line) {
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    std::lock_guard lock(mutex);
+    if (said.insert(line).second) qCWarning(appLog, "%s", line.c_str());
+}
+
 QCoro::Task<void> captureThumbnail(QPointer<SourceEnumerator> enumerator, DisplaySource display,
                                    std::vector<uint32_t> excluded, std::function<void(uint32_t, QImage)> apply) {
     const uint32_t id = display.id;
@@ -86,14 +98,14 @@ QCoro::Task<void> captureThumbnail(QPointer<SourceEnumerator> enumerator, Displa
                 return Platform::X11Screenshot::captureDisplay(id, width, height, excluded);
             } catch (const std::exception& error) {
                 // A server without Composite or shared memory cannot leave them out: a picture with them beats none.
-                qCWarning(appLog, "thumbnail of display %u with this application's windows in it: %s", id,
-                          error.what());
+                warnOnce("thumbnail of display " + std::to_string(id) +
+                         " with this application's windows in it: " + error.what());
             }
         }
         try {
             return Platform::X11Screenshot::captureDisplay(id, width, height);
         } catch (const std::exception& error) {
-            qCWarning(appLog, "no thumbnail of display %u: %s", id, error.what());
+            warnOnce("no thumbnail of display " + std::to_string(id) + ": " + error.what());
             return QImage();
         }
     };
