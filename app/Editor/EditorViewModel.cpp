@@ -108,7 +108,8 @@ EditorViewModel::EditorViewModel(std::string sourceName, std::optional<std::int6
         // change, or it would always judge the edit before it.
         connect(coordinator_.get(), &Editor::EditorCoordinator::objectWillChange, this, [this] {
             announce();
-            QMetaObject::invokeMethod(this, [this] { export_->editsDidChange(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this] { export_->editsDidChange(); }, Qt::QueuedConnection);
         });
     }
     if (player_) {
