@@ -90,9 +90,9 @@ function(pallimor_test module)
   # Every Env test of a run shares one sound server: suites that listen to what its output plays would hear the
   # others' sound, so they take the output in turn, as do the suites that play a project aloud in an editor window.
   set(listening "PlayerEnv.*:PreviewPlaybackEnv.*:EditorViewModelEnv.*:MusicLibraryModelEnv.*:EditorWindowEnv.*:EditorKeysEnv.*")
-  # Likewise they share one session bus: suites that play the desktop's settings portal on it, or need it absent,
-  # take the portal's name in turn.
-  set(portal "AppearanceEnv.*")
+  # Likewise they share one session bus: suites that play the desktop's portal on it (its settings, its global
+  # shortcuts), or need it absent, take the portal's name in turn.
+  set(portal "AppearanceEnv.*:PortalGlobalShortcutEnv.*:SettingsShortcutEnv.*")
   # And one X display: suites that compare a take of the whole screen with a reference take run alone, so that no
   # other suite's window comes or goes between the two.
   set(whole_screen "OverlayTakeEnv.*")
