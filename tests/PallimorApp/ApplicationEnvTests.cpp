@@ -2,6 +2,7 @@
 #include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/TokenStore.h"
+#include "Platform/HandlerRegistration.h"
 #include "Platform/TextFormat.h"
 #include "Platform/X11Connection.h"
 #include "Platform/X11Displays.h"
@@ -31,9 +32,11 @@
 
 #include <csignal>
 #include <fstream>
+
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -474,7 +477,9 @@ TEST_F(ApplicationEnv, AnOpenOverTheSessionBusFinishesAWaitingSignIn) {
     std::string errors = application.readAllStandardError().toStdString();
     EXPECT_EQ(errors.find("tok-bus"), std::string::npos) << "the token is never logged";
 
-    // The desktop learns of it from the entry the application writes, with the bus's service file beside it.
+    // The desktop learns of it from the entry the application writes, with the bus's service file beside it. A build
+    // in a folder other users can write (a clone under /tmp) registers nothing, as the registration's tests show.
+    if (Platform::HandlerRegistration::writableByOthers(PALLIMOR_EXECUTABLE, ::geteuid())) return;
     const fs::path data = temp / "home/.local/share";
     waited.restart();
     while (!fs::exists(data / "dbus-1/services/com.pallimor.Pallimor.service") && waited.elapsed() < 30'000)
