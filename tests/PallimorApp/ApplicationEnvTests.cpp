@@ -32,12 +32,12 @@
 
 #include <csignal>
 #include <fstream>
-
 #include <iterator>
 #include <optional>
 #include <sstream>
-#include <unistd.h>
 #include <vector>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using Reply = TestSupport::LoopbackHttpService::Reply;
