@@ -75,6 +75,12 @@ void DisplayTileButton::paintName(QPainter& painter, const QRectF& box) const {
     painter.drawText(label, Qt::AlignCenter, name);
 }
 
+void DisplayTileButton::setStill(const QImage& thumbnail, bool isLive) {
+    tile_.thumbnail = thumbnail;
+    tile_.isLive = isLive;
+    update();
+}
+
 void DisplayTileButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -19,6 +19,10 @@ public:
 
     DisplayTileButton(PopoverViewState::DisplayTile tile, const PMPalette& palette, QWidget* parent = nullptr);
 
+    uint32_t displayID() const { return tile_.id; }
+    // A new still (and whether stills arrive) shown on the same tile.
+    void setStill(const QImage& thumbnail, bool isLive);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

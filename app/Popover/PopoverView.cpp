@@ -5,12 +5,14 @@
 #include "app/Common/PMSymbol.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Common/RoundedBox.h"
+#include "app/Popover/DisplayTileButton.h"
 #include "app/Popover/PopoverButton.h"
 #include "app/Popover/PopoverCaptureSection.h"
 #include "app/Popover/PopoverPermissionsSection.h"
 #include "app/Popover/PopoverSectionInputs.h"
 #include "app/Popover/PopupLookButton.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
@@ -92,16 +94,37 @@ PopoverView::PopoverView(PopoverViewState state, PopoverActions actions, ColorSc
     rebuild();
 }
 
-void PopoverView::setState(PopoverViewState state) {
-    PopoverViewState levelOnly = state;
-    levelOnly.micLevel = state_.micLevel;
-    bool onlyLevel = levelOnly == state_ && meter_ != nullptr;
-    state_ = std::move(state);
-    if (onlyLevel) {
-        meter_->setLevel(state_.micLevel);
-        return;
+namespace {
+
+// The same tiles, apart from their stills and whether stills arrive.
+bool sameTilesApartFromStills(std::vector<PopoverViewState::DisplayTile> tiles,
+                              const std::vector<PopoverViewState::DisplayTile>& shown) {
+    if (tiles.size() != shown.size()) return false;
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        tiles[i].thumbnail = shown[i].thumbnail;
+        tiles[i].isLive = shown[i].isLive;
     }
-    rebuild();
+    return tiles == shown;
+}
+
+} // namespace
+
+// The microphone's level and the displays' stills change many times while the popover shows: they change their own
+// widgets, so that a press (by pointer or through a screen reader) never lands on a control a rebuild just removed.
+void PopoverView::setState(PopoverViewState state) {
+    PopoverViewState rest = state;
+    rest.micLevel = state_.micLevel;
+    if (sameTilesApartFromStills(rest.displays, state_.displays)) rest.displays = state_.displays;
+    bool inPlace = rest == state_ && (meter_ != nullptr || state.micLevel == state_.micLevel);
+    state_ = std::move(state);
+    if (!inPlace) return rebuild();
+    if (meter_) meter_->setLevel(state_.micLevel);
+    if (!body_) return;
+    // The tile is no QObject of its own kind: qobject_cast would take every button for one.
+    for (auto* button : body_->findChildren<QAbstractButton*>())
+        if (auto* tile = dynamic_cast<DisplayTileButton*>(button))
+            for (const auto& display : state_.displays)
+                if (display.id == tile->displayID()) tile->setStill(display.thumbnail, display.isLive);
 }
 
 void PopoverView::setScheme(ColorScheme scheme) {

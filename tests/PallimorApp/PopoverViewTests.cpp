@@ -191,6 +191,27 @@ TEST(PopoverView, ALevelChangeMovesTheMeterWithoutRebuilding) {
     EXPECT_EQ(shown.find("recordButton")->text(), "Stop Recording");
 }
 
+// Stills arrive every few moments: a screen reader or a pointer pressing a control meanwhile must find it still there.
+TEST(PopoverView, ANewDisplayStillChangesItsTileWithoutRebuilding) {
+    PopoverCalls calls;
+    State state = PopoverStateFixtures::common();
+    ASSERT_FALSE(state.displays.empty());
+    ShownPopover shown(state, calls);
+    QPointer<QAbstractButton> record = shown.find("recordButton");
+    QImage still(160, 100, QImage::Format_RGB32);
+    still.fill(Qt::darkCyan);
+    State newStill = shown.view.state();
+    newStill.displays.front().thumbnail = still;
+    newStill.displays.front().isLive = true;
+    shown.view.setState(newStill);
+    EXPECT_FALSE(record.isNull()) << "the same widgets";
+    EXPECT_EQ(shown.view.state().displays.front().thumbnail.cacheKey(), still.cacheKey());
+    State renamed = newStill;
+    renamed.displays.front().name = "Another display";
+    shown.view.setState(renamed);
+    EXPECT_TRUE(record.isNull()) << "another tile is a rebuild";
+}
+
 TEST(PopoverView, MeterBarsFollowLevelTimesWeight) {
     const std::tuple<double, double, double> cases[] = {
         {0, 1, 0}, {1, 0.35, 0.49}, {1, 1, 1}, {0.5, 1, 0.7}, {std::nan(""), 1, 0}, {-1, 1, 0},
