@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -74,6 +75,18 @@ TEST(ShareRecordKeeper, AWriteWaitsForTheOneAskedBeforeItAndAKeeperOpenedLaterRe
     EXPECT_EQ(disk.landedRecords(), (std::vector<ProjectShareRecord>{pending, ready}));
     EXPECT_EQ(keeper.record(), ready);
     EXPECT_EQ(later.record(), ready);
+}
+
+// The editor window may close while its last change is still on its way to the disk.
+TEST(ShareRecordKeeper, AWriteOutlivesItsKeeper) {
+    StallingStorage disk;
+    auto keeper = std::make_unique<ShareRecordKeeper>(Platform::blockOn(ShareRecordKeeper::open(disk.storage())));
+    auto ready = recordWithStatus(ProjectShareStatus::ready, "f1");
+    auto writing = keeper->write(ready);
+    keeper.reset();
+    disk.released = true;
+    Platform::blockOn(std::move(writing));
+    EXPECT_EQ(disk.landedRecords(), std::vector<ProjectShareRecord>{ready});
 }
 
 TEST(ShareRecordKeeper, ARefusedWriteKeepsTheHeldRecordAndSaysOnceWhichRecordAndWhy) {
