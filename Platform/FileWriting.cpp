@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -86,10 +88,38 @@ UniqueFd createNameless(const std::filesystem::path& folder) {
     throw FileError("create a file in", folder, errno);
 }
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, mode_t mode)
-    : path_(std::move(path)), temporary_(temporarySibling(path_)),
-      fd_(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode)) {
-    if (!fd_) throw FileError("create", temporary_, errno);
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, mode_t mode) : path_(std::move(path)) {
+    openTemporary(mode);
+}
+
+// A cleaner may find the temporary between its creation and its lock and take it for abandoned: the writer knows
+// by its name no longer leading to the file it holds, and starts again under another name.
+void AtomicFileWriter::openTemporary(mode_t mode) {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        temporary_ = temporarySibling(path_);
+        fd_ = UniqueFd(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (!fd_) throw FileError("create", temporary_, errno);
+        while (::flock(fd_.get(), LOCK_EX) != 0)
+            if (errno != EINTR) throw FileError("lock", temporary_, errno);
+        struct stat held {
+        }, named{};
+        if (::fstat(fd_.get(), &held) == 0 && ::lstat(temporary_.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+            held.st_dev == named.st_dev)
+            return;
+    }
+    throw FileError("keep", temporary_, EAGAIN);
+}
+
+bool removeAbandonedTemporary(const std::filesystem::path& temporary) {
+    UniqueFd fd(::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+    struct stat held {
+    }, named{};
+    // Removed by name while the lock is held: the name must still be the file locked.
+    if (::fstat(fd.get(), &held) != 0 || ::lstat(temporary.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev)
+        return false;
+    return ::unlink(temporary.c_str()) == 0;
 }
 
 AtomicFileWriter::~AtomicFileWriter() {
@@ -112,9 +142,10 @@ void AtomicFileWriter::flush() {
 void AtomicFileWriter::commit() {
     flush();
     if (::fsync(fd_.get()) != 0) throw FileError("sync", temporary_, errno);
-    if (::close(fd_.release()) != 0) throw FileError("close", temporary_, errno);
+    // Renamed while still locked: until the name is gone, the temporary is a save under way.
     if (::rename(temporary_.c_str(), path_.c_str()) != 0) throw FileError("replace", path_, errno);
     committed_ = true;
+    if (::close(fd_.release()) != 0) throw FileError("close", path_, errno);
     syncFolder(path_.parent_path());
 }
 

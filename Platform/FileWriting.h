@@ -63,7 +63,9 @@ void replaceWithoutFollowing(const std::filesystem::path& path, std::string_view
 
 // `writeAtomically` for a document made a piece at a time, too large to hold whole: the pieces go to a temporary
 // file beside the target as they come (a little at a time), and only `commit()` puts the file at `path`. A writer
-// dropped uncommitted (a failure part-way) leaves nothing behind. Throws FileError.
+// dropped uncommitted (a failure part-way) leaves nothing behind. The temporary stays locked (flock) while its
+// writer lives, so another process tells a save under way from what a killed one left
+// (`removeAbandonedTemporary`). Throws FileError.
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::filesystem::path path, mode_t mode = 0644);
@@ -77,6 +79,7 @@ public:
 
 private:
     void flush();
+    void openTemporary(mode_t mode);
 
     std::filesystem::path path_;
     std::filesystem::path temporary_;
@@ -84,6 +87,10 @@ private:
     std::string pending_;
     bool committed_ = false;
 };
+
+// Removes a temporary an `AtomicFileWriter` left when its process died; one whose writer still lives (in this
+// process or another) is left alone. Whether it was removed; never throws.
+bool removeAbandonedTemporary(const std::filesystem::path& temporary);
 
 // Makes a folder's entries (a new, renamed or removed name) survive a power cut; throws FileError.
 void syncFolder(const std::filesystem::path& folder);

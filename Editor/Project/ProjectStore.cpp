@@ -76,12 +76,14 @@ bool isLeftoverTemporary(const std::string& name) {
 
 // Within the process the folder lock keeps this from racing a save; another process saving into the same folder
 // at this moment would see its save fail, never a damaged file.
+// The folder is shared with the store's other processes (the running application, a command line's): a save of
+// theirs under way is no leftover.
 void removeLeftoverTemporaries(const fs::path& directory) {
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
         std::error_code ignored;
         if (isLeftoverTemporary(it->path().filename().string()) && !it->is_directory(ignored))
-            fs::remove(it->path(), ignored);
+            Platform::removeAbandonedTemporary(it->path());
     }
 }
 

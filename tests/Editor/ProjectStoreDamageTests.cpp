@@ -155,19 +155,26 @@ TEST_F(StoreFixture, ADocumentWithoutAnIndexEntryIsListedAndGetsOneOnTheNextWrit
     EXPECT_EQ(listedIDs(store), sorted({listed, orphan}));
 }
 
-TEST_F(StoreFixture, AStoresFirstUseRemovesWhatKilledSavesLeftBehind) {
+TEST_F(StoreFixture, AStoresFirstUseRemovesWhatKilledSavesLeftBehindButNoSaveUnderWay) {
     std::string id = createProject("Saved");
     const std::vector<std::string> leftovers = {".index.json.0123456789ab.tmp", "." + id + ".json.a1b2c3d4e5f6.tmp"};
     const std::vector<std::string> others = {".notes.json.0123456789ab.tmp", "index.json.0123456789ab.tmp",
                                              ".index.json.tmp", "draft.tmp"};
     for (const auto& name : leftovers) writeText(folder / name, "{\"half\": ");
     for (const auto& name : others) writeText(folder / name, "user's own");
+    // A save under way (another process's, say): its temporary is no leftover, and the save lands.
+    std::string second = Platform::newUuidString();
+    Platform::AtomicFileWriter underWay(folder / (second + ".json"), 0600);
+    underWay.write("{\"being\": \"written\"}");
 
     ProjectStore reopened(folder);
-    EXPECT_EQ(namesIn(folder).size(), others.size() + leftovers.size() + 2) << "making a store touches no disk";
+    EXPECT_EQ(namesIn(folder).size(), others.size() + leftovers.size() + 3) << "making a store touches no disk";
     EXPECT_EQ(listedIDs(reopened), std::vector<std::string>{id});
+    EXPECT_EQ(namesIn(folder).size(), others.size() + 3);
+    underWay.commit();
     std::vector<std::string> expected = others;
     expected.push_back(id + ".json");
+    expected.push_back(second + ".json");
     expected.push_back("index.json");
     EXPECT_EQ(namesIn(folder), sorted(expected));
 }
