@@ -67,14 +67,35 @@ private:
 
 PaintedButton::PaintedButton(const QString& title, ButtonLook look, const char* objectName, QWidget* parent)
     : QAbstractButton(parent), look_(std::move(look)) {
-    setText(title);
     setObjectName(QString::fromLatin1(objectName));
+    setFocusPolicy(Qt::StrongFocus);
+    showLook(title);
+}
+
+void PaintedButton::setLook(const QString& title, ButtonLook look) {
+    look_ = std::move(look);
+    showLook(title);
+    updateGeometry();
+    update();
+}
+
+void PaintedButton::showLook(const QString& title) {
+    setText(title);
     setAccessibleName(title);
     setFont(look_.font);
-    setFocusPolicy(Qt::StrongFocus);
-    if (look_.pointer) setCursor(Qt::PointingHandCursor);
+    if (look_.pointer)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
     setSizePolicy(look_.fullWidth ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
-    if (look_.mark == ButtonLook::Mark::spinner) spinner_ = new Spinner(look_.markColor, this);
+    bool spins = look_.mark == ButtonLook::Mark::spinner;
+    if (spins && spinner_ == nullptr) {
+        spinner_ = new Spinner(look_.markColor, this);
+        if (isVisible()) spinner_->show();
+    } else if (!spins && spinner_ != nullptr) {
+        delete spinner_;
+        spinner_ = nullptr;
+    }
 }
 
 int PaintedButton::trailingSymbolSide() const {

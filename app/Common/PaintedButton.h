@@ -54,6 +54,9 @@ struct ButtonLook {
 class PaintedButton : public QAbstractButton {
 public:
     PaintedButton(const QString& title, ButtonLook look, const char* objectName, QWidget* parent = nullptr);
+    // Another title and look on the same button: its focus and a press under way stay.
+    void setLook(const QString& title, ButtonLook look);
+    const ButtonLook& look() const { return look_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -64,6 +67,7 @@ private:
     // The spinning mark: a ring with a turning arc, turning only while shown.
     class Spinner;
 
+    void showLook(const QString& title);
     double contentWidth() const;
     int trailingSymbolSide() const;
 

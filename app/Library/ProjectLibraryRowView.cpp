@@ -95,30 +95,45 @@ ProjectLibraryRowView::ProjectLibraryRowView(ProjectLibraryRow row, ColorScheme 
         },
         this);
     connect(trash_, &QAbstractButton::clicked, this, [this] { actions_.deleteProject(row_.id); });
-    rebuildControls();
+    showTitle();
+    rebuildBadge();
+    rebuildCopyLink();
+    relayout();
 }
 
 ProjectLibraryRowView::~ProjectLibraryRowView() {
     if (titleField_) titleField_->removeEventFilter(this);
 }
 
+// A new title, meta line or thumbnail changes the widgets that show them; the badge and the link button are made
+// anew only when they come, go or change kind, so the focus on the one that stays and a press on it survive.
 void ProjectLibraryRowView::setRow(ProjectLibraryRow row, ColorScheme scheme) {
-    bool controlsChange = row.badge != row_.badge || row.hasLiveLink != row_.hasLiveLink || scheme != scheme_;
+    bool schemeChange = scheme != scheme_;
+    bool badgeChange = schemeChange || row.badge != row_.badge;
+    bool linkChange = schemeChange || row.hasLiveLink != row_.hasLiveLink;
     row_ = std::move(row);
     scheme_ = scheme;
     thumbnail_->setContent(row_.durationText, row_.interruptedAccent, scheme_);
-    if (controlsChange) rebuildControls();
+    showTitle();
+    if (badgeChange) rebuildBadge();
+    if (linkChange) rebuildCopyLink();
     relayout();
     update();
     block_->update();
 }
 
-void ProjectLibraryRowView::rebuildControls() {
+void ProjectLibraryRowView::showTitle() {
     block_->setAccessibleName(QString::fromStdString(row_.title));
     setAccessibleName(QString::fromStdString(row_.title));
+}
+
+void ProjectLibraryRowView::rebuildBadge() {
     delete badge_;
     badge_ = LibraryBadgeView::make(row_.badge, palette(), this);
     if (badge_) badge_->show();
+}
+
+void ProjectLibraryRowView::rebuildCopyLink() {
     delete copyLink_;
     copyLink_ = nullptr;
     if (row_.hasLiveLink) {
@@ -138,7 +153,6 @@ void ProjectLibraryRowView::rebuildControls() {
         connect(copyLink_, &QAbstractButton::clicked, this, [this] { actions_.copyLink(row_.id); });
         copyLink_->show();
     }
-    relayout();
 }
 
 void ProjectLibraryRowView::relayout() {

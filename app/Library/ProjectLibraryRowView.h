@@ -51,7 +51,9 @@ protected:
 
 private:
     const PMPalette& palette() const { return PMPalette::forScheme(scheme_); }
-    void rebuildControls();
+    void showTitle();
+    void rebuildBadge();
+    void rebuildCopyLink();
     void relayout();
     void commitRename();
     void cancelRename();

@@ -36,6 +36,14 @@ Text::Text(const QString& text, const QFont& font, QColor color, Qt::Alignment a
     setSizePolicy(policy);
 }
 
+void Text::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
 void Text::setBoldRuns(std::vector<Run> runs) {
     boldRuns_ = std::move(runs);
     updateGeometry();

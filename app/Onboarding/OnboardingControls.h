@@ -34,6 +34,8 @@ public:
     Text(const QString& text, const QFont& font, QColor color, Qt::Alignment alignment = Qt::AlignLeft,
          double lineSpacing = 0, QWidget* parent = nullptr);
     void setBoldRuns(std::vector<Run> runs);
+    // Another text (also the accessible name) in the same place.
+    void setText(const QString& text);
     // The widest this text grows to; 0: its one-line width.
     void setMaximumTextWidth(int width);
 

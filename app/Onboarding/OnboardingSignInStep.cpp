@@ -11,7 +11,7 @@ namespace {
 
 using namespace OnboardingControls;
 
-QWidget* signInButton(const OnboardingStepInputs& parts) {
+ButtonLook googleLook(const OnboardingStepInputs& parts) {
     const PMPalette& palette = parts.palette;
     ButtonLook look(PMFont::make(14.5, QFont::DemiBold), palette.text, QMargins(0, 12, 0, 12), 11, palette.surface,
                     palette.border, 1);
@@ -20,8 +20,15 @@ QWidget* signInButton(const OnboardingStepInputs& parts) {
     look.markColor = palette.text;
     look.markSize = parts.isSigningIn ? 16 : 18;
     look.mark = parts.isSigningIn ? ButtonLook::Mark::spinner : ButtonLook::Mark::googleMark;
-    QString title = parts.isSigningIn ? QStringLiteral("Signing in\u2026") : QStringLiteral("Continue with Google");
-    auto* button = new PaintedButton(title, look, "google");
+    return look;
+}
+
+QString googleTitle(const OnboardingStepInputs& parts) {
+    return parts.isSigningIn ? QStringLiteral("Signing in\u2026") : QStringLiteral("Continue with Google");
+}
+
+QWidget* signInButton(const OnboardingStepInputs& parts) {
+    auto* button = new PaintedButton(googleTitle(parts), googleLook(parts), "google");
     button->setEnabled(!parts.isSigningIn);
     QObject::connect(button, &QAbstractButton::clicked, button, parts.actions.google);
     return button;
@@ -75,7 +82,7 @@ QWidget* make(const OnboardingStepInputs& parts) {
                                PMFont::make(14), palette.text2, Qt::AlignHCenter, 3));
     layout->addSpacing(24);
     layout->addWidget(signInButton(parts));
-    if (!parts.signInNotice.empty() && !parts.isSigningIn) {
+    if (showsNotice(parts)) {
         // A sign-in that did not finish says so; the user chooses again.
         layout->addSpacing(10);
         auto* notice = new Text(QString::fromStdString(parts.signInNotice), PMFont::make(12.5, QFont::Medium),
@@ -88,6 +95,19 @@ QWidget* make(const OnboardingStepInputs& parts) {
     layout->addSpacing(22);
     layout->addWidget(reassurance(palette));
     return column;
+}
+
+bool showsNotice(const OnboardingStepInputs& parts) { return !parts.signInNotice.empty() && !parts.isSigningIn; }
+
+void showSigningIn(QWidget& step, const OnboardingStepInputs& parts) {
+    // The painted controls are no QObjects of their own kind: qobject_cast would not know them.
+    if (auto* google = dynamic_cast<PaintedButton*>(step.findChild<QWidget*>(QStringLiteral("google")))) {
+        google->setLook(googleTitle(parts), googleLook(parts));
+        google->setEnabled(!parts.isSigningIn);
+    }
+    if (auto* skip = step.findChild<QWidget*>(QStringLiteral("skipLocal"))) skip->setEnabled(!parts.isSigningIn);
+    if (auto* notice = dynamic_cast<Text*>(step.findChild<QWidget*>(QStringLiteral("signInNotice"))))
+        notice->setText(QString::fromStdString(parts.signInNotice));
 }
 
 } // namespace App::OnboardingSignInStep

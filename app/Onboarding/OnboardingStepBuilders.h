@@ -39,7 +39,11 @@ QColor lightColor(unsigned int rgb);
 
 namespace OnboardingSignInStep {
 QWidget* make(const OnboardingStepInputs& parts);
-}
+// Whether the step says why the last sign-in did not finish.
+bool showsNotice(const OnboardingStepInputs& parts);
+// Shows whether a sign-in is under way, and the notice's text, on a step `make` built.
+void showSigningIn(QWidget& step, const OnboardingStepInputs& parts);
+} // namespace OnboardingSignInStep
 
 namespace OnboardingPermissionsStep {
 QWidget* make(const OnboardingStepInputs& parts);

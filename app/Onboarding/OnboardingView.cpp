@@ -102,6 +102,21 @@ OnboardingView::OnboardingView(OnboardingViewState state, OnboardingActions acti
     layout->addWidget(card, 0, Qt::AlignHCenter);
 }
 
+bool OnboardingView::showValues(const OnboardingViewState& state, bool isSigningIn, const std::string& signInNotice,
+                                ColorScheme scheme) {
+    const PMPalette& palette = PMPalette::forScheme(scheme_);
+    OnboardingStepInputs shown{state_, actions_, isSigningIn_, signInNotice_, scheme_, palette};
+    OnboardingStepInputs next{state, actions_, isSigningIn, signInNotice, scheme, palette};
+    if (state != state_ || scheme != scheme_ ||
+        OnboardingSignInStep::showsNotice(next) != OnboardingSignInStep::showsNotice(shown))
+        return false;
+    isSigningIn_ = isSigningIn;
+    signInNotice_ = signInNotice;
+    OnboardingStepInputs now{state_, actions_, isSigningIn_, signInNotice_, scheme_, palette};
+    if (state_.step == OnboardingStep::signin) OnboardingSignInStep::showSigningIn(*this, now);
+    return true;
+}
+
 QWidget* OnboardingView::stepBody() {
     const PMPalette& palette = PMPalette::forScheme(scheme_);
     OnboardingStepInputs parts{state_, actions_, isSigningIn_, signInNotice_, scheme_, palette};

@@ -6,7 +6,8 @@
 // chrome is drawn here.
 //
 // A pure view: it is built from a value state, an action record, the sign-in busy flag and what the last sign-in
-// came to; a press only calls an action, and the owner builds a new view from its model's next state.
+// came to; a press only calls an action. The owner hands it its model's next state: a sign-in starting or ending
+// changes the step's own buttons, and only another step (or other rows, texts or colours) needs a new view.
 //
 // GUI thread.
 
@@ -29,6 +30,10 @@ public:
                    std::string signInNotice = {}, QWidget* parent = nullptr);
 
     const OnboardingViewState& state() const { return state_; }
+    // Shows the sign-in's progress and notice on this view, and says so; false (nothing changed) when the inputs
+    // call for other widgets than this view has.
+    bool showValues(const OnboardingViewState& state, bool isSigningIn, const std::string& signInNotice,
+                    ColorScheme scheme);
 
 private:
     QWidget* stepBody();

@@ -75,8 +75,8 @@ OnboardingWindowController::OnboardingWindowController(OnboardingModel::Environm
     model_->onShowGrantHint = [self](PermissionKind kind) {
         if (self) self->showGrantHint(kind);
     };
-    connect(model_, &OnboardingModel::changed, this, &OnboardingWindowController::rebuild);
-    connect(appearance_, &Appearance::colorSchemeChanged, this, &OnboardingWindowController::rebuild);
+    connect(model_, &OnboardingModel::changed, this, &OnboardingWindowController::refresh);
+    connect(appearance_, &Appearance::colorSchemeChanged, this, &OnboardingWindowController::refresh);
     window_->installEventFilter(this);
     rebuild();
 }
@@ -87,6 +87,13 @@ OnboardingWindowController::~OnboardingWindowController() {
 
 std::unique_ptr<OnboardingWindow> OnboardingWindowController::make() {
     return std::make_unique<OnboardingWindowController>();
+}
+
+void OnboardingWindowController::refresh() {
+    if (view_ != nullptr && view_->showValues(model_->viewState(), model_->isSigningIn(), model_->signInNotice(),
+                                              appearance_->colorScheme()))
+        return;
+    rebuild();
 }
 
 void OnboardingWindowController::rebuild() {

@@ -54,6 +54,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the model's state on the view it has, or on a new one when the state calls for other widgets.
+    void refresh();
     void rebuild();
     void fitWindow();
     void showGrantHint(PermissionKind kind);

@@ -88,6 +88,12 @@ void DisplayTileButton::setStill(const QImage& thumbnail, bool isLive) {
     update();
 }
 
+void DisplayTileButton::setSelected(bool selected) {
+    if (selected == tile_.isSelected) return;
+    tile_.isSelected = selected;
+    update();
+}
+
 void DisplayTileButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

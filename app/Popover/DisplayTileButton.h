@@ -25,6 +25,7 @@ public:
     uint32_t displayID() const { return tile_.id; }
     // A new still (and whether stills arrive) shown on the same tile.
     void setStill(const QImage& thumbnail, bool isLive);
+    void setSelected(bool selected);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

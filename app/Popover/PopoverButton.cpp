@@ -34,6 +34,21 @@ void PopoverButton::setSymbol(std::string name, double size) {
     updateGeometry();
 }
 
+void PopoverButton::setMark(Mark mark) {
+    if (mark == mark_) return;
+    mark_ = mark;
+    updateGeometry();
+    update();
+}
+
+void PopoverButton::setTitle(const QString& title) {
+    if (title == text()) return;
+    setText(title);
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
 QMargins PopoverButton::padding() const {
     switch (look_) {
     case Look::accent:

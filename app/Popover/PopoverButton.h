@@ -28,7 +28,9 @@ public:
 
     // The footer button's symbol, drawn `size` points high before the text.
     void setSymbol(std::string name, double size);
-    void setMark(Mark mark) { mark_ = mark; }
+    void setMark(Mark mark);
+    // Another text (also the accessible name) on the same button.
+    void setTitle(const QString& title);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

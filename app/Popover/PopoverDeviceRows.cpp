@@ -30,6 +30,7 @@ QWidget* micPicker(const PopoverSectionInputs& parts) {
         // The menu's own check mark; no item carries it when the chosen microphone is not listed.
         item->setCheckable(true);
         item->setChecked(state.selectedMicID == device.id);
+        item->setData(QString::fromStdString(device.id));
         QObject::connect(item, &QAction::triggered, menu,
                          [select = parts.actions.selectMic, id = device.id] { select(id); });
     }

@@ -78,7 +78,8 @@ QWidget* PopoverSectionInputs::switchRow(const std::string& icon, const QString&
     auto* pill = new TogglePill(isOn, palette, holder);
     pill->setObjectName(objectName);
     pill->setAccessibleName(title);
-    QObject::connect(pill, &QAbstractButton::clicked, pill, [action, isOn] { action(!isOn); });
+    // The pill's own position, not the one it was made with: a new state may have moved it since.
+    QObject::connect(pill, &QAbstractButton::clicked, pill, [action, pill] { action(!pill->isOn()); });
     layout->addWidget(pill);
     return holder;
 }

@@ -5,11 +5,11 @@
 #include "app/Common/PMSymbol.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Common/RoundedBox.h"
-#include "app/Popover/DisplayTileButton.h"
 #include "app/Popover/PopoverButton.h"
 #include "app/Popover/PopoverCaptureSection.h"
 #include "app/Popover/PopoverPermissionsSection.h"
 #include "app/Popover/PopoverSectionInputs.h"
+#include "app/Popover/PopoverValueChange.h"
 #include "app/Popover/PopupLookButton.h"
 
 #include <QAbstractButton>
@@ -33,6 +33,11 @@ public:
     ProgressTrack(double fraction, const PMPalette& palette) : fraction_(fraction), palette_(palette) {
         setFixedHeight(5);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    void setFraction(double fraction) {
+        fraction_ = fraction;
+        update();
     }
 
 protected:
@@ -94,37 +99,18 @@ PopoverView::PopoverView(PopoverViewState state, PopoverActions actions, ColorSc
     rebuild();
 }
 
-namespace {
-
-// The same tiles, apart from their stills and whether stills arrive.
-bool sameTilesApartFromStills(std::vector<PopoverViewState::DisplayTile> tiles,
-                              const std::vector<PopoverViewState::DisplayTile>& shown) {
-    if (tiles.size() != shown.size()) return false;
-    for (std::size_t i = 0; i < tiles.size(); ++i) {
-        tiles[i].thumbnail = shown[i].thumbnail;
-        tiles[i].isLive = shown[i].isLive;
-    }
-    return tiles == shown;
-}
-
-} // namespace
-
-// The microphone's level and the displays' stills change many times while the popover shows: they change their own
-// widgets, so that a press (by pointer or through a screen reader) never lands on a control a rebuild just removed.
+// Levels, stills, switches, the chosen devices, the record button and the banner's numbers change many times while
+// the popover shows: they change their own widgets, so that keyboard focus stays and a press (by pointer or through
+// a screen reader) never lands on a control a rebuild just removed. Only another shape is built anew.
 void PopoverView::setState(PopoverViewState state) {
-    PopoverViewState rest = state;
-    rest.micLevel = state_.micLevel;
-    if (sameTilesApartFromStills(rest.displays, state_.displays)) rest.displays = state_.displays;
-    bool inPlace = rest == state_ && (meter_ != nullptr || state.micLevel == state_.micLevel);
+    bool inPlace = body_ && !rebuildPending_ && PopoverValueChange::sameShape(state, state_);
     state_ = std::move(state);
     if (!inPlace) return rebuild();
     if (meter_) meter_->setLevel(state_.micLevel);
-    if (!body_) return;
-    // The tile is no QObject of its own kind: qobject_cast would take every button for one.
-    for (auto* button : body_->findChildren<QAbstractButton*>())
-        if (auto* tile = dynamic_cast<DisplayTileButton*>(button))
-            for (const auto& display : state_.displays)
-                if (display.id == tile->displayID()) tile->setStill(display.thumbnail, display.isLive);
+    PopoverValueChange::show(*body_, state_);
+    if (const auto* updating = state_.banner.as<Banner::Updating>())
+        if (auto* track = dynamic_cast<ProgressTrack*>(body_->findChild<QWidget*>(QStringLiteral("bannerProgress"))))
+            track->setFraction(updating->fraction);
 }
 
 void PopoverView::setScheme(ColorScheme scheme) {
@@ -177,18 +163,11 @@ void PopoverView::rebuild() {
 
 QWidget* PopoverView::banner() const {
     if (const auto* updating = state_.banner.as<Banner::Updating>()) return neutralBanner(*updating);
-    if (const auto* warn = state_.banner.as<Banner::DiskWarn>())
-        return alertBanner(
-            QStringLiteral("Low disk space"),
-            QStringLiteral("About %1 left \u2014 a long recording could stop early. You can still record.")
-                .arg(QString::fromStdString(warn->free)),
-            false);
-    if (const auto* block = state_.banner.as<Banner::DiskBlock>())
+    if (state_.banner.as<Banner::DiskWarn>())
+        return alertBanner(QStringLiteral("Low disk space"), PopoverValueChange::bannerMessage(state_.banner), false);
+    if (state_.banner.as<Banner::DiskBlock>())
         return alertBanner(QStringLiteral("Not enough space to start"),
-                           QStringLiteral("Pallimor keeps 2 GB free so a recording never dies mid-session. You have "
-                                          "%1. Free some space and try again.")
-                               .arg(QString::fromStdString(block->free)),
-                           true);
+                           PopoverValueChange::bannerMessage(state_.banner), true);
     return nullptr;
 }
 
@@ -201,13 +180,16 @@ QWidget* PopoverView::neutralBanner(const Banner::Updating& updating) const {
     layout->addWidget(new SymbolLabel("arrow.down.circle", 14, palette.text2, row), 0, Qt::AlignTop);
     auto* texts = new QWidget(row);
     auto* textLayout = panelColumn(texts, 2);
-    textLayout->addWidget(PopoverStyle::label(QStringLiteral("Update available \u2014 Pallimor ") +
-                                                  QString::fromStdString(updating.version),
-                                              PMFont::bannerTitle(), palette.text, texts));
+    QLabel* title =
+        PopoverStyle::label(PopoverValueChange::updatingTitle(updating), PMFont::bannerTitle(), palette.text, texts);
+    title->setObjectName(QStringLiteral("bannerTitle"));
+    textLayout->addWidget(title);
     textLayout->addWidget(PopoverStyle::label(QStringLiteral("Downloading\u2026 see Settings to install it."),
                                               PMFont::bannerText(), palette.text2, texts));
     textLayout->addSpacing(7);
-    textLayout->addWidget(new ProgressTrack(updating.fraction, palette));
+    auto* track = new ProgressTrack(updating.fraction, palette);
+    track->setObjectName(QStringLiteral("bannerProgress"));
+    textLayout->addWidget(track);
     layout->addWidget(texts, 1);
     return popoverBannerFrame(row, palette.s2, palette.border);
 }
@@ -222,7 +204,9 @@ QWidget* PopoverView::alertBanner(const QString& title, const QString& message, 
     auto* texts = new QWidget(row);
     auto* textLayout = panelColumn(texts, 2);
     textLayout->addWidget(PopoverStyle::label(title, PMFont::bannerTitle(), palette.accentText, texts));
-    textLayout->addWidget(PopoverStyle::label(message, PMFont::bannerText(), palette.text2, texts, true));
+    QLabel* text = PopoverStyle::label(message, PMFont::bannerText(), palette.text2, texts, true);
+    text->setObjectName(QStringLiteral("bannerMessage"));
+    textLayout->addWidget(text);
     if (withStorageButton) {
         textLayout->addSpacing(9);
         auto* manage = new PopoverButton(PopoverButton::Look::secondary, QStringLiteral("Manage Storage\u2026"),

@@ -3,8 +3,8 @@
 // The recording popover's panel, 340 points wide and as high as its content: the banner, then either the
 // permission checklist or the capture section with the record button, then the bottom bar; `bg` behind it all,
 // rounded 12 with a `popBorder` edge. It is a function of a `PopoverViewState`, a `PopoverActions` record and the
-// colour scheme: a new state rebuilds it (a change of the microphone level alone only moves the meter), and it
-// holds nothing of the model.
+// colour scheme: a new state of the same shape changes the values of its widgets in place (`PopoverValueChange`
+// says which), any other state or scheme rebuilds it, and it holds nothing of the model.
 //
 // GUI thread only.
 

@@ -30,6 +30,14 @@ PopupLookButton::PopupLookButton(const QString& title, const PMPalette& palette,
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
 
+void PopupLookButton::setTitle(const QString& title) {
+    if (title == text()) return;
+    setText(title);
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
 void PopupLookButton::setMenu(QMenu* menu) {
     menu_ = menu;
     menu->setParent(this, menu->windowFlags());

@@ -21,6 +21,8 @@ public:
     // Makes the button open `menu` (owned by the button) below itself.
     void setMenu(QMenu* menu);
     QMenu* menu() const { return menu_; }
+    // Another title (also the accessible name) on the same button.
+    void setTitle(const QString& title);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -48,6 +48,12 @@ QRectF WindowRowButton::appNameRect(double left, double top, double width) const
                       QString::fromStdString(row_.appName));
 }
 
+void WindowRowButton::setSelected(bool selected) {
+    if (selected == row_.isSelected) return;
+    row_.isSelected = selected;
+    update();
+}
+
 int WindowRowButton::heightForWidth(int width) const {
     double titleHeight = QFontMetricsF(windowTitleFont()).height();
     double appHeight = appNameRect(0, 0, textWidth(width)).height();

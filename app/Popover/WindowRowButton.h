@@ -16,6 +16,8 @@ class WindowRowButton : public QAbstractButton {
 public:
     WindowRowButton(PopoverViewState::WindowRow row, const PMPalette& palette, QWidget* parent = nullptr);
 
+    void setSelected(bool selected);
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 
 #include <cmath>
 
@@ -112,6 +113,29 @@ private:
 
 } // namespace
 
+namespace {
+
+ButtonLook segmentLook(bool isSelected, const PMPalette& palette) {
+    ButtonLook look;
+    look.font = PMFont::make(12.5, isSelected ? QFont::DemiBold : QFont::Medium);
+    look.textColor = isSelected ? palette.text : palette.text2;
+    look.padding = QMargins(14, 4, 14, 4);
+    look.radius = 6;
+    if (isSelected) look.fill = palette.surface;
+    return look;
+}
+
+// The segments of a track `segmented` made, in their order.
+std::vector<PaintedButton*> segmentsOf(QWidget& track) {
+    std::vector<PaintedButton*> segments;
+    QLayout* layout = track.layout();
+    for (int index = 0; layout != nullptr && index < layout->count(); ++index)
+        if (auto* segment = dynamic_cast<PaintedButton*>(layout->itemAt(index)->widget())) segments.push_back(segment);
+    return segments;
+}
+
+} // namespace
+
 QWidget* segmented(const std::vector<QString>& titles, std::optional<size_t> selected, const PMPalette& palette,
                    std::function<void(size_t)> onPick, const char* objectName) {
     auto* track = new SegmentTrack(palette.segTrack, nullptr);
@@ -122,13 +146,7 @@ QWidget* segmented(const std::vector<QString>& titles, std::optional<size_t> sel
     layout->setSpacing(0);
     for (size_t index = 0; index < titles.size(); ++index) {
         bool isSelected = selected && *selected == index;
-        ButtonLook look;
-        look.font = PMFont::make(12.5, isSelected ? QFont::DemiBold : QFont::Medium);
-        look.textColor = isSelected ? palette.text : palette.text2;
-        look.padding = QMargins(14, 4, 14, 4);
-        look.radius = 6;
-        if (isSelected) look.fill = palette.surface;
-        auto* segment = new PaintedButton(titles[index], look, "segment", track);
+        auto* segment = new PaintedButton(titles[index], segmentLook(isSelected, palette), "segment", track);
         segment->setObjectName(QString::fromLatin1(objectName) + QLatin1Char('.') + titles[index]);
         segment->setCheckable(true);
         segment->setChecked(isSelected);
@@ -136,6 +154,26 @@ QWidget* segmented(const std::vector<QString>& titles, std::optional<size_t> sel
         layout->addWidget(segment);
     }
     return track;
+}
+
+void showSegment(QWidget& root, const char* objectName, std::optional<size_t> selected, const PMPalette& palette) {
+    auto* track = root.findChild<QWidget*>(QString::fromLatin1(objectName));
+    if (track == nullptr) return;
+    std::vector<PaintedButton*> segments = segmentsOf(*track);
+    for (size_t index = 0; index < segments.size(); ++index) {
+        bool isSelected = selected && *selected == index;
+        segments[index]->setLook(segments[index]->text(), segmentLook(isSelected, palette));
+        segments[index]->setChecked(isSelected);
+    }
+}
+
+void showToggle(QWidget& root, const char* objectName, bool on) {
+    auto* toggle = dynamic_cast<Toggle*>(root.findChild<QWidget*>(QString::fromLatin1(objectName)));
+    if (toggle == nullptr || toggle->isChecked() == on) return;
+    // Only the picture follows: the store already holds the value, and telling it again would echo.
+    QSignalBlocker quiet(toggle);
+    toggle->setChecked(on);
+    toggle->update();
 }
 
 PaintedButton* popupButton(const QString& title, const PMPalette& palette, const char* objectName) {

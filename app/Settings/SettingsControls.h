@@ -77,6 +77,11 @@ private:
 QWidget* segmented(const std::vector<QString>& titles, std::optional<size_t> selected, const PMPalette& palette,
                    std::function<void(size_t)> onPick, const char* objectName);
 
+// Shows `selected` on the segmented choice named `objectName` under `root`, if it is there.
+void showSegment(QWidget& root, const char* objectName, std::optional<size_t> selected, const PMPalette& palette);
+// Moves the switch named `objectName` under `root`, if it is there, without calling back.
+void showToggle(QWidget& root, const char* objectName, bool on);
+
 // The pop-up button: its title, a chevron, on a `ctrlBg` field.
 PaintedButton* popupButton(const QString& title, const PMPalette& palette, const char* objectName);
 

@@ -117,6 +117,8 @@ QWidget* deviceControl(const SettingsViewContext& context, const std::string& ti
         QAction* action = menu->addAction(name);
         action->setCheckable(true);
         action->setChecked(checked);
+        // The device's id, by which a new choice finds its entry; none on "System Default".
+        if (id) action->setData(QString::fromStdString(*id));
         QObject::connect(action, &QAction::triggered, menu, [select, id] { select(id); });
     };
     addEntry(QStringLiteral("System Default"), !selected.has_value(), std::nullopt);

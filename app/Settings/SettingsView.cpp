@@ -7,6 +7,7 @@
 #include "app/Settings/SettingsRecordingTab.h"
 #include "app/Settings/SettingsStorageTab.h"
 #include "app/Settings/SettingsUpdatesTab.h"
+#include "app/Settings/SettingsValueChange.h"
 #include "app/Settings/SettingsViewContext.h"
 
 #include <QHBoxLayout>
@@ -96,15 +97,16 @@ SettingsView::SettingsView(Config config, QWidget* parent) : QWidget(parent), co
     setMinimumSize(600, minimumViewHeight);
     if (!config_.liveRecorder) setMaximumWidth(600);
     Preferences* pref = config_.pref;
-    auto rebuild = [this] { scheduleBuild(); };
-    connect(pref, &Preferences::countdownChanged, this, rebuild);
-    connect(pref, &Preferences::autoCopyLinkChanged, this, rebuild);
-    connect(pref, &Preferences::resolutionChanged, this, rebuild);
-    connect(pref, &Preferences::frameRateChanged, this, rebuild);
-    connect(pref, &Preferences::showCursorChanged, this, rebuild);
-    connect(pref, &Preferences::highlightClicksChanged, this, rebuild);
-    connect(pref, &Preferences::autoCheckUpdatesChanged, this, rebuild);
-    connect(pref, &Preferences::downloadUpdatesInBackgroundChanged, this, rebuild);
+    // A preference moves its own control, wherever it was changed from: the keyboard focus and the rest stay.
+    auto show = [this] { showPreferences(); };
+    connect(pref, &Preferences::countdownChanged, this, show);
+    connect(pref, &Preferences::autoCopyLinkChanged, this, show);
+    connect(pref, &Preferences::resolutionChanged, this, show);
+    connect(pref, &Preferences::frameRateChanged, this, show);
+    connect(pref, &Preferences::showCursorChanged, this, show);
+    connect(pref, &Preferences::highlightClicksChanged, this, show);
+    connect(pref, &Preferences::autoCheckUpdatesChanged, this, show);
+    connect(pref, &Preferences::downloadUpdatesInBackgroundChanged, this, show);
     build();
 }
 
@@ -130,7 +132,28 @@ void SettingsView::showMicLevel(double level) {
 
 void SettingsView::setShowConfirm(bool shown) {
     config_.showConfirm = shown;
-    scheduleBuild();
+    // The question lies over the content, which stays as it is; it is made on a later turn, as a build is, so the
+    // button that asked may finish its own signal.
+    QPointer<SettingsView> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && !self->buildPending_) self->showConfirm();
+    });
+}
+
+void SettingsView::showPreferences() {
+    if (!content_ || buildPending_) return;
+    const Preferences& pref = *config_.pref;
+    const PMPalette& palette = PMPalette::forScheme(config_.scheme);
+    using SettingsControls::showSegment;
+    using SettingsControls::showToggle;
+    showSegment(*content_, "countdown", pref.countdown() == CountdownPref::threeSeconds ? 1 : 0, palette);
+    showSegment(*content_, "resolution", pref.resolution() == ResolutionPref::native ? 0 : 1, palette);
+    showSegment(*content_, "frameRate", pref.frameRate() == FrameRatePref::fps30 ? 0 : 1, palette);
+    showToggle(*content_, "autoCopyLinkSwitch", pref.autoCopyLink());
+    showToggle(*content_, "showCursorSwitch", pref.showCursor());
+    showToggle(*content_, "highlightClicksSwitch", pref.highlightClicks());
+    showToggle(*content_, "autoCheckUpdatesSwitch", pref.autoCheckUpdates());
+    showToggle(*content_, "downloadUpdatesSwitch", pref.downloadUpdatesInBackground());
 }
 
 void SettingsView::scheduleBuild() {
@@ -202,6 +225,20 @@ void SettingsView::showUpdates(UpdaterStatus status, bool isChecking, std::strin
     old->deleteLater();
 }
 
+bool SettingsView::setData(const SettingsData& data, bool launchAtLogin) {
+    if (!content_ || buildPending_ || !SettingsValueChange::sameShape(data, config_.data)) return false;
+    SettingsData shown = config_.data;
+    config_.data = data;
+    config_.launchAtLogin = launchAtLogin;
+    SettingsValueChange::showDevices(*content_, config_.data);
+    SettingsControls::showToggle(*content_, "launchAtLoginSwitch", launchAtLogin);
+    SettingsRecordingTab::showMicLevel(content_, config_.data.micLevel);
+    if (data.updateStatus != shown.updateStatus || data.isChecking != shown.isChecking ||
+        data.stagedInstallCommand != shown.stagedInstallCommand)
+        showUpdates(data.updateStatus, data.isChecking, data.stagedInstallCommand);
+    return true;
+}
+
 QWidget* SettingsView::tabBody() {
     SettingsViewContext context = this->context();
     switch (config_.tab) {
@@ -223,10 +260,6 @@ void SettingsView::build() {
     if (content_) {
         content_->hide();
         content_->deleteLater();
-    }
-    if (overlay_) {
-        overlay_->hide();
-        overlay_->deleteLater();
     }
     const PMPalette& palette = PMPalette::forScheme(config_.scheme);
     auto* content = new QWidget(this);
@@ -259,7 +292,16 @@ void SettingsView::build() {
     }
     static_cast<QVBoxLayout*>(layout())->addWidget(content);
     content_ = content;
+    showConfirm();
+}
+
+void SettingsView::showConfirm() {
+    if (overlay_) {
+        overlay_->hide();
+        overlay_->deleteLater();
+    }
     if (config_.showConfirm) {
+        const PMPalette& palette = PMPalette::forScheme(config_.scheme);
         QPointer<SettingsView> self(this);
         overlay_ = SettingsStorageTab::confirmOverlay(
             palette, config_.data,

@@ -4,10 +4,11 @@
 // background, with the confirmation for clearing old recordings laid over everything while it is asked for.
 //
 // A pure view of its inputs: it is made from the preferences store, a `SettingsData`, a `SettingsActions` and
-// three starting view states (tab, launch at login, confirmation), and it rebuilds its content from them whenever
-// one of its own states or an observed preference changes. The updater's progress changes only the Updates tab's
-// status row (`showUpdates`); the window controller replaces the whole view on every other change. Rebuilds run on a
-// later turn of the event loop, so a control may change what it shows from inside its own signal.
+// three starting view states (tab, launch at login, confirmation). Another tab rebuilds its content; an observed
+// preference moves its own control, the confirmation comes and goes over the content, and the updater's progress
+// changes only the Updates tab's status row (`showUpdates`). The window controller hands a view it keeps the facts
+// it gathered again (`setData`): values change their own widgets, and only other rows build the tab anew. Rebuilds run
+// on a later turn of the event loop, so a control may change what it shows from inside its own signal.
 //
 // With `liveRecorder` off (the render mode) menus, the shortcut recorder and scrolling give way to still
 // stand-ins, and the view is laid out at its full height.
@@ -54,6 +55,10 @@ public:
     // The microphone's live level for the Recording tab's meter: moves the meter in place and is kept for the
     // view's later builds.
     void showMicLevel(double level);
+    // Facts gathered again: shown on the widgets this view has and true, when they differ from the shown ones only
+    // in values (see `SettingsValueChange`); false, changing nothing, when they call for other widgets.
+    bool setData(const SettingsData& data, bool launchAtLogin);
+    ColorScheme scheme() const { return config_.scheme; }
     // Where the updater stands: kept for the Updates tab, and shown at once by replacing its status row alone
     // when that tab is showing. Nothing else is rebuilt.
     void showUpdates(UpdaterStatus status, bool isChecking, std::string stagedInstallCommand);
@@ -69,6 +74,10 @@ protected:
 private:
     void scheduleBuild();
     void build();
+    // Lays the question about clearing old recordings over the content, or takes it away.
+    void showConfirm();
+    // The observed preferences on the controls of the tab that shows.
+    void showPreferences();
     QWidget* toolbar();
     QWidget* tabBody();
     SettingsViewContext context();

@@ -277,6 +277,13 @@ void SettingsWindowController::install(SettingsData data, bool launchAtLogin) {
     config.showConfirm = false;
     config.scheme = environment_.appearance != nullptr ? environment_.appearance->colorScheme() : ColorScheme::light;
     config.shortcuts = environment_.shortcuts;
+    // Facts that differ only in values change the widgets of the view that shows: the focus and a press stay.
+    if (view_ && view_->tab() == config.tab && !view_->showsConfirm() && view_->scheme() == config.scheme &&
+        view_->setData(config.data, launchAtLogin)) {
+        followMicrophone();
+        emit rebuilt();
+        return;
+    }
     if (view_) {
         // The old view may be inside one of its own signals (a button that asked for this rebuild).
         view_->hide();

@@ -7,7 +7,6 @@
 #include "Platform/X11Connection.h"
 #include "Platform/X11Displays.h"
 #include "Platform/X11GlobalShortcut.h"
-#include "app/Common/UserDefaults.h"
 #include "app/Library/PallimorDocument.h"
 #include "app/Onboarding/OnboardingView.h"
 #include "app/Onboarding/OnboardingWindowController.h"
@@ -25,6 +24,7 @@
 #include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
 #include <QThread>
 #include <QUrlQuery>
 
@@ -70,8 +70,15 @@ protected:
         setFirstRunCompleted(true);
     }
 
-    static void setFirstRunCompleted(bool completed) {
-        auto defaults = App::UserDefaults::standard();
+    // The started application's own settings file, under this test's home. Not `UserDefaults::standard()`: QSettings
+    // keeps the first user folder it saw in this process, which after an earlier test of the suite is that test's.
+    std::shared_ptr<QSettings> applicationDefaults() const {
+        return std::make_shared<QSettings>(
+            QString::fromStdString((temp / "home/.config/Pallimor/Pallimor.ini").string()), QSettings::IniFormat);
+    }
+
+    void setFirstRunCompleted(bool completed) const {
+        auto defaults = applicationDefaults();
         if (completed)
             defaults->setValue(App::OnboardingWindowController::completedKey, true);
         else
@@ -693,8 +700,8 @@ TEST_F(ApplicationEnv, TheFirstRunWindowSignsInStartsTheFirstTakeAndIsNotShownAg
     waited.restart();
     while (!take() && waited.elapsed() < 30'000) QThread::msleep(100);
     ASSERT_TRUE(take()) << "the record step started a take: " << application.readAllStandardError().toStdString();
-    auto completed = [] {
-        return App::UserDefaults::standard()->value(App::OnboardingWindowController::completedKey).toBool();
+    auto completed = [this] {
+        return applicationDefaults()->value(App::OnboardingWindowController::completedKey).toBool();
     };
     waited.restart();
     while (!completed() && waited.elapsed() < 20'000) QThread::msleep(100);

@@ -1,11 +1,13 @@
 #include "PallimorCloud/AuthFlow.h"
 #include "app/Onboarding/OnboardingModel.h"
+#include "app/Onboarding/OnboardingView.h"
 #include "app/Onboarding/OnboardingWindowController.h"
 
 #include "tests/support/Gate.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -243,6 +245,27 @@ TEST_F(OnboardingModelTest, FirstRunIsCompleteOnlyOnceTheFirstTakeReallyStarted)
     window.finish(); // what the owner does when the take records
     EXPECT_TRUE(flag(App::OnboardingWindowController::completedKey));
     EXPECT_FALSE(window.isLive());
+}
+
+// The sign-in starting changes the open window's buttons, not its view; the step that follows is a new view.
+TEST_F(OnboardingModelTest, ASignInUnderWayKeepsTheWindowsViewAndTheNextStepReplacesIt) {
+    TestSupport::Gate gate(false);
+    auto made = environment();
+    made.signIn = [&] { return signInHeldAt(&gate); };
+    App::OnboardingWindowController window(std::move(made));
+    window.show();
+    QPointer<App::OnboardingView> view = window.view();
+    QPointer<QWidget> google = view->findChild<QWidget*>(QStringLiteral("google"));
+    ASSERT_TRUE(google);
+    window.model().actions().google();
+    EXPECT_EQ(window.view(), view.data());
+    EXPECT_EQ(view->findChild<QWidget*>(QStringLiteral("google")), google.data());
+    EXPECT_EQ(google->accessibleName(), QString::fromUtf8("Signing in\u2026"));
+    gate.open();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return window.model().step() != OnboardingStep::signin; }));
+    EXPECT_NE(window.view(), view.data());
+    EXPECT_EQ(window.view()->findChild<QWidget*>(QStringLiteral("signinStep")), nullptr);
+    EXPECT_EQ(window.view()->state().step, window.model().step());
 }
 
 TEST_F(OnboardingModelTest, ClosingTheWindowDoesNotCompleteTheFirstRun) {

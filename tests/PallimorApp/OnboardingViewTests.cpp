@@ -1,7 +1,9 @@
 #include "app/Onboarding/OnboardingStepBuilders.h"
 #include "app/Onboarding/OnboardingView.h"
+#include "tests/PallimorApp/InPlaceSupport.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -205,3 +207,70 @@ TEST(OnboardingView, PipsAndLightsTakeTheirColours) {
 }
 
 } // namespace
+
+// A sign-in starting, ending or saying something else changes the step's own buttons: the controls a screen reader
+// found stay, and so does the keyboard focus. The window coming forward again with nothing new changes nothing.
+TEST(OnboardingView, ASignInsProgressChangesTheStepsOwnButtons) {
+    struct Case {
+        const char* what;
+        bool signingIn;
+        std::string notice;
+        bool nextSigningIn;
+        std::string nextNotice;
+        const char* focused; // by accessible name
+    };
+    const Case cases[] = {
+        {"starts", false, "", true, "", "Close"},
+        {"ends", true, "", false, "", "Close"},
+        {"says something else", false, "Sign-in was cancelled.", false, "The browser did not answer.",
+         "Continue with Google"},
+        {"nothing new", false, "", false, "", "Skip \u2014 use it locally"},
+    };
+    auto state = OnboardingViewState::make(OnboardingStep::signin, OnboardingAccount::local, OnboardingCamera::needed);
+    for (const auto& step : cases) {
+        SCOPED_TRACE(step.what);
+        Recorder recorder;
+        OnboardingView root(state, recorder.actions(), step.signingIn, ColorScheme::light, step.notice);
+        root.setAttribute(Qt::WA_DontShowOnScreen);
+        root.show();
+        QString googleName = button(root, "google")->accessibleName();
+        QPointer<QAbstractButton> google = controlNamed(root, googleName);
+        QPointer<QAbstractButton> skip = controlNamed(root, QString::fromUtf8("Skip \u2014 use it locally"));
+        QPointer<QAbstractButton> focused = controlNamed(root, QString::fromUtf8(step.focused));
+        QPointer<QWidget> notice = root.findChild<QWidget*>(QStringLiteral("signInNotice"));
+        ASSERT_TRUE(google && skip && focused);
+        focused->setFocus();
+
+        ASSERT_TRUE(root.showValues(state, step.nextSigningIn, step.nextNotice, ColorScheme::light));
+        QString nextName =
+            step.nextSigningIn ? QString::fromUtf8("Signing in\u2026") : QStringLiteral("Continue with Google");
+        EXPECT_EQ(controlNamed(root, nextName), google.data());
+        EXPECT_EQ(google->isEnabled(), !step.nextSigningIn);
+        EXPECT_EQ(skip->isEnabled(), !step.nextSigningIn);
+        EXPECT_EQ(root.findChild<QWidget*>(QStringLiteral("spinner")) != nullptr, step.nextSigningIn);
+        EXPECT_EQ(root.focusWidget(), focused.data());
+        if (notice) {
+            EXPECT_EQ(notice->accessibleName(), QString::fromStdString(step.nextNotice));
+        }
+        if (!step.nextSigningIn) {
+            google->click();
+            EXPECT_EQ(recorder.calls["google"], 1);
+        }
+    }
+}
+
+// Another step, other colours or a notice that comes or goes call for other widgets: the view says so and keeps
+// what it shows.
+TEST(OnboardingView, AnotherStepOrANoticeThatComesIsNoValueChange) {
+    Recorder recorder;
+    auto signin = OnboardingViewState::make(OnboardingStep::signin, OnboardingAccount::local, OnboardingCamera::needed);
+    OnboardingView root(signin, recorder.actions(), false, ColorScheme::light);
+    auto permissions =
+        OnboardingViewState::make(OnboardingStep::permissions, OnboardingAccount::local, OnboardingCamera::needed);
+    EXPECT_FALSE(root.showValues(permissions, false, "", ColorScheme::light));
+    EXPECT_FALSE(root.showValues(signin, false, "", ColorScheme::dark));
+    EXPECT_FALSE(root.showValues(signin, false, "Sign-in was cancelled.", ColorScheme::light));
+    EXPECT_EQ(root.state(), signin);
+    EXPECT_EQ(root.findChild<QWidget*>(QStringLiteral("signInNotice")), nullptr);
+    EXPECT_EQ(button(root, "google")->accessibleName(), QStringLiteral("Continue with Google"));
+}

@@ -4,16 +4,21 @@
 #include "app/Popover/PopoverStateFixtures.h"
 #include "app/Popover/PopoverView.h"
 #include "app/Popover/PopupLookButton.h"
+#include "tests/PallimorApp/InPlaceSupport.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
 
 using namespace App;
 using State = PopoverViewState;
@@ -185,11 +190,11 @@ TEST(PopoverView, ALevelChangeMovesTheMeterWithoutRebuilding) {
     louder.micLevel = 0.9;
     shown.view.setState(louder);
     EXPECT_FALSE(record.isNull()) << "the same widgets";
-    State recording = louder;
-    recording.record = {"Stop Recording", true, true};
-    shown.view.setState(recording);
+    State muted = louder;
+    muted.micOn = false;
+    shown.view.setState(muted);
     EXPECT_TRUE(record.isNull()) << "rebuilt";
-    EXPECT_EQ(shown.find("recordButton")->text(), "Stop Recording");
+    EXPECT_EQ(shown.find<MeterView>("micMeter"), nullptr);
 }
 
 // Stills arrive every few moments: a screen reader or a pointer pressing a control meanwhile must find it still there.
@@ -211,6 +216,114 @@ TEST(PopoverView, ANewDisplayStillChangesItsTileWithoutRebuilding) {
     renamed.displays.front().name = "Another display";
     shown.view.setState(renamed);
     EXPECT_TRUE(record.isNull()) << "another tile is a rebuild";
+}
+
+// A switch, a chosen device or display, the record button's countdown and the banner's numbers change their own
+// widgets: the controls a screen reader found stay, keyboard focus stays, and a press still reaches its action.
+TEST(PopoverView, ValueChangesKeepTheControlsAndTheFocus) {
+    using Change = std::function<void(State&)>;
+    State diskWarn = PopoverStateFixtures::common();
+    diskWarn.banner = State::Banner::diskWarn("3.2 GB");
+    State updating = PopoverStateFixtures::common();
+    updating.banner = State::Banner::updating("1.4", 0.2);
+    const std::tuple<const char*, State, Change> changes[] = {
+        {"system audio", PopoverStateFixtures::common(), [](State& next) { next.systemAudioOn = false; }},
+        {"microphone", PopoverStateFixtures::common(),
+         [](State& next) {
+             next.selectedMicID = "usb";
+             next.micDeviceName = "USB Audio Analog Stereo";
+         }},
+        {"camera name", PopoverStateFixtures::common(), [](State& next) { next.cameraDeviceName = "USB Camera"; }},
+        {"display", PopoverStateFixtures::common(),
+         [](State& next) {
+             next.displays[0].isSelected = false;
+             next.displays[1].isSelected = true;
+         }},
+        {"countdown", PopoverStateFixtures::common(), [](State& next) { next.record.title = "Starting in 2"; }},
+        {"recording", PopoverStateFixtures::common(),
+         [](State& next) {
+             next.record = {"Stop Recording", true, true};
+         }},
+        {"window", PopoverStateFixtures::windowMode(),
+         [](State& next) {
+             next.windows[0].isSelected = false;
+             next.windows[2].isSelected = true;
+         }},
+        {"disk notice", diskWarn, [](State& next) { next.banner = State::Banner::diskWarn("2.9 GB"); }},
+        {"update progress", updating, [](State& next) { next.banner = State::Banner::updating("1.4", 0.7); }},
+        {"shortcut", PopoverStateFixtures::common(), [](State& next) { next.shortcutLabel = "Start / Stop  Ctrl+F9"; }},
+    };
+    for (const auto& [what, start, change] : changes) {
+        SCOPED_TRACE(what);
+        PopoverCalls calls;
+        ShownPopover shown(start, calls);
+        QPointer<QAbstractButton> settings = controlNamed(shown.view, QStringLiteral("Settings"));
+        QPointer<QAbstractButton> system = controlNamed(shown.view, QStringLiteral("System audio"));
+        QPointer<QAbstractButton> record = shown.find("recordButton");
+        QPointer<QAbstractButton> mic = shown.find("micPicker");
+        QPointer<QWidget> body = shown.find<QWidget>("captureSection");
+        ASSERT_TRUE(settings && system && record && mic && body);
+        settings->setFocus();
+        State next = start;
+        change(next);
+        shown.view.setState(next);
+        EXPECT_EQ(shown.view.state(), next);
+        EXPECT_EQ(controlNamed(shown.view, QStringLiteral("Settings")), settings.data());
+        EXPECT_EQ(controlNamed(shown.view, QStringLiteral("System audio")), system.data());
+        EXPECT_EQ(controlNamed(shown.view, QString::fromStdString(next.record.title)), record.data());
+        EXPECT_EQ(controlNamed(shown.view, QString::fromStdString(next.micDeviceName)), mic.data());
+        EXPECT_EQ(shown.find<QWidget>("captureSection"), body.data());
+        EXPECT_EQ(shown.view.focusWidget(), settings.data());
+        shown.click("systemAudioSwitch");
+        EXPECT_EQ(calls.log.back(), next.systemAudioOn ? "system off" : "system on") << "the switch's new position";
+    }
+}
+
+// What the panel shows after a run of value changes is what a panel built from the last state shows.
+TEST(PopoverView, ValueChangesShowWhatANewPanelShows) {
+    PopoverCalls calls;
+    State next = PopoverStateFixtures::common();
+    next.banner = State::Banner::diskBlock("640 MB");
+    ShownPopover changed(next, calls);
+    next.banner = State::Banner::diskBlock("120 MB");
+    next.selectedMicID = "usb";
+    next.micDeviceName = "USB Audio Analog Stereo";
+    next.record = {"Waiting for disk space", false, false};
+    next.displays[1].isSelected = true;
+    changed.view.setState(next);
+    ShownPopover fresh(next, calls);
+    auto texts = [](const ShownPopover& shown) {
+        std::vector<std::string> seen;
+        for (auto* label : shown.view.findChildren<QLabel*>()) seen.push_back(label->text().toStdString());
+        for (auto* button : shown.view.findChildren<QAbstractButton*>())
+            seen.push_back(button->accessibleName().toStdString() + (button->isEnabled() ? "" : " (off)"));
+        auto* picker = dynamic_cast<PopupLookButton*>(shown.find("micPicker"));
+        if (picker == nullptr || picker->menu() == nullptr) return seen;
+        for (auto* item : picker->menu()->actions())
+            seen.push_back(item->text().toStdString() + (item->isChecked() ? " (checked)" : ""));
+        return seen;
+    };
+    EXPECT_EQ(texts(changed), texts(fresh));
+}
+
+// Another mode, a switch that shows or hides a block, or another banner still builds the new shape.
+TEST(PopoverView, StructuralChangesShowTheNewShape) {
+    PopoverCalls calls;
+    ShownPopover shown(PopoverStateFixtures::common(), calls);
+    State next = PopoverStateFixtures::windowMode();
+    shown.view.setState(next);
+    EXPECT_NE(shown.find("window-102"), nullptr);
+    EXPECT_EQ(shown.find("display-1"), nullptr);
+    next.micOn = false;
+    shown.view.setState(next);
+    EXPECT_EQ(shown.find("micPicker"), nullptr);
+    next.banner = State::Banner::diskWarn("3.2 GB");
+    shown.view.setState(next);
+    EXPECT_NE(shown.find<QLabel>("bannerMessage"), nullptr);
+    next.showPermissions = true;
+    next.permissions = PopoverStateFixtures::permissions().permissions;
+    shown.view.setState(next);
+    EXPECT_EQ(shown.find<QWidget>("captureSection"), nullptr);
 }
 
 TEST(PopoverView, MeterBarsFollowLevelTimesWeight) {

@@ -4,13 +4,17 @@
 #include "app/Library/ProjectLibraryList.h"
 #include "app/Library/ProjectLibraryRowView.h"
 #include "app/Library/ProjectLibraryView.h"
+#include "tests/PallimorApp/InPlaceSupport.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace App;
 
@@ -200,4 +204,60 @@ TEST(ProjectLibraryList, ARowThatGoesWhileRenamingSendsNoRename) {
     view.setState(state);
     EXPECT_EQ(view.list()->rowView("a"), nullptr);
     EXPECT_TRUE(recorded.calls.empty());
+}
+
+// A rename, a new meta line or another badge change the row's own widgets: the focus on "Copy link" and the buttons a
+// screen reader found stay. A row that comes or a link that goes still shows.
+TEST(ProjectLibraryView, ValueChangesKeepTheRowsControlsAndFocus) {
+    using Change = std::function<void(ProjectLibraryRow&)>;
+    const std::pair<const char*, Change> changes[] = {
+        {"rename", [](ProjectLibraryRow& shown) { shown.title = "New title"; }},
+        {"meta line", [](ProjectLibraryRow& shown) { shown.metaLine = "Yesterday, 9:12 AM"; }},
+        {"duration", [](ProjectLibraryRow& shown) { shown.durationText = "12:04"; }},
+        {"badge", [](ProjectLibraryRow& shown) { shown.badge = LibraryBadge::interrupted; }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        Recorded recorded;
+        auto state = ProjectLibraryViewState::make({}, "", ProjectLibraryFixtures::now(), std::nullopt,
+                                                   LibrarySort::newestFirst);
+        state.rows = {row("a", true)};
+        state.isEmpty = false;
+        ProjectLibraryView view(state, recorded.actions(), true, ColorScheme::light);
+        view.resize(940, 640);
+        view.show();
+        QApplication::setActiveWindow(&view);
+        QPointer<QAbstractButton> copy = controlNamed(view, QStringLiteral("Copy link"));
+        QPointer<QAbstractButton> open = controlNamed(view, QStringLiteral("Old title"));
+        QPointer<QAbstractButton> trash = controlNamed(view, QStringLiteral("Delete"));
+        ASSERT_TRUE(copy && open && trash);
+        copy->setFocus();
+        change(state.rows.front());
+        view.setState(state);
+        EXPECT_EQ(controlNamed(view, QStringLiteral("Copy link")), copy.data());
+        EXPECT_EQ(controlNamed(view, QString::fromStdString(state.rows.front().title)), open.data());
+        EXPECT_EQ(controlNamed(view, QStringLiteral("Delete")), trash.data());
+        EXPECT_EQ(view.focusWidget(), copy.data());
+        QTest::mouseClick(copy, Qt::LeftButton);
+        EXPECT_EQ(recorded.calls, std::vector<std::string>{"copyLink a"});
+    }
+}
+
+TEST(ProjectLibraryView, RowsAndLinksThatComeOrGoStillShow) {
+    Recorded recorded;
+    auto state =
+        ProjectLibraryViewState::make({}, "", ProjectLibraryFixtures::now(), std::nullopt, LibrarySort::newestFirst);
+    state.rows = {row("a", true)};
+    state.isEmpty = false;
+    ProjectLibraryView view(state, recorded.actions(), true, ColorScheme::light);
+    view.resize(940, 640);
+    view.show();
+    state.rows.front().hasLiveLink = false;
+    state.rows.front().badge = LibraryBadge::none;
+    state.rows.push_back(row("b", false));
+    state.rows.back().title = "Second take";
+    view.setState(state);
+    EXPECT_EQ(controlNamed(view, QStringLiteral("Copy link")), nullptr);
+    EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("libraryBadge")), nullptr);
+    EXPECT_NE(controlNamed(view, QStringLiteral("Second take")), nullptr);
 }

@@ -8,11 +8,14 @@
 #include "app/Settings/SettingsWindowController.h"
 #include "app/Updates/Updater.h"
 
+#include "tests/PallimorApp/InPlaceSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -189,6 +193,85 @@ TEST_F(SettingsViewFixture, UpdatesShowTheStatusAndTheCommandThatInstallsAStaged
 }
 
 // The storage figures of a fixture folder reach the window, and "Clear" removes exactly the old known take.
+// A preference changed anywhere moves its own control: the control a screen reader found stays, with the keyboard
+// focus on it, and shows the new value.
+TEST_F(SettingsViewFixture, APreferenceMovesItsOwnControl) {
+    struct Case {
+        SettingsTab tab;
+        const char* control; // by accessible name
+        std::function<void(App::Preferences&)> change;
+    };
+    const Case cases[] = {
+        {SettingsTab::general, "3s", [](App::Preferences& p) { p.setCountdown(App::CountdownPref::threeSeconds); }},
+        {SettingsTab::general, "Auto-copy link after upload",
+         [](App::Preferences& p) { p.setAutoCopyLink(!p.autoCopyLink()); }},
+        {SettingsTab::recording, "1080p", [](App::Preferences& p) { p.setResolution(App::ResolutionPref::p1080); }},
+        {SettingsTab::recording, "60", [](App::Preferences& p) { p.setFrameRate(App::FrameRatePref::fps60); }},
+        {SettingsTab::recording, "Show cursor", [](App::Preferences& p) { p.setShowCursor(!p.showCursor()); }},
+        {SettingsTab::recording, "Highlight cursor clicks",
+         [](App::Preferences& p) { p.setHighlightClicks(!p.highlightClicks()); }},
+        {SettingsTab::updates, "Automatically check for updates",
+         [](App::Preferences& p) { p.setAutoCheckUpdates(!p.autoCheckUpdates()); }},
+        {SettingsTab::updates, "Download updates in the background",
+         [](App::Preferences& p) { p.setDownloadUpdatesInBackground(!p.downloadUpdatesInBackground()); }},
+    };
+    for (const auto& [tab, name, change] : cases) {
+        SCOPED_TRACE(name);
+        make(SettingsData(), tab);
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->show();
+        QPointer<QAbstractButton> control = controlNamed(*view, QString::fromLatin1(name));
+        QPointer<QWidget> tabBar = settingsChild(view.get(), QStringLiteral("tabBar"));
+        ASSERT_TRUE(control && tabBar);
+        control->setFocus();
+        bool wasChecked = control->isChecked();
+        change(pref);
+        settleSettingsView();
+        EXPECT_EQ(controlNamed(*view, QString::fromLatin1(name)), control.data());
+        EXPECT_TRUE(tabBar);
+        EXPECT_EQ(view->focusWidget(), control.data());
+        EXPECT_NE(control->isChecked(), wasChecked);
+    }
+}
+
+// The chosen microphone, gathered again, changes its menu's title and check mark; other rows build the tab anew.
+TEST_F(SettingsViewFixture, AChosenDeviceChangesItsMenuAndOtherRowsAreNoValueChange) {
+    SettingsData data;
+    data.micOptions = {{"a", "Desk Mic"}, {"b", "Headset Mic"}};
+    data.selectedMicID = "a";
+    SettingsView::Config config;
+    config.pref = &pref;
+    config.data = data;
+    config.liveRecorder = true;
+    config.tab = SettingsTab::recording;
+    view = std::make_unique<SettingsView>(std::move(config));
+    view->setAttribute(Qt::WA_DontShowOnScreen);
+    view->show();
+    QPointer<QAbstractButton> menuButton = controlNamed(*view, QStringLiteral("Desk Mic"));
+    QPointer<QAbstractButton> cursor = controlNamed(*view, QStringLiteral("Show cursor"));
+    ASSERT_TRUE(menuButton && cursor);
+    menuButton->setFocus();
+
+    data.selectedMicID = "b";
+    ASSERT_TRUE(view->setData(data, false));
+    EXPECT_EQ(controlNamed(*view, QStringLiteral("Headset Mic")), menuButton.data());
+    EXPECT_EQ(view->focusWidget(), menuButton.data());
+    EXPECT_TRUE(cursor);
+    std::vector<std::string> checked;
+    for (QAction* entry : menuButton->findChild<QMenu*>()->actions())
+        if (entry->isChecked()) checked.push_back(entry->text().toStdString());
+    EXPECT_EQ(checked, std::vector<std::string>{"Headset Mic"});
+
+    SettingsData silent = data;
+    silent.micHasInput = false;
+    EXPECT_FALSE(view->setData(silent, false));
+    EXPECT_EQ(view->data(), data) << "a refused change changes nothing";
+    view->setShowConfirm(true);
+    settleSettingsView();
+    EXPECT_NE(settingsChild(view.get(), QStringLiteral("confirmOverlay")), nullptr);
+    EXPECT_EQ(controlNamed(*view, QStringLiteral("Headset Mic")), menuButton.data()) << "the question lies over it";
+}
+
 TEST(SettingsWindowController, ClearRemovesTheOldKnownTakeAndSaysSo) {
     TestSupport::TempDir temp;
     fs::path folder = temp / "Videos" / "Pallimor";
@@ -280,6 +363,37 @@ TEST(SettingsWindowController, UpdaterNewsRefreshesOnlyTheUpdatesRow) {
     EXPECT_TRUE(shownText(view, QStringLiteral("updateLine")).contains(QStringLiteral("today at")))
         << shownText(view, QStringLiteral("updateLine")).toStdString();
     EXPECT_EQ(view->findChildren<QWidget*>(QStringLiteral("updateStatusRow")).size(), 1);
+}
+
+// Facts gathered again that are the same keep the window's view and what has the focus; another tab is a new view.
+TEST(SettingsWindowController, GatheringTheSameFactsAgainKeepsTheView) {
+    TestSupport::TempDir temp;
+    App::SettingsWindowController::Environment environment;
+    environment.defaults = scratchDefaults(temp);
+    environment.projectsDirectory = temp / "projects";
+    environment.home = temp.path();
+    environment.signedIn = [] { return false; };
+    environment.fillDevices = [](SettingsData& data) { data.micName = "Live Mic"; };
+    environment.freeBytes = [](const fs::path&) { return std::optional<int64_t>(2'000'000'000); };
+    environment.launchesAtLogin = [] { return false; };
+    environment.fetchProfile = []() -> QCoro::Task<std::optional<PallimorCloud::Me>> { co_return std::nullopt; };
+    environment.now = [] { return *Platform::parseIso8601("2026-12-14T08:00:00Z"); };
+    App::Updater updater(App::UpdaterStatus::upToDate("1.0.0", "just now"));
+    App::SettingsWindowController controller(updater, environment);
+    Platform::blockOn(controller.rebuild(SettingsTab::recording));
+    settleSettingsView();
+    QPointer<SettingsView> view = controller.view();
+    ASSERT_TRUE(view);
+    QPointer<QAbstractButton> cursor = controlNamed(*view, QStringLiteral("Show cursor"));
+    ASSERT_TRUE(cursor);
+    Platform::blockOn(controller.rebuild());
+    settleSettingsView();
+    EXPECT_EQ(controller.view(), view.data());
+    EXPECT_EQ(controlNamed(*controller.view(), QStringLiteral("Show cursor")), cursor.data());
+    Platform::blockOn(controller.rebuild(SettingsTab::storage));
+    settleSettingsView();
+    EXPECT_NE(controller.view(), view.data());
+    EXPECT_NE(settingsChild(controller.view(), QStringLiteral("tabContent.storage")), nullptr);
 }
 
 } // namespace
