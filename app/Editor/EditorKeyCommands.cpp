@@ -108,17 +108,17 @@ void EditorKeyCommands::perform(EditorViewModel& model, EditorKeyCommand command
     case KeyKind::stepBackward:
     case KeyKind::stepForward: {
         double step = command.bySecond ? 1.0 : (coordinator ? coordinator->frameDuration() : 1.0 / 30);
-        model.stepPlayhead(command.kind == KeyKind::stepForward ? step : -step);
+        model.playback().stepPlayhead(command.kind == KeyKind::stepForward ? step : -step);
         return;
     }
     case KeyKind::togglePlay:
-        model.togglePlay();
+        model.playback().togglePlay();
         return;
     case KeyKind::split:
         if (ready) EditorClipActions::splitAtPlayhead(model);
         return;
     case KeyKind::addZoom:
-        if (ready && coordinator && coordinator->addManualZoom(model.currentTime())) model.afterEdit();
+        if (ready && coordinator && coordinator->addManualZoom(model.playback().currentTime())) model.afterEdit();
         return;
     case KeyKind::cycleSpeed:
         EditorClipActions::cycleClipSpeed(model);
@@ -142,10 +142,10 @@ void EditorKeyCommands::perform(EditorViewModel& model, EditorKeyCommand command
         EditorClipActions::deleteSelected(model);
         return;
     case KeyKind::goToStart:
-        if (ready) model.seek(0);
+        if (ready) model.playback().seek(0);
         return;
     case KeyKind::goToEnd:
-        if (ready) model.seek(model.timelineLength());
+        if (ready) model.playback().seek(model.timelineLength());
         return;
     case KeyKind::zoomIn:
         model.setTimelineZoom(model.timelineZoom() * keyZoomStep, std::nullopt);

@@ -71,7 +71,7 @@ EditorTimelineState EditorTimelineState::make(const EditorViewModel& model, bool
     state.zoom = model.timelineZoom();
     state.start = model.timelineStart();
     state.span = TimelineViewport{state.zoom, state.start, 0}.span(state.length);
-    state.currentTime = model.currentTime();
+    state.currentTime = model.playback().currentTime();
     state.showsVoiceRow = model.showsVoiceRow();
     state.showsMusicRow = model.showsMusicRow();
     state.liveTake = model.liveTake();

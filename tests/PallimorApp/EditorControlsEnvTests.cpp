@@ -81,7 +81,7 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
     // Two clips, the playhead in the second.
     App::EditorClipActions::selectClipAtOutputTime(model, 3.0);
     App::EditorClipActions::splitAtPlayhead(model);
-    model.seek(4.5);
+    model.playback().seek(4.5);
     ASSERT_EQ(coordinator->clips().size(), 2u);
 
     App::EditorWindowController controller(std::move(project.model), "Pallimor \u2014 fixture", [] {});
@@ -109,7 +109,7 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
         if (action->text() == QString("2\u00D7")) twice = action;
     ASSERT_TRUE(twice);
     clickAt(menu->mapToGlobal(menu->actionGeometry(twice).center()));
-    ASSERT_TRUE(pumpUntil([&] { return speedAt(model, model.currentTime()) == 2.0; }, 5'000));
+    ASSERT_TRUE(pumpUntil([&] { return speedAt(model, model.playback().currentTime()) == 2.0; }, 5'000));
     EXPECT_EQ(speedAt(model, 1.0), 1.0) << "the other clip keeps its speed";
     readout = accessible<QAbstractButton>(window, "Clip speed");
     ASSERT_TRUE(readout);

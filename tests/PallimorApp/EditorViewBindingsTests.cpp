@@ -124,7 +124,7 @@ TEST(EditorViewBindings, NonFiniteNumbersChangeNothing) {
     inspector.applyCrop({notANumber, 0, 1, 1});
     EXPECT_EQ(historyRevision(*model), revision);
     EXPECT_EQ(model->coordinator()->exportEditorState(), before);
-    EXPECT_TRUE(std::isfinite(model->currentTime()));
+    EXPECT_TRUE(std::isfinite(model->playback().currentTime()));
 }
 
 // The panels' own switches: the tool rail's split with the header's undo and redo, save-to-file, the export panel's
