@@ -148,15 +148,15 @@ void EditorKeyCommands::perform(EditorViewModel& model, EditorKeyCommand command
         if (ready) model.playback().seek(model.timelineLength());
         return;
     case KeyKind::zoomIn:
-        model.setTimelineZoom(model.timelineZoom() * keyZoomStep, std::nullopt);
+        model.timelineView().setZoom(model.timelineView().zoom() * keyZoomStep, std::nullopt);
         return;
     case KeyKind::zoomOut:
-        model.setTimelineZoom(model.timelineZoom() / keyZoomStep, std::nullopt);
+        model.timelineView().setZoom(model.timelineView().zoom() / keyZoomStep, std::nullopt);
         return;
     case KeyKind::zoomReset:
-        model.setTimelineZoom(1, std::nullopt);
-        model.setTimelineStart(0);
-        model.clampTimelineView();
+        model.timelineView().setZoom(1, std::nullopt);
+        model.timelineView().setStart(0);
+        model.timelineView().clamp();
         return;
     }
 }

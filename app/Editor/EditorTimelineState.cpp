@@ -68,8 +68,8 @@ EditorTimelineState EditorTimelineState::make(const EditorViewModel& model, bool
     state.acceptsDrops = acceptsDrops;
     state.length = model.timelineLength();
     state.baseLength = TimelineViewport::baseLength(state.length);
-    state.zoom = model.timelineZoom();
-    state.start = model.timelineStart();
+    state.zoom = model.timelineView().zoom();
+    state.start = model.timelineView().start();
     state.span = TimelineViewport{state.zoom, state.start, 0}.span(state.length);
     state.currentTime = model.playback().currentTime();
     state.showsVoiceRow = model.showsVoiceRow();

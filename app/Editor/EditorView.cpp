@@ -163,6 +163,8 @@ EditorView::EditorView(EditorViewModel& model, ColorScheme scheme, EditorViewOpt
     connect(&model.exportModel(), &EditorExportModel::changed, this, [this] { scheduleRefresh(rightColumnRegion); });
     connect(&model.transcript(), &EditorTranscriptModel::changed, this, [this] { scheduleRefresh(transcriptRegion); });
     connect(&model.playback(), &EditorPlaybackModel::changed, this, [this] { scheduleRefresh(playbackRegion); });
+    connect(&model.timelineView(), &EditorTimelineViewModel::changed, this,
+            [this] { scheduleRefresh(timelineRegion); });
     if (auto* share = model.exportModel().shareController())
         connect(share, &PallimorShare::ShareController::stateChanged, this,
                 [this] { scheduleRefresh(rightColumnRegion | headerRegion); });
@@ -319,8 +321,8 @@ void EditorView::scheduleRefresh(unsigned regions) {
             if (regions & playbackRegion) {
                 transport_->setState(EditorTransportBar::State::make(*model_));
                 canvas_->setState(EditorCanvasState::make(*model_));
-                refreshTimeline();
             }
+            if (regions & (playbackRegion | timelineRegion)) refreshTimeline();
         },
         Qt::QueuedConnection);
 }

@@ -334,11 +334,11 @@ EditorTimelineActions EditorViewBindings::timeline(EditorViewModel& model) {
     });
     actions.scrollTo = whileModelLives(model, [](EditorViewModel& self, double start) {
         if (!bindingNumbersFinite({start})) return;
-        self.setTimelineStart(start);
-        self.clampTimelineView();
+        self.timelineView().setStart(start);
+        self.timelineView().clamp();
     });
     actions.setZoom = whileModelLives(model, [](EditorViewModel& self, double zoom) {
-        if (bindingNumbersFinite({zoom})) self.setTimelineZoom(zoom, std::nullopt);
+        if (bindingNumbersFinite({zoom})) self.timelineView().setZoom(zoom, std::nullopt);
     });
     actions.setClipSpeed = whileModelLives(model, [](EditorViewModel& self, double speed) {
         if (bindingNumbersFinite({speed})) EditorClipActions::setClipSpeed(self, speed);
@@ -373,7 +373,7 @@ EditorTimelineActions EditorViewBindings::timeline(EditorViewModel& model) {
         actions.recordVoiceover = whileModelLives(model, [](EditorViewModel& self) {
             if (self.openVoiceover) self.openVoiceover();
         });
-    actions.pointerMoved = whileModelLives(model, &EditorViewModel::setTimelinePointer);
+    actions.pointerMoved = whileModelLives(model.timelineView(), &EditorTimelineViewModel::setPointer);
     return actions;
 }
 

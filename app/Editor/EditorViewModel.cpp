@@ -75,8 +75,10 @@ EditorViewModel::EditorViewModel(std::string sourceName, std::optional<std::int6
       transcript_(std::make_unique<EditorTranscriptModel>(coordinator_.get(), captionJobs_, sourceName_)),
       playback_(std::make_unique<EditorPlaybackModel>(
           coordinator_.get(), std::move(player), phase == LoadPhase::ready, currentTime,
-          EditorPlaybackModel::Timeline{[this] { return timelineLength(); }, [this] { revealPlayhead(); }})) {
-    viewport_.lastDuration = TimelineViewport::baseLength(timelineLength());
+          EditorPlaybackModel::Timeline{[this] { return timelineLength(); },
+                                        [this] { timelineView_->revealPlayhead(); }})),
+      timelineView_(std::make_unique<EditorTimelineViewModel>(
+          coordinator_.get(), phase == LoadPhase::ready, [this] { return timelineLength(); }, *playback_)) {
     if (coordinator_) {
         // Every change of the coordinator, also one no action here made, re-renders the editor and lets the share
         // state compare its fingerprint. The coordinator announces before it changes: the comparison waits for the
@@ -190,12 +192,6 @@ void EditorViewModel::setVoiceoverLocked(bool locked) {
     announce();
 }
 
-void EditorViewModel::setTimelineStart(double start) {
-    if (!std::isfinite(start)) return;
-    viewport_.start = start;
-    announce();
-}
-
 // --- Derived values
 
 double EditorViewModel::timelineLength() const {
@@ -241,9 +237,11 @@ void EditorViewModel::adoptAutosave(std::unique_ptr<Editor::EditorAutosave> auto
 PallimorShare::ShareController* EditorViewModel::shareController() const { return export_->shareController(); }
 
 void EditorViewModel::afterEdit() {
+    // Also an edit the coordinator did not announce reaches everything that draws the edit.
+    announce();
     if (playback_->currentTime() > timelineLength()) playback_->placePlayhead(timelineLength());
-    keepTimelineScale();
-    clampTimelineView();
+    timelineView_->keepScale();
+    timelineView_->clamp();
     export_->editsDidChange();
     if (autosave_) autosave_->scheduleSave();
     if (coordinator_) {
@@ -276,35 +274,6 @@ void EditorViewModel::startRecordingSound() {
     connect(&captionJobs_, &Editor::CaptionJobs::pendingSourcesChanged, this, [this] { transcript_->refresh(); });
     captionJobs_.update(coordinator_.get());
     runDetached(loadRecordingAudioRoles());
-}
-
-// --- Timeline zoom and scroll
-
-void EditorViewModel::setTimelineZoom(double zoom, std::optional<double> anchor) {
-    viewport_.setZoom(zoom, anchor ? &*anchor : nullptr, timelineLength(), playback_->currentTime());
-    announce();
-}
-
-bool EditorViewModel::handleTimelineMagnify(double magnification) {
-    if (phase_ != LoadPhase::ready || !timelinePointer_ || !coordinator_ || !(coordinator_->outputDuration() > 0))
-        return false;
-    if (!std::isfinite(magnification)) return false;
-    double anchor = viewport_.start + timelinePointer_->first * viewport_.span(timelineLength());
-    setTimelineZoom((magnification + 1) * viewport_.zoom, anchor);
-    return true;
-}
-
-void EditorViewModel::keepTimelineScale() { viewport_.keepScale(timelineLength()); }
-
-void EditorViewModel::clampTimelineView() {
-    viewport_.clamp(timelineLength());
-    announce();
-}
-
-void EditorViewModel::revealPlayhead() {
-    TimelineViewport before = viewport_;
-    viewport_.reveal(playback_->currentTime(), timelineLength());
-    if (!(before == viewport_)) announce();
 }
 
 // --- Loaders and their queries
@@ -446,9 +415,10 @@ void EditorViewModel::advanceVoiceoverTake(double duration, const std::vector<fl
     liveTake_->levels.insert(liveTake_->levels.end(), heights.begin(), heights.end());
     liveTake_->rawLevels.insert(liveTake_->rawLevels.end(), raw.begin(), raw.end());
     playback_->placePlayhead(liveTake_->start + duration);
-    keepTimelineScale();
-    clampTimelineView();
-    revealPlayhead();
+    timelineView_->keepScale();
+    timelineView_->clamp();
+    timelineView_->revealPlayhead();
+    announce();
 }
 
 void EditorViewModel::endVoiceoverTake() {

@@ -28,9 +28,9 @@
 #include "Platform/media/Player.h"
 #include "app/Editor/EditorExportModel.h"
 #include "app/Editor/EditorPlaybackModel.h"
+#include "app/Editor/EditorTimelineViewModel.h"
 #include "app/Editor/EditorTranscriptModel.h"
 #include "app/Editor/EditorValueTypes.h"
-#include "app/Editor/TimelineViewport.h"
 
 #include <QCoroTask>
 
@@ -144,17 +144,10 @@ public:
     void setAddingAudio(std::optional<std::string> name, AudioRow row = AudioRow::voice);
     // Announces a change the coordinator does not announce itself (a selection kept here, a loader's result).
     void announce() { emit changed(); }
-    double timelineZoom() const { return viewport_.zoom; }
-    double timelineStart() const { return viewport_.start; }
-    // For the timeline's scroll bar and the window's scroll handling, which then call `clampTimelineView`.
-    void setTimelineStart(double start);
     const std::map<std::string, Editor::SourceSoundLevels>& soundLevels() const { return soundLevels_; }
     const std::set<std::string>& loadingWaveforms() const { return loadingWaveforms_; }
     const std::map<std::string, AudioRoles>& sourceAudioRoles() const { return sourceAudioRoles_; }
     const std::map<std::string, QImage>& clipThumbnails() const { return clipThumbnails_; }
-    std::optional<std::pair<double, double>> timelinePointer() const { return timelinePointer_; }
-    // (fraction of the lane's width, the lane's width in points); none when the pointer is elsewhere.
-    void setTimelinePointer(std::optional<std::pair<double, double>> pointer) { timelinePointer_ = pointer; }
 
     const std::string& sourceName() const { return sourceName_; }
     std::optional<std::int64_t> sourceByteSize() const { return sourceByteSize_; }
@@ -179,7 +172,6 @@ public:
     double timelineLength() const;
     bool showsVoiceRow() const;
     bool showsMusicRow() const;
-    double lastTimelineDuration() const { return viewport_.lastDuration; }
 
     // --- Construction hooks and the after-edit fan-out
     void attachAutosave(Editor::EditorAutosave* autosave);
@@ -192,10 +184,8 @@ public:
     // The preview's playback: the player, the playhead, playing and muting; it announces its own changes.
     EditorPlaybackModel& playback() const { return *playback_; }
 
-    // --- Timeline zoom and scroll
-    void setTimelineZoom(double zoom, std::optional<double> anchor);
-    bool handleTimelineMagnify(double magnification);
-    void clampTimelineView();
+    // The timeline's zoom, scroll and pointer; it announces its own changes.
+    EditorTimelineViewModel& timelineView() const { return *timelineView_; }
 
     // --- Loaders and their queries
     QCoro::Task<void> loadRecordingAudioRoles();
@@ -258,8 +248,6 @@ private:
         field = std::move(value);
         announce();
     }
-    void keepTimelineScale();
-    void revealPlayhead();
     QCoro::Task<void> loadSoundLevels(std::vector<std::string> keys);
 
     // Published state
@@ -276,7 +264,6 @@ private:
     std::set<std::string> loadingWaveforms_;
     std::map<std::string, AudioRoles> sourceAudioRoles_;
     std::map<std::string, QImage> clipThumbnails_;
-    TimelineViewport viewport_;
     // Held here for the clip, sound and adding actions and the panels they open.
     std::optional<std::string> addingClipName_;
     std::optional<std::string> addClipError_;
@@ -299,9 +286,9 @@ private:
     std::unique_ptr<EditorExportModel> export_;
     std::unique_ptr<EditorTranscriptModel> transcript_;
     std::unique_ptr<EditorPlaybackModel> playback_;
+    std::unique_ptr<EditorTimelineViewModel> timelineView_;
     std::set<std::string> loadingCleanedWaveforms_;
     std::set<std::string> loadingThumbnails_;
-    std::optional<std::pair<double, double>> timelinePointer_;
     bool importsCancelled_ = false;
 };
 

@@ -48,7 +48,7 @@ QCoro::Task<void> prepareForRender(EditorViewModel* viewModel, EditorRenderState
         auto roles = model.loadRecordingAudioRoles();
         co_await std::move(roles);
     }
-    if (state.timelineZoom) model.setTimelineZoom(*state.timelineZoom, std::nullopt);
+    if (state.timelineZoom) model.timelineView().setZoom(*state.timelineZoom, std::nullopt);
     // Transcripts are wanted even with captions off.
     model.captionJobs().transcriptWanted = true;
     if (state.tab) model.setActiveTab(*state.tab);

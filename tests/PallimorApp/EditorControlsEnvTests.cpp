@@ -130,12 +130,12 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
     pumpFor(60);
     for (int step = 1; step <= 4; ++step) movePointer(from + QPoint(15 * step, 0));
     xdotool({"mouseup", "1"});
-    ASSERT_TRUE(pumpUntil([&] { return model.timelineZoom() > 1.5; }, 5'000)) << model.timelineZoom();
+    ASSERT_TRUE(pumpUntil([&] { return model.timelineView().zoom() > 1.5; }, 5'000)) << model.timelineView().zoom();
     pumpFor(200);
     EXPECT_GT(timeline->scale().laneWidth / timeline->scale().span, 1.5 * pointsPerSecond) << "the timeline widened";
     std::cout << "zoomed" << std::endl;
     // Back to the whole take, by the keyboard's own call.
-    model.setTimelineZoom(1, std::nullopt);
+    model.timelineView().setZoom(1, std::nullopt);
     pumpFor(200);
 
     // The first clip clicked, then the delete button: the clip goes, the other stays.

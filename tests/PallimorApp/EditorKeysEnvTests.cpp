@@ -36,7 +36,7 @@ Snapshot snapshotOf(EditorViewModel& model) {
             App::EditorClipActions::clipSpeedAtPlayhead(model),
             coordinator.zoomRegionCount(),
             static_cast<int>(coordinator.selectedItems().size()),
-            model.timelineZoom()};
+            model.timelineView().zoom()};
 }
 
 // What one press must leave; a field left empty is not what the key is about.

@@ -1,6 +1,6 @@
 // The editor window's models each announce their own changes: the playhead moving while the preview plays reaches
 // the transport bar, the canvas and the timeline that draw it, and neither the rest of the editor's state nor the
-// inspector hears of it; an edit still reaches every panel that shows it.
+// inspector hears of it, nor does zooming the timeline; an edit still reaches every panel that shows it.
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
@@ -29,10 +29,13 @@ namespace {
 struct Announcements {
     int editor = 0;
     int playback = 0;
+    int timelineView = 0;
 
     explicit Announcements(EditorViewModel& model) {
         QObject::connect(&model, &EditorViewModel::changed, &model, [this] { ++editor; });
         QObject::connect(&model.playback(), &App::EditorPlaybackModel::changed, &model, [this] { ++playback; });
+        QObject::connect(&model.timelineView(), &App::EditorTimelineViewModel::changed, &model,
+                         [this] { ++timelineView; });
     }
 };
 
@@ -75,9 +78,18 @@ TEST(EditorModelsEnv, APlayingPlayheadReachesOnlyThePanelsThatDrawIt) {
     ASSERT_TRUE(opened.playPast(0.6));
     EXPECT_GT(heard.playback, 3) << "the playhead moved in ticks";
     EXPECT_EQ(heard.editor, 0) << "a tick is not a change of the edit";
+    EXPECT_EQ(heard.timelineView, 0) << "the whole timeline is in view: nothing scrolls";
     EXPECT_TRUE(allAlive(inspectorWidgets)) << "the inspector was rebuilt by the playhead";
     EXPECT_DOUBLE_EQ(opened.timeline->state().currentTime, opened.model->playback().currentTime());
     EXPECT_FALSE(opened.timeline->state().clips.empty());
+
+    // Zooming the timeline is the timeline's own business too.
+    opened.model->timelineView().setZoom(3, std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard.timelineView, 1);
+    EXPECT_EQ(heard.editor, 0);
+    EXPECT_EQ(opened.timeline->state().zoom, 3);
+    EXPECT_TRUE(allAlive(inspectorWidgets));
 }
 
 TEST(EditorModelsEnv, AnEditStillReachesEveryPanelThatShowsIt) {

@@ -73,7 +73,7 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
     pumpFor(200);
     coordinator->splitAtOutputTime(model->playback().currentTime() + 1.5);
     model->afterEdit();
-    model->setTimelineZoom(4, std::nullopt);
+    model->timelineView().setZoom(4, std::nullopt);
     coordinator->splitAtOutputTime(model->playback().currentTime() + 2.5);
     model->afterEdit();
     pumpFor(200);

@@ -31,7 +31,7 @@ TEST(EditorViewModel, AThumbnailKeyNamesTheSourceAndTheNearestTenth) {
 TEST(EditorViewModel, TheFailedWindowHasNothingToPlayOrShow) {
     auto model = EditorViewModel::failed({"Title", "Detail", "/nowhere.mp4"}, std::nullopt);
     EXPECT_EQ(model->phase(), EditorViewModel::LoadPhase::failed);
-    EXPECT_DOUBLE_EQ(model->lastTimelineDuration(), 30);
+    EXPECT_DOUBLE_EQ(model->timelineView().lastDuration(), 30);
     EXPECT_DOUBLE_EQ(model->timelineLength(), 0);
     EXPECT_FALSE(model->showsVoiceRow());
     EXPECT_FALSE(model->showsMusicRow());
@@ -45,7 +45,7 @@ TEST(EditorViewModel, OpeningLoadsTheRecordingsLevelsAndThumbnails) {
     OpenedFixture model;
     EXPECT_EQ(model->phase(), EditorViewModel::LoadPhase::ready);
     EXPECT_NEAR(model->timelineLength(), 6, 0.05);
-    EXPECT_DOUBLE_EQ(model->lastTimelineDuration(), 30);
+    EXPECT_DOUBLE_EQ(model->timelineView().lastDuration(), 30);
     ASSERT_TRUE(model->soundLevels().count("primary"));
     auto clips = model->coordinator()->clips();
     ASSERT_FALSE(clips.empty());
@@ -142,13 +142,13 @@ TEST(EditorViewModel, ALiveTakeGrowsTheTimelineAndMovesThePlayhead) {
 
 TEST(EditorViewModel, TheTimelinesZoomFollowsItsLength) {
     OpenedFixture model;
-    model->setTimelineZoom(10, std::nullopt);
-    EXPECT_DOUBLE_EQ(model->timelineZoom(), 10);
-    model->setTimelinePointer(std::nullopt);
-    EXPECT_FALSE(model->handleTimelineMagnify(1));
-    model->setTimelinePointer(std::pair{0.5, 800.0});
-    EXPECT_TRUE(model->handleTimelineMagnify(1));
-    EXPECT_DOUBLE_EQ(model->timelineZoom(), 20);
+    model->timelineView().setZoom(10, std::nullopt);
+    EXPECT_DOUBLE_EQ(model->timelineView().zoom(), 10);
+    model->timelineView().setPointer(std::nullopt);
+    EXPECT_FALSE(model->timelineView().magnify(1));
+    model->timelineView().setPointer(std::pair{0.5, 800.0});
+    EXPECT_TRUE(model->timelineView().magnify(1));
+    EXPECT_DOUBLE_EQ(model->timelineView().zoom(), 20);
     model->playback().stepPlayhead(100);
     EXPECT_NEAR(model->playback().currentTime(), model->timelineLength(), 1e-9);
 }
