@@ -209,8 +209,8 @@ void EditorClipActions::toggleMuted(EditorViewModel& model) { model.playback().s
 
 EditorViewModel::ClipMute EditorClipActions::muteState(const EditorViewModel& model, const Editor::EditorClip& clip) {
     using Mute = EditorViewModel::ClipMute;
-    EditorViewModel::AudioRoles roles{true, true};
-    const auto& known = model.sourceAudioRoles();
+    EditorSoundModel::AudioRoles roles{true, true};
+    const auto& known = model.sound().audioRoles();
     if (auto entry = known.find(Editor::voiceCleanupKey(clip.sourceID)); entry != known.end()) roles = entry->second;
     if (!roles.microphone && !roles.systemAudio) return {};
     if (model.coordinator() && model.coordinator()->isRowMuted(Editor::TimelineMuteRow::clips))

@@ -330,7 +330,8 @@ QCoro::Task<bool> EditorMediaActions::endImport(QPointer<EditorViewModel> self, 
     if (opensSoundTab) self->setActiveTab(EditorInspectorTab::sound);
     self->afterEdit();
     if (kind == ImportKind::clip && clipID) revealImportedClip(*self, *clipID);
-    QCoro::Task<void> waveforms = kind == ImportKind::clip ? self->loadSourceWaveforms() : self->loadAudioWaveforms();
+    QCoro::Task<void> waveforms =
+        kind == ImportKind::clip ? self->sound().loadSourceWaveforms() : self->sound().loadAudioWaveforms();
     co_await std::move(waveforms);
     if (!self) co_return true;
     endShowing();

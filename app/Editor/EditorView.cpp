@@ -165,6 +165,7 @@ EditorView::EditorView(EditorViewModel& model, ColorScheme scheme, EditorViewOpt
     connect(&model.playback(), &EditorPlaybackModel::changed, this, [this] { scheduleRefresh(playbackRegion); });
     connect(&model.timelineView(), &EditorTimelineViewModel::changed, this,
             [this] { scheduleRefresh(timelineRegion); });
+    connect(&model.sound(), &EditorSoundModel::changed, this, [this] { scheduleRefresh(soundRegion); });
     if (auto* share = model.exportModel().shareController())
         connect(share, &PallimorShare::ShareController::stateChanged, this,
                 [this] { scheduleRefresh(rightColumnRegion | headerRegion); });
@@ -315,14 +316,16 @@ void EditorView::scheduleRefresh(unsigned regions) {
                 return;
             }
             if (regions & headerRegion) header_->setState(EditorHeaderState::make(*model_));
-            if (regions & rightColumnRegion) refreshRightColumn();
+            // The inspector's sound tab shows the sources' audio roles.
+            if ((regions & rightColumnRegion) || ((regions & soundRegion) && rightKind_ == RightColumn::inspector))
+                refreshRightColumn();
             if (regions & (transcriptRegion | playbackRegion)) rail_->setState(EditorToolRailState::make(*model_));
             if (regions & transcriptRegion) refreshTranscript();
             if (regions & playbackRegion) {
                 transport_->setState(EditorTransportBar::State::make(*model_));
                 canvas_->setState(EditorCanvasState::make(*model_));
             }
-            if (regions & (playbackRegion | timelineRegion)) refreshTimeline();
+            if (regions & (playbackRegion | timelineRegion | soundRegion)) refreshTimeline();
         },
         Qt::QueuedConnection);
 }

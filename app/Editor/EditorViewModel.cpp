@@ -22,7 +22,6 @@ namespace {
 // The editor room's category: warnings show, the rest only when QT_LOGGING_RULES turns it on.
 Q_LOGGING_CATEGORY(viewModelLog, "pallimor.app.editor", QtWarningMsg)
 
-constexpr double thumbnailMaxHeight = 112;
 // The voiceover recorder delivers one level sample every 10 ms.
 constexpr double takeLevelsPerSecond = 100;
 
@@ -78,7 +77,8 @@ EditorViewModel::EditorViewModel(std::string sourceName, std::optional<std::int6
           EditorPlaybackModel::Timeline{[this] { return timelineLength(); },
                                         [this] { timelineView_->revealPlayhead(); }})),
       timelineView_(std::make_unique<EditorTimelineViewModel>(
-          coordinator_.get(), phase == LoadPhase::ready, [this] { return timelineLength(); }, *playback_)) {
+          coordinator_.get(), phase == LoadPhase::ready, [this] { return timelineLength(); }, *playback_)),
+      sound_(std::make_unique<EditorSoundModel>(coordinator_.get(), voiceCleanup_)) {
     if (coordinator_) {
         // Every change of the coordinator, also one no action here made, re-renders the editor and lets the share
         // state compare its fingerprint. The coordinator announces before it changes: the comparison waits for the
@@ -130,11 +130,11 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
                                                    currentTime, opening.hasFacecam, std::nullopt, opening.projectId);
     QPointer<EditorViewModel> self(model.get());
     model->playback().setPlaying(isPlaying);
-    auto sources = model->loadSourceWaveforms();
+    auto sources = model->sound_->loadSourceWaveforms();
     co_await std::move(sources);
-    auto audio = model->loadAudioWaveforms();
+    auto audio = model->sound_->loadAudioWaveforms();
     co_await std::move(audio);
-    auto thumbnails = model->loadClipThumbnails();
+    auto thumbnails = model->sound_->loadClipThumbnails();
     co_await std::move(thumbnails);
     model->transcript_->refresh();
     // Sharing needs the project's id, not its store: a window that saves nothing can still share.
@@ -249,10 +249,10 @@ void EditorViewModel::afterEdit() {
         captionJobs_.update(coordinator_.get());
     }
     transcript_->refresh();
-    runDetached(loadRecordingAudioRoles());
+    runDetached(sound_->loadRecordingAudioRoles());
     bool resume = playback_->isPlaying();
     runDetached(playback_->rebuild(resume));
-    runDetached(loadClipThumbnails());
+    runDetached(sound_->loadClipThumbnails());
 }
 
 void EditorViewModel::startRecordingSound() {
@@ -262,7 +262,7 @@ void EditorViewModel::startRecordingSound() {
         if (self) runDetached(self->playback_->rebuild(self->playback_->isPlaying()));
     };
     connect(&voiceCleanup_, &Editor::VoiceCleanupJobs::cleanedKeysChanged, this,
-            [this] { runDetached(loadCleanedWaveforms()); });
+            [this] { runDetached(sound_->loadCleanedWaveforms()); });
     voiceCleanup_.update(*coordinator_);
     captionJobs_.onTranscriptReady = [self] {
         if (!self) return;
@@ -273,125 +273,7 @@ void EditorViewModel::startRecordingSound() {
     };
     connect(&captionJobs_, &Editor::CaptionJobs::pendingSourcesChanged, this, [this] { transcript_->refresh(); });
     captionJobs_.update(coordinator_.get());
-    runDetached(loadRecordingAudioRoles());
-}
-
-// --- Loaders and their queries
-
-std::string EditorViewModel::thumbnailKey(const Editor::EditorClip& clip) {
-    // std::llround rounds halves away from zero, as the key's tenths must.
-    long long tenths = std::isfinite(clip.sourceStart) ? std::llround(clip.sourceStart * 10) : 0;
-    return clip.sourceID.value_or("recording") + "@" + std::to_string(tenths);
-}
-
-QCoro::Task<void> EditorViewModel::loadRecordingAudioRoles() {
-    if (!coordinator_ || !coordinator_->recording()) co_return;
-    QPointer<EditorViewModel> self(this);
-    std::vector<std::optional<std::string>> sources{std::nullopt};
-    for (const auto& id : coordinator_->addedSourceIDs()) sources.emplace_back(id);
-    for (const auto& source : sources) {
-        if (!self || !self->coordinator_ || !self->coordinator_->recording()) co_return;
-        std::string key = Editor::voiceCleanupKey(source);
-        if (self->sourceAudioRoles_.count(key)) continue;
-        auto loading = self->coordinator_->audioRoles(source);
-        Editor::EditorCoordinator::AudioRoles roles = co_await std::move(loading);
-        if (!self) co_return;
-        self->sourceAudioRoles_[key] = AudioRoles{roles.microphone, roles.systemAudio};
-        self->announce();
-    }
-}
-
-QCoro::Task<void> EditorViewModel::loadSourceWaveforms() {
-    if (!coordinator_) return loadSoundLevels({});
-    std::vector<std::string> keys{"primary"};
-    for (const auto& id : coordinator_->addedSourceIDs()) keys.push_back(id);
-    return loadSoundLevels(std::move(keys));
-}
-
-QCoro::Task<void> EditorViewModel::loadAudioWaveforms() {
-    std::vector<std::string> keys;
-    if (coordinator_) {
-        std::set<std::string> seen;
-        for (const auto& row : {coordinator_->audioClips(), coordinator_->musicClips()})
-            for (const auto& clip : row)
-                if (seen.insert(clip.sourceID).second) keys.push_back(clip.sourceID);
-    }
-    return loadSoundLevels(std::move(keys));
-}
-
-QCoro::Task<void> EditorViewModel::loadSoundLevels(std::vector<std::string> keys) {
-    if (!coordinator_) co_return;
-    QPointer<EditorViewModel> self(this);
-    for (const auto& key : keys) {
-        if (self->soundLevels_.count(key) || self->loadingWaveforms_.count(key)) continue;
-        self->loadingWaveforms_.insert(key);
-        self->announce();
-        auto loading = self->coordinator_->loadSoundLevels(key);
-        std::optional<Editor::SourceSoundLevels> levels = co_await std::move(loading);
-        if (!self) co_return;
-        if (levels) self->soundLevels_[key] = std::move(*levels);
-        self->loadingWaveforms_.erase(key);
-        self->announce();
-    }
-    auto cleaned = self->loadCleanedWaveforms();
-    co_await std::move(cleaned);
-}
-
-QCoro::Task<void> EditorViewModel::loadCleanedWaveforms() {
-    if (!coordinator_) co_return;
-    QPointer<EditorViewModel> self(this);
-    std::set<std::string> keys = voiceCleanup_.cleanedKeys();
-    for (const auto& key : keys) {
-        auto entry = self->soundLevels_.find(key);
-        if (entry == self->soundLevels_.end() || entry->second.cleanedVoice ||
-            self->loadingCleanedWaveforms_.count(key))
-            continue;
-        self->loadingCleanedWaveforms_.insert(key);
-        Editor::SourceSoundLevels matching = entry->second;
-        auto loading = self->coordinator_->loadCleanedVoiceLevels(key, matching);
-        std::optional<std::vector<double>> cleaned = co_await std::move(loading);
-        if (!self) co_return;
-        auto now = self->soundLevels_.find(key);
-        if (cleaned && now != self->soundLevels_.end()) {
-            now->second.cleanedVoice = std::move(*cleaned);
-            self->announce();
-        }
-        self->loadingCleanedWaveforms_.erase(key);
-    }
-}
-
-QCoro::Task<void> EditorViewModel::loadClipThumbnails() {
-    if (!coordinator_) co_return;
-    QPointer<EditorViewModel> self(this);
-    std::vector<Editor::EditorClip> clips = coordinator_->clips();
-    for (const auto& clip : clips) {
-        std::string key = thumbnailKey(clip);
-        if (self->clipThumbnails_.count(key) || self->loadingThumbnails_.count(key)) continue;
-        self->loadingThumbnails_.insert(key);
-        auto making = self->coordinator_->clipThumbnail(clip.sourceID, clip.sourceStart, thumbnailMaxHeight);
-        std::optional<QImage> image = co_await std::move(making);
-        if (!self) co_return;
-        if (image) {
-            self->clipThumbnails_[key] = std::move(*image);
-            self->announce();
-        }
-        self->loadingThumbnails_.erase(key);
-    }
-}
-
-bool EditorViewModel::isLoadingWaveform(const Editor::EditorClip& clip) const {
-    return clip.sourceID && loadingWaveforms_.count(*clip.sourceID);
-}
-
-bool EditorViewModel::hasWaveform(const Editor::EditorClip& clip) const {
-    auto entry = soundLevels_.find(Editor::voiceCleanupKey(clip.sourceID));
-    return entry != soundLevels_.end() && !entry->second.isEmpty();
-}
-
-std::optional<QImage> EditorViewModel::thumbnail(const Editor::EditorClip& clip) const {
-    auto entry = clipThumbnails_.find(thumbnailKey(clip));
-    if (entry == clipThumbnails_.end()) return std::nullopt;
-    return entry->second;
+    runDetached(sound_->loadRecordingAudioRoles());
 }
 
 // --- Voiceover take bridge
@@ -446,18 +328,14 @@ EditorViewModel::commitVoiceoverTake(Editor::VoiceoverTakePlan plan) {
         Editor::SourceSoundLevels provisional;
         provisional.voice = self->liveTake_->rawLevels;
         provisional.duration = static_cast<double>(provisional.voice.size()) / takeLevelsPerSecond;
-        self->soundLevels_[plan.sourceID] = std::move(provisional);
+        self->sound_->setLevels(plan.sourceID, std::move(provisional));
     }
     self->liveTake_.reset();
     self->activeTab_ = EditorInspectorTab::sound;
     self->afterEdit();
-    auto loading = self->coordinator_->loadSoundLevels(plan.sourceID);
-    std::optional<Editor::SourceSoundLevels> levels = co_await std::move(loading);
+    auto reloading = self->sound_->reloadLevels(plan.sourceID);
+    co_await std::move(reloading);
     if (!self) co_return std::nullopt;
-    if (levels) {
-        self->soundLevels_[plan.sourceID] = std::move(*levels);
-        self->announce();
-    }
     if (self->autosave_) {
         auto flushing = self->autosave_->flush();
         bool saved = co_await std::move(flushing);

@@ -15,7 +15,6 @@
 // Main thread only: every member, observer and task runs there. Media is read by the coordinator on the pool.
 
 // Qt's headers come first: moc stumbles over the standard library's <compare> unless Qt's set it up before.
-#include <QImage>
 #include <QObject>
 #include <QPointer>
 
@@ -28,6 +27,7 @@
 #include "Platform/media/Player.h"
 #include "app/Editor/EditorExportModel.h"
 #include "app/Editor/EditorPlaybackModel.h"
+#include "app/Editor/EditorSoundModel.h"
 #include "app/Editor/EditorTimelineViewModel.h"
 #include "app/Editor/EditorTranscriptModel.h"
 #include "app/Editor/EditorValueTypes.h"
@@ -74,11 +74,6 @@ public:
         // 0 without levels.
         double peak(double from, double to) const;
     };
-    struct AudioRoles {
-        bool microphone = false;
-        bool systemAudio = false;
-        bool operator==(const AudioRoles&) const = default;
-    };
     // What an editor window opens: the recording and, for a stored project, its id.
     struct Opening {
         std::filesystem::path screenVideo;
@@ -106,9 +101,6 @@ public:
                     LoadPhase phase, double currentTime, bool hasFacecam, std::optional<Failure> failure,
                     std::optional<std::string> projectId, QObject* parent = nullptr);
     ~EditorViewModel() override;
-
-    // "recording" or the source id, "@", and the clip's start in its source in tenths (halves away from zero).
-    static std::string thumbnailKey(const Editor::EditorClip& clip);
 
     // --- State (changes announced on `changed`)
     LoadPhase phase() const { return phase_; }
@@ -144,10 +136,6 @@ public:
     void setAddingAudio(std::optional<std::string> name, AudioRow row = AudioRow::voice);
     // Announces a change the coordinator does not announce itself (a selection kept here, a loader's result).
     void announce() { emit changed(); }
-    const std::map<std::string, Editor::SourceSoundLevels>& soundLevels() const { return soundLevels_; }
-    const std::set<std::string>& loadingWaveforms() const { return loadingWaveforms_; }
-    const std::map<std::string, AudioRoles>& sourceAudioRoles() const { return sourceAudioRoles_; }
-    const std::map<std::string, QImage>& clipThumbnails() const { return clipThumbnails_; }
 
     const std::string& sourceName() const { return sourceName_; }
     std::optional<std::int64_t> sourceByteSize() const { return sourceByteSize_; }
@@ -187,15 +175,9 @@ public:
     // The timeline's zoom, scroll and pointer; it announces its own changes.
     EditorTimelineViewModel& timelineView() const { return *timelineView_; }
 
-    // --- Loaders and their queries
-    QCoro::Task<void> loadRecordingAudioRoles();
-    QCoro::Task<void> loadSourceWaveforms();
-    QCoro::Task<void> loadAudioWaveforms();
-    QCoro::Task<void> loadCleanedWaveforms();
-    QCoro::Task<void> loadClipThumbnails();
-    bool isLoadingWaveform(const Editor::EditorClip& clip) const;
-    bool hasWaveform(const Editor::EditorClip& clip) const;
-    std::optional<QImage> thumbnail(const Editor::EditorClip& clip) const;
+    // The sound levels, waveforms, audio roles and clip thumbnails, with their loaders; it announces its own
+    // changes.
+    EditorSoundModel& sound() const { return *sound_; }
 
     // --- Voiceover take bridge
     void beginVoiceoverTake(double start, bool muteProject);
@@ -248,7 +230,6 @@ private:
         field = std::move(value);
         announce();
     }
-    QCoro::Task<void> loadSoundLevels(std::vector<std::string> keys);
 
     // Published state
     LoadPhase phase_;
@@ -260,10 +241,6 @@ private:
     std::optional<std::string> editorNotice_;
     std::optional<std::string> addingAudioName_;
     AudioRow addingAudioRow_ = AudioRow::voice;
-    std::map<std::string, Editor::SourceSoundLevels> soundLevels_;
-    std::set<std::string> loadingWaveforms_;
-    std::map<std::string, AudioRoles> sourceAudioRoles_;
-    std::map<std::string, QImage> clipThumbnails_;
     // Held here for the clip, sound and adding actions and the panels they open.
     std::optional<std::string> addingClipName_;
     std::optional<std::string> addClipError_;
@@ -287,8 +264,7 @@ private:
     std::unique_ptr<EditorTranscriptModel> transcript_;
     std::unique_ptr<EditorPlaybackModel> playback_;
     std::unique_ptr<EditorTimelineViewModel> timelineView_;
-    std::set<std::string> loadingCleanedWaveforms_;
-    std::set<std::string> loadingThumbnails_;
+    std::unique_ptr<EditorSoundModel> sound_;
     bool importsCancelled_ = false;
 };
 

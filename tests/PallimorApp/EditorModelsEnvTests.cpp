@@ -30,12 +30,14 @@ struct Announcements {
     int editor = 0;
     int playback = 0;
     int timelineView = 0;
+    int sound = 0;
 
     explicit Announcements(EditorViewModel& model) {
         QObject::connect(&model, &EditorViewModel::changed, &model, [this] { ++editor; });
         QObject::connect(&model.playback(), &App::EditorPlaybackModel::changed, &model, [this] { ++playback; });
         QObject::connect(&model.timelineView(), &App::EditorTimelineViewModel::changed, &model,
                          [this] { ++timelineView; });
+        QObject::connect(&model.sound(), &App::EditorSoundModel::changed, &model, [this] { ++sound; });
     }
 };
 
@@ -79,6 +81,7 @@ TEST(EditorModelsEnv, APlayingPlayheadReachesOnlyThePanelsThatDrawIt) {
     EXPECT_GT(heard.playback, 3) << "the playhead moved in ticks";
     EXPECT_EQ(heard.editor, 0) << "a tick is not a change of the edit";
     EXPECT_EQ(heard.timelineView, 0) << "the whole timeline is in view: nothing scrolls";
+    EXPECT_EQ(heard.sound, 0);
     EXPECT_TRUE(allAlive(inspectorWidgets)) << "the inspector was rebuilt by the playhead";
     EXPECT_DOUBLE_EQ(opened.timeline->state().currentTime, opened.model->playback().currentTime());
     EXPECT_FALSE(opened.timeline->state().clips.empty());

@@ -24,7 +24,7 @@ TEST(EditorViewModel, AThumbnailKeyNamesTheSourceAndTheNearestTenth) {
         Editor::EditorClip clip;
         clip.sourceID = c.source;
         clip.sourceStart = c.start;
-        EXPECT_EQ(EditorViewModel::thumbnailKey(clip), c.key) << c.start;
+        EXPECT_EQ(App::EditorSoundModel::thumbnailKey(clip), c.key) << c.start;
     }
 }
 
@@ -46,12 +46,12 @@ TEST(EditorViewModel, OpeningLoadsTheRecordingsLevelsAndThumbnails) {
     EXPECT_EQ(model->phase(), EditorViewModel::LoadPhase::ready);
     EXPECT_NEAR(model->timelineLength(), 6, 0.05);
     EXPECT_DOUBLE_EQ(model->timelineView().lastDuration(), 30);
-    ASSERT_TRUE(model->soundLevels().count("primary"));
+    ASSERT_TRUE(model->sound().levels().count("primary"));
     auto clips = model->coordinator()->clips();
     ASSERT_FALSE(clips.empty());
-    EXPECT_TRUE(model->hasWaveform(clips[0]));
-    EXPECT_FALSE(model->isLoadingWaveform(clips[0]));
-    auto thumbnail = model->thumbnail(clips[0]);
+    EXPECT_TRUE(model->sound().hasWaveform(clips[0]));
+    EXPECT_FALSE(model->sound().isLoadingWaveform(clips[0]));
+    auto thumbnail = model->sound().thumbnail(clips[0]);
     ASSERT_TRUE(thumbnail);
     EXPECT_LE(thumbnail->height(), 112);
 }
@@ -91,7 +91,7 @@ TEST(EditorViewModel, OnlyTheNewestOfOverlappingRebuildsInstallsItsPreview) {
     EXPECT_TRUE(superseded.empty()) << "an older rebuild installed its item after a newer one began";
     EXPECT_EQ(model->playback().installedGeneration(), 3u);
     // Each clip's thumbnail is made once, whichever edit's load reached it first.
-    ASSERT_TRUE(pumpUntil([&] { return model->clipThumbnails().size() == 4; }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return model->sound().thumbnails().size() == 4; }, modelDeadlineMs));
 }
 
 TEST(EditorViewModel, TheAutosavesLastFailureStaysUntilASave) {
