@@ -123,8 +123,8 @@ void StyledFixturePlayback(benchmark::State& state) {
     auto model = open(files.screenVideo);
     model->coordinator()->applyBackground(Editor::EditorCoordinator::backgroundNames().front());
     model->afterEdit();
-    pumpUntil([&] { return model->installedPreviewGeneration() == model->latestPreviewGeneration(); }, 20000);
-    App::EditorPlayerView view(model->player());
+    pumpUntil([&] { return model->playback().installedGeneration() == model->playback().latestGeneration(); }, 20000);
+    App::EditorPlayerView view(model->playback().player());
     view.resize(960, 540);
     view.show();
     if (const char* pause = std::getenv("PALLIMOR_BENCH_FIRST_PLAY_AFTER_MS"))
@@ -146,12 +146,12 @@ void StyledFixturePlayback(benchmark::State& state) {
                     if (firstPictureMilliseconds < 0) firstPictureMilliseconds = double(sincePlay.nsecsElapsed()) / 1e6;
                     frames.insert(std::lround(t.seconds() * 30));
                 });
-            model->seek(0);
+            model->playback().seek(0);
             double cpuBefore = Bench::ownCpuSeconds();
             double waitBefore = processThreadTimes().waitingMilliseconds;
             sincePlay.start();
-            model->togglePlay();
-            pumpUntil([&] { return !model->isPlaying(); }, 30000);
+            model->playback().togglePlay();
+            pumpUntil([&] { return !model->playback().isPlaying(); }, 30000);
             double wall = double(sincePlay.nsecsElapsed()) / 1e9;
             double cpu = Bench::ownCpuSeconds() - cpuBefore;
             double wait = (processThreadTimes().waitingMilliseconds - waitBefore) / 1e3;
@@ -209,7 +209,7 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
     snapshot.clipList = Editor::SharedList<Editor::TimelineClip>(clips);
     coordinator->driver().applySnapshot(snapshot);
     model->afterEdit();
-    pumpUntil([&] { return !model->isRebuildingPlayback(); }, 120000);
+    pumpUntil([&] { return !model->playback().isRebuilding(); }, 120000);
 
     std::vector<double> milliseconds;
     std::vector<double> cpuMilliseconds;  // of the main thread alone: what is left when nothing else competes
@@ -239,7 +239,7 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
         milliseconds.push_back(elapsed);
         state.SetIterationTime(elapsed / 1000);
         state.PauseTiming();
-        pumpUntil([&] { return !model->isRebuildingPlayback(); }, 120000);
+        pumpUntil([&] { return !model->playback().isRebuilding(); }, 120000);
         state.ResumeTiming();
     }
     std::string each;

@@ -73,7 +73,7 @@ void paintStageShadow(QPainter& painter, const QRectF& stage) {
 EditorCanvasState EditorCanvasState::make(const EditorViewModel& viewModel) {
     EditorCanvasState state;
     state.phase = viewModel.phase();
-    state.isPlaying = viewModel.isPlaying();
+    state.isPlaying = viewModel.playback().isPlaying();
     const auto& failure = viewModel.failure();
     auto text = [](const std::string& value) { return QString::fromStdString(value); };
     state.failure =

@@ -36,8 +36,8 @@ void keepOneClip(Editor::EditorCoordinator& coordinator) {
 } // namespace
 
 void EditorClipActions::splitAtPlayhead(EditorViewModel& model) {
-    if (!clipActionsReady(model) || !model.coordinator()->canSplitSelected(model.currentTime())) return;
-    model.coordinator()->splitSelected(model.currentTime());
+    if (!clipActionsReady(model) || !model.coordinator()->canSplitSelected(model.playback().currentTime())) return;
+    model.coordinator()->splitSelected(model.playback().currentTime());
     model.afterEdit();
 }
 
@@ -68,7 +68,7 @@ void EditorClipActions::deleteSelected(EditorViewModel& model) {
     for (const auto& clip : coordinator.clips())
         if (isClipSelected(selected, clip)) earliest = std::min(earliest.value_or(clip.start), clip.start);
     coordinator.deleteSelectedItems();
-    if (earliest) model.placePlayhead(std::min(*earliest, coordinator.outputDuration()));
+    if (earliest) model.playback().placePlayhead(std::min(*earliest, coordinator.outputDuration()));
     model.afterEdit();
 }
 
@@ -84,7 +84,7 @@ std::optional<double> EditorClipActions::clipSpeedAtPlayhead(const EditorViewMod
     if (model.phase() != EditorViewModel::LoadPhase::ready) return std::nullopt;
     if (auto audio = selectedAudioClip(model)) return audio->speed;
     if (!model.coordinator()) return std::nullopt;
-    return model.coordinator()->clipSpeed(model.currentTime());
+    return model.coordinator()->clipSpeed(model.playback().currentTime());
 }
 
 void EditorClipActions::setClipSpeed(EditorViewModel& model, double speed) {
@@ -95,8 +95,8 @@ void EditorClipActions::setClipSpeed(EditorViewModel& model, double speed) {
         return;
     }
     if (!clipActionsReady(model)) return;
-    if (auto time = model.coordinator()->setClipSpeed(speed, model.currentTime())) {
-        model.placePlayhead(*time);
+    if (auto time = model.coordinator()->setClipSpeed(speed, model.playback().currentTime())) {
+        model.playback().placePlayhead(*time);
         model.afterEdit();
     }
 }
@@ -108,8 +108,8 @@ void EditorClipActions::cycleClipSpeed(EditorViewModel& model) {
         return;
     }
     if (!clipActionsReady(model)) return;
-    if (auto time = model.coordinator()->cycleClipSpeed(model.currentTime())) {
-        model.placePlayhead(*time);
+    if (auto time = model.coordinator()->cycleClipSpeed(model.playback().currentTime())) {
+        model.playback().placePlayhead(*time);
         model.afterEdit();
     }
 }
@@ -117,7 +117,7 @@ void EditorClipActions::cycleClipSpeed(EditorViewModel& model) {
 void EditorClipActions::selectAudioClip(EditorViewModel& model, const QUuid& id, std::optional<double> at) {
     if (!clipActionsReady(model)) return;
     model.transcript().clearSelection();
-    if (at) model.seek(*at);
+    if (at) model.playback().seek(*at);
     model.coordinator()->selectAudioClip(id);
     model.setActiveTab(EditorInspectorTab::sound);
 }
@@ -140,8 +140,8 @@ void EditorClipActions::selectClip(EditorViewModel& model, int index) {
 void EditorClipActions::selectClipAtOutputTime(EditorViewModel& model, double time) {
     if (!clipActionsReady(model)) return;
     model.transcript().clearSelection();
-    model.seek(time);
-    model.coordinator()->selectClipAtOutputTime(model.currentTime());
+    model.playback().seek(time);
+    model.coordinator()->selectClipAtOutputTime(model.playback().currentTime());
     model.announce();
 }
 
@@ -205,12 +205,12 @@ void EditorClipActions::setAutoZoomsOn(EditorViewModel& model, bool on) {
     model.afterEdit();
 }
 
-void EditorClipActions::toggleMuted(EditorViewModel& model) { model.setMuted(!model.isMuted()); }
+void EditorClipActions::toggleMuted(EditorViewModel& model) { model.playback().setMuted(!model.playback().isMuted()); }
 
 EditorViewModel::ClipMute EditorClipActions::muteState(const EditorViewModel& model, const Editor::EditorClip& clip) {
     using Mute = EditorViewModel::ClipMute;
-    EditorViewModel::AudioRoles roles{true, true};
-    const auto& known = model.sourceAudioRoles();
+    EditorSoundModel::AudioRoles roles{true, true};
+    const auto& known = model.sound().audioRoles();
     if (auto entry = known.find(Editor::voiceCleanupKey(clip.sourceID)); entry != known.end()) roles = entry->second;
     if (!roles.microphone && !roles.systemAudio) return {};
     if (model.coordinator() && model.coordinator()->isRowMuted(Editor::TimelineMuteRow::clips))

@@ -108,17 +108,17 @@ void EditorKeyCommands::perform(EditorViewModel& model, EditorKeyCommand command
     case KeyKind::stepBackward:
     case KeyKind::stepForward: {
         double step = command.bySecond ? 1.0 : (coordinator ? coordinator->frameDuration() : 1.0 / 30);
-        model.stepPlayhead(command.kind == KeyKind::stepForward ? step : -step);
+        model.playback().stepPlayhead(command.kind == KeyKind::stepForward ? step : -step);
         return;
     }
     case KeyKind::togglePlay:
-        model.togglePlay();
+        model.playback().togglePlay();
         return;
     case KeyKind::split:
         if (ready) EditorClipActions::splitAtPlayhead(model);
         return;
     case KeyKind::addZoom:
-        if (ready && coordinator && coordinator->addManualZoom(model.currentTime())) model.afterEdit();
+        if (ready && coordinator && coordinator->addManualZoom(model.playback().currentTime())) model.afterEdit();
         return;
     case KeyKind::cycleSpeed:
         EditorClipActions::cycleClipSpeed(model);
@@ -142,21 +142,21 @@ void EditorKeyCommands::perform(EditorViewModel& model, EditorKeyCommand command
         EditorClipActions::deleteSelected(model);
         return;
     case KeyKind::goToStart:
-        if (ready) model.seek(0);
+        if (ready) model.playback().seek(0);
         return;
     case KeyKind::goToEnd:
-        if (ready) model.seek(model.timelineLength());
+        if (ready) model.playback().seek(model.timelineLength());
         return;
     case KeyKind::zoomIn:
-        model.setTimelineZoom(model.timelineZoom() * keyZoomStep, std::nullopt);
+        model.timelineView().setZoom(model.timelineView().zoom() * keyZoomStep, std::nullopt);
         return;
     case KeyKind::zoomOut:
-        model.setTimelineZoom(model.timelineZoom() / keyZoomStep, std::nullopt);
+        model.timelineView().setZoom(model.timelineView().zoom() / keyZoomStep, std::nullopt);
         return;
     case KeyKind::zoomReset:
-        model.setTimelineZoom(1, std::nullopt);
-        model.setTimelineStart(0);
-        model.clampTimelineView();
+        model.timelineView().setZoom(1, std::nullopt);
+        model.timelineView().setStart(0);
+        model.timelineView().clamp();
         return;
     }
 }

@@ -106,10 +106,10 @@ QCoro::Task<void> ignoreMusicResult(QCoro::Task<bool> adding) { co_await std::mo
 void revealImportedClip(EditorViewModel& model, const QUuid& clipID) {
     for (const auto& clip : model.coordinator()->clips()) {
         if (clip.clipID != clipID) continue;
-        const double span = std::max(model.timelineLength(), 30.0) / model.timelineZoom();
-        if (clip.start < model.timelineStart() || clip.start > model.timelineStart() + 0.9 * span) {
-            model.setTimelineStart(clip.start - 0.1 * span);
-            model.clampTimelineView();
+        const double span = std::max(model.timelineLength(), 30.0) / model.timelineView().zoom();
+        if (clip.start < model.timelineView().start() || clip.start > model.timelineView().start() + 0.9 * span) {
+            model.timelineView().setStart(clip.start - 0.1 * span);
+            model.timelineView().clamp();
         }
         return;
     }
@@ -330,7 +330,8 @@ QCoro::Task<bool> EditorMediaActions::endImport(QPointer<EditorViewModel> self, 
     if (opensSoundTab) self->setActiveTab(EditorInspectorTab::sound);
     self->afterEdit();
     if (kind == ImportKind::clip && clipID) revealImportedClip(*self, *clipID);
-    QCoro::Task<void> waveforms = kind == ImportKind::clip ? self->loadSourceWaveforms() : self->loadAudioWaveforms();
+    QCoro::Task<void> waveforms =
+        kind == ImportKind::clip ? self->sound().loadSourceWaveforms() : self->sound().loadAudioWaveforms();
     co_await std::move(waveforms);
     if (!self) co_return true;
     endShowing();

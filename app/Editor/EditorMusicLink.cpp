@@ -6,7 +6,7 @@
 namespace App {
 
 void EditorMusicLink::togglePlay() {
-    if (editor_) editor_->togglePlay();
+    if (editor_) editor_->playback().togglePlay();
 }
 
 std::optional<std::string> EditorMusicLink::addClipError() const {

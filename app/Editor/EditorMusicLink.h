@@ -18,7 +18,7 @@ public:
     explicit EditorMusicLink(EditorViewModel& editor) : editor_(&editor) {}
 
     bool exists() const override { return !editor_.isNull(); }
-    bool isPlaying() const override { return editor_ && editor_->isPlaying(); }
+    bool isPlaying() const override { return editor_ && editor_->playback().isPlaying(); }
     void togglePlay() override;
     QCoro::Task<bool> addMusicNow(std::filesystem::path url, std::string displayName, bool opensAudioPanel) override;
     std::optional<std::string> addClipError() const override;

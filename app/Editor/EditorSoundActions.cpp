@@ -57,7 +57,7 @@ EditorViewModel::SoundTarget EditorSoundActions::soundTarget(const EditorViewMod
 bool EditorSoundActions::soundTabEnabled(const EditorViewModel& model) {
     SoundTargetValue target = soundTarget(model);
     if (target.kind != SoundTargetValue::Kind::video) return true;
-    const auto& roles = model.sourceAudioRoles();
+    const auto& roles = model.sound().audioRoles();
     auto entry = roles.find(Editor::voiceCleanupKey(target.clip->sourceID));
     return entry == roles.end() || entry->second.microphone || entry->second.systemAudio;
 }

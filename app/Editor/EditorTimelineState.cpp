@@ -14,8 +14,8 @@ bool isAmong(const std::vector<Editor::TimelineSelectedItem>& items, Editor::Tim
 }
 
 std::optional<double> sourceDuration(const EditorViewModel& model, const std::string& key) {
-    auto found = model.soundLevels().find(key);
-    if (found == model.soundLevels().end() || !(found->second.duration > 0)) return std::nullopt;
+    auto found = model.sound().levels().find(key);
+    if (found == model.sound().levels().end() || !(found->second.duration > 0)) return std::nullopt;
     return found->second.duration;
 }
 
@@ -26,7 +26,7 @@ std::vector<EditorTimelineState::Clip> clipsOf(const EditorViewModel& model,
     for (const Editor::EditorClip& clip : coordinator.clips()) {
         EditorTimelineState::Clip item;
         item.clip = clip;
-        item.thumbnail = model.thumbnail(clip);
+        item.thumbnail = model.sound().thumbnail(clip);
         item.selected = isAmong(selection, Editor::TimelineSelectedItem::clip(clip.clipID));
         // The clip's source may lack either recording track: what is off is judged against the tracks it has.
         item.mute = EditorClipActions::muteState(model, clip);
@@ -50,7 +50,7 @@ audioOf(const EditorViewModel& model, const std::vector<Editor::EditorAudioClip>
     for (const Editor::EditorAudioClip& clip : clips) {
         EditorTimelineState::Audio item{clip, selected == clip.id, rowMuted || clip.muted || clip.volume <= 0, false,
                                         std::nullopt};
-        item.loading = model.loadingWaveforms().contains(clip.sourceID);
+        item.loading = model.sound().loadingWaveforms().contains(clip.sourceID);
         if (auto duration = sourceDuration(model, clip.sourceID)) {
             double speed = std::max(clip.speed, 0.05);
             item.roomAfter = std::max(0.0, *duration - (clip.sourceStart + clip.duration() * speed)) / speed;
@@ -68,14 +68,14 @@ EditorTimelineState EditorTimelineState::make(const EditorViewModel& model, bool
     state.acceptsDrops = acceptsDrops;
     state.length = model.timelineLength();
     state.baseLength = TimelineViewport::baseLength(state.length);
-    state.zoom = model.timelineZoom();
-    state.start = model.timelineStart();
+    state.zoom = model.timelineView().zoom();
+    state.start = model.timelineView().start();
     state.span = TimelineViewport{state.zoom, state.start, 0}.span(state.length);
-    state.currentTime = model.currentTime();
+    state.currentTime = model.playback().currentTime();
     state.showsVoiceRow = model.showsVoiceRow();
     state.showsMusicRow = model.showsMusicRow();
     state.liveTake = model.liveTake();
-    state.levels = model.soundLevels();
+    state.levels = model.sound().levels();
     state.addingClipName = model.addingClipName();
     state.addingAudioName = model.addingAudioName();
     state.addingAudioRow = model.addingAudioRow();

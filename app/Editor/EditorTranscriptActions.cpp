@@ -22,7 +22,7 @@ void EditorTranscriptActions::clickTranscriptItem(EditorViewModel& model, const 
     if (model.coordinator()) model.coordinator()->clearZoomSelection();
     if (extend && transcript.extendSelection(item)) return;
     transcript.selectOne(item);
-    model.seek(item.span() ? item.span()->lower : 0);
+    model.playback().seek(item.span() ? item.span()->lower : 0);
 }
 
 void EditorTranscriptActions::dragTranscript(EditorViewModel& model, const Editor::TranscriptItem& from,
@@ -40,7 +40,7 @@ void EditorTranscriptActions::deleteTranscriptSelection(EditorViewModel& model) 
     Editor::EditorCoordinator& coordinator = *model.coordinator();
     const Editor::TranscriptSpan span = coordinator.transcriptCut(*range, model.transcript().paragraphs());
     if (span.upper - span.lower > shortestTranscriptCut) coordinator.deleteOutputSpan(span.lower, span.upper);
-    model.placePlayhead(std::min(span.lower, coordinator.outputDuration()));
+    model.playback().placePlayhead(std::min(span.lower, coordinator.outputDuration()));
     model.afterEdit();
 }
 

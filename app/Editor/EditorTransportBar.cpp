@@ -119,10 +119,10 @@ private:
 EditorTransportBar::State EditorTransportBar::State::make(const EditorViewModel& model) {
     State state;
     state.ready = model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
-    state.isPlaying = model.isPlaying();
-    state.currentTime = model.currentTime();
+    state.isPlaying = model.playback().isPlaying();
+    state.currentTime = model.playback().currentTime();
     state.length = model.timelineLength();
-    state.isMuted = model.isMuted();
+    state.isMuted = model.playback().isMuted();
     state.speed = EditorClipActions::clipSpeedAtPlayhead(model);
     state.canDelete = EditorClipActions::canDeleteSelected(model);
     state.deleteHint = QString::fromStdString(EditorClipActions::deleteSelectedHint(model));

@@ -162,6 +162,10 @@ EditorView::EditorView(EditorViewModel& model, ColorScheme scheme, EditorViewOpt
     connect(&model.captionJobs(), &Editor::CaptionJobs::statusChanged, this, [this] { scheduleRefresh(); });
     connect(&model.exportModel(), &EditorExportModel::changed, this, [this] { scheduleRefresh(rightColumnRegion); });
     connect(&model.transcript(), &EditorTranscriptModel::changed, this, [this] { scheduleRefresh(transcriptRegion); });
+    connect(&model.playback(), &EditorPlaybackModel::changed, this, [this] { scheduleRefresh(playbackRegion); });
+    connect(&model.timelineView(), &EditorTimelineViewModel::changed, this,
+            [this] { scheduleRefresh(timelineRegion); });
+    connect(&model.sound(), &EditorSoundModel::changed, this, [this] { scheduleRefresh(soundRegion); });
     if (auto* share = model.exportModel().shareController())
         connect(share, &PallimorShare::ShareController::stateChanged, this,
                 [this] { scheduleRefresh(rightColumnRegion | headerRegion); });
@@ -274,7 +278,7 @@ QWidget* EditorView::buildCanvasColumn() {
         }
     };
     canvas_ = new EditorCanvas(EditorCanvasState::make(model), std::move(actions),
-                               options_.showsLiveVideo ? model.player() : nullptr,
+                               options_.showsLiveVideo ? model.playback().player() : nullptr,
                                options_.posterFrame.value_or(QImage()), options_.showsLiveVideo, pal_, ed_, column);
     canvasLayout_->addWidget(canvas_, 1);
     refreshCanvasColumn();
@@ -312,11 +316,16 @@ void EditorView::scheduleRefresh(unsigned regions) {
                 return;
             }
             if (regions & headerRegion) header_->setState(EditorHeaderState::make(*model_));
-            if (regions & rightColumnRegion) refreshRightColumn();
-            if (regions & transcriptRegion) {
-                refreshTranscript();
-                rail_->setState(EditorToolRailState::make(*model_));
+            // The inspector's sound tab shows the sources' audio roles.
+            if ((regions & rightColumnRegion) || ((regions & soundRegion) && rightKind_ == RightColumn::inspector))
+                refreshRightColumn();
+            if (regions & (transcriptRegion | playbackRegion)) rail_->setState(EditorToolRailState::make(*model_));
+            if (regions & transcriptRegion) refreshTranscript();
+            if (regions & playbackRegion) {
+                transport_->setState(EditorTransportBar::State::make(*model_));
+                canvas_->setState(EditorCanvasState::make(*model_));
             }
+            if (regions & (playbackRegion | timelineRegion | soundRegion)) refreshTimeline();
         },
         Qt::QueuedConnection);
 }

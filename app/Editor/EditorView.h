@@ -99,9 +99,19 @@ private:
     QWidget* buildMiddleRow();
     QWidget* buildCanvasColumn();
     // The parts a change notice refreshes: the export and share state reaches only the side panel that shows it
-    // (and the share state the header's pill), the transcript only its panel and the rail's switch, not the rest
-    // of the window.
-    enum Region : unsigned { rightColumnRegion = 1, headerRegion = 2, transcriptRegion = 4, allRegions = ~0u };
+    // (and the share state the header's pill), the transcript only its panel and the rail's switch, the playback
+    // (a tick of the playhead) only the transport bar, the canvas, the rail's split button and the timeline, not
+    // the rest of the window; the timeline's own view (zoom, scroll) only the timeline; the sound (levels,
+    // thumbnails, audio roles) the timeline and the inspector.
+    enum Region : unsigned {
+        rightColumnRegion = 1,
+        headerRegion = 2,
+        transcriptRegion = 4,
+        playbackRegion = 8,
+        timelineRegion = 16,
+        soundRegion = 32,
+        allRegions = ~0u
+    };
     // A burst of change notices refreshes once, on the next turn of the event loop: a control whose click changed
     // the model is never rebuilt inside its own event handler.
     void scheduleRefresh(unsigned regions = allRegions);

@@ -109,7 +109,7 @@ EditorToolRailActions EditorViewBindings::toolRail(EditorViewModel& model) {
     // The playhead is read at the click, so the zoom lands where the playhead stands then, also while playing.
     actions.addZoom = whileModelLives(model, [](EditorViewModel& self) {
         if (self.phase() != EditorViewModel::LoadPhase::ready || !self.coordinator()) return;
-        self.coordinator()->addManualZoom(self.currentTime());
+        self.coordinator()->addManualZoom(self.playback().currentTime());
         self.afterEdit();
     });
     return actions;
@@ -117,7 +117,7 @@ EditorToolRailActions EditorViewBindings::toolRail(EditorViewModel& model) {
 
 EditorCanvasActions EditorViewBindings::canvas(EditorViewModel& model) {
     EditorCanvasActions actions;
-    actions.togglePlay = whileModelLives(model, &EditorViewModel::togglePlay);
+    actions.togglePlay = whileModelLives(model.playback(), &EditorPlaybackModel::togglePlay);
     actions.reveal = [](const std::filesystem::path& file) { revealFile(file); };
     // The failure notice's "Try again" stays without an action: reopening belongs to the window's opening flow.
     return actions;
@@ -285,7 +285,7 @@ EditorInspectorActions EditorViewBindings::inspector(EditorViewModel& model) {
 
 EditorTransportBar::Actions EditorViewBindings::transport(EditorViewModel& model) {
     EditorTransportBar::Actions actions;
-    actions.togglePlay = whileModelLives(model, &EditorViewModel::togglePlay);
+    actions.togglePlay = whileModelLives(model.playback(), &EditorPlaybackModel::togglePlay);
     actions.toggleMuted = whileModelLives(model, &EditorClipActions::toggleMuted);
     actions.setClipSpeed = whileModelLives(model, [](EditorViewModel& self, double speed) {
         if (bindingNumbersFinite({speed})) EditorClipActions::setClipSpeed(self, speed);
@@ -298,10 +298,10 @@ EditorTimelineActions EditorViewBindings::timeline(EditorViewModel& model) {
     using Row = EditorTimelineActions::DropRow;
     EditorTimelineActions actions;
     actions.seek = whileModelLives(model, [](EditorViewModel& self, double time) {
-        if (bindingNumbersFinite({time})) self.seek(time);
+        if (bindingNumbersFinite({time})) self.playback().seek(time);
     });
     actions.scrub = whileModelLives(model, [](EditorViewModel& self, double time) {
-        if (bindingNumbersFinite({time})) self.scrub(time);
+        if (bindingNumbersFinite({time})) self.playback().scrub(time);
     });
     actions.selectClip = whileModelLives(model, &EditorClipActions::selectClip);
     actions.selectZoom = whileModelLives(model, &EditorClipActions::selectZoom);
@@ -334,11 +334,11 @@ EditorTimelineActions EditorViewBindings::timeline(EditorViewModel& model) {
     });
     actions.scrollTo = whileModelLives(model, [](EditorViewModel& self, double start) {
         if (!bindingNumbersFinite({start})) return;
-        self.setTimelineStart(start);
-        self.clampTimelineView();
+        self.timelineView().setStart(start);
+        self.timelineView().clamp();
     });
     actions.setZoom = whileModelLives(model, [](EditorViewModel& self, double zoom) {
-        if (bindingNumbersFinite({zoom})) self.setTimelineZoom(zoom, std::nullopt);
+        if (bindingNumbersFinite({zoom})) self.timelineView().setZoom(zoom, std::nullopt);
     });
     actions.setClipSpeed = whileModelLives(model, [](EditorViewModel& self, double speed) {
         if (bindingNumbersFinite({speed})) EditorClipActions::setClipSpeed(self, speed);
@@ -373,7 +373,7 @@ EditorTimelineActions EditorViewBindings::timeline(EditorViewModel& model) {
         actions.recordVoiceover = whileModelLives(model, [](EditorViewModel& self) {
             if (self.openVoiceover) self.openVoiceover();
         });
-    actions.pointerMoved = whileModelLives(model, &EditorViewModel::setTimelinePointer);
+    actions.pointerMoved = whileModelLives(model.timelineView(), &EditorTimelineViewModel::setPointer);
     return actions;
 }
 

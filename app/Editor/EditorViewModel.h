@@ -1,25 +1,20 @@
 #pragma once
 
 // The model behind one editor window: what its views read and the actions they call. It drives the project's
-// coordinator, which owns the timeline and makes every edit, and keeps the preview player, the waveforms, the
-// thumbnails and the transcript in step with the timeline.
+// coordinator, which owns the timeline and makes every edit, and composes the window's smaller models, each of
+// which announces its own changes: the preview's playback, the timeline's view, the sound (levels, waveforms,
+// audio roles, thumbnails), the export and share state and the transcript. Its own `changed` carries the rest
+// (the inspector's tab, notices, imports under way, a live take) and every change of the coordinator, which
+// reaches everything that draws the edit.
 //
 // After every edit `afterEdit` fans the change out: the playhead and the timeline's view are brought into range,
 // the share state learns that the edits changed, the autosave is scheduled, the clean-up and caption queues get
 // the project, the transcript is refreshed, and three tasks start without being awaited: the audio roles, a new
 // preview item and the clip thumbnails. Any number of edits may overlap their rebuilds.
 //
-// Preview rebuilds are numbered. Only the newest rebuild installs its item: an older one that finishes late
-// (its timeline is already gone) is dropped, so the player never goes back to an older edit's pictures. The time
-// observer ignores the player while any rebuild is in flight, not just the first, because each install starts
-// the item from 0 before it seeks. The audio tail (the player of the voice and music rows past the video's end)
-// is tied to the timeline it was built for: a rebuild discards it, and a tail whose build began before the
-// rebuild is thrown away when it arrives.
-//
 // Main thread only: every member, observer and task runs there. Media is read by the coordinator on the pool.
 
 // Qt's headers come first: moc stumbles over the standard library's <compare> unless Qt's set it up before.
-#include <QImage>
 #include <QObject>
 #include <QPointer>
 
@@ -31,10 +26,11 @@
 #include "Editor/Session/EditorOpening.h"
 #include "Platform/media/Player.h"
 #include "app/Editor/EditorExportModel.h"
+#include "app/Editor/EditorPlaybackModel.h"
+#include "app/Editor/EditorSoundModel.h"
+#include "app/Editor/EditorTimelineViewModel.h"
 #include "app/Editor/EditorTranscriptModel.h"
 #include "app/Editor/EditorValueTypes.h"
-#include "app/Editor/ScrubSeeks.h"
-#include "app/Editor/TimelineViewport.h"
 
 #include <QCoroTask>
 
@@ -78,11 +74,6 @@ public:
         // 0 without levels.
         double peak(double from, double to) const;
     };
-    struct AudioRoles {
-        bool microphone = false;
-        bool systemAudio = false;
-        bool operator==(const AudioRoles&) const = default;
-    };
     // What an editor window opens: the recording and, for a stored project, its id.
     struct Opening {
         std::filesystem::path screenVideo;
@@ -111,26 +102,16 @@ public:
                     std::optional<std::string> projectId, QObject* parent = nullptr);
     ~EditorViewModel() override;
 
-    // "recording" or the source id, "@", and the clip's start in its source in tenths (halves away from zero).
-    static std::string thumbnailKey(const Editor::EditorClip& clip);
-
     // --- State (changes announced on `changed`)
     LoadPhase phase() const { return phase_; }
-    bool isPlaying() const { return isPlaying_; }
-    void setPlaying(bool playing);
-    double currentTime() const { return currentTime_; }
     EditorInspectorTab activeTab() const { return activeTab_; }
     void setActiveTab(EditorInspectorTab tab);
     const std::optional<std::string>& editorNotice() const { return editorNotice_; }
     void clearEditorNotice();
     const std::optional<std::string>& autosaveFailure() const { return autosaveFailure_; }
     const std::optional<LiveTake>& liveTake() const { return liveTake_; }
-    bool isRecordingVoiceover() const { return isRecordingVoiceover_; }
     bool isVoiceoverLocked() const { return isVoiceoverLocked_; }
     void setVoiceoverLocked(bool locked);
-    bool isMuted() const { return isMuted_; }
-    // Whether the preview and the tail should be silent now (the preview's muting, or a take that mutes the project).
-    bool previewWantsSilence() const;
     bool micBannerDismissed() const { return micBannerDismissed_; }
     // The silent-microphone banner: a silent microphone, not dismissed.
     bool showsMicBanner() const { return micAudioStatus_ == MicAudioStatus::silent && !micBannerDismissed_; }
@@ -148,8 +129,6 @@ public:
     // The "That couldn't be added" alert's text (a refused drop, a failed import or music fit); none when the
     // alert is dismissed.
     void setAddClipError(std::optional<std::string> message) { assign(addClipError_, std::move(message)); }
-    // The preview's own muting (the tail's too).
-    void setMuted(bool muted);
     // The clip import under way, by its name; starting one clears the last import's error.
     void setAddingClip(std::optional<std::string> name);
     // The audio or music import under way, by its name, and the row it goes to; starting one clears the last
@@ -157,17 +136,6 @@ public:
     void setAddingAudio(std::optional<std::string> name, AudioRow row = AudioRow::voice);
     // Announces a change the coordinator does not announce itself (a selection kept here, a loader's result).
     void announce() { emit changed(); }
-    double timelineZoom() const { return viewport_.zoom; }
-    double timelineStart() const { return viewport_.start; }
-    // For the timeline's scroll bar and the window's scroll handling, which then call `clampTimelineView`.
-    void setTimelineStart(double start);
-    const std::map<std::string, Editor::SourceSoundLevels>& soundLevels() const { return soundLevels_; }
-    const std::set<std::string>& loadingWaveforms() const { return loadingWaveforms_; }
-    const std::map<std::string, AudioRoles>& sourceAudioRoles() const { return sourceAudioRoles_; }
-    const std::map<std::string, QImage>& clipThumbnails() const { return clipThumbnails_; }
-    std::optional<std::pair<double, double>> timelinePointer() const { return timelinePointer_; }
-    // (fraction of the lane's width, the lane's width in points); none when the pointer is elsewhere.
-    void setTimelinePointer(std::optional<std::pair<double, double>> pointer) { timelinePointer_ = pointer; }
 
     const std::string& sourceName() const { return sourceName_; }
     std::optional<std::int64_t> sourceByteSize() const { return sourceByteSize_; }
@@ -176,7 +144,6 @@ public:
     bool hasFacecam() const { return hasFacecam_; }
     const std::optional<std::string>& projectId() const { return projectId_; }
     Editor::EditorCoordinator* coordinator() const { return coordinator_.get(); }
-    Platform::Player* player() const { return player_.get(); }
     // The export and share state and its actions; it announces its own changes.
     EditorExportModel& exportModel() const { return *export_; }
     // The transcript, its panel's switch and its selection; it announces its own changes.
@@ -193,48 +160,24 @@ public:
     double timelineLength() const;
     bool showsVoiceRow() const;
     bool showsMusicRow() const;
-    double lastTimelineDuration() const { return viewport_.lastDuration; }
 
     // --- Construction hooks and the after-edit fan-out
     void attachAutosave(Editor::EditorAutosave* autosave);
     // Takes ownership of an autosave made for this window's coordinator, then attaches it.
     void adoptAutosave(std::unique_ptr<Editor::EditorAutosave> autosave);
     void afterEdit();
-
-    // --- Playback and the audio tail
-    void togglePlay();
-    void seek(double time);
-    // A seek of a scrub (the playhead dragged): the playhead follows at once, the paused player shows the newest
-    // time asked for as soon as it has shown the last one (see ScrubSeeks). While playing it is a seek.
-    void scrub(double time);
-    // Moves the playhead without seeking the player: for an edit whose after-edit rebuild then seeks it there.
-    void placePlayhead(double time) { setCurrentTime(time); }
-    QCoro::Task<void> rebuildPlayback(bool resumePlaying);
+    // Starts the voice clean-up and caption queues on the project and reads the recording's audio roles.
     void startRecordingSound();
-    // Whether a rebuild is in flight; the time observer waits for all of them.
-    bool isRebuildingPlayback() const { return rebuildsInFlight_ > 0; }
-    // The number of the newest rebuild started and of the rebuild whose item the player shows (0: the first item).
-    std::uint64_t latestPreviewGeneration() const { return latestRebuild_; }
-    std::uint64_t installedPreviewGeneration() const { return installedRebuild_; }
-    bool inTail() const { return inTail_; }
-    // The tail's player, once built; for the views and tests.
-    Platform::Player* tailPlayer() const;
 
-    // --- Timeline zoom and scroll
-    void setTimelineZoom(double zoom, std::optional<double> anchor);
-    bool handleTimelineMagnify(double magnification);
-    void stepPlayhead(double step);
-    void clampTimelineView();
+    // The preview's playback: the player, the playhead, playing and muting; it announces its own changes.
+    EditorPlaybackModel& playback() const { return *playback_; }
 
-    // --- Loaders and their queries
-    QCoro::Task<void> loadRecordingAudioRoles();
-    QCoro::Task<void> loadSourceWaveforms();
-    QCoro::Task<void> loadAudioWaveforms();
-    QCoro::Task<void> loadCleanedWaveforms();
-    QCoro::Task<void> loadClipThumbnails();
-    bool isLoadingWaveform(const Editor::EditorClip& clip) const;
-    bool hasWaveform(const Editor::EditorClip& clip) const;
-    std::optional<QImage> thumbnail(const Editor::EditorClip& clip) const;
+    // The timeline's zoom, scroll and pointer; it announces its own changes.
+    EditorTimelineViewModel& timelineView() const { return *timelineView_; }
+
+    // The sound levels, waveforms, audio roles and clip thumbnails, with their loaders; it announces its own
+    // changes.
+    EditorSoundModel& sound() const { return *sound_; }
 
     // --- Voiceover take bridge
     void beginVoiceoverTake(double start, bool muteProject);
@@ -280,54 +223,24 @@ public:
 signals:
     // Any published state changed, or the coordinator changed.
     void changed();
-    // The player now shows the item of that rebuild.
-    void previewInstalled(std::uint64_t generation);
 
 private:
-    struct AudioTail;
-
     template <typename Value>
     void assign(Value& field, Value value) {
         field = std::move(value);
         announce();
     }
-    void setCurrentTime(double time);
-    void observe(Platform::Player& player);
-    void observePreview(double time);
-    double videoEnd() const;
-    bool reachedVideoEnd(double time) const;
-    void pausePlayback();
-    void resumePlayback();
-    void startAudioTail(double time);
-    static QCoro::Task<void> handOverToTail(QPointer<EditorViewModel> self, double time);
-    QCoro::Task<AudioTail*> audioTail();
-    void tailTick(double time);
-    void dropAudioTail();
-    void applyMuting();
-    void keepTimelineScale();
-    void revealPlayhead();
-    QCoro::Task<void> loadSoundLevels(std::vector<std::string> keys);
-    static QCoro::Task<void> runRebuild(QPointer<EditorViewModel> self, bool resumePlaying);
 
     // Published state
     LoadPhase phase_;
-    bool isPlaying_ = false;
-    double currentTime_ = 0;
     bool micBannerDismissed_ = false;
     EditorInspectorTab activeTab_ = EditorInspectorTab::zoom;
     std::optional<std::string> autosaveFailure_;
     std::optional<LiveTake> liveTake_;
-    bool isRecordingVoiceover_ = false;
     bool isVoiceoverLocked_ = false;
     std::optional<std::string> editorNotice_;
     std::optional<std::string> addingAudioName_;
     AudioRow addingAudioRow_ = AudioRow::voice;
-    std::map<std::string, Editor::SourceSoundLevels> soundLevels_;
-    std::set<std::string> loadingWaveforms_;
-    std::map<std::string, AudioRoles> sourceAudioRoles_;
-    std::map<std::string, QImage> clipThumbnails_;
-    TimelineViewport viewport_;
-    bool isMuted_ = false;
     // Held here for the clip, sound and adding actions and the panels they open.
     std::optional<std::string> addingClipName_;
     std::optional<std::string> addClipError_;
@@ -349,20 +262,9 @@ private:
     QPointer<Editor::EditorAutosave> autosave_;
     std::unique_ptr<EditorExportModel> export_;
     std::unique_ptr<EditorTranscriptModel> transcript_;
-    std::unique_ptr<Platform::Player> player_;
-    std::unique_ptr<ScrubSeeks> scrubSeeks_;
-    std::optional<int> timeObserver_;
-    std::uint64_t latestRebuild_ = 0;
-    std::uint64_t installedRebuild_ = 0;
-    int rebuildsInFlight_ = 0;
-    std::unique_ptr<AudioTail> tail_;
-    // Raised by every drop of the tail: a tail whose build began under an older value belongs to a gone timeline.
-    std::uint64_t tailEpoch_ = 0;
-    bool inTail_ = false;
-    bool voiceoverMutesProject_ = false;
-    std::set<std::string> loadingCleanedWaveforms_;
-    std::set<std::string> loadingThumbnails_;
-    std::optional<std::pair<double, double>> timelinePointer_;
+    std::unique_ptr<EditorPlaybackModel> playback_;
+    std::unique_ptr<EditorTimelineViewModel> timelineView_;
+    std::unique_ptr<EditorSoundModel> sound_;
     bool importsCancelled_ = false;
 };
 

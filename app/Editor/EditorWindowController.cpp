@@ -265,31 +265,31 @@ bool EditorWindowController::handleKey(QObject* watched, QKeyEvent& event) {
 }
 
 bool EditorWindowController::handleMagnify(double magnification) {
-    return viewModel_->handleTimelineMagnify(magnification);
+    return viewModel_->timelineView().magnify(magnification);
 }
 
 bool EditorWindowController::handleWheel(QWheelEvent& event) {
     EditorViewModel& model = *viewModel_;
-    const auto pointer = model.timelinePointer();
+    const auto pointer = model.timelineView().pointer();
     if (model.phase() != EditorViewModel::LoadPhase::ready || !pointer || !model.coordinator() ||
         !(model.coordinator()->outputDuration() > 0))
         return false;
     const bool precise = !event.pixelDelta().isNull();
     const QPointF delta = precise ? QPointF(event.pixelDelta()) : QPointF(event.angleDelta()) / wheelNotch;
-    const double span = std::max(shortestSpan, model.timelineLength()) / model.timelineZoom();
+    const double span = std::max(shortestSpan, model.timelineLength()) / model.timelineView().zoom();
     if (event.modifiers() & Qt::ControlModifier) {
         if (delta.y() == 0) return true;
-        const double anchor = model.timelineStart() + pointer->first * span;
+        const double anchor = model.timelineView().start() + pointer->first * span;
         const double d = precise ? delta.y() : zoomPerLine * delta.y();
-        model.setTimelineZoom(model.timelineZoom() * std::exp(zoomRate * d), anchor);
+        model.timelineView().setZoom(model.timelineView().zoom() * std::exp(zoomRate * d), anchor);
         return true;
     }
     double h = delta.x();
     if (h == 0 && (event.modifiers() & Qt::ShiftModifier)) h = delta.y();
-    if (h == 0 || model.timelineZoom() <= fullyZoomedOut) return false;
+    if (h == 0 || model.timelineView().zoom() <= fullyZoomedOut) return false;
     const double d = precise ? h : panPerLine * h;
-    model.setTimelineStart(model.timelineStart() - d / std::max(pointer->second, 1.0) * span);
-    model.clampTimelineView();
+    model.timelineView().setStart(model.timelineView().start() - d / std::max(pointer->second, 1.0) * span);
+    model.timelineView().clamp();
     return true;
 }
 

@@ -363,7 +363,7 @@ QCoro::Task<void> VoiceoverSession::beginTake(QPointer<VoiceoverSession> self) {
     std::optional<std::string> failure;
     Editor::VoiceoverTakePlan plan;
     try {
-        plan = self->viewModel_->coordinator()->planVoiceoverTake(self->viewModel_->currentTime());
+        plan = self->viewModel_->coordinator()->planVoiceoverTake(self->viewModel_->playback().currentTime());
     } catch (const std::exception& error) {
         failure = error.what();
     }
@@ -459,7 +459,7 @@ QCoro::Task<void> VoiceoverSession::finish(QPointer<VoiceoverSession> self,
     std::optional<Editor::EditorAudioClip> clip = co_await std::move(committing);
     if (!self) co_return;
     if (clip && viewModel) {
-        viewModel->seek(clip->end);
+        viewModel->playback().seek(clip->end);
         self->setStatus("Saved as " + plan.name);
     } else {
         auto removing = Platform::runInPool([marker = plan.markerURL] {

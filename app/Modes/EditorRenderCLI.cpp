@@ -45,10 +45,10 @@ QCoro::Task<void> prepareForRender(EditorViewModel* viewModel, EditorRenderState
     if (state.captionStatus) model.captionJobs().setPreviewStatus(*state.captionStatus, {});
     if (state.tab == EditorInspectorTab::sound) {
         // The sound panel shows which sources carry a microphone and which system audio.
-        auto roles = model.loadRecordingAudioRoles();
+        auto roles = model.sound().loadRecordingAudioRoles();
         co_await std::move(roles);
     }
-    if (state.timelineZoom) model.setTimelineZoom(*state.timelineZoom, std::nullopt);
+    if (state.timelineZoom) model.timelineView().setZoom(*state.timelineZoom, std::nullopt);
     // Transcripts are wanted even with captions off.
     model.captionJobs().transcriptWanted = true;
     if (state.tab) model.setActiveTab(*state.tab);

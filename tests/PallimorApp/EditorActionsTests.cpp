@@ -68,11 +68,11 @@ TEST(EditorClipActions, ASelectionOfEveryClipAndAZoomDeletesOnlyTheZoom) {
     EditorClipActions::toggleSelection(*model, Item::zoom(zoom));
     EXPECT_TRUE(EditorClipActions::canDeleteSelected(*model));
     EXPECT_EQ(EditorClipActions::deleteSelectedHint(*model), "Delete the 3 selected items (Del)");
-    model->seek(4);
+    model->playback().seek(4);
     EditorClipActions::deleteSelected(*model);
     EXPECT_EQ(coordinator.clips().size(), 2u);
     EXPECT_EQ(coordinator.zoomRegionCount(), zoomsBefore - 1);
-    EXPECT_NEAR(model->currentTime(), 4, 0.01) << "no clip went, so the playhead stays";
+    EXPECT_NEAR(model->playback().currentTime(), 4, 0.01) << "no clip went, so the playhead stays";
 }
 
 TEST(EditorClipActions, DeletingClipsPutsThePlayheadAtTheEarliestStart) {
@@ -83,30 +83,30 @@ TEST(EditorClipActions, DeletingClipsPutsThePlayheadAtTheEarliestStart) {
     EditorClipActions::selectClip(*model, 2);
     EditorClipActions::toggleSelection(*model, Item::clip(clips[1].clipID));
     EXPECT_EQ(EditorClipActions::deleteSelectedHint(*model), "Delete the 2 selected items (Del)");
-    model->seek(5.5);
+    model->playback().seek(5.5);
     EditorClipActions::deleteSelected(*model);
     EXPECT_EQ(model->coordinator()->clips().size(), 1u);
-    EXPECT_NEAR(model->currentTime(), 2, 0.01);
+    EXPECT_NEAR(model->playback().currentTime(), 2, 0.01);
 
     EXPECT_EQ(EditorClipActions::deleteSelectedHint(*model), "Select a clip or a zoom to delete");
-    model->seek(1);
+    model->playback().seek(1);
     EditorClipActions::selectZoom(*model, anyZoom(*model));
     EditorClipActions::deleteSelected(*model);
-    EXPECT_NEAR(model->currentTime(), 1, 0.01) << "deleting only a zoom leaves the playhead";
+    EXPECT_NEAR(model->playback().currentTime(), 1, 0.01) << "deleting only a zoom leaves the playhead";
 }
 
 TEST(EditorClipActions, SpeedStepsTheClipUnderThePlayheadAndKeepsItsPicture) {
     OpenedFixture model;
-    model->seek(3);
+    model->playback().seek(3);
     EXPECT_EQ(EditorClipActions::clipSpeedAtPlayhead(*model), 1.0);
     EditorClipActions::cycleClipSpeed(*model);
     EXPECT_EQ(EditorClipActions::clipSpeedAtPlayhead(*model), 1.25);
-    EXPECT_NEAR(model->currentTime(), 3 / 1.25, 0.02) << "the same source frame stays under the playhead";
+    EXPECT_NEAR(model->playback().currentTime(), 3 / 1.25, 0.02) << "the same source frame stays under the playhead";
     EditorClipActions::setClipSpeed(*model, 2);
     EXPECT_EQ(EditorClipActions::clipSpeedAtPlayhead(*model), 2.0);
     EXPECT_NEAR(model->timelineLength(), 3, 0.05);
 
-    model->seek(model->timelineLength());
+    model->playback().seek(model->timelineLength());
     const bool couldUndo = model->coordinator()->canUndo();
     EditorClipActions::setClipSpeed(*model, std::nan(""));
     EXPECT_EQ(model->coordinator()->canUndo(), couldUndo);
@@ -152,7 +152,7 @@ TEST(EditorTranscriptActions, DeleteCutsTheSelectedWordsWhileTheTranscriptIsShow
     EditorClipActions::selectClip(*model, 0);
     model->transcript().setShowsTranscript(true);
     App::EditorTranscriptActions::clickTranscriptItem(*model, items[0], false);
-    EXPECT_NEAR(model->currentTime(), 1.0, 0.01) << "a click moves the playhead to the word";
+    EXPECT_NEAR(model->playback().currentTime(), 1.0, 0.01) << "a click moves the playhead to the word";
     App::EditorTranscriptActions::clickTranscriptItem(*model, items[1], true);
     ASSERT_TRUE(model->transcript().selection());
     EXPECT_EQ(*model->transcript().selection(),

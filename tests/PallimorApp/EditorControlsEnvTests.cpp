@@ -81,7 +81,7 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
     // Two clips, the playhead in the second.
     App::EditorClipActions::selectClipAtOutputTime(model, 3.0);
     App::EditorClipActions::splitAtPlayhead(model);
-    model.seek(4.5);
+    model.playback().seek(4.5);
     ASSERT_EQ(coordinator->clips().size(), 2u);
 
     App::EditorWindowController controller(std::move(project.model), "Pallimor \u2014 fixture", [] {});
@@ -109,7 +109,7 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
         if (action->text() == QString("2\u00D7")) twice = action;
     ASSERT_TRUE(twice);
     clickAt(menu->mapToGlobal(menu->actionGeometry(twice).center()));
-    ASSERT_TRUE(pumpUntil([&] { return speedAt(model, model.currentTime()) == 2.0; }, 5'000));
+    ASSERT_TRUE(pumpUntil([&] { return speedAt(model, model.playback().currentTime()) == 2.0; }, 5'000));
     EXPECT_EQ(speedAt(model, 1.0), 1.0) << "the other clip keeps its speed";
     readout = accessible<QAbstractButton>(window, "Clip speed");
     ASSERT_TRUE(readout);
@@ -130,12 +130,12 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
     pumpFor(60);
     for (int step = 1; step <= 4; ++step) movePointer(from + QPoint(15 * step, 0));
     xdotool({"mouseup", "1"});
-    ASSERT_TRUE(pumpUntil([&] { return model.timelineZoom() > 1.5; }, 5'000)) << model.timelineZoom();
+    ASSERT_TRUE(pumpUntil([&] { return model.timelineView().zoom() > 1.5; }, 5'000)) << model.timelineView().zoom();
     pumpFor(200);
     EXPECT_GT(timeline->scale().laneWidth / timeline->scale().span, 1.5 * pointsPerSecond) << "the timeline widened";
     std::cout << "zoomed" << std::endl;
     // Back to the whole take, by the keyboard's own call.
-    model.setTimelineZoom(1, std::nullopt);
+    model.timelineView().setZoom(1, std::nullopt);
     pumpFor(200);
 
     // The first clip clicked, then the delete button: the clip goes, the other stays.

@@ -106,7 +106,7 @@ TEST(EditorToolRailState, ButtonsFollowThePhaseThePanelAndTheSplitRule) {
     auto ready = EditorToolRailState::make(*model);
     EXPECT_TRUE(ready.transcriptEnabled);
     EXPECT_TRUE(ready.zoomEnabled);
-    EXPECT_EQ(ready.splitEnabled, model->coordinator()->canSplitSelected(model->currentTime()));
+    EXPECT_EQ(ready.splitEnabled, model->coordinator()->canSplitSelected(model->playback().currentTime()));
     EXPECT_EQ(ready.splitHint, ready.splitEnabled ? "Split the selected clips at the playhead (T or Ctrl+B)"
                                                   : "Select a clip under the playhead to split it");
 }

@@ -139,7 +139,8 @@ TEST(EditorInUseChild, TheCanvasShowsTheTakeOnOpenAfterADialogAndAlongARulerDrag
         << "the canvas shows the take's first picture without any seek; difference "
         << pictureDifference(shownOnScreen(*preview), first) << ", brightness "
         << pictureBrightness(shownOnScreen(*preview));
-    EXPECT_EQ(viewModel.installedPreviewGeneration(), 0u) << "the picture is the opening's: no rebuild came between";
+    EXPECT_EQ(viewModel.playback().installedGeneration(), 0u)
+        << "the picture is the opening's: no rebuild came between";
     std::cout << "first picture" << std::endl;
 
     // A file dialog over the canvas, then closed: what it covered is drawn again from the picture the view holds.
@@ -184,7 +185,7 @@ TEST(EditorInUseChild, TheCanvasShowsTheTakeOnOpenAfterADialogAndAlongARulerDrag
     pressWithXdotool({"mouseup", "1"});
     pumpFor(300);
     EXPECT_GE(whileHeld, 5u) << "different pictures shown while the playhead was carried";
-    EXPECT_NEAR(viewModel.currentTime(), 5.6, 0.1) << "the release lands where the pointer let go";
+    EXPECT_NEAR(viewModel.playback().currentTime(), 5.6, 0.1) << "the release lands where the pointer let go";
     std::cout << "scrubbed " << whileHeld << std::endl;
 }
 

@@ -30,13 +30,13 @@ struct Snapshot {
 
 Snapshot snapshotOf(EditorViewModel& model) {
     auto& coordinator = *model.coordinator();
-    return {model.currentTime(),
-            model.isPlaying(),
+    return {model.playback().currentTime(),
+            model.playback().isPlaying(),
             static_cast<int>(coordinator.clips().size()),
             App::EditorClipActions::clipSpeedAtPlayhead(model),
             coordinator.zoomRegionCount(),
             static_cast<int>(coordinator.selectedItems().size()),
-            model.timelineZoom()};
+            model.timelineView().zoom()};
 }
 
 // What one press must leave; a field left empty is not what the key is about.
@@ -54,8 +54,8 @@ struct Press {
 void settle(EditorViewModel& model) {
     ASSERT_TRUE(pumpUntil(
         [&] {
-            return !model.isRebuildingPlayback() &&
-                   model.installedPreviewGeneration() == model.latestPreviewGeneration();
+            return !model.playback().isRebuilding() &&
+                   model.playback().installedGeneration() == model.playback().latestGeneration();
         },
         modelDeadlineMs));
 }
@@ -109,7 +109,7 @@ TEST(EditorKeysEnv, EachKeyOfTheMapActsOnTheFixtureProject) {
         // The split keys split the selected clip, and Delete deletes the selection: select what they act on.
         const std::string keys = press.keys;
         if (keys == "T" || keys == "Ctrl+B")
-            App::EditorClipActions::selectClipAtOutputTime(*model, model->currentTime());
+            App::EditorClipActions::selectClipAtOutputTime(*model, model->playback().currentTime());
         if (keys == "Del") App::EditorClipActions::selectClip(*model, 1);
         auto command = App::EditorKeyCommands::command(QKeySequence(QString::fromLatin1(press.keys)), false);
         ASSERT_TRUE(command);

@@ -170,12 +170,12 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
     std::cout << "zoom dragged" << std::endl;
 
     // Scrolling a zoomed-in view by its scroll bar moves the view and is no edit.
-    model.setTimelineZoom(4, 0.0);
+    model.timelineView().setZoom(4, 0.0);
     pumpFor(200);
     const auto revision = recordedSteps(model);
     const QRectF thumb = timeline.scrollThumb();
     dragPointer(globalPoint(timeline, thumb.center()), globalPoint(timeline, thumb.center() + QPointF(200, 0)));
-    EXPECT_TRUE(pumpUntil([&] { return model.timelineStart() > 1.0; }, 5'000)) << model.timelineStart();
+    EXPECT_TRUE(pumpUntil([&] { return model.timelineView().start() > 1.0; }, 5'000)) << model.timelineView().start();
     EXPECT_EQ(recordedSteps(model), revision) << "scrolling records no step";
     std::cout << "scrolled" << std::endl;
 

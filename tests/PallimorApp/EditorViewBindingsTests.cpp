@@ -94,15 +94,15 @@ TEST(EditorViewBindings, EachTimelineEditIsOneUndoStep) {
 // Scrolling is view state: it moves the view, kept in range, and leaves the history alone.
 TEST(EditorViewBindings, ScrollingMovesTheViewWithoutAnUndoStep) {
     OpenedFixture model;
-    model->setTimelineZoom(4, 0.0);
-    const double lastStart = model->lastTimelineDuration() - model->lastTimelineDuration() / 4;
+    model->timelineView().setZoom(4, 0.0);
+    const double lastStart = model->timelineView().lastDuration() - model->timelineView().lastDuration() / 4;
     const auto revision = historyRevision(*model);
     auto actions = EditorViewBindings::timeline(*model);
     const std::vector<std::pair<double, double>> scrolls = {
         {5.0, 5.0}, {notANumber, 5.0}, {1.0e12, lastStart}, {-3.0, 0.0}};
     for (auto [to, expected] : scrolls) {
         actions.scrollTo(to);
-        EXPECT_NEAR(model->timelineStart(), expected, 1e-6) << to;
+        EXPECT_NEAR(model->timelineView().start(), expected, 1e-6) << to;
     }
     EXPECT_EQ(historyRevision(*model), revision);
 }
@@ -124,7 +124,7 @@ TEST(EditorViewBindings, NonFiniteNumbersChangeNothing) {
     inspector.applyCrop({notANumber, 0, 1, 1});
     EXPECT_EQ(historyRevision(*model), revision);
     EXPECT_EQ(model->coordinator()->exportEditorState(), before);
-    EXPECT_TRUE(std::isfinite(model->currentTime()));
+    EXPECT_TRUE(std::isfinite(model->playback().currentTime()));
 }
 
 // The panels' own switches: the tool rail's split with the header's undo and redo, save-to-file, the export panel's

@@ -35,14 +35,14 @@ struct Watch {
     std::vector<ShownPicture> pictures;
     std::vector<double> playheadTimes;
 
-    explicit Watch(EditorViewModel& model) : view(model.player()) {
+    explicit Watch(EditorViewModel& model) : view(model.playback().player()) {
         view.resize(480, 270);
         QObject::connect(&view, &App::EditorPlayerView::pictureShown, &view, [this, &model](Platform::MediaTime t) {
-            pictures.push_back({t.seconds(), view.picture(), model.installedPreviewGeneration()});
+            pictures.push_back({t.seconds(), view.picture(), model.playback().installedGeneration()});
         });
-        QObject::connect(&model, &EditorViewModel::changed, &view, [this, &model] {
-            if (playheadTimes.empty() || playheadTimes.back() != model.currentTime())
-                playheadTimes.push_back(model.currentTime());
+        QObject::connect(&model.playback(), &App::EditorPlaybackModel::changed, &view, [this, &model] {
+            if (playheadTimes.empty() || playheadTimes.back() != model.playback().currentTime())
+                playheadTimes.push_back(model.playback().currentTime());
         });
     }
 
@@ -64,17 +64,17 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
     OpenedFixture model;
     Watch watch(*model);
     auto* coordinator = model->coordinator();
-    model->togglePlay();
-    ASSERT_TRUE(pumpUntil([&] { return model->currentTime() > 0.4; }, modelDeadlineMs));
+    model->playback().togglePlay();
+    ASSERT_TRUE(pumpUntil([&] { return model->playback().currentTime() > 0.4; }, modelDeadlineMs));
 
     // Split ahead of the playhead, then two edits in one go: their rebuilds overlap.
-    coordinator->splitAtOutputTime(model->currentTime() + 0.4);
+    coordinator->splitAtOutputTime(model->playback().currentTime() + 0.4);
     model->afterEdit();
     pumpFor(200);
-    coordinator->splitAtOutputTime(model->currentTime() + 1.5);
+    coordinator->splitAtOutputTime(model->playback().currentTime() + 1.5);
     model->afterEdit();
-    model->setTimelineZoom(4, std::nullopt);
-    coordinator->splitAtOutputTime(model->currentTime() + 2.5);
+    model->timelineView().setZoom(4, std::nullopt);
+    coordinator->splitAtOutputTime(model->playback().currentTime() + 2.5);
     model->afterEdit();
     pumpFor(200);
 
@@ -87,21 +87,21 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
         std::function<void()> make;
     };
     const Probe probes[] = {
-        {"speed", [&] { coordinator->setClipSpeed(2, model->currentTime()); }},
-        {"zoom", [&] { coordinator->addManualZoom(model->currentTime() + 0.1); }},
+        {"speed", [&] { coordinator->setClipSpeed(2, model->playback().currentTime()); }},
+        {"zoom", [&] { coordinator->addManualZoom(model->playback().currentTime() + 0.1); }},
     };
     for (const auto& probe : probes) {
         SCOPED_TRACE(probe.edit);
-        ASSERT_TRUE(model->isPlaying());
+        ASSERT_TRUE(model->playback().isPlaying());
         probe.make();
         model->afterEdit();
-        std::uint64_t generation = model->latestPreviewGeneration();
+        std::uint64_t generation = model->playback().latestGeneration();
         auto shownOfEdit = [&] {
             return std::count_if(watch.pictures.begin(), watch.pictures.end(),
                                  [&](const auto& picture) { return picture.generation == generation; });
         };
-        ASSERT_TRUE(pumpUntil([&] { return shownOfEdit() >= 3 || !model->isPlaying(); }, modelDeadlineMs));
-        model->togglePlay();
+        ASSERT_TRUE(pumpUntil([&] { return shownOfEdit() >= 3 || !model->playback().isPlaying(); }, modelDeadlineMs));
+        model->playback().togglePlay();
         const ShownPicture* shown = watch.first(generation);
         ASSERT_TRUE(shown);
         QImage picture = shown->image;
@@ -115,24 +115,24 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
         std::printf("%s: first picture at %.3f; difference to the new edit %.1f, to the one before %.1f\n", probe.edit,
                     time, toNew, toOld);
         EXPECT_LT(toNew * 4, toOld);
-        model->togglePlay();
+        model->playback().togglePlay();
         pumpFor(200);
     }
 
     // Delete a clip ahead of the playhead, then undo it, while playing on. The playhead goes back to the start
     // first: the probes above leave it near the end of the short fixture, with no clip ahead of it.
     const auto timesBeforeSeek = static_cast<std::ptrdiff_t>(watch.playheadTimes.size());
-    model->seek(0);
+    model->playback().seek(0);
     pumpFor(100);
     auto last = coordinator->clips().back();
-    ASSERT_GT(last.start, model->currentTime() + 0.3);
+    ASSERT_GT(last.start, model->playback().currentTime() + 0.3);
     coordinator->selectClip(last.index);
     coordinator->deleteSelectedClip();
     model->afterEdit();
     pumpFor(250);
     coordinator->undo();
     model->afterEdit();
-    ASSERT_TRUE(pumpUntil([&] { return !model->isPlaying(); }, 30000));
+    ASSERT_TRUE(pumpUntil([&] { return !model->playback().isPlaying(); }, 30000));
 
     ASSERT_FALSE(watch.pictures.empty());
     EXPECT_TRUE(std::is_sorted(watch.pictures.begin(), watch.pictures.end(), [](const auto& a, const auto& b) {
@@ -146,8 +146,8 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
         EXPECT_EQ(back, to) << "the time shown went back from " << *(back - 1) << " to " << *back << " (step "
                             << (back - watch.playheadTimes.begin()) << " of " << watch.playheadTimes.size() << ")";
     }
-    EXPECT_EQ(watch.pictures.back().generation, model->latestPreviewGeneration());
-    EXPECT_NEAR(model->currentTime(), model->timelineLength(), 0.05);
+    EXPECT_EQ(watch.pictures.back().generation, model->playback().latestGeneration());
+    EXPECT_NEAR(model->playback().currentTime(), model->timelineLength(), 0.05);
 }
 
 namespace {
@@ -172,44 +172,44 @@ TEST(EditorViewModelEnv, TheTailPlaysAVoiceoverPastTheVideosEndAndStopsAtItsEnd)
     auto clip = commitTone(*model, 5, 2);
     ASSERT_TRUE(clip);
     EXPECT_EQ(model->activeTab(), App::EditorInspectorTab::sound);
-    ASSERT_TRUE(pumpUntil([&] { return !model->isRebuildingPlayback(); }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return !model->playback().isRebuilding(); }, modelDeadlineMs));
     EXPECT_NEAR(model->timelineLength(), 7, 0.02);
 
     // From the video's end only the tail has anything to play: one second of the take.
     TestSupport::OutputMonitor heard;
     heard.settle();
-    model->seek(6);
-    model->togglePlay();
-    ASSERT_TRUE(pumpUntil([&] { return model->inTail(); }, modelDeadlineMs));
-    ASSERT_TRUE(pumpUntil([&] { return !model->isPlaying(); }, modelDeadlineMs));
+    model->playback().seek(6);
+    model->playback().togglePlay();
+    ASSERT_TRUE(pumpUntil([&] { return model->playback().inTail(); }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return !model->playback().isPlaying(); }, modelDeadlineMs));
     pumpFor(500);
     heard.stop();
 
     EXPECT_NEAR(heard.loudSeconds(0.05f), 1.0, 0.1);
-    EXPECT_DOUBLE_EQ(model->currentTime(), model->timelineLength());
-    EXPECT_FALSE(model->inTail());
-    ASSERT_TRUE(model->tailPlayer());
-    EXPECT_EQ(model->tailPlayer()->rate(), 0);
+    EXPECT_DOUBLE_EQ(model->playback().currentTime(), model->timelineLength());
+    EXPECT_FALSE(model->playback().inTail());
+    ASSERT_TRUE(model->playback().tailPlayer());
+    EXPECT_EQ(model->playback().tailPlayer()->rate(), 0);
 }
 
 TEST(EditorViewModelEnv, ATailBuiltForAnOlderTimelineIsNeverPlayed) {
     OpenedFixture model;
     auto clip = commitTone(*model, 5, 2);
     ASSERT_TRUE(clip);
-    ASSERT_TRUE(pumpUntil([&] { return !model->isRebuildingPlayback(); }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return !model->playback().isRebuilding(); }, modelDeadlineMs));
 
     // The hand-over starts building a tail for the voice at 5–7 s; the move usually lands before it is built.
     // When the pool finishes the build before the hand-over suspends, the tail exists already and the move
     // must replace it all the same: either way only a tail of the moved timeline may play.
-    model->seek(6);
-    model->togglePlay();
-    ASSERT_TRUE(model->inTail());
+    model->playback().seek(6);
+    model->playback().togglePlay();
+    ASSERT_TRUE(model->playback().inTail());
     model->coordinator()->moveAudioClip(clip->id, 5.5);
     model->afterEdit();
-    ASSERT_TRUE(pumpUntil([&] { return !model->isPlaying(); }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return !model->playback().isPlaying(); }, modelDeadlineMs));
 
-    ASSERT_TRUE(model->tailPlayer());
-    ASSERT_TRUE(model->tailPlayer()->currentItem());
-    EXPECT_NEAR(model->tailPlayer()->currentItem()->playableDuration().seconds(), 7.5, 0.02);
-    EXPECT_NEAR(model->currentTime(), 7.5, 0.02);
+    ASSERT_TRUE(model->playback().tailPlayer());
+    ASSERT_TRUE(model->playback().tailPlayer()->currentItem());
+    EXPECT_NEAR(model->playback().tailPlayer()->currentItem()->playableDuration().seconds(), 7.5, 0.02);
+    EXPECT_NEAR(model->playback().currentTime(), 7.5, 0.02);
 }

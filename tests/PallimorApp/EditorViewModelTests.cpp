@@ -24,74 +24,74 @@ TEST(EditorViewModel, AThumbnailKeyNamesTheSourceAndTheNearestTenth) {
         Editor::EditorClip clip;
         clip.sourceID = c.source;
         clip.sourceStart = c.start;
-        EXPECT_EQ(EditorViewModel::thumbnailKey(clip), c.key) << c.start;
+        EXPECT_EQ(App::EditorSoundModel::thumbnailKey(clip), c.key) << c.start;
     }
 }
 
 TEST(EditorViewModel, TheFailedWindowHasNothingToPlayOrShow) {
     auto model = EditorViewModel::failed({"Title", "Detail", "/nowhere.mp4"}, std::nullopt);
     EXPECT_EQ(model->phase(), EditorViewModel::LoadPhase::failed);
-    EXPECT_DOUBLE_EQ(model->lastTimelineDuration(), 30);
+    EXPECT_DOUBLE_EQ(model->timelineView().lastDuration(), 30);
     EXPECT_DOUBLE_EQ(model->timelineLength(), 0);
     EXPECT_FALSE(model->showsVoiceRow());
     EXPECT_FALSE(model->showsMusicRow());
-    model->togglePlay();
+    model->playback().togglePlay();
     model->afterEdit();
-    EXPECT_FALSE(model->isPlaying());
-    EXPECT_EQ(model->latestPreviewGeneration(), 0u);
+    EXPECT_FALSE(model->playback().isPlaying());
+    EXPECT_EQ(model->playback().latestGeneration(), 0u);
 }
 
 TEST(EditorViewModel, OpeningLoadsTheRecordingsLevelsAndThumbnails) {
     OpenedFixture model;
     EXPECT_EQ(model->phase(), EditorViewModel::LoadPhase::ready);
     EXPECT_NEAR(model->timelineLength(), 6, 0.05);
-    EXPECT_DOUBLE_EQ(model->lastTimelineDuration(), 30);
-    ASSERT_TRUE(model->soundLevels().count("primary"));
+    EXPECT_DOUBLE_EQ(model->timelineView().lastDuration(), 30);
+    ASSERT_TRUE(model->sound().levels().count("primary"));
     auto clips = model->coordinator()->clips();
     ASSERT_FALSE(clips.empty());
-    EXPECT_TRUE(model->hasWaveform(clips[0]));
-    EXPECT_FALSE(model->isLoadingWaveform(clips[0]));
-    auto thumbnail = model->thumbnail(clips[0]);
+    EXPECT_TRUE(model->sound().hasWaveform(clips[0]));
+    EXPECT_FALSE(model->sound().isLoadingWaveform(clips[0]));
+    auto thumbnail = model->sound().thumbnail(clips[0]);
     ASSERT_TRUE(thumbnail);
     EXPECT_LE(thumbnail->height(), 112);
 }
 
 TEST(EditorViewModel, AnEditThatShortensTheTimelineBelowThePlayheadBringsItBack) {
     OpenedFixture model;
-    model->seek(5.5);
+    model->playback().seek(5.5);
     model->coordinator()->deleteOutputSpan(1, 3);
     model->afterEdit();
-    EXPECT_NEAR(model->currentTime(), model->timelineLength(), 1e-9);
+    EXPECT_NEAR(model->playback().currentTime(), model->timelineLength(), 1e-9);
     EXPECT_NEAR(model->timelineLength(), 4, 0.05);
-    double before = model->currentTime();
+    double before = model->playback().currentTime();
     model->coordinator()->undo();
     model->afterEdit();
-    EXPECT_DOUBLE_EQ(model->currentTime(), before); // a longer timeline leaves the playhead alone
+    EXPECT_DOUBLE_EQ(model->playback().currentTime(), before); // a longer timeline leaves the playhead alone
 }
 
 TEST(EditorViewModel, OnlyTheNewestOfOverlappingRebuildsInstallsItsPreview) {
     OpenedFixture model;
     std::vector<std::uint64_t> installed;
     std::vector<std::uint64_t> superseded; // installed while a newer rebuild had already started
-    QObject::connect(model.model.get(), &EditorViewModel::previewInstalled, [&](std::uint64_t generation) {
+    QObject::connect(&model->playback(), &App::EditorPlaybackModel::previewInstalled, [&](std::uint64_t generation) {
         installed.push_back(generation);
         // A rebuild may end before the next edit starts one (its read finished before it suspended): it was the
         // newest then, and installing it is right.
-        if (generation != model->latestPreviewGeneration()) superseded.push_back(generation);
+        if (generation != model->playback().latestGeneration()) superseded.push_back(generation);
     });
     for (double at : {1.0, 2.0, 3.0}) {
         model->coordinator()->splitAtOutputTime(at);
         model->afterEdit();
     }
-    EXPECT_EQ(model->latestPreviewGeneration(), 3u);
-    EXPECT_TRUE(model->isRebuildingPlayback());
-    ASSERT_TRUE(pumpUntil([&] { return !model->isRebuildingPlayback(); }, modelDeadlineMs));
+    EXPECT_EQ(model->playback().latestGeneration(), 3u);
+    EXPECT_TRUE(model->playback().isRebuilding());
+    ASSERT_TRUE(pumpUntil([&] { return !model->playback().isRebuilding(); }, modelDeadlineMs));
     ASSERT_FALSE(installed.empty());
     EXPECT_EQ(installed.back(), 3u);
     EXPECT_TRUE(superseded.empty()) << "an older rebuild installed its item after a newer one began";
-    EXPECT_EQ(model->installedPreviewGeneration(), 3u);
+    EXPECT_EQ(model->playback().installedGeneration(), 3u);
     // Each clip's thumbnail is made once, whichever edit's load reached it first.
-    ASSERT_TRUE(pumpUntil([&] { return model->clipThumbnails().size() == 4; }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return model->sound().thumbnails().size() == 4; }, modelDeadlineMs));
 }
 
 TEST(EditorViewModel, TheAutosavesLastFailureStaysUntilASave) {
@@ -113,7 +113,7 @@ TEST(EditorViewModel, TheAutosavesLastFailureStaysUntilASave) {
 TEST(EditorViewModel, ALiveTakeGrowsTheTimelineAndMovesThePlayhead) {
     OpenedFixture model;
     model->beginVoiceoverTake(5, false);
-    EXPECT_TRUE(model->isRecordingVoiceover());
+    EXPECT_TRUE(model->playback().isRecordingTake());
     EXPECT_TRUE(model->showsVoiceRow());
     model->advanceVoiceoverTake(3, {0.5f, 0.1f, 0.001f, 1.0f, NAN});
     ASSERT_TRUE(model->liveTake());
@@ -125,11 +125,11 @@ TEST(EditorViewModel, ALiveTakeGrowsTheTimelineAndMovesThePlayhead) {
     EXPECT_DOUBLE_EQ(levels[3], 1);
     EXPECT_DOUBLE_EQ(levels[4], 0);
     EXPECT_DOUBLE_EQ(model->liveTake()->peak(0, 2), levels[0]);
-    EXPECT_DOUBLE_EQ(model->currentTime(), 8);
+    EXPECT_DOUBLE_EQ(model->playback().currentTime(), 8);
     EXPECT_DOUBLE_EQ(model->timelineLength(), 8);
     model->endVoiceoverTake();
-    EXPECT_FALSE(model->isRecordingVoiceover());
-    EXPECT_FALSE(model->isPlaying());
+    EXPECT_FALSE(model->playback().isRecordingTake());
+    EXPECT_FALSE(model->playback().isPlaying());
     EXPECT_TRUE(model->liveTake()); // drawn until the commit
 
     // A take whose file never came cannot be committed: it leaves the timeline and the tab stays.
@@ -142,13 +142,13 @@ TEST(EditorViewModel, ALiveTakeGrowsTheTimelineAndMovesThePlayhead) {
 
 TEST(EditorViewModel, TheTimelinesZoomFollowsItsLength) {
     OpenedFixture model;
-    model->setTimelineZoom(10, std::nullopt);
-    EXPECT_DOUBLE_EQ(model->timelineZoom(), 10);
-    model->setTimelinePointer(std::nullopt);
-    EXPECT_FALSE(model->handleTimelineMagnify(1));
-    model->setTimelinePointer(std::pair{0.5, 800.0});
-    EXPECT_TRUE(model->handleTimelineMagnify(1));
-    EXPECT_DOUBLE_EQ(model->timelineZoom(), 20);
-    model->stepPlayhead(100);
-    EXPECT_NEAR(model->currentTime(), model->timelineLength(), 1e-9);
+    model->timelineView().setZoom(10, std::nullopt);
+    EXPECT_DOUBLE_EQ(model->timelineView().zoom(), 10);
+    model->timelineView().setPointer(std::nullopt);
+    EXPECT_FALSE(model->timelineView().magnify(1));
+    model->timelineView().setPointer(std::pair{0.5, 800.0});
+    EXPECT_TRUE(model->timelineView().magnify(1));
+    EXPECT_DOUBLE_EQ(model->timelineView().zoom(), 20);
+    model->playback().stepPlayhead(100);
+    EXPECT_NEAR(model->playback().currentTime(), model->timelineLength(), 1e-9);
 }

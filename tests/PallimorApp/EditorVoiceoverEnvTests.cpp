@@ -34,7 +34,7 @@ TEST(EditorVoiceoverEnv, TheSessionsVolumeDevicesCountdownAndKeysWhileThePanelIs
     // An edit to undo: the automatic zooms set aside.
     const int zoomsBefore = model.coordinator()->zoomRegionCount();
     App::EditorClipActions::setAutoZoomsOn(model, false);
-    ASSERT_TRUE(pumpUntil([&] { return !model.isRebuildingPlayback(); }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return !model.playback().isRebuilding(); }, modelDeadlineMs));
     const int zoomsEdited = model.coordinator()->zoomRegionCount();
     ASSERT_NE(zoomsEdited, zoomsBefore) << "the fixture has automatic zooms to set aside";
 

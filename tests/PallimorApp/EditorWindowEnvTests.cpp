@@ -93,10 +93,11 @@ TEST_F(EditorWindowEnv, PlaysAndPausesFromTheSpaceKey) {
     EditorWindowController* window = open();
     ASSERT_TRUE(window);
     QTest::keyClick(window->window(), Qt::Key_Space);
-    EXPECT_TRUE(waitFor([&] { return window->viewModel().currentTime() > 0.5; }, 20'000)) << "the preview plays";
-    EXPECT_TRUE(window->viewModel().isPlaying());
+    EXPECT_TRUE(waitFor([&] { return window->viewModel().playback().currentTime() > 0.5; }, 20'000))
+        << "the preview plays";
+    EXPECT_TRUE(window->viewModel().playback().isPlaying());
     QTest::keyClick(window->window(), Qt::Key_Space);
-    EXPECT_FALSE(window->viewModel().isPlaying()) << "the same key pauses";
+    EXPECT_FALSE(window->viewModel().playback().isPlaying()) << "the same key pauses";
     close(window);
 }
 
@@ -189,7 +190,7 @@ TEST_F(EditorWindowEnv, RendersLightAndDark) {
         App::EditorView content(*model, scheme, {});
         content.resize(EditorWindowController::widestContent, EditorWindowController::tallestContent);
         content.show();
-        model->seek(2.0);
+        model->playback().seek(2.0);
         auto* player = content.findChild<App::EditorPlayerView*>();
         ASSERT_TRUE(player);
         EXPECT_TRUE(waitFor([&] { return !player->picture().isNull(); }, 10'000));

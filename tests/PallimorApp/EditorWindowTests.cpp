@@ -137,32 +137,32 @@ TEST(EditorWindow, WheelAndPinchOverTheTimelineZoomAboutThePointerAndPan) {
     ASSERT_TRUE(timeline);
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
-        model->setTimelineZoom(each.zoomBefore, std::nullopt);
-        model->setTimelineStart(each.zoomBefore > 1 ? 5.0 : 0.0);
-        model->clampTimelineView();
+        model->timelineView().setZoom(each.zoomBefore, std::nullopt);
+        model->timelineView().setStart(each.zoomBefore > 1 ? 5.0 : 0.0);
+        model->timelineView().clamp();
         // The pointer a quarter into a lane a thousand points wide.
-        model->setTimelinePointer(each.overTimeline ? std::optional(std::pair(0.25, 1000.0)) : std::nullopt);
-        const double zoom = model->timelineZoom(), start = model->timelineStart();
+        model->timelineView().setPointer(each.overTimeline ? std::optional(std::pair(0.25, 1000.0)) : std::nullopt);
+        const double zoom = model->timelineView().zoom(), start = model->timelineView().start();
         const double anchor = start + 0.25 * 30 / zoom; // the time under the pointer
         bool taken = false;
         if (each.input == Input::wheel) {
             QWheelEvent wheel(QPointF(300, 100), QPointF(300, 100), each.pixels, each.angle, Qt::NoButton,
                               each.modifiers, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(timeline, &wheel);
-            taken = model->timelineZoom() != zoom || model->timelineStart() != start;
+            taken = model->timelineView().zoom() != zoom || model->timelineView().start() != start;
         } else {
             QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2,
                                       QPointF(300, 100), QPointF(300, 100), QPointF(300, 100), each.pinch, QPointF());
             QCoreApplication::sendEvent(timeline, &pinch);
-            taken = model->timelineZoom() != zoom;
+            taken = model->timelineView().zoom() != zoom;
         }
         EXPECT_EQ(taken, each.taken);
-        EXPECT_NEAR(model->timelineZoom() / zoom, each.zoomFactor, 1e-6);
+        EXPECT_NEAR(model->timelineView().zoom() / zoom, each.zoomFactor, 1e-6);
         if (each.zoomFactor != 1) {
             // Zooming keeps the time under the pointer where it was.
-            EXPECT_NEAR(model->timelineStart() + 0.25 * 30 / model->timelineZoom(), anchor, 1e-6);
+            EXPECT_NEAR(model->timelineView().start() + 0.25 * 30 / model->timelineView().zoom(), anchor, 1e-6);
         } else {
-            EXPECT_NEAR(model->timelineStart() - start, each.startMove, 1e-6);
+            EXPECT_NEAR(model->timelineView().start() - start, each.startMove, 1e-6);
         }
     }
 }

@@ -1,0 +1,82 @@
+#pragma once
+
+// The sound of one editor window's media and the pictures of its clips: each source's sound levels (and its
+// cleaned voice's), the waveforms still loading, each source's audio roles (a microphone, system audio) and the
+// clips' thumbnails. The coordinator reads them on the pool; the loaders keep what arrives and skip what is
+// already here or on its way. It announces its own changes on `changed`: the timeline draws the levels and the
+// thumbnails, the inspector's sound tab the roles.
+//
+// Main thread only.
+
+// Qt's headers come first: moc stumbles over the standard library's <compare> unless Qt's set it up before.
+#include <QImage>
+#include <QObject>
+
+#include "Editor/Audio/VoiceCleanupJobs.h"
+#include "Editor/Coordinator/EditorCoordinator.h"
+
+#include <QCoroTask>
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace App {
+
+class EditorSoundModel : public QObject {
+    Q_OBJECT
+
+public:
+    struct AudioRoles {
+        bool microphone = false;
+        bool systemAudio = false;
+        bool operator==(const AudioRoles&) const = default;
+    };
+
+    // `coordinator` (none for a window that could not open its recording) and `voiceCleanup` outlive the model.
+    EditorSoundModel(Editor::EditorCoordinator* coordinator, const Editor::VoiceCleanupJobs& voiceCleanup,
+                     QObject* parent = nullptr);
+
+    // "recording" or the source id, "@", and the clip's start in its source in tenths (halves away from zero).
+    static std::string thumbnailKey(const Editor::EditorClip& clip);
+
+    // By source key ("primary", an added source's id, an audio clip's source id).
+    const std::map<std::string, Editor::SourceSoundLevels>& levels() const { return levels_; }
+    const std::set<std::string>& loadingWaveforms() const { return loadingWaveforms_; }
+    // By voice clean-up key.
+    const std::map<std::string, AudioRoles>& audioRoles() const { return audioRoles_; }
+    // By `thumbnailKey`.
+    const std::map<std::string, QImage>& thumbnails() const { return thumbnails_; }
+    bool isLoadingWaveform(const Editor::EditorClip& clip) const;
+    bool hasWaveform(const Editor::EditorClip& clip) const;
+    std::optional<QImage> thumbnail(const Editor::EditorClip& clip) const;
+    // Levels known before the coordinator can read them (a voiceover take's, as it was recorded).
+    void setLevels(const std::string& key, Editor::SourceSoundLevels levels);
+
+    QCoro::Task<void> loadRecordingAudioRoles();
+    QCoro::Task<void> loadSourceWaveforms();
+    QCoro::Task<void> loadAudioWaveforms();
+    QCoro::Task<void> loadCleanedWaveforms();
+    QCoro::Task<void> loadClipThumbnails();
+    // Reads one source's levels again, replacing what is kept.
+    QCoro::Task<void> reloadLevels(std::string key);
+
+signals:
+    void changed();
+
+private:
+    QCoro::Task<void> loadSoundLevels(std::vector<std::string> keys);
+
+    Editor::EditorCoordinator* coordinator_;
+    const Editor::VoiceCleanupJobs& voiceCleanup_;
+    std::map<std::string, Editor::SourceSoundLevels> levels_;
+    std::set<std::string> loadingWaveforms_;
+    std::set<std::string> loadingCleanedWaveforms_;
+    std::map<std::string, AudioRoles> audioRoles_;
+    std::map<std::string, QImage> thumbnails_;
+    std::set<std::string> loadingThumbnails_;
+};
+
+} // namespace App

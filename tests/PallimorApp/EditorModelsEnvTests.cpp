@@ -1,0 +1,114 @@
+// The editor window's models each announce their own changes: the playhead moving while the preview plays reaches
+// the transport bar, the canvas and the timeline that draw it, and neither the rest of the editor's state nor the
+// inspector hears of it, nor does zooming the timeline; an edit still reaches every panel that shows it.
+
+#include "tests/PallimorApp/EditorViewModelSupport.h"
+
+#include "app/Editor/EditorInspector.h"
+#include "app/Editor/EditorTimelineView.h"
+#include "app/Editor/EditorToolRail.h"
+#include "app/Editor/EditorView.h"
+#include "app/Editor/EditorViewBindings.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using App::EditorViewModel;
+using EditorViewModelTest::modelDeadlineMs;
+using EditorViewModelTest::OpenedFixture;
+using TestSupport::pumpUntil;
+
+namespace {
+
+// How often each model announced a change while it was watched.
+struct Announcements {
+    int editor = 0;
+    int playback = 0;
+    int timelineView = 0;
+    int sound = 0;
+
+    explicit Announcements(EditorViewModel& model) {
+        QObject::connect(&model, &EditorViewModel::changed, &model, [this] { ++editor; });
+        QObject::connect(&model.playback(), &App::EditorPlaybackModel::changed, &model, [this] { ++playback; });
+        QObject::connect(&model.timelineView(), &App::EditorTimelineViewModel::changed, &model,
+                         [this] { ++timelineView; });
+        QObject::connect(&model.sound(), &App::EditorSoundModel::changed, &model, [this] { ++sound; });
+    }
+};
+
+// The inspector's widgets as they are now; a rebuild replaces them.
+std::vector<QPointer<QObject>> widgetsOf(const QWidget& panel) {
+    std::vector<QPointer<QObject>> widgets;
+    for (QObject* child : panel.findChildren<QObject*>()) widgets.emplace_back(child);
+    return widgets;
+}
+
+bool allAlive(const std::vector<QPointer<QObject>>& widgets) {
+    return std::all_of(widgets.begin(), widgets.end(), [](const auto& widget) { return !widget.isNull(); });
+}
+
+struct OpenedView {
+    OpenedFixture model;
+    App::EditorView view{*model, App::ColorScheme::light, App::EditorViewOptions{QImage(), false, std::nullopt}};
+    App::EditorInspector* inspector = view.findChild<App::EditorInspector*>();
+    App::EditorTimelineView* timeline = view.findChild<App::EditorTimelineView*>();
+
+    // Plays until the playhead passed `time`, then pauses and lets the views catch up.
+    bool playPast(double time) {
+        model->playback().togglePlay();
+        bool passed = pumpUntil([&] { return model->playback().currentTime() > time; }, modelDeadlineMs);
+        model->playback().togglePlay();
+        QCoreApplication::processEvents();
+        return passed;
+    }
+};
+
+} // namespace
+
+TEST(EditorModelsEnv, APlayingPlayheadReachesOnlyThePanelsThatDrawIt) {
+    OpenedView opened;
+    ASSERT_TRUE(opened.inspector && opened.timeline);
+    QCoreApplication::processEvents();
+    const auto inspectorWidgets = widgetsOf(*opened.inspector);
+    Announcements heard(*opened.model);
+
+    ASSERT_TRUE(opened.playPast(0.6));
+    EXPECT_GT(heard.playback, 3) << "the playhead moved in ticks";
+    EXPECT_EQ(heard.editor, 0) << "a tick is not a change of the edit";
+    EXPECT_EQ(heard.timelineView, 0) << "the whole timeline is in view: nothing scrolls";
+    EXPECT_EQ(heard.sound, 0);
+    EXPECT_TRUE(allAlive(inspectorWidgets)) << "the inspector was rebuilt by the playhead";
+    EXPECT_DOUBLE_EQ(opened.timeline->state().currentTime, opened.model->playback().currentTime());
+    EXPECT_FALSE(opened.timeline->state().clips.empty());
+
+    // Zooming the timeline is the timeline's own business too.
+    opened.model->timelineView().setZoom(3, std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard.timelineView, 1);
+    EXPECT_EQ(heard.editor, 0);
+    EXPECT_EQ(opened.timeline->state().zoom, 3);
+    EXPECT_TRUE(allAlive(inspectorWidgets));
+}
+
+TEST(EditorModelsEnv, AnEditStillReachesEveryPanelThatShowsIt) {
+    OpenedView opened;
+    ASSERT_TRUE(opened.inspector && opened.timeline);
+    ASSERT_TRUE(opened.playPast(0.4));
+    const bool cursorShown = opened.inspector->state().cursor.visible;
+    const std::size_t clips = opened.timeline->state().clips.size();
+    Announcements heard(*opened.model);
+
+    App::EditorViewBindings::inspector(*opened.model).setCursorVisible(!cursorShown);
+    App::EditorViewBindings::timeline(*opened.model).selectClip(0);
+    App::EditorViewBindings::toolRail(*opened.model).split();
+    ASSERT_TRUE(pumpUntil([&] { return opened.inspector->state().cursor.visible != cursorShown; }, modelDeadlineMs))
+        << "the inspector shows the cursor's edit";
+    ASSERT_TRUE(pumpUntil([&] { return opened.timeline->state().clips.size() == clips + 1; }, modelDeadlineMs))
+        << "the timeline shows the clip split at the playhead";
+    EXPECT_GT(heard.editor, 0);
+}
