@@ -35,10 +35,12 @@ std::size_t keptBuffers(std::size_t frameBytes) {
     return std::clamp(keptBuffersBudget / std::max<std::size_t>(frameBytes, 1), minimumKeptBuffers, maximumKeptBuffers);
 }
 
-// Free buffers kept for reuse: the reserve and a little over, what the free list holds while the encoder keeps up.
-// More that come back (after the writer caught up with a backlog) are freed, so a burst on a busy machine leaves
-// the take's memory where it was rather than a frame or two higher for the rest of the take.
-constexpr std::size_t keptFreeBuffers = spareBuffers + 2;
+// Free buffers kept for reuse: the reserve and one over, what the free list holds while the encoder keeps up (a
+// frame's buffer comes back about when the next is taken, so the free list swings by one). More that come back
+// (after the writer caught up with a backlog) are freed, so a burst on a busy machine leaves the take's memory where
+// it was rather than a frame or two higher for the rest of the take. Each free buffer is a whole picture, 8 MB at
+// 1080p, kept for the take's whole length.
+constexpr std::size_t keptFreeBuffers = spareBuffers + 1;
 
 std::atomic<std::uint64_t> nextRun{1};
 
