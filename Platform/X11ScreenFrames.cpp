@@ -23,8 +23,9 @@ constexpr std::size_t historyLength = 16;
 // writer briefly holds a few more frames than usual is a tick missed. The pool keeps this many free ones in
 // reserve, so it grows only as far as the take really holds frames at once (two or three while the encoder keeps
 // up): every buffer made is memory the system must clear, and on some virtual machines clearing fresh memory costs
-// more than converting it.
-constexpr std::size_t spareBuffers = 2;
+// more than converting it. One is enough: the stocking thread makes the next as soon as it is taken, a frame
+// interval ahead of the tick that could need it, and each buffer in reserve is a whole picture held all take long.
+constexpr std::size_t spareBuffers = 1;
 // Buffers made ahead of need at most, within a fixed budget for large screens (past it the capture thread makes its
 // own).
 constexpr std::size_t keptBuffersBudget = std::size_t(64) << 20;
