@@ -1,7 +1,6 @@
 #include "PallimorShare/ShareController.h"
 
 #include "PallimorCloud/Clipboard.h"
-#include "PallimorCloud/Uploader.h"
 #include "PallimorShare/ShareTemporaryFolder.h"
 #include "Platform/Settled.h"
 #include "Platform/TextFormat.h"
@@ -37,10 +36,8 @@ private:
 
 } // namespace
 
-ShareController::ShareController(std::string projectId, Editor::ProjectStore store, ShareUploader* uploader,
-                                 Closures closures, QObject* parent)
-    : QObject(parent), projectId_(std::move(projectId)), store_(std::move(store)), uploader_(uploader),
-      closures_(std::move(closures)) {
+ShareController::ShareController(ShareRecordKeeper record, ShareUploader* uploader, Closures closures, QObject* parent)
+    : QObject(parent), record_(std::move(record)), uploader_(uploader), closures_(std::move(closures)) {
     uploader_->setParent(this);
     state_ = initialState();
 }
@@ -52,7 +49,7 @@ std::filesystem::path ShareController::defaultTempURL() {
 }
 
 ShareState ShareController::initialState() const {
-    auto record = store_.share(projectId_);
+    const auto& record = record_.record();
     if (!record || !record->shareURL) return ShareState::ready();
     switch (record->status) {
     case ProjectShareStatus::none:
@@ -85,7 +82,7 @@ QCoro::Task<void> ShareController::share() {
 
 QCoro::Task<void> ShareController::startLink() {
     QPointer<ShareController> self(this);
-    auto record = store_.share(projectId_);
+    const auto& record = record_.record();
     const auto& entry = uploader_->entry();
     bool holdsReservation = entry && (entry->slug || entry->videoId);
     // The shortcut is only for a link whose video is known to be complete.
@@ -118,7 +115,7 @@ QCoro::Task<void> ShareController::startLink() {
 std::optional<std::string> ShareController::reusableLink() {
     const auto& entry = uploader_->entry();
     if (entry && entry->videoId && entry->shareURL) return *entry->shareURL;
-    auto record = store_.share(projectId_);
+    const auto& record = record_.record();
     if (!record || !record->videoId || !record->slug || !record->shareURL) return std::nullopt;
     uploader_->adoptCompleted(*record->videoId, *record->slug, *record->shareURL, closures_.metadata());
     return *record->shareURL;
@@ -147,11 +144,14 @@ QCoro::Task<void> ShareController::retry() {
 
 QCoro::Task<void> ShareController::renderThenUpload(std::string shareURL) {
     QPointer<ShareController> self(this);
-    auto previous = store_.share(projectId_);
-    std::string refusal;
-    if (!persist(ProjectShareStatus::pending, shareURL, previous ? previous->lastUploadedEditFingerprint : std::nullopt,
-                 &refusal)) {
-        setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::render, refusal));
+    const auto& previous = record_.record();
+    auto pending = recordFor(ProjectShareStatus::pending, shareURL,
+                             previous ? previous->lastUploadedEditFingerprint : std::nullopt);
+    auto persisting = persist(std::move(pending));
+    auto refusal = co_await std::move(persisting);
+    if (!self) co_return;
+    if (refusal) {
+        setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::render, *refusal));
         co_return;
     }
     renderedFingerprint_ = closures_.fingerprint();
@@ -218,10 +218,12 @@ QCoro::Task<void> ShareController::upload(std::string shareURL, bool resume) {
     uploadedThisSession_ = true;
     std::string sentFingerprint = renderedFingerprint_ ? *renderedFingerprint_ : closures_.fingerprint();
     uploadStartedAt_.reset();
-    std::string refusal;
-    if (!persist(ProjectShareStatus::ready, shareURL, sentFingerprint, &refusal)) {
+    auto persisting = persist(recordFor(ProjectShareStatus::ready, shareURL, sentFingerprint));
+    auto refusal = co_await std::move(persisting);
+    if (!self) co_return;
+    if (refusal) {
         // The video is up, but the project does not know its link: showing it as shared would be a lie.
-        setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::upload, refusal));
+        setState(ShareState::failedAfterMint(shareURL, ShareFailPhase::upload, *refusal));
         co_return;
     }
     bool current = sentFingerprint == closures_.fingerprint();
@@ -241,7 +243,7 @@ QCoro::Task<void> ShareController::saveToFile(std::filesystem::path destination)
 
 void ShareController::editsDidChange() {
     if (!uploadedThisSession_ && !uploader_->hasReservation()) return;
-    auto record = store_.share(projectId_);
+    const auto& record = record_.record();
     auto stored = record ? record->lastUploadedEditFingerprint : std::nullopt;
     auto current = closures_.fingerprint();
     switch (state_.kind) {
@@ -281,7 +283,7 @@ void ShareController::setProgress(double fraction, ProgressPhase phase) {
 void ShareController::copyCurrentLink() {
     auto link = state_.link();
     if (!link) {
-        auto record = store_.share(projectId_);
+        const auto& record = record_.record();
         if (record) link = record->shareURL;
     }
     if (link) closures_.clipboard(*link);
@@ -290,14 +292,14 @@ void ShareController::copyCurrentLink() {
 std::optional<std::string> ShareController::currentShareURL() const {
     if (auto link = state_.link()) return link;
     if (auto link = uploader_->shareURL()) return link;
-    auto record = store_.share(projectId_);
+    const auto& record = record_.record();
     return record ? record->shareURL : std::nullopt;
 }
 
 std::optional<int64_t> ShareController::uploadedSizeBytes() const {
     const auto& entry = uploader_->entry();
     if (entry && entry->sizeBytes > ShareUploader::placeholderSizeBytes) return entry->sizeBytes;
-    auto record = store_.share(projectId_);
+    const auto& record = record_.record();
     return record ? record->uploadedSizeBytes : std::nullopt;
 }
 
@@ -321,9 +323,9 @@ std::optional<std::string> ShareController::etaLabel(double progress, double ela
     return "\u2248 " + std::to_string(static_cast<int64_t>(seconds)) + "s left";
 }
 
-bool ShareController::persist(ProjectShareStatus status, std::optional<std::string> shareURL,
-                              std::optional<std::string> fingerprint, std::string* failure) {
-    auto previous = store_.share(projectId_);
+Editor::ProjectShareRecord ShareController::recordFor(ProjectShareStatus status, std::optional<std::string> shareURL,
+                                                      std::optional<std::string> fingerprint) const {
+    const auto& previous = record_.record();
     const auto& entry = uploader_->entry();
     Editor::ProjectShareRecord record;
     record.slug = entry && entry->slug ? entry->slug : previous ? previous->slug : std::nullopt;
@@ -335,14 +337,16 @@ bool ShareController::persist(ProjectShareStatus status, std::optional<std::stri
                                    ? std::optional(entry->sizeBytes)
                                : previous ? previous->uploadedSizeBytes
                                           : std::nullopt;
-    try {
-        store_.updateShare(record, projectId_);
-        return true;
-    } catch (const std::exception& error) {
-        PallimorCloud::Uploader::printLine(std::string("[Pallimor] share record persist failed: ") + error.what());
-        *failure = std::string("The link could not be saved with this project: ") + error.what();
-    }
-    return false;
+    return record;
+}
+
+QCoro::Task<std::optional<std::string>> ShareController::persist(Editor::ProjectShareRecord record) {
+    // The keeper logs the failure with the record's place; the user sees why the link is not kept.
+    auto writing = record_.write(std::move(record));
+    auto settling = Platform::settled(std::move(writing));
+    auto written = co_await std::move(settling);
+    if (!written.error) co_return std::nullopt;
+    co_return "The link could not be saved with this project: " + Platform::errorText(written.error);
 }
 
 } // namespace PallimorShare

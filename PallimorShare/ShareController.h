@@ -13,12 +13,17 @@
 // would refuse. A share whose record cannot be written fails rather than show a link the project does not know.
 // One link flow (share, reshare, retry) runs at a time; a second request while one runs is ignored.
 //
+// The project's share record lives in memory (`ShareRecordKeeper`): every question and user action answers from
+// it, and each change is written on the share records' thread while the flow waits for it, so the main thread never
+// waits on the disk.
+//
 // Main thread. The closures are the controller's only way to the editor; all but `clipboard` and `tempURL` are
 // called on the main thread. Progress may be reported from any thread: each report reaches the state through a
 // main-thread continuation that holds the controller weakly and is dropped once the phase has moved on.
 
-#include "Editor/Project/ProjectStore.h"
+#include "Editor/Project/ProjectShareRecord.h"
 #include "PallimorShare/ShareCaptions.h"
+#include "PallimorShare/ShareRecordKeeper.h"
 #include "PallimorShare/ShareState.h"
 #include "PallimorShare/ShareUploader.h"
 
@@ -63,9 +68,8 @@ public:
         TempURL tempURL = defaultTempURL;
     };
 
-    // Takes ownership of the uploader. The first state comes from the project's share record.
-    ShareController(std::string projectId, Editor::ProjectStore store, ShareUploader* uploader, Closures closures,
-                    QObject* parent = nullptr);
+    // Takes ownership of the uploader. The first state comes from the project's share record as `record` read it.
+    ShareController(ShareRecordKeeper record, ShareUploader* uploader, Closures closures, QObject* parent = nullptr);
 
     static void defaultClipboard(const std::string& text);
     // "pallimor-share-" + a new UUID + ".mp4" in the user's private share folder of the temporary folder.
@@ -113,12 +117,14 @@ private:
     QCoro::Task<void> upload(std::string shareURL, bool resume);
     Progress progressReporter(ProgressPhase phase);
     void setProgress(double fraction, ProgressPhase phase);
-    // False, after the log line, when the store refused or could not save the record.
-    bool persist(Editor::ProjectShareStatus status, std::optional<std::string> shareURL,
-                 std::optional<std::string> fingerprint, std::string* failure);
+    // The record a flow stores: `status`, the link and fingerprint given, and what the uploader knows of the
+    // reservation over what the project knew before.
+    Editor::ProjectShareRecord recordFor(Editor::ProjectShareStatus status, std::optional<std::string> shareURL,
+                                         std::optional<std::string> fingerprint) const;
+    // Nothing once the record is stored; else the failure to show (the store refused it or could not save it).
+    QCoro::Task<std::optional<std::string>> persist(Editor::ProjectShareRecord record);
 
-    std::string projectId_;
-    Editor::ProjectStore store_;
+    ShareRecordKeeper record_;
     ShareUploader* uploader_;
     Closures closures_;
     ShareState state_;

@@ -4,6 +4,7 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/SignInState.h"
 #include "PallimorCloud/Uploader.h"
+#include "Platform/Async.h"
 
 #include <cmath>
 #include <limits>
@@ -49,21 +50,23 @@ PallimorShare::ShareUploader::MakeUploader uploaderFactory() {
     return [](PallimorShare::ShareUploader::Progress progress) { return signedInUploader(std::move(progress)); };
 }
 
-void adoptReservation(PallimorShare::ShareUploader& uploader, const Editor::ProjectStore& store,
-                      const PallimorCloud::PendingUploadStore& pending, const std::string& projectId,
-                      const std::function<PallimorShare::ShareMetadata()>& metadata) {
-    auto record = store.share(projectId);
-    if (record && record->status == Editor::ProjectShareStatus::pending && record->slug) {
-        for (auto& upload : pending.all()) {
+QCoro::Task<void> adoptReservation(PallimorShare::ShareUploader* uploader,
+                                   std::optional<Editor::ProjectShareRecord> record,
+                                   PallimorCloud::PendingUploadStore pending,
+                                   std::function<PallimorShare::ShareMetadata()> metadata) {
+    if (!record) co_return;
+    if (record->status == Editor::ProjectShareStatus::pending && record->slug) {
+        auto job = [pending] { return pending.all(); };
+        auto reading = Platform::runInPool(std::move(job));
+        auto uploads = co_await std::move(reading);
+        for (auto& upload : uploads) {
             if (upload.slug != record->slug) continue;
-            uploader.adopt(std::move(upload));
-            return;
+            uploader->adopt(std::move(upload));
+            co_return;
         }
     }
-    record = store.share(projectId);
-    if (record && record->status == Editor::ProjectShareStatus::ready && record->videoId && record->slug &&
-        record->shareURL)
-        uploader.adoptCompleted(*record->videoId, *record->slug, *record->shareURL, metadata());
+    if (record->status == Editor::ProjectShareStatus::ready && record->videoId && record->slug && record->shareURL)
+        uploader->adoptCompleted(*record->videoId, *record->slug, *record->shareURL, metadata());
 }
 
 QCoro::Task<PallimorShare::ShareController*>

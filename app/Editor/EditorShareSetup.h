@@ -11,6 +11,7 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/PendingUploadStore.h"
 #include "PallimorShare/ShareController.h"
+#include "PallimorShare/ShareRecordKeeper.h"
 #include "PallimorShare/ShareState.h"
 #include "PallimorShare/ShareTemporaryFolder.h"
 #include "PallimorShare/ShareUploader.h"
@@ -21,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -39,16 +41,19 @@ int64_t durationMs(double seconds);
 // folder of the current scope.
 PallimorShare::ShareUploader::MakeUploader uploaderFactory();
 
-// Gives the uploader the project's unfinished upload (the oldest pending record with the project's slug), or
-// else the project's finished upload as known from its share record; nothing when neither applies.
-void adoptReservation(PallimorShare::ShareUploader& uploader, const Editor::ProjectStore& store,
-                      const PallimorCloud::PendingUploadStore& pending, const std::string& projectId,
-                      const std::function<PallimorShare::ShareMetadata()>& metadata);
+// Gives the uploader the project's unfinished upload (the oldest pending record with the slug of `record`, read on
+// the pool), or else the project's finished upload as `record` knows it; nothing when neither applies. The caller
+// keeps the uploader until the task ends.
+QCoro::Task<void> adoptReservation(PallimorShare::ShareUploader* uploader,
+                                   std::optional<Editor::ProjectShareRecord> record,
+                                   PallimorCloud::PendingUploadStore pending,
+                                   std::function<PallimorShare::ShareMetadata()> metadata);
 
 // The editor's export quality, read afresh at every render and fingerprint.
 using Quality = std::function<Editor::EditorExportQuality()>;
 
 // The editor window's share controller over its coordinator (main thread; the caller owns the result). The
+// project's share record and the unfinished uploads are read on the pool, before the controller is made. The
 // closures hold the coordinator weakly: once it is gone a render or captions write fails and a poster is none.
 // The output size is measured here and again at every render, so an upload declares the size of the video it
 // carries; duration, quality and fingerprint follow the editor at each call.
@@ -129,13 +134,17 @@ QCoro::Task<PallimorShare::ShareController*> makeController(std::string projectI
     auto size = co_await std::move(measuring);
 
     auto measured = std::make_shared<detail::MeasuredSize>(detail::MeasuredSize{size.width, size.height});
-    auto* uploader = new PallimorShare::ShareUploader(uploaderFactory());
+    auto uploader = std::make_unique<PallimorShare::ShareUploader>(uploaderFactory());
     auto metadata = [weak, title, measured] {
         return PallimorShare::ShareMetadata{title, durationMs(weak ? weak->outputDuration() : 0), measured->width,
                                             measured->height};
     };
-    adoptReservation(*uploader, store, PallimorCloud::PendingUploadStore(PallimorConfig::pendingUploadsDirectory()),
-                     projectId, metadata);
+    auto opening = PallimorShare::ShareRecordKeeper::open(PallimorShare::ShareRecordKeeper::inStore(store, projectId));
+    auto shareRecord = co_await std::move(opening);
+    auto adopting =
+        adoptReservation(uploader.get(), shareRecord.record(),
+                         PallimorCloud::PendingUploadStore(PallimorConfig::pendingUploadsDirectory()), metadata);
+    co_await std::move(adopting);
 
     PallimorShare::ShareController::Closures closures;
     closures.render = [weak, quality, measured](std::filesystem::path destination,
@@ -148,7 +157,7 @@ QCoro::Task<PallimorShare::ShareController*> makeController(std::string projectI
     closures.fingerprint = [weak, quality] {
         return shareFingerprint(weak ? weak->editFingerprint() : std::string(), quality());
     };
-    co_return new PallimorShare::ShareController(std::move(projectId), store, uploader, std::move(closures));
+    co_return new PallimorShare::ShareController(std::move(shareRecord), uploader.release(), std::move(closures));
 }
 
 } // namespace App::EditorShareSetup

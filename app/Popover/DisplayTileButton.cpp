@@ -22,6 +22,12 @@ DisplayTileButton::DisplayTileButton(PopoverViewState::DisplayTile tile, const P
     : QAbstractButton(parent), tile_(std::move(tile)), palette_(palette) {
     setAccessibleName(QString::fromStdString(tile_.name));
     setFocusPolicy(Qt::TabFocus);
+    describePicture();
+}
+
+void DisplayTileButton::describePicture() {
+    setAccessibleDescription(tile_.thumbnail.isNull() ? QString::fromUtf8(placeholderText).replace('\n', ' ')
+                                                      : QString());
 }
 
 void DisplayTileButton::paintPicture(QPainter& painter, const QRectF& box) const {
@@ -43,7 +49,7 @@ void DisplayTileButton::paintPicture(QPainter& painter, const QRectF& box) const
     painter.setFont(caption);
     painter.setPen(palette_.text3);
     painter.drawText(QRectF(box.left(), top + 20, box.width(), textHeight), Qt::AlignHCenter | Qt::AlignTop,
-                     QStringLiteral("Preview needs\nScreen Recording"));
+                     QString::fromUtf8(placeholderText));
 }
 
 void DisplayTileButton::paintBadge(QPainter& painter, const QRectF& box) const {
@@ -78,6 +84,7 @@ void DisplayTileButton::paintName(QPainter& painter, const QRectF& box) const {
 void DisplayTileButton::setStill(const QImage& thumbnail, bool isLive) {
     tile_.thumbnail = thumbnail;
     tile_.isLive = isLive;
+    describePicture();
     update();
 }
 

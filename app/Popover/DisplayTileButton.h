@@ -1,8 +1,9 @@
 #pragma once
 
-// A display tile of the popover: the display's latest still (or a placeholder asking for screen access) at the
-// aspect 1.6, a "LIVE" badge while stills arrive, the display's name at the bottom and a frame line, accent and
-// 2 points when selected. The whole tile takes the click; its owner gives it its size.
+// A display tile of the popover: the display's latest still (or, while there is none, a placeholder saying the
+// display could not be captured, which a screen reader hears as the tile's description) at the aspect 1.6, a "LIVE"
+// badge while stills arrive, the display's name at the bottom and a frame line, accent and 2 points when selected. The
+// whole tile takes the click; its owner gives it its size.
 //
 // GUI thread only.
 
@@ -16,6 +17,8 @@ namespace App {
 class DisplayTileButton : public QAbstractButton {
 public:
     static constexpr double aspect = 1.6;
+    // Painted on two lines; read as one.
+    static constexpr const char* placeholderText = "Couldn't capture this\ndisplay for a preview";
 
     DisplayTileButton(PopoverViewState::DisplayTile tile, const PMPalette& palette, QWidget* parent = nullptr);
 
@@ -30,6 +33,7 @@ private:
     void paintPicture(QPainter& painter, const QRectF& box) const;
     void paintBadge(QPainter& painter, const QRectF& box) const;
     void paintName(QPainter& painter, const QRectF& box) const;
+    void describePicture();
 
     PopoverViewState::DisplayTile tile_;
     const PMPalette& palette_;

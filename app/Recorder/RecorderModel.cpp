@@ -58,7 +58,7 @@ RecorderModel::RecorderModel(Dependencies dependencies, QObject* parent)
     wireObservers();
     coordinator_->observePhase(this, [this](Phase phase) { phaseReported(phase); });
     runDetached(readFirstPermissions(QPointer<RecorderModel>(this)));
-    recompute();
+    followShortcuts(GlobalShortcuts::shared());
 }
 
 RecorderModel::~RecorderModel() = default;
@@ -126,7 +126,7 @@ PopoverStateComputation::Inputs RecorderModel::popoverInputs() const {
     inputs.microphone = permissions_->microphone();
     inputs.camera = permissions_->camera();
     if (updater_) inputs.updaterStatus = updater_->status();
-    inputs.storedShortcut = GlobalShortcuts::stored(*settings_, RecordShortcut::name);
+    inputs.storedShortcut = storedRecordShortcut_;
     inputs.diskStatus = disk_->status();
     inputs.freeBytes = disk_->freeBytes();
     inputs.displays = sources_->displays();
@@ -386,6 +386,21 @@ void RecorderModel::setUpdater(Updater* updater) {
     recompute();
 }
 
+void RecorderModel::followShortcuts(GlobalShortcuts& shortcuts) {
+    disconnect(shortcutsFollowed_);
+    shortcutsFollowed_ = connect(&shortcuts, &GlobalShortcuts::shortcutChanged, this, [this](const std::string& name) {
+        if (name != RecordShortcut::name) return;
+        readRecordShortcut();
+        recompute();
+    });
+    readRecordShortcut();
+    recompute();
+}
+
+void RecorderModel::readRecordShortcut() {
+    storedRecordShortcut_ = GlobalShortcuts::stored(*settings_, RecordShortcut::name);
+}
+
 void RecorderModel::setCallbacks(Callbacks callbacks) {
     dismissPopover = std::move(callbacks.dismissPopover);
     trayIcon_ = callbacks.trayIcon;
@@ -455,6 +470,8 @@ void RecorderModel::popoverDidOpen() {
     popoverOpen_ = true;
     disk_->start();
     sources_->start();
+    readRecordShortcut();
+    recompute();
     refreshDefaultDisplayForPopover();
     runDetached(readPermissionsForPopover(QPointer<RecorderModel>(this)));
 }

@@ -23,6 +23,7 @@
 #include <QObject>
 
 #include <QCoroTask>
+#include <QKeySequence>
 #include <QPointer>
 #include <QTimer>
 
@@ -53,6 +54,7 @@
 class QSettings;
 
 namespace App {
+class GlobalShortcuts;
 class Updater;
 namespace PopoverStateComputation {
 struct Inputs;
@@ -145,6 +147,10 @@ public:
 
     // The application's updater, whose status the popover shows; the model follows its changes.
     void setUpdater(Updater* updater) override;
+    // The shortcuts whose stored record shortcut the popover names (the application's own until this is called).
+    // The preference is read as the popover opens and when these shortcuts announce a change of it, never on the
+    // popover's ticks.
+    void followShortcuts(GlobalShortcuts& shortcuts);
 
     // The owner's callbacks, as one record: `dismissPopover` here, the rest on `outcomes()`.
     void setCallbacks(Callbacks callbacks) override;
@@ -187,6 +193,7 @@ private:
     void phaseReported(Phase phase);
     void updateHUDLifecycle(Phase phase);
     void refreshHUD();
+    void readRecordShortcut();
     void applyMicDefault();
     void applyCameraDefault();
     void wireObservers();
@@ -219,6 +226,8 @@ private:
     bool panelKeptOutOfTake_ = false; // the desktop would record the heads-up panel with the take
     bool trayIcon_ = false;
     bool popoverOpen_ = false;
+    std::optional<QKeySequence> storedRecordShortcut_; // as last read; none: the default applies
+    QMetaObject::Connection shortcutsFollowed_;
 
     PermissionsService* permissions_;
     DiskSpaceMonitor* disk_;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -37,6 +38,11 @@ std::vector<std::string> lines(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) split.push_back(line);
     return split;
+}
+
+bool hasLineStarting(const std::string& text, const std::string& prefix) {
+    auto all = lines(text);
+    return std::any_of(all.begin(), all.end(), [&](const std::string& line) { return line.starts_with(prefix); });
 }
 
 // One authored folder for the suite: authoring takes a few seconds.
@@ -191,7 +197,8 @@ TEST(EditorFixtureCLI, UnusableFolderFailsWithoutWriting) {
         TestSupport::Finished finished = runPallimor({"author-e1-fixture", QString::fromStdString(folder.string())});
         EXPECT_EQ(finished.status, 1) << folder;
         EXPECT_EQ(finished.standardOutput.find("writing cursor"), std::string::npos) << finished.standardOutput;
-        EXPECT_EQ(finished.standardError.rfind("author-e1-fixture failed: ", 0), 0u) << finished.standardError;
+        // Qt may warn first (of the runtime folder, say): the mode's own line is one of stderr's lines.
+        EXPECT_TRUE(hasLineStarting(finished.standardError, "author-e1-fixture failed: ")) << finished.standardError;
         for (const auto& name : fileNames) EXPECT_FALSE(std::filesystem::exists(folder / name)) << folder / name;
     }
     EXPECT_EQ(bytesOf(file), "keep");

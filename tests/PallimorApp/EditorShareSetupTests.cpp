@@ -62,7 +62,7 @@ TEST_F(EditorShareSetupAdoption, PendingShareTakesTheOldestRecordWithItsSlug) {
     auto oldest = reservation("abc", "v1", 5);
     store.updateShare({"abc", "https://s/abc", ProjectShareStatus::pending, std::nullopt, std::nullopt, "v1", {}},
                       projectId);
-    EditorShareSetup::adoptReservation(uploader, store, pending, projectId, metadata);
+    Platform::blockOn(EditorShareSetup::adoptReservation(&uploader, store.share(projectId), pending, metadata));
     ASSERT_TRUE(uploader.entry());
     EXPECT_EQ(uploader.entry()->id, oldest.id);
     EXPECT_FALSE(uploader.entry()->completed);
@@ -83,7 +83,7 @@ TEST_F(EditorShareSetupAdoption, FinishedShareOrNothing) {
         PallimorShare::ShareUploader fresh{PallimorShare::ShareUploader::immediate(
             [](auto) -> PallimorCloud::Uploader { throw std::logic_error("unused"); })};
         store.updateShare(c.record, projectId);
-        EditorShareSetup::adoptReservation(fresh, store, pending, projectId, metadata);
+        Platform::blockOn(EditorShareSetup::adoptReservation(&fresh, store.share(projectId), pending, metadata));
         EXPECT_EQ(fresh.entry().has_value(), c.adopted);
         if (!c.adopted) continue;
         EXPECT_TRUE(fresh.entry()->completed);

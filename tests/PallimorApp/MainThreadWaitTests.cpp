@@ -1,6 +1,7 @@
-// Opening a window never waits on the main thread for the keyring or a device: with a keyring and a camera that
-// each take half a second, a timer on the main thread is never more than 100 ms late while the facecam bubble
-// opens, the first-run window opens, and the share panel reads the sign-in state.
+// Opening a window never waits on the main thread for the keyring, a device or the project store: with a keyring,
+// a camera and a store that each take half a second, a timer on the main thread is never more than 100 ms late
+// while the facecam bubble opens, the first-run window opens, the share panel reads the sign-in state, and a
+// project is shared and re-shared.
 
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "PallimorCloud/SignInState.h"
@@ -10,6 +11,7 @@
 #include "app/Overlays/FacecamBubbleWindowController.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
+#include "tests/PallimorShare/ShareScene.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
@@ -131,4 +133,33 @@ TEST(MainThreadWaits, OpeningWindowsOverASlowKeyringAndCameraNeverBlocksTheMainT
     EXPECT_EQ(onboarding.model().step(), App::OnboardingStep::signin);
     EXPECT_LE(watchdog.worstLatenessMs(), allowedLatenessMs)
         << "the main thread waited for the keyring or the camera (each answers after " << slowAnswer.count() << " ms)";
+}
+
+// Each share action answers from the project's share record in memory; the record is read, and each change written,
+// on the pool while the share goes on.
+TEST(MainThreadWaits, SharingOverASlowProjectStoreNeverBlocksTheMainThread) {
+    using Kind = PallimorShare::ShareState::Kind;
+    const std::string link = ShareTests::ShareService::link;
+    ShareTests::Scene scene;
+    scene.storeDelay = slowAnswer;
+    MainThreadWatchdog watchdog;
+
+    scene.open();
+    PallimorShare::ShareController& share = *scene.controller;
+    scene.run(share.share());
+    EXPECT_EQ(share.state(), PallimorShare::ShareState::safe(link));
+    scene.fingerprint = "f2";
+    share.editsDidChange();
+    EXPECT_EQ(share.state().kind, Kind::stale);
+    share.copyCurrentLink();
+    EXPECT_EQ(share.currentShareURL(), link);
+    EXPECT_EQ(share.uploadedSizeBytes(), 20'000);
+    scene.run(share.reshare());
+
+    EXPECT_EQ(share.state(), PallimorShare::ShareState::safe(link));
+    EXPECT_EQ(scene.record().lastUploadedEditFingerprint, "f2");
+    EXPECT_EQ(scene.clipboard, (std::vector<std::string>{link, link}));
+    EXPECT_EQ(*scene.slowAnswers, 5) << "the first read and four writes went through the slow store";
+    EXPECT_LE(watchdog.worstLatenessMs(), allowedLatenessMs)
+        << "the main thread waited for the project store (it answers after " << slowAnswer.count() << " ms)";
 }

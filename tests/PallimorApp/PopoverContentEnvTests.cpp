@@ -37,6 +37,7 @@ TEST(PopoverContentEnv, ShowsTheShortcutChosenInSettingsAndTheUpdatersDownload) 
     model.setUpdater(&updater);
     App::PopoverContent content(model, {});
 
+    // Through shortcuts the model does not follow, as another copy of the application would: read as it opens.
     App::GlobalShortcuts shortcuts(bench.settings, ":987654");
     shortcuts.setShortcut(App::RecordShortcut::name, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_7));
     model.popoverDidOpen();

@@ -1,4 +1,5 @@
 #include "app/Common/MeterView.h"
+#include "app/Popover/DisplayTileButton.h"
 #include "app/Popover/PopoverCaptureSection.h"
 #include "app/Popover/PopoverStateFixtures.h"
 #include "app/Popover/PopoverView.h"
@@ -232,6 +233,22 @@ TEST(PopoverView, TwoDisplayTilesShareTheRow) {
     bool noted = false;
     for (auto* label : shown.view.findChildren<QLabel*>()) noted |= label->text() == "No displays found";
     EXPECT_TRUE(noted);
+}
+
+// Without a still the tile paints, and a screen reader hears, why there is no preview; a still replaces both.
+TEST(PopoverView, ADisplayTileWithoutAStillSaysTheDisplayCouldNotBeCaptured) {
+    const QString placeholder = QStringLiteral("Couldn't capture this display for a preview");
+    State::DisplayTile tile;
+    tile.id = 7;
+    tile.name = "Built-in";
+    DisplayTileButton button(tile, PMPalette::light());
+    EXPECT_EQ(button.accessibleDescription(), placeholder);
+    QImage still(16, 10, QImage::Format_RGB32);
+    still.fill(Qt::darkGreen);
+    button.setStill(still, true);
+    EXPECT_EQ(button.accessibleDescription(), QString());
+    button.setStill(QImage(), false);
+    EXPECT_EQ(button.accessibleDescription(), placeholder);
 }
 
 } // namespace

@@ -259,13 +259,16 @@ TEST(RecorderModelPopover, ShowsTheUpdatersDownloadAndTheStoredShortcut) {
     bench.model().setUpdater(&updater);
     EXPECT_EQ(bench.model().viewState().banner, App::PopoverViewState::Banner::updating("1.5.0", 0.25));
 
-    // Stored as Settings' shortcut field stores it; the popover reads it as it opens.
+    // Stored as Settings' shortcut field stores it: the change reaches the popover's line at once.
     App::GlobalShortcuts shortcuts(bench.bench.settings, ":987654");
+    bench.model().followShortcuts(shortcuts);
     shortcuts.setShortcut(App::RecordShortcut::name, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_7));
+    EXPECT_EQ(bench.model().viewState().shortcutLabel, "Start / Stop  Ctrl+Alt+7");
+    // The level ticks recompute the popover ten times a second without reading the preferences again.
+    bench.bench.settings->setValue("com.pallimor.shortcut.toggleRecord", "Ctrl+Alt+8");
     bench.model().recompute();
     EXPECT_EQ(bench.model().viewState().shortcutLabel, "Start / Stop  Ctrl+Alt+7");
     shortcuts.setShortcut(App::RecordShortcut::name, std::nullopt);
-    bench.model().recompute();
     EXPECT_EQ(bench.model().viewState().shortcutLabel, "Start / Stop  Ctrl+Shift+R") << "cleared: the default";
 }
 

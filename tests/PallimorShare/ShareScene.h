@@ -2,10 +2,12 @@
 
 // One project opened for sharing: a project store with one project, the loopback cloud service, and the editor
 // side's closures played by the test (a render that writes a small movie and can be made to fail, a poster, no
-// captions, a fingerprint the test sets, a clipboard that keeps what it was given).
+// captions, a fingerprint the test sets, a clipboard that keeps what it was given). With `storeDelay` set, every
+// read and write of the share record waits that long first, as a store on a slow disk would.
 
 #include "Editor/Project/ProjectStore.h"
 #include "PallimorShare/ShareController.h"
+#include "PallimorShare/ShareRecordKeeper.h"
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"
 #include "Platform/TextFormat.h"
@@ -14,10 +16,13 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ShareTests {
@@ -51,11 +56,30 @@ struct Scene {
             if (onCopy) onCopy();
         };
         closures.tempURL = [this] { return temp / ("render-" + std::to_string(renders) + ".mp4"); };
-        controller = std::make_unique<ShareController>(projectId, store, uploader, closures);
+        auto opening = PallimorShare::ShareRecordKeeper::open(storage());
+        controller = std::make_unique<ShareController>(Platform::blockOn(std::move(opening)), uploader, closures);
         QObject::connect(controller.get(), &ShareController::stateChanged, controller.get(), [this] {
             auto kind = controller->state().kind;
             if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
         });
+    }
+
+    PallimorShare::ShareRecordKeeper::Storage storage() {
+        auto stored = PallimorShare::ShareRecordKeeper::inStore(store, projectId);
+        if (storeDelay.count() == 0) return stored;
+        auto wait = [delay = storeDelay, answers = slowAnswers] {
+            std::this_thread::sleep_for(delay);
+            ++*answers;
+        };
+        auto read = [stored, wait] {
+            wait();
+            return stored.read();
+        };
+        auto write = [stored, wait](const Editor::ProjectShareRecord& record) {
+            wait();
+            stored.write(record);
+        };
+        return {read, write, stored.where};
     }
 
     // Runs an operation to its end, then lets any late progress report arrive.
@@ -90,6 +114,8 @@ struct Scene {
     ShareService service{temp / "pending"};
     Editor::ProjectStore store{temp / "projects"};
     std::string projectId = Platform::newUuidString();
+    std::chrono::milliseconds storeDelay{0};
+    std::shared_ptr<std::atomic<int>> slowAnswers = std::make_shared<std::atomic<int>>(0);
     std::string fingerprint = "f1";
     int renderFailures = 0;
     bool captionsFail = false;
