@@ -23,8 +23,9 @@ constexpr std::size_t historyLength = 16;
 // writer briefly holds a few more frames than usual is a tick missed. The pool keeps this many free ones in
 // reserve, so it grows only as far as the take really holds frames at once (two or three while the encoder keeps
 // up): every buffer made is memory the system must clear, and on some virtual machines clearing fresh memory costs
-// more than converting it.
-constexpr std::size_t spareBuffers = 2;
+// more than converting it. One is enough: the stocking thread makes the next as soon as it is taken, a frame
+// interval ahead of the tick that could need it, and each buffer in reserve is a whole picture held all take long.
+constexpr std::size_t spareBuffers = 1;
 // Buffers made ahead of need at most, within a fixed budget for large screens (past it the capture thread makes its
 // own).
 constexpr std::size_t keptBuffersBudget = std::size_t(64) << 20;
@@ -35,10 +36,12 @@ std::size_t keptBuffers(std::size_t frameBytes) {
     return std::clamp(keptBuffersBudget / std::max<std::size_t>(frameBytes, 1), minimumKeptBuffers, maximumKeptBuffers);
 }
 
-// Free buffers kept for reuse: the reserve and a little over, what the free list holds while the encoder keeps up.
-// More that come back (after the writer caught up with a backlog) are freed, so a burst on a busy machine leaves
-// the take's memory where it was rather than a frame or two higher for the rest of the take.
-constexpr std::size_t keptFreeBuffers = spareBuffers + 2;
+// Free buffers kept for reuse: the reserve and one over, what the free list holds while the encoder keeps up (a
+// frame's buffer comes back about when the next is taken, so the free list swings by one). More that come back
+// (after the writer caught up with a backlog) are freed, so a burst on a busy machine leaves the take's memory where
+// it was rather than a frame or two higher for the rest of the take. Each free buffer is a whole picture, 8 MB at
+// 1080p, kept for the take's whole length.
+constexpr std::size_t keptFreeBuffers = spareBuffers + 1;
 
 std::atomic<std::uint64_t> nextRun{1};
 

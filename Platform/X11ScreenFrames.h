@@ -4,7 +4,7 @@
 // so the stream reads from the server only what changed. Buffers come back to a small pool when their last
 // consumer lets go of them, and a buffer taken again is brought up to date from the latest frame by the changes it
 // missed, rather than copied whole. Every frame carries its `PixelChanges`, so the encoder converts only the part
-// that changed. Lent buffers are bounded by what their consumers hold (the writer queues at most a second of
+// that changed. Lent buffers are bounded by what their consumers hold (a live writer queues at most eight 1080p
 // frames), so memory stays flat however long the take. Internal to Platform's X11 files. Not thread-safe but for
 // the buffers' return, which may happen on any thread.
 

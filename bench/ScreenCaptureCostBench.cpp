@@ -22,10 +22,11 @@
 // BM_TakeMemory1080p30 records a 10-minute take of the mostly still screen as a user makes one (microphone, system
 // audio and the cursor telemetry on) and prints this process's resident memory at 1, 5 and 10 minutes of it
 // ("rss1MinMB", …; every minute's on standard error), the growth per minute between the first minute and the last
-// ("growthMBPerMinute"), and the resident high-water mark of the whole run, finishing included ("peakMB"). What a take
-// collects should go to its files as it goes, so the growth should be near zero. PALLIMOR_BENCH_TAKE_SECONDS shortens
-// or lengthens the take (marks past its end are left out); run it alone, since the other takes raise the high-water
-// mark:
+// ("growthMBPerMinute"), and the resident high-water mark of the whole run, finishing included ("peakMB"); of the
+// resident memory, "filesMB" is mapped files (the program and the libraries it links, which differ from build to
+// build), the rest the take's own. What a take collects should go to its files as it goes, so the growth should be
+// near zero. PALLIMOR_BENCH_TAKE_SECONDS shortens or lengthens the take (marks past its end are left out); run it
+// alone, since the other takes raise the high-water mark:
 //   scripts/test-env build/bench/ScreenCaptureCostBench --benchmark_filter=TakeMemory
 
 #include "CaptureEngine/ScreenCapturer.h"
@@ -406,6 +407,7 @@ void BM_TakeMemory1080p30(benchmark::State& state) {
     }
     const int length = takeSeconds();
     std::map<int, double> residentAt; // minute → MB
+    double filesAt = 0;               // of it, mapped files (the program and its libraries) at the last minute
     std::string error;
     double load = 0;
     for (auto _ : state) {
@@ -427,8 +429,11 @@ void BM_TakeMemory1080p30(benchmark::State& state) {
                 recorded = minute * 60;
                 const double resident = statusMB("VmRSS");
                 if (minute == 1 || minute == 5 || minute == 10) residentAt[minute] = resident;
-                std::fprintf(stderr, "take memory: %d min: %.1f MB resident (load %.1f)\n", minute, resident,
-                             loadAverage());
+                filesAt = statusMB("RssFile");
+                std::fprintf(
+                    stderr,
+                    "take memory: %d min: %.1f MB resident (%.1f anonymous, %.1f shared, %.1f files) (load %.1f)\n",
+                    minute, resident, statusMB("RssAnon"), statusMB("RssShmem"), filesAt, loadAverage());
             }
             if (length > recorded) Platform::blockOn(sleepFor(std::chrono::seconds(length - recorded)));
             auto result = Platform::blockOn(capturer->stopAndFinalize());
@@ -453,6 +458,7 @@ void BM_TakeMemory1080p30(benchmark::State& state) {
         state.counters["growthMBPerMinute"] = (last - first) / (lastMinute - firstMinute);
     }
     state.counters["peakMB"] = statusMB("VmHWM");
+    state.counters["filesMB"] = filesAt;
     state.counters["loadAverage"] = load;
 }
 

@@ -78,7 +78,7 @@ TEST(X11ScreenFrames, BuffersMadeForABacklogGoWhenItIsOver) {
     EXPECT_GE(frames.buffers(), 7u);
     held.clear();
     for (int n = 0; n < 30; ++n) frames.publish(frames.draft(), {{0, 0, 1, 1}}); // each let go at once
-    // The latest frame, at most the reserve of two and two more free, and one the background may still be making
+    // The latest frame, at most the reserve of one and one more free, and one the background may still be making
     // (it runs at a low priority, so on a busy machine it may finish only now). Before, eight stayed.
-    EXPECT_LE(frames.buffers(), 6u);
+    EXPECT_LE(frames.buffers(), 4u);
 }
