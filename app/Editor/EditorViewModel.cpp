@@ -257,19 +257,19 @@ Platform::Player* EditorViewModel::tailPlayer() const { return tail_ ? tail_->pl
 double EditorViewModel::timelineLength() const {
     double length = 0;
     if (coordinator_)
-        length = std::max(
-            {coordinator_->outputDuration(), coordinator_->audioTrackEnd(), coordinator_->musicTrackEnd(), 0.0});
+        length = std::max({coordinator_->timeline().outputDuration(), coordinator_->audio().audioTrackEnd(),
+                           coordinator_->audio().musicTrackEnd(), 0.0});
     if (liveTake_) length = std::max(length, liveTake_->start + liveTake_->duration);
     return length;
 }
 
 bool EditorViewModel::showsVoiceRow() const {
-    bool hasVoice = coordinator_ && !coordinator_->audioClips().empty();
+    bool hasVoice = coordinator_ && !coordinator_->audio().audioClips().empty();
     return hasVoice || liveTake_ || (addingAudioName_ && addingAudioRow_ == AudioRow::voice);
 }
 
 bool EditorViewModel::showsMusicRow() const {
-    bool hasMusic = coordinator_ && !coordinator_->musicClips().empty();
+    bool hasMusic = coordinator_ && !coordinator_->audio().musicClips().empty();
     return hasMusic || (addingAudioName_ && addingAudioRow_ == AudioRow::music);
 }
 
@@ -315,7 +315,7 @@ void EditorViewModel::afterEdit() {
 
 // --- Playback and the audio tail
 
-double EditorViewModel::videoEnd() const { return coordinator_ ? coordinator_->outputDuration() : 0; }
+double EditorViewModel::videoEnd() const { return coordinator_ ? coordinator_->timeline().outputDuration() : 0; }
 
 bool EditorViewModel::reachedVideoEnd(double time) const { return time >= videoEnd() - videoEndSlack; }
 
@@ -435,7 +435,7 @@ QCoro::Task<EditorViewModel::AudioTail*> EditorViewModel::audioTail() {
     std::uint64_t epoch = tailEpoch_;
     std::optional<Editor::AudioTrackPlayback> playback;
     try {
-        auto making = coordinator_->makeAudioTrackPlayback();
+        auto making = coordinator_->voiceover().makeAudioTrackPlayback();
         playback = co_await std::move(making);
     } catch (const std::exception& error) {
         qCWarning(viewModelLog) << "the audio past the video's end cannot play:" << error.what();
@@ -497,7 +497,7 @@ QCoro::Task<void> EditorViewModel::runRebuild(QPointer<EditorViewModel> self, bo
     ++self->rebuildsInFlight_;
     std::optional<Editor::EditorPlaybackComposition::Result> built;
     try {
-        auto making = self->coordinator_->makePlaybackItem(true);
+        auto making = self->coordinator_->preview().makePlaybackItem(true);
         built = co_await std::move(making);
     } catch (const std::exception& error) {
         if (self) qCWarning(viewModelLog) << "the preview could not be rebuilt:" << error.what();
@@ -553,7 +553,8 @@ void EditorViewModel::setTimelineZoom(double zoom, std::optional<double> anchor)
 }
 
 bool EditorViewModel::handleTimelineMagnify(double magnification) {
-    if (phase_ != LoadPhase::ready || !timelinePointer_ || !coordinator_ || !(coordinator_->outputDuration() > 0))
+    if (phase_ != LoadPhase::ready || !timelinePointer_ || !coordinator_ ||
+        !(coordinator_->timeline().outputDuration() > 0))
         return false;
     if (!std::isfinite(magnification)) return false;
     double anchor = viewport_.start + timelinePointer_->first * viewport_.span(timelineLength());
@@ -587,15 +588,15 @@ std::string EditorViewModel::thumbnailKey(const Editor::EditorClip& clip) {
 }
 
 QCoro::Task<void> EditorViewModel::loadRecordingAudioRoles() {
-    if (!coordinator_ || !coordinator_->recording()) co_return;
+    if (!coordinator_ || !coordinator_->timeline().recording()) co_return;
     QPointer<EditorViewModel> self(this);
     std::vector<std::optional<std::string>> sources{std::nullopt};
-    for (const auto& id : coordinator_->addedSourceIDs()) sources.emplace_back(id);
+    for (const auto& id : coordinator_->clips().addedSourceIDs()) sources.emplace_back(id);
     for (const auto& source : sources) {
-        if (!self || !self->coordinator_ || !self->coordinator_->recording()) co_return;
+        if (!self || !self->coordinator_ || !self->coordinator_->timeline().recording()) co_return;
         std::string key = Editor::voiceCleanupKey(source);
         if (self->sourceAudioRoles_.count(key)) continue;
-        auto loading = self->coordinator_->audioRoles(source);
+        auto loading = self->coordinator_->audio().audioRoles(source);
         Editor::EditorCoordinator::AudioRoles roles = co_await std::move(loading);
         if (!self) co_return;
         self->sourceAudioRoles_[key] = AudioRoles{roles.microphone, roles.systemAudio};
@@ -606,7 +607,7 @@ QCoro::Task<void> EditorViewModel::loadRecordingAudioRoles() {
 QCoro::Task<void> EditorViewModel::loadSourceWaveforms() {
     if (!coordinator_) return loadSoundLevels({});
     std::vector<std::string> keys{"primary"};
-    for (const auto& id : coordinator_->addedSourceIDs()) keys.push_back(id);
+    for (const auto& id : coordinator_->clips().addedSourceIDs()) keys.push_back(id);
     return loadSoundLevels(std::move(keys));
 }
 
@@ -614,7 +615,7 @@ QCoro::Task<void> EditorViewModel::loadAudioWaveforms() {
     std::vector<std::string> keys;
     if (coordinator_) {
         std::set<std::string> seen;
-        for (const auto& row : {coordinator_->audioClips(), coordinator_->musicClips()})
+        for (const auto& row : {coordinator_->audio().audioClips(), coordinator_->audio().musicClips()})
             for (const auto& clip : row)
                 if (seen.insert(clip.sourceID).second) keys.push_back(clip.sourceID);
     }
@@ -628,7 +629,7 @@ QCoro::Task<void> EditorViewModel::loadSoundLevels(std::vector<std::string> keys
         if (self->soundLevels_.count(key) || self->loadingWaveforms_.count(key)) continue;
         self->loadingWaveforms_.insert(key);
         self->announce();
-        auto loading = self->coordinator_->loadSoundLevels(key);
+        auto loading = self->coordinator_->audio().loadSoundLevels(key);
         std::optional<Editor::SourceSoundLevels> levels = co_await std::move(loading);
         if (!self) co_return;
         if (levels) self->soundLevels_[key] = std::move(*levels);
@@ -650,7 +651,7 @@ QCoro::Task<void> EditorViewModel::loadCleanedWaveforms() {
             continue;
         self->loadingCleanedWaveforms_.insert(key);
         Editor::SourceSoundLevels matching = entry->second;
-        auto loading = self->coordinator_->loadCleanedVoiceLevels(key, matching);
+        auto loading = self->coordinator_->audio().loadCleanedVoiceLevels(key, matching);
         std::optional<std::vector<double>> cleaned = co_await std::move(loading);
         if (!self) co_return;
         auto now = self->soundLevels_.find(key);
@@ -665,12 +666,12 @@ QCoro::Task<void> EditorViewModel::loadCleanedWaveforms() {
 QCoro::Task<void> EditorViewModel::loadClipThumbnails() {
     if (!coordinator_) co_return;
     QPointer<EditorViewModel> self(this);
-    std::vector<Editor::EditorClip> clips = coordinator_->clips();
+    std::vector<Editor::EditorClip> clips = coordinator_->clips().clips();
     for (const auto& clip : clips) {
         std::string key = thumbnailKey(clip);
         if (self->clipThumbnails_.count(key) || self->loadingThumbnails_.count(key)) continue;
         self->loadingThumbnails_.insert(key);
-        auto making = self->coordinator_->clipThumbnail(clip.sourceID, clip.sourceStart, thumbnailMaxHeight);
+        auto making = self->coordinator_->preview().clipThumbnail(clip.sourceID, clip.sourceStart, thumbnailMaxHeight);
         std::optional<QImage> image = co_await std::move(making);
         if (!self) co_return;
         if (image) {
@@ -719,7 +720,7 @@ void EditorViewModel::advanceVoiceoverTake(double duration, const std::vector<fl
     // A level that is not a number draws no bar rather than an undefined one.
     for (auto& level : raw)
         if (!std::isfinite(level)) level = 0;
-    auto heights = Editor::EditorCoordinator::waveformHeights(raw);
+    auto heights = Editor::EditorPreview::waveformHeights(raw);
     liveTake_->duration = duration;
     liveTake_->levels.insert(liveTake_->levels.end(), heights.begin(), heights.end());
     liveTake_->rawLevels.insert(liveTake_->rawLevels.end(), raw.begin(), raw.end());
@@ -744,7 +745,7 @@ EditorViewModel::commitVoiceoverTake(Editor::VoiceoverTakePlan plan) {
         announce();
         co_return std::nullopt;
     }
-    auto committing = coordinator_->commitVoiceoverTake(plan);
+    auto committing = coordinator_->voiceover().commitVoiceoverTake(plan);
     std::optional<QUuid> clipID = co_await std::move(committing);
     if (!self) co_return std::nullopt;
     if (!clipID) {
@@ -761,7 +762,7 @@ EditorViewModel::commitVoiceoverTake(Editor::VoiceoverTakePlan plan) {
     self->liveTake_.reset();
     self->activeTab_ = EditorInspectorTab::sound;
     self->afterEdit();
-    auto loading = self->coordinator_->loadSoundLevels(plan.sourceID);
+    auto loading = self->coordinator_->audio().loadSoundLevels(plan.sourceID);
     std::optional<Editor::SourceSoundLevels> levels = co_await std::move(loading);
     if (!self) co_return std::nullopt;
     if (levels) {
@@ -782,7 +783,7 @@ EditorViewModel::commitVoiceoverTake(Editor::VoiceoverTakePlan plan) {
         }
     }
     if (!self || !self->coordinator_) co_return std::nullopt;
-    for (const auto& clip : self->coordinator_->audioClips())
+    for (const auto& clip : self->coordinator_->audio().audioClips())
         if (clip.id == *clipID) co_return clip;
     co_return std::nullopt;
 }
