@@ -121,7 +121,7 @@ void StyledFixturePlayback(benchmark::State& state) {
     TestSupport::TempDir folder;
     auto files = TestSupport::copyEditorFixture(folder.path());
     auto model = open(files.screenVideo);
-    model->coordinator()->applyBackground(Editor::EditorCoordinator::backgroundNames().front());
+    model->coordinator()->look().applyBackground(Editor::EditorLook::backgroundNames().front());
     model->afterEdit();
     pumpUntil([&] { return model->playback().installedGeneration() == model->playback().latestGeneration(); }, 20000);
     App::EditorPlayerView view(model->playback().player());
@@ -205,9 +205,9 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
     auto* coordinator = model->coordinator();
     std::vector<Editor::TimelineClip> clips;
     for (int i = 0; i < 1000; ++i) clips.push_back(TimelineTest::clip(i * 3.6, (i + 1) * 3.6, 1, i + 1));
-    auto snapshot = coordinator->driver().state().snapshot;
+    auto snapshot = coordinator->timeline().driver().state().snapshot;
     snapshot.clipList = Editor::SharedList<Editor::TimelineClip>(clips);
-    coordinator->driver().applySnapshot(snapshot);
+    coordinator->timeline().driver().applySnapshot(snapshot);
     model->afterEdit();
     pumpUntil([&] { return !model->playback().isRebuilding(); }, 120000);
 
@@ -221,7 +221,7 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
     int edit = 0;
     for (auto _ : state) {
         double at = 1800 + (edit % 7);
-        coordinator->setClipSpeed(edit % 2 ? 1 : 2, at);
+        coordinator->clips().setClipSpeed(edit % 2 ? 1 : 2, at);
         ++edit;
         QElapsedTimer timer;
         // Reading every thread's statistics costs the main thread time of its own: done outside the main thread's
@@ -259,10 +259,10 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
     state.counters["cpu_max_ms"] = cpuMilliseconds.back();
     state.counters["median_ms"] = milliseconds[milliseconds.size() / 2];
     state.counters["max_ms"] = milliseconds.back();
-    state.counters["clips"] = static_cast<double>(coordinator->clips().size());
+    state.counters["clips"] = static_cast<double>(coordinator->clips().clips().size());
     std::printf("after-edit fan-out, 1 h and %zu clips: median %.2f ms, max %.2f ms over %zu edits; main-thread CPU "
                 "median %.2f ms, max %.2f ms\n",
-                coordinator->clips().size(), milliseconds[milliseconds.size() / 2], milliseconds.back(),
+                coordinator->clips().clips().size(), milliseconds[milliseconds.size() / 2], milliseconds.back(),
                 milliseconds.size(), cpuMilliseconds[cpuMilliseconds.size() / 2], cpuMilliseconds.back());
 }
 BENCHMARK(AfterEditOnAnHourOfAThousandClips)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);

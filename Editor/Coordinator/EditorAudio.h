@@ -39,12 +39,19 @@ public:
     std::vector<EditorAudioClip> musicClips() const;
     double audioTrackEnd() const;
     double musicTrackEnd() const;
+    // The music's fade gain at a timeline time, 0 … 1; 1 outside the music.
     double musicFadeGain(double time) const;
     std::optional<QUuid> selectedAudioClipID() const;
     bool isRowMuted(TimelineMuteRow row) const;
+    // Copies the audio file beside the recording on the thread pool and adds one clip of all of it to the voice
+    // row at `at` (the row's end for none) as one undoable edit. Throws AddClipError (nothingLoaded or the
+    // import's refusal; the timeline is unchanged then).
     QCoro::Task<QUuid> addAudio(std::filesystem::path from, std::string displayName, std::optional<double> at,
                                 int64_t diskFloorBytes);
+    // The same for the music row: appended at its end, or, on an empty row, repeated to fill the video. Gives the
+    // first new clip's id.
     QCoro::Task<QUuid> addMusic(std::filesystem::path from, std::string displayName, int64_t diskFloorBytes);
+    // Each of these is one undoable edit; the timeline decides what an unknown id does.
     void deleteAudioClip(const QUuid& id);
     void deleteAudioSpan(double lower, double upper);
     void deleteMusicSpan(double lower, double upper);
@@ -54,18 +61,35 @@ public:
     void setAudioClipVolume(const QUuid& id, double volume);
     void setAudioClipMuted(const QUuid& id, bool muted);
     void setRowMuted(TimelineMuteRow row, bool muted);
+    // Sets the recording's sound of one video clip.
     void setClipSound(const QUuid& clipID, const TimelineRecordingSound& sound);
+    // These do nothing for an id they do not find.
     void cycleAudioClipSpeed(const QUuid& id);
+    // Voice-row clips only.
     void setAudioClipCleanup(const QUuid& id, bool on);
     void applyVoiceSettingsToAll(const QUuid& fromVoiceClip);
+    // System audio and clean-up to every video clip; the microphone only between recording clips.
     void applySoundToAllClips(const QUuid& fromClip);
+    // Selection is no step of undo.
     void selectAudioClip(const QUuid& id);
 
+    // Lays the songs of the music row, in the order they first play and each at its file's full length, back to
+    // back over the whole video, repeating as needed, as one undoable edit. `id` must be a music clip's; nothing
+    // without a recording or for another id. The files are measured on the thread pool. Throws
+    // AddClipError(unreadableAudio) for a song that does not measure, or when there is nothing to lay.
     QCoro::Task<void> fitMusicToVideo(QUuid id);
+    // The numbered plays of songs that repeat within one stretch of music.
     std::map<QUuid, TimelineMusic::Repeat> musicRepeats() const;
 
+    // The levels of the source a key names ("primary", an added video's or audio source's id), read on a
+    // background thread; none without a recording or for a key that names nothing that can be measured.
     QCoro::Task<std::optional<SourceSoundLevels>> loadSoundLevels(std::string key);
+    // The key's cleaned voice in as many buckets as `matching.voice`, over the same span; none when there is no
+    // cleaned file, nothing to match or nothing read.
     QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoiceLevels(std::string key, SourceSoundLevels matching);
+    // Which kinds of sound (microphone, system audio) a source's file holds: the recording's for none, else the
+    // added video source of that id. No roles without a recording, for an audio source's or an unknown id, or for a
+    // file that cannot be read. Reads on the pool; a caller includes "Editor/Project/RecordingAudioTracks.h".
     QCoro::Task<RecordingAudioTracks::AudioRoles> audioRoles(std::optional<std::string> source) const;
 
 private:

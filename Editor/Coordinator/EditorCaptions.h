@@ -30,27 +30,51 @@ class EditorCaptions {
 public:
     explicit EditorCaptions(EditorTimeline& timeline);
 
+    // The captions' `on` flag; false when the timeline has no captions.
     bool captionsOn() const;
+    // `box` when the timeline has no captions.
     TimelineCaptionStyle captionStyle() const;
+    // The caption blocks in output time, whether captions are on or not; none without a recording or captions.
     std::vector<CaptionBlock> captionBlocks() const;
+    // Each announces, then sends one undoable event.
     void setCaptionsOn(bool on);
     void setCaptionStyle(TimelineCaptionStyle style);
     void editCaption(const CaptionBlock& block, const std::string& text);
+    // Every audio track the captions need (CaptionTargets), read on the pool; none without a recording.
     QCoro::Task<std::vector<CaptionTarget>> captionTargets();
+    // The targets without a transcript in the timeline as it was when the call began. Never throws.
     QCoro::Task<std::vector<CaptionTarget>> missingCaptionTargets();
+    // For an export: when captions are on and a target is still missing, throws CaptionsNotReady naming the first
+    // one, whether or not the export burns the captions in. Call it before anything is rendered.
     QCoro::Task<void> requireCaptionsReady();
+    // Writes the WebVTT captions of a shared link to the file (atomically, on the pool) and returns their language;
+    // none, and no file, when captions are off or there are no blocks. Throws Platform::FileError.
     QCoro::Task<std::optional<std::string>> writeShareCaptions(std::filesystem::path url);
+    // Replaces the recording's microphone transcript with these words (times rounded to whole milliseconds, an end
+    // before its start raised to it) without an undo step; for the render tools.
     void previewTranscript(const std::vector<CoordinatorValues::PreviewWord>& words);
+    // Stores a finished transcript in the timeline without an undo step and without announcing; the caption queue
+    // announces first.
     void storeTranscript(const TimelineTranscript& transcript);
 
+    // Whether the timeline holds any transcript.
     bool hasTranscripts() const;
+    // The transcript document with placeholders for the `pending` sources; empty without a recording.
     CoordinatorValues::TranscriptView transcript(const std::set<std::string>& pending) const;
     std::vector<TranscriptParagraph> transcriptParagraphs() const;
     std::string transcriptSpeaker(const TranscriptParagraph& paragraph) const;
+    // The output range that deleting the selected words removes (TranscriptDocument::cut over the paragraphs'
+    // words and the output length).
     TranscriptSpan transcriptCut(TranscriptSpan selection, const std::vector<TranscriptParagraph>& paragraphs) const;
+    // Deletes that range as one undoable edit; a cut of 0.001 s or less changes nothing.
     void deleteTranscriptSelection(TranscriptSpan selection, const std::vector<TranscriptParagraph>& paragraphs);
+    // Why the removed words cannot be put back ("Nothing to restore." or the timeline's own refusal); none when
+    // they can.
     std::optional<std::string> restoreRefusal(const TranscriptRemovedItem& removed) const;
+    // Puts the removed words back as one undoable edit; nothing when there is nothing to restore.
     void restore(const TranscriptRemovedItem& removed);
+    // Retypes one word (white space and line breaks trimmed from both ends) as one undoable edit; a text that is
+    // empty once trimmed changes nothing.
     void fixTranscriptWord(int64_t transcript, int64_t word, const std::string& text);
 
 private:

@@ -30,36 +30,57 @@ class EditorClips : public QObject {
 public:
     explicit EditorClips(EditorTimeline& timeline);
 
+    // 1, 1.25, 1.5, 1.75, 2: the speeds offered for video and audio clips.
     static const std::vector<double>& clipSpeedValues();
+    // "1×", "1.25×", … for the offered step nearest the speed.
     static std::string clipSpeedLabel(double speed);
 
+    // The clips that play, as the timeline shows them; empty without a recording of positive length.
     std::vector<EditorClip> clips() const;
-    // Looks at the disk.
+    // Whether clips of the source (none: the recording) have a facecam: the recording's facecam movie, or the
+    // `….source-<id>.facecam.mov` beside it for an added recording. Looks at the disk.
     bool hasCamera(const std::optional<std::string>& source) const;
+    // Whether some clip that plays has a camera.
     bool hasAnyCamera() const;
+    // Seconds per frame of the recording; 1/30 without one.
     double frameDuration() const;
+    // The speed step of the clip under an output time; none without clips.
     std::optional<double> clipSpeed(double outputTime) const;
     std::optional<int> selectedClipIndex() const;
     bool canDeleteSelectedClip() const;
     bool canSplitSelected(double outputTime) const;
     std::vector<TimelineSelectedItem> selectedItems() const;
     std::optional<std::filesystem::path> screenVideoURL() const;
+    // Ids of the added video sources, in stored order.
     std::vector<std::string> addedSourceIDs() const;
 
+    // Selection is no step of undo.
     void selectClip(int index);
+    // Selects the clip under an output time and gives its index; none without clips.
     std::optional<int> selectClipAtOutputTime(double outputTime);
     void toggleSelected(const TimelineSelectedItem& item);
+    // Each of these is one undoable edit; without a recording of positive length they do nothing.
     void splitAtOutputTime(double outputTime);
     void splitSelected(double outputTime);
+    // The output time to move the playhead to, or none when nothing was deleted.
     std::optional<double> deleteSelectedClip();
+    // Also without a recording (clips are then left alone); nothing when nothing is selected.
     void deleteSelectedItems();
     void trimStart(double outputTime);
     void trimEnd(double outputTime);
     void trimClip(int index, bool leadingEdge, double outputTime);
     void moveClip(int index, int toIndex);
+    // The output time at which the same picture plays after the change; none without clips.
     std::optional<double> setClipSpeed(double speed, double outputTime);
+    // The next offered speed after the clip's, wrapping from 2 to 1.
     std::optional<double> cycleClipSpeed(double outputTime);
+    // One undoable edit.
     void setClipCameraLayout(const QUuid& clipID, TimelineCameraLayout layout);
+    // Copies the file (and, for a recording, its facecam movie and pointer track) beside the recording on the
+    // thread pool, generates the automatic zooms of its pointer track, and adds one clip of all of it at `index`
+    // (at the end for none) as one undoable edit. Returns the clip's id; none, with every copied file removed
+    // again, when the timeline refuses the clip. Throws AddClipError (nothingLoaded, or the import's refusal; the
+    // timeline is unchanged then). `displayName` names the source in the timeline and in errors.
     QCoro::Task<std::optional<QUuid>> addClip(std::filesystem::path from, CoordinatorValues::AddedClipKind kind,
                                               std::string displayName, std::optional<std::filesystem::path> facecam,
                                               std::optional<int64_t> facecamOffsetMs,

@@ -35,34 +35,51 @@ public:
     bool cursorVisible() const { return cursorOverlay_.isVisible; }
     std::string currentCursorStyle() const { return cursorOverlay_.styleID; }
     double cursorSize() const { return cursorOverlay_.size; }
+    // The setters announce and assign; they are no step of undo.
     void setCursorVisible(bool visible);
+    // An unknown style is "system.white"; either way the cursor becomes visible.
     void setCursorStyle(const std::string& name);
+    // Held within 1 … 8 (a value that is not a number gives 1).
     void setCursorSize(double size);
+    // "Off", "Low", "Medium", "High".
     static std::vector<std::string> cursorSmoothingNames();
     std::string cursorSmoothingName() const;
+    // Exactly one of the names above; any other changes nothing.
     void setCursorSmoothing(const std::string& name);
+    // The stock visible or hidden cursor, with the click ring or no click effect.
     void applyInitialCursorDefaults(bool visible, bool highlightClicks);
 
     static std::vector<std::string> facecamAnchorNames();
+    // "circle", "rounded", "square".
     static std::vector<std::string> facecamShapeNames();
     bool hasFacecam() const;
     std::string facecamAnchor() const;
     std::string facecamShape() const;
     double facecamSizePercent() const;
     double facecamEdgeOffsetPercent() const;
+    // These do nothing while no clip has a camera; unknown names fall back to "bottom-right" and "circle".
     void setFacecamAnchor(const std::string& anchor);
     void setFacecamShape(const std::string& shape);
     void setFacecamSizePercent(double percent);
     void setFacecamEdgeOffsetPercent(double percent);
 
+    // The whole frame without a crop.
     Rect cropRect() const;
     bool hasCrop() const;
+    // Held within the frame (a rectangle holding a number that is not finite is the whole frame), at the source's
+    // size.
     void applyCrop(const Rect& normalizedRect);
     void clearCrop();
 
+    // The gradient ids in table order, then "none".
     static std::vector<std::string> backgroundNames();
+    // How to paint a small sample of the gradient of that id; none for a name that is no gradient's id ("none"
+    // included).
     static std::optional<CoordinatorValues::BackgroundSwatch> backgroundSwatch(const std::string& name);
+    // Sets the gradient of that id, or no background for "none"; no announcement, no undo.
+    // Throws EditorError(unknownBackground).
     void applyBackground(const std::string& name);
+    // A gradient's id, "none", or "custom" for any other background.
     std::string currentBackgroundName() const;
 
     // The stored settings, for the export's options.

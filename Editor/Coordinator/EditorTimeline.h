@@ -51,9 +51,11 @@ public:
     // loaded recording (cameras hidden when the saved look turned the facecam off). Announces nothing.
     void applySaved(TimelineEditSnapshot edits, bool hideCameras);
 
+    // The timeline, its edits and its undo history. Never replaced.
     TimelineEditDriver& driver() { return *driver_; }
     const TimelineEditDriver& driver() const { return *driver_; }
     const TimelineEditSnapshot& snapshot() const;
+    // The loaded screen recording and the files found beside it; none before a load.
     const std::optional<Recording>& recording() const { return recording_; }
     // The recording's duration; 0 without a recording.
     double recordingDuration() const;
@@ -62,17 +64,28 @@ public:
     // The clips that play: the stored clip list, or the one the older fields give (never written back).
     std::vector<TimelineClip> effectiveClips() const;
 
+    // Seconds of the edited output; the recording's duration when the edit leaves nothing; 0 before a load.
     double outputDuration() const;
+    // Seconds of the edited output: 0 without a recording and 0 when the edit removes everything.
     double editedDuration() const;
+    // The end, in source seconds, of what the timeline uses of an added source; for none (the recording) the
+    // recording's duration. 0 when nothing uses the source or nothing is loaded.
     double sourceLimit(const std::optional<std::string>& sourceID) const;
+    // The recording's time under an output time.
     double sourceTime(double outputTime) const;
+    // The source, and its time, under an output time.
     EditorTimeMapping::SourcePosition sourcePosition(double outputTime) const;
+    // One clip's range in its source and its speed snapped to the offered steps, for each clip that plays.
     std::vector<CoordinatorValues::ClipSourceRange> clipSourceRanges() const;
 
     void announce() const { announce_(); }
     // Announces, then sends exactly one event with undo: how every timeline edit is made.
     void announceAndSend(const TimelineEditEvent& event);
+    // Deletes that span of output time as one undoable edit; nothing without a recording of positive length.
     void deleteOutputSpan(double lower, double upper);
+    // Deletes what shows the recording between two recording times (0 < from < to < duration) as one undoable
+    // edit. Throws EditorError(nothingLoaded), or splitRangeInvalid for bounds out of order or outside the
+    // recording, or an end in a part already cut away.
     void removeSection(double from, double to);
     bool canUndo() const;
     bool canRedo() const;

@@ -23,25 +23,40 @@ class EditorZooms {
 public:
     explicit EditorZooms(EditorTimeline& timeline);
 
+    // "balanced", "subtle", "snappy", "cinematic", "guided".
     static std::vector<std::string> zoomPresetNames();
+    // Replaces the automatic zooms with those the named preset finds in the pointer track (read on this thread),
+    // without announcing, and empties the undo history: the generation is no step. Returns the number of zoom
+    // regions afterwards. A missing or unreadable pointer track is no error: the zooms are gone and
+    // `autoZoomTelemetryProblem` says why. Throws EditorError(nothingLoaded, unknownZoomPreset).
     int generateAutoZooms(const std::string& presetName);
     bool autoZoomsOn() const;
+    // One undoable edit.
     void setAutoZoomsOn(bool on);
+    // Automatic zooms, shown or set aside.
     int autoZoomCount() const;
     int zoomRegionCount() const;
     std::optional<AutoZoomTelemetryProblem> autoZoomTelemetryProblem() const;
 
+    // One pill per zoom region that plays, from its first to its last visible output time.
     std::vector<EditorZoomPill> zoomPills() const;
     std::optional<EditorZoomInspector> selectedZoom() const;
+    // Selection is no step of undo; clearing clears the whole selection.
     void selectZoom(const QUuid& id);
     void clearZoomSelection();
+    // Each of these edits the selected zoom region as one undoable edit; nothing without one.
     void setSelectedZoomAmount(double amount);
     void setSelectedZoomSoftness(double softness);
     void setSelectedZoomEasing(bool smooth);
     void setSelectedZoomFollowsCursor(bool follows);
+    // 0.2 softer, at most 1.
     void softenSelectedZoom();
+    // Moves or resizes the region to the output span between the two times (either order), mapped into its own
+    // source; also needs a recording of positive length.
     void setSelectedZoomSpan(double startOutputTime, double endOutputTime);
     void removeSelectedZoom();
+    // A manual zoom of a second from the source position under the output time, as one undoable edit. Only zooms
+    // of the same source refuse it. Its id, or none when refused or without a recording of positive length.
     std::optional<QUuid> addManualZoom(double outputTime);
 
 private:

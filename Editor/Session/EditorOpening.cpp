@@ -14,7 +14,7 @@ QCoro::Task<bool> loadRecording(EditorCoordinator* coordinator, std::filesystem:
     try {
         auto loading = coordinator->load(screenVideo);
         co_await std::move(loading);
-        if (phase != EditorLoadPhase::analyzing) coordinator->generateAutoZooms("balanced");
+        if (phase != EditorLoadPhase::analyzing) coordinator->zooms().generateAutoZooms("balanced");
     } catch (const std::exception& error) {
         qCWarning(editorLog, "the editor cannot open %s: %s", screenVideo.c_str(), error.what());
         co_return false;
@@ -35,15 +35,15 @@ QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request requ
     if (!loaded) co_return std::nullopt;
 
     if (request.initialCursorVisible) {
-        opening.coordinator->applyInitialCursorDefaults(*request.initialCursorVisible,
-                                                        request.initialHighlightClicks.value_or(false));
+        opening.coordinator->look().applyInitialCursorDefaults(*request.initialCursorVisible,
+                                                               request.initialHighlightClicks.value_or(false));
     }
     if (request.projectId && store) {
         if (auto stored = store->editorState(*request.projectId)) opening.coordinator->apply(*stored);
         opening.autosave = std::make_unique<EditorAutosave>(*store, *request.projectId, opening.coordinator.get(),
                                                             editorAutosaveDebounce);
         opening.autosave->markOpened();
-        auto recovering = opening.coordinator->recoverInterruptedTakes();
+        auto recovering = opening.coordinator->voiceover().recoverInterruptedTakes();
         opening.recovery = co_await std::move(recovering);
         if (!opening.recovery.markersToRemove.empty()) {
             EditorAutosave* autosave = opening.autosave.get();
@@ -54,7 +54,7 @@ QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request requ
     }
     if (edit) edit(*opening.coordinator);
     try {
-        auto making = opening.coordinator->makePlaybackItem(true);
+        auto making = opening.coordinator->preview().makePlaybackItem(true);
         opening.playback = co_await std::move(making);
     } catch (const std::exception& error) {
         qCWarning(editorLog, "the editor has no playback for %s: %s", request.screenVideo.c_str(), error.what());

@@ -22,8 +22,7 @@ constexpr int swatchColumns = 4;
 class BackgroundSwatchButton : public QAbstractButton {
 public:
     BackgroundSwatchButton(const std::string& name, bool on, const PMPalette& palette, QWidget* parent)
-        : QAbstractButton(parent), swatch_(Editor::EditorCoordinator::backgroundSwatch(name)), on_(on),
-          palette_(palette) {
+        : QAbstractButton(parent), swatch_(Editor::EditorLook::backgroundSwatch(name)), on_(on), palette_(palette) {
         setFixedSize(swatchSize);
         setObjectName(QString::fromStdString("background-" + name));
         setAccessibleName(name == "none" ? "No background" : QString::fromStdString(name));

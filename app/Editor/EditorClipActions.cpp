@@ -24,33 +24,34 @@ bool isClipSelected(const std::vector<SelectionItem>& selected, const Editor::Ed
 // A selection that holds every video clip besides zooms or audio clips would empty the timeline's video: the clips
 // leave the selection first, so that the delete takes only the rest.
 void keepOneClip(Editor::EditorCoordinator& coordinator) {
-    const auto selected = coordinator.selectedItems();
-    const auto clips = coordinator.clips();
+    const auto selected = coordinator.clips().selectedItems();
+    const auto clips = coordinator.clips().clips();
     const bool every = !clips.empty() && std::all_of(clips.begin(), clips.end(), [&](const Editor::EditorClip& clip) {
         return isClipSelected(selected, clip);
     });
     if (!every) return;
-    for (const auto& clip : clips) coordinator.toggleSelected(SelectionItem::clip(clip.clipID));
+    for (const auto& clip : clips) coordinator.clips().toggleSelected(SelectionItem::clip(clip.clipID));
 }
 
 } // namespace
 
 void EditorClipActions::splitAtPlayhead(EditorViewModel& model) {
-    if (!clipActionsReady(model) || !model.coordinator()->canSplitSelected(model.playback().currentTime())) return;
-    model.coordinator()->splitSelected(model.playback().currentTime());
+    if (!clipActionsReady(model) || !model.coordinator()->clips().canSplitSelected(model.playback().currentTime()))
+        return;
+    model.coordinator()->clips().splitSelected(model.playback().currentTime());
     model.afterEdit();
 }
 
 bool EditorClipActions::canDeleteSelected(const EditorViewModel& model) {
     const Editor::EditorCoordinator* coordinator = model.coordinator();
     if (!coordinator) return false;
-    const auto selected = coordinator->selectedItems();
+    const auto selected = coordinator->clips().selectedItems();
     if (selected.empty()) return false;
     const bool onlyClips = std::all_of(selected.begin(), selected.end(), [](const SelectionItem& item) {
         return item.kind == SelectionItem::Kind::clip;
     });
     if (!onlyClips) return true;
-    const auto clips = coordinator->clips();
+    const auto clips = coordinator->clips().clips();
     return std::any_of(clips.begin(), clips.end(),
                        [&](const Editor::EditorClip& clip) { return !isClipSelected(selected, clip); });
 }
@@ -63,17 +64,18 @@ void EditorClipActions::deleteSelected(EditorViewModel& model) {
     if (!clipActionsReady(model) || !canDeleteSelected(model)) return;
     Editor::EditorCoordinator& coordinator = *model.coordinator();
     keepOneClip(coordinator);
-    const auto selected = coordinator.selectedItems();
+    const auto selected = coordinator.clips().selectedItems();
     std::optional<double> earliest;
-    for (const auto& clip : coordinator.clips())
+    for (const auto& clip : coordinator.clips().clips())
         if (isClipSelected(selected, clip)) earliest = std::min(earliest.value_or(clip.start), clip.start);
-    coordinator.deleteSelectedItems();
-    if (earliest) model.playback().placePlayhead(std::min(*earliest, coordinator.outputDuration()));
+    coordinator.clips().deleteSelectedItems();
+    if (earliest) model.playback().placePlayhead(std::min(*earliest, coordinator.timeline().outputDuration()));
     model.afterEdit();
 }
 
 std::string EditorClipActions::deleteSelectedHint(const EditorViewModel& model) {
-    const auto selected = model.coordinator() ? model.coordinator()->selectedItems() : std::vector<SelectionItem>{};
+    const auto selected =
+        model.coordinator() ? model.coordinator()->clips().selectedItems() : std::vector<SelectionItem>{};
     if (selected.empty()) return "Select a clip or a zoom to delete";
     if (!canDeleteSelected(model)) return "The only clip can't be deleted";
     if (selected.size() == 1) return "Delete the selected item (Del)";
@@ -84,18 +86,18 @@ std::optional<double> EditorClipActions::clipSpeedAtPlayhead(const EditorViewMod
     if (model.phase() != EditorViewModel::LoadPhase::ready) return std::nullopt;
     if (auto audio = selectedAudioClip(model)) return audio->speed;
     if (!model.coordinator()) return std::nullopt;
-    return model.coordinator()->clipSpeed(model.playback().currentTime());
+    return model.coordinator()->clips().clipSpeed(model.playback().currentTime());
 }
 
 void EditorClipActions::setClipSpeed(EditorViewModel& model, double speed) {
     if (!std::isfinite(speed)) return;
     if (auto audio = selectedAudioClip(model)) {
-        model.coordinator()->setAudioClipSpeed(audio->id, speed);
+        model.coordinator()->audio().setAudioClipSpeed(audio->id, speed);
         model.afterEdit();
         return;
     }
     if (!clipActionsReady(model)) return;
-    if (auto time = model.coordinator()->setClipSpeed(speed, model.playback().currentTime())) {
+    if (auto time = model.coordinator()->clips().setClipSpeed(speed, model.playback().currentTime())) {
         model.playback().placePlayhead(*time);
         model.afterEdit();
     }
@@ -103,12 +105,12 @@ void EditorClipActions::setClipSpeed(EditorViewModel& model, double speed) {
 
 void EditorClipActions::cycleClipSpeed(EditorViewModel& model) {
     if (auto audio = selectedAudioClip(model)) {
-        model.coordinator()->cycleAudioClipSpeed(audio->id);
+        model.coordinator()->audio().cycleAudioClipSpeed(audio->id);
         model.afterEdit();
         return;
     }
     if (!clipActionsReady(model)) return;
-    if (auto time = model.coordinator()->cycleClipSpeed(model.playback().currentTime())) {
+    if (auto time = model.coordinator()->clips().cycleClipSpeed(model.playback().currentTime())) {
         model.playback().placePlayhead(*time);
         model.afterEdit();
     }
@@ -118,7 +120,7 @@ void EditorClipActions::selectAudioClip(EditorViewModel& model, const QUuid& id,
     if (!clipActionsReady(model)) return;
     model.transcript().clearSelection();
     if (at) model.playback().seek(*at);
-    model.coordinator()->selectAudioClip(id);
+    model.coordinator()->audio().selectAudioClip(id);
     model.setActiveTab(EditorInspectorTab::sound);
 }
 
@@ -126,14 +128,14 @@ void EditorClipActions::toggleSelection(EditorViewModel& model, const SelectionI
     if (!clipActionsReady(model)) return;
     model.transcript().clearSelection();
     model.exportModel().hidePanels();
-    model.coordinator()->toggleSelected(item);
+    model.coordinator()->clips().toggleSelected(item);
     model.announce();
 }
 
 void EditorClipActions::selectClip(EditorViewModel& model, int index) {
     if (!clipActionsReady(model)) return;
     model.transcript().clearSelection();
-    model.coordinator()->selectClip(index);
+    model.coordinator()->clips().selectClip(index);
     model.announce();
 }
 
@@ -141,7 +143,7 @@ void EditorClipActions::selectClipAtOutputTime(EditorViewModel& model, double ti
     if (!clipActionsReady(model)) return;
     model.transcript().clearSelection();
     model.playback().seek(time);
-    model.coordinator()->selectClipAtOutputTime(model.playback().currentTime());
+    model.coordinator()->clips().selectClipAtOutputTime(model.playback().currentTime());
     model.announce();
 }
 
@@ -149,22 +151,22 @@ void EditorClipActions::selectZoom(EditorViewModel& model, const QUuid& id) {
     model.transcript().clearSelection();
     model.exportModel().hidePanels();
     model.setActiveTab(EditorInspectorTab::zoom);
-    if (model.coordinator()) model.coordinator()->selectZoom(id);
+    if (model.coordinator()) model.coordinator()->zooms().selectZoom(id);
     model.announce();
 }
 
 void EditorClipActions::deselect(EditorViewModel& model) {
     model.transcript().clearSelection();
-    if (model.coordinator()) model.coordinator()->clearZoomSelection();
+    if (model.coordinator()) model.coordinator()->zooms().clearZoomSelection();
     model.announce();
 }
 
 std::optional<Editor::EditorClip> EditorClipActions::selectedClip(const EditorViewModel& model) {
     const Editor::EditorCoordinator* coordinator = model.coordinator();
-    if (!coordinator || coordinator->selectedAudioClipID()) return std::nullopt;
-    auto index = coordinator->selectedClipIndex();
+    if (!coordinator || coordinator->audio().selectedAudioClipID()) return std::nullopt;
+    auto index = coordinator->clips().selectedClipIndex();
     if (!index) return std::nullopt;
-    for (const auto& clip : coordinator->clips())
+    for (const auto& clip : coordinator->clips().clips())
         if (clip.index == *index) return clip;
     return std::nullopt;
 }
@@ -172,9 +174,9 @@ std::optional<Editor::EditorClip> EditorClipActions::selectedClip(const EditorVi
 std::optional<Editor::EditorAudioClip> EditorClipActions::selectedAudioClip(const EditorViewModel& model) {
     const Editor::EditorCoordinator* coordinator = model.coordinator();
     if (!coordinator) return std::nullopt;
-    auto id = coordinator->selectedAudioClipID();
+    auto id = coordinator->audio().selectedAudioClipID();
     if (!id) return std::nullopt;
-    for (const auto& row : {coordinator->audioClips(), coordinator->musicClips()})
+    for (const auto& row : {coordinator->audio().audioClips(), coordinator->audio().musicClips()})
         for (const auto& clip : row)
             if (clip.id == *id) return clip;
     return std::nullopt;
@@ -182,26 +184,26 @@ std::optional<Editor::EditorAudioClip> EditorClipActions::selectedAudioClip(cons
 
 void EditorClipActions::trimClip(EditorViewModel& model, int index, bool leadingEdge, double time) {
     if (!clipActionsReady(model) || !std::isfinite(time)) return;
-    const auto clips = model.coordinator()->clips();
+    const auto clips = model.coordinator()->clips().clips();
     auto clip = std::find_if(clips.begin(), clips.end(),
                              [index](const Editor::EditorClip& each) { return each.index == index; });
     if (clip == clips.end()) return;
     const double startBefore = clip->start;
-    model.coordinator()->trimClip(index, leadingEdge, time);
+    model.coordinator()->clips().trimClip(index, leadingEdge, time);
     selectClipAtOutputTime(model, startBefore);
     model.afterEdit();
 }
 
 std::optional<std::string> EditorClipActions::autoZoomProblemMessage(const EditorViewModel& model) {
     if (model.phase() == EditorViewModel::LoadPhase::analyzing || !model.coordinator()) return std::nullopt;
-    auto problem = model.coordinator()->autoZoomTelemetryProblem();
+    auto problem = model.coordinator()->zooms().autoZoomTelemetryProblem();
     if (!problem) return std::nullopt;
     return Editor::message(*problem);
 }
 
 void EditorClipActions::setAutoZoomsOn(EditorViewModel& model, bool on) {
-    if (!clipActionsReady(model) || model.coordinator()->autoZoomsOn() == on) return;
-    model.coordinator()->setAutoZoomsOn(on);
+    if (!clipActionsReady(model) || model.coordinator()->zooms().autoZoomsOn() == on) return;
+    model.coordinator()->zooms().setAutoZoomsOn(on);
     model.afterEdit();
 }
 
@@ -213,7 +215,7 @@ EditorViewModel::ClipMute EditorClipActions::muteState(const EditorViewModel& mo
     const auto& known = model.sound().audioRoles();
     if (auto entry = known.find(Editor::voiceCleanupKey(clip.sourceID)); entry != known.end()) roles = entry->second;
     if (!roles.microphone && !roles.systemAudio) return {};
-    if (model.coordinator() && model.coordinator()->isRowMuted(Editor::TimelineMuteRow::clips))
+    if (model.coordinator() && model.coordinator()->audio().isRowMuted(Editor::TimelineMuteRow::clips))
         return {Mute::Kind::all, {}};
     const auto& sound = clip.sound;
     const bool systemOff = !roles.systemAudio || sound.systemMuted || sound.systemVolume <= 0;

@@ -70,7 +70,7 @@ QCoro::Task<void> EditorExportModel::runExport(QPointer<EditorExportModel> self,
     };
     EditorExportPhase outcome{EditorExportPhase::Kind::done, 1, url, quality, {}};
     try {
-        auto exporting = self->coordinator_->exportMP4(url, quality, true, progress);
+        auto exporting = self->coordinator_->exporter().exportMP4(url, quality, true, progress);
         co_await std::move(exporting);
     } catch (const std::exception& error) {
         if (!isExportCancellation(error))
@@ -92,7 +92,7 @@ void EditorExportModel::cancelExport() {
         phase_.cancelling = true;
         emit changed();
     }
-    coordinator_->cancelExport();
+    coordinator_->exporter().cancelExport();
 }
 
 void EditorExportModel::closeExportPanel() {

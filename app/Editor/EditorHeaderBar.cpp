@@ -41,10 +41,10 @@ EditorHeaderState EditorHeaderState::make(const EditorViewModel& viewModel) {
         state.autosaveFailureHint =
             QStringLiteral("Your edits couldn't be autosaved: ") + QString::fromStdString(*failure);
     }
-    double length = coordinator ? coordinator->outputDuration() : 0;
+    double length = coordinator ? coordinator->timeline().outputDuration() : 0;
     state.lengthLabel = QStringLiteral("screen recording \u00B7 ") + editorTimeLabel(length);
-    state.canUndo = coordinator && coordinator->canUndo();
-    state.canRedo = coordinator && coordinator->canRedo();
+    state.canUndo = coordinator && coordinator->timeline().canUndo();
+    state.canRedo = coordinator && coordinator->timeline().canRedo();
     state.canShare = share != nullptr;
     return state;
 }

@@ -14,26 +14,26 @@ using Sound = EditorInspectorState::Sound;
 
 EditorInspectorState::Zoom zoomOf(const Editor::EditorCoordinator& coordinator) {
     EditorInspectorState::Zoom zoom;
-    zoom.autoZoomsOn = coordinator.autoZoomsOn();
-    zoom.autoZoomCount = coordinator.autoZoomCount();
-    zoom.zoomCount = coordinator.zoomRegionCount();
-    zoom.selected = coordinator.selectedZoom();
+    zoom.autoZoomsOn = coordinator.zooms().autoZoomsOn();
+    zoom.autoZoomCount = coordinator.zooms().autoZoomCount();
+    zoom.zoomCount = coordinator.zooms().zoomRegionCount();
+    zoom.selected = coordinator.zooms().selectedZoom();
     return zoom;
 }
 
 std::optional<Editor::EditorClip> selectedVideoClip(const Editor::EditorCoordinator& coordinator) {
-    if (coordinator.selectedAudioClipID()) return std::nullopt;
-    auto index = coordinator.selectedClipIndex();
+    if (coordinator.audio().selectedAudioClipID()) return std::nullopt;
+    auto index = coordinator.clips().selectedClipIndex();
     if (!index) return std::nullopt;
-    for (const Editor::EditorClip& clip : coordinator.clips())
+    for (const Editor::EditorClip& clip : coordinator.clips().clips())
         if (clip.index == *index) return clip;
     return std::nullopt;
 }
 
 std::optional<Editor::EditorAudioClip> selectedAudioClip(const Editor::EditorCoordinator& coordinator) {
-    auto id = coordinator.selectedAudioClipID();
+    auto id = coordinator.audio().selectedAudioClipID();
     if (!id) return std::nullopt;
-    for (const auto& row : {coordinator.audioClips(), coordinator.musicClips()})
+    for (const auto& row : {coordinator.audio().audioClips(), coordinator.audio().musicClips()})
         for (const Editor::EditorAudioClip& clip : row)
             if (clip.id == *id) return clip;
     return std::nullopt;
@@ -43,7 +43,7 @@ std::optional<Editor::EditorAudioClip> selectedAudioClip(const Editor::EditorCoo
 // clip; zoom regions never count.
 Sound soundOf(const Editor::EditorCoordinator& coordinator, const std::set<std::string>& cleanedKeys) {
     Sound sound;
-    auto items = coordinator.selectedItems();
+    auto items = coordinator.clips().selectedItems();
     auto clips = std::count_if(items.begin(), items.end(), [](const Editor::TimelineSelectedItem& item) {
         return item.kind != Editor::TimelineSelectedItem::Kind::zoom;
     });
@@ -53,13 +53,13 @@ Sound soundOf(const Editor::EditorCoordinator& coordinator, const std::set<std::
     } else if (auto audio = selectedAudioClip(coordinator)) {
         sound.target = audio->isMusic ? Sound::Target::music : Sound::Target::voice;
         sound.cleaned = cleanedKeys.contains(audio->sourceID);
-        sound.rowMuted =
-            coordinator.isRowMuted(audio->isMusic ? Editor::TimelineMuteRow::music : Editor::TimelineMuteRow::voice);
+        sound.rowMuted = coordinator.audio().isRowMuted(audio->isMusic ? Editor::TimelineMuteRow::music
+                                                                       : Editor::TimelineMuteRow::voice);
         sound.audioClip = std::move(audio);
     } else if (auto clip = selectedVideoClip(coordinator)) {
         sound.target = Sound::Target::video;
         sound.cleaned = cleanedKeys.contains(Editor::voiceCleanupKey(clip->sourceID));
-        sound.rowMuted = coordinator.isRowMuted(Editor::TimelineMuteRow::clips);
+        sound.rowMuted = coordinator.audio().isRowMuted(Editor::TimelineMuteRow::clips);
         sound.clip = std::move(clip);
     }
     return sound;
@@ -67,12 +67,12 @@ Sound soundOf(const Editor::EditorCoordinator& coordinator, const std::set<std::
 
 EditorInspectorState::Facecam facecamOf(const Editor::EditorCoordinator& coordinator) {
     EditorInspectorState::Facecam facecam;
-    facecam.hasCamera = coordinator.hasAnyCamera();
-    facecam.anchor = coordinator.facecamAnchor();
-    facecam.shape = coordinator.facecamShape();
-    facecam.sizePercent = coordinator.facecamSizePercent();
-    facecam.anchors = Editor::EditorCoordinator::facecamAnchorNames();
-    facecam.shapes = Editor::EditorCoordinator::facecamShapeNames();
+    facecam.hasCamera = coordinator.clips().hasAnyCamera();
+    facecam.anchor = coordinator.look().facecamAnchor();
+    facecam.shape = coordinator.look().facecamShape();
+    facecam.sizePercent = coordinator.look().facecamSizePercent();
+    facecam.anchors = Editor::EditorLook::facecamAnchorNames();
+    facecam.shapes = Editor::EditorLook::facecamShapeNames();
     auto clip = selectedVideoClip(coordinator);
     if (clip && clip->hasCamera) facecam.clip = std::move(clip);
     return facecam;
@@ -96,27 +96,27 @@ EditorInspectorState EditorInspectorState::make(EditorInspectorTab tab, const Ed
     EditorInspectorState state;
     state.tab = tab;
     state.ready = coordinator != nullptr;
-    state.background.names = Editor::EditorCoordinator::backgroundNames();
-    state.facecam.anchors = Editor::EditorCoordinator::facecamAnchorNames();
-    state.facecam.shapes = Editor::EditorCoordinator::facecamShapeNames();
-    state.cursor.styles = Editor::EditorCoordinator::cursorStyleNames();
+    state.background.names = Editor::EditorLook::backgroundNames();
+    state.facecam.anchors = Editor::EditorLook::facecamAnchorNames();
+    state.facecam.shapes = Editor::EditorLook::facecamShapeNames();
+    state.cursor.styles = Editor::EditorLook::cursorStyleNames();
     state.sound.cleanup = std::move(cleanup);
     state.captions.status = std::move(captions);
     if (!coordinator) return state;
 
     state.zoom = zoomOf(*coordinator);
-    state.background.current = coordinator->currentBackgroundName();
-    state.cursor.visible = coordinator->cursorVisible();
-    state.cursor.style = coordinator->currentCursorStyle();
-    state.cursor.size = coordinator->cursorSize();
-    state.crop = {coordinator->cropRect(), coordinator->hasCrop()};
+    state.background.current = coordinator->look().currentBackgroundName();
+    state.cursor.visible = coordinator->look().cursorVisible();
+    state.cursor.style = coordinator->look().currentCursorStyle();
+    state.cursor.size = coordinator->look().cursorSize();
+    state.crop = {coordinator->look().cropRect(), coordinator->look().hasCrop()};
     state.facecam = facecamOf(*coordinator);
     Sound sound = soundOf(*coordinator, cleanedKeys);
     sound.cleanup = state.sound.cleanup;
     state.sound = std::move(sound);
     state.captions.on = coordinator->captionsOn();
-    state.captions.style = coordinator->captionStyle();
-    state.captions.blocks = coordinator->captionBlocks();
+    state.captions.style = coordinator->captions().captionStyle();
+    state.captions.blocks = coordinator->captions().captionBlocks();
     return state;
 }
 

@@ -107,7 +107,7 @@ void EditorKeyCommands::perform(EditorViewModel& model, EditorKeyCommand command
     switch (command.kind) {
     case KeyKind::stepBackward:
     case KeyKind::stepForward: {
-        double step = command.bySecond ? 1.0 : (coordinator ? coordinator->frameDuration() : 1.0 / 30);
+        double step = command.bySecond ? 1.0 : (coordinator ? coordinator->clips().frameDuration() : 1.0 / 30);
         model.playback().stepPlayhead(command.kind == KeyKind::stepForward ? step : -step);
         return;
     }
@@ -118,20 +118,21 @@ void EditorKeyCommands::perform(EditorViewModel& model, EditorKeyCommand command
         if (ready) EditorClipActions::splitAtPlayhead(model);
         return;
     case KeyKind::addZoom:
-        if (ready && coordinator && coordinator->addManualZoom(model.playback().currentTime())) model.afterEdit();
+        if (ready && coordinator && coordinator->zooms().addManualZoom(model.playback().currentTime()))
+            model.afterEdit();
         return;
     case KeyKind::cycleSpeed:
         EditorClipActions::cycleClipSpeed(model);
         return;
     case KeyKind::undo:
-        if (coordinator && coordinator->canUndo()) {
-            coordinator->undo();
+        if (coordinator && coordinator->timeline().canUndo()) {
+            coordinator->timeline().undo();
             model.afterEdit();
         }
         return;
     case KeyKind::redo:
-        if (coordinator && coordinator->canRedo()) {
-            coordinator->redo();
+        if (coordinator && coordinator->timeline().canRedo()) {
+            coordinator->timeline().redo();
             model.afterEdit();
         }
         return;

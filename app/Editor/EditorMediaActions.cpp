@@ -67,11 +67,13 @@ QCoro::Task<void> removeImportedCopies(std::vector<fs::path> files) {
 // An import that finished after the window closed: its edit is the timeline's last step, taken back whole, and the
 // files it placed beside the recording go.
 std::vector<fs::path> takeBackImportedClip(Editor::EditorCoordinator& coordinator, const QUuid& id) {
-    const auto& state = coordinator.driver().state().snapshot;
-    const auto clips = coordinator.clips();
+    const auto& state = coordinator.timeline().driver().state().snapshot;
+    const auto clips = coordinator.clips().clips();
     auto clip = std::find_if(clips.begin(), clips.end(), [&](const auto& each) { return each.clipID == id; });
-    if (clip == clips.end() || !clip->sourceID || !coordinator.recording() || !coordinator.canUndo()) return {};
-    const fs::path primary = coordinator.recording()->screenVideo;
+    if (clip == clips.end() || !clip->sourceID || !coordinator.timeline().recording() ||
+        !coordinator.timeline().canUndo())
+        return {};
+    const fs::path primary = coordinator.timeline().recording()->screenVideo;
     std::vector<fs::path> files;
     for (const auto& source : state.sources)
         if (source.id == *clip->sourceID)
@@ -79,23 +81,23 @@ std::vector<fs::path> takeBackImportedClip(Editor::EditorCoordinator& coordinato
                               Editor::ProjectSourceFiles::facecamMovie(primary, source.id),
                               Editor::ProjectSourceFiles::cursorTelemetry(primary, source.id)})
                 if (file) files.push_back(*file);
-    coordinator.undo();
+    coordinator.timeline().undo();
     return files;
 }
 
 std::vector<fs::path> takeBackImportedAudio(Editor::EditorCoordinator& coordinator, const QUuid& id) {
-    const auto& state = coordinator.driver().state().snapshot;
+    const auto& state = coordinator.timeline().driver().state().snapshot;
     std::optional<std::string> sourceID;
-    for (const auto& row : {coordinator.audioClips(), coordinator.musicClips()})
+    for (const auto& row : {coordinator.audio().audioClips(), coordinator.audio().musicClips()})
         for (const auto& clip : row)
             if (clip.id == id) sourceID = clip.sourceID;
-    if (!sourceID || !coordinator.recording() || !coordinator.canUndo()) return {};
-    const fs::path primary = coordinator.recording()->screenVideo;
+    if (!sourceID || !coordinator.timeline().recording() || !coordinator.timeline().canUndo()) return {};
+    const fs::path primary = coordinator.timeline().recording()->screenVideo;
     std::vector<fs::path> files;
     for (const auto& source : state.audioSources)
         if (source.id == *sourceID)
             if (auto file = Editor::ProjectSourceFiles::audioFile(primary, source)) files.push_back(*file);
-    coordinator.undo();
+    coordinator.timeline().undo();
     return files;
 }
 
@@ -104,7 +106,7 @@ QCoro::Task<void> ignoreMusicResult(QCoro::Task<bool> adding) { co_await std::mo
 
 // Scrolls the timeline so that a clip starting outside the visible span's first 90 % starts at its first 10 %.
 void revealImportedClip(EditorViewModel& model, const QUuid& clipID) {
-    for (const auto& clip : model.coordinator()->clips()) {
+    for (const auto& clip : model.coordinator()->clips().clips()) {
         if (clip.clipID != clipID) continue;
         const double span = std::max(model.timelineLength(), 30.0) / model.timelineView().zoom();
         if (clip.start < model.timelineView().start() || clip.start > model.timelineView().start() + 0.9 * span) {
@@ -149,7 +151,7 @@ std::int64_t EditorMediaActions::dropInsertionIndex(const std::vector<Editor::Ed
 
 QCoro::Task<void> EditorMediaActions::runDrop(QPointer<EditorViewModel> self, fs::path url, double time) {
     if (!self) co_return;
-    std::int64_t index = self->coordinator() ? dropInsertionIndex(self->coordinator()->clips(), time) : 0;
+    std::int64_t index = self->coordinator() ? dropInsertionIndex(self->coordinator()->clips().clips(), time) : 0;
     auto reading = libraryRecordings(*self);
     std::vector<LibraryRecordingValue> recordings = co_await std::move(reading);
     if (!self) co_return;
@@ -192,7 +194,7 @@ EditorMediaActions::readLibraryRecordings(const fs::path& projectsDirectory,
 }
 
 QCoro::Task<std::vector<LibraryRecordingValue>> EditorMediaActions::libraryRecordings(EditorViewModel& model) {
-    return readLibrary(model.coordinator() ? model.coordinator()->screenVideoURL() : std::nullopt);
+    return readLibrary(model.coordinator() ? model.coordinator()->clips().screenVideoURL() : std::nullopt);
 }
 
 QCoro::Task<std::vector<LibraryRecordingValue>> EditorMediaActions::readLibrary(std::optional<fs::path> ownRecording) {
@@ -228,9 +230,9 @@ QCoro::Task<void> EditorMediaActions::runClipImport(QPointer<EditorViewModel> se
     std::optional<QUuid> clipID;
     std::optional<std::string> failure;
     try {
-        auto adding = self->coordinator()->addClip(import.file, import.kind, import.displayName, import.facecam,
-                                                   import.facecamOffsetMs, import.cursor, Editor::DiskSpaceFloor::bytes,
-                                                   import.index);
+        auto adding = self->coordinator()->clips().addClip(import.file, import.kind, import.displayName, import.facecam,
+                                                           import.facecamOffsetMs, import.cursor,
+                                                           Editor::DiskSpaceFloor::bytes, import.index);
         clipID = co_await std::move(adding);
     } catch (const std::exception& error) {
         failure = error.what();
@@ -258,7 +260,7 @@ QCoro::Task<void> EditorMediaActions::runAudioImport(QPointer<EditorViewModel> s
     std::optional<QUuid> clipID;
     std::optional<std::string> failure;
     try {
-        auto adding = self->coordinator()->addAudio(url, mediaFileName(url), at, Editor::DiskSpaceFloor::bytes);
+        auto adding = self->coordinator()->audio().addAudio(url, mediaFileName(url), at, Editor::DiskSpaceFloor::bytes);
         clipID = co_await std::move(adding);
     } catch (const std::exception& error) {
         failure = error.what();
@@ -293,7 +295,7 @@ QCoro::Task<bool> EditorMediaActions::runMusicImport(QPointer<EditorViewModel> s
     std::optional<QUuid> clipID;
     std::optional<std::string> failure;
     try {
-        auto adding = self->coordinator()->addMusic(url, displayName, Editor::DiskSpaceFloor::bytes);
+        auto adding = self->coordinator()->audio().addMusic(url, displayName, Editor::DiskSpaceFloor::bytes);
         clipID = co_await std::move(adding);
     } catch (const std::exception& error) {
         failure = error.what();

@@ -45,8 +45,8 @@ void ClosureMenuItem::fire() {
 
 std::unique_ptr<QMenu> EditorMenus::buildClipSpeedMenu(double current, std::function<void(double)> pick) {
     auto menu = std::make_unique<QMenu>();
-    for (double speed : Editor::EditorCoordinator::clipSpeedValues()) {
-        QString title = QString::fromStdString(Editor::EditorCoordinator::clipSpeedLabel(speed));
+    for (double speed : Editor::EditorClips::clipSpeedValues()) {
+        QString title = QString::fromStdString(Editor::EditorClips::clipSpeedLabel(speed));
         if (speed == 1) title += QStringLiteral("  Normal");
         auto* item = addMenuItem(*menu, title, [pick, speed] { pick(speed); });
         item->setCheckable(true);

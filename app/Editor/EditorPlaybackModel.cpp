@@ -85,7 +85,7 @@ bool EditorPlaybackModel::previewWantsSilence() const { return isMuted_ || (isRe
 
 Platform::Player* EditorPlaybackModel::tailPlayer() const { return tail_ ? tail_->player.get() : nullptr; }
 
-double EditorPlaybackModel::videoEnd() const { return coordinator_ ? coordinator_->outputDuration() : 0; }
+double EditorPlaybackModel::videoEnd() const { return coordinator_ ? coordinator_->timeline().outputDuration() : 0; }
 
 bool EditorPlaybackModel::reachedVideoEnd(double time) const { return time >= videoEnd() - videoEndSlack; }
 
@@ -215,7 +215,7 @@ QCoro::Task<EditorPlaybackModel::AudioTail*> EditorPlaybackModel::audioTail() {
     std::uint64_t epoch = tailEpoch_;
     std::optional<Editor::AudioTrackPlayback> playback;
     try {
-        auto making = coordinator_->makeAudioTrackPlayback();
+        auto making = coordinator_->voiceover().makeAudioTrackPlayback();
         playback = co_await std::move(making);
     } catch (const std::exception& error) {
         qCWarning(playbackLog) << "the audio past the video's end cannot play:" << error.what();
@@ -279,7 +279,7 @@ QCoro::Task<void> EditorPlaybackModel::runRebuild(QPointer<EditorPlaybackModel> 
     ++self->rebuildsInFlight_;
     std::optional<Editor::EditorPlaybackComposition::Result> built;
     try {
-        auto making = self->coordinator_->makePlaybackItem(true);
+        auto making = self->coordinator_->preview().makePlaybackItem(true);
         built = co_await std::move(making);
     } catch (const std::exception& error) {
         if (self) qCWarning(playbackLog) << "the preview could not be rebuilt:" << error.what();

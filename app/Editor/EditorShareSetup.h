@@ -86,12 +86,12 @@ QCoro::Task<bool> render(QPointer<Coordinator> coordinator, Editor::EditorExport
     if (!coordinator) throw CoordinatorGone();
     // A crop, an aspect or a quality chosen since the controller was made changes the size of what is uploaded:
     // the share declares the size of the video it renders now.
-    auto measuring = coordinator->outputPixelSize(quality);
+    auto measuring = coordinator->exporter().outputPixelSize(quality);
     auto measured = co_await std::move(measuring);
     if (!coordinator) throw CoordinatorGone();
     *size = MeasuredSize{measured.width, measured.height};
     // Captions travel as their own file beside a shared video, never burnt into it.
-    auto exporting = coordinator->exportMP4(destination, quality, false, progress);
+    auto exporting = coordinator->exporter().exportMP4(destination, quality, false, progress);
     auto result = co_await std::move(exporting);
     co_return result.didPassthrough;
 }
@@ -106,7 +106,7 @@ QCoro::Task<std::optional<std::filesystem::path>> poster(QPointer<Coordinator> c
         co_return std::nullopt;
     }
     constexpr double posterMaxWidth = 1280;
-    auto writing = coordinator->writeSharePoster(file, posterMaxWidth);
+    auto writing = coordinator->exporter().writeSharePoster(file, posterMaxWidth);
     bool written = co_await std::move(writing);
     if (!written) co_return std::nullopt;
     co_return file;
@@ -116,7 +116,7 @@ template <typename Coordinator>
 QCoro::Task<std::optional<PallimorShare::ShareCaptions>> captions(QPointer<Coordinator> coordinator) {
     if (!coordinator) throw CoordinatorGone();
     auto file = PallimorShare::shareTemporaryFolder() / ("pallimor-captions-" + Platform::newUuidString() + ".vtt");
-    auto writing = coordinator->writeShareCaptions(file);
+    auto writing = coordinator->captions().writeShareCaptions(file);
     std::optional<std::string> language = co_await std::move(writing);
     if (!language) co_return std::nullopt;
     co_return PallimorShare::ShareCaptions{file, *language};
@@ -130,14 +130,14 @@ QCoro::Task<PallimorShare::ShareController*> makeController(std::string projectI
     using PallimorCloud::PallimorConfig;
     QPointer<Coordinator> weak(coordinator);
     Editor::ProjectStore store(PallimorConfig::projectsDirectory());
-    auto measuring = coordinator->outputPixelSize(shareQuality(quality()));
+    auto measuring = coordinator->exporter().outputPixelSize(shareQuality(quality()));
     auto size = co_await std::move(measuring);
 
     auto measured = std::make_shared<detail::MeasuredSize>(detail::MeasuredSize{size.width, size.height});
     auto uploader = std::make_unique<PallimorShare::ShareUploader>(uploaderFactory());
     auto metadata = [weak, title, measured] {
-        return PallimorShare::ShareMetadata{title, durationMs(weak ? weak->outputDuration() : 0), measured->width,
-                                            measured->height};
+        return PallimorShare::ShareMetadata{title, durationMs(weak ? weak->timeline().outputDuration() : 0),
+                                            measured->width, measured->height};
     };
     auto opening = PallimorShare::ShareRecordKeeper::open(PallimorShare::ShareRecordKeeper::inStore(store, projectId));
     auto shareRecord = co_await std::move(opening);

@@ -27,7 +27,7 @@ void changeClipSound(EditorViewModel& model, const std::function<void(Editor::Ti
     Editor::TimelineRecordingSound sound = clip->sound;
     change(sound);
     if (sound == clip->sound) return;
-    model.coordinator()->setClipSound(clip->clipID, sound);
+    model.coordinator()->audio().setClipSound(clip->clipID, sound);
     model.afterEdit();
 }
 
@@ -40,16 +40,16 @@ EditorViewModel::SoundTarget EditorSoundActions::soundTarget(const EditorViewMod
     const Editor::EditorCoordinator* coordinator = model.coordinator();
     int withSound = 0;
     if (coordinator)
-        for (const auto& item : coordinator->selectedItems())
+        for (const auto& item : coordinator->clips().selectedItems())
             if (item.kind != Editor::TimelineSelectedItem::Kind::zoom) ++withSound;
     if (withSound >= 2) return SoundTargetValue{SoundTargetValue::Kind::several, {}, {}, withSound};
     if (auto audio = EditorClipActions::selectedAudioClip(model))
         return SoundTargetValue{
             audio->isMusic ? SoundTargetValue::Kind::music : SoundTargetValue::Kind::voice, {}, audio, 0};
     if (!coordinator) return {};
-    auto index = coordinator->selectedClipIndex();
+    auto index = coordinator->clips().selectedClipIndex();
     if (!index) return {};
-    for (const auto& clip : coordinator->clips())
+    for (const auto& clip : coordinator->clips().clips())
         if (clip.index == *index) return SoundTargetValue{SoundTargetValue::Kind::video, clip, {}, 0};
     return {};
 }
@@ -86,10 +86,10 @@ void EditorSoundActions::applySoundToAllClips(EditorViewModel& model) {
     if (!soundActionsReady(model)) return;
     SoundTargetValue target = soundTarget(model);
     if (target.kind == SoundTargetValue::Kind::video) {
-        model.coordinator()->applySoundToAllClips(target.clip->clipID);
+        model.coordinator()->audio().applySoundToAllClips(target.clip->clipID);
         model.afterEdit();
     } else if (target.kind == SoundTargetValue::Kind::voice) {
-        model.coordinator()->applyVoiceSettingsToAll(target.audioClip->id);
+        model.coordinator()->audio().applyVoiceSettingsToAll(target.audioClip->id);
         model.afterEdit();
     }
 }
@@ -104,7 +104,7 @@ QCoro::Task<void> EditorSoundActions::fitMusic(QPointer<EditorViewModel> self) {
     if (!clip || !clip->isMusic) co_return;
     std::optional<std::string> failure;
     try {
-        auto fitting = self->coordinator()->fitMusicToVideo(clip->id);
+        auto fitting = self->coordinator()->audio().fitMusicToVideo(clip->id);
         co_await std::move(fitting);
     } catch (const std::exception& error) {
         failure = error.what();

@@ -45,15 +45,15 @@ void EditorSoundModel::setLevels(const std::string& key, Editor::SourceSoundLeve
 }
 
 QCoro::Task<void> EditorSoundModel::loadRecordingAudioRoles() {
-    if (!coordinator_ || !coordinator_->recording()) co_return;
+    if (!coordinator_ || !coordinator_->timeline().recording()) co_return;
     QPointer<EditorSoundModel> self(this);
     std::vector<std::optional<std::string>> sources{std::nullopt};
-    for (const auto& id : coordinator_->addedSourceIDs()) sources.emplace_back(id);
+    for (const auto& id : coordinator_->clips().addedSourceIDs()) sources.emplace_back(id);
     for (const auto& source : sources) {
-        if (!self || !self->coordinator_ || !self->coordinator_->recording()) co_return;
+        if (!self || !self->coordinator_ || !self->coordinator_->timeline().recording()) co_return;
         std::string key = Editor::voiceCleanupKey(source);
         if (self->audioRoles_.count(key)) continue;
-        auto loading = self->coordinator_->audioRoles(source);
+        auto loading = self->coordinator_->audio().audioRoles(source);
         Editor::EditorCoordinator::AudioRoles roles = co_await std::move(loading);
         if (!self) co_return;
         self->audioRoles_[key] = AudioRoles{roles.microphone, roles.systemAudio};
@@ -64,7 +64,7 @@ QCoro::Task<void> EditorSoundModel::loadRecordingAudioRoles() {
 QCoro::Task<void> EditorSoundModel::loadSourceWaveforms() {
     if (!coordinator_) return loadSoundLevels({});
     std::vector<std::string> keys{"primary"};
-    for (const auto& id : coordinator_->addedSourceIDs()) keys.push_back(id);
+    for (const auto& id : coordinator_->clips().addedSourceIDs()) keys.push_back(id);
     return loadSoundLevels(std::move(keys));
 }
 
@@ -72,7 +72,7 @@ QCoro::Task<void> EditorSoundModel::loadAudioWaveforms() {
     std::vector<std::string> keys;
     if (coordinator_) {
         std::set<std::string> seen;
-        for (const auto& row : {coordinator_->audioClips(), coordinator_->musicClips()})
+        for (const auto& row : {coordinator_->audio().audioClips(), coordinator_->audio().musicClips()})
             for (const auto& clip : row)
                 if (seen.insert(clip.sourceID).second) keys.push_back(clip.sourceID);
     }
@@ -86,7 +86,7 @@ QCoro::Task<void> EditorSoundModel::loadSoundLevels(std::vector<std::string> key
         if (self->levels_.count(key) || self->loadingWaveforms_.count(key)) continue;
         self->loadingWaveforms_.insert(key);
         emit self->changed();
-        auto loading = self->coordinator_->loadSoundLevels(key);
+        auto loading = self->coordinator_->audio().loadSoundLevels(key);
         std::optional<Editor::SourceSoundLevels> levels = co_await std::move(loading);
         if (!self) co_return;
         if (levels) self->levels_[key] = std::move(*levels);
@@ -100,7 +100,7 @@ QCoro::Task<void> EditorSoundModel::loadSoundLevels(std::vector<std::string> key
 QCoro::Task<void> EditorSoundModel::reloadLevels(std::string key) {
     if (!coordinator_) co_return;
     QPointer<EditorSoundModel> self(this);
-    auto loading = coordinator_->loadSoundLevels(key);
+    auto loading = coordinator_->audio().loadSoundLevels(key);
     std::optional<Editor::SourceSoundLevels> levels = co_await std::move(loading);
     if (self && levels) self->setLevels(key, std::move(*levels));
 }
@@ -115,7 +115,7 @@ QCoro::Task<void> EditorSoundModel::loadCleanedWaveforms() {
             continue;
         self->loadingCleanedWaveforms_.insert(key);
         Editor::SourceSoundLevels matching = entry->second;
-        auto loading = self->coordinator_->loadCleanedVoiceLevels(key, matching);
+        auto loading = self->coordinator_->audio().loadCleanedVoiceLevels(key, matching);
         std::optional<std::vector<double>> cleaned = co_await std::move(loading);
         if (!self) co_return;
         auto now = self->levels_.find(key);
@@ -130,12 +130,12 @@ QCoro::Task<void> EditorSoundModel::loadCleanedWaveforms() {
 QCoro::Task<void> EditorSoundModel::loadClipThumbnails() {
     if (!coordinator_) co_return;
     QPointer<EditorSoundModel> self(this);
-    std::vector<Editor::EditorClip> clips = coordinator_->clips();
+    std::vector<Editor::EditorClip> clips = coordinator_->clips().clips();
     for (const auto& clip : clips) {
         std::string key = thumbnailKey(clip);
         if (self->thumbnails_.count(key) || self->loadingThumbnails_.count(key)) continue;
         self->loadingThumbnails_.insert(key);
-        auto making = self->coordinator_->clipThumbnail(clip.sourceID, clip.sourceStart, thumbnailMaxHeight);
+        auto making = self->coordinator_->preview().clipThumbnail(clip.sourceID, clip.sourceStart, thumbnailMaxHeight);
         std::optional<QImage> image = co_await std::move(making);
         if (!self) co_return;
         if (image) {

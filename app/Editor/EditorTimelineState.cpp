@@ -23,7 +23,7 @@ std::vector<EditorTimelineState::Clip> clipsOf(const EditorViewModel& model,
                                                const std::vector<Editor::TimelineSelectedItem>& selection) {
     const Editor::EditorCoordinator& coordinator = *model.coordinator();
     std::vector<EditorTimelineState::Clip> clips;
-    for (const Editor::EditorClip& clip : coordinator.clips()) {
+    for (const Editor::EditorClip& clip : coordinator.clips().clips()) {
         EditorTimelineState::Clip item;
         item.clip = clip;
         item.thumbnail = model.sound().thumbnail(clip);
@@ -33,8 +33,8 @@ std::vector<EditorTimelineState::Clip> clipsOf(const EditorViewModel& model,
         item.muted = item.mute.kind == EditorViewModel::ClipMute::Kind::all;
         double speed = std::max(clip.speed, 0.05);
         item.roomBefore = clip.sourceStart / speed;
-        std::optional<double> duration =
-            clip.sourceID ? sourceDuration(model, *clip.sourceID) : std::optional(coordinator.sourceDuration());
+        std::optional<double> duration = clip.sourceID ? sourceDuration(model, *clip.sourceID)
+                                                       : std::optional(coordinator.timeline().recordingDuration());
         if (duration) item.roomAfter = std::max(0.0, *duration - (clip.sourceStart + clip.duration() * speed)) / speed;
         clips.push_back(std::move(item));
     }
@@ -44,8 +44,8 @@ std::vector<EditorTimelineState::Clip> clipsOf(const EditorViewModel& model,
 std::vector<EditorTimelineState::Audio>
 audioOf(const EditorViewModel& model, const std::vector<Editor::EditorAudioClip>& clips, Editor::TimelineMuteRow row) {
     const Editor::EditorCoordinator& coordinator = *model.coordinator();
-    bool rowMuted = coordinator.isRowMuted(row);
-    auto selected = coordinator.selectedAudioClipID();
+    bool rowMuted = coordinator.audio().isRowMuted(row);
+    auto selected = coordinator.audio().selectedAudioClipID();
     std::vector<EditorTimelineState::Audio> items;
     for (const Editor::EditorAudioClip& clip : clips) {
         EditorTimelineState::Audio item{clip, selected == clip.id, rowMuted || clip.muted || clip.volume <= 0, false,
@@ -82,13 +82,13 @@ EditorTimelineState EditorTimelineState::make(const EditorViewModel& model, bool
     const Editor::EditorCoordinator* coordinator = model.coordinator();
     if (!coordinator) return state;
 
-    state.frameDuration = coordinator->frameDuration();
-    auto selection = coordinator->selectedItems();
+    state.frameDuration = coordinator->clips().frameDuration();
+    auto selection = coordinator->clips().selectedItems();
     state.clips = clipsOf(model, selection);
-    for (const Editor::EditorZoomPill& pill : coordinator->zoomPills())
+    for (const Editor::EditorZoomPill& pill : coordinator->zooms().zoomPills())
         state.zooms.push_back({pill, isAmong(selection, Editor::TimelineSelectedItem::zoom(pill.id))});
-    state.voice = audioOf(model, coordinator->audioClips(), Editor::TimelineMuteRow::voice);
-    state.music = audioOf(model, coordinator->musicClips(), Editor::TimelineMuteRow::music);
+    state.voice = audioOf(model, coordinator->audio().audioClips(), Editor::TimelineMuteRow::voice);
+    state.music = audioOf(model, coordinator->audio().musicClips(), Editor::TimelineMuteRow::music);
     return state;
 }
 

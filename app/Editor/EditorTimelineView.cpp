@@ -115,7 +115,7 @@ double tickStep(double secondsPerPoint) {
     return 3600;
 }
 
-QString speedBadge(double speed) { return QString::fromStdString(Editor::EditorCoordinator::clipSpeedLabel(speed)); }
+QString speedBadge(double speed) { return QString::fromStdString(Editor::EditorClips::clipSpeedLabel(speed)); }
 
 // Bars of `levels` over the source span of a clip drawn in `box`.
 void paintWaveform(QPainter& painter, const QRectF& box, const Editor::SourceSoundLevels& levels, double sourceStart,

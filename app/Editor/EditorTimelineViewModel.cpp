@@ -31,7 +31,7 @@ void EditorTimelineViewModel::setZoom(double zoom, std::optional<double> anchor)
 }
 
 bool EditorTimelineViewModel::magnify(double magnification) {
-    if (!ready_ || !pointer_ || !coordinator_ || !(coordinator_->outputDuration() > 0)) return false;
+    if (!ready_ || !pointer_ || !coordinator_ || !(coordinator_->timeline().outputDuration() > 0)) return false;
     if (!std::isfinite(magnification)) return false;
     double anchor = viewport_.start + pointer_->first * viewport_.span(length_());
     setZoom((magnification + 1) * viewport_.zoom, anchor);

@@ -11,7 +11,7 @@ namespace App {
 EditorToolRailState EditorToolRailState::make(const EditorViewModel& viewModel) {
     bool ready = viewModel.phase() == EditorViewModel::LoadPhase::ready;
     const auto* coordinator = viewModel.coordinator();
-    bool canSplit = coordinator && coordinator->canSplitSelected(viewModel.playback().currentTime());
+    bool canSplit = coordinator && coordinator->clips().canSplitSelected(viewModel.playback().currentTime());
     EditorToolRailState state;
     state.transcriptOn = viewModel.transcript().showsTranscript();
     state.transcriptEnabled = ready;

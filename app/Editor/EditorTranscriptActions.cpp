@@ -19,7 +19,7 @@ void EditorTranscriptActions::clickTranscriptItem(EditorViewModel& model, const 
                                                   bool extend) {
     EditorTranscriptModel& transcript = model.transcript();
     if (!transcript.canSelect(item)) return;
-    if (model.coordinator()) model.coordinator()->clearZoomSelection();
+    if (model.coordinator()) model.coordinator()->zooms().clearZoomSelection();
     if (extend && transcript.extendSelection(item)) return;
     transcript.selectOne(item);
     model.playback().seek(item.span() ? item.span()->lower : 0);
@@ -29,7 +29,7 @@ void EditorTranscriptActions::dragTranscript(EditorViewModel& model, const Edito
                                              const Editor::TranscriptItem& to) {
     EditorTranscriptModel& transcript = model.transcript();
     if (!transcript.indexOf(from) || !transcript.indexOf(to)) return;
-    if (model.coordinator()) model.coordinator()->clearZoomSelection();
+    if (model.coordinator()) model.coordinator()->zooms().clearZoomSelection();
     transcript.selectSpan(from, to);
 }
 
@@ -38,22 +38,23 @@ void EditorTranscriptActions::deleteTranscriptSelection(EditorViewModel& model) 
     auto range = model.transcript().selectedRange();
     if (!range) return;
     Editor::EditorCoordinator& coordinator = *model.coordinator();
-    const Editor::TranscriptSpan span = coordinator.transcriptCut(*range, model.transcript().paragraphs());
-    if (span.upper - span.lower > shortestTranscriptCut) coordinator.deleteOutputSpan(span.lower, span.upper);
-    model.playback().placePlayhead(std::min(span.lower, coordinator.outputDuration()));
+    const Editor::TranscriptSpan span = coordinator.captions().transcriptCut(*range, model.transcript().paragraphs());
+    if (span.upper - span.lower > shortestTranscriptCut)
+        coordinator.timeline().deleteOutputSpan(span.lower, span.upper);
+    model.playback().placePlayhead(std::min(span.lower, coordinator.timeline().outputDuration()));
     model.afterEdit();
 }
 
 void EditorTranscriptActions::restore(EditorViewModel& model, const Editor::TranscriptRemovedItem& item) {
-    if (!transcriptActionsReady(model) || model.coordinator()->restoreRefusal(item)) return;
-    model.coordinator()->restore(item);
+    if (!transcriptActionsReady(model) || model.coordinator()->captions().restoreRefusal(item)) return;
+    model.coordinator()->captions().restore(item);
     model.afterEdit();
 }
 
 void EditorTranscriptActions::fixTranscriptWord(EditorViewModel& model, const Editor::TranscriptWordItem& word,
                                                 const std::string& text) {
     if (!transcriptActionsReady(model) || text == word.text) return;
-    model.coordinator()->fixTranscriptWord(word.transcript, word.word, text);
+    model.coordinator()->captions().fixTranscriptWord(word.transcript, word.word, text);
     model.afterEdit();
 }
 

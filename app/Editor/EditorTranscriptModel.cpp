@@ -49,7 +49,7 @@ void EditorTranscriptModel::refresh() {
     const std::optional<std::string> anchorId = transcriptIdAt(items_, anchor_);
 
     Editor::EditorCoordinator::TranscriptView view;
-    if (coordinator_) view = coordinator_->transcript(captionJobs_.pendingSources());
+    if (coordinator_) view = coordinator_->captions().transcript(captionJobs_.pendingSources());
     paragraphs_ = std::move(view.paragraphs);
     muted_ = std::move(view.muted);
     std::vector<Editor::TranscriptItem> items;
@@ -129,7 +129,7 @@ std::optional<Editor::TranscriptSpan> EditorTranscriptModel::selectedRange() con
 std::string EditorTranscriptModel::clipLabel(double time) const {
     if (!coordinator_) return {};
     std::optional<Editor::EditorClip> found;
-    for (const auto& clip : coordinator_->clips())
+    for (const auto& clip : coordinator_->clips().clips())
         if (clip.start <= time + transcriptClipLabelSlack) found = clip;
     if (!found) return {};
     return "Clip " + std::to_string(found->index + 1) + " · " + found->sourceName.value_or(sourceName_);

@@ -175,7 +175,7 @@ void EditorTransportBar::setState(State state) {
     // The playhead moves the state many times a second: the buttons are redrawn only when what they say changes.
     const bool hasSpeed = state_.speed.has_value();
     const QString speedText =
-        "Speed " + (hasSpeed ? QString::fromStdString(Editor::EditorCoordinator::clipSpeedLabel(*state_.speed))
+        "Speed " + (hasSpeed ? QString::fromStdString(Editor::EditorClips::clipSpeedLabel(*state_.speed))
                              : QStringLiteral("\u2014"));
     if (speed_->text() != speedText) {
         speed_->setText(speedText);

@@ -86,13 +86,13 @@ std::function<std::optional<std::filesystem::path>(const std::string&)> EditorVi
 EditorHeaderActions EditorViewBindings::header(EditorViewModel& model) {
     EditorHeaderActions actions;
     actions.undo = whileModelLives(model, [](EditorViewModel& self) {
-        if (!self.coordinator() || !self.coordinator()->canUndo()) return;
-        self.coordinator()->undo();
+        if (!self.coordinator() || !self.coordinator()->timeline().canUndo()) return;
+        self.coordinator()->timeline().undo();
         self.afterEdit();
     });
     actions.redo = whileModelLives(model, [](EditorViewModel& self) {
-        if (!self.coordinator() || !self.coordinator()->canRedo()) return;
-        self.coordinator()->redo();
+        if (!self.coordinator() || !self.coordinator()->timeline().canRedo()) return;
+        self.coordinator()->timeline().redo();
         self.afterEdit();
     });
     actions.saveToFile = whileModelLives(model.exportModel(), &EditorExportModel::openExportPanel);
@@ -109,7 +109,7 @@ EditorToolRailActions EditorViewBindings::toolRail(EditorViewModel& model) {
     // The playhead is read at the click, so the zoom lands where the playhead stands then, also while playing.
     actions.addZoom = whileModelLives(model, [](EditorViewModel& self) {
         if (self.phase() != EditorViewModel::LoadPhase::ready || !self.coordinator()) return;
-        self.coordinator()->addManualZoom(self.playback().currentTime());
+        self.coordinator()->zooms().addManualZoom(self.playback().currentTime());
         self.afterEdit();
     });
     return actions;
@@ -180,68 +180,68 @@ EditorInspectorActions EditorViewBindings::inspector(EditorViewModel& model) {
     actions.setAutoZoomsOn = whileModelLives(model, &EditorClipActions::setAutoZoomsOn);
     actions.setZoomAmount = readyEdit(model, [](Coordinator& c, double amount) {
         if (!bindingNumbersFinite({amount})) return false;
-        c.setSelectedZoomAmount(amount);
+        c.zooms().setSelectedZoomAmount(amount);
         return true;
     });
     actions.setZoomSoftness = readyEdit(model, [](Coordinator& c, double softness) {
         if (!bindingNumbersFinite({softness})) return false;
-        c.setSelectedZoomSoftness(softness);
+        c.zooms().setSelectedZoomSoftness(softness);
         return true;
     });
     actions.setZoomFollowsCursor = readyEdit(model, [](Coordinator& c, bool follows) {
-        c.setSelectedZoomFollowsCursor(follows);
+        c.zooms().setSelectedZoomFollowsCursor(follows);
         return true;
     });
     actions.removeZoom = readyEdit(model, [](Coordinator& c) {
-        c.removeSelectedZoom();
+        c.zooms().removeSelectedZoom();
         return true;
     });
 
     actions.applyBackground = readyEdit(model, [](Coordinator& c, const std::string& name) {
-        c.applyBackground(name);
+        c.look().applyBackground(name);
         return true;
     });
 
     actions.setCursorVisible = readyEdit(model, [](Coordinator& c, bool visible) {
-        c.setCursorVisible(visible);
+        c.look().setCursorVisible(visible);
         return true;
     });
     actions.setCursorStyle = readyEdit(model, [](Coordinator& c, const std::string& style) {
-        c.setCursorStyle(style);
+        c.look().setCursorStyle(style);
         return true;
     });
     actions.setCursorSize = readyEdit(model, [](Coordinator& c, double size) {
         if (!bindingNumbersFinite({size})) return false;
-        c.setCursorSize(size);
+        c.look().setCursorSize(size);
         return true;
     });
 
     actions.applyCrop = readyEdit(model, [](Coordinator& c, const Editor::Rect& rect) {
         if (!bindingNumbersFinite({rect.x, rect.y, rect.width, rect.height})) return false;
-        c.applyCrop(rect);
+        c.look().applyCrop(rect);
         return true;
     });
     actions.clearCrop = readyEdit(model, [](Coordinator& c) {
-        c.clearCrop();
+        c.look().clearCrop();
         return true;
     });
 
     actions.setFacecamShape = readyEdit(model, [](Coordinator& c, const std::string& shape) {
-        c.setFacecamShape(shape);
+        c.look().setFacecamShape(shape);
         return true;
     });
     actions.setFacecamAnchor = readyEdit(model, [](Coordinator& c, const std::string& anchor) {
-        c.setFacecamAnchor(anchor);
+        c.look().setFacecamAnchor(anchor);
         return true;
     });
     actions.setFacecamSizePercent = readyEdit(model, [](Coordinator& c, double percent) {
         if (!bindingNumbersFinite({percent})) return false;
-        c.setFacecamSizePercent(percent);
+        c.look().setFacecamSizePercent(percent);
         return true;
     });
     actions.setClipCameraLayout =
         readyEdit(model, [](Coordinator& c, const QUuid& clipID, Editor::TimelineCameraLayout layout) {
-            c.setClipCameraLayout(clipID, layout);
+            c.clips().setClipCameraLayout(clipID, layout);
             return true;
         });
 
@@ -252,15 +252,15 @@ EditorInspectorActions EditorViewBindings::inspector(EditorViewModel& model) {
     actions.setClipVoiceCleanup = whileModelLives(model, &EditorSoundActions::setClipVoiceCleanup);
     actions.setAudioClipVolume = readyEdit(model, [](Coordinator& c, const QUuid& id, double volume) {
         if (!bindingNumbersFinite({volume})) return false;
-        c.setAudioClipVolume(id, volume);
+        c.audio().setAudioClipVolume(id, volume);
         return true;
     });
     actions.setAudioClipMuted = readyEdit(model, [](Coordinator& c, const QUuid& id, bool muted) {
-        c.setAudioClipMuted(id, muted);
+        c.audio().setAudioClipMuted(id, muted);
         return true;
     });
     actions.setAudioClipCleanup = readyEdit(model, [](Coordinator& c, const QUuid& id, bool on) {
-        c.setAudioClipCleanup(id, on);
+        c.audio().setAudioClipCleanup(id, on);
         return true;
     });
     actions.applySoundToAllClips = whileModelLives(model, &EditorSoundActions::applySoundToAllClips);
@@ -268,16 +268,16 @@ EditorInspectorActions EditorViewBindings::inspector(EditorViewModel& model) {
         model, [](EditorViewModel& self) { runDetached(EditorSoundActions::fitSelectedMusicToVideo(self)); });
 
     actions.setCaptionsOn = readyEdit(model, [](Coordinator& c, bool on) {
-        c.setCaptionsOn(on);
+        c.captions().setCaptionsOn(on);
         return true;
     });
     actions.setCaptionStyle = readyEdit(model, [](Coordinator& c, Editor::TimelineCaptionStyle style) {
-        c.setCaptionStyle(style);
+        c.captions().setCaptionStyle(style);
         return true;
     });
     actions.editCaption =
         readyEdit(model, [](Coordinator& c, const Editor::CaptionBlock& block, const std::string& text) {
-            c.editCaption(block, text);
+            c.captions().editCaption(block, text);
             return true;
         });
     return actions;
@@ -311,7 +311,7 @@ EditorTimelineActions EditorViewBindings::timeline(EditorViewModel& model) {
     actions.trimClip = whileModelLives(model, &EditorClipActions::trimClip);
     actions.moveClip = readyEdit(model, [](Coordinator& c, int index, int toIndex) {
         if (index == toIndex) return false;
-        c.moveClip(index, toIndex);
+        c.clips().moveClip(index, toIndex);
         return true;
     });
     // The coordinator edits the selected region: the dragged one becomes the selection first (no edit of its own).
@@ -319,17 +319,17 @@ EditorTimelineActions EditorViewBindings::timeline(EditorViewModel& model) {
         if (self.phase() != EditorViewModel::LoadPhase::ready || !self.coordinator()) return;
         if (!bindingNumbersFinite({start, end})) return;
         EditorClipActions::selectZoom(self, id);
-        self.coordinator()->setSelectedZoomSpan(start, end);
+        self.coordinator()->zooms().setSelectedZoomSpan(start, end);
         self.afterEdit();
     });
     actions.trimAudioClip = readyEdit(model, [](Coordinator& c, const QUuid& id, bool leadingEdge, double time) {
         if (!bindingNumbersFinite({time})) return false;
-        c.trimAudioClip(id, leadingEdge, time);
+        c.audio().trimAudioClip(id, leadingEdge, time);
         return true;
     });
     actions.moveAudioClip = readyEdit(model, [](Coordinator& c, const QUuid& id, double toStart) {
         if (!bindingNumbersFinite({toStart})) return false;
-        c.moveAudioClip(id, toStart);
+        c.audio().moveAudioClip(id, toStart);
         return true;
     });
     actions.scrollTo = whileModelLives(model, [](EditorViewModel& self, double start) {
@@ -388,7 +388,7 @@ LibraryPickerActions EditorViewBindings::libraryPicker(EditorViewModel& model) {
 
 QCoro::Task<std::vector<LibraryPickerRecording>> EditorViewBindings::libraryRecordings(EditorViewModel& model) {
     std::optional<std::filesystem::path> own =
-        model.coordinator() ? model.coordinator()->screenVideoURL() : std::nullopt;
+        model.coordinator() ? model.coordinator()->clips().screenVideoURL() : std::nullopt;
     return LibraryPickerRecording::load(PallimorCloud::PallimorConfig::projectsDirectory(), std::move(own));
 }
 

@@ -197,19 +197,19 @@ void EditorViewModel::setVoiceoverLocked(bool locked) {
 double EditorViewModel::timelineLength() const {
     double length = 0;
     if (coordinator_)
-        length = std::max(
-            {coordinator_->outputDuration(), coordinator_->audioTrackEnd(), coordinator_->musicTrackEnd(), 0.0});
+        length = std::max({coordinator_->timeline().outputDuration(), coordinator_->audio().audioTrackEnd(),
+                           coordinator_->audio().musicTrackEnd(), 0.0});
     if (liveTake_) length = std::max(length, liveTake_->start + liveTake_->duration);
     return length;
 }
 
 bool EditorViewModel::showsVoiceRow() const {
-    bool hasVoice = coordinator_ && !coordinator_->audioClips().empty();
+    bool hasVoice = coordinator_ && !coordinator_->audio().audioClips().empty();
     return hasVoice || liveTake_ || (addingAudioName_ && addingAudioRow_ == AudioRow::voice);
 }
 
 bool EditorViewModel::showsMusicRow() const {
-    bool hasMusic = coordinator_ && !coordinator_->musicClips().empty();
+    bool hasMusic = coordinator_ && !coordinator_->audio().musicClips().empty();
     return hasMusic || (addingAudioName_ && addingAudioRow_ == AudioRow::music);
 }
 
@@ -292,7 +292,7 @@ void EditorViewModel::advanceVoiceoverTake(double duration, const std::vector<fl
     // A level that is not a number draws no bar rather than an undefined one.
     for (auto& level : raw)
         if (!std::isfinite(level)) level = 0;
-    auto heights = Editor::EditorCoordinator::waveformHeights(raw);
+    auto heights = Editor::EditorPreview::waveformHeights(raw);
     liveTake_->duration = duration;
     liveTake_->levels.insert(liveTake_->levels.end(), heights.begin(), heights.end());
     liveTake_->rawLevels.insert(liveTake_->rawLevels.end(), raw.begin(), raw.end());
@@ -316,7 +316,7 @@ EditorViewModel::commitVoiceoverTake(Editor::VoiceoverTakePlan plan) {
         announce();
         co_return std::nullopt;
     }
-    auto committing = coordinator_->commitVoiceoverTake(plan);
+    auto committing = coordinator_->voiceover().commitVoiceoverTake(plan);
     std::optional<QUuid> clipID = co_await std::move(committing);
     if (!self) co_return std::nullopt;
     if (!clipID) {
@@ -350,7 +350,7 @@ EditorViewModel::commitVoiceoverTake(Editor::VoiceoverTakePlan plan) {
         }
     }
     if (!self || !self->coordinator_) co_return std::nullopt;
-    for (const auto& clip : self->coordinator_->audioClips())
+    for (const auto& clip : self->coordinator_->audio().audioClips())
         if (clip.id == *clipID) co_return clip;
     co_return std::nullopt;
 }

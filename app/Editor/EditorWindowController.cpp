@@ -272,7 +272,7 @@ bool EditorWindowController::handleWheel(QWheelEvent& event) {
     EditorViewModel& model = *viewModel_;
     const auto pointer = model.timelineView().pointer();
     if (model.phase() != EditorViewModel::LoadPhase::ready || !pointer || !model.coordinator() ||
-        !(model.coordinator()->outputDuration() > 0))
+        !(model.coordinator()->timeline().outputDuration() > 0))
         return false;
     const bool precise = !event.pixelDelta().isNull();
     const QPointF delta = precise ? QPointF(event.pixelDelta()) : QPointF(event.angleDelta()) / wheelNotch;

@@ -39,10 +39,10 @@ LibraryPickerRecording::matching(const std::vector<LibraryPickerRecording>& reco
 QCoro::Task<bool> LibraryPickerRecording::addToEditor(QPointer<EditorViewModel> editor,
                                                       LibraryPickerRecording recording) {
     if (!editor || !editor->coordinator()) co_return false;
-    const size_t before = editor->coordinator()->clips().size();
+    const size_t before = editor->coordinator()->clips().clips().size();
     auto adding = EditorMediaActions::addClipFromLibrary(*editor, std::move(recording));
     co_await std::move(adding);
-    co_return editor && editor->coordinator()->clips().size() > before;
+    co_return editor && editor->coordinator()->clips().clips().size() > before;
 }
 
 } // namespace App

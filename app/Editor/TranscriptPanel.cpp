@@ -180,7 +180,7 @@ QString TranscriptPanelState::clipLabel(const std::vector<Editor::EditorClip>& c
 TranscriptPanelState TranscriptPanelState::make(const EditorTranscriptModel& model) {
     TranscriptPanelState state;
     std::vector<Editor::EditorClip> clips;
-    if (const auto* coordinator = model.coordinator()) clips = coordinator->clips();
+    if (const auto* coordinator = model.coordinator()) clips = coordinator->clips().clips();
     for (const auto& paragraph : model.paragraphs()) {
         Paragraph shown{paragraph.id, {}, paragraph.items};
         if (paragraph.clipStart) shown.label = clipLabel(clips, paragraphStart(paragraph), model.sourceName());

@@ -363,7 +363,8 @@ QCoro::Task<void> VoiceoverSession::beginTake(QPointer<VoiceoverSession> self) {
     std::optional<std::string> failure;
     Editor::VoiceoverTakePlan plan;
     try {
-        plan = self->viewModel_->coordinator()->planVoiceoverTake(self->viewModel_->playback().currentTime());
+        plan =
+            self->viewModel_->coordinator()->voiceover().planVoiceoverTake(self->viewModel_->playback().currentTime());
     } catch (const std::exception& error) {
         failure = error.what();
     }

@@ -58,9 +58,9 @@ QCoro::Task<void> prepareForRender(EditorViewModel* viewModel, EditorRenderState
 
 // The output time a composited canvas shows: the middle of the selected zoom region, else the playhead.
 double compositedTime(const Editor::EditorCoordinator& coordinator, double playhead) {
-    std::optional<Editor::EditorZoomInspector> selected = coordinator.selectedZoom();
+    std::optional<Editor::EditorZoomInspector> selected = coordinator.zooms().selectedZoom();
     if (!selected) return playhead;
-    for (const Editor::EditorZoomPill& pill : coordinator.zoomPills())
+    for (const Editor::EditorZoomPill& pill : coordinator.zooms().zoomPills())
         if (pill.id == selected->id) return (pill.start + pill.end) / 2;
     return playhead;
 }
@@ -69,12 +69,12 @@ QCoro::Task<std::optional<QImage>> canvasImage(EditorViewModel* model, EditorFix
     if (state.phase == EditorViewModel::LoadPhase::failed) co_return std::nullopt;
     Editor::EditorCoordinator* coordinator = model->coordinator();
     if (!state.composited) {
-        double time = coordinator ? coordinator->sourceTime(state.currentTime) : state.currentTime;
+        double time = coordinator ? coordinator->timeline().sourceTime(state.currentTime) : state.currentTime;
         auto decoding = EditorRenderCLI::posterFrame(fixture.screenVideoURL(), time);
         co_return co_await std::move(decoding);
     }
     if (!coordinator) co_return std::nullopt;
-    auto compositing = coordinator->compositedFrame(compositedTime(*coordinator, state.currentTime));
+    auto compositing = coordinator->exporter().compositedFrame(compositedTime(*coordinator, state.currentTime));
     QImage frame = co_await std::move(compositing);
     if (frame.isNull()) co_return std::nullopt;
     co_return frame;

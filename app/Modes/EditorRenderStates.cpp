@@ -22,15 +22,15 @@ constexpr const char* captionJobName = "the recording (microphone)";
 namespace Step {
 
 Edit split(double time) {
-    return [time](Coordinator& coordinator) { coordinator.splitAtOutputTime(time); };
+    return [time](Coordinator& coordinator) { coordinator.clips().splitAtOutputTime(time); };
 }
 
 Edit select(double time) {
-    return [time](Coordinator& coordinator) { coordinator.selectClipAtOutputTime(time); };
+    return [time](Coordinator& coordinator) { coordinator.clips().selectClipAtOutputTime(time); };
 }
 
 std::optional<QUuid> clipID(const Coordinator& coordinator, std::size_t position) {
-    std::vector<Editor::EditorClip> clips = coordinator.clips();
+    std::vector<Editor::EditorClip> clips = coordinator.clips().clips();
     if (position >= clips.size()) return std::nullopt;
     return clips[position].clipID;
 }
@@ -46,69 +46,71 @@ Edit sound(std::size_t position, double micVolume, bool micMuted, bool cleanup) 
         sound.systemVolume = 1.0;
         sound.systemMuted = false;
         sound.voiceCleanup = cleanup;
-        coordinator.setClipSound(*id, sound);
+        coordinator.audio().setClipSound(*id, sound);
     };
 }
 
 Edit cameraLayout(std::size_t position, Editor::TimelineCameraLayout layout) {
     return [=](Coordinator& coordinator) {
-        if (std::optional<QUuid> id = clipID(coordinator, position)) coordinator.setClipCameraLayout(*id, layout);
+        if (std::optional<QUuid> id = clipID(coordinator, position))
+            coordinator.clips().setClipCameraLayout(*id, layout);
     };
 }
 
 Edit addToSelection(std::size_t position) {
     return [=](Coordinator& coordinator) {
         if (std::optional<QUuid> id = clipID(coordinator, position))
-            coordinator.toggleSelected(Editor::TimelineSelectedItem::clip(*id));
+            coordinator.clips().toggleSelected(Editor::TimelineSelectedItem::clip(*id));
     };
 }
 
 Edit transcript() {
-    return [](Coordinator& coordinator) { coordinator.previewTranscript(sampleTranscript()); };
+    return [](Coordinator& coordinator) { coordinator.captions().previewTranscript(sampleTranscript()); };
 }
 
 Edit captionsOn() {
-    return [](Coordinator& coordinator) { coordinator.setCaptionsOn(true); };
+    return [](Coordinator& coordinator) { coordinator.captions().setCaptionsOn(true); };
 }
 
 Edit captionStyle(Editor::TimelineCaptionStyle style) {
-    return [style](Coordinator& coordinator) { coordinator.setCaptionStyle(style); };
+    return [style](Coordinator& coordinator) { coordinator.captions().setCaptionStyle(style); };
 }
 
 Edit deleteSpan(double lower, double upper) {
-    return [=](Coordinator& coordinator) { coordinator.deleteOutputSpan(lower, upper); };
+    return [=](Coordinator& coordinator) { coordinator.timeline().deleteOutputSpan(lower, upper); };
 }
 
 // The first automatic zoom region, edited; nothing when the fixture gave no zooms.
 void editFirstZoom(Coordinator& coordinator) {
-    std::vector<Editor::EditorZoomPill> pills = coordinator.zoomPills();
+    std::vector<Editor::EditorZoomPill> pills = coordinator.zooms().zoomPills();
     if (pills.empty()) return;
-    coordinator.selectZoom(pills.front().id);
-    coordinator.setSelectedZoomAmount(2.2);
-    coordinator.setSelectedZoomSoftness(0.7);
-    coordinator.setSelectedZoomFollowsCursor(true);
+    coordinator.zooms().selectZoom(pills.front().id);
+    coordinator.zooms().setSelectedZoomAmount(2.2);
+    coordinator.zooms().setSelectedZoomSoftness(0.7);
+    coordinator.zooms().setSelectedZoomFollowsCursor(true);
 }
 
 // The second background of the offered list; a name the coordinator refuses leaves the background as it was.
 void secondBackground(Coordinator& coordinator) {
-    std::vector<std::string> names = Coordinator::backgroundNames();
+    std::vector<std::string> names = Editor::EditorLook::backgroundNames();
     if (names.size() < 2) return;
     try {
-        coordinator.applyBackground(names[1]);
+        coordinator.look().applyBackground(names[1]);
     } catch (const std::exception&) {
     }
 }
 
 void facecamMoved(Coordinator& coordinator) {
-    coordinator.setFacecamAnchor("top-left");
-    coordinator.setFacecamShape("rounded");
-    coordinator.setFacecamSizePercent(34);
+    coordinator.look().setFacecamAnchor("top-left");
+    coordinator.look().setFacecamShape("rounded");
+    coordinator.look().setFacecamSizePercent(34);
 }
 
 // The words "how the onboarding" cut out the way the transcript panel cuts them.
 void removeWords(Coordinator& coordinator) {
-    Editor::TranscriptSpan cut = coordinator.transcriptCut({0.8, 1.6}, coordinator.transcriptParagraphs());
-    if (cut.upper - cut.lower > 0.001) coordinator.deleteOutputSpan(cut.lower, cut.upper);
+    Editor::TranscriptSpan cut =
+        coordinator.captions().transcriptCut({0.8, 1.6}, coordinator.captions().transcriptParagraphs());
+    if (cut.upper - cut.lower > 0.001) coordinator.timeline().deleteOutputSpan(cut.lower, cut.upper);
 }
 
 Edit all(std::vector<Edit> steps) {
@@ -186,7 +188,7 @@ std::vector<EditorRenderState> loadingAndTimelineStates() {
     EditorRenderState loadError = state("load-error", 0);
     loadError.phase = Phase::failed;
     list.push_back(loadError);
-    list.push_back(edited("after-trim", 0, {}, {[](Coordinator& c) { c.trimStart(1.5); }}));
+    list.push_back(edited("after-trim", 0, {}, {[](Coordinator& c) { c.clips().trimStart(1.5); }}));
     EditorRenderState zoomed =
         edited("timeline-zoomed", 3.0, {}, {Step::split(2.0), Step::split(4.0), Step::select(3.0)});
     zoomed.timelineZoom = 4.0;
@@ -196,16 +198,17 @@ std::vector<EditorRenderState> loadingAndTimelineStates() {
     list.push_back(zoomMax);
     list.push_back(edited("after-split", 3.0, {}, {Step::split(3.0), Step::select(3.0)}));
     list.push_back(
-        edited("clip-speed", 3.67, {}, {Step::split(3.0), [](Coordinator& c) { c.setClipSpeed(1.5, 4.0); }}));
+        edited("clip-speed", 3.67, {}, {Step::split(3.0), [](Coordinator& c) { c.clips().setClipSpeed(1.5, 4.0); }}));
     list.push_back(edited("clip-selected", 4.0, {}, {Step::split(3.0), Step::select(4.0)}));
     list.push_back(edited("only-clip-selected", 1.0, {}, {Step::select(1.0)}));
-    list.push_back(edited(
-        "after-clip-delete", 2.0, {},
-        {Step::split(2.0), Step::split(3.5), Step::select(2.5), [](Coordinator& c) { c.deleteSelectedClip(); }}));
+    list.push_back(edited("after-clip-delete", 2.0, {},
+                          {Step::split(2.0), Step::split(3.5), Step::select(2.5),
+                           [](Coordinator& c) { c.clips().deleteSelectedClip(); }}));
     list.push_back(
         edited("multi-selected", 1.0, Tab::sound, {Step::split(3.0), Step::select(1.0), Step::addToSelection(1)}));
     list.push_back(edited("after-delete", 2.0, {}, {Step::deleteSpan(2.0, 3.5)}));
-    list.push_back(edited("undo-restored", 0, {}, {Step::deleteSpan(2.0, 3.5), [](Coordinator& c) { c.undo(); }}));
+    list.push_back(
+        edited("undo-restored", 0, {}, {Step::deleteSpan(2.0, 3.5), [](Coordinator& c) { c.timeline().undo(); }}));
     return list;
 }
 
@@ -214,11 +217,11 @@ std::vector<EditorRenderState> lookStates() {
     list.push_back(composited(edited("zoom-selected", 1.5, Tab::zoom, {Step::editFirstZoom})));
     list.push_back(composited(edited("background", 0.6, Tab::background, {Step::secondBackground})));
     list.push_back(composited(edited("cursor", 0.6, Tab::cursor, {[](Coordinator& c) {
-                                         c.setCursorVisible(true);
-                                         c.setCursorSize(3.0);
+                                         c.look().setCursorVisible(true);
+                                         c.look().setCursorSize(3.0);
                                      }})));
     list.push_back(composited(edited("crop", 0.6, Tab::crop, {[](Coordinator& c) {
-                                         c.applyCrop(Editor::Rect{0.2, 0.15, 0.6, 0.6});
+                                         c.look().applyCrop(Editor::Rect{0.2, 0.15, 0.6, 0.6});
                                      }})));
     list.push_back(composited(state("facecam", 0.6, Tab::facecam)));
     list.push_back(composited(edited("facecam-moved", 0.6, Tab::facecam, {Step::facecamMoved})));
@@ -269,9 +272,9 @@ std::vector<EditorRenderState> soundStates() {
         edited("clip-muted", 0.6, Tab::sound, {Step::split(3.0), Step::sound(1, 1.0, true, false), Step::select(4.0)}));
     list.push_back(edited("clip-quiet", 0.6, Tab::sound,
                           {Step::split(3.0), Step::sound(0, 0.3, false, false), Step::select(1.0)}));
-    list.push_back(
-        edited("row-muted", 0.6, Tab::sound,
-               {[](Coordinator& c) { c.setRowMuted(Editor::TimelineMuteRow::clips, true); }, Step::select(1.0)}));
+    list.push_back(edited(
+        "row-muted", 0.6, Tab::sound,
+        {[](Coordinator& c) { c.audio().setRowMuted(Editor::TimelineMuteRow::clips, true); }, Step::select(1.0)}));
     return list;
 }
 
@@ -327,7 +330,7 @@ std::vector<EditorRenderState> transcriptStates() {
                               showTranscript),
                      Status::ready()));
     list.push_back(withView(state("transcript-pending", 0.4), transcriptPending));
-    list.push_back(edited("zoom-auto-off", 0.6, Tab::zoom, {[](Coordinator& c) { c.setAutoZoomsOn(false); }}));
+    list.push_back(edited("zoom-auto-off", 0.6, Tab::zoom, {[](Coordinator& c) { c.zooms().setAutoZoomsOn(false); }}));
     return list;
 }
 

@@ -96,12 +96,13 @@ QCoro::Task<void> checkOpening(FailureCount* count, EditorFixture fixture) {
     auto loading = plainModel(fixture, std::nullopt, true);
     std::unique_ptr<EditorViewModel> loaded = co_await std::move(loading);
     Editor::EditorCoordinator* coordinator = loaded->coordinator();
-    const int generated = loaded->phase() == Phase::analyzing || !coordinator ? 0 : coordinator->autoZoomCount();
+    const int generated =
+        loaded->phase() == Phase::analyzing || !coordinator ? 0 : coordinator->zooms().autoZoomCount();
     const auto expected = fixture.descriptor.expectedAutoZoomCount;
     count->check("auto-zoom count == descriptor", generated == expected,
                  fmt::format("generator={} descriptor={}", generated, expected));
     count->check("phase is ready", loaded->phase() == Phase::ready, std::string("phase=") + phaseName(loaded->phase()));
-    const double edited = coordinator ? coordinator->outputDuration() : 0;
+    const double edited = coordinator ? coordinator->timeline().outputDuration() : 0;
     count->check("duration \u2248 descriptor", std::abs(edited - fixture.descriptor.durationSeconds) < 0.15,
                  fmt::format("edited={:.3f} descriptor={}", edited,
                              Platform::doubleDescription(fixture.descriptor.durationSeconds)));
@@ -124,19 +125,19 @@ QCoro::Task<void> checkDeleteAndUndo(FailureCount* count, EditorFixture fixture)
         // The checks below judge whatever the coordinator holds.
     }
     try {
-        coordinator.generateAutoZooms("balanced");
+        coordinator.zooms().generateAutoZooms("balanced");
     } catch (const std::exception&) {
     }
-    const double before = coordinator.outputDuration();
-    coordinator.deleteOutputSpan(2.0, 3.5);
-    const double after = coordinator.outputDuration();
+    const double before = coordinator.timeline().outputDuration();
+    coordinator.timeline().deleteOutputSpan(2.0, 3.5);
+    const double after = coordinator.timeline().outputDuration();
     count->check("delete shrinks edited duration", after < before - 1.0,
                  fmt::format("before={:.2f} after={:.2f}", before, after));
-    const std::size_t clipsAfterDelete = coordinator.clips().size();
+    const std::size_t clipsAfterDelete = coordinator.clips().clips().size();
     count->check("delete closes up into 2 clips", clipsAfterDelete == 2, fmt::format("clips={}", clipsAfterDelete));
-    coordinator.undo();
-    const double restored = coordinator.outputDuration();
-    const std::size_t clipsAfterUndo = coordinator.clips().size();
+    coordinator.timeline().undo();
+    const double restored = coordinator.timeline().outputDuration();
+    const std::size_t clipsAfterUndo = coordinator.clips().clips().size();
     count->check("undo restores duration + single clip", std::abs(restored - before) < 0.05 && clipsAfterUndo == 1,
                  fmt::format("dur={:.2f} clips={}", restored, clipsAfterUndo));
 }

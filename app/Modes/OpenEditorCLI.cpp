@@ -132,9 +132,10 @@ QCoro::Task<void> openWindow(Run* run, EditorFixture fixture, bool silent, std::
     } else {
         auto* coordinator = model->coordinator();
         char duration[64];
-        std::snprintf(duration, sizeof duration, "%.2f", coordinator ? coordinator->outputDuration() : 0.0);
-        const int zooms =
-            coordinator && model->phase() == EditorViewModel::LoadPhase::ready ? coordinator->autoZoomCount() : 0;
+        std::snprintf(duration, sizeof duration, "%.2f", coordinator ? coordinator->timeline().outputDuration() : 0.0);
+        const int zooms = coordinator && model->phase() == EditorViewModel::LoadPhase::ready
+                              ? coordinator->zooms().autoZoomCount()
+                              : 0;
         sayLine(std::string("open-editor: loaded. duration ") + duration + "s, auto-zooms " + std::to_string(zooms) +
                 ". Window is live \u2014 close it to exit.");
     }

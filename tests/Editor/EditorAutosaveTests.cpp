@@ -43,7 +43,8 @@ protected:
         EXPECT_EQ(stored->toJson(), coordinator.exportEditorState().toJson());
     }
     void split(double outputTime) {
-        coordinator.driver().send(TimelineEditEvent::SplitClip{outputTime, coordinator.recording()->duration});
+        coordinator.timeline().driver().send(
+            TimelineEditEvent::SplitClip{outputTime, coordinator.timeline().recording()->duration});
     }
 
     TestSupport::TempDir projects;

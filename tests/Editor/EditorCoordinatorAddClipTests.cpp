@@ -45,8 +45,8 @@ protected:
     void SetUp() override { fs::copy_file(TestSupport::editorFixture().screenVideo, project / "Take.mp4"); }
 
     std::optional<QUuid> add(EditorCoordinator& coordinator, Kind kind, std::optional<fs::path> cursor = std::nullopt) {
-        return Platform::blockOn(coordinator.addClip(*picked_ / "Clip.mp4", kind, "Clip", std::nullopt, std::nullopt,
-                                                     std::move(cursor), 0, std::nullopt));
+        return Platform::blockOn(coordinator.clips().addClip(*picked_ / "Clip.mp4", kind, "Clip", std::nullopt,
+                                                             std::nullopt, std::move(cursor), 0, std::nullopt));
     }
 
     static inline std::unique_ptr<TestSupport::TempDir> picked_;
@@ -71,13 +71,13 @@ TEST_F(EditorCoordinatorAddClip, APointerTrackOfAnAddedRecordingBringsItsAutomat
              {"a pointer track that does not read", Kind::recording, *picked_ / "broken.cursor.json", false},
          }) {
         SCOPED_TRACE(c.name);
-        auto zoomsBefore = coordinator.driver().state().snapshot.zoomRegions.size();
+        auto zoomsBefore = coordinator.timeline().driver().state().snapshot.zoomRegions.size();
         auto id = add(coordinator, c.kind, c.cursor);
         ASSERT_TRUE(id);
-        const auto& snapshot = coordinator.driver().state().snapshot;
+        const auto& snapshot = coordinator.timeline().driver().state().snapshot;
         const std::string source = snapshot.sources.back().id;
-        EXPECT_EQ(coordinator.clips().back().clipID, *id);
-        EXPECT_EQ(coordinator.clips().back().sourceID, source);
+        EXPECT_EQ(coordinator.clips().clips().back().clipID, *id);
+        EXPECT_EQ(coordinator.clips().clips().back().sourceID, source);
         std::size_t added = snapshot.zoomRegions.size() - zoomsBefore;
         EXPECT_EQ(added > 0, c.zooms);
         for (std::size_t i = zoomsBefore; i < snapshot.zoomRegions.size(); ++i) {
@@ -94,10 +94,10 @@ TEST_F(EditorCoordinatorAddClip, ARefusedClipLeavesNothingBehind) {
 
     fs::copy_file(*picked_ / "Empty.mp4", project / "Cut.mp4");
     Platform::blockOn(coordinator.load(project / "Cut.mp4"));
-    ASSERT_EQ(coordinator.recording()->duration, 0);
+    ASSERT_EQ(coordinator.timeline().recording()->duration, 0);
     const auto before = namesIn(project.path());
-    const auto snapshot = coordinator.driver().state().snapshot;
+    const auto snapshot = coordinator.timeline().driver().state().snapshot;
     EXPECT_EQ(add(coordinator, Kind::recording, TestSupport::editorFixture().cursorTelemetry), std::nullopt);
     EXPECT_EQ(namesIn(project.path()), before);
-    EXPECT_EQ(coordinator.driver().state().snapshot, snapshot);
+    EXPECT_EQ(coordinator.timeline().driver().state().snapshot, snapshot);
 }

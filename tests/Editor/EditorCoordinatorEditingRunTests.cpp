@@ -53,7 +53,7 @@ struct Shown {
 };
 
 void expectClips(const Session& run, const std::vector<Shown>& expected) {
-    auto clips = run.coordinator.clips();
+    auto clips = run.coordinator.clips().clips();
     ASSERT_EQ(clips.size(), expected.size());
     for (std::size_t i = 0; i < clips.size(); ++i) {
         std::string source = !clips[i].sourceID ? "rec" : *clips[i].sourceID == run.addedSource ? "added" : "?";
@@ -66,7 +66,7 @@ void expectClips(const Session& run, const std::vector<Shown>& expected) {
 }
 
 const TimelineZoomRegion* zoomOf(const Session& run, const QUuid& id) {
-    for (const auto& zoom : run.coordinator.driver().state().snapshot.zoomRegions)
+    for (const auto& zoom : run.coordinator.timeline().driver().state().snapshot.zoomRegions)
         if (zoom.id == id) return &zoom;
     return nullptr;
 }
@@ -87,83 +87,83 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
     QObject::connect(&run.coordinator, &EditorCoordinator::objectWillChange, &run.coordinator,
                      [&run] { ++run.announced; });
     Platform::blockOn(run.coordinator.load(files.screenVideo));
-    run.duration = run.coordinator.recording()->duration;
+    run.duration = run.coordinator.timeline().recording()->duration;
     ASSERT_NEAR(run.duration, 6, 0.05);
     const double D = run.duration;
     const double firstAtSpeed = (D - 3) / 1.25; // the output length of the recording's 3…D at 1.25×
     auto& c = run.coordinator;
 
     const std::vector<Step> steps{
-        {"split at 2 s", [](Session& r) { r.coordinator.splitAtOutputTime(2); }, 1, "Timeline edits reset.",
+        {"split at 2 s", [](Session& r) { r.coordinator.clips().splitAtOutputTime(2); }, 1, "Timeline edits reset.",
          [&](Session& r) {
              expectClips(r, {{"rec", 0, 2, 1}, {"rec", 2, D, 1}});
          }},
-        {"trim the second clip's start to 3 s", [](Session& r) { r.coordinator.trimClip(1, true, 3); }, 1,
+        {"trim the second clip's start to 3 s", [](Session& r) { r.coordinator.clips().trimClip(1, true, 3); }, 1,
          "Timeline edits reset.",
          [&](Session& r) {
              expectClips(r, {{"rec", 0, 2, 1}, {"rec", 2, D - 1, 1}});
-             EXPECT_EQ(r.coordinator.clips()[1].sourceStart, 3);
+             EXPECT_EQ(r.coordinator.clips().clips()[1].sourceStart, 3);
          }},
         {"cycle the second clip's speed under the playhead",
-         [](Session& r) { r.playhead = r.coordinator.cycleClipSpeed(3); }, 1, "Timeline edits reset.",
+         [](Session& r) { r.playhead = r.coordinator.clips().cycleClipSpeed(3); }, 1, "Timeline edits reset.",
          [&](Session& r) {
              expectClips(r, {{"rec", 0, 2, 1}, {"rec", 2, 2 + firstAtSpeed, 1.25}});
              // The source second 4 played at 3 s; at 1.25× it plays at 2.8 s.
              ASSERT_TRUE(r.playhead);
              EXPECT_NEAR(*r.playhead, 2.8, 1e-9);
-             EXPECT_EQ(EditorCoordinator::clipSpeedLabel(*r.coordinator.clipSpeed(3)), "1.25×");
+             EXPECT_EQ(EditorClips::clipSpeedLabel(*r.coordinator.clips().clipSpeed(3)), "1.25×");
          }},
-        {"move it first", [](Session& r) { r.coordinator.moveClip(1, 0); }, 1, "Timeline edits reset.",
+        {"move it first", [](Session& r) { r.coordinator.clips().moveClip(1, 0); }, 1, "Timeline edits reset.",
          [&](Session& r) {
              expectClips(r, {{"rec", 0, firstAtSpeed, 1.25}, {"rec", firstAtSpeed, firstAtSpeed + 2, 1}});
          }},
         {"select the second clip and delete it",
          [](Session& r) {
-             r.coordinator.selectClip(1);
-             r.playhead = r.coordinator.deleteSelectedClip();
+             r.coordinator.clips().selectClip(1);
+             r.playhead = r.coordinator.clips().deleteSelectedClip();
          },
          2, "Timeline edits reset.",
          [&](Session& r) {
              expectClips(r, {{"rec", 0, firstAtSpeed, 1.25}});
              EXPECT_NEAR(r.playhead.value_or(-1), firstAtSpeed, 1e-9); // its old start, the new end
          }},
-        {"undo the deletion", [](Session& r) { r.coordinator.undo(); }, 1, "Undid timeline edit.",
+        {"undo the deletion", [](Session& r) { r.coordinator.timeline().undo(); }, 1, "Undid timeline edit.",
          [&](Session& r) {
              expectClips(r, {{"rec", 0, firstAtSpeed, 1.25}, {"rec", firstAtSpeed, firstAtSpeed + 2, 1}});
-             EXPECT_TRUE(r.coordinator.canRedo());
+             EXPECT_TRUE(r.coordinator.timeline().canRedo());
          }},
-        {"redo it", [](Session& r) { r.coordinator.redo(); }, 1, "Redid timeline edit.",
+        {"redo it", [](Session& r) { r.coordinator.timeline().redo(); }, 1, "Redid timeline edit.",
          [&](Session& r) {
              expectClips(r, {{"rec", 0, firstAtSpeed, 1.25}});
          }},
-        {"undo again", [](Session& r) { r.coordinator.undo(); }, 1, "Undid timeline edit.",
-         [&](Session& r) { EXPECT_EQ(r.coordinator.clips().size(), 2u); }},
+        {"undo again", [](Session& r) { r.coordinator.timeline().undo(); }, 1, "Undid timeline edit.",
+         [&](Session& r) { EXPECT_EQ(r.coordinator.clips().clips().size(), 2u); }},
         {"add an imported clip",
          [&](Session& r) {
              // A plain video file takes no companions, even when some are given.
              auto added = Platform::blockOn(
-                 r.coordinator.addClip(*picked_ / "Clip.mp4", EditorCoordinator::AddedClipKind::file, "Clip",
-                                       files.facecam, 0, files.cursorTelemetry, 0, std::nullopt));
+                 r.coordinator.clips().addClip(*picked_ / "Clip.mp4", EditorCoordinator::AddedClipKind::file, "Clip",
+                                               files.facecam, 0, files.cursorTelemetry, 0, std::nullopt));
              ASSERT_TRUE(added);
-             r.addedSource = *r.coordinator.clips().back().sourceID;
+             r.addedSource = *r.coordinator.clips().clips().back().sourceID;
          },
          1, "Added Clip.",
          [&](Session& r) {
              expectClips(r, {{"rec", 0, firstAtSpeed, 1.25},
                              {"rec", firstAtSpeed, firstAtSpeed + 2, 1},
                              {"added", firstAtSpeed + 2, firstAtSpeed + 4, 1}});
-             auto added = r.coordinator.clips().back();
+             auto added = r.coordinator.clips().clips().back();
              EXPECT_EQ(added.sourceName, "Clip");
              EXPECT_FALSE(added.isRecording);
              EXPECT_FALSE(added.hasCamera);
              auto stem = r.project / ("recording-e1-fixture.source-" + r.addedSource);
              EXPECT_TRUE(fs::exists(fs::path(stem.string() + ".mp4")));
              EXPECT_FALSE(fs::exists(fs::path(stem.string() + ".facecam.mov")));
-             EXPECT_EQ(r.coordinator.addedSourceIDs(), std::vector{r.addedSource});
+             EXPECT_EQ(r.coordinator.clips().addedSourceIDs(), std::vector{r.addedSource});
          }},
         {"a zoom in the added clip",
-         [&](Session& r) { r.sourceZoom = r.coordinator.addManualZoom(firstAtSpeed + 2.5).value_or(QUuid()); }, 1,
-         "Added Clip.",
+         [&](Session& r) { r.sourceZoom = r.coordinator.zooms().addManualZoom(firstAtSpeed + 2.5).value_or(QUuid()); },
+         1, "Added Clip.",
          [&](Session& r) {
              const auto* zoom = zoomOf(r, r.sourceZoom);
              ASSERT_TRUE(zoom);
@@ -172,32 +172,32 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
              EXPECT_NEAR(zoom->span.end, 1.5, 1e-9);
          }},
         {"a zoom of the recording at the same seconds of its own",
-         [&](Session& r) { r.recordingZoom = r.coordinator.addManualZoom(firstAtSpeed + 1).value_or(QUuid()); }, 1,
-         "Added zoom at 0:01.",
+         [&](Session& r) { r.recordingZoom = r.coordinator.zooms().addManualZoom(firstAtSpeed + 1).value_or(QUuid()); },
+         1, "Added zoom at 0:01.",
          [&](Session& r) {
              const auto* zoom = zoomOf(r, r.recordingZoom);
              ASSERT_TRUE(zoom);
              EXPECT_FALSE(zoom->source);
              EXPECT_NEAR(zoom->span.start, 1, 1e-9);
              EXPECT_NEAR(zoom->span.end, 2, 1e-9);
-             ASSERT_EQ(r.coordinator.zoomPills().size(), 2u);
+             ASSERT_EQ(r.coordinator.zooms().zoomPills().size(), 2u);
          }},
         {"the same spot of the added clip again",
-         [&](Session& r) { EXPECT_FALSE(r.coordinator.addManualZoom(firstAtSpeed + 2.5)); }, 1,
+         [&](Session& r) { EXPECT_FALSE(r.coordinator.zooms().addManualZoom(firstAtSpeed + 2.5)); }, 1,
          "Cannot place zoom on top of another zoom.",
-         [&](Session& r) { EXPECT_EQ(r.coordinator.zoomPills().size(), 2u); }},
+         [&](Session& r) { EXPECT_EQ(r.coordinator.zooms().zoomPills().size(), 2u); }},
         {"edit the recording's zoom",
          [&](Session& r) {
-             r.coordinator.selectZoom(r.recordingZoom);
-             r.coordinator.setSelectedZoomAmount(2.5);
-             r.coordinator.setSelectedZoomEasing(false);
-             r.coordinator.softenSelectedZoom();
+             r.coordinator.zooms().selectZoom(r.recordingZoom);
+             r.coordinator.zooms().setSelectedZoomAmount(2.5);
+             r.coordinator.zooms().setSelectedZoomEasing(false);
+             r.coordinator.zooms().softenSelectedZoom();
              // Edges given in either order, the later one past the recording's last piece.
-             r.coordinator.setSelectedZoomSpan(firstAtSpeed + 1.8, firstAtSpeed + 0.2);
+             r.coordinator.zooms().setSelectedZoomSpan(firstAtSpeed + 1.8, firstAtSpeed + 0.2);
          },
          5, "Cannot place zoom on top of another zoom.",
          [&](Session& r) {
-             auto inspector = r.coordinator.selectedZoom();
+             auto inspector = r.coordinator.zooms().selectedZoom();
              ASSERT_TRUE(inspector);
              EXPECT_EQ(inspector->id, r.recordingZoom);
              EXPECT_EQ(inspector->amount, 2.5);
@@ -209,60 +209,61 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
          }},
         {"add a voice take",
          [&](Session& r) {
-             r.voice = Platform::blockOn(r.coordinator.addAudio(*picked_ / "Voice.wav", "Voice", std::nullopt, 0));
+             r.voice =
+                 Platform::blockOn(r.coordinator.audio().addAudio(*picked_ / "Voice.wav", "Voice", std::nullopt, 0));
          },
          1, "Added Voice.",
          [&](Session& r) {
-             auto voice = r.coordinator.audioClips();
+             auto voice = r.coordinator.audio().audioClips();
              ASSERT_EQ(voice.size(), 1u);
              EXPECT_EQ(voice[0].id, r.voice);
              EXPECT_EQ(voice[0].name, "Voice");
              EXPECT_EQ(voice[0].start, 0);
              EXPECT_NEAR(voice[0].end, 1.5, 1e-6);
-             EXPECT_EQ(r.coordinator.selectedAudioClipID(), r.voice);
+             EXPECT_EQ(r.coordinator.audio().selectedAudioClipID(), r.voice);
          }},
         {"add a song to the empty music row",
-         [&](Session& r) { Platform::blockOn(r.coordinator.addMusic(*picked_ / "Song.wav", "Song", 0)); }, 1,
+         [&](Session& r) { Platform::blockOn(r.coordinator.audio().addMusic(*picked_ / "Song.wav", "Song", 0)); }, 1,
          "Added Song to the music row.",
          [&](Session& r) {
              // The first song fills the video back to back, its last copy cut at the end.
-             auto music = r.coordinator.musicClips();
-             double video = r.coordinator.outputDuration();
+             auto music = r.coordinator.audio().musicClips();
+             double video = r.coordinator.timeline().outputDuration();
              ASSERT_EQ(music.size(), std::size_t(std::ceil(video / 2.5)));
              EXPECT_NEAR(music.back().end, video, 1e-6);
              EXPECT_EQ(music[0].volume, 0.25);
          }},
         {"trim the first song copy, then fit the music to the video",
          [&](Session& r) {
-             auto first = r.coordinator.musicClips().front().id;
-             r.coordinator.trimAudioClip(first, false, 1);
-             Platform::blockOn(r.coordinator.fitMusicToVideo(first));
+             auto first = r.coordinator.audio().musicClips().front().id;
+             r.coordinator.audio().trimAudioClip(first, false, 1);
+             Platform::blockOn(r.coordinator.audio().fitMusicToVideo(first));
          },
          2, "Fitted Song to the video.",
          [&](Session& r) {
-             auto music = r.coordinator.musicClips();
-             double video = r.coordinator.outputDuration();
+             auto music = r.coordinator.audio().musicClips();
+             double video = r.coordinator.timeline().outputDuration();
              ASSERT_EQ(music.size(), std::size_t(std::ceil(video / 2.5)));
              EXPECT_NEAR(music[0].end, 2.5, 1e-6); // the whole song again
              EXPECT_NEAR(music.back().end, video, 1e-6);
-             auto repeats = r.coordinator.musicRepeats();
+             auto repeats = r.coordinator.audio().musicRepeats();
              ASSERT_EQ(repeats.size(), music.size());
              EXPECT_EQ(repeats[music.back().id].index, int64_t(music.size() - 1));
          }},
         {"one clip's sound to every clip",
          [](Session& r) {
-             auto clips = r.coordinator.clips();
-             r.coordinator.setClipSound(clips[0].clipID, {0.3, true, 0.6, false, true});
-             r.coordinator.applySoundToAllClips(clips[0].clipID);
+             auto clips = r.coordinator.clips().clips();
+             r.coordinator.audio().setClipSound(clips[0].clipID, {0.3, true, 0.6, false, true});
+             r.coordinator.audio().applySoundToAllClips(clips[0].clipID);
              // From the added file: its system audio and clean-up, and no microphone, which it does not have.
-             auto fromFile = r.coordinator.clips()[2].sound;
+             auto fromFile = r.coordinator.clips().clips()[2].sound;
              fromFile.systemVolume = 0.8;
-             r.coordinator.setClipSound(clips[2].clipID, fromFile);
-             r.coordinator.applySoundToAllClips(clips[2].clipID);
+             r.coordinator.audio().setClipSound(clips[2].clipID, fromFile);
+             r.coordinator.audio().applySoundToAllClips(clips[2].clipID);
          },
          4, "Fitted Song to the video.",
          [](Session& r) {
-             auto clips = r.coordinator.clips();
+             auto clips = r.coordinator.clips().clips();
              // The microphone goes only from recording to recording.
              EXPECT_EQ(clips[1].sound, (TimelineRecordingSound{0.3, true, 0.8, false, true}));
              EXPECT_EQ(clips[0].sound, clips[1].sound);
@@ -271,27 +272,27 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
         {"cursor, facecam and crop",
          [](Session& r) {
              auto& co = r.coordinator;
-             co.setCursorStyle("no-such-style");
-             co.setCursorSize(12);
-             co.setCursorSmoothing("High");
-             co.setCursorSmoothing("medium"); // not a name: nothing at all
-             co.setFacecamShape("square");
-             co.setFacecamAnchor("middle");
-             co.setFacecamSizePercent(50);
-             co.applyCrop({0.8, 0.8, 0.5, 0.5});
+             co.look().setCursorStyle("no-such-style");
+             co.look().setCursorSize(12);
+             co.look().setCursorSmoothing("High");
+             co.look().setCursorSmoothing("medium"); // not a name: nothing at all
+             co.look().setFacecamShape("square");
+             co.look().setFacecamAnchor("middle");
+             co.look().setFacecamSizePercent(50);
+             co.look().applyCrop({0.8, 0.8, 0.5, 0.5});
          },
          7, "Fitted Song to the video.",
          [](Session& r) {
              auto& co = r.coordinator;
-             EXPECT_TRUE(co.cursorVisible());
-             EXPECT_EQ(co.currentCursorStyle(), "system.white");
-             EXPECT_EQ(co.cursorSize(), 8);
-             EXPECT_EQ(co.cursorSmoothingName(), "High");
-             EXPECT_EQ(co.facecamShape(), "square");
-             EXPECT_EQ(co.facecamAnchor(), "bottom-right");
-             EXPECT_EQ(co.facecamSizePercent(), 40);
-             EXPECT_EQ(co.cropRect(), (Rect{0.5, 0.5, 0.5, 0.5}));
-             EXPECT_TRUE(co.hasCrop());
+             EXPECT_TRUE(co.look().cursorVisible());
+             EXPECT_EQ(co.look().currentCursorStyle(), "system.white");
+             EXPECT_EQ(co.look().cursorSize(), 8);
+             EXPECT_EQ(co.look().cursorSmoothingName(), "High");
+             EXPECT_EQ(co.look().facecamShape(), "square");
+             EXPECT_EQ(co.look().facecamAnchor(), "bottom-right");
+             EXPECT_EQ(co.look().facecamSizePercent(), 40);
+             EXPECT_EQ(co.look().cropRect(), (Rect{0.5, 0.5, 0.5, 0.5}));
+             EXPECT_TRUE(co.look().hasCrop());
              // The look reaches the saved state, without a step of undo.
              auto video = co.exportEditorState().video;
              ASSERT_TRUE(video && video->facecamSettings);
@@ -300,24 +301,25 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
          }},
         {"hide the camera on the second clip",
          [](Session& r) {
-             r.coordinator.setClipCameraLayout(r.coordinator.clips()[1].clipID, TimelineCameraLayout::hidden);
+             r.coordinator.clips().setClipCameraLayout(r.coordinator.clips().clips()[1].clipID,
+                                                       TimelineCameraLayout::hidden);
          },
          1, "Fitted Song to the video.",
          [](Session& r) {
-             EXPECT_EQ(r.coordinator.clips()[1].cameraLayout, TimelineCameraLayout::hidden);
-             EXPECT_EQ(r.coordinator.clips()[0].cameraLayout, TimelineCameraLayout::bubble);
+             EXPECT_EQ(r.coordinator.clips().clips()[1].cameraLayout, TimelineCameraLayout::hidden);
+             EXPECT_EQ(r.coordinator.clips().clips()[0].cameraLayout, TimelineCameraLayout::bubble);
          }},
         {"delete a zoom and the voice take together",
          [&](Session& r) {
-             r.coordinator.selectZoom(r.sourceZoom);
-             r.coordinator.toggleSelected(TimelineSelectedItem::audio(r.voice));
-             r.coordinator.deleteSelectedItems();
+             r.coordinator.zooms().selectZoom(r.sourceZoom);
+             r.coordinator.clips().toggleSelected(TimelineSelectedItem::audio(r.voice));
+             r.coordinator.clips().deleteSelectedItems();
          },
          3, "Deleted 2 items.",
          [&](Session& r) {
              EXPECT_FALSE(zoomOf(r, r.sourceZoom));
              EXPECT_TRUE(zoomOf(r, r.recordingZoom));
-             EXPECT_TRUE(r.coordinator.audioClips().empty());
+             EXPECT_TRUE(r.coordinator.audio().audioClips().empty());
          }},
     };
 
@@ -326,7 +328,7 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
         int before = run.announced;
         step.act(run);
         EXPECT_EQ(run.announced - before, step.announcements);
-        EXPECT_EQ(c.driver().state().statusMessage, step.status);
+        EXPECT_EQ(c.timeline().driver().state().statusMessage, step.status);
         step.check(run);
     }
 }

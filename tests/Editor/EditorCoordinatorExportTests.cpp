@@ -42,19 +42,19 @@ protected:
 
 TEST_F(EditorCoordinatorExport, visualOptionsFollowTheLook) {
     load(CoordinatorTestMedia::recording());
-    auto plain = coordinator.makeVisualOptions();
+    auto plain = coordinator.exporter().makeVisualOptions();
     EXPECT_EQ(plain.styling, Editor::VideoBackgroundStyling::none());
     EXPECT_EQ(plain.cursorOverlay, Editor::CursorOverlaySettings::hidden());
     EXPECT_EQ(plain.resolution, Editor::VideoExportResolution::p1080);
     EXPECT_EQ(plain.facecamVideoURL, CoordinatorTestMedia::folder() / "a.b.facecam.mov");
 
-    coordinator.applyBackground("studio-blue");
+    coordinator.look().applyBackground("studio-blue");
     withLook([](auto& video) {
         video.cursorOverlay = Editor::CursorOverlaySettings::defaultSettings();
         video.cropSelection = {{0.25, 0, 0.5, 1}, Editor::VideoCropSizing::custom(1080, 1920)};
         video.facecamSettings->enabled = false;
     });
-    auto styled = coordinator.makeVisualOptions();
+    auto styled = coordinator.exporter().makeVisualOptions();
     EXPECT_EQ(std::tuple(styled.styling.paddingRatio, styled.styling.borderRadiusRatio, styled.styling.shadowIntensity,
                          styled.styling.inset.amountRatio),
               std::tuple(0.048, 0.096, 0.35, 0.0));
@@ -67,58 +67,58 @@ TEST_F(EditorCoordinatorExport, visualOptionsFollowTheLook) {
     EXPECT_TRUE(styled.facecamFallbackSettings);
 
     withLook([](auto& video) { video.cropSelection = Editor::VideoCropSelection::fullFrame(); });
-    EXPECT_FALSE(coordinator.makeVisualOptions().cropSelection);
-    EXPECT_EQ(coordinator.makeVisualOptions().resolution, Editor::VideoExportResolution::p1080);
+    EXPECT_FALSE(coordinator.exporter().makeVisualOptions().cropSelection);
+    EXPECT_EQ(coordinator.exporter().makeVisualOptions().resolution, Editor::VideoExportResolution::p1080);
 
     load(CoordinatorTestMedia::plainRecording()); // no pointer track beside it
-    EXPECT_EQ(coordinator.makeVisualOptions().cursorOverlay, Editor::CursorOverlaySettings::hidden());
-    EXPECT_FALSE(coordinator.makeVisualOptions().cursorTelemetryURL);
+    EXPECT_EQ(coordinator.exporter().makeVisualOptions().cursorOverlay, Editor::CursorOverlaySettings::hidden());
+    EXPECT_FALSE(coordinator.exporter().makeVisualOptions().cursorTelemetryURL);
 }
 
 TEST_F(EditorCoordinatorExport, nothingLoadedExportsNothingAndPredictsTheFallbackSize) {
     auto target = temp / "out.mp4";
     try {
-        Platform::blockOn(coordinator.exportMP4(target, EditorExportQuality::source, true, {}));
+        Platform::blockOn(coordinator.exporter().exportMP4(target, EditorExportQuality::source, true, {}));
         FAIL() << "exported without a recording";
     } catch (const EditorError& error) {
         EXPECT_EQ(error.kind(), EditorError::Kind::nothingLoaded);
     }
     EXPECT_FALSE(std::filesystem::exists(target));
-    EXPECT_EQ(Platform::blockOn(coordinator.outputPixelSize(EditorExportQuality::p720)),
+    EXPECT_EQ(Platform::blockOn(coordinator.exporter().outputPixelSize(EditorExportQuality::p720)),
               (EditorCoordinator::PixelSize{1920, 1080}));
-    EXPECT_TRUE(Platform::blockOn(coordinator.compositedFrame(1)).isNull());
-    EXPECT_FALSE(Platform::blockOn(coordinator.writeSharePoster(temp / "poster.jpg", 1280)));
+    EXPECT_TRUE(Platform::blockOn(coordinator.exporter().compositedFrame(1)).isNull());
+    EXPECT_FALSE(Platform::blockOn(coordinator.exporter().writeSharePoster(temp / "poster.jpg", 1280)));
     EXPECT_FALSE(std::filesystem::exists(temp / "poster.jpg"));
-    coordinator.cancelExport();
+    coordinator.exporter().cancelExport();
 }
 
 TEST_F(EditorCoordinatorExport, anExportReplacesTheFileAndIsTheSizePredicted) {
     load(CoordinatorTestMedia::plainRecording());
-    coordinator.applyBackground("deep-teal");
+    coordinator.look().applyBackground("deep-teal");
     auto target = temp / "out.mp4";
     std::ofstream(target) << "an older export";
     std::vector<double> progress;
-    auto result = Platform::blockOn(coordinator.exportMP4(target, EditorExportQuality::p720, true,
-                                                          [&](double fraction) { progress.push_back(fraction); }));
+    auto result = Platform::blockOn(coordinator.exporter().exportMP4(
+        target, EditorExportQuality::p720, true, [&](double fraction) { progress.push_back(fraction); }));
     EXPECT_FALSE(result.didPassthrough);
-    auto predicted = Platform::blockOn(coordinator.outputPixelSize(EditorExportQuality::p720));
+    auto predicted = Platform::blockOn(coordinator.exporter().outputPixelSize(EditorExportQuality::p720));
     EXPECT_EQ(Editor::Size(predicted.width, predicted.height), result.outputSize);
     EXPECT_EQ(predicted.height, 720);
     EXPECT_NE(contents(target), "an older export");
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), 1.0);
-    EXPECT_FALSE(coordinator.activeExportToken());
+    EXPECT_FALSE(coordinator.exporter().activeExportToken());
 }
 
 TEST_F(EditorCoordinatorExport, captionsWithoutTheirTranscriptStopTheExportBeforeAnything) {
     load(CoordinatorTestMedia::plainRecording());
-    coordinator.setCaptionsOn(true);
+    coordinator.captions().setCaptionsOn(true);
     auto target = temp / "out.mp4";
     std::ofstream(target) << "an older export";
-    EXPECT_THROW(Platform::blockOn(coordinator.exportMP4(target, EditorExportQuality::source, false, {})),
+    EXPECT_THROW(Platform::blockOn(coordinator.exporter().exportMP4(target, EditorExportQuality::source, false, {})),
                  Editor::CaptionsNotReady);
     EXPECT_EQ(contents(target), "an older export");
-    EXPECT_FALSE(coordinator.activeExportToken());
+    EXPECT_FALSE(coordinator.exporter().activeExportToken());
 }
 
 TEST_F(EditorCoordinatorExport, theRecordingItselfIsRefusedAsDestination) {
@@ -126,7 +126,7 @@ TEST_F(EditorCoordinatorExport, theRecordingItselfIsRefusedAsDestination) {
     std::filesystem::copy_file(CoordinatorTestMedia::plainRecording(), copy);
     load(copy);
     auto before = contents(copy);
-    EXPECT_THROW(Platform::blockOn(coordinator.exportMP4(copy, EditorExportQuality::source, true, {})),
+    EXPECT_THROW(Platform::blockOn(coordinator.exporter().exportMP4(copy, EditorExportQuality::source, true, {})),
                  VideoExportRendererError);
     EXPECT_EQ(contents(copy), before);
 }
@@ -137,12 +137,12 @@ TEST_F(EditorCoordinatorExport, cancellingReachesTheExportStartedLastEvenAfterAn
     auto second = temp / "second.mp4";
     std::ofstream(second) << "kept";
     // A copy of the recording: done long before the re-encode that starts after it.
-    auto copying = coordinator.exportMP4(first, EditorExportQuality::source, true, {});
-    coordinator.applyBackground("studio-blue");
-    auto encoding = coordinator.exportMP4(second, EditorExportQuality::p1080, true, {});
+    auto copying = coordinator.exporter().exportMP4(first, EditorExportQuality::source, true, {});
+    coordinator.look().applyBackground("studio-blue");
+    auto encoding = coordinator.exporter().exportMP4(second, EditorExportQuality::p1080, true, {});
     EXPECT_TRUE(Platform::blockOn(std::move(copying)).didPassthrough);
 
-    coordinator.cancelExport();
+    coordinator.exporter().cancelExport();
     try {
         Platform::blockOn(std::move(encoding));
         FAIL() << "the later export was not cancelled";
@@ -150,13 +150,13 @@ TEST_F(EditorCoordinatorExport, cancellingReachesTheExportStartedLastEvenAfterAn
         EXPECT_EQ(error.kind(), VideoExportRendererError::Kind::exportCancelled);
     }
     EXPECT_EQ(contents(second), "kept");
-    EXPECT_FALSE(coordinator.activeExportToken());
+    EXPECT_FALSE(coordinator.exporter().activeExportToken());
 }
 
 TEST_F(EditorCoordinatorExport, framesAreHeldWithinTheVideoAndThePosterFitsTheMaximumWidth) {
     load(CoordinatorTestMedia::plainRecording());
-    double end = coordinator.outputDuration();
-    auto frame = [&](double time) { return Platform::blockOn(coordinator.compositedFrame(time)); };
+    double end = coordinator.timeline().outputDuration();
+    auto frame = [&](double time) { return Platform::blockOn(coordinator.exporter().compositedFrame(time)); };
     auto last = frame(end - 0.05);
     ASSERT_FALSE(last.isNull());
     EXPECT_EQ(frame(end + 10), last);
@@ -165,7 +165,7 @@ TEST_F(EditorCoordinatorExport, framesAreHeldWithinTheVideoAndThePosterFitsTheMa
     EXPECT_TRUE(frame(std::numeric_limits<double>::quiet_NaN()).isNull());
 
     auto poster = temp / "poster.jpg";
-    ASSERT_TRUE(Platform::blockOn(coordinator.writeSharePoster(poster, 1280)));
+    ASSERT_TRUE(Platform::blockOn(coordinator.exporter().writeSharePoster(poster, 1280)));
     QImage written(QString::fromStdString(poster.string()), "JPEG");
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.width(), 1280); // the visual options render at 1080p
@@ -185,13 +185,13 @@ TEST(EditorCoordinatorPoster, downscalingGivesExactlyTheMaximumWidth) {
     };
     for (const auto& item : cases) {
         QImage image(item.width, item.height, QImage::Format_RGB32);
-        auto scaled = EditorCoordinator::downscale(image, item.maxWidth);
+        auto scaled = EditorExport::downscale(image, item.maxWidth);
         EXPECT_EQ(scaled ? std::optional(scaled->size()) : std::nullopt, item.scaled) << item.width;
     }
     // Widths where maximum ÷ width × width falls just below the maximum.
     for (int width = 1281; width < 4000; width += 7) {
         QImage image(width, 2, QImage::Format_RGB32);
-        EXPECT_EQ(EditorCoordinator::downscale(image, 1280)->width(), 1280) << width;
+        EXPECT_EQ(EditorExport::downscale(image, 1280)->width(), 1280) << width;
     }
 }
 
@@ -199,10 +199,10 @@ TEST(EditorCoordinatorPoster, aJpegThatCannotBeWrittenLeavesNoFile) {
     TestSupport::TempDir temp;
     QImage image(16, 16, QImage::Format_RGB32);
     image.fill(Qt::red);
-    EXPECT_TRUE(EditorCoordinator::writeJPEG(image, temp / "a.jpg", 0.8));
+    EXPECT_TRUE(EditorExport::writeJPEG(image, temp / "a.jpg", 0.8));
     EXPECT_EQ(contents(temp / "a.jpg").substr(0, 2), "\xFF\xD8");
-    EXPECT_FALSE(EditorCoordinator::writeJPEG(image, temp / "missing" / "a.jpg", 0.8));
-    EXPECT_FALSE(EditorCoordinator::writeJPEG(QImage(), temp / "b.jpg", 0.8));
+    EXPECT_FALSE(EditorExport::writeJPEG(image, temp / "missing" / "a.jpg", 0.8));
+    EXPECT_FALSE(EditorExport::writeJPEG(QImage(), temp / "b.jpg", 0.8));
     EXPECT_FALSE(std::filesystem::exists(temp / "b.jpg"));
 }
 

@@ -25,31 +25,31 @@ struct Announced {
 TEST(EditorCoordinatorLook, CursorSettingsFallBackInsteadOfFailing) {
     EditorCoordinator coordinator;
     Announced announced(coordinator);
-    EXPECT_FALSE(coordinator.cursorVisible()); // hidden until told otherwise
-    coordinator.applyInitialCursorDefaults(false, true);
-    EXPECT_FALSE(coordinator.cursorVisible());
+    EXPECT_FALSE(coordinator.look().cursorVisible()); // hidden until told otherwise
+    coordinator.look().applyInitialCursorDefaults(false, true);
+    EXPECT_FALSE(coordinator.look().cursorVisible());
     EXPECT_EQ(coordinator.exportEditorState().video->cursorOverlay.clickEffect, CursorClickEffect::subtleRing);
-    coordinator.applyInitialCursorDefaults(true, false);
-    EXPECT_TRUE(coordinator.cursorVisible());
+    coordinator.look().applyInitialCursorDefaults(true, false);
+    EXPECT_TRUE(coordinator.look().cursorVisible());
     EXPECT_EQ(coordinator.exportEditorState().video->cursorOverlay.clickEffect, CursorClickEffect::none);
 
     for (auto [size, stored] : {std::pair{0.2, 1.0}, {12.0, 8.0}, {3.5, 3.5}, {NAN, 1.0}}) {
-        coordinator.setCursorSize(size);
-        EXPECT_EQ(coordinator.cursorSize(), stored) << size;
+        coordinator.look().setCursorSize(size);
+        EXPECT_EQ(coordinator.look().cursorSize(), stored) << size;
     }
-    coordinator.setCursorVisible(false);
-    coordinator.setCursorStyle("spotlight");
-    EXPECT_EQ(coordinator.currentCursorStyle(), "spotlight");
-    EXPECT_TRUE(coordinator.cursorVisible());
+    coordinator.look().setCursorVisible(false);
+    coordinator.look().setCursorStyle("spotlight");
+    EXPECT_EQ(coordinator.look().currentCursorStyle(), "spotlight");
+    EXPECT_TRUE(coordinator.look().cursorVisible());
 
     int before = announced.count;
-    coordinator.setCursorSmoothing("Low");
-    coordinator.setCursorSmoothing("low");
-    EXPECT_EQ(coordinator.cursorSmoothingName(), "Low");
+    coordinator.look().setCursorSmoothing("Low");
+    coordinator.look().setCursorSmoothing("low");
+    EXPECT_EQ(coordinator.look().cursorSmoothingName(), "Low");
     EXPECT_EQ(announced.count, before + 1);
-    EXPECT_EQ(EditorCoordinator::cursorStyleNames().front(),
+    EXPECT_EQ(EditorLook::cursorStyleNames().front(),
               (EditorCoordinator::CursorStyleName{"system.white", "System White"}));
-    EXPECT_EQ(EditorCoordinator::cursorSmoothingNames(), (std::vector<std::string>{"Off", "Low", "Medium", "High"}));
+    EXPECT_EQ(EditorLook::cursorSmoothingNames(), (std::vector<std::string>{"Off", "Low", "Medium", "High"}));
 }
 
 TEST(EditorCoordinatorLook, FacecamSettingsNeedACameraAndComeBackClamped) {
@@ -58,34 +58,34 @@ TEST(EditorCoordinatorLook, FacecamSettingsNeedACameraAndComeBackClamped) {
     EditorCoordinator coordinator;
     Announced announced(coordinator);
     Platform::blockOn(coordinator.load(folder / "NoCamera.mp4"));
-    EXPECT_FALSE(coordinator.hasFacecam());
-    EXPECT_FALSE(coordinator.hasAnyCamera());
-    coordinator.setFacecamSizePercent(30);
-    coordinator.setFacecamShape("square");
+    EXPECT_FALSE(coordinator.look().hasFacecam());
+    EXPECT_FALSE(coordinator.clips().hasAnyCamera());
+    coordinator.look().setFacecamSizePercent(30);
+    coordinator.look().setFacecamShape("square");
     EXPECT_EQ(announced.count, 0);
-    EXPECT_EQ(coordinator.facecamSizePercent(), 22); // the default bubble's, with no settings at all
-    EXPECT_EQ(coordinator.facecamAnchor(), "bottom-right");
-    EXPECT_EQ(coordinator.facecamShape(), "circle");
-    EXPECT_EQ(coordinator.facecamEdgeOffsetPercent(), 4);
+    EXPECT_EQ(coordinator.look().facecamSizePercent(), 22); // the default bubble's, with no settings at all
+    EXPECT_EQ(coordinator.look().facecamAnchor(), "bottom-right");
+    EXPECT_EQ(coordinator.look().facecamShape(), "circle");
+    EXPECT_EQ(coordinator.look().facecamEdgeOffsetPercent(), 4);
     EXPECT_FALSE(coordinator.exportEditorState().video->facecamSettings);
 
     Platform::blockOn(coordinator.load(CoordinatorTestMedia::recording())); // beside its facecam movie
-    ASSERT_TRUE(coordinator.hasAnyCamera());
+    ASSERT_TRUE(coordinator.clips().hasAnyCamera());
     struct Case {
         std::function<void()> set;
         std::string shape, anchor;
         double cornerRadius, size, margin;
     };
     for (const auto& c : std::vector<Case>{
-             {[&] { coordinator.setFacecamShape("square"); }, "square", "bottom-right", 0, 22, 4},
-             {[&] { coordinator.setFacecamShape("circle"); }, "circle", "bottom-right", 0, 22, 4},
-             {[&] { coordinator.setFacecamShape("rounded"); }, "rounded", "bottom-right", 24, 22, 4},
-             {[&] { coordinator.setFacecamShape("hexagon"); }, "circle", "bottom-right", 24, 22, 4},
-             {[&] { coordinator.setFacecamAnchor("top-left"); }, "circle", "top-left", 24, 22, 4},
-             {[&] { coordinator.setFacecamAnchor("middle"); }, "circle", "bottom-right", 24, 22, 4},
-             {[&] { coordinator.setFacecamSizePercent(50); }, "circle", "bottom-right", 24, 40, 4},
-             {[&] { coordinator.setFacecamEdgeOffsetPercent(20); }, "circle", "bottom-right", 24, 40, 12},
-             {[&] { coordinator.setFacecamEdgeOffsetPercent(-3); }, "circle", "bottom-right", 24, 40, 0},
+             {[&] { coordinator.look().setFacecamShape("square"); }, "square", "bottom-right", 0, 22, 4},
+             {[&] { coordinator.look().setFacecamShape("circle"); }, "circle", "bottom-right", 0, 22, 4},
+             {[&] { coordinator.look().setFacecamShape("rounded"); }, "rounded", "bottom-right", 24, 22, 4},
+             {[&] { coordinator.look().setFacecamShape("hexagon"); }, "circle", "bottom-right", 24, 22, 4},
+             {[&] { coordinator.look().setFacecamAnchor("top-left"); }, "circle", "top-left", 24, 22, 4},
+             {[&] { coordinator.look().setFacecamAnchor("middle"); }, "circle", "bottom-right", 24, 22, 4},
+             {[&] { coordinator.look().setFacecamSizePercent(50); }, "circle", "bottom-right", 24, 40, 4},
+             {[&] { coordinator.look().setFacecamEdgeOffsetPercent(20); }, "circle", "bottom-right", 24, 40, 12},
+             {[&] { coordinator.look().setFacecamEdgeOffsetPercent(-3); }, "circle", "bottom-right", 24, 40, 0},
          }) {
         c.set();
         auto stored = *coordinator.exportEditorState().video->facecamSettings;
@@ -109,25 +109,25 @@ TEST(EditorCoordinatorLook, CropAndBackgroundNames) {
                                            {{0, 0, 1, 1}, {0, 0, 1, 1}, false},
                                            {{0.00005, 0, 0.99995, 1}, {0.00005, 0, 0.99995, 1}, false},
                                            {{NAN, 0, 0.5, 0.5}, {0, 0, 1, 1}, false}}) {
-        coordinator.applyCrop(c.given);
-        Rect stored = coordinator.cropRect();
+        coordinator.look().applyCrop(c.given);
+        Rect stored = coordinator.look().cropRect();
         EXPECT_NEAR(stored.x, c.stored.x, 1e-12) << c.given.x;
         EXPECT_NEAR(stored.y, c.stored.y, 1e-12) << c.given.x;
         EXPECT_NEAR(stored.width, c.stored.width, 1e-12) << c.given.x;
         EXPECT_NEAR(stored.height, c.stored.height, 1e-12) << c.given.x;
-        EXPECT_EQ(coordinator.hasCrop(), c.hasCrop) << c.given.x;
+        EXPECT_EQ(coordinator.look().hasCrop(), c.hasCrop) << c.given.x;
     }
-    coordinator.clearCrop();
-    EXPECT_FALSE(coordinator.hasCrop());
-    EXPECT_EQ(coordinator.cropRect(), (Rect{0, 0, 1, 1}));
+    coordinator.look().clearCrop();
+    EXPECT_FALSE(coordinator.look().hasCrop());
+    EXPECT_EQ(coordinator.look().cropRect(), (Rect{0, 0, 1, 1}));
 
-    EXPECT_EQ(coordinator.currentBackgroundName(), "none");
+    EXPECT_EQ(coordinator.look().currentBackgroundName(), "none");
     ProjectEditorState state = coordinator.exportEditorState();
     const GradientPreset& gradient = BackgroundPresets::gradients().at(3);
     state.video->background = BackgroundStyle::gradient(gradient);
     coordinator.apply(state);
-    EXPECT_EQ(coordinator.currentBackgroundName(), gradient.id);
+    EXPECT_EQ(coordinator.look().currentBackgroundName(), gradient.id);
     state.video->background = BackgroundStyle::solid({0.1, 0.2, 0.3, 1});
     coordinator.apply(state);
-    EXPECT_EQ(coordinator.currentBackgroundName(), "custom");
+    EXPECT_EQ(coordinator.look().currentBackgroundName(), "custom");
 }

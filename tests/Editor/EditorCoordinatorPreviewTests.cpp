@@ -41,21 +41,21 @@ TEST(EditorCoordinatorPreview, ThePreviewPlaysTheExportsPictures) {
     TestSupport::TempDir folder;
     auto files = TestSupport::copyEditorFixture(folder.path());
     EditorCoordinator coordinator;
-    EXPECT_THROW(Platform::blockOn(coordinator.makePlaybackItem(true)), EditorCoordinator::EditorError);
+    EXPECT_THROW(Platform::blockOn(coordinator.preview().makePlaybackItem(true)), EditorCoordinator::EditorError);
     Platform::blockOn(coordinator.load(files.screenVideo));
     // Every part of the look the compositor draws, on a cut and sped-up timeline.
-    coordinator.generateAutoZooms("balanced");
-    coordinator.applyBackground("studio-blue");
-    coordinator.applyInitialCursorDefaults(true, true);
-    coordinator.applyCrop({0.05, 0.05, 0.9, 0.9});
-    coordinator.splitAtOutputTime(2);
-    coordinator.setClipSpeed(1.5, 3);
+    coordinator.zooms().generateAutoZooms("balanced");
+    coordinator.look().applyBackground("studio-blue");
+    coordinator.look().applyInitialCursorDefaults(true, true);
+    coordinator.look().applyCrop({0.05, 0.05, 0.9, 0.9});
+    coordinator.clips().splitAtOutputTime(2);
+    coordinator.clips().setClipSpeed(1.5, 3);
 
-    auto preview = Platform::blockOn(coordinator.makePlaybackItem(false));
+    auto preview = Platform::blockOn(coordinator.preview().makePlaybackItem(false));
     EXPECT_FALSE(preview.item.hasAudio());
-    EXPECT_NEAR(preview.outputDuration, coordinator.outputDuration(), 1e-3);
+    EXPECT_NEAR(preview.outputDuration, coordinator.timeline().outputDuration(), 1e-3);
     auto exported = folder / "export.mp4";
-    Platform::blockOn(coordinator.exportMP4(exported, EditorExportQuality::source, false, [](double) {}));
+    Platform::blockOn(coordinator.exporter().exportMP4(exported, EditorExportQuality::source, false, [](double) {}));
 
     auto frames = preview.item.makeFrameProducer();
     // Frame starts, so that both sides show the same frame: inside the cut, the zooms and the sped-up clip.
@@ -70,7 +70,7 @@ TEST(EditorCoordinatorPreview, ThePreviewPlaysTheExportsPictures) {
         EXPECT_GE(psnr(shown, *written), 35.0);
     }
 
-    auto withSound = Platform::blockOn(coordinator.makePlaybackItem(true));
+    auto withSound = Platform::blockOn(coordinator.preview().makePlaybackItem(true));
     EXPECT_TRUE(withSound.item.hasAudio());
 }
 

@@ -18,9 +18,9 @@ namespace {
 
 std::string addClip(EditorCoordinator& coordinator, const fs::path& file, EditorCoordinator::AddedClipKind kind) {
     auto id = Platform::blockOn(
-        coordinator.addClip(file, kind, "Clip", std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt));
+        coordinator.clips().addClip(file, kind, "Clip", std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt));
     if (!id) throw std::runtime_error("the clip was refused");
-    return coordinator.driver().state().snapshot.sources.get().back().id;
+    return coordinator.timeline().driver().state().snapshot.sources.get().back().id;
 }
 
 } // namespace
@@ -28,7 +28,7 @@ std::string addClip(EditorCoordinator& coordinator, const fs::path& file, Editor
 TEST(EditorCoordinatorSoundSources, AudioRolesOfEachSource) {
     TestSupport::TempDir folder;
     EditorCoordinator coordinator;
-    EXPECT_EQ(Platform::blockOn(coordinator.audioRoles(std::nullopt)), Roles{}) << "nothing loaded";
+    EXPECT_EQ(Platform::blockOn(coordinator.audio().audioRoles(std::nullopt)), Roles{}) << "nothing loaded";
 
     VoiceTestMedia::writeRecording(folder / "take.mp4", {2, 1});
     VoiceTestMedia::writeRecording(folder / "mono.mp4", {1});
@@ -52,7 +52,7 @@ TEST(EditorCoordinatorSoundSources, AudioRolesOfEachSource) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source.value_or("the recording"));
-        EXPECT_EQ(Platform::blockOn(coordinator.audioRoles(c.source)), c.roles);
+        EXPECT_EQ(Platform::blockOn(coordinator.audio().audioRoles(c.source)), c.roles);
     }
 }
 
@@ -68,7 +68,7 @@ TEST(EditorCoordinatorSoundSources, TheVoiceCleanupQueueCleansTheRecordingThroug
 
     TimelineRecordingSound sound;
     sound.voiceCleanup = true;
-    coordinator->setClipSound(coordinator->clips().front().clipID, sound);
+    coordinator->audio().setClipSound(coordinator->clips().clips().front().clipID, sound);
     jobs.update(*coordinator);
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return std::holds_alternative<VoiceCleanupJobs::Ready>(jobs.status()); },
                                        VoiceTestMedia::cleanDeadlineMs));

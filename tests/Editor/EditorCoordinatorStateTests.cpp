@@ -29,7 +29,7 @@ ProjectVideoEditorState look() {
 class EditorCoordinatorState : public ::testing::Test {
 protected:
     void SetUp() override { Platform::blockOn(coordinator.load(CoordinatorTestMedia::recording())); }
-    double duration() const { return coordinator.recording()->duration; }
+    double duration() const { return coordinator.timeline().recording()->duration; }
 
     EditorCoordinator coordinator;
 };
@@ -76,17 +76,17 @@ TEST_F(EditorCoordinatorState, aDisabledFacecamHidesTheCameraOnEveryClipAndComes
     video.facecamSettings->anchor = "top-left";
     Editor::TimelineEditSnapshot edits;
     edits.clipSplitTimes = std::vector<double>{1.0};
-    coordinator.driver().send(TimelineEditEvent::SplitClip{0.5, duration()});
+    coordinator.timeline().driver().send(TimelineEditEvent::SplitClip{0.5, duration()});
 
     coordinator.apply({edits, video});
-    auto clips = coordinator.driver().state().snapshot.clips(duration());
+    auto clips = coordinator.timeline().driver().state().snapshot.clips(duration());
     ASSERT_EQ(clips.size(), 2u);
     for (const auto& clip : clips) EXPECT_EQ(clip.cameraHidden, true);
     auto facecam = coordinator.exportEditorState().video->facecamSettings;
     ASSERT_TRUE(facecam);
     EXPECT_TRUE(facecam->enabled);
     EXPECT_EQ(facecam->anchor, "top-left");
-    EXPECT_FALSE(coordinator.driver().canUndo());
+    EXPECT_FALSE(coordinator.timeline().driver().canUndo());
 }
 
 TEST_F(EditorCoordinatorState, aStateWithoutLookResetsTheLookButKeepsTheFacecam) {
@@ -110,17 +110,17 @@ class EditFingerprint : public EditorCoordinatorState {};
 TEST_F(EditFingerprint, equalEditsGiveEqualFingerprintsAndEveryEditChangesIt) {
     EditorCoordinator other;
     Platform::blockOn(other.load(CoordinatorTestMedia::recording()));
-    coordinator.driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
-    other.driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
+    coordinator.timeline().driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
+    other.timeline().driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
     // Different clip ids, same content.
-    ASSERT_NE(coordinator.driver().state().snapshot, other.driver().state().snapshot);
+    ASSERT_NE(coordinator.timeline().driver().state().snapshot, other.timeline().driver().state().snapshot);
     auto base = coordinator.editFingerprint();
     EXPECT_EQ(base.size(), 64u);
     EXPECT_EQ(base.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(other.editFingerprint(), base);
 
-    auto clipID = coordinator.driver().state().snapshot.clips(duration()).front().id;
-    coordinator.driver().selectClip(clipID);
+    auto clipID = coordinator.timeline().driver().state().snapshot.clips(duration()).front().id;
+    coordinator.timeline().driver().selectClip(clipID);
     EXPECT_EQ(coordinator.editFingerprint(), base) << "the selection is no edit";
 
     auto withLook = [&](const std::function<void(ProjectVideoEditorState&)>& change) {
@@ -137,7 +137,7 @@ TEST_F(EditFingerprint, equalEditsGiveEqualFingerprintsAndEveryEditChangesIt) {
     EXPECT_NE(withLook([](auto& video) { video.cropSelection.normalizedRect.width = 0.5; }), base);
     EXPECT_NE(withLook([](auto& video) { video.facecamSettings->margin = 8; }), base);
 
-    coordinator.driver().send(TimelineEditEvent::SetClipSpeed{clipID, 2, duration()});
+    coordinator.timeline().driver().send(TimelineEditEvent::SetClipSpeed{clipID, 2, duration()});
     EXPECT_NE(coordinator.editFingerprint(), base);
 }
 
@@ -156,13 +156,13 @@ TEST_F(EditFingerprint, staysTheSameAcrossASaveAndAReload) {
     auto id = Platform::newUuidString();
     store.create({CoordinatorTestMedia::recording().string(), std::nullopt, std::nullopt, std::nullopt, "a.b"}, id,
                  "a.b", "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
-    coordinator.driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
-    auto clipID = coordinator.driver().state().snapshot.clips(duration()).back().id;
-    coordinator.driver().send(TimelineEditEvent::SetClipSpeed{clipID, 1.5, duration()});
+    coordinator.timeline().driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
+    auto clipID = coordinator.timeline().driver().state().snapshot.clips(duration()).back().id;
+    coordinator.timeline().driver().send(TimelineEditEvent::SetClipSpeed{clipID, 1.5, duration()});
     auto video = *coordinator.exportEditorState().video;
     video.cropSelection.normalizedRect = {0.25, 0, 0.5, 1};
     video.background = Editor::BackgroundStyle::solid({0.2, 0.3, 0.4, 1});
-    coordinator.apply({coordinator.driver().state().snapshot, video});
+    coordinator.apply({coordinator.timeline().driver().state().snapshot, video});
     auto before = coordinator.editFingerprint();
     store.writeEditorState(coordinator.exportEditorState(), id);
 

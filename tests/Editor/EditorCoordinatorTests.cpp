@@ -35,12 +35,12 @@ TEST_F(EditorCoordinatorLoad, findsTheSiblingsOfItsOwnBaseName) {
     EXPECT_EQ(recording.facecamOffsetMs, 120);
     EXPECT_NEAR(recording.duration, 2.0, 0.05);
     EXPECT_DOUBLE_EQ(recording.frameRate, 30);
-    EXPECT_EQ(coordinator.recording(), recording);
-    EXPECT_EQ(coordinator.driver().state().statusMessage, "Timeline edits reset.");
+    EXPECT_EQ(coordinator.timeline().recording(), recording);
+    EXPECT_EQ(coordinator.timeline().driver().state().statusMessage, "Timeline edits reset.");
     EXPECT_EQ(announced.count, 0);
-    EXPECT_DOUBLE_EQ(coordinator.outputDuration(), recording.duration);
-    EXPECT_DOUBLE_EQ(coordinator.sourceLimit(std::nullopt), recording.duration);
-    EXPECT_DOUBLE_EQ(coordinator.sourceLimit(std::string("abcd1234")), 0);
+    EXPECT_DOUBLE_EQ(coordinator.timeline().outputDuration(), recording.duration);
+    EXPECT_DOUBLE_EQ(coordinator.timeline().sourceLimit(std::nullopt), recording.duration);
+    EXPECT_DOUBLE_EQ(coordinator.timeline().sourceLimit(std::string("abcd1234")), 0);
 }
 
 TEST_F(EditorCoordinatorLoad, aFacecamSiblingWithoutVideoIsNoFacecam) {
@@ -53,43 +53,44 @@ TEST_F(EditorCoordinatorLoad, aFacecamSiblingWithoutVideoIsNoFacecam) {
         EXPECT_EQ(error.kind(), EditorError::Kind::noVideoTrack);
         EXPECT_EQ(std::string(error.what()), "no video track in " + (folder / "sound.m4a").string());
     }
-    EXPECT_FALSE(coordinator.recording());
+    EXPECT_FALSE(coordinator.timeline().recording());
     EXPECT_THROW(Platform::blockOn(coordinator.load(folder / "missing.mp4")), Platform::Error);
-    EXPECT_FALSE(coordinator.recording());
+    EXPECT_FALSE(coordinator.timeline().recording());
 
-    EXPECT_EQ(Platform::blockOn(EditorCoordinator::fileWithVideo(folder / "sound.facecam.mov")), std::nullopt);
-    EXPECT_EQ(Platform::blockOn(EditorCoordinator::fileWithVideo(folder / "sound.m4a")), std::nullopt);
-    EXPECT_EQ(Platform::blockOn(EditorCoordinator::fileWithVideo(folder / "nothing.mov")), std::nullopt);
-    EXPECT_EQ(Platform::blockOn(EditorCoordinator::fileWithVideo(folder / "a.facecam.mov")), folder / "a.facecam.mov");
+    EXPECT_EQ(Platform::blockOn(EditorTimeline::fileWithVideo(folder / "sound.facecam.mov")), std::nullopt);
+    EXPECT_EQ(Platform::blockOn(EditorTimeline::fileWithVideo(folder / "sound.m4a")), std::nullopt);
+    EXPECT_EQ(Platform::blockOn(EditorTimeline::fileWithVideo(folder / "nothing.mov")), std::nullopt);
+    EXPECT_EQ(Platform::blockOn(EditorTimeline::fileWithVideo(folder / "a.facecam.mov")), folder / "a.facecam.mov");
 }
 
 TEST_F(EditorCoordinatorLoad, loadingAnotherRecordingLeavesNothingToUndo) {
     EditorCoordinator coordinator;
     Platform::blockOn(coordinator.load(folder / "a.b.mp4"));
-    coordinator.driver().send(TimelineEditEvent::SplitClip{1.0, coordinator.recording()->duration});
-    ASSERT_TRUE(coordinator.driver().canUndo());
+    coordinator.timeline().driver().send(
+        TimelineEditEvent::SplitClip{1.0, coordinator.timeline().recording()->duration});
+    ASSERT_TRUE(coordinator.timeline().driver().canUndo());
 
     Platform::blockOn(coordinator.load(folder / "a.b.mp4"));
-    EXPECT_FALSE(coordinator.driver().canUndo());
-    EXPECT_FALSE(coordinator.driver().canRedo());
-    EXPECT_EQ(coordinator.driver().state().snapshot, Editor::TimelineEditSnapshot::empty());
+    EXPECT_FALSE(coordinator.timeline().driver().canUndo());
+    EXPECT_FALSE(coordinator.timeline().driver().canRedo());
+    EXPECT_EQ(coordinator.timeline().driver().state().snapshot, Editor::TimelineEditSnapshot::empty());
 }
 
 TEST_F(EditorCoordinatorLoad, deletingAnOutputSpanIsOneAnnouncedUndoableEdit) {
     EditorCoordinator coordinator;
     Announcements announced(coordinator);
-    coordinator.deleteOutputSpan(0.5, 1.0);
+    coordinator.timeline().deleteOutputSpan(0.5, 1.0);
     EXPECT_EQ(announced.count, 0);
-    EXPECT_EQ(coordinator.driver().historyRevision(), 0);
-    EXPECT_DOUBLE_EQ(coordinator.outputDuration(), 0);
+    EXPECT_EQ(coordinator.timeline().driver().historyRevision(), 0);
+    EXPECT_DOUBLE_EQ(coordinator.timeline().outputDuration(), 0);
 
     Platform::blockOn(coordinator.load(folder / "a.b.mp4"));
-    double duration = coordinator.recording()->duration;
-    coordinator.deleteOutputSpan(0.5, 1.0);
+    double duration = coordinator.timeline().recording()->duration;
+    coordinator.timeline().deleteOutputSpan(0.5, 1.0);
     EXPECT_EQ(announced.count, 1);
-    EXPECT_NEAR(coordinator.outputDuration(), duration - 0.5, 1e-9);
-    coordinator.driver().undo();
-    EXPECT_NEAR(coordinator.outputDuration(), duration, 1e-9);
+    EXPECT_NEAR(coordinator.timeline().outputDuration(), duration - 0.5, 1e-9);
+    coordinator.timeline().driver().undo();
+    EXPECT_NEAR(coordinator.timeline().outputDuration(), duration, 1e-9);
 }
 
 TEST(EditorCoordinatorError, textsAreExact) {

@@ -26,11 +26,11 @@ protected:
     EditorCoordinator& coordinator = project.coordinator;
 
     std::optional<QUuid> commit(const VoiceoverTakePlan& plan) {
-        return Platform::blockOn(coordinator.commitVoiceoverTake(plan));
+        return Platform::blockOn(coordinator.voiceover().commitVoiceoverTake(plan));
     }
     // A plan at the time whose sound file holds `seconds` of sound (none for no file).
     VoiceoverTakePlan recorded(double time, std::optional<double> seconds) {
-        VoiceoverTakePlan plan = coordinator.planVoiceoverTake(time);
+        VoiceoverTakePlan plan = coordinator.voiceover().planVoiceoverTake(time);
         if (seconds) TakeTestMedia::writeTone(plan.fileURL, *seconds);
         return plan;
     }
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(EditorCoordinatorVoiceover, ATakeBecomesOneUndoableVoiceoverClip) {
     VoiceoverTakePlan plan = recorded(1.5, 2.0);
-    EXPECT_EQ(coordinator.nextVoiceoverName(), "Voiceover 1");
+    EXPECT_EQ(coordinator.voiceover().nextVoiceoverName(), "Voiceover 1");
     TimelineEditSnapshot before = project.snapshot();
     int announced = 0;
     QObject::connect(&coordinator, &EditorCoordinator::objectWillChange, &coordinator, [&] { ++announced; });
@@ -62,50 +62,50 @@ TEST_F(EditorCoordinatorVoiceover, ATakeBecomesOneUndoableVoiceoverClip) {
     EXPECT_EQ(added->voiceCleanup, std::nullopt);
     EXPECT_EQ(project.snapshot().audioSources.get().back(),
               (TimelineAudioSource{plan.sourceID, TimelineAudioSource::Kind::voiceover, "m4a", "Voiceover 1"}));
-    EXPECT_EQ(coordinator.driver().state().statusMessage, "Added Voiceover 1.");
-    EXPECT_EQ(coordinator.nextVoiceoverName(), "Voiceover 2");
+    EXPECT_EQ(coordinator.timeline().driver().state().statusMessage, "Added Voiceover 1.");
+    EXPECT_EQ(coordinator.voiceover().nextVoiceoverName(), "Voiceover 2");
 
     // A take over the first one lands at its end; it follows the first take's voice clean-up.
-    coordinator.driver().send(TimelineEditEvent::SetAudioClipCleanup{*id, true});
+    coordinator.timeline().driver().send(TimelineEditEvent::SetAudioClipCleanup{*id, true});
     auto second = commit(recorded(2.0, 1.0));
     ASSERT_TRUE(second);
     EXPECT_NEAR(clip(*second)->start, TimelineAudioTrack::end(*clip(*id)), 1e-9);
     EXPECT_EQ(clip(*second)->voiceCleanup, true);
 
-    coordinator.driver().undo();
-    coordinator.driver().undo();
-    coordinator.driver().undo();
+    coordinator.timeline().driver().undo();
+    coordinator.timeline().driver().undo();
+    coordinator.timeline().driver().undo();
     EXPECT_EQ(project.snapshot(), before);
 }
 
 TEST_F(EditorCoordinatorVoiceover, ATakeWithoutUsableSoundChangesNothing) {
     std::ofstream(project.beside("garbage1", "m4a")) << "not sound";
-    VoiceoverTakePlan garbage = coordinator.planVoiceoverTake(0);
+    VoiceoverTakePlan garbage = coordinator.voiceover().planVoiceoverTake(0);
     garbage.fileURL = project.beside("garbage1", "m4a");
     for (const VoiceoverTakePlan& plan : {recorded(0, std::nullopt), recorded(0, 0.04), garbage}) {
-        auto status = coordinator.driver().state().statusMessage;
-        bool couldUndo = coordinator.driver().canUndo();
+        auto status = coordinator.timeline().driver().state().statusMessage;
+        bool couldUndo = coordinator.timeline().driver().canUndo();
         EXPECT_EQ(commit(plan), std::nullopt) << plan.fileURL;
         EXPECT_EQ(project.snapshot().audioClips.size(), 0u);
-        EXPECT_EQ(coordinator.driver().state().statusMessage, status);
-        EXPECT_EQ(coordinator.driver().canUndo(), couldUndo);
+        EXPECT_EQ(coordinator.timeline().driver().state().statusMessage, status);
+        EXPECT_EQ(coordinator.timeline().driver().canUndo(), couldUndo);
     }
 }
 
 TEST_F(EditorCoordinatorVoiceover, PlanningNeedsARecording) {
     EditorCoordinator empty;
     try {
-        empty.planVoiceoverTake(1);
+        empty.voiceover().planVoiceoverTake(1);
         FAIL() << "planned without a recording";
     } catch (const AddClipError& error) {
         EXPECT_EQ(std::string(error.what()), "Open a recording before adding a clip.");
     }
-    EXPECT_EQ(Platform::blockOn(empty.recoverInterruptedTakes()), VoiceoverRecovery());
-    EXPECT_FALSE(Platform::blockOn(empty.makeAudioTrackPlayback()).has_value());
+    EXPECT_EQ(Platform::blockOn(empty.voiceover().recoverInterruptedTakes()), VoiceoverRecovery());
+    EXPECT_FALSE(Platform::blockOn(empty.voiceover().makeAudioTrackPlayback()).has_value());
 }
 
 TEST_F(EditorCoordinatorVoiceover, RecoveryCommitsEveryUnsavedTakeOrGivesItUp) {
-    EXPECT_EQ(Platform::blockOn(coordinator.recoverInterruptedTakes()), VoiceoverRecovery());
+    EXPECT_EQ(Platform::blockOn(coordinator.voiceover().recoverInterruptedTakes()), VoiceoverRecovery());
 
     auto saved = commit(recorded(0, 1.0));
     ASSERT_TRUE(saved);
@@ -120,7 +120,7 @@ TEST_F(EditorCoordinatorVoiceover, RecoveryCommitsEveryUnsavedTakeOrGivesItUp) {
     TakeTestMedia::writeTone(project.beside("a4000000", "m4a"), 1.0);
     std::size_t sourcesBefore = project.snapshot().audioSources.size();
 
-    VoiceoverRecovery recovery = Platform::blockOn(coordinator.recoverInterruptedTakes());
+    VoiceoverRecovery recovery = Platform::blockOn(coordinator.voiceover().recoverInterruptedTakes());
     std::vector<std::string> messages{
         "Recovered Voiceover 3 from an interrupted recording.",
         "Voiceover 4 was interrupted before any of it reached the disk (under about 1.5 seconds), so it can't be "
@@ -148,7 +148,7 @@ TEST_F(EditorCoordinatorVoiceover, RecoveryCommitsEveryUnsavedTakeOrGivesItUp) {
     EXPECT_NEAR(second->start, TimelineAudioTrack::end(*first), 1e-9);
 
     // Each recovered take is its own undo step.
-    coordinator.driver().undo();
+    coordinator.timeline().driver().undo();
     EXPECT_EQ(project.snapshot().audioSources.size(), sourcesBefore + 2);
 }
 
@@ -178,7 +178,7 @@ TEST_F(EditorCoordinatorVoiceover, AMarkerGoesOnlyOnceTheProjectIsSavedWithItsTa
 }
 
 TEST_F(EditorCoordinatorVoiceover, TheAudioRowsPlayOnTheirOwn) {
-    EXPECT_FALSE(Platform::blockOn(coordinator.makeAudioTrackPlayback()).has_value()) << "both rows empty";
+    EXPECT_FALSE(Platform::blockOn(coordinator.voiceover().makeAudioTrackPlayback()).has_value()) << "both rows empty";
 
     TakeTestMedia::writeTone(project.beside("song0001", "m4a"), 3.0);
     TimelineAudioClip music;
@@ -186,9 +186,9 @@ TEST_F(EditorCoordinatorVoiceover, TheAudioRowsPlayOnTheirOwn) {
     music.source = "song0001";
     music.start = 6.0; // runs on past the end of the 8 s video
     music.sourceEnd = 3.0;
-    coordinator.driver().send(
+    coordinator.timeline().driver().send(
         TimelineEditEvent::AddMusicClips{{music}, {"song0001", TimelineAudioSource::Kind::file, "m4a", "Song"}});
-    auto playback = Platform::blockOn(coordinator.makeAudioTrackPlayback());
+    auto playback = Platform::blockOn(coordinator.voiceover().makeAudioTrackPlayback());
     ASSERT_TRUE(playback);
     EXPECT_TRUE(playback->item.hasAudio());
     EXPECT_FALSE(playback->item.hasVideo());

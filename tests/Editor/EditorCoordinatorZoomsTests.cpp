@@ -28,38 +28,38 @@ using TimelineTest::clip;
 class EditorCoordinatorZooms : public ::testing::Test {
 protected:
     void SetUp() override { Platform::blockOn(coordinator.load(CoordinatorTestMedia::recording())); }
-    double duration() const { return coordinator.recording()->duration; }
+    double duration() const { return coordinator.timeline().recording()->duration; }
     void applyEdits(const Editor::TimelineEditSnapshot& edits) { coordinator.apply({edits, std::nullopt}); }
 
     EditorCoordinator coordinator;
 };
 
 TEST_F(EditorCoordinatorZooms, presetsAreNamedExactlyAndNeedARecording) {
-    EXPECT_EQ(EditorCoordinator::zoomPresetNames(),
+    EXPECT_EQ(EditorZooms::zoomPresetNames(),
               (std::vector<std::string>{"balanced", "subtle", "snappy", "cinematic", "guided"}));
     try {
-        coordinator.generateAutoZooms("Balanced");
+        coordinator.zooms().generateAutoZooms("Balanced");
         FAIL() << "a capitalised name was taken";
     } catch (const EditorError& error) {
         EXPECT_EQ(std::string(error.what()),
                   "unknown zoom preset 'Balanced'; available: balanced, subtle, snappy, cinematic, guided");
     }
     EditorCoordinator empty;
-    EXPECT_THROW(empty.generateAutoZooms("balanced"), EditorError);
-    EXPECT_EQ(empty.driver().historyRevision(), 0);
+    EXPECT_THROW(empty.zooms().generateAutoZooms("balanced"), EditorError);
+    EXPECT_EQ(empty.timeline().driver().historyRevision(), 0);
 }
 
 TEST_F(EditorCoordinatorZooms, generatingEmptiesTheHistoryAndReportsAnUnusablePointerTrack) {
-    coordinator.driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
-    coordinator.driver().send(TimelineEditEvent::SplitClip{0.5, duration()});
-    coordinator.driver().undo();
-    ASSERT_TRUE(coordinator.driver().canUndo() && coordinator.driver().canRedo());
+    coordinator.timeline().driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
+    coordinator.timeline().driver().send(TimelineEditEvent::SplitClip{0.5, duration()});
+    coordinator.timeline().driver().undo();
+    ASSERT_TRUE(coordinator.timeline().driver().canUndo() && coordinator.timeline().driver().canRedo());
 
     // The recording's pointer track is an empty file.
-    EXPECT_EQ(coordinator.generateAutoZooms("snappy"), 0);
-    EXPECT_EQ(coordinator.autoZoomTelemetryProblem(), Editor::AutoZoomTelemetryProblem::unreadable);
-    EXPECT_FALSE(coordinator.driver().canUndo());
-    EXPECT_FALSE(coordinator.driver().canRedo());
+    EXPECT_EQ(coordinator.zooms().generateAutoZooms("snappy"), 0);
+    EXPECT_EQ(coordinator.zooms().autoZoomTelemetryProblem(), Editor::AutoZoomTelemetryProblem::unreadable);
+    EXPECT_FALSE(coordinator.timeline().driver().canUndo());
+    EXPECT_FALSE(coordinator.timeline().driver().canRedo());
 }
 
 TEST_F(EditorCoordinatorZooms, countsShownAndSetAsideAutomaticZooms) {
@@ -70,15 +70,15 @@ TEST_F(EditorCoordinatorZooms, countsShownAndSetAsideAutomaticZooms) {
     edits.hiddenAutoZooms = std::vector{zoom(0.1, TimelineZoomMode::automatic), zoom(0.4, TimelineZoomMode::automatic),
                                         zoom(0.8, TimelineZoomMode::automatic)};
     applyEdits(edits);
-    EXPECT_EQ(coordinator.autoZoomCount(), 5);
-    EXPECT_EQ(coordinator.zoomRegionCount(), 3);
+    EXPECT_EQ(coordinator.zooms().autoZoomCount(), 5);
+    EXPECT_EQ(coordinator.zooms().zoomRegionCount(), 3);
 
     applyEdits({});
-    ASSERT_TRUE(coordinator.autoZoomsOn());
-    coordinator.setAutoZoomsOn(false);
-    EXPECT_FALSE(coordinator.autoZoomsOn());
-    coordinator.driver().undo();
-    EXPECT_TRUE(coordinator.autoZoomsOn());
+    ASSERT_TRUE(coordinator.zooms().autoZoomsOn());
+    coordinator.zooms().setAutoZoomsOn(false);
+    EXPECT_FALSE(coordinator.zooms().autoZoomsOn());
+    coordinator.timeline().driver().undo();
+    EXPECT_TRUE(coordinator.zooms().autoZoomsOn());
 }
 
 TEST_F(EditorCoordinatorZooms, clipSourceRangesSnapSpeedsToTheOfferedSteps) {
@@ -86,12 +86,13 @@ TEST_F(EditorCoordinatorZooms, clipSourceRangesSnapSpeedsToTheOfferedSteps) {
     edits.clipList = std::vector{clip(0, 0.5, 1.3), clip(0.5, 1.0, 1.375), clip(1.0, 2.0, 1.9)};
     applyEdits(edits);
     using Range = EditorCoordinator::ClipSourceRange;
-    EXPECT_EQ(coordinator.clipSourceRanges(), (std::vector<Range>{{0, 0.5, 1.25}, {0.5, 1.0, 1.25}, {1.0, 2.0, 2.0}}));
+    EXPECT_EQ(coordinator.timeline().clipSourceRanges(),
+              (std::vector<Range>{{0, 0.5, 1.25}, {0.5, 1.0, 1.25}, {1.0, 2.0, 2.0}}));
 }
 
 TEST_F(EditorCoordinatorZooms, editedDurationHasNoFallback) {
-    EXPECT_EQ(EditorCoordinator().editedDuration(), 0);
-    EXPECT_DOUBLE_EQ(coordinator.editedDuration(), duration());
+    EXPECT_EQ(EditorCoordinator().timeline().editedDuration(), 0);
+    EXPECT_DOUBLE_EQ(coordinator.timeline().editedDuration(), duration());
 }
 
 TEST_F(EditorCoordinatorZooms, removingASectionMapsRecordingTimesThroughTheSpeed) {
@@ -102,33 +103,33 @@ TEST_F(EditorCoordinatorZooms, removingASectionMapsRecordingTimesThroughTheSpeed
     };
     for (auto [from, to] : {Case{0, 1}, Case{1, 1}, Case{1.5, 1}, Case{1, duration()}, Case{nan, 1}, Case{0.5, nan}}) {
         try {
-            coordinator.removeSection(from, to);
+            coordinator.timeline().removeSection(from, to);
             ADD_FAILURE() << from << "…" << to << " was taken";
         } catch (const EditorError& error) {
             EXPECT_EQ(error.kind(), EditorError::Kind::splitRangeInvalid);
         }
     }
-    EXPECT_FALSE(coordinator.driver().canUndo());
+    EXPECT_FALSE(coordinator.timeline().driver().canUndo());
 
     Editor::TimelineEditSnapshot edits;
     edits.clipList = std::vector{clip(0, duration(), 2)};
     applyEdits(edits);
-    coordinator.removeSection(0.5, 1.0); // output 0.25 … 0.5
-    EXPECT_NEAR(coordinator.editedDuration(), duration() / 2 - 0.25, 1e-9);
+    coordinator.timeline().removeSection(0.5, 1.0); // output 0.25 … 0.5
+    EXPECT_NEAR(coordinator.timeline().editedDuration(), duration() / 2 - 0.25, 1e-9);
     // 0.75 of the recording is cut away now.
-    EXPECT_THROW(coordinator.removeSection(0.2, 0.75), EditorError);
-    EXPECT_THROW(EditorCoordinator().removeSection(0.5, 1.0), EditorError);
+    EXPECT_THROW(coordinator.timeline().removeSection(0.2, 0.75), EditorError);
+    EXPECT_THROW(EditorCoordinator().timeline().removeSection(0.5, 1.0), EditorError);
 }
 
 TEST(EditorCoordinatorBackgrounds, namesSwatchesAndChoices) {
-    auto names = EditorCoordinator::backgroundNames();
+    auto names = EditorLook::backgroundNames();
     ASSERT_EQ(names.size(), 29u);
     EXPECT_EQ(names.front(), "studio-blue");
     EXPECT_EQ(names.back(), "none");
-    EXPECT_FALSE(EditorCoordinator::backgroundSwatch("none"));
-    EXPECT_FALSE(EditorCoordinator::backgroundSwatch("Studio-Blue"));
+    EXPECT_FALSE(EditorLook::backgroundSwatch("none"));
+    EXPECT_FALSE(EditorLook::backgroundSwatch("Studio-Blue"));
 
-    auto blue = *EditorCoordinator::backgroundSwatch("studio-blue");
+    auto blue = *EditorLook::backgroundSwatch("studio-blue");
     EXPECT_NEAR(blue.start.x, 0.1464, 1e-4);
     EXPECT_NEAR(blue.start.y, 0.8536, 1e-4);
     EXPECT_NEAR(blue.end.x, 0.8536, 1e-4);
@@ -138,7 +139,7 @@ TEST(EditorCoordinatorBackgrounds, namesSwatchesAndChoices) {
     using Stops = std::vector<std::array<double, 5>>;
     EXPECT_EQ(blue.stops, (Stops{{0.11, 0.17, 0.25, 1, 0}, {0.03, 0.04, 0.06, 1, 1}}));
 
-    auto burst = *EditorCoordinator::backgroundSwatch("magenta-burst");
+    auto burst = *EditorLook::backgroundSwatch("magenta-burst");
     EXPECT_TRUE(burst.isRadial);
     EXPECT_NEAR(burst.start.x, 0.032, 1e-9);
     EXPECT_NEAR(burst.start.y, 0.504, 1e-9);
@@ -151,12 +152,12 @@ TEST_F(EditorCoordinatorZooms, aBackgroundIsAssignedWithoutAnnouncingOrUndo) {
     QObject::connect(&coordinator, &EditorCoordinator::objectWillChange, &coordinator, [&] { ++announced; });
     auto background = [&] { return coordinator.exportEditorState().video->background; };
 
-    coordinator.applyBackground("deep-teal");
+    coordinator.look().applyBackground("deep-teal");
     auto teal = background();
     ASSERT_TRUE(std::holds_alternative<Editor::GradientPreset>(teal.value));
     EXPECT_EQ(std::get<Editor::GradientPreset>(teal.value).id, "deep-teal");
     try {
-        coordinator.applyBackground("teal");
+        coordinator.look().applyBackground("teal");
         FAIL() << "an unknown name was taken";
     } catch (const EditorError& error) {
         std::string text = error.what();
@@ -164,10 +165,10 @@ TEST_F(EditorCoordinatorZooms, aBackgroundIsAssignedWithoutAnnouncingOrUndo) {
         EXPECT_TRUE(text.ends_with(", electric-blue, none")) << text;
     }
     EXPECT_EQ(background(), teal);
-    coordinator.applyBackground("none");
+    coordinator.look().applyBackground("none");
     EXPECT_EQ(background(), Editor::BackgroundStyle::transparent());
     EXPECT_EQ(announced, 0);
-    EXPECT_FALSE(coordinator.driver().canUndo());
+    EXPECT_FALSE(coordinator.timeline().driver().canUndo());
 }
 
 } // namespace

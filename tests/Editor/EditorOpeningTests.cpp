@@ -55,23 +55,24 @@ TEST_F(EditorOpeningTest, aFifoForARecordingOpensNothingWithoutWaitingForAWriter
 TEST_F(EditorOpeningTest, automaticZoomsAreGeneratedUnlessAnalyzing) {
     auto analyzing = open(EditorLoadPhase::analyzing);
     ASSERT_TRUE(analyzing);
-    EXPECT_FALSE(analyzing->coordinator->autoZoomTelemetryProblem());
+    EXPECT_FALSE(analyzing->coordinator->zooms().autoZoomTelemetryProblem());
     EXPECT_FALSE(analyzing->autosave);
 
     // The recording's pointer track is an empty file: the generation ran and found it unreadable.
     auto ready = open(EditorLoadPhase::ready);
     ASSERT_TRUE(ready);
-    EXPECT_EQ(ready->coordinator->autoZoomTelemetryProblem(), Editor::AutoZoomTelemetryProblem::unreadable);
-    EXPECT_FALSE(ready->coordinator->driver().canUndo());
+    EXPECT_EQ(ready->coordinator->zooms().autoZoomTelemetryProblem(), Editor::AutoZoomTelemetryProblem::unreadable);
+    EXPECT_FALSE(ready->coordinator->timeline().driver().canUndo());
     // The preview is ready to play the whole edited output.
     ASSERT_TRUE(ready->playback);
-    EXPECT_DOUBLE_EQ(ready->playback->outputDuration, ready->coordinator->outputDuration());
+    EXPECT_DOUBLE_EQ(ready->playback->outputDuration, ready->coordinator->timeline().outputDuration());
 }
 
 TEST_F(EditorOpeningTest, theSavedEditIsRestoredAndOpeningSavesNothing) {
     {
         auto first = open(EditorLoadPhase::ready, projectId, [](Editor::EditorCoordinator& coordinator) {
-            coordinator.driver().send(TimelineEditEvent::SplitClip{1.0, coordinator.recording()->duration});
+            coordinator.timeline().driver().send(
+                TimelineEditEvent::SplitClip{1.0, coordinator.timeline().recording()->duration});
         });
         ASSERT_TRUE(first && first->autosave);
         ASSERT_TRUE(Platform::blockOn(first->autosave->flush()));
@@ -80,11 +81,11 @@ TEST_F(EditorOpeningTest, theSavedEditIsRestoredAndOpeningSavesNothing) {
 
     std::optional<std::size_t> clipsSeenByEdit;
     auto reopened = open(EditorLoadPhase::ready, projectId, [&](Editor::EditorCoordinator& coordinator) {
-        clipsSeenByEdit = coordinator.clipSourceRanges().size();
+        clipsSeenByEdit = coordinator.timeline().clipSourceRanges().size();
     });
     ASSERT_TRUE(reopened && reopened->autosave);
     EXPECT_EQ(clipsSeenByEdit, 2u);
-    EXPECT_FALSE(reopened->coordinator->driver().canUndo());
+    EXPECT_FALSE(reopened->coordinator->timeline().driver().canUndo());
     EXPECT_TRUE(Platform::blockOn(reopened->autosave->flush()));
     EXPECT_EQ(reopened->autosave->status(), Editor::EditorAutosave::Status::idle());
     EXPECT_EQ(documentWritten(), saved);
@@ -103,7 +104,7 @@ TEST_F(EditorOpeningTest, anInterruptedTakeIsRecoveredAndItsMarkerGoesOnlyOnceSa
     std::filesystem::copy_file(CoordinatorTestMedia::plainRecording(), recording);
     Editor::EditorCoordinator planner;
     Platform::blockOn(planner.load(recording));
-    auto take = planner.planVoiceoverTake(0.5);
+    auto take = planner.voiceover().planVoiceoverTake(0.5);
     std::ofstream(take.markerURL, std::ios::binary) << take.markerData;
     ASSERT_EQ(TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=48000", "-t", "1", "-c:a",
                                       "aac", QString::fromStdString(take.fileURL.string())}),

@@ -43,7 +43,7 @@ protected:
     // Plans a take at the time and starts the take process on the test microphone for it: `seconds` of sound, or
     // until killed for "0".
     VoiceoverTakePlan startTake(double time, const std::string& seconds) {
-        VoiceoverTakePlan plan = project.coordinator.planVoiceoverTake(time);
+        VoiceoverTakePlan plan = project.coordinator.voiceover().planVoiceoverTake(time);
         child.start(PALLIMOR_VOICEOVER_TAKE_EXECUTABLE,
                     {QString::fromStdString(microphone.id()), TestSupport::arg(plan.fileURL),
                      TestSupport::arg(plan.markerURL), QString::fromStdString(plan.markerData),
@@ -65,7 +65,7 @@ TEST_F(EditorVoiceoverEnv, ATakeCommittedAtThePlayheadHoldsItsRecordedLength) {
     std::from_chars(line.data() + 9, line.data() + line.size(), recorded);
     EXPECT_TRUE(fs::exists(plan.markerURL)) << "the recorder leaves the marker for the commit";
 
-    auto id = Platform::blockOn(project.coordinator.commitVoiceoverTake(plan));
+    auto id = Platform::blockOn(project.coordinator.voiceover().commitVoiceoverTake(plan));
     ASSERT_TRUE(id);
     const TimelineAudioClip* clip = project.audioClip(*id);
     ASSERT_NE(clip, nullptr);
@@ -86,11 +86,11 @@ TEST_F(EditorVoiceoverEnv, ATakeKilledPartWayIsRecoveredAtItsMarkersStart) {
 
     EditorCoordinator reopened;
     Platform::blockOn(reopened.load(project.primary));
-    VoiceoverRecovery recovery = Platform::blockOn(reopened.recoverInterruptedTakes());
+    VoiceoverRecovery recovery = Platform::blockOn(reopened.voiceover().recoverInterruptedTakes());
     EXPECT_EQ(recovery.messages, std::vector<std::string>{"Recovered Voiceover 1 from an interrupted recording."});
     EXPECT_EQ(recovery.markersToRemove, std::vector<fs::path>{plan.markerURL});
     ASSERT_EQ(recovery.recoveredClipIDs.size(), 1u);
-    const auto& row = reopened.driver().state().snapshot.audioClips;
+    const auto& row = reopened.timeline().driver().state().snapshot.audioClips;
     ASSERT_EQ(row.size(), 1u);
     const TimelineAudioClip* clip = &row[0];
     EXPECT_EQ(clip->id, recovery.recoveredClipIDs[0]);

@@ -42,7 +42,7 @@ public:
     TestSupport::TempDir folder;
     std::filesystem::path primary = folder / "screen.mp4";
 
-    const Editor::TimelineEditSnapshot& snapshot() const { return coordinator.driver().state().snapshot; }
+    const Editor::TimelineEditSnapshot& snapshot() const { return coordinator.timeline().driver().state().snapshot; }
     // The voice-row clip with the id; null when there is none.
     const Editor::TimelineAudioClip* audioClip(const QUuid& id) const {
         for (const auto& clip : snapshot().audioClips)

@@ -32,13 +32,13 @@ void splitAt(EditorViewModel& model, std::initializer_list<double> times) {
         EditorClipActions::selectClipAtOutputTime(model, time);
         EditorClipActions::splitAtPlayhead(model);
     }
-    model.coordinator()->clearZoomSelection();
+    model.coordinator()->zooms().clearZoomSelection();
 }
 
 QUuid anyZoom(EditorViewModel& model) {
-    auto pills = model.coordinator()->zoomPills();
+    auto pills = model.coordinator()->zooms().zoomPills();
     if (!pills.empty()) return pills.front().id;
-    return model.coordinator()->addManualZoom(0.5).value();
+    return model.coordinator()->zooms().addManualZoom(0.5).value();
 }
 
 std::vector<std::filesystem::path> addedSourceFiles(const std::filesystem::path& folder) {
@@ -56,7 +56,7 @@ TEST(EditorClipActions, ASelectionOfEveryClipAndAZoomDeletesOnlyTheZoom) {
     OpenedFixture model;
     splitAt(*model, {3});
     auto& coordinator = *model->coordinator();
-    auto clips = coordinator.clips();
+    auto clips = coordinator.clips().clips();
     ASSERT_EQ(clips.size(), 2u);
     EditorClipActions::selectClip(*model, 0);
     EditorClipActions::toggleSelection(*model, Item::clip(clips[1].clipID));
@@ -64,28 +64,28 @@ TEST(EditorClipActions, ASelectionOfEveryClipAndAZoomDeletesOnlyTheZoom) {
     EXPECT_EQ(EditorClipActions::deleteSelectedHint(*model), "The only clip can't be deleted");
 
     const QUuid zoom = anyZoom(*model);
-    const int zoomsBefore = coordinator.zoomRegionCount();
+    const int zoomsBefore = coordinator.zooms().zoomRegionCount();
     EditorClipActions::toggleSelection(*model, Item::zoom(zoom));
     EXPECT_TRUE(EditorClipActions::canDeleteSelected(*model));
     EXPECT_EQ(EditorClipActions::deleteSelectedHint(*model), "Delete the 3 selected items (Del)");
     model->playback().seek(4);
     EditorClipActions::deleteSelected(*model);
-    EXPECT_EQ(coordinator.clips().size(), 2u);
-    EXPECT_EQ(coordinator.zoomRegionCount(), zoomsBefore - 1);
+    EXPECT_EQ(coordinator.clips().clips().size(), 2u);
+    EXPECT_EQ(coordinator.zooms().zoomRegionCount(), zoomsBefore - 1);
     EXPECT_NEAR(model->playback().currentTime(), 4, 0.01) << "no clip went, so the playhead stays";
 }
 
 TEST(EditorClipActions, DeletingClipsPutsThePlayheadAtTheEarliestStart) {
     OpenedFixture model;
     splitAt(*model, {2, 4});
-    auto clips = model->coordinator()->clips();
+    auto clips = model->coordinator()->clips().clips();
     ASSERT_EQ(clips.size(), 3u);
     EditorClipActions::selectClip(*model, 2);
     EditorClipActions::toggleSelection(*model, Item::clip(clips[1].clipID));
     EXPECT_EQ(EditorClipActions::deleteSelectedHint(*model), "Delete the 2 selected items (Del)");
     model->playback().seek(5.5);
     EditorClipActions::deleteSelected(*model);
-    EXPECT_EQ(model->coordinator()->clips().size(), 1u);
+    EXPECT_EQ(model->coordinator()->clips().clips().size(), 1u);
     EXPECT_NEAR(model->playback().currentTime(), 2, 0.01);
 
     EXPECT_EQ(EditorClipActions::deleteSelectedHint(*model), "Select a clip or a zoom to delete");
@@ -107,9 +107,9 @@ TEST(EditorClipActions, SpeedStepsTheClipUnderThePlayheadAndKeepsItsPicture) {
     EXPECT_NEAR(model->timelineLength(), 3, 0.05);
 
     model->playback().seek(model->timelineLength());
-    const bool couldUndo = model->coordinator()->canUndo();
+    const bool couldUndo = model->coordinator()->timeline().canUndo();
     EditorClipActions::setClipSpeed(*model, std::nan(""));
-    EXPECT_EQ(model->coordinator()->canUndo(), couldUndo);
+    EXPECT_EQ(model->coordinator()->timeline().canUndo(), couldUndo);
 }
 
 TEST(EditorSoundActions, TheSoundTabEditsTheSelectedClipOnceAndMarksItMuted) {
@@ -124,8 +124,8 @@ TEST(EditorSoundActions, TheSoundTabEditsTheSelectedClipOnceAndMarksItMuted) {
         << "a zoom does not count";
 
     auto& coordinator = *model->coordinator();
-    coordinator.undo(); // the manual zoom, when one was added; harmless otherwise
-    coordinator.redo();
+    coordinator.timeline().undo(); // the manual zoom, when one was added; harmless otherwise
+    coordinator.timeline().redo();
     const auto sound = target.clip->sound;
     App::EditorSoundActions::setClipMicVolume(*model, sound.micVolume);
     EXPECT_EQ(EditorClipActions::selectedClip(*model)->sound, sound) << "the same value records nothing";
@@ -136,14 +136,15 @@ TEST(EditorSoundActions, TheSoundTabEditsTheSelectedClipOnceAndMarksItMuted) {
     EXPECT_EQ(EditorClipActions::muteState(*model, clip).kind, EditorViewModel::ClipMute::Kind::all);
 
     App::EditorSoundActions::applySoundToAllClips(*model);
-    for (const auto& each : coordinator.clips())
+    for (const auto& each : coordinator.clips().clips())
         EXPECT_EQ(EditorClipActions::muteState(*model, each).kind, EditorViewModel::ClipMute::Kind::all);
 }
 
 // With the transcript shown and words selected there, Delete cuts the words' stretch, not the timeline's selection.
 TEST(EditorTranscriptActions, DeleteCutsTheSelectedWordsWhileTheTranscriptIsShown) {
     OpenedFixture model;
-    model->coordinator()->previewTranscript({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}, {4.0, 4.4, "friend"}});
+    model->coordinator()->captions().previewTranscript(
+        {{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}, {4.0, 4.4, "friend"}});
     model->transcript().refresh();
     std::vector<Editor::TranscriptItem> items; // the words, without the pauses around them
     for (const auto& item : model->transcript().items())
@@ -157,10 +158,10 @@ TEST(EditorTranscriptActions, DeleteCutsTheSelectedWordsWhileTheTranscriptIsShow
     ASSERT_TRUE(model->transcript().selection());
     EXPECT_EQ(*model->transcript().selection(),
               (std::pair{*model->transcript().indexOf(items[0]), *model->transcript().indexOf(items[1])}));
-    const double before = model->coordinator()->outputDuration();
+    const double before = model->coordinator()->timeline().outputDuration();
     EditorClipActions::deleteSelected(*model);
-    EXPECT_EQ(model->coordinator()->clips().size(), 2u) << "the clip is cut around the words, not deleted";
-    EXPECT_LT(model->coordinator()->outputDuration(), before - 0.5);
+    EXPECT_EQ(model->coordinator()->clips().clips().size(), 2u) << "the clip is cut around the words, not deleted";
+    EXPECT_LT(model->coordinator()->timeline().outputDuration(), before - 0.5);
     EXPECT_FALSE(model->transcript().selection()) << "the cut words are no longer selectable";
     EXPECT_EQ(model->transcript().clipLabel(0), "Clip 1 \u00B7 recording-e1-fixture");
 }
@@ -169,8 +170,8 @@ TEST(EditorTranscriptActions, DeleteCutsTheSelectedWordsWhileTheTranscriptIsShow
 TEST(EditorMediaActions, AnImportFinishingAfterTheWindowClosedLeavesNothingBehind) {
     OpenedFixture model;
     TestSupport::TempDir elsewhere;
-    std::filesystem::copy_file(model->coordinator()->recording()->screenVideo, elsewhere / "other.mp4");
-    const auto folder = model->coordinator()->recording()->screenVideo.parent_path();
+    std::filesystem::copy_file(model->coordinator()->timeline().recording()->screenVideo, elsewhere / "other.mp4");
+    const auto folder = model->coordinator()->timeline().recording()->screenVideo.parent_path();
 
     App::EditorMediaActions::ClipImport import;
     import.file = elsewhere / "other.mp4";
@@ -179,15 +180,15 @@ TEST(EditorMediaActions, AnImportFinishingAfterTheWindowClosedLeavesNothingBehin
     EXPECT_EQ(model->addingClipName(), std::optional<std::string>("other.mp4"));
     model->cancelImports();
     Platform::blockOn(std::move(importing));
-    EXPECT_EQ(model->coordinator()->clips().size(), 1u);
+    EXPECT_EQ(model->coordinator()->clips().clips().size(), 1u);
     EXPECT_TRUE(addedSourceFiles(folder).empty());
     EXPECT_FALSE(model->addingClipName());
-    EXPECT_TRUE(model->coordinator()->addedSourceIDs().empty());
+    EXPECT_TRUE(model->coordinator()->clips().addedSourceIDs().empty());
 
     // A window still open gets the clip.
     OpenedFixture open;
     Platform::blockOn(App::EditorMediaActions::startClipImport(*open, import));
-    EXPECT_EQ(open->coordinator()->clips().size(), 2u);
+    EXPECT_EQ(open->coordinator()->clips().clips().size(), 2u);
     EXPECT_FALSE(open->addClipError()) << *open->addClipError();
     EXPECT_FALSE(open->addingClipName());
 }
@@ -232,9 +233,9 @@ TEST(EditorShareRelay, ChangesOfTheCoordinatorReachTheShareStateAfterTheyAreMade
     PallimorShare::ShareController* share = controller.get();
     model->exportModel().setShareController(std::move(controller));
 
-    coordinator.splitAtOutputTime(1.0);
+    coordinator.clips().splitAtOutputTime(1.0);
     EXPECT_TRUE(TestSupport::pumpUntil([&] { return share->state().kind == Kind::stale; }, 2'000));
-    coordinator.undo();
+    coordinator.timeline().undo();
     EXPECT_TRUE(TestSupport::pumpUntil([&] { return share->state().kind == Kind::safe; }, 2'000));
 }
 

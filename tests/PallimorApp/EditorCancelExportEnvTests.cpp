@@ -65,15 +65,16 @@ TEST(EditorCancelExportChild, CancelExportTakesAPressThatSpansProgressUpdates) {
     ASSERT_TRUE(coordinator);
 
     // The six-second fixture recording, added again until the project is a minute long.
-    ASSERT_TRUE(coordinator->screenVideoURL());
-    const fs::path recording = *coordinator->screenVideoURL();
-    for (int added = 0; added < 12 && coordinator->outputDuration() < projectSeconds - 0.5; ++added) {
-        auto adding = coordinator->addClip(recording, Editor::EditorCoordinator::AddedClipKind::file, "Fixture again",
-                                           std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt);
+    ASSERT_TRUE(coordinator->clips().screenVideoURL());
+    const fs::path recording = *coordinator->clips().screenVideoURL();
+    for (int added = 0; added < 12 && coordinator->timeline().outputDuration() < projectSeconds - 0.5; ++added) {
+        auto adding =
+            coordinator->clips().addClip(recording, Editor::EditorCoordinator::AddedClipKind::file, "Fixture again",
+                                         std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt);
         ASSERT_TRUE(Platform::blockOn(std::move(adding)));
     }
     model.afterEdit();
-    ASSERT_NEAR(coordinator->outputDuration(), projectSeconds, 0.5);
+    ASSERT_NEAR(coordinator->timeline().outputDuration(), projectSeconds, 0.5);
 
     // A file the user chose to replace; the cancelled export must leave it as it was.
     const fs::path folder = project.temp / "exports";

@@ -66,7 +66,7 @@ Widget* accessible(const QWidget& root, const QString& name) {
 }
 
 std::optional<double> speedAt(const EditorViewModel& model, double time) {
-    return model.coordinator()->clipSpeed(time);
+    return model.coordinator()->clips().clipSpeed(time);
 }
 
 } // namespace
@@ -82,7 +82,7 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
     App::EditorClipActions::selectClipAtOutputTime(model, 3.0);
     App::EditorClipActions::splitAtPlayhead(model);
     model.playback().seek(4.5);
-    ASSERT_EQ(coordinator->clips().size(), 2u);
+    ASSERT_EQ(coordinator->clips().clips().size(), 2u);
 
     App::EditorWindowController controller(std::move(project.model), "Pallimor \u2014 fixture", [] {});
     controller.raise();
@@ -139,17 +139,17 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
     pumpFor(200);
 
     // The first clip clicked, then the delete button: the clip goes, the other stays.
-    const QUuid second = coordinator->clips().back().clipID;
+    const QUuid second = coordinator->clips().clips().back().clipID;
     auto* first = timeline->findChild<QWidget*>("clip-0");
     ASSERT_TRUE(first);
     clickAt(timeline->mapToGlobal(first->geometry().center() + QPoint(0, 10)));
-    ASSERT_TRUE(pumpUntil([&] { return coordinator->selectedClipIndex() == 0; }, 5'000));
+    ASSERT_TRUE(pumpUntil([&] { return coordinator->clips().selectedClipIndex() == 0; }, 5'000));
     auto* remove = accessible<QAbstractButton>(window, "Delete");
     ASSERT_TRUE(remove);
     EXPECT_EQ(remove->accessibleDescription(), QString("Delete the selected item (Del)"));
     clickAt(centreOf(*remove));
-    ASSERT_TRUE(pumpUntil([&] { return coordinator->clips().size() == 1; }, 5'000));
-    EXPECT_EQ(coordinator->clips().front().clipID, second);
+    ASSERT_TRUE(pumpUntil([&] { return coordinator->clips().clips().size() == 1; }, 5'000));
+    EXPECT_EQ(coordinator->clips().clips().front().clipID, second);
     std::cout << "deleted" << std::endl;
 
     // Each icon button's hint shows when the pointer rests on it, and goes when the pointer leaves.

@@ -43,19 +43,19 @@ TEST(EditorCoordinatorEndToEnd, anEditedFixtureExportsWhatItsFramesShow) {
     ASSERT_TRUE(recording.facecam);
     ASSERT_TRUE(recording.cursorTelemetry);
 
-    coordinator.driver().send(TimelineEditEvent::SplitClip{2.0, recording.duration});
-    auto clips = coordinator.driver().state().snapshot.clips(recording.duration);
+    coordinator.timeline().driver().send(TimelineEditEvent::SplitClip{2.0, recording.duration});
+    auto clips = coordinator.timeline().driver().state().snapshot.clips(recording.duration);
     ASSERT_EQ(clips.size(), 2u);
-    coordinator.driver().send(TimelineEditEvent::SetClipSpeed{clips.back().id, 2, recording.duration});
-    EXPECT_EQ(coordinator.generateAutoZooms("balanced"), fixture.expectedAutoZoomCount);
-    EXPECT_FALSE(coordinator.autoZoomTelemetryProblem());
-    coordinator.applyBackground("studio-blue");
-    double outputDuration = coordinator.outputDuration();
+    coordinator.timeline().driver().send(TimelineEditEvent::SetClipSpeed{clips.back().id, 2, recording.duration});
+    EXPECT_EQ(coordinator.zooms().generateAutoZooms("balanced"), fixture.expectedAutoZoomCount);
+    EXPECT_FALSE(coordinator.zooms().autoZoomTelemetryProblem());
+    coordinator.look().applyBackground("studio-blue");
+    double outputDuration = coordinator.timeline().outputDuration();
     EXPECT_NEAR(outputDuration, 2.0 + (recording.duration - 2.0) / 2, 1e-6);
 
     TestSupport::TempDir temp;
     auto movie = temp / "edited.mp4";
-    auto exporting = coordinator.exportMP4(movie, Editor::EditorExportQuality::p1080, true, {});
+    auto exporting = coordinator.exporter().exportMP4(movie, Editor::EditorExportQuality::p1080, true, {});
     auto result = Platform::blockOn(std::move(exporting));
     EXPECT_FALSE(result.didPassthrough);
     EXPECT_EQ(result.outputSize, (Editor::Size{1920, 1080}));
@@ -65,7 +65,7 @@ TEST(EditorCoordinatorEndToEnd, anEditedFixtureExportsWhatItsFramesShow) {
     double movieDuration = std::stod(probed.format.at("duration").get<std::string>());
     EXPECT_NEAR(movieDuration, outputDuration, 1.0 / recording.frameRate);
 
-    QImage composited = Platform::blockOn(coordinator.compositedFrame(3.0));
+    QImage composited = Platform::blockOn(coordinator.exporter().compositedFrame(3.0));
     ASSERT_FALSE(composited.isNull());
     double halfFrame = 0.5 / recording.frameRate;
     auto exported = Platform::uprightVideoFrame(movie, {3.0, halfFrame, halfFrame});
@@ -74,7 +74,7 @@ TEST(EditorCoordinatorEndToEnd, anEditedFixtureExportsWhatItsFramesShow) {
     EXPECT_GE(psnr(composited, *exported), 35.0);
 
     auto poster = temp / "poster.jpg";
-    ASSERT_TRUE(Platform::blockOn(coordinator.writeSharePoster(poster, 1280)));
+    ASSERT_TRUE(Platform::blockOn(coordinator.exporter().writeSharePoster(poster, 1280)));
     QImage posterImage(QString::fromStdString(poster.string()), "JPEG");
     ASSERT_FALSE(posterImage.isNull());
     EXPECT_EQ(posterImage.width(), 1280);

@@ -67,13 +67,13 @@ TEST(EditorHeaderState, FollowsTheEditsAndTheAutosave) {
     auto before = EditorHeaderState::make(*model);
     EXPECT_FALSE(before.canUndo);
     EXPECT_EQ(before.lengthLabel, QStringLiteral("screen recording \u00B7 ") +
-                                      App::editorTimeLabel(model->coordinator()->outputDuration()));
-    model->coordinator()->deleteOutputSpan(0.5, 1.0);
+                                      App::editorTimeLabel(model->coordinator()->timeline().outputDuration()));
+    model->coordinator()->timeline().deleteOutputSpan(0.5, 1.0);
     model->afterEdit();
     auto after = EditorHeaderState::make(*model);
     EXPECT_TRUE(after.canUndo);
     EXPECT_FALSE(after.canRedo);
-    model->coordinator()->undo();
+    model->coordinator()->timeline().undo();
     EXPECT_TRUE(EditorHeaderState::make(*model).canRedo);
 
     TestSupport::TempDir store;
@@ -106,7 +106,7 @@ TEST(EditorToolRailState, ButtonsFollowThePhaseThePanelAndTheSplitRule) {
     auto ready = EditorToolRailState::make(*model);
     EXPECT_TRUE(ready.transcriptEnabled);
     EXPECT_TRUE(ready.zoomEnabled);
-    EXPECT_EQ(ready.splitEnabled, model->coordinator()->canSplitSelected(model->playback().currentTime()));
+    EXPECT_EQ(ready.splitEnabled, model->coordinator()->clips().canSplitSelected(model->playback().currentTime()));
     EXPECT_EQ(ready.splitHint, ready.splitEnabled ? "Split the selected clips at the playhead (T or Ctrl+B)"
                                                   : "Select a clip under the playhead to split it");
 }

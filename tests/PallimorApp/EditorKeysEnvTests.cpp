@@ -32,10 +32,10 @@ Snapshot snapshotOf(EditorViewModel& model) {
     auto& coordinator = *model.coordinator();
     return {model.playback().currentTime(),
             model.playback().isPlaying(),
-            static_cast<int>(coordinator.clips().size()),
+            static_cast<int>(coordinator.clips().clips().size()),
             App::EditorClipActions::clipSpeedAtPlayhead(model),
-            coordinator.zoomRegionCount(),
-            static_cast<int>(coordinator.selectedItems().size()),
+            coordinator.zooms().zoomRegionCount(),
+            static_cast<int>(coordinator.clips().selectedItems().size()),
             model.timelineView().zoom()};
 }
 
@@ -67,9 +67,9 @@ TEST(EditorKeysEnv, EachKeyOfTheMapActsOnTheFixtureProject) {
     // The automatic zooms are set aside first, so that Z finds room for a manual zoom wherever the playhead is.
     App::EditorClipActions::setAutoZoomsOn(*model, false);
     settle(*model);
-    const double frame = model->coordinator()->frameDuration();
+    const double frame = model->coordinator()->clips().frameDuration();
     const double length = model->timelineLength();
-    const int zooms = model->coordinator()->zoomRegionCount();
+    const int zooms = model->coordinator()->zooms().zoomRegionCount();
     const Press table[] = {
         {.keys = "Space", .playing = true},
         {.keys = "Space", .playing = false},

@@ -70,7 +70,7 @@ void clickWidget(const QWidget& widget) {
     pumpFor(100);
 }
 
-int64_t recordedSteps(EditorViewModel& model) { return model.coordinator()->driver().historyRevision(); }
+int64_t recordedSteps(EditorViewModel& model) { return model.coordinator()->timeline().driver().historyRevision(); }
 
 template <typename Widget = QWidget>
 Widget& named(const QWidget& root, const QString& name) {
@@ -107,8 +107,8 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
     ASSERT_TRUE(model.coordinator());
     ASSERT_TRUE(model.shareController());
     auto* coordinator = model.coordinator();
-    if (coordinator->zoomPills().empty()) coordinator->addManualZoom(1.0);
-    coordinator->driver().resetHistory();
+    if (coordinator->zooms().zoomPills().empty()) coordinator->zooms().addManualZoom(1.0);
+    coordinator->timeline().driver().resetHistory();
 
     App::EditorWindowController controller(std::move(project.model), "Pallimor \u2014 fixture", [] {});
     controller.raise();
@@ -128,7 +128,9 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
             const QPointF edge(clip.right() - 1, clip.center().y());
             dragPointer(globalPoint(timeline, edge), globalPoint(timeline, edge - QPointF(2 * pointsPerSecond, 0)));
         },
-        [&] { EXPECT_NEAR(coordinator->clips().front().end, coordinator->sourceDuration() - 2, 0.1); });
+        [&] {
+            EXPECT_NEAR(coordinator->clips().clips().front().end, coordinator->timeline().recordingDuration() - 2, 0.1);
+        });
     std::cout << "trimmed" << std::endl;
 
     // Split in two, then the first half carried past the second.
@@ -143,13 +145,15 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
             dragPointer(globalPoint(timeline, first.center()),
                         globalPoint(timeline, QPointF(second.right() - 4, first.center().y())));
         },
-        [&] { EXPECT_NEAR(coordinator->clips().front().sourceStart, 3.0, 0.1) << "the later half plays first"; });
+        [&] {
+            EXPECT_NEAR(coordinator->clips().clips().front().sourceStart, 3.0, 0.1) << "the later half plays first";
+        });
     std::cout << "moved" << std::endl;
 
     // The zoom region carried one second to the right by its body.
-    const auto zoomBefore = coordinator->zoomPills().front();
+    const auto zoomBefore = coordinator->zooms().zoomPills().front();
     auto zoomNow = [&] {
-        for (const auto& pill : coordinator->zoomPills())
+        for (const auto& pill : coordinator->zooms().zoomPills())
             if (pill.id == zoomBefore.id) return pill;
         return Editor::EditorZoomPill{};
     };

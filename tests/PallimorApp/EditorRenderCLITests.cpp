@@ -115,10 +115,10 @@ TEST_F(EditorRenderStateEdits, TimelineEditsLeaveTheClipsTheirRowsName) {
         auto model = open(each.name);
         ASSERT_TRUE(model && model->coordinator()) << each.name;
         auto* coordinator = model->coordinator();
-        EXPECT_EQ(coordinator->clips().size(), each.clips) << each.name;
-        EXPECT_NEAR(coordinator->outputDuration(), each.duration, 0.05) << each.name;
+        EXPECT_EQ(coordinator->clips().clips().size(), each.clips) << each.name;
+        EXPECT_NEAR(coordinator->timeline().outputDuration(), each.duration, 0.05) << each.name;
         if (each.selected) {
-            EXPECT_EQ(coordinator->selectedItems().size(), *each.selected) << each.name;
+            EXPECT_EQ(coordinator->clips().selectedItems().size(), *each.selected) << each.name;
         }
     }
 }
@@ -127,7 +127,7 @@ TEST_F(EditorRenderStateEdits, TranscriptStatesCutAndSelectTheSampleWords) {
     auto removed = open("transcript-removed");
     ASSERT_TRUE(removed && removed->coordinator());
     // "how the onboarding" spans 0.8 … 1.6 s.
-    EXPECT_NEAR(removed->coordinator()->outputDuration(), 6.0 - 0.8, 0.05);
+    EXPECT_NEAR(removed->coordinator()->timeline().outputDuration(), 6.0 - 0.8, 0.05);
     EXPECT_TRUE(removed->transcript().showsTranscript());
 
     auto selected = open("transcript-selected");
@@ -140,9 +140,9 @@ TEST_F(EditorRenderStateEdits, ZoomSelectedEditsTheFirstAutomaticZoom) {
     auto model = open("zoom-selected");
     ASSERT_TRUE(model && model->coordinator());
     ASSERT_GT(TestSupport::editorFixture().expectedAutoZoomCount, 0);
-    auto zoom = model->coordinator()->selectedZoom();
+    auto zoom = model->coordinator()->zooms().selectedZoom();
     ASSERT_TRUE(zoom);
-    EXPECT_EQ(zoom->id, model->coordinator()->zoomPills().front().id);
+    EXPECT_EQ(zoom->id, model->coordinator()->zooms().zoomPills().front().id);
     EXPECT_NEAR(zoom->amount, 2.2, 1e-9);
 }
 

@@ -124,6 +124,10 @@ public:
     }
     double outputDuration() const { return 12.3456; }
     std::string editFingerprint() const { return "e1"; }
+    // The parts the share reaches are all this one object.
+    FakeCoordinator& exporter() { return *this; }
+    FakeCoordinator& captions() { return *this; }
+    const FakeCoordinator& timeline() const { return *this; }
 
     struct Export {
         std::filesystem::path url;

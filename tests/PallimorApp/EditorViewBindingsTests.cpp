@@ -20,7 +20,7 @@ namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
-int64_t historyRevision(EditorViewModel& model) { return model.coordinator()->driver().historyRevision(); }
+int64_t historyRevision(EditorViewModel& model) { return model.coordinator()->timeline().driver().historyRevision(); }
 
 void splitClipAt(EditorViewModel& model, double time) {
     App::EditorClipActions::selectClipAtOutputTime(model, time);
@@ -28,13 +28,13 @@ void splitClipAt(EditorViewModel& model, double time) {
 }
 
 QUuid firstZoom(EditorViewModel& model) {
-    auto pills = model.coordinator()->zoomPills();
+    auto pills = model.coordinator()->zooms().zoomPills();
     if (!pills.empty()) return pills.front().id;
-    return model.coordinator()->addManualZoom(0.5).value();
+    return model.coordinator()->zooms().addManualZoom(0.5).value();
 }
 
 std::optional<Editor::EditorZoomPill> zoomPill(EditorViewModel& model, const QUuid& id) {
-    for (const auto& pill : model.coordinator()->zoomPills())
+    for (const auto& pill : model.coordinator()->zooms().zoomPills())
         if (pill.id == id) return pill;
     return std::nullopt;
 }
@@ -56,18 +56,18 @@ TEST(EditorViewBindings, EachTimelineEditIsOneUndoStep) {
          {},
          [](EditorViewModel&, const auto& actions) { actions.trimClip(0, false, 4.0); },
          [](EditorViewModel& model) {
-             auto clips = model.coordinator()->clips();
+             auto clips = model.coordinator()->clips().clips();
              ASSERT_EQ(clips.size(), 1u);
              EXPECT_NEAR(clips[0].end, 4.0, 0.05);
          }},
         {"move the first clip last", [](EditorViewModel& model) { splitClipAt(model, 2.0); },
          [](EditorViewModel&, const auto& actions) { actions.moveClip(0, 1); },
          [](EditorViewModel& model) {
-             auto clips = model.coordinator()->clips();
+             auto clips = model.coordinator()->clips().clips();
              ASSERT_EQ(clips.size(), 2u);
              EXPECT_NEAR(clips[0].sourceStart, 2.0, 0.05) << "the later part now plays first";
          }},
-        {"drag a zoom region", [](EditorViewModel& model) { model.coordinator()->clearZoomSelection(); },
+        {"drag a zoom region", [](EditorViewModel& model) { model.coordinator()->zooms().clearZoomSelection(); },
          [](EditorViewModel& model, const auto& actions) { actions.setZoomSpan(firstZoom(model), 3.0, 4.5); },
          [](EditorViewModel& model) {
              auto pill = zoomPill(model, firstZoom(model));
@@ -136,14 +136,14 @@ TEST(EditorViewBindings, PanelsOpenAndCloseThroughTheirModel) {
     auto timeline = EditorViewBindings::timeline(*model);
 
     header.undo(); // nothing to undo: no after-edit step either
-    EXPECT_FALSE(model->coordinator()->canUndo());
+    EXPECT_FALSE(model->coordinator()->timeline().canUndo());
     App::EditorClipActions::selectClipAtOutputTime(*model, 3.0);
     EditorViewBindings::toolRail(*model).split();
-    EXPECT_EQ(model->coordinator()->clips().size(), 2u);
+    EXPECT_EQ(model->coordinator()->clips().clips().size(), 2u);
     header.undo();
-    EXPECT_EQ(model->coordinator()->clips().size(), 1u);
+    EXPECT_EQ(model->coordinator()->clips().clips().size(), 1u);
     header.redo();
-    EXPECT_EQ(model->coordinator()->clips().size(), 2u);
+    EXPECT_EQ(model->coordinator()->clips().clips().size(), 2u);
 
     header.saveToFile();
     EXPECT_TRUE(model->exportModel().showsExportPanel());

@@ -55,7 +55,7 @@ struct Watch {
 };
 
 QImage rendered(EditorViewModel& model, double time) {
-    return Platform::blockOn(model.coordinator()->compositedFrame(time));
+    return Platform::blockOn(model.coordinator()->exporter().compositedFrame(time));
 }
 
 } // namespace
@@ -68,13 +68,13 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
     ASSERT_TRUE(pumpUntil([&] { return model->playback().currentTime() > 0.4; }, modelDeadlineMs));
 
     // Split ahead of the playhead, then two edits in one go: their rebuilds overlap.
-    coordinator->splitAtOutputTime(model->playback().currentTime() + 0.4);
+    coordinator->clips().splitAtOutputTime(model->playback().currentTime() + 0.4);
     model->afterEdit();
     pumpFor(200);
-    coordinator->splitAtOutputTime(model->playback().currentTime() + 1.5);
+    coordinator->clips().splitAtOutputTime(model->playback().currentTime() + 1.5);
     model->afterEdit();
     model->timelineView().setZoom(4, std::nullopt);
-    coordinator->splitAtOutputTime(model->playback().currentTime() + 2.5);
+    coordinator->clips().splitAtOutputTime(model->playback().currentTime() + 2.5);
     model->afterEdit();
     pumpFor(200);
 
@@ -87,8 +87,8 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
         std::function<void()> make;
     };
     const Probe probes[] = {
-        {"speed", [&] { coordinator->setClipSpeed(2, model->playback().currentTime()); }},
-        {"zoom", [&] { coordinator->addManualZoom(model->playback().currentTime() + 0.1); }},
+        {"speed", [&] { coordinator->clips().setClipSpeed(2, model->playback().currentTime()); }},
+        {"zoom", [&] { coordinator->zooms().addManualZoom(model->playback().currentTime() + 0.1); }},
     };
     for (const auto& probe : probes) {
         SCOPED_TRACE(probe.edit);
@@ -107,9 +107,9 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
         QImage picture = shown->image;
         double time = shown->time;
         QImage after = rendered(*model, time);
-        coordinator->undo();
+        coordinator->timeline().undo();
         QImage before = rendered(*model, time);
-        coordinator->redo();
+        coordinator->timeline().redo();
         double toNew = App::FrameComparison::grayscaleMSE(picture, after);
         double toOld = App::FrameComparison::grayscaleMSE(picture, before);
         std::printf("%s: first picture at %.3f; difference to the new edit %.1f, to the one before %.1f\n", probe.edit,
@@ -124,13 +124,13 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
     const auto timesBeforeSeek = static_cast<std::ptrdiff_t>(watch.playheadTimes.size());
     model->playback().seek(0);
     pumpFor(100);
-    auto last = coordinator->clips().back();
+    auto last = coordinator->clips().clips().back();
     ASSERT_GT(last.start, model->playback().currentTime() + 0.3);
-    coordinator->selectClip(last.index);
-    coordinator->deleteSelectedClip();
+    coordinator->clips().selectClip(last.index);
+    coordinator->clips().deleteSelectedClip();
     model->afterEdit();
     pumpFor(250);
-    coordinator->undo();
+    coordinator->timeline().undo();
     model->afterEdit();
     ASSERT_TRUE(pumpUntil([&] { return !model->playback().isPlaying(); }, 30000));
 
@@ -154,7 +154,7 @@ namespace {
 
 // Records a voiceover take of `seconds` of a loud tone at `at` and commits it through the view model.
 std::optional<Editor::EditorAudioClip> commitTone(EditorViewModel& model, double at, double seconds) {
-    auto plan = model.coordinator()->planVoiceoverTake(at);
+    auto plan = model.coordinator()->voiceover().planVoiceoverTake(at);
     auto error = TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=660:sample_rate=48000", "-t",
                                          QString::number(seconds), "-c:a", "aac", TestSupport::arg(plan.fileURL)});
     if (!error.empty()) throw std::runtime_error(error);
@@ -204,7 +204,7 @@ TEST(EditorViewModelEnv, ATailBuiltForAnOlderTimelineIsNeverPlayed) {
     model->playback().seek(6);
     model->playback().togglePlay();
     ASSERT_TRUE(model->playback().inTail());
-    model->coordinator()->moveAudioClip(clip->id, 5.5);
+    model->coordinator()->audio().moveAudioClip(clip->id, 5.5);
     model->afterEdit();
     ASSERT_TRUE(pumpUntil([&] { return !model->playback().isPlaying(); }, modelDeadlineMs));
 

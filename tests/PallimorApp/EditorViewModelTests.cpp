@@ -47,7 +47,7 @@ TEST(EditorViewModel, OpeningLoadsTheRecordingsLevelsAndThumbnails) {
     EXPECT_NEAR(model->timelineLength(), 6, 0.05);
     EXPECT_DOUBLE_EQ(model->timelineView().lastDuration(), 30);
     ASSERT_TRUE(model->sound().levels().count("primary"));
-    auto clips = model->coordinator()->clips();
+    auto clips = model->coordinator()->clips().clips();
     ASSERT_FALSE(clips.empty());
     EXPECT_TRUE(model->sound().hasWaveform(clips[0]));
     EXPECT_FALSE(model->sound().isLoadingWaveform(clips[0]));
@@ -59,12 +59,12 @@ TEST(EditorViewModel, OpeningLoadsTheRecordingsLevelsAndThumbnails) {
 TEST(EditorViewModel, AnEditThatShortensTheTimelineBelowThePlayheadBringsItBack) {
     OpenedFixture model;
     model->playback().seek(5.5);
-    model->coordinator()->deleteOutputSpan(1, 3);
+    model->coordinator()->timeline().deleteOutputSpan(1, 3);
     model->afterEdit();
     EXPECT_NEAR(model->playback().currentTime(), model->timelineLength(), 1e-9);
     EXPECT_NEAR(model->timelineLength(), 4, 0.05);
     double before = model->playback().currentTime();
-    model->coordinator()->undo();
+    model->coordinator()->timeline().undo();
     model->afterEdit();
     EXPECT_DOUBLE_EQ(model->playback().currentTime(), before); // a longer timeline leaves the playhead alone
 }
@@ -80,7 +80,7 @@ TEST(EditorViewModel, OnlyTheNewestOfOverlappingRebuildsInstallsItsPreview) {
         if (generation != model->playback().latestGeneration()) superseded.push_back(generation);
     });
     for (double at : {1.0, 2.0, 3.0}) {
-        model->coordinator()->splitAtOutputTime(at);
+        model->coordinator()->clips().splitAtOutputTime(at);
         model->afterEdit();
     }
     EXPECT_EQ(model->playback().latestGeneration(), 3u);
@@ -133,7 +133,7 @@ TEST(EditorViewModel, ALiveTakeGrowsTheTimelineAndMovesThePlayhead) {
     EXPECT_TRUE(model->liveTake()); // drawn until the commit
 
     // A take whose file never came cannot be committed: it leaves the timeline and the tab stays.
-    auto plan = model->coordinator()->planVoiceoverTake(5);
+    auto plan = model->coordinator()->voiceover().planVoiceoverTake(5);
     auto clip = Platform::blockOn(model->commitVoiceoverTake(plan));
     EXPECT_FALSE(clip);
     EXPECT_FALSE(model->liveTake());

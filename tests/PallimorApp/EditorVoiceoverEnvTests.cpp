@@ -32,10 +32,10 @@ TEST(EditorVoiceoverEnv, TheSessionsVolumeDevicesCountdownAndKeysWhileThePanelIs
     EditorViewModelTest::OpenedFixture fixture;
     EditorViewModel& model = *fixture.model;
     // An edit to undo: the automatic zooms set aside.
-    const int zoomsBefore = model.coordinator()->zoomRegionCount();
+    const int zoomsBefore = model.coordinator()->zooms().zoomRegionCount();
     App::EditorClipActions::setAutoZoomsOn(model, false);
     ASSERT_TRUE(pumpUntil([&] { return !model.playback().isRebuilding(); }, modelDeadlineMs));
-    const int zoomsEdited = model.coordinator()->zoomRegionCount();
+    const int zoomsEdited = model.coordinator()->zooms().zoomRegionCount();
     ASSERT_NE(zoomsEdited, zoomsBefore) << "the fixture has automatic zooms to set aside";
 
     App::EditorWindowController controller(std::move(fixture.model), "Pallimor \u2014 take", [] {});
@@ -81,7 +81,7 @@ TEST(EditorVoiceoverEnv, TheSessionsVolumeDevicesCountdownAndKeysWhileThePanelIs
         EXPECT_TRUE(model.isVoiceoverLocked());
         press(Qt::Key_Z, Qt::ControlModifier);
         press(Qt::Key_Home);
-        EXPECT_EQ(model.coordinator()->zoomRegionCount(), zoomsEdited) << "Ctrl+Z under a take undoes nothing";
+        EXPECT_EQ(model.coordinator()->zooms().zoomRegionCount(), zoomsEdited) << "Ctrl+Z under a take undoes nothing";
         EXPECT_EQ(session.phase().kind, Kind::countdown) << "other keys leave the countdown running";
         each.cancel();
         EXPECT_EQ(session.phase().kind, Kind::idle);
@@ -95,7 +95,7 @@ TEST(EditorVoiceoverEnv, TheSessionsVolumeDevicesCountdownAndKeysWhileThePanelIs
     ASSERT_TRUE(pumpUntil([&] { return session.phase().kind == Kind::recording; }, modelDeadlineMs));
     ASSERT_TRUE(pumpUntil([&] { return model.liveTake() && model.liveTake()->duration > 0.3; }, modelDeadlineMs));
     press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(model.coordinator()->zoomRegionCount(), zoomsEdited) << "Ctrl+Z while recording undoes nothing";
+    EXPECT_EQ(model.coordinator()->zooms().zoomRegionCount(), zoomsEdited) << "Ctrl+Z while recording undoes nothing";
     press(Qt::Key_Space);
     ASSERT_TRUE(pumpUntil([&] { return finished.count() > 0 && session.phase().kind == Kind::idle; }, modelDeadlineMs));
     ASSERT_TRUE(pumpUntil([&] { return model.showsVoiceRow(); }, modelDeadlineMs)) << "the take is on the voice row";

@@ -63,7 +63,8 @@ protected:
 
     std::vector<Editor::EditorAudioClip> savedVoiceClips() {
         auto model = Platform::blockOn(EditorWindows::makeViewModel(fixture, options));
-        return model->coordinator() ? model->coordinator()->audioClips() : std::vector<Editor::EditorAudioClip>{};
+        return model->coordinator() ? model->coordinator()->audio().audioClips()
+                                    : std::vector<Editor::EditorAudioClip>{};
     }
 
     template <typename Condition>

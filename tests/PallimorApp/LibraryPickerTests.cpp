@@ -150,9 +150,9 @@ TEST(LibraryPicker, aChosenRecordingIsAddedAsAClipOfTheOpenProject) {
     EditorViewModelTest::OpenedFixture fixture;
     PickerLibrary library;
     const auto recordings = LibraryPickerRecording::read(library.store.directory(), library.own);
-    const size_t before = fixture->coordinator()->clips().size();
+    const size_t before = fixture->coordinator()->clips().clips().size();
     ASSERT_TRUE(Platform::blockOn(LibraryPickerRecording::addToEditor(fixture.model.get(), recordings[0])));
-    const auto clips = fixture->coordinator()->clips();
+    const auto clips = fixture->coordinator()->clips().clips();
     ASSERT_EQ(clips.size(), before + 1);
-    EXPECT_EQ(fixture->coordinator()->addedSourceIDs().size(), 1u);
+    EXPECT_EQ(fixture->coordinator()->clips().addedSourceIDs().size(), 1u);
 }

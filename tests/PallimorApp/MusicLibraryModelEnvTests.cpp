@@ -70,11 +70,11 @@ TEST(MusicLibraryModelEnv, aSongIsAddedToTheFixtureProjectsMusicRow) {
     MusicLibraryModel& model = *library.model;
     fixture->setShowsMusicLibrary(true);
     Platform::blockOn(model.reload());
-    ASSERT_TRUE(fixture->coordinator()->musicClips().empty());
+    ASSERT_TRUE(fixture->coordinator()->audio().musicClips().empty());
 
     Platform::blockOn(model.add(library.track("sunny-day")));
     ASSERT_FALSE(model.problem()) << *model.problem();
-    const auto music = fixture->coordinator()->musicClips();
+    const auto music = fixture->coordinator()->audio().musicClips();
     ASSERT_FALSE(music.empty());
     EXPECT_EQ(music[0].name, "Sunny Day");
     EXPECT_FALSE(fixture->showsMusicLibrary());
