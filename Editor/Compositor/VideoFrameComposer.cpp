@@ -58,6 +58,24 @@ void copyRect(const QImage& from, QImage& to, QRect rect) {
                     size_t(rect.width()) * 4);
 }
 
+// `source` less the pixel or two (per shrink) by which it misses a whole shrink onto `target`, taken evenly off both
+// sides: a picture scaled by so little would cost a whole resampling pass, for an edge the rounded corners mostly
+// cover anyway. `source` itself when it misses by more.
+QRect wholeShrink(QRect source, QSize target) {
+    auto side = [](int& start, int& length, int shown) {
+        if (shown <= 0) return;
+        int shrink = std::max(1, int(std::lround(double(length) / shown)));
+        int excess = length - shrink * shown;
+        if (excess < 0 || excess > 2 * shrink) return;
+        start += excess / 2;
+        length = shrink * shown;
+    };
+    int x = source.x(), y = source.y(), width = source.width(), height = source.height();
+    side(x, width, target.width());
+    side(y, height, target.height());
+    return {x, y, width, height};
+}
+
 // Where the rounded corners cover a pixel only partly, the backdrop shows through in proportion.
 void blendEdges(QImage& frame, const VideoFrameBackdrop& backdrop) {
     for (const auto& edge : backdrop.edges) {
@@ -238,6 +256,7 @@ QImage VideoFrameComposer::composeDecoded(const Platform::DecodedPicture& screen
         QRectF from = backdrop.sourceRect;
         QRect source(QPoint(int(std::lround(from.left())), int(std::lround(from.top()))),
                      QPoint(int(std::lround(from.right())) - 1, int(std::lround(from.bottom())) - 1));
+        source = wholeShrink(source, pixels.size());
         uchar* into = kept.image.bits() + std::ptrdiff_t(pixels.top()) * kept.image.bytesPerLine() +
                       std::ptrdiff_t(pixels.left()) * 4;
         screen.drawBgra(source, into, int(kept.image.bytesPerLine()), pixels.size(), scaledPlanes_);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace Editor {
 namespace {
@@ -26,31 +27,43 @@ QSize picturePixels(const VideoFrameLayout& layout) {
             int(std::lround(image.maxY()) - std::lround(image.minY()))};
 }
 
-// `styled` laid out for a frame of about `frame` on which its cropped picture lands on exactly `picture` pixels;
-// null when no size within two pixels of `frame` lays it out so (the rounding of the picture's edges decides).
-StyledInstruction laidOutFor(const VideoBackgroundCompositionInstruction& styled, QSize frame, QSize picture) {
+// `styled` laid out for a frame of about `frame` on which its picture lands on `picture` pixels, or up to
+// `tolerance` fewer each way (the rounding of the picture's edges decides which sizes are possible; the composer
+// then crops those off the picture rather than scale it for them, see VideoFrameComposer::composeDecoded); null
+// when no size within two pixels of `frame` lays it out so.
+StyledInstruction laidOutFor(const VideoBackgroundCompositionInstruction& styled, QSize frame, QSize picture,
+                             int tolerance) {
     // Only the look, the crop and the sizes lay a frame out: the sizes are tried on those alone, since a whole
     // instruction carries the pointer's track and the edits.
     VideoBackgroundCompositionInstruction::Fields probe;
     probe.styling = styled.fields().styling;
     probe.cropRect = styled.fields().cropRect;
     probe.normalizedSize = styled.fields().normalizedSize;
+    std::optional<Size> closest;
+    int closestMiss = 0;
     for (int reach = 0; reach <= 4; ++reach)
         for (int dx = -2; dx <= 2; ++dx)
             for (int dy = -2; dy <= 2; ++dy) {
                 if (std::abs(dx) + std::abs(dy) != reach) continue;
                 probe.renderSize = Size{double(frame.width() + dx), double(frame.height() + dy)};
                 if (!(probe.renderSize.width >= 2 && probe.renderSize.height >= 2)) continue;
-                if (picturePixels(VideoFrameLayout::make(probe)) == picture) return styled.resized(probe.renderSize);
+                QSize lands = picturePixels(VideoFrameLayout::make(probe));
+                int missX = picture.width() - lands.width(), missY = picture.height() - lands.height();
+                if (missX < 0 || missY < 0 || missX > tolerance || missY > tolerance) continue;
+                if (missX + missY == 0) return styled.resized(probe.renderSize);
+                if (!closest || missX + missY < closestMiss) {
+                    closest = probe.renderSize;
+                    closestMiss = missX + missY;
+                }
             }
-    return nullptr;
+    return closest ? styled.resized(*closest) : nullptr;
 }
 
 // The instruction laid out for the size the preview composes at: the smallest frame, no smaller than `target`,
-// on which the screen's stored picture (its crop), shrunk by a whole factor (1, 2, 3 or 4), lands pixel for pixel,
-// so that scaling it costs least (a half or a quarter costs next to nothing, and nothing at all is scaled at a
-// factor of 1). Null when none does: a picture stored smaller than it is drawn, one drawn turned or cropped, one
-// that does not shrink to whole pixels.
+// on which the screen's stored picture, shrunk by a whole factor (1, 2, 3 or 4), lands pixel for pixel (unshrunk,
+// give or take its edge pixels), so that scaling it costs least (a half or a quarter costs next to nothing, and
+// nothing at all is scaled at a factor of 1). Null when none does: a picture stored smaller than it is drawn, one
+// drawn turned or cropped, one that does not shrink to whole pixels.
 StyledInstruction previewLayout(const VideoBackgroundCompositionInstruction& styled, QSize stored, QSize target) {
     const auto& fields = styled.fields();
     if (!VideoFrameComposer::drawsDecoded(styled) || stored.isEmpty()) return nullptr;
@@ -71,7 +84,9 @@ StyledInstruction previewLayout(const VideoBackgroundCompositionInstruction& sty
         QSize frame(int(std::lround(layout.frameSize.width() * scale)),
                     int(std::lround(layout.frameSize.height() * scale)));
         if (frame.width() < target.width() || frame.height() < target.height()) continue;
-        if (StyledInstruction laidOut = laidOutFor(styled, frame, picture)) return laidOut;
+        // Shrunk, a picture short of a pixel is off by that much against the frame scaled down: only a whole picture
+        // gives up its edge pixels.
+        if (StyledInstruction laidOut = laidOutFor(styled, frame, picture, shrink == 1 ? 1 : 0)) return laidOut;
     }
     return nullptr;
 }
