@@ -1,8 +1,8 @@
 // What playing costs: CPU seconds per played second of a 1920×1080 30 fps movie with sound, played to its end by the
 // player with the editor's default look (wallpaper, padding, rounded corners, shadow) composed on every frame by the
-// editor's preview (as large as the movie, and for a canvas of 1000 × 562, the editor's on a 1080p screen), and as a
-// plain item; against the ffmpeg tool decoding the same file in real time (`ffmpeg -re -i X -f null -`) in the
-// same run. The player's clock is the sound, so it needs a sound server:
+// editor's preview (with no canvas size known, about the movie's size, and for a canvas of 1000 × 562, the editor's
+// on a 1080p screen), and as a plain item; against the ffmpeg tool decoding the same file in real time (`ffmpeg -re -i
+// X -f null -`) in the same run. The player's clock is the sound, so it needs a sound server:
 //   scripts/test-env build/bench/PlayerBench
 // The ratio is the player's CPU per played second over ffmpeg's; frames shown and the wall time of each play are
 // printed beside it.
