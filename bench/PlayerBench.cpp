@@ -1,7 +1,8 @@
 // What playing costs: CPU seconds per played second of a 1920×1080 30 fps movie with sound, played to its end by the
-// player with the editor's default look (wallpaper, padding, rounded corners, shadow) composed on every frame, and
-// as a plain item; against the ffmpeg tool decoding the same file in real time (`ffmpeg -re -i X -f null -`) in the
-// same run. The player's clock is the sound, so it needs a sound server:
+// player with the editor's default look (wallpaper, padding, rounded corners, shadow) composed on every frame by the
+// editor's preview (with no canvas size known, about the movie's size, and for a canvas of 1000 × 562, the editor's
+// on a 1080p screen), and as a plain item; against the ffmpeg tool decoding the same file in real time (`ffmpeg -re -i
+// X -f null -`) in the same run. The player's clock is the sound, so it needs a sound server:
 //   scripts/test-env build/bench/PlayerBench
 // The ratio is the player's CPU per played second over ffmpeg's; frames shown and the wall time of each play are
 // printed beside it.
@@ -15,6 +16,7 @@
 // time each flash reached the view is set against the time its beep was heard on the output's monitor. A recording of
 // the output that the machine starved says nothing about when the sound played; such a play is taken again.
 
+#include "Editor/Media/CompositedFrameProducer.h"
 #include "Editor/Media/VideoCompositionFrames.h"
 #include "Platform/media/Player.h"
 #include "bench/CpuTime.h"
@@ -100,17 +102,33 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-class ComposedFrames final : public Platform::PlayerFrameProducer {
+// The editor's preview as shown on a canvas of `area` pixels; the player does not know the canvas's size.
+class CanvasPreview final : public Platform::PlayerFrameProducer {
 public:
-    ComposedFrames(Platform::Composition composition, Editor::VideoComposition look)
-        : frames_(std::move(composition), std::move(look)) {}
-    QImage frameAt(MediaTime time) override { return frames_.frameAt(time); }
+    CanvasPreview(Platform::Composition composition, Editor::VideoComposition look, QSize area)
+        : frames_(std::move(composition), std::move(look)), area_(area) {}
+    QImage frameAt(MediaTime time) override { return frames_.previewAt(time, area_); }
 
 private:
     Editor::VideoCompositionFrames frames_;
+    QSize area_;
 };
 
-std::shared_ptr<Platform::PlayerItem> wholeMovie(const fs::path& path, bool styled) {
+enum class Look { plain, styled, styledOnCanvas };
+
+const char* nameOf(Look look) {
+    switch (look) {
+    case Look::plain:
+        return "plain item";
+    case Look::styled:
+        return "default look composed";
+    case Look::styledOnCanvas:
+        return "default look composed for a 1000x562 canvas";
+    }
+    return "";
+}
+
+std::shared_ptr<Platform::PlayerItem> wholeMovie(const fs::path& path, Look kind) {
     auto asset = Platform::Asset::open(path);
     Platform::Composition composition;
     for (const Platform::AssetTrack& source : asset->tracks()) {
@@ -120,14 +138,19 @@ std::shared_ptr<Platform::PlayerItem> wholeMovie(const fs::path& path, bool styl
         track.insertTimeRange(source.timeRange, asset, source.trackID, MediaTime::zero());
     }
     auto item = std::make_shared<Platform::PlayerItem>(composition);
-    if (!styled) return item;
+    if (kind == Look::plain) return item;
     Editor::VideoComposition look;
     look.renderSize = {1920, 1080};
     look.frameDuration = MediaTime(1, 30);
     look.instructions.push_back(
         CompositorTest::instruction(CompositorTest::fields(CompositorTest::defaultLook(), {1920, 1080}, {1920, 1080})));
     item->frameDuration = look.frameDuration;
-    item->videoFrames = [composition, look] { return std::make_unique<ComposedFrames>(composition, look); };
+    if (kind == Look::styled)
+        item->videoFrames = Editor::CompositedFrameProducer::factory(composition, look);
+    else
+        item->videoFrames = [composition, look] {
+            return std::make_unique<CanvasPreview>(composition, look, QSize(1000, 562));
+        };
     return item;
 }
 
@@ -228,12 +251,12 @@ int main(int argc, char** argv) {
     }
     double reference = ffmpegRealTimeCpuSeconds(movie) / movieSeconds;
     std::printf("ffmpeg -re decoding: %.3f CPU s per played second\n", reference);
-    for (bool styled : {true, false, true, false}) {
-        Played played = play(wholeMovie(movie, styled));
+    for (Look look :
+         {Look::styled, Look::plain, Look::styledOnCanvas, Look::styled, Look::plain, Look::styledOnCanvas}) {
+        Played played = play(wholeMovie(movie, look));
         double perSecond = played.cpuSeconds / movieSeconds;
         std::printf("player, %s: %.3f CPU s per played second (ratio %.2f), %d frames shown, %.2f s wall\n",
-                    styled ? "default look composed" : "plain item", perSecond, perSecond / reference,
-                    played.framesShown, played.wallSeconds);
+                    nameOf(look), perSecond, perSecond / reference, played.framesShown, played.wallSeconds);
     }
     // Back and ahead, away from and onto key frames (one every two seconds).
     const std::vector<double> targets{0.5, 6, 2, 8.5, 4, 1, 7.2, 3.3};
@@ -241,15 +264,15 @@ int main(int argc, char** argv) {
     for (double target : targets) ffmpegSeeks.push_back(ffmpegSeekWallSeconds(movie, target));
     double seekReference = median(ffmpegSeeks);
     std::printf("ffmpeg seek and decode one picture: %.1f ms wall (median)\n", seekReference * 1000);
-    for (bool styled : {true, false}) {
-        auto latencies = seekLatencies(wholeMovie(movie, styled), targets);
+    for (Look look : {Look::styled, Look::plain}) {
+        auto latencies = seekLatencies(wholeMovie(movie, look), targets);
         if (!latencies) {
-            std::printf("player seek, %s: a picture did not come\n", styled ? "default look composed" : "plain item");
+            std::printf("player seek, %s: a picture did not come\n", nameOf(look));
             continue;
         }
         std::printf("player seek while playing, %s: %.1f ms to the picture (median; ratio %.2f), %.1f ms at most\n",
-                    styled ? "default look composed" : "plain item", median(*latencies) * 1000,
-                    median(*latencies) / seekReference, *std::max_element(latencies->begin(), latencies->end()) * 1000);
+                    nameOf(look), median(*latencies) * 1000, median(*latencies) / seekReference,
+                    *std::max_element(latencies->begin(), latencies->end()) * 1000);
     }
     fs::remove(movie);
 

@@ -15,6 +15,12 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(PIPEWIRE REQUIRED IMPORTED_TARGET libpipewire-0.3)
+# libyuv (no pkg-config file in Debian): SIMD scaling and YUV to BGRA conversion for the preview's pictures.
+find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
+find_library(LIBYUV_LIBRARY yuv REQUIRED)
+add_library(pallimor_libyuv INTERFACE)
+target_include_directories(pallimor_libyuv SYSTEM INTERFACE "${LIBYUV_INCLUDE_DIR}")
+target_link_libraries(pallimor_libyuv INTERFACE "${LIBYUV_LIBRARY}")
 # Debian's pocketsphinx.pc names an include folder that the package does not ship; keep the ones that exist.
 pkg_check_modules(POCKETSPHINX REQUIRED pocketsphinx)
 add_library(pallimor_pocketsphinx INTERFACE)

@@ -48,7 +48,7 @@ std::optional<Placement> place(const VideoBackgroundCompositionInstruction& inst
     placement.cornerRadius = std::min((1 - f) * FacecamOverlayLayout::cornerRadius(bubble, *settings),
                                       std::min(placement.rect.width, placement.rect.height) / 2);
     FacecamSettings clamped = settings->clamped();
-    placement.borderWidth = (1 - f) * clamped.borderWidth;
+    placement.borderWidth = (1 - f) * clamped.borderWidth * fields.pixelScale;
     placement.borderColor = toQColor(SerializableColor::fromHex(clamped.borderColor, 1.0));
     placement.fullScreenAmount = f;
     placement.overZoom = f > 0;

@@ -1,6 +1,7 @@
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Editor {
 
@@ -23,6 +24,31 @@ VideoBackgroundCompositionInstruction::candidates(double seconds) const {
     std::vector<const VideoBackgroundCompositionInstruction*> result{preferred};
     for (auto* instruction : ordered)
         if (instruction != preferred) result.push_back(instruction);
+    return result;
+}
+
+std::shared_ptr<const VideoBackgroundCompositionInstruction>
+VideoBackgroundCompositionInstruction::resized(Size renderSize) const {
+    const Size& own = fields_.renderSize;
+    double scaleX = own.width > 0 ? renderSize.width / own.width : 1;
+    double scaleY = own.height > 0 ? renderSize.height / own.height : 1;
+    double scale = std::min(scaleX, scaleY);
+    auto copy = [&](const VideoBackgroundCompositionInstruction& from, Size size) {
+        Fields fields = from.fields_;
+        fields.renderSize = size;
+        if (std::isfinite(scale) && scale > 0) fields.pixelScale *= scale;
+        return std::make_shared<VideoBackgroundCompositionInstruction>(std::move(fields));
+    };
+    auto result = copy(*this, renderSize);
+    for (const auto& [key, instruction] : sourceInstructions) {
+        if (!instruction) continue;
+        const Size& theirs = instruction->fields_.renderSize;
+        bool same = theirs == own;
+        result->sourceInstructions[key] =
+            copy(*instruction, same ? renderSize : Size{theirs.width * scaleX, theirs.height * scaleY});
+    }
+    result->playPlan = playPlan;
+    result->captions = captions;
     return result;
 }
 

@@ -48,6 +48,10 @@ public:
         std::optional<CursorTelemetryTrack> cursorTrack;
         CursorOverlaySettings cursorSettings = CursorOverlaySettings::hidden();
         std::optional<FacecamSettings> facecamFallbackSettings;
+        // Output pixels per pixel of the size the look was made for: other than 1 for a frame composed at another
+        // size (the preview, at the size it is shown at), whose widths given in pixels (the shadow's blur and drop,
+        // the facecam's border) scale with it.
+        double pixelScale = 1;
     };
 
     explicit VideoBackgroundCompositionInstruction(Fields fields) : fields_(std::move(fields)) {}
@@ -75,6 +79,12 @@ public:
     // instructions by ascending source track id, none listed twice. The compositor draws with the first whose
     // source track has a frame, so the rest is a fallback order. Pointers live as long as this instruction.
     std::vector<const VideoBackgroundCompositionInstruction*> candidates(double seconds) const;
+
+    // The same drawing at another render size: this instruction and each source instruction laid out for a frame
+    // that much smaller or larger (a source instruction of another size than this one keeps its proportion to it).
+    // The look, pointer, zooms, facecam and captions are all sized from the render size, so the frame is the one
+    // this instruction draws, scaled. Shares the captions; copies the rest.
+    std::shared_ptr<const VideoBackgroundCompositionInstruction> resized(Size renderSize) const;
 
 private:
     Fields fields_;

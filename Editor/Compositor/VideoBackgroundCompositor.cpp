@@ -18,6 +18,22 @@ const QImage* frameOf(const VideoCompositionRequest& request, int32_t trackID) {
     return &found->second;
 }
 
+const Platform::DecodedPicture* decodedOf(const VideoCompositionRequest& request, int32_t trackID) {
+    auto found = request.decodedFrames.find(trackID);
+    if (found == request.decodedFrames.end() || found->second.isNull()) return nullptr;
+    return &found->second;
+}
+
+// A decoded picture as a BGRA frame of its own size, for the drawings that take one.
+QImage imageOf(const Platform::DecodedPicture& picture) {
+    QImage image(picture.size(), QImage::Format_RGB32);
+    if (image.isNull()) throw VideoCompositorError(Kind::renderFailed);
+    std::vector<unsigned char> unused;
+    picture.drawBgra(QRect(QPoint(0, 0), picture.size()), image.bits(), int(image.bytesPerLine()), picture.size(),
+                     unused);
+    return image;
+}
+
 } // namespace
 
 VideoBackgroundCompositor::VideoBackgroundCompositor()
@@ -46,22 +62,30 @@ QImage VideoBackgroundCompositor::composeFrame(const VideoCompositionRequest& re
     double seconds = request.compositionTime;
     const VideoBackgroundCompositionInstruction* drawing = nullptr;
     const QImage* source = nullptr;
+    const Platform::DecodedPicture* decoded = nullptr;
     for (auto* candidate : instruction->candidates(seconds)) {
-        if ((source = frameOf(request, candidate->fields().sourceTrackID))) {
+        int32_t track = candidate->fields().sourceTrackID;
+        source = frameOf(request, track);
+        decoded = source ? nullptr : decodedOf(request, track);
+        if (source || decoded) {
             drawing = candidate;
             break;
         }
     }
     if (!drawing) throw VideoCompositorError(Kind::missingSourceFrame);
-
-    QSize outputSize = renderPixels(instruction->fields().renderSize);
-    QImage buffer = request.newOutputBuffer ? request.newOutputBuffer(outputSize) : QImage();
-    if (buffer.isNull() || buffer.size() != outputSize || buffer.format() != outputPixelFormat)
-        throw VideoCompositorError(Kind::renderBufferUnavailable);
     const QImage* facecam =
         drawing->fields().facecamTrackID ? frameOf(request, *drawing->fields().facecamTrackID) : nullptr;
 
+    QSize outputSize = renderPixels(instruction->fields().renderSize);
     QSize drawingSize = renderPixels(drawing->fields().renderSize);
+    if (decoded && drawingSize == outputSize && VideoFrameComposer::drawsDecoded(*drawing))
+        return composer_->composeDecoded(*decoded, facecam, *drawing, seconds);
+    QImage converted = decoded ? imageOf(*decoded) : QImage();
+    if (decoded) source = &converted;
+
+    QImage buffer = request.newOutputBuffer ? request.newOutputBuffer(outputSize) : QImage();
+    if (buffer.isNull() || buffer.size() != outputSize || buffer.format() != outputPixelFormat)
+        throw VideoCompositorError(Kind::renderBufferUnavailable);
     if (drawingSize == outputSize) {
         composer_->compose(buffer, *source, facecam, *drawing, seconds);
     } else {

@@ -37,7 +37,8 @@ public:
     // Blocks until the frame is composed. Throws VideoCompositorError: missingInstruction when the request's
     // instruction is not a VideoBackgroundCompositionInstruction, missingSourceFrame when no candidate instruction's
     // source track has a frame, renderBufferUnavailable when the request gives no usable output buffer,
-    // renderFailed when the frame's working memory cannot be had.
+    // renderFailed when the frame's working memory cannot be had. A screen handed as the decoder's own picture is
+    // drawn into one of the composer's kept frames (see VideoFrameComposer::composeDecoded), not the request's buffer.
     QImage startRequest(const VideoCompositionRequest& request);
     // The same for a frame drawn straight in YUV (see VideoFrameComposer::drawsInYuv), from the request's source
     // pictures into a picture of its `newOutputPicture`. Throws VideoCompositorError as `startRequest` does, and

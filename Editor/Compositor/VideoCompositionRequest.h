@@ -4,6 +4,7 @@
 // every instruction of a video composition. The compositor answers a request with a finished frame or an error.
 
 #include "Platform/MediaTime.h"
+#include "Platform/media/DecodedPicture.h"
 #include "Platform/media/YuvPicture.h"
 
 #include <QImage>
@@ -49,6 +50,10 @@ struct VideoCompositionRequest {
     // memory is QImage::Format_ARGB32, or Format_RGB32 when its alpha byte means nothing (screen frames): an
     // opaque frame is also drawn faster.
     std::map<int32_t, QImage> sourceFrames;
+    // Source frames as the decoder made them, for the preview, in place of a track's entry in `sourceFrames`: a
+    // screen's picture is then scaled and converted straight into its place in the frame (see
+    // VideoFrameComposer::composeDecoded).
+    std::map<int32_t, Platform::DecodedPicture> decodedFrames;
     double compositionTime = 0; // seconds
     // The render context: a new output frame of the given size in Format_ARGB32_Premultiplied, or a null image when
     // it has none to give.

@@ -30,13 +30,13 @@ QImage backgroundImage(const VideoBackgroundStyling& styling, const VideoFrameLa
     return image;
 }
 
-void drawShadow(QImage& base, const Rect& shape, double radius, double intensity) {
+void drawShadow(QImage& base, const Rect& shape, double radius, double intensity, double pixelScale) {
     if (shape.isEmpty()) return;
     // A stored intensity can be any number; a blur or drop beyond the frame's own size looks no different and
     // would only make the shadow's bitmap (the shape plus three blur radii around it) grow without bound.
     double shortSide = std::min(base.width(), base.height());
-    double blur = std::min(38 * intensity, shortSide / 2);
-    double drop = std::min(18 * intensity, shortSide);
+    double blur = std::min(38 * intensity * pixelScale, shortSide / 2);
+    double drop = std::min(18 * intensity * pixelScale, shortSide);
     int pad = int(std::ceil(3 * blur)) + 2;
     int originX = int(std::floor(shape.x)) - pad;
     int originY = int(std::floor(shape.y + drop)) - pad;
@@ -63,13 +63,13 @@ void drawPlate(QImage& base, const VideoFrameLayout& layout, const VideoInsetSty
                      toQColor(inset.color, inset.opacity));
 }
 
-QImage baseImage(const VideoBackgroundStyling& styling, const VideoFrameLayout& layout) {
+QImage baseImage(const VideoBackgroundStyling& styling, const VideoFrameLayout& layout, double pixelScale) {
     QImage base = backgroundImage(styling, layout);
     double shadow = styling.shadowIntensity;
     bool drawsPlate = layout.hasInset && styling.inset.opacity > 0;
     if (shadow > 0 && std::isfinite(shadow)) {
         const Rect& shape = drawsPlate ? layout.plate : layout.videoRect;
-        drawShadow(base, shape, layout.cornerRadius, shadow);
+        drawShadow(base, shape, layout.cornerRadius, shadow, pixelScale);
     }
     if (drawsPlate) drawPlate(base, layout, styling.inset);
     return base;
@@ -141,7 +141,7 @@ VideoFrameBackdrop VideoFrameBackdrop::make(const VideoBackgroundCompositionInst
     VideoFrameBackdrop backdrop;
     backdrop.layout = VideoFrameLayout::make(fields);
     const VideoFrameLayout& layout = backdrop.layout;
-    backdrop.base = baseImage(fields.styling, layout);
+    backdrop.base = baseImage(fields.styling, layout, fields.pixelScale);
 
     QRect whole = pixelRect(layout.imageRect);
     QRect pixels = whole.intersected(QRect(QPoint(0, 0), layout.frameSize));

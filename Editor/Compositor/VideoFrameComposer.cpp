@@ -3,24 +3,30 @@
 #include "Editor/Compositor/FacecamLayer.h"
 #include "Editor/Compositor/LentPixels.h"
 #include "Editor/Compositor/VideoCompositorError.h"
+#include "Editor/Compositor/VideoFrameLayout.h"
 #include "Editor/Timeline/TimelineZoomCanvasTransform.h"
 #include "Platform/media/BgraToYuv420.h"
 #include "Platform/media/YuvZoom.h"
 
+#include <QColorSpace>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Editor {
 namespace {
 
 constexpr size_t keptBackdrops = 4;
+// Preview frames in flight at once: the player's queue of frames made ahead, the one shown, the one kept for a
+// paused player and the one being drawn.
+constexpr size_t keptFrameCount = 8;
 
 bool sameLook(const VideoBackgroundCompositionInstruction::Fields& a,
               const VideoBackgroundCompositionInstruction::Fields& b) {
     return a.styling == b.styling && a.cropRect == b.cropRect && a.normalizedSize == b.normalizedSize &&
-           a.renderSize == b.renderSize;
+           a.renderSize == b.renderSize && a.pixelScale == b.pixelScale;
 }
 
 QImage upright(const QImage& frame, const QTransform& transform) {
@@ -42,6 +48,32 @@ void copyAround(const QImage& from, QImage& to, QRect hole) {
         size_t right = size_t(hole.right() + 1);
         std::memcpy(target + right * 4, source + right * 4, (size_t(width) - right) * 4);
     }
+}
+
+void copyRect(const QImage& from, QImage& to, QRect rect) {
+    rect &= from.rect();
+    if (rect.isEmpty()) return;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        std::memcpy(to.scanLine(y) + size_t(rect.left()) * 4, from.constScanLine(y) + size_t(rect.left()) * 4,
+                    size_t(rect.width()) * 4);
+}
+
+// `source` less the pixel or two (per shrink) by which it misses a whole shrink onto `target`, taken evenly off both
+// sides: a picture scaled by so little would cost a whole resampling pass, for an edge the rounded corners mostly
+// cover anyway. `source` itself when it misses by more.
+QRect wholeShrink(QRect source, QSize target) {
+    auto side = [](int& start, int& length, int shown) {
+        if (shown <= 0) return;
+        int shrink = std::max(1, int(std::lround(double(length) / shown)));
+        int excess = length - shrink * shown;
+        if (excess < 0 || excess > 2 * shrink) return;
+        start += excess / 2;
+        length = shrink * shown;
+    };
+    int x = source.x(), y = source.y(), width = source.width(), height = source.height();
+    side(x, width, target.width());
+    side(y, height, target.height());
+    return {x, y, width, height};
 }
 
 // Where the rounded corners cover a pixel only partly, the backdrop shows through in proportion.
@@ -75,6 +107,7 @@ VideoFrameComposer::backdropEntry(const VideoBackgroundCompositionInstruction::F
     entry.key.cropRect = fields.cropRect;
     entry.key.normalizedSize = fields.normalizedSize;
     entry.key.renderSize = fields.renderSize;
+    entry.key.pixelScale = fields.pixelScale;
     entry.sourceSize = sourceSize;
     entry.backdrop = std::make_shared<const VideoFrameBackdrop>(VideoFrameBackdrop::make(fields, sourceSize));
     backdrops_.insert(backdrops_.begin(), std::move(entry));
@@ -159,6 +192,96 @@ void VideoFrameComposer::compose(QImage& output, const QImage& source, const QIm
     if (facecamPlacement && facecamPlacement->overZoom)
         FacecamLayer::draw(painter, camera, fields.facecamNormalizedSize, *facecamPlacement, facecamMasks_);
     if (instruction.captions) instruction.captions->draw(painter, seconds, frameSize);
+}
+
+bool VideoFrameComposer::drawsDecoded(const VideoBackgroundCompositionInstruction& instruction) {
+    const auto& fields = instruction.fields();
+    if (!fields.preferredTransform.isIdentity()) return false;
+    // A cropped picture is left to the ordinary road: its crop need not fall on whole pixels of the picture.
+    Rect crop = VideoFrameLayout::make(fields).crop;
+    auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
+    return near(crop.x, 0) && near(crop.y, 0) && near(crop.width, fields.normalizedSize.width) &&
+           near(crop.height, fields.normalizedSize.height);
+}
+
+VideoFrameComposer::KeptFrame& VideoFrameComposer::keptFrame(QSize size) {
+    // A frame another holder still shares would be copied on the first write: only a free one is drawn into.
+    std::erase_if(keptFrames_,
+                  [&](const KeptFrame& kept) { return kept.image.size() != size && kept.image.isDetached(); });
+    for (auto& kept : keptFrames_)
+        if (kept.image.isDetached()) return kept;
+    // Every frame is still held: the oldest is left to its holders and a new one made.
+    if (keptFrames_.size() >= keptFrameCount) keptFrames_.erase(keptFrames_.begin());
+    KeptFrame made;
+    made.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    if (made.image.isNull()) throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
+    made.image.setColorSpace(QColorSpace::SRgb);
+    keptFrames_.push_back(std::move(made));
+    return keptFrames_.back();
+}
+
+QImage VideoFrameComposer::composeDecoded(const Platform::DecodedPicture& screen, const QImage* facecam,
+                                          const VideoBackgroundCompositionInstruction& instruction, double seconds) {
+    const auto& fields = instruction.fields();
+    if (screen.isNull() || !drawsDecoded(instruction))
+        throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
+    BackdropEntry& entry = backdropEntry(fields, screen.size());
+    std::shared_ptr<const VideoFrameBackdrop> held = entry.backdrop;
+    const VideoFrameBackdrop& backdrop = *held;
+    const QSize frameSize = backdrop.layout.frameSize;
+    if (backdrop.base.isNull()) throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
+    KeptFrame& kept = keptFrame(frameSize);
+
+    if (zoomAt(fields, seconds, frameSize)) {
+        // The zoom moves the whole frame, backdrop and all: drawn the ordinary way, from the picture at its own size.
+        if (decodedScratch_.size() != screen.size()) decodedScratch_ = QImage(screen.size(), QImage::Format_RGB32);
+        if (decodedScratch_.isNull()) throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
+        screen.drawBgra(QRect(QPoint(0, 0), screen.size()), decodedScratch_.bits(), int(decodedScratch_.bytesPerLine()),
+                        screen.size(), scaledPlanes_);
+        kept.backdrop.reset();
+        kept.drawnOver.clear();
+        compose(kept.image, decodedScratch_, facecam, instruction, seconds);
+        return kept.image;
+    }
+
+    if (kept.backdrop != held) {
+        copyAround(backdrop.base, kept.image, backdrop.videoPixels);
+        kept.backdrop = held;
+    } else {
+        for (const QRect& area : kept.drawnOver) copyRect(backdrop.base, kept.image, area);
+    }
+    kept.drawnOver.clear();
+    const QRect pixels = backdrop.videoPixels;
+    if (!pixels.isEmpty()) {
+        QRectF from = backdrop.sourceRect;
+        QRect source(QPoint(int(std::lround(from.left())), int(std::lround(from.top()))),
+                     QPoint(int(std::lround(from.right())) - 1, int(std::lround(from.bottom())) - 1));
+        source = wholeShrink(source, pixels.size());
+        uchar* into = kept.image.bits() + std::ptrdiff_t(pixels.top()) * kept.image.bytesPerLine() +
+                      std::ptrdiff_t(pixels.left()) * 4;
+        screen.drawBgra(source, into, int(kept.image.bytesPerLine()), pixels.size(), scaledPlanes_);
+        blendEdges(kept.image, backdrop);
+    }
+
+    auto pointer = cursorLayer_.place(fields, seconds, backdrop.layout.content, frameSize);
+    auto bubble = facecam ? FacecamLayer::place(instruction, seconds) : std::nullopt;
+    if (!pointer && !bubble && !instruction.captions) return kept.image;
+    QPainter painter(&kept.image);
+    if (pointer) {
+        CursorLayer::draw(painter, *pointer);
+        kept.drawnOver.push_back(CursorLayer::area(*pointer));
+    }
+    if (bubble) {
+        QImage camera = upright(*facecam, fields.facecamPreferredTransform);
+        FacecamLayer::draw(painter, camera, fields.facecamNormalizedSize, *bubble, facecamMasks_);
+        kept.drawnOver.push_back(FacecamLayer::area(*bubble));
+    }
+    if (instruction.captions) {
+        instruction.captions->draw(painter, seconds, frameSize);
+        kept.drawnOver.push_back(instruction.captions->area(seconds, frameSize));
+    }
+    painter.end();
+    return kept.image;
 }
 
 bool VideoFrameComposer::drawsInYuv(const VideoBackgroundCompositionInstruction& instruction) {

@@ -18,6 +18,7 @@
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Compositor/VideoFrameBackdrop.h"
 #include "Editor/Compositor/VideoFrameYuvBackdrop.h"
+#include "Platform/media/DecodedPicture.h"
 #include "Platform/media/YuvPicture.h"
 #include "Platform/media/YuvPicturePool.h"
 
@@ -49,6 +50,17 @@ public:
     void composeYuv(Platform::YuvPicture& output, const Platform::YuvPicture& picture, const QImage* facecam,
                     const VideoBackgroundCompositionInstruction& instruction, double seconds);
 
+    // Whether `composeDecoded` can draw frames of `instruction`: its screen is shown whole, neither turned nor
+    // cropped. Any thread.
+    static bool drawsDecoded(const VideoBackgroundCompositionInstruction& instruction);
+    // The frame at `seconds` from the screen's picture as the decoder made it: drawn into one of the frames this
+    // composer keeps (one nobody else holds any more), which still holds the backdrop of the frame drawn in it before,
+    // so only what was drawn over that backdrop is put back, and the picture is scaled and converted straight into
+    // its rectangle. A zoomed frame takes the ordinary road. The frame is the one `compose` would draw, up to the
+    // scaling and the conversion's rounding. Throws VideoCompositorError(renderFailed) as `compose` does.
+    QImage composeDecoded(const Platform::DecodedPicture& screen, const QImage* facecam,
+                          const VideoBackgroundCompositionInstruction& instruction, double seconds);
+
     CursorLayer& cursorLayer() { return cursorLayer_; }
 
 private:
@@ -77,7 +89,18 @@ private:
                         double seconds, const Rect& content);
     void drawCaptionsYuv(Platform::YuvPicture& frame, const CaptionDrawing& captions, double seconds);
 
+    // A finished frame the composer draws into again once its last holder lets go of it.
+    struct KeptFrame {
+        QImage image;
+        std::shared_ptr<const VideoFrameBackdrop> backdrop; // what it holds around the picture, outside `drawnOver`
+        std::vector<QRect> drawnOver;                       // the pointer, facecam and captions drawn on it
+    };
+    KeptFrame& keptFrame(QSize size);
+
     std::vector<BackdropEntry> backdrops_; // most recently used first
+    std::vector<KeptFrame> keptFrames_;    // oldest first
+    std::vector<unsigned char> scaledPlanes_;
+    QImage decodedScratch_; // a zoomed frame's picture at its own size
     CursorLayer cursorLayer_;
     FacecamLayer::MaskCache facecamMasks_;
     QImage zoomScratch_;

@@ -10,7 +10,7 @@ CompositedFrameProducer::CompositedFrameProducer(Platform::Composition compositi
 
 QImage CompositedFrameProducer::frameAt(Platform::MediaTime outputTime) {
     try {
-        return frames_.frameAt(outputTime);
+        return frames_.previewAt(outputTime);
     } catch (const VideoCompositorError& error) {
         bool nothingShows = error.kind() == VideoCompositorError::Kind::missingSourceFrame ||
                             error.kind() == VideoCompositorError::Kind::missingInstruction;

@@ -2,7 +2,8 @@
 
 // The preview player's pictures of a composited timeline: each output frame drawn by the frame compositor from the
 // composition's source frames. A time with no source frame (a stretch a source's media does not cover) or past the
-// last instruction shows nothing rather than stopping playback.
+// last instruction shows nothing rather than stopping playback. The pictures are the preview's
+// (VideoCompositionFrames::previewAt): about the render size, at the size the recording lands on pixel for pixel.
 //
 // Made on the player's video thread by the item's factory and used there only.
 

@@ -1,10 +1,97 @@
 #include "Editor/Media/VideoCompositionFrames.h"
 
+#include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Compositor/VideoBackgroundCompositor.h"
 #include "Editor/Compositor/VideoCompositorError.h"
+#include "Editor/Compositor/VideoFrameComposer.h"
+#include "Editor/Compositor/VideoFrameLayout.h"
+#include "Platform/media/FittedPictureSize.h"
 #include "Platform/media/VideoFrameSource.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
 namespace Editor {
+namespace {
+
+using StyledInstruction = std::shared_ptr<const VideoBackgroundCompositionInstruction>;
+
+// Beyond a quarter, a whole-factor shrink lands too far below the area it is shown in.
+constexpr int largestShrink = 4;
+
+// The whole pixels the cropped picture lands on, each edge rounded to the nearest, as the backdrop rounds them.
+QSize picturePixels(const VideoFrameLayout& layout) {
+    const Rect& image = layout.imageRect;
+    return {int(std::lround(image.maxX()) - std::lround(image.minX())),
+            int(std::lround(image.maxY()) - std::lround(image.minY()))};
+}
+
+// `styled` laid out for a frame of about `frame` on which its picture lands on `picture` pixels, or up to
+// `tolerance` fewer each way (the rounding of the picture's edges decides which sizes are possible; the composer
+// then crops those off the picture rather than scale it for them, see VideoFrameComposer::composeDecoded); null
+// when no size within two pixels of `frame` lays it out so.
+StyledInstruction laidOutFor(const VideoBackgroundCompositionInstruction& styled, QSize frame, QSize picture,
+                             int tolerance) {
+    // Only the look, the crop and the sizes lay a frame out: the sizes are tried on those alone, since a whole
+    // instruction carries the pointer's track and the edits.
+    VideoBackgroundCompositionInstruction::Fields probe;
+    probe.styling = styled.fields().styling;
+    probe.cropRect = styled.fields().cropRect;
+    probe.normalizedSize = styled.fields().normalizedSize;
+    std::optional<Size> closest;
+    int closestMiss = 0;
+    for (int reach = 0; reach <= 4; ++reach)
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dy = -2; dy <= 2; ++dy) {
+                if (std::abs(dx) + std::abs(dy) != reach) continue;
+                probe.renderSize = Size{double(frame.width() + dx), double(frame.height() + dy)};
+                if (!(probe.renderSize.width >= 2 && probe.renderSize.height >= 2)) continue;
+                QSize lands = picturePixels(VideoFrameLayout::make(probe));
+                int missX = picture.width() - lands.width(), missY = picture.height() - lands.height();
+                if (missX < 0 || missY < 0 || missX > tolerance || missY > tolerance) continue;
+                if (missX + missY == 0) return styled.resized(probe.renderSize);
+                if (!closest || missX + missY < closestMiss) {
+                    closest = probe.renderSize;
+                    closestMiss = missX + missY;
+                }
+            }
+    return closest ? styled.resized(*closest) : nullptr;
+}
+
+// The instruction laid out for the size the preview composes at: the smallest frame, no smaller than `target`,
+// on which the screen's stored picture, shrunk by a whole factor (1, 2, 3 or 4), lands pixel for pixel (unshrunk,
+// give or take its edge pixels), so that scaling it costs least (a half or a quarter costs next to nothing, and
+// nothing at all is scaled at a factor of 1). Null when none does: a picture stored smaller than it is drawn, one
+// drawn turned or cropped, one that does not shrink to whole pixels.
+StyledInstruction previewLayout(const VideoBackgroundCompositionInstruction& styled, QSize stored, QSize target) {
+    const auto& fields = styled.fields();
+    if (!VideoFrameComposer::drawsDecoded(styled) || stored.isEmpty()) return nullptr;
+    VideoFrameLayout layout = VideoFrameLayout::make(fields);
+    QSize drawn = picturePixels(layout);
+    const Size& normalized = fields.normalizedSize;
+    if (drawn.isEmpty() || layout.frameSize.isEmpty() || !(normalized.width > 0) || !(normalized.height > 0))
+        return nullptr;
+    // The crop in the stored picture's own pixels.
+    double cropWidth = layout.crop.width * stored.width() / normalized.width;
+    double cropHeight = layout.crop.height * stored.height() / normalized.height;
+    for (int shrink = largestShrink; shrink >= 1; --shrink) {
+        double width = cropWidth / shrink, height = cropHeight / shrink;
+        QSize picture(int(std::lround(width)), int(std::lround(height)));
+        if (picture.isEmpty() || std::abs(width - picture.width()) > 1e-6 || std::abs(height - picture.height()) > 1e-6)
+            continue;
+        double scale = double(picture.width()) / drawn.width();
+        QSize frame(int(std::lround(layout.frameSize.width() * scale)),
+                    int(std::lround(layout.frameSize.height() * scale)));
+        if (frame.width() < target.width() || frame.height() < target.height()) continue;
+        // Shrunk, a picture short of a pixel is off by that much against the frame scaled down: only a whole picture
+        // gives up its edge pixels.
+        if (StyledInstruction laidOut = laidOutFor(styled, frame, picture, shrink == 1 ? 1 : 0)) return laidOut;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 VideoCompositionFrames::VideoCompositionFrames(Platform::Composition composition, VideoComposition videoComposition)
     : videoComposition_(std::move(videoComposition)),
@@ -14,16 +101,60 @@ VideoCompositionFrames::VideoCompositionFrames(Platform::Composition composition
 
 VideoCompositionFrames::~VideoCompositionFrames() = default;
 
-QImage VideoCompositionFrames::frameAt(Platform::MediaTime time) {
+VideoCompositionRequest VideoCompositionFrames::request(Platform::MediaTime time) const {
     auto instruction = videoComposition_.instruction(time);
     if (!instruction) throw VideoCompositorError(VideoCompositorError::Kind::missingInstruction);
-
     VideoCompositionRequest request;
-    request.instruction = instruction;
+    request.instruction = std::move(instruction);
     request.compositionTime = time.seconds();
-    for (auto& frame : frames_->framesAt(time)) request.sourceFrames[frame.trackID] = std::move(frame.image);
     request.newOutputBuffer = [](QSize size) { return QImage(size, VideoBackgroundCompositor::outputPixelFormat); };
+    return request;
+}
+
+QImage VideoCompositionFrames::frameAt(Platform::MediaTime time) {
+    VideoCompositionRequest request = this->request(time);
+    for (auto& frame : frames_->framesAt(time)) request.sourceFrames[frame.trackID] = std::move(frame.image);
     return videoComposition_.compositor->startRequest(request);
+}
+
+QImage VideoCompositionFrames::previewAt(Platform::MediaTime time, QSize area) {
+    VideoCompositionRequest request = this->request(time);
+    // The screen the frame is most likely drawn from comes as decoded; any other track (a facecam) as BGRA.
+    auto* styled = dynamic_cast<const VideoBackgroundCompositionInstruction*>(request.instruction.get());
+    int screenTrack = 0;
+    if (styled)
+        if (auto candidates = styled->candidates(request.compositionTime);
+            !candidates.empty() && VideoFrameComposer::drawsDecoded(*candidates.front()))
+            screenTrack = candidates.front()->fields().sourceTrackID;
+    QSize stored;
+    for (auto& frame :
+         frames_->framesAt(time, {}, screenTrack, Platform::VideoTrackDecoder::Pictures::decodedWherePossible)) {
+        if (frame.trackID == screenTrack) stored = frame.storedSize;
+        if (!frame.decoded.isNull())
+            request.decodedFrames[frame.trackID] = std::move(frame.decoded);
+        else
+            request.sourceFrames[frame.trackID] = std::move(frame.image);
+    }
+    if (styled && !stored.isEmpty()) request.instruction = previewInstruction(request.instruction, stored, area);
+    return videoComposition_.compositor->startRequest(request);
+}
+
+std::shared_ptr<const VideoCompositionInstruction>
+VideoCompositionFrames::previewInstruction(const std::shared_ptr<const VideoCompositionInstruction>& instruction,
+                                           QSize stored, QSize area) {
+    if (area != previewArea_ || stored != previewStored_) {
+        previewInstructions_.clear();
+        previewArea_ = area;
+        previewStored_ = stored;
+    }
+    auto found = previewInstructions_.find(instruction.get());
+    if (found != previewInstructions_.end()) return found->second ? found->second : instruction;
+    const auto& styled = static_cast<const VideoBackgroundCompositionInstruction&>(*instruction);
+    QSize render = renderPixels(styled.fields().renderSize);
+    QSize target = area.isEmpty() ? render : Platform::fittedPictureSize(render, area);
+    StyledInstruction laidOut = previewLayout(styled, stored, target);
+    previewInstructions_.emplace(instruction.get(), laidOut);
+    return laidOut ? laidOut : instruction;
 }
 
 } // namespace Editor

@@ -7,12 +7,15 @@
 // Blocks on decoding and drawing: use it off the main thread, one thread at a time. Decoding moves forward with the
 // times asked for (see Platform::VideoFrameSource), so a walk through the output decodes each packet once.
 
+#include "Editor/Compositor/VideoCompositionRequest.h"
 #include "Editor/Media/VideoComposition.h"
 #include "Platform/MediaTime.h"
 #include "Platform/media/Composition.h"
 
 #include <QImage>
+#include <QSize>
 
+#include <map>
 #include <memory>
 
 namespace Platform {
@@ -32,12 +35,30 @@ public:
     // VideoCompositorError: missingInstruction when no instruction covers the time, missingSourceFrame when no
     // source the instruction draws has a frame then, and the compositor's own errors.
     QImage frameAt(Platform::MediaTime time);
+    // The same frame as the preview shows it in a view of `area` pixels (empty: as large as the render size). It is
+    // composed at the size at which the screen's picture, shrunk by a whole factor, lands on its rectangle pixel
+    // for pixel (the look laid out for that size), the smallest such size that still covers the area; that is
+    // about the render size with no area, a little larger or smaller. The picture comes as the decoder made it
+    // and is scaled and converted straight into its place, in a frame the compositor keeps with the backdrop
+    // already drawn (see VideoFrameComposer::composeDecoded), so a frame costs little more than its picture's
+    // conversion. Where no such size exists the frame has the render size. Scaled to the render size, it is
+    // `frameAt`'s frame up to the scaling's filter. Throws as `frameAt` does.
+    QImage previewAt(Platform::MediaTime time, QSize area = {});
 
     const VideoComposition& videoComposition() const { return videoComposition_; }
 
 private:
+    VideoCompositionRequest request(Platform::MediaTime time) const;
+    std::shared_ptr<const VideoCompositionInstruction>
+    previewInstruction(const std::shared_ptr<const VideoCompositionInstruction>& instruction, QSize stored, QSize area);
+
     VideoComposition videoComposition_;
     std::unique_ptr<Platform::VideoFrameSource> frames_;
+    // By the video composition's own instructions (which live as long as it does), each laid out for the preview's
+    // size, or null where it is drawn at its own; for one area and one stored screen size.
+    std::map<const VideoCompositionInstruction*, std::shared_ptr<const VideoCompositionInstruction>>
+        previewInstructions_;
+    QSize previewArea_, previewStored_;
 };
 
 } // namespace Editor

@@ -43,7 +43,7 @@ VideoFrameSource::VideoFrameSource(Composition composition, VideoTrackDecoder::P
 VideoFrameSource::~VideoFrameSource() = default;
 
 std::vector<VideoFrameSource::Frame> VideoFrameSource::framesAt(MediaTime time, const DrawnSizes& drawnSizes,
-                                                                int yuvTrackID) {
+                                                                int yuvTrackID, VideoTrackDecoder::Pictures yuvForm) {
     std::vector<Frame> frames;
     double seconds = time.seconds();
     for (const CompositionTrack& track : impl_->composition.tracks()) {
@@ -54,11 +54,10 @@ std::vector<VideoFrameSource::Frame> VideoFrameSource::framesAt(MediaTime time, 
         if (!decoder) continue;
         auto drawn = drawnSizes.find(track.trackID());
         QSize drawnSize = drawn == drawnSizes.end() ? QSize() : drawn->second;
-        auto form = track.trackID() == yuvTrackID ? VideoTrackDecoder::Pictures::yuvWherePossible
-                                                  : VideoTrackDecoder::Pictures::bgra;
+        auto form = track.trackID() == yuvTrackID ? yuvForm : VideoTrackDecoder::Pictures::bgra;
         if (auto picture = decoder->frameAt(segment->sourceSeconds(seconds), drawnSize, form))
-            frames.push_back({track.trackID(), std::move(picture->image), std::move(picture->yuv), picture->seconds,
-                              picture->storedSize});
+            frames.push_back({track.trackID(), std::move(picture->image), std::move(picture->yuv),
+                              std::move(picture->decoded), picture->seconds, picture->storedSize});
     }
     return frames;
 }

@@ -32,12 +32,13 @@ namespace Platform {
 class VideoFrameSource {
 public:
     struct Frame {
-        int trackID = 0;      // the composition track
-        QImage image;         // 32-bit BGRA in memory (QImage::Format_RGB32), as stored or scaled down to the size
-                              // it is drawn at; null when `yuv` is set
-        YuvPicture yuv;       // the picture in the decoder's own form, only when asked for and possible
-        double sourceSeconds; // the frame's own presentation time in its source
-        QSize storedSize;     // the picture's size as stored, which `image` may be smaller than
+        int trackID = 0;        // the composition track
+        QImage image;           // 32-bit BGRA in memory (QImage::Format_RGB32), as stored or scaled down to the size
+                                // it is drawn at; null when `yuv` is set
+        YuvPicture yuv;         // the picture in the decoder's own form, only when asked for and possible
+        DecodedPicture decoded; // the decoder's own picture, as stored, only when asked for and possible
+        double sourceSeconds;   // the frame's own presentation time in its source
+        QSize storedSize;       // the picture's size as stored, which `image` may be smaller than
     };
 
     // By composition track id, the size a caller draws each track's whole picture at.
@@ -53,8 +54,11 @@ public:
     // The frames of every video track that has media at `time`, in track order. A source that cannot be read or
     // decoded gives no frame for its track. A track in `drawnSizes` that is stored larger than its size there comes
     // scaled down to it, in the pass that converts it. The picture of `yuvTrackID` comes in `yuv` at its drawn size
-    // (larger than stored too) where its source is BT.709 YUV 4:2:0 and that size even. Throws only std::bad_alloc.
-    std::vector<Frame> framesAt(MediaTime time, const DrawnSizes& drawnSizes = {}, int yuvTrackID = 0);
+    // (larger than stored too) where its source is BT.709 YUV 4:2:0 and that size even; with `form`
+    // decodedWherePossible, in `decoded` instead, as stored, where its source is 8-bit YUV 4:2:0. Throws only
+    // std::bad_alloc.
+    std::vector<Frame> framesAt(MediaTime time, const DrawnSizes& drawnSizes = {}, int yuvTrackID = 0,
+                                VideoTrackDecoder::Pictures form = VideoTrackDecoder::Pictures::yuvWherePossible);
 
     const Composition& composition() const;
 

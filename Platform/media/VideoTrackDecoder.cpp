@@ -183,10 +183,14 @@ struct VideoTrackDecoder::Impl {
         QSize size = pictureSize(stored, drawnSize);
         // A YUV picture is drawn as it comes, so it comes at the drawn size, larger than stored too.
         QSize yuvSize = drawnSize.width() > 0 && drawnSize.height() > 0 ? drawnSize : stored;
+        if (form == Pictures::decodedWherePossible)
+            if (DecodedPicture decoded = DecodedPicture::sharing(*current); !decoded.isNull())
+                return Picture{QImage(), {}, std::move(decoded), currentTime, stored};
         if (pictures == Pictures::yuvWherePossible || form == Pictures::yuvWherePossible)
-            if (YuvPicture yuv = yuvPicture(yuvSize); !yuv.isNull()) return Picture{QImage(), yuv, currentTime, stored};
+            if (YuvPicture yuv = yuvPicture(yuvSize); !yuv.isNull())
+                return Picture{QImage(), yuv, {}, currentTime, stored};
         if (currentImage.isNull() || currentImage.size() != size) currentImage = convert(*current, size);
-        return Picture{currentImage, {}, currentTime, stored};
+        return Picture{currentImage, {}, {}, currentTime, stored};
     }
 
     // `current` in YUV at `size`; null when its colours are not those a YUV picture holds.

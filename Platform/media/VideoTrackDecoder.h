@@ -5,6 +5,7 @@
 //
 // Blocking; one thread at a time.
 
+#include "Platform/media/DecodedPicture.h"
 #include "Platform/media/YuvPicture.h"
 
 #include <QImage>
@@ -20,13 +21,15 @@ public:
     struct Picture {
         QImage image;   // BGRA, as stored or smaller (see `frameAt`); null when `yuv` holds the picture
         YuvPicture yuv; // when it was wanted and the frame is BT.709 YUV 4:2:0: the decoder's own or a scaled copy
+        DecodedPicture decoded; // when it was wanted and the frame is 8-bit YUV 4:2:0: the decoder's own
         double seconds = 0;
         QSize storedSize; // the picture's size as stored in the file
     };
 
     // Which form a caller wants its pictures in: BGRA always, or the decoder's own YUV where a picture is in a form
-    // an encoder takes as it is (BGRA otherwise), which saves converting it.
-    enum class Pictures { bgra, yuvWherePossible };
+    // an encoder takes as it is (BGRA otherwise), which saves converting it; or the decoder's own 8-bit YUV 4:2:0
+    // picture in any matrix, for a caller that draws it into place itself (BGRA for other forms).
+    enum class Pictures { bgra, yuvWherePossible, decodedWherePossible };
 
     // Throws MediaError when the file or its decoder cannot be opened. With the track's nominal frame rate, a frame
     // up to a quarter of a nominal frame late counts as showing at the time asked for.
@@ -41,7 +44,7 @@ public:
     // draws the whole picture at, a picture stored larger both ways comes scaled to it in the pass that converts
     // it; any other comes as stored. `form` asks for this frame's picture in YUV where possible even when the
     // decoder was made for BGRA: a YUV picture comes at the drawn size, larger than stored too, as a scaled copy of
-    // the decoder's own where the sizes differ.
+    // the decoder's own where the sizes differ. A decoded picture comes as stored, whatever the drawn size.
     std::optional<Picture> frameAt(double seconds, QSize drawnSize = {}, Pictures form = Pictures::bgra);
 
     // How many packets were sent to the decoder and how many seeks were made, for tests and benchmarks.
