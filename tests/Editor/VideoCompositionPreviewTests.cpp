@@ -1,5 +1,9 @@
 #include "CompositorTestSupport.h"
+#include "Editor/Coordinator/EditorClips.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
+#include "Editor/Coordinator/EditorLook.h"
+#include "Editor/Coordinator/EditorPreview.h"
+#include "Editor/Coordinator/EditorZooms.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
 #include "Editor/Media/VideoCompositionFrames.h"
 #include "Platform/Async.h"
@@ -25,12 +29,12 @@ protected:
     void SetUp() override {
         auto files = TestSupport::copyEditorFixture(folder_.path());
         Platform::blockOn(coordinator_.load(files.screenVideo));
-        coordinator_.generateAutoZooms("balanced");
-        coordinator_.applyBackground("studio-blue");
-        coordinator_.applyInitialCursorDefaults(true, true);
-        coordinator_.splitAtOutputTime(2);
-        coordinator_.setClipSpeed(1.5, 3);
-        preview_ = Platform::blockOn(coordinator_.makePlaybackItem(false));
+        coordinator_.zooms().generateAutoZooms("balanced");
+        coordinator_.look().applyBackground("studio-blue");
+        coordinator_.look().applyInitialCursorDefaults(true, true);
+        coordinator_.clips().splitAtOutputTime(2);
+        coordinator_.clips().setClipSpeed(1.5, 3);
+        preview_ = Platform::blockOn(coordinator_.preview().makePlaybackItem(false));
         ASSERT_TRUE(preview_->videoComposition);
     }
 
