@@ -7,7 +7,7 @@
 namespace Platform {
 
 // Base of every error the system throws. It is a QException so that an error thrown inside a pool job arrives
-// in the awaiting coroutine as itself rather than as QUnhandledException. `what()` is the designed text.
+// in the awaiting coroutine as itself rather than as QUnhandledException. `what()` is the text the user reads.
 class Error : public QException {
 public:
     explicit Error(std::string message) : message_(std::move(message)) {}

@@ -1,7 +1,7 @@
 #pragma once
 
-// The coordinator's own refusals (`EditorCoordinator::EditorError`). `what()` is the designed text: lower case, no
-// final full stop.
+// The coordinator's own refusals (`EditorCoordinator::EditorError`). `what()` is the text the user reads: lower case,
+// no final full stop.
 
 #include "Platform/Error.h"
 

@@ -42,7 +42,7 @@ TEST(FacecamError, DescribesEachCaseWithItsText) {
     for (const Case& c : cases) EXPECT_STREQ(FacecamError(c.kind).what(), c.text);
 }
 
-// The build and test machines have no camera; there the real session must say so in the designed words.
+// The build and test machines have no camera; there the real session must say so in the words the user reads.
 TEST(CameraDevices, WithoutAnyCameraTheRealSessionReportsNoCamera) {
     if (!CameraDevices::list().empty()) GTEST_SKIP() << "this machine has a camera";
     CameraSessionBroker broker;

@@ -113,8 +113,8 @@ TEST(FacecamMovie, ASyntheticTakeWritesAQuickTimeMovieWithOneH264TrackAndNoAudio
     }
 }
 
-// The build and test machines have no camera: a take with the facecam on must refuse to start, in the designed
-// words, before it creates the movie.
+// The build and test machines have no camera: a take with the facecam on must refuse to start, in the words the user
+// reads, before it creates the movie.
 TEST(FacecamMovie, WithoutAnyCameraTheFacecamRefusesBeforeMakingTheMovie) {
     if (!CameraDevices::list().empty()) GTEST_SKIP() << "this machine has a camera";
     TestSupport::TempDir folder;

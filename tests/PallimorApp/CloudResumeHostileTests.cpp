@@ -27,7 +27,7 @@ namespace {
 
 // `pallimor resume` (the pass that `status --resume` runs too) against a service and a storage that misbehave
 // the way broken or hostile ones do. The limits are the product's own, shortened so that a case ends in
-// seconds: each pass must end, with the designed status and message, and leave the failure in the record for
+// seconds: each pass must end, with its own status and message, and leave the failure in the record for
 // the back-off, however the other side behaves.
 class CloudResumeHostile : public testing::Test {
 protected:

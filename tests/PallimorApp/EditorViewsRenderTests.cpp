@@ -1,6 +1,6 @@
 // Renders each editor view in its main states, light and dark, at two pixels per point through the render modes'
 // pipeline. The pictures go to $PALLIMOR_EDITOR_RENDER_DIR when it is set (to be looked at), else to a temporary
-// folder; the test checks that every state renders at its designed size.
+// folder; the test checks that every state renders at the size its window is laid out for.
 
 #include "app/Editor/EditorCanvas.h"
 #include "app/Editor/EditorCanvasOverlays.h"
