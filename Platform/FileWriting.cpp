@@ -92,6 +92,18 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, mode_t mode) : pa
     openTemporary(mode);
 }
 
+namespace {
+
+// Whether `path` still names the file open as `fd`.
+bool stillNamed(const std::filesystem::path& path, int fd) {
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+           held.st_dev == named.st_dev;
+}
+
+} // namespace
+
 // A cleaner may find the temporary between its creation and its lock and take it for abandoned: the writer knows
 // by its name no longer leading to the file it holds, and starts again under another name.
 void AtomicFileWriter::openTemporary(mode_t mode) {
@@ -101,11 +113,7 @@ void AtomicFileWriter::openTemporary(mode_t mode) {
         if (!fd_) throw FileError("create", temporary_, errno);
         while (::flock(fd_.get(), LOCK_EX) != 0)
             if (errno != EINTR) throw FileError("lock", temporary_, errno);
-        struct stat held {
-        }, named{};
-        if (::fstat(fd_.get(), &held) == 0 && ::lstat(temporary_.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-            held.st_dev == named.st_dev)
-            return;
+        if (stillNamed(temporary_, fd_.get())) return;
     }
     throw FileError("keep", temporary_, EAGAIN);
 }
@@ -113,13 +121,8 @@ void AtomicFileWriter::openTemporary(mode_t mode) {
 bool removeAbandonedTemporary(const std::filesystem::path& temporary) {
     UniqueFd fd(::open(temporary.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
-    struct stat held {
-    }, named{};
     // Removed by name while the lock is held: the name must still be the file locked.
-    if (::fstat(fd.get(), &held) != 0 || ::lstat(temporary.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
-        held.st_dev != named.st_dev)
-        return false;
-    return ::unlink(temporary.c_str()) == 0;
+    return stillNamed(temporary, fd.get()) && ::unlink(temporary.c_str()) == 0;
 }
 
 AtomicFileWriter::~AtomicFileWriter() {

@@ -31,12 +31,9 @@ DecodedPicture DecodedPicture::sharing(const AVFrame& frame) {
     bool planar420 = frame.format == AV_PIX_FMT_YUV420P || frame.format == AV_PIX_FMT_YUVJ420P;
     DecodedPicture picture;
     if (!planar420 || frame.width < 2 || frame.height < 2) return picture;
-    AVFrame* shared = av_frame_clone(&frame);
+    FramePtr shared(av_frame_clone(&frame));
     if (!shared) throw std::bad_alloc();
-    picture.frame_ = std::shared_ptr<const AVFrame>(shared, [](const AVFrame* owned) {
-        AVFrame* freed = const_cast<AVFrame*>(owned);
-        av_frame_free(&freed);
-    });
+    picture.frame_ = std::move(shared);
     return picture;
 }
 

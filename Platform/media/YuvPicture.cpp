@@ -18,10 +18,7 @@ YuvPicture YuvPicture::sharing(const AVFrame& frame) {
 
 YuvPicture YuvPicture::adopting(AVFrame* frame) {
     YuvPicture picture;
-    picture.frame_ = std::shared_ptr<const AVFrame>(frame, [](const AVFrame* owned) {
-        AVFrame* freed = const_cast<AVFrame*>(owned);
-        av_frame_free(&freed);
-    });
+    picture.frame_ = FramePtr(frame);
     return picture;
 }
 
