@@ -89,7 +89,7 @@ function(pallimor_test module)
   endif()
   # Every Env test of a run shares one sound server: suites that listen to what its output plays would hear the
   # others' sound, so they take the output in turn, as do the suites that play a project aloud in an editor window.
-  set(listening "PlayerEnv.*:PreviewPlaybackEnv.*:EditorViewModelEnv.*:MusicLibraryModelEnv.*:EditorWindowEnv.*:EditorKeysEnv.*")
+  set(listening "PlayerEnv.*:PreviewPlaybackEnv.*:EditorViewModelEnv.*:MusicLibraryModelEnv.*:EditorWindowEnv.*:EditorKeysEnv.*:EditorModelsEnv.*")
   # Likewise they share one session bus: suites that play the desktop's portal on it (its settings, its global
   # shortcuts), or need it absent, take the portal's name in turn.
   set(portal "AppearanceEnv.*:PortalGlobalShortcutEnv.*:SettingsShortcutEnv.*")
