@@ -22,9 +22,7 @@ struct Track {
     int stream = -1;
     std::atomic<int> queuedFrames = 0;
     std::atomic<int64_t> queuedVideoBytes = 0;
-    std::atomic<int64_t> lastFrameBytes = 0; // the frame appended last, as the next one's likely size
-    int maxQueuedFrames = 4;                 // set once writing starts
-    bool live = false;                       // set once writing starts
+    int maxQueuedFrames = 4; // set once writing starts
     std::atomic<int64_t> queuedAudioNanoseconds = 0;
 };
 
@@ -160,7 +158,6 @@ void MediaWriter::Impl::openTracks() {
         if (track->isVideo) {
             track->maxQueuedFrames = std::max(
                 4, int(std::lround(maxQueuedVideo.seconds() * std::max(1, track->videoSettings.expectedFrameRate))));
-            track->live = keepsRealTime;
             track->video = std::make_unique<VideoEncoder>(track->videoSettings);
             track->stream = muxer.addStream(track->video->streamFormat());
         } else {
@@ -183,12 +180,8 @@ void MediaWriter::endSession(MediaTime sourceTime) {
 bool MediaWriter::isReadyForMoreMediaData(TrackID id) const {
     if (id < 0 || id >= int(impl_->tracks.size())) return false;
     const Track& track = *impl_->tracks[size_t(id)];
-    if (track.isVideo) {
-        if (track.queuedFrames >= track.maxQueuedFrames) return false;
-        const int64_t queued = track.queuedVideoBytes;
-        if (!track.live) return queued < maxQueuedVideoBytes;
-        return queued == 0 || queued + track.lastFrameBytes <= maxQueuedLiveVideoBytes;
-    }
+    if (track.isVideo)
+        return track.queuedFrames < track.maxQueuedFrames && track.queuedVideoBytes < maxQueuedVideoBytes;
     return track.queuedAudioNanoseconds < *maxQueuedAudio.nanoseconds();
 }
 
@@ -197,9 +190,7 @@ void MediaWriter::appendVideo(TrackID id, PixelBuffer frame, MediaTime time) {
     if (!d.accepting() || !frame.isValid()) return;
     Track& track = d.track(id, true);
     ++track.queuedFrames;
-    const int64_t frameBytes = int64_t(frame.bytesPerRow) * frame.height;
-    track.lastFrameBytes = frameBytes;
-    QueuedWork bytes(track.queuedVideoBytes, frameBytes);
+    QueuedWork bytes(track.queuedVideoBytes, int64_t(frame.bytesPerRow) * frame.height);
     d.worker.async([d = impl_.get(), &track, frame = std::move(frame), time, bytes] {
         d->attempt([&] {
             if (!d->active() || !d->sessionStart.isNumeric()) return;

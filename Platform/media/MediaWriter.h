@@ -43,12 +43,6 @@ public:
     // (a second of 1080p frames fits; a second of 4K frames does not, and is cut short).
     static constexpr MediaTime maxQueuedVideo = MediaTime(1, 1);
     static constexpr int64_t maxQueuedVideoBytes = int64_t(256) << 20;
-    // For a live source (`keepRealTime`), video queued stays within this many bytes, the next frame included (the
-    // first frame of an empty queue is always taken). A live take's frames are whole pictures of the screen, 8.3 MB
-    // each at 1080p: a second of them would let a passing backlog raise the take's memory by a quarter of a
-    // gigabyte. This is eight 1080p frames, a quarter of a second at 30 fps; a longer stall has the capture's own
-    // rule skip frames and count them, as when a second's worth was queued.
-    static constexpr int64_t maxQueuedLiveVideoBytes = int64_t(64) << 20;
     // Most audio an audio track holds queued. Audio waits in the one queue behind up to a second of frames, which a
     // busy encoder takes longer than a second to clear: a shorter limit cut holes in a take's sound whenever its
     // pictures fell behind. Five seconds of 48 kHz stereo is under 2 MB.
@@ -71,7 +65,7 @@ public:
 
     // Before `startWriting()`, for a live source: the worker, and the encoder threads it opens, run ahead of
     // ordinary work where the system allows it. A worker starved by a busy machine drops frames, and holds
-    // seconds of a take that a kill would lose. Queued video is bounded by `maxQueuedLiveVideoBytes`.
+    // seconds of a take that a kill would lose.
     void keepRealTime();
     // Opens the encoders and writes the header; blocks. Throws MediaError (and the status becomes `failed`).
     void startWriting();

@@ -297,32 +297,6 @@ TEST(MediaWriter, ScalesFramesOfAnotherSizeAndSkipsFramesBeforeTheSessionOrWitho
     EXPECT_GT(rgb[0], 240); // the dropped black frame is not the first
 }
 
-// A live source's frames are whole pictures: its writer queues only as many as fit a small bound, where a file made
-// from a movie queues a second of them. A 4K picture (35 MB) alone fills the live bound, yet an empty queue still
-// takes it; and every frame taken reaches the movie.
-TEST(MediaWriter, ALiveSourceQueuesFewWholePicturesAndLosesNoneItQueued) {
-    const auto picture = TestSupport::solidFrame(4096, 2160, 40, 90, 200);
-    for (const bool live : {true, false}) {
-        SCOPED_TRACE(live ? "live" : "from a movie");
-        TestSupport::TempDir dir;
-        auto path = dir / "queue.mp4";
-        MediaWriter writer(path, {MediaMuxer::Container::mpeg4, MediaTime(1, 1)}, "test.queue");
-        auto track = writer.addVideoTrack({4096, 2160, 30, VideoEncoder::ColorTags::untagged});
-        if (live) writer.keepRealTime();
-        writer.startWriting();
-        writer.startSession(MediaTime::zero());
-        ASSERT_TRUE(writer.isReadyForMoreMediaData(track));
-        writer.appendVideo(track, picture, MediaTime::zero());
-        // Encoding a 4K picture takes far longer than the next statement: the frame is still queued.
-        EXPECT_EQ(writer.isReadyForMoreMediaData(track), !live);
-        waitUntilReady(writer, track);
-        writer.appendVideo(track, picture, MediaTime(1, 30));
-        finish(writer);
-        EXPECT_EQ(writer.status(), MediaWriter::Status::completed);
-        EXPECT_EQ(probe(path).packetsOf(0).size(), 2u);
-    }
-}
-
 // A frame at 0 s and one at 0.5 s, a second of sound: the movie ends where its session was ended, the last frame
 // lasting until then however long ago it came, and the sound cut short there but never drawn out. Without an end
 // the last frame lasts a nominal frame.
