@@ -28,7 +28,7 @@ VideoBackgroundCompositionInstruction::candidates(double seconds) const {
 }
 
 std::shared_ptr<const VideoBackgroundCompositionInstruction>
-VideoBackgroundCompositionInstruction::resized(Size renderSize) const {
+VideoBackgroundCompositionInstruction::resized(Size renderSize, QSize picturePixels) const {
     const Size& own = fields_.renderSize;
     double scaleX = own.width > 0 ? renderSize.width / own.width : 1;
     double scaleY = own.height > 0 ? renderSize.height / own.height : 1;
@@ -37,9 +37,11 @@ VideoBackgroundCompositionInstruction::resized(Size renderSize) const {
         Fields fields = from.fields_;
         fields.renderSize = size;
         if (std::isfinite(scale) && scale > 0) fields.pixelScale *= scale;
+        fields.picturePixels = QSize();
         return std::make_shared<VideoBackgroundCompositionInstruction>(std::move(fields));
     };
     auto result = copy(*this, renderSize);
+    result->fields_.picturePixels = picturePixels;
     for (const auto& [key, instruction] : sourceInstructions) {
         if (!instruction) continue;
         const Size& theirs = instruction->fields_.renderSize;

@@ -17,6 +17,7 @@
 #include "Editor/Timeline/TimelineEditSnapshot.h"
 #include "Editor/Timeline/TimelineExportEditPlan.h"
 
+#include <QSize>
 #include <QTransform>
 
 #include <map>
@@ -52,6 +53,10 @@ public:
         // size (the preview, at the size it is shown at), whose widths given in pixels (the shadow's blur and drop,
         // the facecam's border) scale with it.
         double pixelScale = 1;
+        // The whole pixels the cropped picture lands on, centred where the look places it; empty: its edges rounded
+        // to the nearest pixel. The preview fixes them at a whole fraction of the stored picture, so that the picture
+        // shrinks by a whole factor rather than by a fraction of a pixel more or less.
+        QSize picturePixels;
     };
 
     explicit VideoBackgroundCompositionInstruction(Fields fields) : fields_(std::move(fields)) {}
@@ -83,8 +88,10 @@ public:
     // The same drawing at another render size: this instruction and each source instruction laid out for a frame
     // that much smaller or larger (a source instruction of another size than this one keeps its proportion to it).
     // The look, pointer, zooms, facecam and captions are all sized from the render size, so the frame is the one
-    // this instruction draws, scaled. Shares the captions; copies the rest.
-    std::shared_ptr<const VideoBackgroundCompositionInstruction> resized(Size renderSize) const;
+    // this instruction draws, scaled. Shares the captions; copies the rest. `picturePixels` is set on this
+    // instruction alone (the source instructions' pictures land where their layout rounds them).
+    std::shared_ptr<const VideoBackgroundCompositionInstruction> resized(Size renderSize,
+                                                                         QSize picturePixels = {}) const;
 
 private:
     Fields fields_;

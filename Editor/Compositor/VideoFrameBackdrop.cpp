@@ -75,15 +75,6 @@ QImage baseImage(const VideoBackgroundStyling& styling, const VideoFrameLayout& 
     return base;
 }
 
-// Rounds each edge of `rect` to the nearest pixel boundary.
-QRect pixelRect(const Rect& rect) {
-    int left = int(std::lround(rect.minX()));
-    int top = int(std::lround(rect.minY()));
-    int right = int(std::lround(rect.maxX()));
-    int bottom = int(std::lround(rect.maxY()));
-    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-}
-
 std::vector<VideoFrameBackdrop::EdgePixel> edgePixels(const VideoFrameLayout& layout, QRect pixels) {
     std::vector<VideoFrameBackdrop::EdgePixel> edges;
     if (pixels.isEmpty()) return edges;
@@ -112,7 +103,7 @@ QSize VideoFrameBackdrop::pictureSizeDrawn(const VideoBackgroundCompositionInstr
     // A turned picture is turned at its stored size, before any of this applies.
     if (!fields.preferredTransform.isIdentity()) return {};
     VideoFrameLayout layout = VideoFrameLayout::make(fields);
-    QRect whole = pixelRect(layout.imageRect);
+    QRect whole = layout.imagePixels;
     if (whole.isEmpty() || !(layout.crop.width > 0) || !(layout.crop.height > 0)) return {};
     double width = whole.width() * normalizedSide(fields.normalizedSize.width, 1920) / layout.crop.width;
     double height = whole.height() * normalizedSide(fields.normalizedSize.height, 1080) / layout.crop.height;
@@ -123,7 +114,7 @@ QSize VideoFrameBackdrop::pictureSizeDrawn(const VideoBackgroundCompositionInstr
 QRect VideoFrameBackdrop::evenWholePictureRect(const VideoBackgroundCompositionInstruction::Fields& fields) {
     if (!fields.preferredTransform.isIdentity()) return {};
     VideoFrameLayout layout = VideoFrameLayout::make(fields);
-    QRect whole = pixelRect(layout.imageRect);
+    QRect whole = layout.imagePixels;
     auto near = [](double a, double b) { return std::abs(a - b) < 1e-6; };
     bool uncropped = near(layout.crop.x, 0) && near(layout.crop.y, 0) &&
                      near(layout.crop.width, normalizedSide(fields.normalizedSize.width, 1920)) &&
@@ -143,7 +134,7 @@ VideoFrameBackdrop VideoFrameBackdrop::make(const VideoBackgroundCompositionInst
     const VideoFrameLayout& layout = backdrop.layout;
     backdrop.base = baseImage(fields.styling, layout, fields.pixelScale);
 
-    QRect whole = pixelRect(layout.imageRect);
+    QRect whole = layout.imagePixels;
     QRect pixels = whole.intersected(QRect(QPoint(0, 0), layout.frameSize));
     if (pixels.isEmpty() || whole.isEmpty() || sourceSize.isEmpty()) return backdrop;
     // The crop in the source's own pixels, then only the part that lands inside the frame.

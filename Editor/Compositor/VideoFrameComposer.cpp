@@ -26,7 +26,7 @@ constexpr size_t keptFrameCount = 8;
 bool sameLook(const VideoBackgroundCompositionInstruction::Fields& a,
               const VideoBackgroundCompositionInstruction::Fields& b) {
     return a.styling == b.styling && a.cropRect == b.cropRect && a.normalizedSize == b.normalizedSize &&
-           a.renderSize == b.renderSize && a.pixelScale == b.pixelScale;
+           a.renderSize == b.renderSize && a.pixelScale == b.pixelScale && a.picturePixels == b.picturePixels;
 }
 
 QImage upright(const QImage& frame, const QTransform& transform) {
@@ -108,6 +108,7 @@ VideoFrameComposer::backdropEntry(const VideoBackgroundCompositionInstruction::F
     entry.key.normalizedSize = fields.normalizedSize;
     entry.key.renderSize = fields.renderSize;
     entry.key.pixelScale = fields.pixelScale;
+    entry.key.picturePixels = fields.picturePixels;
     entry.sourceSize = sourceSize;
     entry.backdrop = std::make_shared<const VideoFrameBackdrop>(VideoFrameBackdrop::make(fields, sourceSize));
     backdrops_.insert(backdrops_.begin(), std::move(entry));
@@ -233,11 +234,18 @@ QImage VideoFrameComposer::composeDecoded(const Platform::DecodedPicture& screen
     KeptFrame& kept = keptFrame(frameSize);
 
     if (zoomAt(fields, seconds, frameSize)) {
-        // The zoom moves the whole frame, backdrop and all: drawn the ordinary way, from the picture at its own size.
-        if (decodedScratch_.size() != screen.size()) decodedScratch_ = QImage(screen.size(), QImage::Format_RGB32);
+        // The zoom moves the whole frame, backdrop and all: drawn the ordinary way. The picture comes at the size it
+        // lands on when it lands whole inside the frame (a whole shrink of the stored one, as the unzoomed frames have
+        // it), so that the painter only magnifies it; shrinking it by a half or more, the painter would alias it.
+        const QSize stored = screen.size();
+        const QSize lands =
+            backdrop.videoPixels == backdrop.layout.imagePixels && backdrop.sourceRect == QRectF(QPoint(0, 0), stored)
+                ? backdrop.videoPixels.size()
+                : stored;
+        if (decodedScratch_.size() != lands) decodedScratch_ = QImage(lands, QImage::Format_RGB32);
         if (decodedScratch_.isNull()) throw VideoCompositorError(VideoCompositorError::Kind::renderFailed);
-        screen.drawBgra(QRect(QPoint(0, 0), screen.size()), decodedScratch_.bits(), int(decodedScratch_.bytesPerLine()),
-                        screen.size(), scaledPlanes_);
+        screen.drawBgra(QRect(QPoint(0, 0), stored), decodedScratch_.bits(), int(decodedScratch_.bytesPerLine()), lands,
+                        scaledPlanes_);
         kept.backdrop.reset();
         kept.drawnOver.clear();
         compose(kept.image, decodedScratch_, facecam, instruction, seconds);

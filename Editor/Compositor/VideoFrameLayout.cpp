@@ -21,6 +21,21 @@ Size fittedCropSize(const Rect& cropRect, const Rect& clamped) {
     return {std::abs(cropRect.width), std::abs(cropRect.height)};
 }
 
+// Each edge of `rect` rounded to the nearest pixel boundary.
+QRect roundedPixels(const Rect& rect) {
+    int left = int(std::lround(rect.minX()));
+    int top = int(std::lround(rect.minY()));
+    int right = int(std::lround(rect.maxX()));
+    int bottom = int(std::lround(rect.maxY()));
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
+// A rectangle of `size` whole pixels about `rect`'s centre.
+QRect centredPixels(const Rect& rect, QSize size) {
+    auto start = [](double middle, int length) { return int(std::lround(middle - length / 2.0)); };
+    return {start(rect.midX(), size.width()), start(rect.midY(), size.height()), size.width(), size.height()};
+}
+
 } // namespace
 
 QSize renderPixels(Size renderSize) {
@@ -67,6 +82,11 @@ VideoFrameLayout VideoFrameLayout::make(const VideoBackgroundCompositionInstruct
     Point contentCentre{k.midX(), k.midY()};
     layout.imageRect = centred(contentCentre, layout.crop.width * placeScale, layout.crop.height * placeScale);
     layout.videoRect = centred(contentCentre, crop.width * placeScale, crop.height * placeScale);
+    bool finite = std::isfinite(layout.imageRect.x) && std::isfinite(layout.imageRect.y) &&
+                  std::isfinite(layout.imageRect.width) && std::isfinite(layout.imageRect.height);
+    if (finite)
+        layout.imagePixels = fields.picturePixels.isEmpty() ? roundedPixels(layout.imageRect)
+                                                            : centredPixels(layout.imageRect, fields.picturePixels);
     double radius = layout.shortSide * styling.borderRadiusRatio;
     layout.cornerRadius = std::isfinite(radius) ? std::max(radius, 0.0) : 0;
     return layout;

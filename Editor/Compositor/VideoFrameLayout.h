@@ -7,6 +7,7 @@
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Foundation/Geometry.h"
 
+#include <QRect>
 #include <QSize>
 
 namespace Editor {
@@ -21,6 +22,9 @@ struct VideoFrameLayout {
     Rect plate;     // the inset plate (the fitted rectangle; zero when the inset leaves nothing)
     Rect content;   // where the video is placed: the fitted rectangle, or what the inset leaves of it
     Rect imageRect; // where the cropped picture lands
+    // The whole pixels it lands on: its edges rounded to the nearest pixel, or the instruction's `picturePixels`
+    // centred on it (may reach outside the frame).
+    QRect imagePixels;
     Rect videoRect; // the rounded rectangle that masks the picture
     double cornerRadius = 0;
 

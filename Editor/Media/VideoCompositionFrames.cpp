@@ -20,19 +20,22 @@ using StyledInstruction = std::shared_ptr<const VideoBackgroundCompositionInstru
 // Beyond a quarter, a whole-factor shrink lands too far below the area it is shown in.
 constexpr int largestShrink = 4;
 
-// The whole pixels the cropped picture lands on, each edge rounded to the nearest, as the backdrop rounds them.
-QSize picturePixels(const VideoFrameLayout& layout) {
-    const Rect& image = layout.imageRect;
-    return {int(std::lround(image.maxX()) - std::lround(image.minX())),
-            int(std::lround(image.maxY()) - std::lround(image.minY()))};
+// How far an edge of the look's own picture rectangle may lie from the whole pixels the preview fixes it on: the
+// picture then lands a fraction of a pixel from where the look places it, and shrinks by a whole factor instead of
+// by that fraction more. Each edge is placed within a pixel of where the frame scaled down has it.
+constexpr double landingSlack = 0.45;
+
+// How far, root mean square, the picture's content moves along one axis when its edges `from` and `to` move to
+// `fixedFrom` and `fixedTo`: the move grows linearly from one edge's to the other's.
+double displacement(double from, double to, double fixedFrom, double fixedTo) {
+    double a = fixedFrom - from, b = fixedTo - to;
+    return std::sqrt((a * a + a * b + b * b) / 3);
 }
 
-// `styled` laid out for a frame of about `frame` on which its picture lands on `picture` pixels, or up to
-// `tolerance` fewer each way (the rounding of the picture's edges decides which sizes are possible; the composer
-// then crops those off the picture rather than scale it for them, see VideoFrameComposer::composeDecoded); null
-// when no size within two pixels of `frame` lays it out so.
-StyledInstruction laidOutFor(const VideoBackgroundCompositionInstruction& styled, QSize frame, QSize picture,
-                             int tolerance) {
+// `styled` laid out for a frame of about `frame` on which its picture lands on `picture` whole pixels, centred where
+// the look places it: the size within two pixels of `frame` whose own picture rectangle has its edges nearest to
+// those pixels' edges, within `landingSlack`; null when none comes that close.
+StyledInstruction laidOutFor(const VideoBackgroundCompositionInstruction& styled, QSize frame, QSize picture) {
     // Only the look, the crop and the sizes lay a frame out: the sizes are tried on those alone, since a whole
     // instruction carries the pointer's track and the edits.
     VideoBackgroundCompositionInstruction::Fields probe;
@@ -40,35 +43,37 @@ StyledInstruction laidOutFor(const VideoBackgroundCompositionInstruction& styled
     probe.cropRect = styled.fields().cropRect;
     probe.normalizedSize = styled.fields().normalizedSize;
     std::optional<Size> closest;
-    int closestMiss = 0;
+    double closestMiss = landingSlack;
     for (int reach = 0; reach <= 4; ++reach)
         for (int dx = -2; dx <= 2; ++dx)
             for (int dy = -2; dy <= 2; ++dy) {
                 if (std::abs(dx) + std::abs(dy) != reach) continue;
                 probe.renderSize = Size{double(frame.width() + dx), double(frame.height() + dy)};
                 if (!(probe.renderSize.width >= 2 && probe.renderSize.height >= 2)) continue;
-                QSize lands = picturePixels(VideoFrameLayout::make(probe));
-                int missX = picture.width() - lands.width(), missY = picture.height() - lands.height();
-                if (missX < 0 || missY < 0 || missX > tolerance || missY > tolerance) continue;
-                if (missX + missY == 0) return styled.resized(probe.renderSize);
-                if (!closest || missX + missY < closestMiss) {
-                    closest = probe.renderSize;
-                    closestMiss = missX + missY;
-                }
+                probe.picturePixels = picture;
+                VideoFrameLayout layout = VideoFrameLayout::make(probe);
+                const Rect& lands = layout.imageRect;
+                const QRect& fixed = layout.imagePixels;
+                double miss = std::max(displacement(lands.minX(), lands.maxX(), fixed.left(), fixed.right() + 1),
+                                       displacement(lands.minY(), lands.maxY(), fixed.top(), fixed.bottom() + 1));
+                // Nearer by a hair is not worth a frame further from the size asked for.
+                if (!(miss < closestMiss - 1e-3)) continue;
+                closest = probe.renderSize;
+                closestMiss = miss;
             }
-    return closest ? styled.resized(*closest) : nullptr;
+    return closest ? styled.resized(*closest, picture) : nullptr;
 }
 
 // The instruction laid out for the size the preview composes at: the smallest frame, no smaller than `target`,
-// on which the screen's stored picture, shrunk by a whole factor (1, 2, 3 or 4), lands pixel for pixel (unshrunk,
-// give or take its edge pixels), so that scaling it costs least (a half or a quarter costs next to nothing, and
-// nothing at all is scaled at a factor of 1). Null when none does: a picture stored smaller than it is drawn, one
-// drawn turned or cropped, one that does not shrink to whole pixels.
+// on which the screen's stored picture, shrunk by a whole factor (1, 2, 3 or 4), lands pixel for pixel, so that
+// scaling it costs least (a half or a quarter costs next to nothing, and nothing at all is scaled at a factor of 1).
+// Null when none does: a picture stored smaller than it is drawn, one drawn turned or cropped, one that does not
+// shrink to whole pixels.
 StyledInstruction previewLayout(const VideoBackgroundCompositionInstruction& styled, QSize stored, QSize target) {
     const auto& fields = styled.fields();
     if (!VideoFrameComposer::drawsDecoded(styled) || stored.isEmpty()) return nullptr;
     VideoFrameLayout layout = VideoFrameLayout::make(fields);
-    QSize drawn = picturePixels(layout);
+    QSize drawn = layout.imagePixels.size();
     const Size& normalized = fields.normalizedSize;
     if (drawn.isEmpty() || layout.frameSize.isEmpty() || !(normalized.width > 0) || !(normalized.height > 0))
         return nullptr;
@@ -84,9 +89,7 @@ StyledInstruction previewLayout(const VideoBackgroundCompositionInstruction& sty
         QSize frame(int(std::lround(layout.frameSize.width() * scale)),
                     int(std::lround(layout.frameSize.height() * scale)));
         if (frame.width() < target.width() || frame.height() < target.height()) continue;
-        // Shrunk, a picture short of a pixel is off by that much against the frame scaled down: only a whole picture
-        // gives up its edge pixels.
-        if (StyledInstruction laidOut = laidOutFor(styled, frame, picture, shrink == 1 ? 1 : 0)) return laidOut;
+        if (StyledInstruction laidOut = laidOutFor(styled, frame, picture)) return laidOut;
     }
     return nullptr;
 }

@@ -58,7 +58,8 @@ QImage scaled(const QImage& image, QSize size) {
 
 // The preview composes each frame at the size at which the recording's picture lands on it pixel for pixel (or at
 // a half, a third, a quarter of that, for a canvas that shows it smaller): close to the render size with no area,
-// close to the canvas's fitted size with one. Either way it is the export's full-size frame, scaled.
+// close to the canvas's fitted size with one, and never much larger. Either way it is the export's full-size
+// frame, scaled.
 TEST_F(VideoCompositionPreview, AFrameAsThePreviewComposesItIsTheFullFrameScaled) {
     auto full = frames();
     auto shown = frames();
@@ -68,8 +69,9 @@ TEST_F(VideoCompositionPreview, AFrameAsThePreviewComposesItIsTheFullFrameScaled
         int frame;
     };
     // One preview walks through the areas, as a canvas resized while it plays.
-    for (const Case& c : {Case{{}, 12}, Case{{}, 45}, Case{{480, 300}, 75}, Case{{480, 300}, 100},
-                          Case{{320, 320}, 110}, Case{{}, 125}}) {
+    // 500 x 282 is about half the recording's size, as a 1000 x 562 canvas shows a 1080p recording.
+    for (const Case& c : {Case{{}, 12}, Case{{}, 45}, Case{{480, 300}, 75}, Case{{480, 300}, 100}, Case{{500, 282}, 20},
+                          Case{{500, 282}, 60}, Case{{500, 282}, 95}, Case{{320, 320}, 110}, Case{{}, 125}}) {
         SCOPED_TRACE(std::to_string(c.area.width()) + "x" + std::to_string(c.area.height()) + " at frame " +
                      std::to_string(c.frame));
         MediaTime time(c.frame, 30);
@@ -81,7 +83,7 @@ TEST_F(VideoCompositionPreview, AFrameAsThePreviewComposesItIsTheFullFrameScaled
         QSize target = c.area.isEmpty() ? render : Platform::fittedPictureSize(render, c.area);
         EXPECT_GE(preview.width(), target.width() - 2);
         EXPECT_GE(preview.height(), target.height() - 2);
-        EXPECT_LE(preview.width(), render.width() * 2);
+        EXPECT_LE(preview.width(), target.width() * 1.15);
         EXPECT_NEAR(double(preview.width()) / preview.height(), double(render.width()) / render.height(), 0.01);
         QSize common = preview.width() < whole.width() ? preview.size() : whole.size();
         double match = CompositorTest::psnr(scaled(preview, common), scaled(whole, common));
