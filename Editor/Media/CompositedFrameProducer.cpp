@@ -10,7 +10,7 @@ CompositedFrameProducer::CompositedFrameProducer(Platform::Composition compositi
 
 QImage CompositedFrameProducer::frameAt(Platform::MediaTime outputTime) {
     try {
-        return frames_.previewAt(outputTime);
+        return frames_.previewAt(outputTime, area_);
     } catch (const VideoCompositorError& error) {
         bool nothingShows = error.kind() == VideoCompositorError::Kind::missingSourceFrame ||
                             error.kind() == VideoCompositorError::Kind::missingInstruction;

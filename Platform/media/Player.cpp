@@ -208,6 +208,14 @@ void Player::deliverDue(MediaTime clock) {
     emit pictureShown(frame->time);
 }
 
+void Player::setPictureArea(QSize area) {
+    if (area == pictureArea_) return;
+    pictureArea_ = area;
+    video_->setPictureArea(area);
+    // Playing, the next pictures come at the new size; paused, the one shown would stay at the old one.
+    if (rate_ == 0 && item_ && item_->hasVideo() && status_ != Status::failed) startRun(position_);
+}
+
 void Player::setFrameSink(FrameSink sink) {
     sink_ = std::move(sink);
     if (sink_ && shown_) {

@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 
 #include "Platform/MediaTime.h"
@@ -88,6 +89,12 @@ public:
     // Why the item failed; none unless status() is failed.
     std::exception_ptr error() const { return error_; }
 
+    // The size in device pixels at which the pictures are shown (empty: not known): an item whose pictures are
+    // composed (an editor's preview) composes them for that size. A change while paused makes the picture where the
+    // player stands again, for the new size; while playing, the pictures made from then on have it.
+    void setPictureArea(QSize area);
+    QSize pictureArea() const { return pictureArea_; }
+
     // A sink set after the current picture was handed out is handed that picture at once: the picture the player
     // stands on is made once per seek, and a view attached while the player idles would otherwise wait for the
     // next seek or play to show anything.
@@ -145,6 +152,7 @@ private:
     std::int64_t runHostStart_ = 0; // host clock nanoseconds at the run's start
     mutable MediaTime lastClock_ = MediaTime::zero();
     FrameSink sink_;
+    QSize pictureArea_;
     struct Shown {
         QImage image;
         MediaTime time;

@@ -10,6 +10,7 @@
 #include "Platform/MediaTime.h"
 
 #include <QImage>
+#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -23,6 +24,9 @@ public:
     // The upright picture at an output time; a null image when nothing shows then. Blocks on decoding and
     // compositing; called from one thread at a time. May throw: the player then fails the item with the error.
     virtual QImage frameAt(MediaTime outputTime) = 0;
+    // The size in device pixels at which the pictures are shown (empty: not known), from the next frameAt on. A
+    // producer that can make its pictures more cheaply for that size may; the plain one ignores it.
+    virtual void setPictureArea(QSize area) { (void)area; }
 };
 
 // Makes a fresh producer. Called on the player's video worker thread; what it captures must be safe to use there.

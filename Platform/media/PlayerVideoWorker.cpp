@@ -65,6 +65,13 @@ void PlayerVideoWorker::start(Run run) {
     if (reused) callbacks_.firstFrameReady(generation);
 }
 
+void PlayerVideoWorker::setPictureArea(QSize area) {
+    std::lock_guard lock(mutex_);
+    if (area == area_) return;
+    area_ = area;
+    lastFirst_.reset();
+}
+
 void PlayerVideoWorker::stop() {
     std::lock_guard lock(mutex_);
     run_.reset();
@@ -107,11 +114,18 @@ void PlayerVideoWorker::advance(MediaTime made) {
     if (following < run_->item->playableDuration()) next_ = following;
 }
 
-QImage PlayerVideoWorker::make(MediaTime time) {
+QImage PlayerVideoWorker::make(MediaTime time, QSize area) {
     MediaTime end = item_->playableDuration();
     // The end itself shows nothing any more: show the last frame's worth before it.
     if (time >= end) time = max(MediaTime::zero(), end - item_->effectiveFrameDuration().multipliedBy(1, 2));
-    if (!producer_) producer_ = item_->makeFrameProducer();
+    if (!producer_) {
+        producer_ = item_->makeFrameProducer();
+        producerArea_ = QSize();
+    }
+    if (area != producerArea_) {
+        producer_->setPictureArea(area);
+        producerArea_ = area;
+    }
     return producer_->frameAt(time);
 }
 
@@ -123,6 +137,7 @@ void PlayerVideoWorker::loop() {
     for (;;) {
         Run run;
         MediaTime time;
+        QSize area;
         bool first = false;
         {
             std::unique_lock lock(mutex_);
@@ -130,6 +145,7 @@ void PlayerVideoWorker::loop() {
             if (quit_) return;
             run = *run_;
             time = *nextTime();
+            area = area_;
             first = !madeFirst_;
         }
         priority.keepTime(run.playing);
@@ -139,7 +155,7 @@ void PlayerVideoWorker::loop() {
         }
         QImage image;
         try {
-            image = make(time);
+            image = make(time, area);
         } catch (...) {
             {
                 std::lock_guard lock(mutex_);
@@ -151,7 +167,8 @@ void PlayerVideoWorker::loop() {
         {
             std::lock_guard lock(mutex_);
             if (!run_ || run_->generation != run.generation) continue;
-            if (first) lastFirst_ = FirstPicture{run.item, time, image};
+            // A picture made for an area that has changed since is not taken again.
+            if (first && area == area_) lastFirst_ = FirstPicture{run.item, time, image};
             queue_.push_back({run.generation, time, std::move(image)});
             advance(time);
         }

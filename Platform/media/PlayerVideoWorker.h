@@ -60,6 +60,9 @@ public:
     PlayerVideoWorker& operator=(const PlayerVideoWorker&) = delete;
 
     void start(Run run);
+    // The size the pictures are shown at, for the pictures made from now on (see PlayerFrameProducer); the first
+    // picture of a run is made again for it rather than taken again.
+    void setPictureArea(QSize area);
     // Makes no more pictures; the queued ones are dropped.
     void stop();
     // The latest queued picture of the run `generation` due at `clock` (its time at or before it); the earlier ones
@@ -73,7 +76,7 @@ private:
     // The time of the next picture to make, under the mutex; none when the run has made all it should.
     std::optional<MediaTime> nextTime() const;
     void advance(MediaTime made);
-    QImage make(MediaTime time);
+    QImage make(MediaTime time, QSize area);
 
     Callbacks callbacks_;
     mutable std::mutex mutex_;
@@ -85,6 +88,7 @@ private:
     bool madeFirst_ = false;
     bool handedFirst_ = false;
     MediaTime clock_ = MediaTime::zero();
+    QSize area_;
     std::deque<Frame> queue_;
     struct FirstPicture {
         std::shared_ptr<const PlayerItem> item;
@@ -95,6 +99,7 @@ private:
     // The worker thread's own.
     std::shared_ptr<const PlayerItem> item_;
     std::unique_ptr<PlayerFrameProducer> producer_;
+    QSize producerArea_; // what producer_ was told
     std::thread thread_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace App {
 
 EditorPlayerView::EditorPlayerView(Platform::Player* player, QWidget* parent) : QWidget(parent) {
@@ -27,8 +29,36 @@ void EditorPlayerView::setPlayer(Platform::Player* player) {
             if (self) self->showPicture(frame, time);
         });
         ++attachCount_;
+        tellPictureArea();
     }
     update();
+}
+
+QSize EditorPlayerView::pictureArea() const {
+    qreal ratio = devicePixelRatioF();
+    return {int(std::lround(width() * ratio)), int(std::lround(height() * ratio))};
+}
+
+void EditorPlayerView::tellPictureArea() {
+    // A hidden view shows nothing: the player keeps the size it last had until the view is shown.
+    if (player_ && isVisible()) player_->setPictureArea(pictureArea());
+}
+
+void EditorPlayerView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    tellPictureArea();
+}
+
+void EditorPlayerView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    tellPictureArea();
+}
+
+bool EditorPlayerView::event(QEvent* event) {
+    bool handled = QWidget::event(event);
+    // Sent as the window moves to another screen, whose scale may differ.
+    if (event->type() == QEvent::ScreenChangeInternal) tellPictureArea();
+    return handled;
 }
 
 void EditorPlayerView::showPicture(const QImage& frame, Platform::MediaTime time) {

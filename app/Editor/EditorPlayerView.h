@@ -7,6 +7,10 @@
 // one the painter draws. The view attaches itself as the player's frame sink; a new player object (after the
 // editor rebuilt its player) is attached to the same view, and setting the same player again changes nothing.
 //
+// The view tells its player the size in device pixels it shows the pictures at (its size times the device pixel
+// ratio), as it is attached, shown and resized and as its window moves to a screen of another scale, so that the
+// preview composes them at about that size rather than the movie's.
+//
 // Main thread only.
 
 #include <QImage>
@@ -39,6 +43,8 @@ public:
 
     // Where a picture of that size lands in a view of that size: as large as fits, centred, aspect kept.
     static QRectF fittedRect(QSizeF picture, QSizeF view);
+    // The size in device pixels the pictures are shown at: the view's size times its device pixel ratio.
+    QSize pictureArea() const;
 
 signals:
     // A new picture was handed over.
@@ -46,9 +52,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void showPicture(const QImage& frame, Platform::MediaTime time);
+    void tellPictureArea();
 
     QPointer<Platform::Player> player_;
     int attachCount_ = 0;

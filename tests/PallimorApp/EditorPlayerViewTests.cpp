@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using App::EditorPlayerView;
@@ -58,4 +60,27 @@ TEST(EditorPlayerView, APictureIsShownAsTheSinkHandedItOver) {
     QImage grabbed = view.grab().toImage();
     EXPECT_EQ(grabbed.pixelColor(240, 2), QColor(Qt::black));
     EXPECT_NE(grabbed.pixelColor(240, 150), QColor(Qt::black));
+}
+
+// The preview composes its pictures for the size the view shows them at: the view tells its player that size in
+// device pixels once it shows, and again as it is resized; a hidden view tells nothing.
+TEST(EditorPlayerView, TheViewTellsItsPlayerTheSizeItShowsThePicturesAt) {
+    Platform::Player player;
+    EditorPlayerView view(&player);
+    view.resize(480, 300);
+    EXPECT_EQ(player.pictureArea(), QSize()) << "not shown yet";
+    view.show();
+    const qreal ratio = view.devicePixelRatioF();
+    auto inDevicePixels = [ratio](QSize size) {
+        return QSize(int(std::lround(size.width() * ratio)), int(std::lround(size.height() * ratio)));
+    };
+    EXPECT_EQ(player.pictureArea(), inDevicePixels({480, 300}));
+    for (QSize size : {QSize(1000, 562), QSize(321, 181), QSize(480, 300)}) {
+        view.resize(size);
+        EXPECT_EQ(player.pictureArea(), inDevicePixels(size)) << size.width() << "x" << size.height();
+        EXPECT_EQ(view.pictureArea(), inDevicePixels(size));
+    }
+    Platform::Player second;
+    view.setPlayer(&second);
+    EXPECT_EQ(second.pictureArea(), inDevicePixels({480, 300})) << "a player attached to a shown view";
 }

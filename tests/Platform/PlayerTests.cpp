@@ -48,6 +48,25 @@ private:
     MediaTime counted_;
 };
 
+// The plain pictures of a composition scaled to the area they are shown at, counting the pictures it makes.
+class AreaProducer : public PlayerFrameProducer {
+public:
+    AreaProducer(Composition composition, std::shared_ptr<std::atomic<int>> made)
+        : inner_(std::move(composition)), made_(std::move(made)) {}
+
+    QImage frameAt(MediaTime time) override {
+        ++*made_;
+        QImage image = inner_.frameAt(time);
+        return area_.isEmpty() ? image : image.scaled(area_);
+    }
+    void setPictureArea(QSize area) override { area_ = area; }
+
+private:
+    CompositionFrameProducer inner_;
+    std::shared_ptr<std::atomic<int>> made_;
+    QSize area_;
+};
+
 std::string message(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -142,6 +161,55 @@ TEST(Player, PlayPressedWhereASeekLeftThePlayerStartsFromThePictureAlreadyMade) 
     ASSERT_GT(shown.size(), 2u);
     EXPECT_EQ(shown.back().second, 23);
     for (const auto& [time, index] : shown) EXPECT_EQ(index, int(std::floor(time.seconds() * 30 + 1e-6)));
+}
+
+// A preview composes its pictures for the size they are shown at: a paused player shows the picture it stands on
+// again at a new size at once, and a playing one goes on with the new size without showing any time twice.
+TEST(Player, APictureAreaRemakesThePausedPictureAtItsSizeAndSizesThePicturesMadeWhilePlaying) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 45});
+    auto item = TestSupport::wholeFileItem(dir / "movie.mp4");
+    auto made = std::make_shared<std::atomic<int>>(0);
+    item->videoFrames = [composition = item->composition, made] {
+        return std::make_unique<AreaProducer>(composition, made);
+    };
+    Player player;
+    std::vector<std::pair<MediaTime, QSize>> shown;
+    int ends = 0;
+    player.setFrameSink([&](const QImage& image, MediaTime time) { shown.emplace_back(time, image.size()); });
+    QObject::connect(&player, &Player::didPlayToEndTime, &player, [&] { ++ends; });
+    player.replaceCurrentItem(item);
+    const MediaTime at(10, 30);
+    player.seek(at);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !shown.empty() && shown.back().first == at; }));
+    EXPECT_NE(shown.back().second, QSize(480, 270));
+
+    player.setPictureArea({480, 270});
+    EXPECT_EQ(player.pictureArea(), QSize(480, 270));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return shown.back() == std::pair(at, QSize(480, 270)); }));
+    // The same size again makes nothing: the next picture made is the next seek's.
+    int before = made->load();
+    player.setPictureArea({480, 270});
+    const MediaTime next(12, 30);
+    player.seek(next);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return shown.back().first == next; }));
+    EXPECT_EQ(made->load(), before + 1);
+    EXPECT_EQ(shown.back().second, QSize(480, 270));
+
+    shown.clear();
+    player.play();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return shown.size() >= 3; }));
+    player.setPictureArea({160, 90});
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return ends == 1; }));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back().second, QSize(160, 90));
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        EXPECT_LT(shown[i - 1].first, shown[i].first) << "picture " << i;
+        // Once the new size shows, the old one does not come back.
+        if (shown[i - 1].second == QSize(160, 90)) {
+            EXPECT_EQ(shown[i].second, QSize(160, 90)) << "picture " << i;
+        }
+    }
 }
 
 TEST(Player, UnusableRatesAndTimesChangeNothingAndSeeksStayWithinTheItem) {
