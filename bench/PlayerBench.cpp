@@ -1,23 +1,23 @@
 // What playing costs: CPU seconds per played second of a 1920×1080 30 fps movie with sound, played to its end by the
 // player with the editor's default look (wallpaper, padding, rounded corners, shadow) composed on every frame by the
-// editor's preview (with no canvas size known, about the movie's size, and for a canvas of 1000 × 562, the editor's
-// on a 1080p screen), and as a plain item; against the ffmpeg tool decoding the same file in real time (`ffmpeg -re -i
-// X -f null -`) in the same run. The player's clock is the sound, so it needs a sound server:
+// editor's preview (with no canvas size known, about the movie's size, and told a canvas of 1000 × 562, the editor's
+// on a 1080p screen, about half that), and as a plain item; against the ffmpeg tool decoding the same file in real
+// time (`ffmpeg -re -i X -f null -`) in the same run. The player's clock is the sound, so it needs a sound server:
 //   scripts/test-env build/bench/PlayerBench
-// The ratio is the player's CPU per played second over ffmpeg's; frames shown and the wall time of each play are
-// printed beside it.
+// The ratio is the player's CPU per played second over ffmpeg's; frames shown, the size of the pictures and the wall
+// time of each play are printed beside it.
 //
 // Then how long a seek during playback takes to show its picture (the scrub and the playhead jumps of the editor
 // wait on it), each way, against the ffmpeg tool's wall time to seek the same file to the same time and decode one
 // frame there (`ffmpeg -ss T -i X -frames:v 1 -f null -`, its start-up included). The player's figure is the
-// median over the targets, from the call to the picture reaching the view.
+// median over the targets, from the call to the picture reaching the view, and the slowest. `PlayerBench seeks`
+// measures only the seeks, for a profile of them.
 //
 // Last, how closely picture and sound meet: a movie whose picture flashes while its sound beeps is played, and the
 // time each flash reached the view is set against the time its beep was heard on the output's monitor. A recording of
 // the output that the machine starved says nothing about when the sound played; such a play is taken again.
 
 #include "Editor/Media/CompositedFrameProducer.h"
-#include "Editor/Media/VideoCompositionFrames.h"
 #include "Platform/media/Player.h"
 #include "bench/CpuTime.h"
 #include "tests/Editor/CompositorTestSupport.h"
@@ -102,18 +102,6 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-// The editor's preview as shown on a canvas of `area` pixels; the player does not know the canvas's size.
-class CanvasPreview final : public Platform::PlayerFrameProducer {
-public:
-    CanvasPreview(Platform::Composition composition, Editor::VideoComposition look, QSize area)
-        : frames_(std::move(composition), std::move(look)), area_(area) {}
-    QImage frameAt(MediaTime time) override { return frames_.previewAt(time, area_); }
-
-private:
-    Editor::VideoCompositionFrames frames_;
-    QSize area_;
-};
-
 enum class Look { plain, styled, styledOnCanvas };
 
 const char* nameOf(Look look) {
@@ -145,25 +133,28 @@ std::shared_ptr<Platform::PlayerItem> wholeMovie(const fs::path& path, Look kind
     look.instructions.push_back(
         CompositorTest::instruction(CompositorTest::fields(CompositorTest::defaultLook(), {1920, 1080}, {1920, 1080})));
     item->frameDuration = look.frameDuration;
-    if (kind == Look::styled)
-        item->videoFrames = Editor::CompositedFrameProducer::factory(composition, look);
-    else
-        item->videoFrames = [composition, look] {
-            return std::make_unique<CanvasPreview>(composition, look, QSize(1000, 562));
-        };
+    item->videoFrames = Editor::CompositedFrameProducer::factory(composition, look);
     return item;
 }
+
+// The size the player is told its pictures are shown at: the editor's canvas on a 1080p screen for that look.
+QSize areaFor(Look look) { return look == Look::styledOnCanvas ? QSize(1000, 562) : QSize(); }
 
 struct Played {
     double cpuSeconds = 0;
     double wallSeconds = 0;
     int framesShown = 0;
+    QSize pictureSize; // of the last picture shown
 };
 
-Played play(std::shared_ptr<Platform::PlayerItem> item) {
+Played play(std::shared_ptr<Platform::PlayerItem> item, QSize area) {
     Played played;
     Platform::Player player;
-    player.setFrameSink([&](const QImage&, MediaTime) { ++played.framesShown; });
+    player.setPictureArea(area);
+    player.setFrameSink([&](const QImage& picture, MediaTime) {
+        ++played.framesShown;
+        played.pictureSize = picture.size();
+    });
     QEventLoop loop;
     QObject::connect(&player, &Platform::Player::didPlayToEndTime, &loop, &QEventLoop::quit);
     QObject::connect(&player, &Platform::Player::statusChanged, &loop, [&](Platform::Player::Status status) {
@@ -181,9 +172,10 @@ Played play(std::shared_ptr<Platform::PlayerItem> item) {
 
 // Seconds from each seek, made while the item plays, to the first picture shown at or just after its target; none
 // when a picture did not come within ten seconds.
-std::optional<std::vector<double>> seekLatencies(std::shared_ptr<Platform::PlayerItem> item,
+std::optional<std::vector<double>> seekLatencies(std::shared_ptr<Platform::PlayerItem> item, QSize area,
                                                  const std::vector<double>& targets) {
     Platform::Player player;
+    player.setPictureArea(area);
     QEventLoop loop;
     std::optional<double> waitingFor;
     double seekedAt = 0;
@@ -249,14 +241,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not make the movie\n");
         return 1;
     }
-    double reference = ffmpegRealTimeCpuSeconds(movie) / movieSeconds;
-    std::printf("ffmpeg -re decoding: %.3f CPU s per played second\n", reference);
-    for (Look look :
-         {Look::styled, Look::plain, Look::styledOnCanvas, Look::styled, Look::plain, Look::styledOnCanvas}) {
-        Played played = play(wholeMovie(movie, look));
-        double perSecond = played.cpuSeconds / movieSeconds;
-        std::printf("player, %s: %.3f CPU s per played second (ratio %.2f), %d frames shown, %.2f s wall\n",
-                    nameOf(look), perSecond, perSecond / reference, played.framesShown, played.wallSeconds);
+    // `PlayerBench seeks` measures the seeks alone (to profile them).
+    const bool seeksOnly = argc > 1 && std::string(argv[1]) == "seeks";
+    if (!seeksOnly) {
+        double reference = ffmpegRealTimeCpuSeconds(movie) / movieSeconds;
+        std::printf("ffmpeg -re decoding: %.3f CPU s per played second\n", reference);
+        for (Look look :
+             {Look::styled, Look::plain, Look::styledOnCanvas, Look::styled, Look::plain, Look::styledOnCanvas}) {
+            Played played = play(wholeMovie(movie, look), areaFor(look));
+            double perSecond = played.cpuSeconds / movieSeconds;
+            std::printf("player, %s: %.3f CPU s per played second (ratio %.2f), %d frames shown, %dx%d pictures, "
+                        "%.2f s wall\n",
+                        nameOf(look), perSecond, perSecond / reference, played.framesShown, played.pictureSize.width(),
+                        played.pictureSize.height(), played.wallSeconds);
+        }
     }
     // Back and ahead, away from and onto key frames (one every two seconds).
     const std::vector<double> targets{0.5, 6, 2, 8.5, 4, 1, 7.2, 3.3};
@@ -264,8 +262,8 @@ int main(int argc, char** argv) {
     for (double target : targets) ffmpegSeeks.push_back(ffmpegSeekWallSeconds(movie, target));
     double seekReference = median(ffmpegSeeks);
     std::printf("ffmpeg seek and decode one picture: %.1f ms wall (median)\n", seekReference * 1000);
-    for (Look look : {Look::styled, Look::plain}) {
-        auto latencies = seekLatencies(wholeMovie(movie, look), targets);
+    for (Look look : {Look::styled, Look::styledOnCanvas, Look::plain}) {
+        auto latencies = seekLatencies(wholeMovie(movie, look), areaFor(look), targets);
         if (!latencies) {
             std::printf("player seek, %s: a picture did not come\n", nameOf(look));
             continue;
@@ -275,6 +273,7 @@ int main(int argc, char** argv) {
                     *std::max_element(latencies->begin(), latencies->end()) * 1000);
     }
     fs::remove(movie);
+    if (seeksOnly) return 0;
 
     fs::path flashing = fs::temp_directory_path() / ("pallimor-bench-" + std::to_string(getpid()) + "-sync.mp4");
     if (std::string failed = TestSupport::FlashAndBeepMovie::write(flashing); !failed.empty()) {
