@@ -22,6 +22,9 @@ constexpr double timeSlack = 1e-4;
 constexpr double lateFrameFraction = 0.25;
 // Decoding forward through up to this much is cheaper than a seek, which restarts at a key frame.
 constexpr double forwardReach = 2.0;
+// Decoding forward to a time, a frame that no other frame refers to is not decoded at all when it shows this long
+// before that time: a later frame shows then. Generous, for frames that come irregularly.
+constexpr double unshownReach = 0.25;
 // Beyond any real time line; keeps a seek target inside 64 bits.
 constexpr double latestSeconds = 1e9;
 
@@ -74,6 +77,8 @@ struct VideoTrackDecoder::Impl {
     YuvPicture currentYuv; // `current` in YUV, once it was asked for: shared as it is, or scaled to the size asked for
     YuvPicturePool yuvPool;
     Pictures pictures;
+    // Frames showing before this (source seconds) are passed over on the way to a later one.
+    double unshownBefore = -latestSeconds;
     bool ended = false;
     std::int64_t packets = 0, seekCount = 0;
 
@@ -125,6 +130,10 @@ struct VideoTrackDecoder::Impl {
             }
             if (packet->stream_index == streamIndex) {
                 ++packets;
+                // A frame passed over that no other frame refers to need not be decoded: on the way to a time
+                // far from a key frame, that spares a good part of the frames between (in a movie that has them).
+                bool unshown = packet->pts != AV_NOPTS_VALUE && double(packet->pts) * timeBase < unshownBefore;
+                decoder->skip_frame = unshown ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
                 avcodec_send_packet(decoder.get(), packet.get());
             }
             av_packet_unref(packet.get());
@@ -168,6 +177,7 @@ struct VideoTrackDecoder::Impl {
             upcoming = nextFrame();
             if (upcoming) upcomingTime = timeOf(*upcoming);
         }
+        unshownBefore = seconds - unshownReach;
         bool back = current && seconds + slack < currentTime;
         bool farAhead = upcoming && seconds > upcomingTime + forwardReach;
         if (back || farAhead) {

@@ -109,6 +109,27 @@ TEST(MediaAudioRenderer, LevelsFollowTheMixAndEmptyStretchesAreSilent) {
     for (std::size_t i = 0; i < again.size(); ++i) ASSERT_NEAR(again[i], sound[2 * 72000 + i], 1e-3) << i;
 }
 
+// Frames that other frames do not refer to are passed over on the way to a time far from a key frame: whatever the
+// jump, back or ahead, near a key frame or far from one, the frame shown is the one of that time.
+TEST(MediaVideoFrameSource, AJumpThroughAMovieWithReorderedFramesShowsTheFrameOfItsTime) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "plain.mp4", {.frames = 90});
+    // Three frames no other frame refers to between each two that are referred to.
+    ASSERT_EQ(
+        TestSupport::runFfmpeg({"-i", TestSupport::arg(dir / "plain.mp4"), "-c:v", "libx264", "-bf", "3", "-g", "60",
+                                "-x264-params", "b-adapt=0:b-pyramid=none", TestSupport::arg(dir / "reordered.mp4")}),
+        "");
+    auto asset = Asset::open(dir / "reordered.mp4");
+    Composition composition;
+    CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::video);
+    lay(track, asset, 0, 3, 0, 1);
+    VideoFrameSource source(composition);
+    for (int frame : {75, 10, 59, 60, 61, 30, 89, 1, 0, 45, 46, 52, 88}) {
+        EXPECT_EQ(shownIndex(source, MediaTime(frame, 30)), frame) << "frame " << frame;
+        EXPECT_EQ(shownIndex(source, MediaTime(frame * 20 + 7, 600)), frame) << "within frame " << frame;
+    }
+}
+
 TEST(MediaVideoFrameSource, ACutOffFragmentedMovieStillPlaysBackAndForth) {
     TestSupport::TempDir dir;
     TestSupport::writeIndexedMovie(dir / "plain.mp4", {.frames = 150});
