@@ -122,10 +122,11 @@ TEST(SourceEnumeratorEnv, ADisplayThumbnailLeavesTheExcludedWindowsOut) {
     };
     auto shot = [&](const std::vector<uint32_t>& excluded) {
         QImage image;
-        // Until the windows have drawn themselves where they were moved.
+        // Until the windows that are not left out have drawn themselves where they were moved: each window draws
+        // in its own time, so the one beneath showing says nothing of the other.
         TestSupport::pumpUntil([&] {
             image = Platform::X11Screenshot::captureDisplay(id, 0, 0, excluded);
-            return count(image, beneath) > 0;
+            return count(image, beneath) > 0 && (!excluded.empty() || count(image, own) > 0);
         });
         return Shot{count(image, own), count(image, beneath)};
     };
