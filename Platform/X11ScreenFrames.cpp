@@ -96,7 +96,9 @@ struct X11ScreenFrames::Slot {
 
     // Every page mapped in one call rather than one fault at a time as a tick first writes it (a kernel older than
     // 5.14 refuses the advice).
-    explicit Slot(std::size_t bytes) : heap(frameMemory(bytes)) { madvise(heap.get(), bytes, MADV_POPULATE_WRITE); }
+    explicit Slot(std::size_t bytes, bool populate = true) : heap(frameMemory(bytes)) {
+        if (populate) madvise(heap.get(), bytes, MADV_POPULATE_WRITE);
+    }
     std::uint8_t* bytes() const { return heap.get(); }
 };
 
@@ -150,18 +152,35 @@ struct X11ScreenFrames::Pool {
             ++made;
             guard.unlock();
             std::unique_ptr<Slot> slot;
+            bool failed = false;
             try {
-                slot = std::make_unique<Slot>(bytes);
+                slot = makeWhileShort(stop);
             } catch (const std::bad_alloc&) {
-                // The capture thread makes its own when it needs one, and reports it if it cannot.
+                failed = true; // the capture thread makes its own when it needs one, and reports it if it cannot
             }
             guard.lock();
             if (!slot) {
                 --made;
-                return;
+                if (failed) return;
+                continue;
             }
             free.push_back(std::move(slot));
         }
+    }
+
+    // A slot for the reserve, its pages mapped a step at a time; none when the reserve is stocked before it is
+    // done. The stocking runs at a low priority, so on a busy machine a slot takes a while, and frames the writer let
+    // go of meanwhile may refill the reserve: a whole picture made for nothing was the take's high-water mark.
+    std::unique_ptr<Slot> makeWhileShort(const std::stop_token& stop) {
+        auto slot = std::make_unique<Slot>(bytes, false);
+        for (std::size_t done = 0; done < bytes; done += hugePage) {
+            {
+                std::lock_guard guard(lock);
+                if (free.size() >= spareBuffers || stop.stop_requested()) return nullptr;
+            }
+            madvise(slot->bytes() + done, std::min(hugePage, bytes - done), MADV_POPULATE_WRITE);
+        }
+        return slot;
     }
 };
 

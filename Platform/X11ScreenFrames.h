@@ -4,9 +4,10 @@
 // so the stream reads from the server only what changed. Buffers come back to a small pool when their last
 // consumer lets go of them, and a buffer taken again is brought up to date from the latest frame by the changes it
 // missed, rather than copied whole. Every frame carries its `PixelChanges`, so the encoder converts only the part
-// that changed. Lent buffers are bounded by what their consumers hold (a live writer queues at most eight 1080p
-// frames), so memory stays flat however long the take. Internal to Platform's X11 files. Not thread-safe but for
-// the buffers' return, which may happen on any thread.
+// that changed. Lent buffers are bounded by what their consumers hold (a live writer queues up to a second of frames,
+// and behind a busy encoder it keeps copies of what changed rather than the buffers), so memory stays flat however
+// long the take. Internal to Platform's X11 files. Not thread-safe but for the buffers' return, which may happen on
+// any thread.
 
 #include "Platform/PixelBuffer.h"
 #include "Platform/X11ScreenStream.h"

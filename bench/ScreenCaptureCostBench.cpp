@@ -25,8 +25,11 @@
 // ("growthMBPerMinute"), and the resident high-water mark of the whole run, finishing included ("peakMB"); of the
 // resident memory, "filesMB" is mapped files (the program and the libraries it links, which differ from build to
 // build), the rest the take's own. What a take collects should go to its files as it goes, so the growth should be
-// near zero. PALLIMOR_BENCH_TAKE_SECONDS shortens or lengthens the take (marks past its end are left out); run it
-// alone, since the other takes raise the high-water mark:
+// near zero. "lostFrames" (and its parts "writerDrops", "mergedTicks") are the take's own count of frames it lost,
+// which no saving of memory may raise. PALLIMOR_BENCH_TAKE_SECONDS shortens or lengthens the take (marks past its
+// end are left out); PALLIMOR_BENCH_MEMORY_TRACE=1 also samples the resident memory every few milliseconds through
+// the take's first 5 s, where the high-water mark is made, prints each step of it and the highest sample
+// ("startPeakMB"). Run it alone, since the other takes raise the high-water mark:
 //   scripts/test-env build/bench/ScreenCaptureCostBench --benchmark_filter=TakeMemory
 
 #include "CaptureEngine/ScreenCapturer.h"
@@ -389,6 +392,48 @@ double statusMB(const std::string& key) {
     return 0;
 }
 
+// The take's first seconds as resident memory sampled every few milliseconds, for PALLIMOR_BENCH_MEMORY_TRACE: the
+// high-water mark is a burst at the start, too short for the minute marks to see. Each sample that moved by a
+// megabyte or more goes to standard error, and the highest one is kept.
+class StartTrace {
+public:
+    explicit StartTrace(std::chrono::seconds length) {
+        if (!std::getenv("PALLIMOR_BENCH_MEMORY_TRACE")) return;
+        sampler_ = std::jthread([this, length](std::stop_token stop) { sample(stop, length); });
+    }
+    // The highest resident memory sampled, in MB; 0 without the trace. Once the trace is over (or from its thread).
+    double highest() const { return highest_; }
+    void finish() {
+        if (sampler_.joinable()) sampler_.join();
+    }
+
+private:
+    static double pageMB(long pages) { return double(pages) * double(sysconf(_SC_PAGESIZE)) / double(1 << 20); }
+
+    void sample(const std::stop_token& stop, std::chrono::seconds length) {
+        const auto start = std::chrono::steady_clock::now();
+        double printed = 0;
+        while (!stop.stop_requested() && std::chrono::steady_clock::now() - start < length) {
+            std::ifstream statm("/proc/self/statm");
+            long size = 0, resident = 0, shared = 0;
+            statm >> size >> resident >> shared;
+            const double residentMB = pageMB(resident);
+            highest_ = std::max(highest_, residentMB);
+            if (std::abs(residentMB - printed) >= 1) {
+                const auto ms =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+                std::fprintf(stderr, "take memory: +%5lld ms: %.1f MB resident (%.1f not shared)\n",
+                             static_cast<long long>(ms.count()), residentMB, pageMB(resident - shared));
+                printed = residentMB;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
+    }
+
+    std::jthread sampler_;
+    double highest_ = 0;
+};
+
 int takeSeconds() {
     const char* seconds = std::getenv("PALLIMOR_BENCH_TAKE_SECONDS");
     const int asked = seconds ? std::atoi(seconds) : 0;
@@ -410,6 +455,8 @@ void BM_TakeMemory1080p30(benchmark::State& state) {
     double filesAt = 0;               // of it, mapped files (the program and its libraries) at the last minute
     std::string error;
     double load = 0;
+    CaptureEngine::FrameCounts counts;
+    double tracedPeak = 0;
     for (auto _ : state) {
         const auto movie = scratchFile("memory-take.mp4");
         CaptureEngine::CaptureOptions options;
@@ -419,6 +466,7 @@ void BM_TakeMemory1080p30(benchmark::State& state) {
         options.systemAudio = true;
         options.telemetry = true;
         load = loadAverage();
+        StartTrace trace(std::chrono::seconds(std::min(length, 5)));
         try {
             auto capturer = Platform::blockOn(CaptureEngine::ScreenCapturer::make(options, {}));
             Platform::blockOn(capturer->start());
@@ -438,9 +486,12 @@ void BM_TakeMemory1080p30(benchmark::State& state) {
             if (length > recorded) Platform::blockOn(sleepFor(std::chrono::seconds(length - recorded)));
             auto result = Platform::blockOn(capturer->stopAndFinalize());
             if (result.error) std::rethrow_exception(result.error);
+            counts = result.artifacts.frames;
         } catch (const std::exception& failure) {
             error = failure.what();
         }
+        trace.finish();
+        tracedPeak = trace.highest();
         load = (load + loadAverage()) / 2;
         for (const char* companion : {"cursor.json", "recording"})
             std::filesystem::remove(std::filesystem::path(movie).replace_extension(companion));
@@ -458,7 +509,11 @@ void BM_TakeMemory1080p30(benchmark::State& state) {
         state.counters["growthMBPerMinute"] = (last - first) / (lastMinute - firstMinute);
     }
     state.counters["peakMB"] = statusMB("VmHWM");
+    if (tracedPeak > 0) state.counters["startPeakMB"] = tracedPeak;
     state.counters["filesMB"] = filesAt;
+    state.counters["lostFrames"] = double(counts.droppedByWriter + counts.mergedTicks);
+    state.counters["writerDrops"] = double(counts.droppedByWriter);
+    state.counters["mergedTicks"] = double(counts.mergedTicks);
     state.counters["loadAverage"] = load;
 }
 

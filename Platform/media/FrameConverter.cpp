@@ -1,9 +1,11 @@
 #include "Platform/media/FrameConverter.h"
 
 #include "Platform/media/BgraToYuv420.h"
+#include "Platform/media/ChangedRowsCopy.h"
 #include "Platform/media/Libav.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -36,6 +38,11 @@ struct FrameConverter::Impl {
         frame->width = w;
         frame->height = h;
         libav::checkCall("allocate a video frame", [&] { return av_frame_get_buffer(frame.get(), 0); });
+        // Written now, as the encoder opens, rather than by the first conversion: each fresh page costs a fault, and
+        // at 1080p the picture's 760 of them made a take's first frame several frame intervals late.
+        for (int plane = 0; plane < 3 && frame->data[plane]; ++plane)
+            std::memset(frame->data[plane], 0,
+                        std::size_t(frame->linesize[plane]) * std::size_t(plane ? (h + 1) / 2 : h));
         return frame;
     }
 
@@ -91,6 +98,8 @@ int FrameConverter::convert(const PixelBuffer& source) {
             return rows;
         }
     }
+    if (ChangedRowsCopy::isCopy(source))
+        throw MediaError("convert a frame", "a copy of a frame's changes came without the frame before it");
     d.convertWhole(source, *d.picture);
     d.changedSincePrevious.reset();
     if (sameSize && changes)

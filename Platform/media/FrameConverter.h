@@ -29,7 +29,8 @@ public:
 
     // Converts `source` (of any size: another size is scaled) into the picture. When `source` tells what changed
     // since the frame converted last, and it has the output size, only those rows are redone; the same frame
-    // again converts nothing. Returns how many output rows were new. Throws MediaError.
+    // again converts nothing. Returns how many output rows were new. Throws MediaError, also for a copy of a frame's
+    // changes alone (ChangedRowsCopy) that does not follow the frame converted last.
     int convert(const PixelBuffer& source);
     // Converts only `rows` of `source` (output size), the picture holding the conversion of a frame equal to
     // `source` outside them. Throws MediaError.

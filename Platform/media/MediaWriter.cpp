@@ -2,12 +2,15 @@
 
 #include "Platform/SerialQueue.h"
 #include "Platform/ThreadPriority.h"
+#include "Platform/media/ChangedRowsCopy.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -23,6 +26,8 @@ struct Track {
     std::atomic<int> queuedFrames = 0;
     std::atomic<int64_t> queuedVideoBytes = 0;
     int maxQueuedFrames = 4; // set once writing starts
+    // The run and number of the frame queued last (PixelChanges), on the appending thread.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> lastQueuedFrame;
     std::atomic<int64_t> queuedAudioNanoseconds = 0;
 };
 
@@ -81,6 +86,24 @@ struct MediaWriter::Impl {
         } catch (const std::exception& error) {
             fail(MediaError("write the movie", error.what()));
         }
+    }
+
+    // What a live track queues of a frame, and the memory it holds: a frame that waits behind a busy encoder, right
+    // after the frame queued before it, waits as a copy of what changed, and its whole picture goes back to the
+    // screen's pool at once. A take's first frames are slow to encode on a loaded machine; whole pictures queued
+    // behind them were the take's high-water mark.
+    std::pair<PixelBuffer, int64_t> queuedForm(Track& track, PixelBuffer frame) const {
+        const PixelChanges* changes = frame.changes.get();
+        const auto previous = std::exchange(
+            track.lastQueuedFrame, changes ? std::optional(std::pair(changes->run, changes->frame)) : std::nullopt);
+        const int64_t whole = int64_t(frame.bytesPerRow) * frame.height;
+        const bool follows = changes && previous && previous->first == changes->run &&
+                             previous->second + 1 == changes->frame && frame.width == track.videoSettings.width &&
+                             frame.height == track.videoSettings.height;
+        if (!keepsRealTime || !follows || track.queuedFrames == 0) return {std::move(frame), whole};
+        ChangedRowsCopy copy = ChangedRowsCopy::of(frame);
+        if (!copy.frame.isValid()) return {std::move(frame), whole};
+        return {std::move(copy.frame), int64_t(copy.bytes)};
     }
 
     void writeAll(const Track& track, std::vector<EncodedPacket> packets) {
@@ -189,14 +212,15 @@ void MediaWriter::appendVideo(TrackID id, PixelBuffer frame, MediaTime time) {
     Impl& d = *impl_;
     if (!d.accepting() || !frame.isValid()) return;
     Track& track = d.track(id, true);
+    auto [queued, size] = d.queuedForm(track, std::move(frame));
     ++track.queuedFrames;
-    QueuedWork bytes(track.queuedVideoBytes, int64_t(frame.bytesPerRow) * frame.height);
-    d.worker.async([d = impl_.get(), &track, frame = std::move(frame), time, bytes] {
+    QueuedWork bytes(track.queuedVideoBytes, size);
+    d.worker.async([d = impl_.get(), &track, frame = std::move(queued), time, bytes]() mutable {
         d->attempt([&] {
             if (!d->active() || !d->sessionStart.isNumeric()) return;
             MediaTime onTrack = time - d->sessionStart;
             if (onTrack < MediaTime::zero()) return;
-            d->writeAll(track, track.video->encode(frame, onTrack));
+            d->writeAll(track, track.video->encode(std::move(frame), onTrack));
         });
         --track.queuedFrames;
     });

@@ -26,7 +26,9 @@ namespace Platform {
 //
 // Real time: each track accepts a bounded amount of queued work. When the worker falls behind,
 // `isReadyForMoreMediaData` turns false and the caller drops what it cannot append, so memory stays flat however
-// long the take. Frames and audio are held by the queue until encoded, never copied.
+// long the take. Frames and audio are held by the queue until encoded, never copied whole; behind a busy encoder a
+// live track holds a frame that follows the one queued before it as a copy of what changed (ChangedRowsCopy), so a
+// backlog of a mostly still screen does not hold a whole picture per frame.
 //
 // Times: media appended with times before the session start is not written (a frame before it is dropped, audio
 // is trimmed to it), so no packet has a negative time.

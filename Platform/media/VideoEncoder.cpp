@@ -240,13 +240,14 @@ StreamFormat VideoEncoder::streamFormat() const {
     return StreamFormat(*parameters, 1, videoTimescale, MediaTime(1, std::max(1, d.settings.expectedFrameRate)));
 }
 
-std::vector<EncodedPacket> VideoEncoder::encode(const PixelBuffer& frame, MediaTime time) {
+std::vector<EncodedPacket> VideoEncoder::encode(PixelBuffer frame, MediaTime time) {
     Impl& d = *impl_;
     if (!frame.isValid()) throw MediaError("encode a video frame", "the frame holds no pixels");
     if (!time.isNumeric()) throw MediaError("encode a video frame", "the frame has no time");
     int64_t pts = time.convertScale(videoTimescale).value();
     if (d.lastPts && pts <= *d.lastPts) return {};
     d.converter.convert(frame);
+    frame = {}; // x264 reads the converted picture
     const AVFrame& converted = d.converter.picture();
     x264_picture_t picture;
     x264_picture_init(&picture);

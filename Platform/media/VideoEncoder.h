@@ -66,8 +66,10 @@ public:
 
     // Encodes one frame shown at `time` on the track's time line (zero is the track's start). A frame of another
     // size is scaled to the encoder's. A time that is not later than the previous frame's (after rounding to the
-    // stream's time base) skips the frame. Returns the packets that became ready; throws MediaError.
-    std::vector<EncodedPacket> encode(const PixelBuffer& frame, MediaTime time);
+    // stream's time base) skips the frame. The frame is let go of once converted, before x264 encodes it: a live
+    // take's first frames are slow to encode, and the screen's picture need not wait for that. Returns the packets
+    // that became ready; throws MediaError.
+    std::vector<EncodedPacket> encode(PixelBuffer frame, MediaTime time);
     // The same for a picture already in the stream's own form, which x264 takes as it is: nothing is converted.
     // Only for `bt709` streams of the picture's own size; anything else throws MediaError.
     std::vector<EncodedPacket> encode(const YuvPicture& picture, MediaTime time);

@@ -1,3 +1,5 @@
+#include "Platform/MediaError.h"
+#include "Platform/media/ChangedRowsCopy.h"
 #include "Platform/media/FrameConverter.h"
 #include "tests/support/SyntheticMedia.h"
 
@@ -35,16 +37,15 @@ std::string difference(const FrameConverter& a, const FrameConverter& b) {
     return "";
 }
 
-} // namespace
+struct ChangeCase {
+    const char* name;
+    int width, height;
+    std::vector<Rows> rows;
+};
 
-// Converting only the changed rows (or the changed part of them) of a frame gives the very bytes of converting it
-// whole, wherever the change lies.
-TEST(FrameConverter, ChangedRowsConvertExactlyAsTheWholeFrame) {
-    const struct {
-        const char* name;
-        int width, height;
-        std::vector<Rows> rows;
-    } cases[] = {
+// Changes wherever they lie: edges, odd rows and columns, close together and far apart.
+const std::vector<ChangeCase>& changeCases() {
+    static const std::vector<ChangeCase> cases = {
         {"one row in the middle", 1920, 1080, {{501, 502}}},
         {"a 32-row square", 1920, 1080, {{517, 549}}},
         {"the top rows", 1920, 1080, {{0, 5}}},
@@ -65,7 +66,15 @@ TEST(FrameConverter, ChangedRowsConvertExactlyAsTheWholeFrame) {
         {"changes in close rows, far apart columns", 1920, 1080, {{300, 320, 10, 40}, {330, 340, 1500, 1530}}},
         {"a tall strip", 1920, 1080, {{0, 1000, 960, 1000}}},
     };
-    for (const auto& c : cases) {
+    return cases;
+}
+
+} // namespace
+
+// Converting only the changed rows (or the changed part of them) of a frame gives the very bytes of converting it
+// whole, wherever the change lies.
+TEST(FrameConverter, ChangedRowsConvertExactlyAsTheWholeFrame) {
+    for (const auto& c : changeCases()) {
         SCOPED_TRACE(c.name);
         for (auto matrix : {FrameConverter::Matrix::bt709, FrameConverter::Matrix::bt601}) {
             const PixelBuffer before = TestSupport::noiseFrame(c.width, c.height, 1);
@@ -137,4 +146,61 @@ TEST(FrameConverter, ConvertsPlainColoursToTheMatrixValues) {
                     ASSERT_EQ(plane.data[y * plane.bytesPerRow + x], expected[index]) << "plane " << index;
         }
     }
+}
+
+// A copy of a frame's changes alone, converted right after the frame before it, gives the very bytes of the whole
+// frame: it holds every pixel the conversion of the change reads, at the frames' edges too.
+TEST(FrameConverter, ACopyOfTheChangesAloneConvertsAsTheWholeFrame) {
+    int copies = 0;
+    for (const auto& c : changeCases()) {
+        SCOPED_TRACE(c.name);
+        PixelBuffer before = TestSupport::noiseFrame(c.width, c.height, 1);
+        before.changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{9, 1, {{0, c.height}}});
+        PixelBuffer after = changed(before, c.rows);
+        after.changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{9, 2, c.rows});
+        const Platform::ChangedRowsCopy copy = Platform::ChangedRowsCopy::of(after);
+        if (!copy.frame.isValid()) continue; // too large a change to be worth a copy
+        ++copies;
+        EXPECT_LT(copy.bytes, std::size_t(after.bytesPerRow) * after.height / 4);
+        FrameConverter fromCopy(c.width, c.height, FrameConverter::Matrix::bt709);
+        fromCopy.convert(before);
+        fromCopy.convert(copy.frame);
+        FrameConverter whole(c.width, c.height, FrameConverter::Matrix::bt709);
+        whole.convert(after);
+        EXPECT_EQ(difference(fromCopy, whole), "");
+    }
+    EXPECT_GE(copies, 15);
+}
+
+// What is copied: a small change, in little memory; not a frame that tells no change or changed in most of its
+// rows, which is queued whole. A copy that does not follow the frame converted last is refused rather than taken
+// for a black picture.
+TEST(FrameConverter, TakesACopyOfTheChangesOnlyRightAfterTheFrameBefore) {
+    PixelBuffer before = TestSupport::noiseFrame(1920, 1080, 1);
+    before.changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{11, 1, {{0, 1080}}});
+    PixelBuffer window = changed(before, {{0, 180, 0, 320}});
+    window.changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{11, 2, {{0, 180, 0, 320}}});
+    const Platform::ChangedRowsCopy copy = Platform::ChangedRowsCopy::of(window);
+    ASSERT_TRUE(copy.frame.isValid());
+    EXPECT_LE(copy.bytes, std::size_t(1) << 20); // of an 8 MB picture
+    EXPECT_FALSE(Platform::ChangedRowsCopy::of(copy.frame).frame.isValid());
+
+    PixelBuffer unknown = window;
+    unknown.changes = nullptr;
+    EXPECT_FALSE(Platform::ChangedRowsCopy::of(unknown).frame.isValid());
+    PixelBuffer most = window;
+    most.changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{11, 2, {{0, 700}}});
+    EXPECT_FALSE(Platform::ChangedRowsCopy::of(most).frame.isValid());
+
+    FrameConverter first(1920, 1080, FrameConverter::Matrix::bt709);
+    EXPECT_THROW(first.convert(copy.frame), Platform::MediaError);
+    FrameConverter afterAGap(1920, 1080, FrameConverter::Matrix::bt709);
+    PixelBuffer older = before;
+    older.changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{11, 0, {{0, 1080}}});
+    afterAGap.convert(older);
+    EXPECT_THROW(afterAGap.convert(copy.frame), Platform::MediaError);
+    FrameConverter inOrder(1920, 1080, FrameConverter::Matrix::bt709);
+    inOrder.convert(before);
+    EXPECT_EQ(inOrder.convert(copy.frame), 180);
+    EXPECT_EQ(inOrder.convert(copy.frame), 0); // the same frame again
 }

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <signal.h>
 #include <sys/resource.h>
 #include <thread>
@@ -47,6 +49,24 @@ void appendNoise(MediaWriter& writer, MediaWriter::TrackID track, double start, 
         writer.appendAudio(track, TestSupport::noiseAudio(std::min<std::int64_t>(bufferFrames, total - frame), channels,
                                                           48000, soundTime(start + double(frame) / 48000)));
     }
+}
+
+// `before` with a 320x180 window at the top-left corner painted anew, told as the next frame of its run.
+Platform::PixelBuffer repainted(const Platform::PixelBuffer& before, std::uint64_t frame, unsigned seed) {
+    constexpr Platform::PixelChanges::Rows window{0, 180, 0, 320};
+    Platform::PixelBuffer after = Platform::PixelBuffer::allocate(before.width, before.height);
+    std::memcpy(after.bytes.get(), before.bytes.get(), std::size_t(before.bytesPerRow) * before.height);
+    const Platform::PixelBuffer paint = TestSupport::noiseFrame(before.width, before.height, seed);
+    for (int y = window.first; y < window.end; ++y)
+        std::memcpy(after.row(y), paint.row(y), std::size_t(window.right) * 4);
+    after.changes =
+        std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{before.changes->run, frame, {window}});
+    return after;
+}
+
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 } // namespace
@@ -367,4 +387,47 @@ TEST(MediaWriter, ReportsAFailedWriteWithItsStepAndTheSystemsMessage) {
     auto result = probe(path);
     EXPECT_TRUE(result.opened) << result.errors;
     EXPECT_GE(result.packetSpanSeconds(0), 1.0);
+}
+
+// Frames that wait behind a busy encoder (a noisy first frame) in a live writer: each that follows the frame queued
+// before it waits as a copy of what changed, its whole picture let go at once, and the movie is byte for byte the
+// one a writer for a file makes of the same frames, each queued whole: a frame after a gap and a frame again
+// included.
+TEST(MediaWriter, ALiveWriterQueuesWhatChangedBehindABusyEncoderAndWritesTheSameMovie) {
+    constexpr int width = 1920, height = 1080;
+    std::vector<Platform::PixelBuffer> frames{TestSupport::noiseFrame(width, height, 1)};
+    frames[0].changes = std::make_shared<Platform::PixelChanges>(Platform::PixelChanges{0x7e57, 1, {{0, height}}});
+    for (std::uint64_t number = 2; number <= 6; ++number)
+        frames.push_back(repainted(frames.back(), number, unsigned(number)));
+    frames.push_back(repainted(frames.back(), 9, 9)); // after a gap: converted whole
+    frames.push_back(repainted(frames.back(), 10, 10));
+    frames.push_back(frames.back()); // the same frame again, as a still screen's heartbeat repeats it
+
+    TestSupport::TempDir dir;
+    const auto write = [&](const std::filesystem::path& path, bool live) {
+        MediaWriter writer(path, {MediaMuxer::Container::mpeg4, MediaTime::invalid()}, "test.backlog");
+        auto track = writer.addVideoTrack({width, height, 30, VideoEncoder::ColorTags::bt709, MediaTime(2, 1), 2});
+        if (live) writer.keepRealTime();
+        writer.startWriting();
+        writer.startSession(MediaTime::zero());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            ASSERT_TRUE(writer.isReadyForMoreMediaData(track));
+            writer.appendVideo(track, frames[i], MediaTime(int64_t(i), 30));
+        }
+        if (live) {
+            // Still behind the first frame (or done): the repainted frames that followed their frame before are
+            // held by the test alone.
+            for (std::size_t i : {1, 2, 3, 4, 5}) EXPECT_EQ(frames[i].bytes.use_count(), 1) << "frame " << i;
+        }
+        finish(writer);
+        ASSERT_EQ(writer.status(), MediaWriter::Status::completed);
+    };
+    write(dir / "whole.mp4", false);
+    write(dir / "live.mp4", true);
+    const std::string whole = fileBytes(dir / "whole.mp4");
+    EXPECT_GT(whole.size(), 10000u);
+    EXPECT_TRUE(whole == fileBytes(dir / "live.mp4"));
+    auto result = probe(dir / "live.mp4");
+    ASSERT_TRUE(result.opened) << result.errors;
+    EXPECT_EQ(result.packetsOf(0).size(), frames.size());
 }
