@@ -79,7 +79,14 @@ void EditorPlayerView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), Qt::black);
     if (picture_.isNull()) return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(fittedRect(picture_.size(), size()), picture_);
+    // The painter fills only the device pixels whose centres the picture covers: an edge that falls short of a
+    // pixel's centre would leave a line of the black beneath showing along the picture, so the picture reaches out
+    // to the whole device pixels its edges fall in (stretched by under a pixel).
+    const QRectF fitted = fittedRect(picture_.size(), size());
+    const qreal ratio = devicePixelRatioF();
+    const QRectF covered(QPointF(std::floor(fitted.left() * ratio), std::floor(fitted.top() * ratio)) / ratio,
+                         QPointF(std::ceil(fitted.right() * ratio), std::ceil(fitted.bottom() * ratio)) / ratio);
+    painter.drawImage(covered, picture_);
 }
 
 } // namespace App

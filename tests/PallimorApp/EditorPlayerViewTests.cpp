@@ -60,6 +60,12 @@ TEST(EditorPlayerView, APictureIsShownAsTheSinkHandedItOver) {
     QImage grabbed = view.grab().toImage();
     EXPECT_EQ(grabbed.pixelColor(240, 2), QColor(Qt::black));
     EXPECT_NE(grabbed.pixelColor(240, 150), QColor(Qt::black));
+
+    // A view a little wider than the picture's aspect: its edges fall 0.61 pixels in from either side, short of the
+    // outer pixels' centres. The picture still reaches the view's edges, with no line of black beside it.
+    view.resize(483, 271);
+    grabbed = view.grab().toImage();
+    for (int x : {0, 482}) EXPECT_NE(grabbed.pixelColor(x, 135), QColor(Qt::black)) << "column " << x;
 }
 
 // The preview composes its pictures for the size the view shows them at: the view tells its player that size in
