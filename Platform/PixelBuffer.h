@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -26,6 +27,23 @@ struct PixelChanges {
         int right = std::numeric_limits<int>::max(); // one past the last
         bool operator==(const Rows&) const = default;
     };
+    // `rows` in ascending order, those that share a row merged into one range whose columns span them all.
+    static std::vector<Rows> merged(std::vector<Rows> rows) {
+        std::sort(rows.begin(), rows.end(), [](const Rows& a, const Rows& b) { return a.first < b.first; });
+        std::vector<Rows> disjoint;
+        for (const Rows& range : rows) {
+            if (!disjoint.empty() && range.first <= disjoint.back().end) {
+                Rows& last = disjoint.back();
+                last.end = std::max(last.end, range.end);
+                last.left = std::min(last.left, range.left);
+                last.right = std::max(last.right, range.right);
+            } else {
+                disjoint.push_back(range);
+            }
+        }
+        return disjoint;
+    }
+
     std::uint64_t run = 0;   // the producer's run of frames; unique in the process
     std::uint64_t frame = 0; // this frame's number in the run, from 1; equal numbers mean equal pixels
     std::vector<Rows> rows;  // ascending, disjoint

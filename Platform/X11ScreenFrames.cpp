@@ -67,19 +67,7 @@ std::vector<PixelChanges::Rows> rowsOf(const std::vector<PixelRect>& rects) {
     for (const PixelRect& rect : rects)
         if (rect.width > 0 && rect.height > 0)
             rows.push_back({rect.y, rect.y + rect.height, rect.x, rect.x + rect.width});
-    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<PixelChanges::Rows> merged;
-    for (const auto& range : rows) {
-        if (!merged.empty() && range.first <= merged.back().end) {
-            PixelChanges::Rows& last = merged.back();
-            last.end = std::max(last.end, range.end);
-            last.left = std::min(last.left, range.left);
-            last.right = std::max(last.right, range.right);
-        } else {
-            merged.push_back(range);
-        }
-    }
-    return merged;
+    return PixelChanges::merged(std::move(rows));
 }
 
 void copyRect(const PixelBuffer& from, const PixelBuffer& to, const PixelRect& rect) {

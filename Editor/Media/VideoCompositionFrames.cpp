@@ -42,6 +42,7 @@ StyledInstruction laidOutFor(const VideoBackgroundCompositionInstruction& styled
     probe.styling = styled.fields().styling;
     probe.cropRect = styled.fields().cropRect;
     probe.normalizedSize = styled.fields().normalizedSize;
+    probe.picturePixels = picture;
     std::optional<Size> closest;
     double closestMiss = landingSlack;
     for (int reach = 0; reach <= 4; ++reach)
@@ -50,7 +51,6 @@ StyledInstruction laidOutFor(const VideoBackgroundCompositionInstruction& styled
                 if (std::abs(dx) + std::abs(dy) != reach) continue;
                 probe.renderSize = Size{double(frame.width() + dx), double(frame.height() + dy)};
                 if (!(probe.renderSize.width >= 2 && probe.renderSize.height >= 2)) continue;
-                probe.picturePixels = picture;
                 VideoFrameLayout layout = VideoFrameLayout::make(probe);
                 const Rect& lands = layout.imageRect;
                 const QRect& fixed = layout.imagePixels;

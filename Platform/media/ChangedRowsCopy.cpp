@@ -27,18 +27,10 @@ std::vector<PixelChanges::Rows> readRows(const std::vector<PixelChanges::Rows>& 
         const int first = std::clamp(rows.first, 0, height), end = std::clamp(rows.end, 0, height);
         const int left = std::clamp(rows.left, 0, width), right = std::clamp(rows.right, 0, width);
         if (first >= end || left >= right) continue;
-        const PixelChanges::Rows widened{std::max(0, first - rowMargin), std::min(height, end + rowMargin),
-                                         std::max(0, left - columnMargin), std::min(width, right + columnMargin)};
-        if (!read.empty() && widened.first <= read.back().end) {
-            PixelChanges::Rows& last = read.back();
-            last.end = std::max(last.end, widened.end);
-            last.left = std::min(last.left, widened.left);
-            last.right = std::max(last.right, widened.right);
-        } else {
-            read.push_back(widened);
-        }
+        read.push_back({std::max(0, first - rowMargin), std::min(height, end + rowMargin),
+                        std::max(0, left - columnMargin), std::min(width, right + columnMargin)});
     }
-    return read;
+    return PixelChanges::merged(std::move(read));
 }
 
 // The pages of a tightly packed frame that copying `rows` writes.
