@@ -46,7 +46,7 @@ RecorderModel::RecorderModel(Dependencies dependencies, QObject* parent)
 
     permissions_ = dependencies.permissionsProbe ? new PermissionsService(dependencies.permissionsProbe, this)
                                                  : new PermissionsService(this);
-    disk_ = new DiskSpaceMonitor(saveFolder(), std::nullopt, this);
+    disk_ = new DiskSpaceMonitor(saveFolder(), dependencies.freeBytes, this);
     sources_ = new SourceEnumerator(this);
     mic_ = new MicLevelMonitor(this);
     camera_ = new CameraPreviewMonitor(this);

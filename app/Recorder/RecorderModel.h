@@ -81,6 +81,7 @@ public:
         CaptureEngine::ScreenCapturerFactory capturerFactory;   // default: the real screen capturer
         PermissionsService::Probe permissionsProbe;             // default: the system
         std::optional<Platform::DesktopSession> session;        // default: this process's desktop
+        std::optional<int64_t> freeBytes;                       // default: measured on the recordings' volume
     };
 
     explicit RecorderModel(QObject* parent = nullptr);

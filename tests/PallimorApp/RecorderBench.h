@@ -49,8 +49,13 @@ public:
     std::vector<std::filesystem::path> revealed;
 };
 
+// Whether a bench's model reads the free space of the real volume, or is told there is plenty: a take's tests must
+// not start failing on a machine whose disk happens to be nearly full.
+enum class FreeSpace { plenty, measured };
+
 struct Bench {
-    explicit Bench(App::RecorderModel::Dependencies dependencies = {}) {
+    explicit Bench(App::RecorderModel::Dependencies dependencies = {}, FreeSpace freeSpace = FreeSpace::plenty) {
+        if (freeSpace == FreeSpace::plenty && !dependencies.freeBytes) dependencies.freeBytes = 1'000'000'000'000;
         settings->setValue("com.pallimor.pref.saveLocation", QString::fromStdString(recordings().string()));
         dependencies.surfaces = surfaces;
         dependencies.settings = settings;

@@ -35,8 +35,9 @@ const Platform::DesktopSession waylandDesktop{"wayland", "wayland-1"};
 
 struct FakeBench {
     explicit FakeBench(PermissionState screen = PermissionState::granted, std::string refusal = {},
-                       Platform::DesktopSession session = x11Desktop)
-        : bench(dependencies(screen, std::move(refusal), std::move(session))) {
+                       Platform::DesktopSession session = x11Desktop,
+                       RecorderTest::FreeSpace freeSpace = RecorderTest::FreeSpace::plenty)
+        : bench(dependencies(screen, std::move(refusal), std::move(session)), freeSpace) {
         bench.model->selectDisplay(1);
         QObject::connect(&bench.model->outcomes(), &App::TakeOutcomes::takeHandled, [this] { ++takesHandled; });
     }
@@ -207,7 +208,7 @@ TEST(RecorderModelEditor, EachWindowIsKeptUntilItCloses) {
 
 // A real small filesystem, not a faked number: the start is refused below the floor.
 TEST(RecorderModelStart, FreeSpaceBelowTheFloorRefusesTheStart) {
-    FakeBench bench;
+    FakeBench bench(PermissionState::granted, {}, x11Desktop, RecorderTest::FreeSpace::measured);
     const auto small = bench.bench.recordings();
     std::filesystem::create_directories(small);
     if (mount("tmpfs", small.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64m") != 0)
