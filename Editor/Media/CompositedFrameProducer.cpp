@@ -8,9 +8,9 @@ namespace Editor {
 CompositedFrameProducer::CompositedFrameProducer(Platform::Composition composition, VideoComposition videoComposition)
     : frames_(std::move(composition), std::move(videoComposition)) {}
 
-QImage CompositedFrameProducer::frameAt(Platform::MediaTime outputTime) {
+QImage CompositedFrameProducer::frameAt(Platform::MediaTime outputTime, const std::stop_token& stop) {
     try {
-        return frames_.previewAt(outputTime, area_);
+        return frames_.previewAt(outputTime, area_, stop);
     } catch (const VideoCompositorError& error) {
         bool nothingShows = error.kind() == VideoCompositorError::Kind::missingSourceFrame ||
                             error.kind() == VideoCompositorError::Kind::missingInstruction;

@@ -17,7 +17,7 @@ class CompositedFrameProducer final : public Platform::PlayerFrameProducer {
 public:
     CompositedFrameProducer(Platform::Composition composition, VideoComposition videoComposition);
 
-    QImage frameAt(Platform::MediaTime outputTime) override;
+    QImage frameAt(Platform::MediaTime outputTime, const std::stop_token& stop) override;
     void setPictureArea(QSize area) override { area_ = area; }
 
     // A factory for an item: every producer it makes draws with a compositor of its own, so producers of one item

@@ -120,7 +120,7 @@ QImage VideoCompositionFrames::frameAt(Platform::MediaTime time) {
     return videoComposition_.compositor->startRequest(request);
 }
 
-QImage VideoCompositionFrames::previewAt(Platform::MediaTime time, QSize area) {
+QImage VideoCompositionFrames::previewAt(Platform::MediaTime time, QSize area, const std::stop_token& stop) {
     VideoCompositionRequest request = this->request(time);
     // The screen the frame is most likely drawn from comes as decoded; any other track (a facecam) as BGRA.
     auto* styled = dynamic_cast<const VideoBackgroundCompositionInstruction*>(request.instruction.get());
@@ -131,7 +131,7 @@ QImage VideoCompositionFrames::previewAt(Platform::MediaTime time, QSize area) {
             screenTrack = candidates.front()->fields().sourceTrackID;
     QSize stored;
     for (auto& frame :
-         frames_->framesAt(time, {}, screenTrack, Platform::VideoTrackDecoder::Pictures::decodedWherePossible)) {
+         frames_->framesAt(time, {}, screenTrack, Platform::VideoTrackDecoder::Pictures::decodedWherePossible, stop)) {
         if (frame.trackID == screenTrack) stored = frame.storedSize;
         if (!frame.decoded.isNull())
             request.decodedFrames[frame.trackID] = std::move(frame.decoded);

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <memory>
+#include <stop_token>
 
 namespace Platform {
 class VideoFrameSource;
@@ -42,8 +43,9 @@ public:
     // and is scaled and converted straight into its place, in a frame the compositor keeps with the backdrop
     // already drawn (see VideoFrameComposer::composeDecoded), so a frame costs little more than its picture's
     // conversion. Where no such size exists the frame has the render size. Scaled to the render size, it is
-    // `frameAt`'s frame up to the scaling's filter. Throws as `frameAt` does.
-    QImage previewAt(Platform::MediaTime time, QSize area = {});
+    // `frameAt`'s frame up to the scaling's filter. Throws as `frameAt` does, and Platform::DecodingStopped when a
+    // stop is requested through `stop` before the decoders got to the time.
+    QImage previewAt(Platform::MediaTime time, QSize area = {}, const std::stop_token& stop = {});
 
     const VideoComposition& videoComposition() const { return videoComposition_; }
 

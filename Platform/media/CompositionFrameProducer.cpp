@@ -4,8 +4,9 @@
 
 namespace Platform {
 
-QImage CompositionFrameProducer::frameAt(MediaTime outputTime) {
-    std::vector<VideoFrameSource::Frame> frames = source_.framesAt(outputTime);
+QImage CompositionFrameProducer::frameAt(MediaTime outputTime, const std::stop_token& stop) {
+    std::vector<VideoFrameSource::Frame> frames =
+        source_.framesAt(outputTime, {}, 0, VideoTrackDecoder::Pictures::yuvWherePossible, stop);
     if (frames.empty()) return {};
     const CompositionTrack* track = source_.composition().track(frames.front().trackID);
     AffineTransform turn = track ? track->preferredTransform : AffineTransform::identity();

@@ -16,7 +16,7 @@ class CompositionFrameProducer final : public PlayerFrameProducer {
 public:
     explicit CompositionFrameProducer(Composition composition) : source_(std::move(composition)) {}
 
-    QImage frameAt(MediaTime outputTime) override;
+    QImage frameAt(MediaTime outputTime, const std::stop_token& stop) override;
 
 private:
     VideoFrameSource source_;

@@ -15,7 +15,8 @@
 // reports the time to the observers and notices the item's end.
 //
 // Threads: construct, use and destroy on the main thread; the sink and the observers are called there. Nothing
-// here blocks the main thread on media work; the destructor waits for the picture being made to be finished.
+// here blocks the main thread on media work; the destructor waits for the picture being made to be stopped or
+// finished.
 
 // Qt's headers come first: moc stumbles over the standard library's <compare> unless Qt's set it up before.
 #include <QImage>

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace Platform {
 
@@ -23,7 +24,10 @@ public:
 
     // The upright picture at an output time; a null image when nothing shows then. Blocks on decoding and
     // compositing; called from one thread at a time. May throw: the player then fails the item with the error.
-    virtual QImage frameAt(MediaTime outputTime) = 0;
+    // `stop` is requested when the player wants the picture no more (a seek replaced the run it was for): a
+    // producer that decodes forward may then leave at its next frame by throwing DecodingStopped, which fails
+    // nothing, so that the picture wanted now is started at once.
+    virtual QImage frameAt(MediaTime outputTime, const std::stop_token& stop) = 0;
     // The size in device pixels at which the pictures are shown (empty: not known), from the next frameAt on. A
     // producer that can make its pictures more cheaply for that size may; the plain one ignores it.
     virtual void setPictureArea(QSize area) { (void)area; }

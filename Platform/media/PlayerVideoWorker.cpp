@@ -1,6 +1,7 @@
 #include "Platform/media/PlayerVideoWorker.h"
 
 #include "Platform/ThreadPriority.h"
+#include "Platform/media/DecodingStopped.h"
 
 #include <cmath>
 #include <pthread.h>
@@ -36,6 +37,7 @@ PlayerVideoWorker::~PlayerVideoWorker() {
     {
         std::lock_guard lock(mutex_);
         quit_ = true;
+        making_.request_stop();
     }
     wake_.notify_all();
     thread_.join();
@@ -52,6 +54,7 @@ void PlayerVideoWorker::start(Run run) {
         madeFirst_ = false;
         handedFirst_ = false;
         queue_.clear();
+        making_.request_stop();
         if (lastFirst_ && lastFirst_->item != run_->item) lastFirst_.reset();
         // Play pressed where the player stands asks again for the picture the paused run has just made.
         reused = lastFirst_ && lastFirst_->time == run_->from;
@@ -77,6 +80,7 @@ void PlayerVideoWorker::stop() {
     run_.reset();
     next_.reset();
     queue_.clear();
+    making_.request_stop();
 }
 
 std::optional<PlayerVideoWorker::Frame> PlayerVideoWorker::takeDue(std::uint64_t generation, MediaTime clock) {
@@ -114,7 +118,7 @@ void PlayerVideoWorker::advance(MediaTime made) {
     if (following < run_->item->playableDuration()) next_ = following;
 }
 
-QImage PlayerVideoWorker::make(MediaTime time, QSize area) {
+QImage PlayerVideoWorker::make(MediaTime time, QSize area, const std::stop_token& stop) {
     MediaTime end = item_->playableDuration();
     // The end itself shows nothing any more: show the last frame's worth before it.
     if (time >= end) time = max(MediaTime::zero(), end - item_->effectiveFrameDuration().multipliedBy(1, 2));
@@ -126,7 +130,7 @@ QImage PlayerVideoWorker::make(MediaTime time, QSize area) {
         producer_->setPictureArea(area);
         producerArea_ = area;
     }
-    return producer_->frameAt(time);
+    return producer_->frameAt(time, stop);
 }
 
 void PlayerVideoWorker::loop() {
@@ -139,6 +143,7 @@ void PlayerVideoWorker::loop() {
         MediaTime time;
         QSize area;
         bool first = false;
+        std::stop_token stop;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [this] { return quit_ || (nextTime() && queue_.size() < queueCapacity); });
@@ -147,6 +152,8 @@ void PlayerVideoWorker::loop() {
             time = *nextTime();
             area = area_;
             first = !madeFirst_;
+            making_ = std::stop_source();
+            stop = making_.get_token();
         }
         priority.keepTime(run.playing);
         if (run.item != item_) {
@@ -155,7 +162,9 @@ void PlayerVideoWorker::loop() {
         }
         QImage image;
         try {
-            image = make(time, area);
+            image = make(time, area, stop);
+        } catch (const DecodingStopped&) {
+            continue; // its run is over: the next picture is the new run's
         } catch (...) {
             {
                 std::lock_guard lock(mutex_);

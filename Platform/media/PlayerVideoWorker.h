@@ -6,10 +6,12 @@
 // A run starts at a position: its first picture is that position's exactly (what a seek shows), the following
 // ones sit on the item's frame grid, one frame apart (several at a high rate). A paused run makes only the first
 // picture. Pictures that the clock has already passed are skipped, not made, so a slow compositor falls behind in
-// smoothness, never in time. Starting a run drops every queued picture of the ones before, and a picture being
-// made for an old run is thrown away when it is done, so no old picture is ever handed out. The one exception is
-// the picture itself: a run that starts where the last first picture of the same item was made (play pressed
-// where a seek or the item's start left the player) takes that picture again, rather than waiting for it anew.
+// smoothness, never in time. Starting a run drops every queued picture of the ones before, and stops the picture
+// being made for an old run at the decoder's next frame (see PlayerFrameProducer::frameAt), or throws it away
+// when it is done, so that the new run's first picture is started at once and no old picture is ever handed out.
+// The one exception is the picture itself: a run that starts where the last first picture of the same item was
+// made (play pressed where a seek or the item's start left the player) takes that picture again, rather than
+// waiting for it anew.
 //
 // Threads: every public member is for the player's thread; none blocks for more than a mutex. The callbacks run
 // on the worker thread (`firstFrameReady` of a picture taken again, on the thread calling `start`) and must not
@@ -28,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 namespace Platform {
@@ -54,7 +57,7 @@ public:
     };
 
     explicit PlayerVideoWorker(Callbacks callbacks);
-    // Joins the thread, after the picture being made now is done.
+    // Joins the thread, after the picture being made now is stopped or done.
     ~PlayerVideoWorker();
     PlayerVideoWorker(const PlayerVideoWorker&) = delete;
     PlayerVideoWorker& operator=(const PlayerVideoWorker&) = delete;
@@ -76,7 +79,7 @@ private:
     // The time of the next picture to make, under the mutex; none when the run has made all it should.
     std::optional<MediaTime> nextTime() const;
     void advance(MediaTime made);
-    QImage make(MediaTime time, QSize area);
+    QImage make(MediaTime time, QSize area, const std::stop_token& stop);
 
     Callbacks callbacks_;
     mutable std::mutex mutex_;
@@ -96,6 +99,7 @@ private:
         QImage image;
     };
     std::optional<FirstPicture> lastFirst_; // the latest run's first picture, of the item it was made of
+    std::stop_source making_;               // of the picture being made: stopped when its run is over
     // The worker thread's own.
     std::shared_ptr<const PlayerItem> item_;
     std::unique_ptr<PlayerFrameProducer> producer_;

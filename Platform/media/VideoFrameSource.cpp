@@ -43,7 +43,8 @@ VideoFrameSource::VideoFrameSource(Composition composition, VideoTrackDecoder::P
 VideoFrameSource::~VideoFrameSource() = default;
 
 std::vector<VideoFrameSource::Frame> VideoFrameSource::framesAt(MediaTime time, const DrawnSizes& drawnSizes,
-                                                                int yuvTrackID, VideoTrackDecoder::Pictures yuvForm) {
+                                                                int yuvTrackID, VideoTrackDecoder::Pictures yuvForm,
+                                                                const std::stop_token& stop) {
     std::vector<Frame> frames;
     double seconds = time.seconds();
     for (const CompositionTrack& track : impl_->composition.tracks()) {
@@ -55,7 +56,7 @@ std::vector<VideoFrameSource::Frame> VideoFrameSource::framesAt(MediaTime time, 
         auto drawn = drawnSizes.find(track.trackID());
         QSize drawnSize = drawn == drawnSizes.end() ? QSize() : drawn->second;
         auto form = track.trackID() == yuvTrackID ? yuvForm : VideoTrackDecoder::Pictures::bgra;
-        if (auto picture = decoder->frameAt(segment->sourceSeconds(seconds), drawnSize, form))
+        if (auto picture = decoder->frameAt(segment->sourceSeconds(seconds), drawnSize, form, stop))
             frames.push_back({track.trackID(), std::move(picture->image), std::move(picture->yuv),
                               std::move(picture->decoded), picture->seconds, picture->storedSize});
     }

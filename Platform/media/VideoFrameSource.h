@@ -25,6 +25,7 @@
 
 #include <map>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace Platform {
@@ -56,9 +57,11 @@ public:
     // scaled down to it, in the pass that converts it. The picture of `yuvTrackID` comes in `yuv` at its drawn size
     // (larger than stored too) where its source is BT.709 YUV 4:2:0 and that size even; with `form`
     // decodedWherePossible, in `decoded` instead, as stored, where its source is 8-bit YUV 4:2:0. Throws only
-    // std::bad_alloc.
+    // std::bad_alloc, and DecodingStopped when a stop is requested through `stop` before the decoders got there (see
+    // VideoTrackDecoder::frameAt).
     std::vector<Frame> framesAt(MediaTime time, const DrawnSizes& drawnSizes = {}, int yuvTrackID = 0,
-                                VideoTrackDecoder::Pictures form = VideoTrackDecoder::Pictures::yuvWherePossible);
+                                VideoTrackDecoder::Pictures form = VideoTrackDecoder::Pictures::yuvWherePossible,
+                                const std::stop_token& stop = {});
 
     const Composition& composition() const;
 

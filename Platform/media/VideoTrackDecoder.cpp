@@ -2,6 +2,7 @@
 
 #include "Platform/InputFormatContext.h"
 #include "Platform/PlatformLog.h"
+#include "Platform/media/DecodingStopped.h"
 #include "Platform/media/Libav.h"
 #include "Platform/media/PicturePool.h"
 #include "Platform/media/YuvPicturePool.h"
@@ -80,6 +81,8 @@ struct VideoTrackDecoder::Impl {
     // Frames showing before this (source seconds) are passed over on the way to a later one.
     double unshownBefore = -latestSeconds;
     bool ended = false;
+    // `upcoming` is the first frame since a seek: no frame before it was decoded since (a walk stopped there).
+    bool justSeeked = false;
     std::int64_t packets = 0, seekCount = 0;
 
     double slack = timeSlack;
@@ -151,6 +154,7 @@ struct VideoTrackDecoder::Impl {
         currentImage = QImage();
         currentYuv = YuvPicture();
         ended = false;
+        justSeeked = true;
         double from = std::isfinite(seconds) ? std::clamp(seconds, 0.0, latestSeconds) : 0.0;
         auto target = std::int64_t(std::floor(from / timeBase));
         if (av_seek_frame(input->get(), streamIndex, target, AVSEEK_FLAG_BACKWARD) >= 0) return;
@@ -164,6 +168,7 @@ struct VideoTrackDecoder::Impl {
     }
 
     void advance() {
+        justSeeked = false;
         current = std::move(upcoming);
         currentTime = upcomingTime;
         currentImage = QImage();
@@ -172,20 +177,24 @@ struct VideoTrackDecoder::Impl {
         if (upcoming) upcomingTime = timeOf(*upcoming);
     }
 
-    std::optional<Picture> frameAt(double seconds, QSize drawnSize, Pictures form) {
+    std::optional<Picture> frameAt(double seconds, QSize drawnSize, Pictures form, const std::stop_token& stop) {
         if (!current && !upcoming && !ended) {
             upcoming = nextFrame();
             if (upcoming) upcomingTime = timeOf(*upcoming);
         }
         unshownBefore = seconds - unshownReach;
-        bool back = current && seconds + slack < currentTime;
+        bool back = current ? seconds + slack < currentTime : justSeeked && upcoming && seconds + slack < upcomingTime;
         bool farAhead = upcoming && seconds > upcomingTime + forwardReach;
         if (back || farAhead) {
             seek(seconds);
             upcoming = nextFrame();
             if (upcoming) upcomingTime = timeOf(*upcoming);
         }
-        while (upcoming && upcomingTime <= seconds + slack) advance();
+        while (upcoming && upcomingTime <= seconds + slack) {
+            // Between two frames the decoder is where a later walk may start from, whatever the time it goes to.
+            if (stop.stop_requested()) throw DecodingStopped();
+            advance();
+        }
         // Before the first frame: the first frame.
         if (!current && upcoming) advance();
         if (!current) return std::nullopt;
@@ -307,8 +316,9 @@ VideoTrackDecoder::VideoTrackDecoder(const std::filesystem::path& file, int stre
     : impl_(std::make_unique<Impl>(file, streamIndex, nominalFrameRate, pictures)) {}
 VideoTrackDecoder::~VideoTrackDecoder() = default;
 
-std::optional<VideoTrackDecoder::Picture> VideoTrackDecoder::frameAt(double seconds, QSize drawnSize, Pictures form) {
-    return impl_->frameAt(seconds, drawnSize, form);
+std::optional<VideoTrackDecoder::Picture> VideoTrackDecoder::frameAt(double seconds, QSize drawnSize, Pictures form,
+                                                                     const std::stop_token& stop) {
+    return impl_->frameAt(seconds, drawnSize, form, stop);
 }
 std::int64_t VideoTrackDecoder::packetsDecoded() const { return impl_->packets; }
 std::int64_t VideoTrackDecoder::seeks() const { return impl_->seekCount; }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 namespace Platform {
 
@@ -45,7 +46,11 @@ public:
     // it; any other comes as stored. `form` asks for this frame's picture in YUV where possible even when the
     // decoder was made for BGRA: a YUV picture comes at the drawn size, larger than stored too, as a scaled copy of
     // the decoder's own where the sizes differ. A decoded picture comes as stored, whatever the drawn size.
-    std::optional<Picture> frameAt(double seconds, QSize drawnSize = {}, Pictures form = Pictures::bgra);
+    //
+    // A stop requested through `stop` ends the walk to the frame at its next frame: frameAt throws DecodingStopped,
+    // and the decoder stays where it got to, the start of the walk to the next time asked for.
+    std::optional<Picture> frameAt(double seconds, QSize drawnSize = {}, Pictures form = Pictures::bgra,
+                                   const std::stop_token& stop = {});
 
     // How many packets were sent to the decoder and how many seeks were made, for tests and benchmarks.
     std::int64_t packetsDecoded() const;

@@ -62,7 +62,7 @@ TEST(EditorCoordinatorPreview, ThePreviewPlaysTheExportsPictures) {
     for (int frame : {12, 45, 75, 100, 125}) {
         SCOPED_TRACE(frame);
         double time = frame / 30.0;
-        QImage shown = frames->frameAt(Platform::MediaTime(frame, 30));
+        QImage shown = frames->frameAt(Platform::MediaTime(frame, 30), {});
         auto written = Platform::uprightVideoFrame(exported, {time, 0.001, 0.001});
         ASSERT_FALSE(shown.isNull());
         ASSERT_TRUE(written);

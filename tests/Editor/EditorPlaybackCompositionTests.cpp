@@ -162,7 +162,7 @@ TEST_F(MediaPreviewBuild, ThePlayerItemKeepsPitchEndsAtTheOutputAndShowsTheEdite
     // Output 1.5 s is source 3 s of the sped-up clip: frame 90, in both pictures.
     for (const auto* result : {&plain, &composited}) {
         auto frames = result->item.makeFrameProducer();
-        EXPECT_EQ(TestSupport::frameIndex(frames->frameAt(MediaTime(900, 600))), 90);
+        EXPECT_EQ(TestSupport::frameIndex(frames->frameAt(MediaTime(900, 600), {})), 90);
     }
 }
 
@@ -178,6 +178,6 @@ TEST_F(MediaPreviewBuild, AStretchNoSourceCoversShowsNothingInsteadOfStoppingThe
     edits.clipList = SharedList<TimelineClip>({clip(0, 1), added});
     auto result = Platform::blockOn(Playback::make(dir / "Take.mp4", 5, edits, options, false));
     auto frames = result.item.makeFrameProducer();
-    EXPECT_EQ(TestSupport::frameIndex(frames->frameAt(MediaTime(900, 600))), 15); // the added file's 0.5 s
-    EXPECT_TRUE(frames->frameAt(MediaTime(1500, 600)).isNull()); // its media ended at 1 s of its 3 s clip
+    EXPECT_EQ(TestSupport::frameIndex(frames->frameAt(MediaTime(900, 600), {})), 15); // the added file's 0.5 s
+    EXPECT_TRUE(frames->frameAt(MediaTime(1500, 600), {}).isNull()); // its media ended at 1 s of its 3 s clip
 }

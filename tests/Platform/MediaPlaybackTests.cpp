@@ -1,4 +1,5 @@
 #include "Platform/media/AudioRenderer.h"
+#include "Platform/media/DecodingStopped.h"
 #include "Platform/media/VideoFrameSource.h"
 
 #include "tests/support/FfmpegTool.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stop_token>
 
 using namespace Platform;
 namespace fs = std::filesystem;
@@ -128,6 +130,46 @@ TEST(MediaVideoFrameSource, AJumpThroughAMovieWithReorderedFramesShowsTheFrameOf
         EXPECT_EQ(shownIndex(source, MediaTime(frame, 30)), frame) << "frame " << frame;
         EXPECT_EQ(shownIndex(source, MediaTime(frame * 20 + 7, 600)), frame) << "within frame " << frame;
     }
+}
+
+// A player stops the decoding of a picture it no longer wants (a seek replaced it): the walk throws rather than
+// shows anything, and whatever the decoder got to, the next walk, back or ahead, shows the frame of its time.
+TEST(MediaVideoFrameSource, AStoppedWalkShowsNothingAndTheNextOneTheFrameOfItsTime) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 90}); // a key frame every 30 frames
+    auto asset = Asset::open(dir / "movie.mp4");
+    Composition composition;
+    CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::video);
+    lay(track, asset, 0, 3, 0, 1);
+    std::stop_source stopped;
+    stopped.request_stop();
+    struct Case {
+        int stoppedAt; // the frame the stopped walk went for, from frame 10
+        std::vector<int> then;
+    };
+    const std::vector<Case> cases{
+        {40, {40, 41}}, // ahead within reach: stopped before decoding a frame
+        {12, {11, 12}}, // ... then less far
+        {80, {80, 85}}, // far ahead: stopped on the key frame a seek landed on (60)
+        {80, {50, 65}}, // ... then back before that key frame, and ahead past it
+        {5, {5, 29}},   // back: stopped after the seek to frame 0
+        {5, {2, 70}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stopped on the way to " << c.stoppedAt);
+        VideoFrameSource source(composition);
+        ASSERT_EQ(shownIndex(source, MediaTime(10, 30)), 10);
+        EXPECT_THROW(
+            source.framesAt(MediaTime(c.stoppedAt, 30), {}, 0, VideoTrackDecoder::Pictures::bgra, stopped.get_token()),
+            DecodingStopped);
+        for (int frame : c.then) EXPECT_EQ(shownIndex(source, MediaTime(frame, 30)), frame) << "frame " << frame;
+    }
+    // A stop that comes once the frame is there changes nothing.
+    VideoFrameSource source(composition);
+    ASSERT_EQ(shownIndex(source, MediaTime(10, 30)), 10);
+    auto frames = source.framesAt(MediaTime(10, 30), {}, 0, VideoTrackDecoder::Pictures::bgra, stopped.get_token());
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(TestSupport::frameIndex(frames[0].image), 10);
 }
 
 TEST(MediaVideoFrameSource, ACutOffFragmentedMovieStillPlaysBackAndForth) {

@@ -2,6 +2,7 @@
 
 #include "Platform/ThreadPriority.h"
 #include "Platform/media/CompositionFrameProducer.h"
+#include "Platform/media/DecodingStopped.h"
 #include "Platform/media/Player.h"
 
 #include "tests/support/IndexedMovie.h"
@@ -14,11 +15,14 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 
@@ -28,7 +32,7 @@ namespace {
 
 class BrokenProducer : public PlayerFrameProducer {
 public:
-    QImage frameAt(MediaTime) override { throw std::runtime_error("the compositor broke"); }
+    QImage frameAt(MediaTime, const std::stop_token&) override { throw std::runtime_error("the compositor broke"); }
 };
 
 // The plain pictures of a composition, counting how often the one at `counted` is asked for.
@@ -37,9 +41,9 @@ public:
     CountingProducer(Composition composition, std::shared_ptr<std::atomic<int>> asked, MediaTime counted)
         : inner_(std::move(composition)), asked_(std::move(asked)), counted_(counted) {}
 
-    QImage frameAt(MediaTime time) override {
+    QImage frameAt(MediaTime time, const std::stop_token& stop) override {
         if (time == counted_) ++*asked_;
-        return inner_.frameAt(time);
+        return inner_.frameAt(time, stop);
     }
 
 private:
@@ -54,9 +58,9 @@ public:
     AreaProducer(Composition composition, std::shared_ptr<std::atomic<int>> made)
         : inner_(std::move(composition)), made_(std::move(made)) {}
 
-    QImage frameAt(MediaTime time) override {
+    QImage frameAt(MediaTime time, const std::stop_token& stop) override {
         ++*made_;
-        QImage image = inner_.frameAt(time);
+        QImage image = inner_.frameAt(time, stop);
         return area_.isEmpty() ? image : image.scaled(area_);
     }
     void setPictureArea(QSize area) override { area_ = area; }
@@ -65,6 +69,51 @@ private:
     CompositionFrameProducer inner_;
     std::shared_ptr<std::atomic<int>> made_;
     QSize area_;
+};
+
+// The plain pictures of a composition, where those of the times in [heldFrom, heldTo) wait at a gate, as a slow
+// compositor's would, until it opens or the player stops them.
+struct Gate {
+    MediaTime heldFrom, heldTo;
+    std::mutex mutex;
+    std::condition_variable_any changed;
+    bool open = false;
+    int held = 0;    // pictures that came to the gate
+    int stopped = 0; // ... and were stopped there
+
+    int count(int Gate::*counter) {
+        std::lock_guard lock(mutex);
+        return this->*counter;
+    }
+    void letThrough() {
+        {
+            std::lock_guard lock(mutex);
+            open = true;
+        }
+        changed.notify_all();
+    }
+};
+
+class GatedProducer : public PlayerFrameProducer {
+public:
+    GatedProducer(Composition composition, std::shared_ptr<Gate> gate)
+        : inner_(std::move(composition)), gate_(std::move(gate)) {}
+
+    QImage frameAt(MediaTime time, const std::stop_token& stop) override {
+        if (time >= gate_->heldFrom && time < gate_->heldTo) {
+            std::unique_lock lock(gate_->mutex);
+            ++gate_->held;
+            if (!gate_->changed.wait(lock, stop, [&] { return gate_->open; })) {
+                ++gate_->stopped;
+                throw DecodingStopped();
+            }
+        }
+        return inner_.frameAt(time, stop);
+    }
+
+private:
+    CompositionFrameProducer inner_;
+    std::shared_ptr<Gate> gate_;
 };
 
 std::string message(std::exception_ptr error) {
@@ -209,6 +258,65 @@ TEST(Player, APictureAreaRemakesThePausedPictureAtItsSizeAndSizesThePicturesMade
         if (shown[i - 1].second == QSize(160, 90)) {
             EXPECT_EQ(shown[i].second, QSize(160, 90)) << "picture " << i;
         }
+    }
+}
+
+// A seek must not wait for a slow picture of the run it replaces, paused or playing: that picture is stopped, the
+// seek's own is shown, and the old one never is.
+TEST(Player, ASeekStopsTheSlowPictureOfTheRunItReplacesAndShowsItsOwn) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 45});
+    struct Case {
+        const char* name;
+        bool playing;
+        MediaTime heldFrom, heldTo; // the pictures held at the gate
+    };
+    const std::vector<Case> cases{
+        {"the item's first picture", false, MediaTime::zero(), MediaTime(1, 30)},
+        {"a picture while playing", true, MediaTime(6, 30), MediaTime(30, 30)},
+    };
+    const MediaTime target(30, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto item = TestSupport::wholeFileItem(dir / "movie.mp4");
+        auto gate = std::make_shared<Gate>();
+        gate->heldFrom = c.heldFrom;
+        gate->heldTo = c.heldTo;
+        item->videoFrames = [composition = item->composition, gate] {
+            return std::make_unique<GatedProducer>(composition, gate);
+        };
+        Player player;
+        // Whatever fails, the player's worker is let through before the player waits for it.
+        struct Opener {
+            std::shared_ptr<Gate> gate;
+            ~Opener() { gate->letThrough(); }
+        } opener{gate};
+        std::vector<std::pair<MediaTime, int>> shown;
+        int ends = 0;
+        player.setFrameSink(
+            [&](const QImage& image, MediaTime time) { shown.emplace_back(time, TestSupport::frameIndex(image)); });
+        QObject::connect(&player, &Player::didPlayToEndTime, &player, [&] { ++ends; });
+        player.replaceCurrentItem(item);
+        if (c.playing) player.play();
+        ASSERT_TRUE(TestSupport::pumpUntil([&] { return gate->count(&Gate::held) == 1; }));
+
+        player.seek(target);
+        ASSERT_TRUE(TestSupport::pumpUntil([&] {
+            return std::find(shown.begin(), shown.end(), std::pair(target, 30)) != shown.end();
+        })) << "the seek waited for the picture it replaced";
+        EXPECT_EQ(gate->count(&Gate::stopped), 1);
+        if (c.playing) {
+            ASSERT_TRUE(TestSupport::pumpUntil([&] { return ends == 1; }));
+        }
+        gate->letThrough();
+        TestSupport::pumpFor(100);
+        EXPECT_NE(player.status(), Player::Status::failed);
+        EXPECT_EQ(gate->count(&Gate::held), 1);
+        for (const auto& [time, index] : shown) {
+            EXPECT_FALSE(time >= c.heldFrom && time < c.heldTo) << "an old picture at " << time.seconds();
+            EXPECT_EQ(index, int(std::floor(time.seconds() * 30 + 1e-6)));
+        }
+        EXPECT_EQ(shown.back().first, c.playing ? MediaTime(44, 30) : target);
     }
 }
 
