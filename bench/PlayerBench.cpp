@@ -10,8 +10,9 @@
 // Then how long a seek during playback takes to show its picture (the scrub and the playhead jumps of the editor
 // wait on it), each way, against the ffmpeg tool's wall time to seek the same file to the same time and decode one
 // frame there (`ffmpeg -ss T -i X -frames:v 1 -f null -`, its start-up included). The player's figure is the
-// median over the targets, from the call to the picture reaching the view, and the slowest. `PlayerBench seeks`
-// measures only the seeks, for a profile of them.
+// median over the targets, from the call to the picture reaching the view, and the slowest; and the same seeks in
+// the editor's preview of a take encoded as the recorder encodes one. `PlayerBench seeks` measures only the seeks,
+// for a profile of them.
 //
 // Last, how closely picture and sound meet: a movie whose picture flashes while its sound beeps is played, and the
 // time each flash reached the view is set against the time its beep was heard on the output's monitor. A recording of
@@ -57,11 +58,14 @@ double wallSeconds() {
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-bool makeMovie(const fs::path& path) {
+// The movie played; `asTaken` encodes it as the recorder does a take (no reordered frames, two slices a frame, for
+// decoding with the least delay) rather than as a movie from elsewhere (reordered frames, one slice).
+bool makeMovie(const fs::path& path, bool asTaken = false) {
     std::string command = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=30 -f lavfi -i "
                           "sine=frequency=440:sample_rate=48000 -t " +
-                          std::to_string(movieSeconds) +
-                          " -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 60 -c:a aac " + path.string();
+                          std::to_string(movieSeconds) + " -c:v libx264 -preset veryfast " +
+                          (asTaken ? "-tune zerolatency -x264-params slices=2 " : "") +
+                          "-pix_fmt yuv420p -g 60 -c:a aac " + path.string();
     return std::system(command.c_str()) == 0;
 }
 
@@ -262,17 +266,26 @@ int main(int argc, char** argv) {
     for (double target : targets) ffmpegSeeks.push_back(ffmpegSeekWallSeconds(movie, target));
     double seekReference = median(ffmpegSeeks);
     std::printf("ffmpeg seek and decode one picture: %.1f ms wall (median)\n", seekReference * 1000);
-    for (Look look : {Look::styled, Look::styledOnCanvas, Look::plain}) {
-        auto latencies = seekLatencies(wholeMovie(movie, look), areaFor(look), targets);
+    auto seeks = [&](const fs::path& played, Look look, const char* movieName) {
+        auto latencies = seekLatencies(wholeMovie(played, look), areaFor(look), targets);
         if (!latencies) {
-            std::printf("player seek, %s: a picture did not come\n", nameOf(look));
-            continue;
+            std::printf("player seek, %s%s: a picture did not come\n", nameOf(look), movieName);
+            return;
         }
-        std::printf("player seek while playing, %s: %.1f ms to the picture (median; ratio %.2f), %.1f ms at most\n",
-                    nameOf(look), median(*latencies) * 1000, median(*latencies) / seekReference,
+        std::printf("player seek while playing, %s%s: %.1f ms to the picture (median; ratio %.2f), %.1f ms at most\n",
+                    nameOf(look), movieName, median(*latencies) * 1000, median(*latencies) / seekReference,
                     *std::max_element(latencies->begin(), latencies->end()) * 1000);
-    }
+    };
+    for (Look look : {Look::styled, Look::styledOnCanvas, Look::plain}) seeks(movie, look, "");
     fs::remove(movie);
+    // The editor's own case: the preview of a take.
+    fs::path take = fs::temp_directory_path() / ("pallimor-bench-" + std::to_string(getpid()) + "-take.mp4");
+    if (!makeMovie(take, true)) {
+        std::fprintf(stderr, "could not make the take\n");
+        return 1;
+    }
+    seeks(take, Look::styledOnCanvas, ", a take");
+    fs::remove(take);
     if (seeksOnly) return 0;
 
     fs::path flashing = fs::temp_directory_path() / ("pallimor-bench-" + std::to_string(getpid()) + "-sync.mp4");
