@@ -80,6 +80,11 @@ struct VideoTrackDecoder::Impl {
     Pictures pictures;
     // Frames showing before this (source seconds) are passed over on the way to a later one.
     double unshownBefore = -latestSeconds;
+    // The time the walk goes to (with its slack); since the last seek, the latest time of a packet sent to be decoded
+    // whatever it is, and the latest time a walk went to when it let the decoder pass a frame over.
+    double walkTo = -latestSeconds, latestDecoded = -latestSeconds, passedOverFor = -latestSeconds;
+    // A walk was stopped after frames were passed over on the way to this time: a frame before it may be missing.
+    double stoppedFor = -latestSeconds;
     bool ended = false;
     // `upcoming` is the first frame since a seek: no frame before it was decoded since (a walk stopped there).
     bool justSeeked = false;
@@ -135,8 +140,13 @@ struct VideoTrackDecoder::Impl {
                 ++packets;
                 // A frame passed over that no other frame refers to need not be decoded: on the way to a time
                 // far from a key frame, that spares a good part of the frames between (in a movie that has them).
-                bool unshown = packet->pts != AV_NOPTS_VALUE && double(packet->pts) * timeBase < unshownBefore;
+                // So is one that a frame already on its way to being decoded follows before that time.
+                bool timed = packet->pts != AV_NOPTS_VALUE;
+                double time = timed ? double(packet->pts) * timeBase : 0;
+                bool unshown = timed && (time < unshownBefore || (time < latestDecoded && latestDecoded <= walkTo));
                 decoder->skip_frame = unshown ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+                if (unshown) passedOverFor = std::max(passedOverFor, walkTo);
+                if (timed && !unshown) latestDecoded = std::max(latestDecoded, time);
                 avcodec_send_packet(decoder.get(), packet.get());
             }
             av_packet_unref(packet.get());
@@ -155,6 +165,7 @@ struct VideoTrackDecoder::Impl {
         currentYuv = YuvPicture();
         ended = false;
         justSeeked = true;
+        latestDecoded = passedOverFor = stoppedFor = -latestSeconds;
         double from = std::isfinite(seconds) ? std::clamp(seconds, 0.0, latestSeconds) : 0.0;
         auto target = std::int64_t(std::floor(from / timeBase));
         if (av_seek_frame(input->get(), streamIndex, target, AVSEEK_FLAG_BACKWARD) >= 0) return;
@@ -183,7 +194,11 @@ struct VideoTrackDecoder::Impl {
             if (upcoming) upcomingTime = timeOf(*upcoming);
         }
         unshownBefore = seconds - unshownReach;
+        walkTo = seconds + slack;
         bool back = current ? seconds + slack < currentTime : justSeeked && upcoming && seconds + slack < upcomingTime;
+        // Frames passed over for a later time may be the one this time shows: only a seek brings them back.
+        back = back || walkTo < stoppedFor;
+        stoppedFor = -latestSeconds;
         bool farAhead = upcoming && seconds > upcomingTime + forwardReach;
         if (back || farAhead) {
             seek(seconds);
@@ -191,8 +206,12 @@ struct VideoTrackDecoder::Impl {
             if (upcoming) upcomingTime = timeOf(*upcoming);
         }
         while (upcoming && upcomingTime <= seconds + slack) {
-            // Between two frames the decoder is where a later walk may start from, whatever the time it goes to.
-            if (stop.stop_requested()) throw DecodingStopped();
+            // Between two frames the decoder is where a later walk may start from: one to this time or later as it is,
+            // one to an earlier time after a seek when frames were passed over for this one.
+            if (stop.stop_requested()) {
+                stoppedFor = passedOverFor;
+                throw DecodingStopped();
+            }
             advance();
         }
         // Before the first frame: the first frame.

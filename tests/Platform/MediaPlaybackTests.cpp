@@ -27,6 +27,18 @@ void lay(CompositionTrack& track, const std::shared_ptr<const Asset>& asset, dou
     track.scaleTimeRange({t600(at), t600(to) - t600(from)}, t600(at + (to - from) / speed) - t600(at));
 }
 
+// The 90-frame indexed movie at `plain` again, with three frames between each two that others refer to (a key
+// frame every 60): with `pyramid`, the middle one of each three is referred to as well, as movies from elsewhere
+// are often made.
+fs::path writeReorderedMovie(const fs::path& plain, bool pyramid) {
+    fs::path reordered = plain.parent_path() / (pyramid ? "pyramid.mp4" : "reordered.mp4");
+    std::string params = std::string("b-adapt=0:b-pyramid=") + (pyramid ? "normal" : "none");
+    std::string failed =
+        TestSupport::runFfmpeg({"-i", TestSupport::arg(plain), "-c:v", "libx264", "-bf", "3", "-g", "60",
+                                "-x264-params", QString::fromStdString(params), TestSupport::arg(reordered)});
+    return failed.empty() ? reordered : fs::path();
+}
+
 int shownIndex(VideoFrameSource& source, MediaTime time) {
     auto frames = source.framesAt(time);
     return frames.size() == 1 ? TestSupport::frameIndex(frames[0].image) : -2;
@@ -111,24 +123,24 @@ TEST(MediaAudioRenderer, LevelsFollowTheMixAndEmptyStretchesAreSilent) {
     for (std::size_t i = 0; i < again.size(); ++i) ASSERT_NEAR(again[i], sound[2 * 72000 + i], 1e-3) << i;
 }
 
-// Frames that other frames do not refer to are passed over on the way to a time far from a key frame: whatever the
+// Frames that other frames do not refer to are passed over on the way to a time they do not show at: whatever the
 // jump, back or ahead, near a key frame or far from one, the frame shown is the one of that time.
 TEST(MediaVideoFrameSource, AJumpThroughAMovieWithReorderedFramesShowsTheFrameOfItsTime) {
     TestSupport::TempDir dir;
     TestSupport::writeIndexedMovie(dir / "plain.mp4", {.frames = 90});
-    // Three frames no other frame refers to between each two that are referred to.
-    ASSERT_EQ(
-        TestSupport::runFfmpeg({"-i", TestSupport::arg(dir / "plain.mp4"), "-c:v", "libx264", "-bf", "3", "-g", "60",
-                                "-x264-params", "b-adapt=0:b-pyramid=none", TestSupport::arg(dir / "reordered.mp4")}),
-        "");
-    auto asset = Asset::open(dir / "reordered.mp4");
-    Composition composition;
-    CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::video);
-    lay(track, asset, 0, 3, 0, 1);
-    VideoFrameSource source(composition);
-    for (int frame : {75, 10, 59, 60, 61, 30, 89, 1, 0, 45, 46, 52, 88}) {
-        EXPECT_EQ(shownIndex(source, MediaTime(frame, 30)), frame) << "frame " << frame;
-        EXPECT_EQ(shownIndex(source, MediaTime(frame * 20 + 7, 600)), frame) << "within frame " << frame;
+    for (bool pyramid : {false, true}) {
+        SCOPED_TRACE(pyramid ? "middle frames referred to" : "no middle frame referred to");
+        fs::path movie = writeReorderedMovie(dir / "plain.mp4", pyramid);
+        ASSERT_FALSE(movie.empty());
+        auto asset = Asset::open(movie);
+        Composition composition;
+        CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::video);
+        lay(track, asset, 0, 3, 0, 1);
+        VideoFrameSource source(composition);
+        for (int frame : {75, 10, 59, 60, 61, 30, 89, 1, 0, 45, 46, 52, 88, 62, 63, 64, 66}) {
+            EXPECT_EQ(shownIndex(source, MediaTime(frame, 30)), frame) << "frame " << frame;
+            EXPECT_EQ(shownIndex(source, MediaTime(frame * 20 + 7, 600)), frame) << "within frame " << frame;
+        }
     }
 }
 
@@ -137,10 +149,9 @@ TEST(MediaVideoFrameSource, AJumpThroughAMovieWithReorderedFramesShowsTheFrameOf
 TEST(MediaVideoFrameSource, AStoppedWalkShowsNothingAndTheNextOneTheFrameOfItsTime) {
     TestSupport::TempDir dir;
     TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 90}); // a key frame every 30 frames
-    auto asset = Asset::open(dir / "movie.mp4");
-    Composition composition;
-    CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::video);
-    lay(track, asset, 0, 3, 0, 1);
+    // Frames passed over on the way to the stopped walk's time may be the ones a nearer time shows.
+    fs::path reordered = writeReorderedMovie(dir / "movie.mp4", false);
+    ASSERT_FALSE(reordered.empty());
     std::stop_source stopped;
     stopped.request_stop();
     struct Case {
@@ -148,21 +159,29 @@ TEST(MediaVideoFrameSource, AStoppedWalkShowsNothingAndTheNextOneTheFrameOfItsTi
         std::vector<int> then;
     };
     const std::vector<Case> cases{
-        {40, {40, 41}}, // ahead within reach: stopped before decoding a frame
-        {12, {11, 12}}, // ... then less far
-        {80, {80, 85}}, // far ahead: stopped on the key frame a seek landed on (60)
-        {80, {50, 65}}, // ... then back before that key frame, and ahead past it
-        {5, {5, 29}},   // back: stopped after the seek to frame 0
-        {5, {2, 70}},
+        {40, {40, 41}},                 // ahead within reach: stopped before decoding a frame
+        {12, {11, 12}},                 // ... then less far
+        {80, {80, 85}},                 // far ahead: stopped on the key frame a seek landed on (60)
+        {80, {50, 65}},                 // ... then back before that key frame, and ahead past it
+        {5, {5, 29}},                   // back: stopped after the seek to frame 0
+        {5, {2, 70}},   {80, {62, 79}}, // frames between the key frame and the stopped walk's time
+        {88, {69, 70}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "stopped on the way to " << c.stoppedAt);
-        VideoFrameSource source(composition);
-        ASSERT_EQ(shownIndex(source, MediaTime(10, 30)), 10);
-        EXPECT_THROW(
-            source.framesAt(MediaTime(c.stoppedAt, 30), {}, 0, VideoTrackDecoder::Pictures::bgra, stopped.get_token()),
-            DecodingStopped);
-        for (int frame : c.then) EXPECT_EQ(shownIndex(source, MediaTime(frame, 30)), frame) << "frame " << frame;
+    Composition composition;
+    for (const fs::path& movie : {dir / "movie.mp4", reordered}) {
+        SCOPED_TRACE(movie.filename().string());
+        composition = Composition();
+        CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::video);
+        lay(track, Asset::open(movie), 0, 3, 0, 1);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "stopped on the way to " << c.stoppedAt);
+            VideoFrameSource source(composition);
+            ASSERT_EQ(shownIndex(source, MediaTime(10, 30)), 10);
+            EXPECT_THROW(source.framesAt(MediaTime(c.stoppedAt, 30), {}, 0, VideoTrackDecoder::Pictures::bgra,
+                                         stopped.get_token()),
+                         DecodingStopped);
+            for (int frame : c.then) EXPECT_EQ(shownIndex(source, MediaTime(frame, 30)), frame) << "frame " << frame;
+        }
     }
     // A stop that comes once the frame is there changes nothing.
     VideoFrameSource source(composition);
