@@ -6,7 +6,8 @@
 namespace Editor {
 
 CompositedFrameProducer::CompositedFrameProducer(Platform::Composition composition, VideoComposition videoComposition)
-    : frames_(std::move(composition), std::move(videoComposition)) {}
+    : frames_(std::move(composition), std::move(videoComposition),
+              Platform::VideoTrackDecoder::Reach::seekingToKeyFrames) {}
 
 QImage CompositedFrameProducer::frameAt(Platform::MediaTime outputTime, const std::stop_token& stop) {
     try {

@@ -96,9 +96,11 @@ StyledInstruction previewLayout(const VideoBackgroundCompositionInstruction& sty
 
 } // namespace
 
-VideoCompositionFrames::VideoCompositionFrames(Platform::Composition composition, VideoComposition videoComposition)
+VideoCompositionFrames::VideoCompositionFrames(Platform::Composition composition, VideoComposition videoComposition,
+                                               Platform::VideoTrackDecoder::Reach reach)
     : videoComposition_(std::move(videoComposition)),
-      frames_(std::make_unique<Platform::VideoFrameSource>(std::move(composition))) {
+      frames_(std::make_unique<Platform::VideoFrameSource>(std::move(composition),
+                                                           Platform::VideoTrackDecoder::Pictures::bgra, reach)) {
     if (!videoComposition_.compositor) videoComposition_.compositor = std::make_shared<VideoBackgroundCompositor>();
 }
 

@@ -11,6 +11,7 @@
 #include "Editor/Media/VideoComposition.h"
 #include "Platform/MediaTime.h"
 #include "Platform/media/Composition.h"
+#include "Platform/media/VideoTrackDecoder.h"
 
 #include <QImage>
 #include <QSize>
@@ -27,7 +28,10 @@ namespace Editor {
 
 class VideoCompositionFrames {
 public:
-    VideoCompositionFrames(Platform::Composition composition, VideoComposition videoComposition);
+    // With `reach` seekingToKeyFrames, for a viewer that jumps about (see Platform::VideoTrackDecoder::Reach).
+    VideoCompositionFrames(
+        Platform::Composition composition, VideoComposition videoComposition,
+        Platform::VideoTrackDecoder::Reach reach = Platform::VideoTrackDecoder::Reach::decodingThrough);
     ~VideoCompositionFrames();
     VideoCompositionFrames(const VideoCompositionFrames&) = delete;
     VideoCompositionFrames& operator=(const VideoCompositionFrames&) = delete;

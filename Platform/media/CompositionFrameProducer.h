@@ -14,7 +14,9 @@ namespace Platform {
 
 class CompositionFrameProducer final : public PlayerFrameProducer {
 public:
-    explicit CompositionFrameProducer(Composition composition) : source_(std::move(composition)) {}
+    explicit CompositionFrameProducer(Composition composition)
+        : source_(std::move(composition), VideoTrackDecoder::Pictures::bgra,
+                  VideoTrackDecoder::Reach::seekingToKeyFrames) {}
 
     QImage frameAt(MediaTime outputTime, const std::stop_token& stop) override;
 

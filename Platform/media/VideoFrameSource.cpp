@@ -11,6 +11,7 @@ namespace Platform {
 struct VideoFrameSource::Impl {
     Composition composition;
     VideoTrackDecoder::Pictures pictures = VideoTrackDecoder::Pictures::bgra;
+    VideoTrackDecoder::Reach reach = VideoTrackDecoder::Reach::decodingThrough;
     // One decoder per source track the composition plays; a source that failed to open stays null.
     std::map<std::pair<std::filesystem::path, int>, std::unique_ptr<VideoTrackDecoder>> decoders;
 
@@ -23,7 +24,7 @@ struct VideoFrameSource::Impl {
             std::unique_ptr<VideoTrackDecoder> decoder;
             try {
                 decoder = std::make_unique<VideoTrackDecoder>(segment.asset->path(), track->streamIndex,
-                                                              track->nominalFrameRate, pictures);
+                                                              track->nominalFrameRate, pictures, reach);
             } catch (const MediaError& error) {
                 // Remembered as unreadable, so said once per source rather than at every frame.
                 qCWarning(platformLog, "%s shows no picture: %s", segment.asset->path().c_str(), error.what());
@@ -34,10 +35,12 @@ struct VideoFrameSource::Impl {
     }
 };
 
-VideoFrameSource::VideoFrameSource(Composition composition, VideoTrackDecoder::Pictures pictures)
+VideoFrameSource::VideoFrameSource(Composition composition, VideoTrackDecoder::Pictures pictures,
+                                   VideoTrackDecoder::Reach reach)
     : impl_(std::make_unique<Impl>()) {
     impl_->composition = std::move(composition);
     impl_->pictures = pictures;
+    impl_->reach = reach;
 }
 
 VideoFrameSource::~VideoFrameSource() = default;

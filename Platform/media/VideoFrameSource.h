@@ -45,9 +45,11 @@ public:
     // By composition track id, the size a caller draws each track's whole picture at.
     using DrawnSizes = std::map<int, QSize>;
 
-    // With `yuvWherePossible`, a frame the decoder holds as BT.709 YUV 4:2:0 comes as it is, in `yuv`.
+    // With `yuvWherePossible`, a frame the decoder holds as BT.709 YUV 4:2:0 comes as it is, in `yuv`. A viewer's
+    // source reaches times ahead by seeking to key frames on the way (see VideoTrackDecoder::Reach).
     explicit VideoFrameSource(Composition composition,
-                              VideoTrackDecoder::Pictures pictures = VideoTrackDecoder::Pictures::bgra);
+                              VideoTrackDecoder::Pictures pictures = VideoTrackDecoder::Pictures::bgra,
+                              VideoTrackDecoder::Reach reach = VideoTrackDecoder::Reach::decodingThrough);
     ~VideoFrameSource();
     VideoFrameSource(const VideoFrameSource&) = delete;
     VideoFrameSource& operator=(const VideoFrameSource&) = delete;

@@ -23,6 +23,9 @@ constexpr double timeSlack = 1e-4;
 constexpr double lateFrameFraction = 0.25;
 // Decoding forward through up to this much is cheaper than a seek, which restarts at a key frame.
 constexpr double forwardReach = 2.0;
+// A seek costs about as much as decoding a few frames (the decoder's threads fill again, and with reordered frames
+// a few more are decoded before the first comes out): it is worth it to a viewer only when it spares this much.
+constexpr double leastKeyFrameGain = 0.5;
 // Decoding forward to a time, a frame that no other frame refers to is not decoded at all when it shows this long
 // before that time: a later frame shows then. Generous, for frames that come irregularly.
 constexpr double unshownReach = 0.25;
@@ -78,6 +81,7 @@ struct VideoTrackDecoder::Impl {
     YuvPicture currentYuv; // `current` in YUV, once it was asked for: shared as it is, or scaled to the size asked for
     YuvPicturePool yuvPool;
     Pictures pictures;
+    Reach reach;
     // Frames showing before this (source seconds) are passed over on the way to a later one.
     double unshownBefore = -latestSeconds;
     // The time the walk goes to (with its slack); since the last seek, the latest time of a packet sent to be decoded
@@ -92,8 +96,8 @@ struct VideoTrackDecoder::Impl {
 
     double slack = timeSlack;
 
-    Impl(const std::filesystem::path& file, int stream, double nominalFrameRate, Pictures wanted)
-        : path(file), streamIndex(stream), pictures(wanted) {
+    Impl(const std::filesystem::path& file, int stream, double nominalFrameRate, Pictures wanted, Reach reaching)
+        : path(file), streamIndex(stream), pictures(wanted), reach(reaching) {
         if (std::isfinite(nominalFrameRate) && nominalFrameRate > 0)
             slack = std::max(timeSlack, lateFrameFraction / nominalFrameRate);
         open();
@@ -178,6 +182,25 @@ struct VideoTrackDecoder::Impl {
         }
     }
 
+    // The time of the latest key frame at or before `seconds` that the file's index knows of (when it is decoded, a
+    // little before it shows in a movie with reordered frames); none when it knows none.
+    std::optional<double> keyFrameBefore(double seconds) const {
+        AVStream* stream = (*input)->streams[streamIndex];
+        auto target = std::int64_t(std::floor(std::clamp(seconds, 0.0, latestSeconds) / timeBase));
+        int index = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+        const AVIndexEntry* entry = index < 0 ? nullptr : avformat_index_get_entry(stream, index);
+        if (!entry || !(entry->flags & AVINDEX_KEYFRAME) || entry->timestamp == AV_NOPTS_VALUE) return std::nullopt;
+        return double(entry->timestamp) * timeBase;
+    }
+
+    // Ahead within reach of decoding through, past a key frame far enough ahead of the decoder to seek to it.
+    bool keyFrameWorthASeek(double seconds) const {
+        if (reach != Reach::seekingToKeyFrames || !upcoming || !(seconds > upcomingTime + leastKeyFrameGain))
+            return false;
+        std::optional<double> key = keyFrameBefore(seconds + slack);
+        return key && *key > upcomingTime + leastKeyFrameGain;
+    }
+
     void advance() {
         justSeeked = false;
         current = std::move(upcoming);
@@ -200,7 +223,7 @@ struct VideoTrackDecoder::Impl {
         back = back || walkTo < stoppedFor;
         stoppedFor = -latestSeconds;
         bool farAhead = upcoming && seconds > upcomingTime + forwardReach;
-        if (back || farAhead) {
+        if (back || farAhead || keyFrameWorthASeek(seconds)) {
             seek(seconds);
             upcoming = nextFrame();
             if (upcoming) upcomingTime = timeOf(*upcoming);
@@ -331,8 +354,8 @@ struct VideoTrackDecoder::Impl {
 };
 
 VideoTrackDecoder::VideoTrackDecoder(const std::filesystem::path& file, int streamIndex, double nominalFrameRate,
-                                     Pictures pictures)
-    : impl_(std::make_unique<Impl>(file, streamIndex, nominalFrameRate, pictures)) {}
+                                     Pictures pictures, Reach reach)
+    : impl_(std::make_unique<Impl>(file, streamIndex, nominalFrameRate, pictures, reach)) {}
 VideoTrackDecoder::~VideoTrackDecoder() = default;
 
 std::optional<VideoTrackDecoder::Picture> VideoTrackDecoder::frameAt(double seconds, QSize drawnSize, Pictures form,

@@ -32,10 +32,15 @@ public:
     // picture in any matrix, for a caller that draws it into place itself (BGRA for other forms).
     enum class Pictures { bgra, yuvWherePossible, decodedWherePossible };
 
+    // How the decoder reaches a time ahead of it within two seconds: by decoding through (a walk through the output,
+    // as an export makes, reads each packet once), or, for a viewer that jumps about, by seeking to a key frame on
+    // the way where that spares decoding at least half a second of frames.
+    enum class Reach { decodingThrough, seekingToKeyFrames };
+
     // Throws MediaError when the file or its decoder cannot be opened. With the track's nominal frame rate, a frame
     // up to a quarter of a nominal frame late counts as showing at the time asked for.
     VideoTrackDecoder(const std::filesystem::path& file, int streamIndex, double nominalFrameRate = 0,
-                      Pictures pictures = Pictures::bgra);
+                      Pictures pictures = Pictures::bgra, Reach reach = Reach::decodingThrough);
     ~VideoTrackDecoder();
     VideoTrackDecoder(const VideoTrackDecoder&) = delete;
     VideoTrackDecoder& operator=(const VideoTrackDecoder&) = delete;

@@ -136,10 +136,12 @@ TEST(MediaVideoFrameSource, AJumpThroughAMovieWithReorderedFramesShowsTheFrameOf
         Composition composition;
         CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::video);
         lay(track, asset, 0, 3, 0, 1);
-        VideoFrameSource source(composition);
-        for (int frame : {75, 10, 59, 60, 61, 30, 89, 1, 0, 45, 46, 52, 88, 62, 63, 64, 66}) {
-            EXPECT_EQ(shownIndex(source, MediaTime(frame, 30)), frame) << "frame " << frame;
-            EXPECT_EQ(shownIndex(source, MediaTime(frame * 20 + 7, 600)), frame) << "within frame " << frame;
+        for (auto reach : {VideoTrackDecoder::Reach::decodingThrough, VideoTrackDecoder::Reach::seekingToKeyFrames}) {
+            VideoFrameSource source(composition, VideoTrackDecoder::Pictures::bgra, reach);
+            for (int frame : {75, 10, 59, 60, 61, 30, 89, 1, 0, 45, 46, 52, 88, 62, 63, 64, 66, 20, 70}) {
+                EXPECT_EQ(shownIndex(source, MediaTime(frame, 30)), frame) << "frame " << frame;
+                EXPECT_EQ(shownIndex(source, MediaTime(frame * 20 + 7, 600)), frame) << "within frame " << frame;
+            }
         }
     }
 }
@@ -189,6 +191,40 @@ TEST(MediaVideoFrameSource, AStoppedWalkShowsNothingAndTheNextOneTheFrameOfItsTi
     auto frames = source.framesAt(MediaTime(10, 30), {}, 0, VideoTrackDecoder::Pictures::bgra, stopped.get_token());
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(TestSupport::frameIndex(frames[0].image), 10);
+}
+
+// A viewer jumping ahead, within the reach of decoding through, seeks when a key frame on the way spares half a
+// second of decoding or more; a walk through the output (an export) decodes through instead, reading each packet once.
+TEST(MediaVideoFrameSource, AViewerJumpingAheadSeeksToAKeyFrameOnTheWayWhenThatSparesDecoding) {
+    TestSupport::TempDir dir;
+    TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 90}); // a key frame every 30 frames
+    Composition composition;
+    CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::video);
+    lay(track, Asset::open(dir / "movie.mp4"), 0, 3, 0, 1);
+    struct Case {
+        int from, to;
+        int viewerSeeks;
+    };
+    const std::vector<Case> cases{
+        {5, 50, 1},  // the key frame at 30 spares 24 frames
+        {10, 59, 1}, // ... 19
+        {40, 75, 1}, // the one at 60
+        {5, 25, 0},  // no key frame on the way
+        {20, 40, 0}, // the one at 30 spares 8 frames only
+        {50, 88, 0}, // the one at 60 spares 9
+    };
+    for (const Case& c : cases) {
+        for (auto reach : {VideoTrackDecoder::Reach::decodingThrough, VideoTrackDecoder::Reach::seekingToKeyFrames}) {
+            bool viewer = reach == VideoTrackDecoder::Reach::seekingToKeyFrames;
+            SCOPED_TRACE(testing::Message() << c.from << " to " << c.to << (viewer ? " for a viewer" : ""));
+            VideoFrameSource source(composition, VideoTrackDecoder::Pictures::bgra, reach);
+            ASSERT_EQ(shownIndex(source, MediaTime(c.from, 30)), c.from);
+            std::int64_t seeks = source.statistics().seeks;
+            EXPECT_EQ(shownIndex(source, MediaTime(c.to, 30)), c.to);
+            EXPECT_EQ(shownIndex(source, MediaTime(c.to + 1, 30)), c.to + 1);
+            EXPECT_EQ(source.statistics().seeks - seeks, viewer ? c.viewerSeeks : 0);
+        }
+    }
 }
 
 TEST(MediaVideoFrameSource, ACutOffFragmentedMovieStillPlaysBackAndForth) {
