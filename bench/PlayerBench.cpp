@@ -11,8 +11,8 @@
 // wait on it), each way, against the ffmpeg tool's wall time to seek the same file to the same time and decode one
 // frame there (`ffmpeg -ss T -i X -frames:v 1 -f null -`, its start-up included). The player's figure is the
 // median over the targets, from the call to the picture reaching the view, and the slowest; and the same seeks in
-// the editor's preview of a take encoded as the recorder encodes one. `PlayerBench seeks` measures only the seeks,
-// for a profile of them.
+// the editor's preview of a take encoded as the recorder encodes one; and short jumps ahead, past a key frame.
+// `PlayerBench seeks` measures only the seeks, for a profile of them.
 //
 // Last, how closely picture and sound meet: a movie whose picture flashes while its sound beeps is played, and the
 // time each flash reached the view is set against the time its beep was heard on the output's monitor. A recording of
@@ -266,15 +266,21 @@ int main(int argc, char** argv) {
     for (double target : targets) ffmpegSeeks.push_back(ffmpegSeekWallSeconds(movie, target));
     double seekReference = median(ffmpegSeeks);
     std::printf("ffmpeg seek and decode one picture: %.1f ms wall (median)\n", seekReference * 1000);
+    // Then short jumps ahead, each past a key frame 0.8 to 1.6 s after where the player stands.
+    const std::vector<double> aheadTargets{1.2, 3.0, 4.6, 6.4, 8.2};
     auto seeks = [&](const fs::path& played, Look look, const char* movieName) {
-        auto latencies = seekLatencies(wholeMovie(played, look), areaFor(look), targets);
-        if (!latencies) {
-            std::printf("player seek, %s%s: a picture did not come\n", nameOf(look), movieName);
-            return;
+        for (const auto* list : {&targets, &aheadTargets}) {
+            const char* kind = list == &targets ? "" : ", short jumps ahead";
+            auto latencies = seekLatencies(wholeMovie(played, look), areaFor(look), *list);
+            if (!latencies) {
+                std::printf("player seek, %s%s%s: a picture did not come\n", nameOf(look), movieName, kind);
+                continue;
+            }
+            std::printf("player seek while playing, %s%s%s: %.1f ms to the picture (median; ratio %.2f), %.1f ms at "
+                        "most\n",
+                        nameOf(look), movieName, kind, median(*latencies) * 1000, median(*latencies) / seekReference,
+                        *std::max_element(latencies->begin(), latencies->end()) * 1000);
         }
-        std::printf("player seek while playing, %s%s: %.1f ms to the picture (median; ratio %.2f), %.1f ms at most\n",
-                    nameOf(look), movieName, median(*latencies) * 1000, median(*latencies) / seekReference,
-                    *std::max_element(latencies->begin(), latencies->end()) * 1000);
     };
     for (Look look : {Look::styled, Look::styledOnCanvas, Look::plain}) seeks(movie, look, "");
     fs::remove(movie);
