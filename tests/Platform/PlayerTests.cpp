@@ -116,6 +116,24 @@ private:
     std::shared_ptr<Gate> gate_;
 };
 
+// What a player shows of a test movie at 30 frames a second: each picture's time and the movie's frame it is, and
+// how often the player reached the item's end.
+struct ShownFrames {
+    explicit ShownFrames(Player& player) {
+        player.setFrameSink([this](const QImage& image, MediaTime time) {
+            pictures.emplace_back(time, TestSupport::frameIndex(image));
+        });
+        QObject::connect(&player, &Player::didPlayToEndTime, &player, [this] { ++ends; });
+    }
+    // Each picture is the frame of its own time.
+    void expectEachIsItsTimesFrame() const {
+        for (const auto& [time, index] : pictures) EXPECT_EQ(index, int(std::floor(time.seconds() * 30 + 1e-6)));
+    }
+
+    std::vector<std::pair<MediaTime, int>> pictures;
+    int ends = 0;
+};
+
 std::string message(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
@@ -144,25 +162,21 @@ TEST(Player, AnItemWithoutSoundPlaysToItsEndOnTheHostClockShowingEachTimesOwnPic
     TestSupport::TempDir dir;
     TestSupport::writeIndexedMovie(dir / "movie.mp4", {.frames = 24});
     Player player;
-    std::vector<std::pair<MediaTime, int>> shown;
+    ShownFrames shown(player);
     std::vector<MediaTime> observed;
-    int ends = 0;
-    player.setFrameSink(
-        [&](const QImage& image, MediaTime time) { shown.emplace_back(time, TestSupport::frameIndex(image)); });
     player.addPeriodicTimeObserver(MediaTime(1, 10), &player, [&](MediaTime time) { observed.push_back(time); });
-    QObject::connect(&player, &Player::didPlayToEndTime, &player, [&] { ++ends; });
     player.replaceCurrentItem(TestSupport::wholeFileItem(dir / "movie.mp4"));
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return player.status() == Player::Status::readyToPlay; }));
     player.play();
-    ASSERT_TRUE(TestSupport::pumpUntil([&] { return ends == 1; }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return shown.ends == 1; }));
     EXPECT_EQ(player.rate(), 0);
     EXPECT_EQ(player.currentTime(), MediaTime(24, 30));
     ASSERT_FALSE(observed.empty());
     EXPECT_TRUE(std::is_sorted(observed.begin(), observed.end()));
     EXPECT_EQ(observed.back(), MediaTime(24, 30));
-    ASSERT_FALSE(shown.empty());
-    for (const auto& [time, index] : shown) EXPECT_EQ(index, int(std::floor(time.seconds() * 30 + 1e-6)));
-    EXPECT_EQ(shown.back().second, 23);
+    ASSERT_FALSE(shown.pictures.empty());
+    shown.expectEachIsItsTimesFrame();
+    EXPECT_EQ(shown.pictures.back().second, 23);
 }
 
 TEST(Player, AnItemWhosePicturesCannotBeMadeFailsWithTheirErrorAndDoesNotPlay) {
@@ -196,20 +210,16 @@ TEST(Player, PlayPressedWhereASeekLeftThePlayerStartsFromThePictureAlreadyMade) 
         return std::make_unique<CountingProducer>(composition, asked, at);
     };
     Player player;
-    std::vector<std::pair<MediaTime, int>> shown;
-    int ends = 0;
-    player.setFrameSink(
-        [&](const QImage& image, MediaTime time) { shown.emplace_back(time, TestSupport::frameIndex(image)); });
-    QObject::connect(&player, &Player::didPlayToEndTime, &player, [&] { ++ends; });
+    ShownFrames shown(player);
     player.replaceCurrentItem(item);
     player.seek(at);
-    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !shown.empty() && shown.back().first == at; }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !shown.pictures.empty() && shown.pictures.back().first == at; }));
     player.play();
-    ASSERT_TRUE(TestSupport::pumpUntil([&] { return ends == 1; }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return shown.ends == 1; }));
     EXPECT_EQ(asked->load(), 1);
-    ASSERT_GT(shown.size(), 2u);
-    EXPECT_EQ(shown.back().second, 23);
-    for (const auto& [time, index] : shown) EXPECT_EQ(index, int(std::floor(time.seconds() * 30 + 1e-6)));
+    ASSERT_GT(shown.pictures.size(), 2u);
+    EXPECT_EQ(shown.pictures.back().second, 23);
+    shown.expectEachIsItsTimesFrame();
 }
 
 // A preview composes its pictures for the size they are shown at: a paused player shows the picture it stands on
@@ -291,32 +301,30 @@ TEST(Player, ASeekStopsTheSlowPictureOfTheRunItReplacesAndShowsItsOwn) {
             std::shared_ptr<Gate> gate;
             ~Opener() { gate->letThrough(); }
         } opener{gate};
-        std::vector<std::pair<MediaTime, int>> shown;
-        int ends = 0;
-        player.setFrameSink(
-            [&](const QImage& image, MediaTime time) { shown.emplace_back(time, TestSupport::frameIndex(image)); });
-        QObject::connect(&player, &Player::didPlayToEndTime, &player, [&] { ++ends; });
+        ShownFrames shown(player);
         player.replaceCurrentItem(item);
         if (c.playing) player.play();
         ASSERT_TRUE(TestSupport::pumpUntil([&] { return gate->count(&Gate::held) == 1; }));
 
         player.seek(target);
+        const auto& pictures = shown.pictures;
         ASSERT_TRUE(TestSupport::pumpUntil([&] {
-            return std::find(shown.begin(), shown.end(), std::pair(target, 30)) != shown.end();
+            return std::find(pictures.begin(), pictures.end(), std::pair(target, 30)) != pictures.end();
         })) << "the seek waited for the picture it replaced";
         EXPECT_EQ(gate->count(&Gate::stopped), 1);
         if (c.playing) {
-            ASSERT_TRUE(TestSupport::pumpUntil([&] { return ends == 1; }));
+            ASSERT_TRUE(TestSupport::pumpUntil([&] { return shown.ends == 1; }));
         }
         gate->letThrough();
         TestSupport::pumpFor(100);
         EXPECT_NE(player.status(), Player::Status::failed);
         EXPECT_EQ(gate->count(&Gate::held), 1);
-        for (const auto& [time, index] : shown) {
+        for (const auto& picture : pictures) {
+            const MediaTime time = picture.first;
             EXPECT_FALSE(time >= c.heldFrom && time < c.heldTo) << "an old picture at " << time.seconds();
-            EXPECT_EQ(index, int(std::floor(time.seconds() * 30 + 1e-6)));
         }
-        EXPECT_EQ(shown.back().first, c.playing ? MediaTime(44, 30) : target);
+        shown.expectEachIsItsTimesFrame();
+        EXPECT_EQ(pictures.back().first, c.playing ? MediaTime(44, 30) : target);
     }
 }
 
