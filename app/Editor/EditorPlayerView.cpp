@@ -1,5 +1,6 @@
 #include "app/Editor/EditorPlayerView.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>

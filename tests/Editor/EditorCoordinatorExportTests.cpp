@@ -17,6 +17,7 @@
 namespace {
 
 using Editor::EditorCoordinator;
+using Editor::EditorExport;
 using Editor::EditorExportQuality;
 using Editor::VideoExportRendererError;
 using EditorError = EditorCoordinator::EditorError;

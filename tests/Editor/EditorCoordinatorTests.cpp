@@ -8,6 +8,7 @@
 namespace {
 
 using Editor::EditorCoordinator;
+using Editor::EditorTimeline;
 
 // Counts the coordinator's announcements.
 struct Announcements {

@@ -12,6 +12,8 @@
 namespace {
 
 using Editor::EditorCoordinator;
+using Editor::EditorLook;
+using Editor::EditorZooms;
 using Editor::TimelineEditEvent;
 using EditorError = EditorCoordinator::EditorError;
 
