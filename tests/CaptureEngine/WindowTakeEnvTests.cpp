@@ -130,11 +130,13 @@ TEST(WindowTakeEnv, FollowsTheWindowThroughMovesResizesAndMinimising) {
     const std::string startSize = std::to_string(capturer->width()) + "," + std::to_string(capturer->height()) + "\n";
     ASSERT_TRUE(take.nextFrame());
 
-    EXPECT_EQ(xdotool({"windowmove", QString::number(window), "700", "400"}), "");
+    // Each step waits until the manager has carried it out: on a busy machine a resize still under way when the
+    // window is filled leaves part of it unfilled, and a frame then shows neither colour.
+    EXPECT_EQ(xdotool({"windowmove", "--sync", QString::number(window), "700", "400"}), "");
     windows.fill(window, blue);
     ASSERT_TRUE(take.nextFrame());
 
-    EXPECT_EQ(xdotool({"windowsize", QString::number(window), "800", "560"}), "");
+    EXPECT_EQ(xdotool({"windowsize", "--sync", QString::number(window), "800", "560"}), "");
     windows.fill(window, green);
     ASSERT_TRUE(take.nextFrame());
 

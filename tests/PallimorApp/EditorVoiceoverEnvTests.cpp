@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -50,13 +51,17 @@ TEST(EditorVoiceoverEnv, TheSessionsVolumeDevicesCountdownAndKeysWhileThePanelIs
         EXPECT_EQ(session.inputVolume(), kept) << "asked " << asked;
     }
 
-    // A microphone plugged in: the input restarts, and the new device is offered.
+    // A microphone plugged in: the input restarts, and the new device is offered. Tests beside this one plug and
+    // unplug microphones of their own on the same sound server, so the list is searched for this one by its id
+    // rather than counted.
     QSignalSpy restarted(&session, &VoiceoverSession::micChainIdle);
-    const std::size_t devicesBefore = session.devices().size();
     TestSupport::PulseTestSource plugged;
-    ASSERT_TRUE(pumpUntil([&] { return session.devices().size() == devicesBefore + 1 && restarted.count() > 0; },
-                          modelDeadlineMs))
-        << "devices " << session.devices().size() << ", restarts " << restarted.count();
+    auto offered = [&] {
+        return std::any_of(session.devices().begin(), session.devices().end(),
+                           [&](const auto& device) { return device.id == plugged.id(); });
+    };
+    ASSERT_TRUE(pumpUntil([&] { return offered() && restarted.count() > 0; }, modelDeadlineMs))
+        << "offered " << offered() << ", restarts " << restarted.count();
     ASSERT_TRUE(pumpUntil([&] { return session.hasInput(); }, modelDeadlineMs)) << "the input runs again";
 
     QWidget* inWindow = controller.window()->findChild<QWidget*>("editorTimeline");
