@@ -17,6 +17,7 @@
 #include "app/Shell/MenuBarController.h"
 #include "app/Shell/SingleInstance.h"
 #include "app/Shell/StopSignals.h"
+#include "app/Updates/AppVersion.h"
 #include "app/Updates/Updater.h"
 
 #include <QApplication>
@@ -133,7 +134,7 @@ int run(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pallimor"));
     QApplication::setOrganizationName(QStringLiteral("Pallimor"));
-    QApplication::setApplicationVersion(QString::fromStdString(Updater::appVersion()));
+    QApplication::setApplicationVersion(QString::fromStdString(appVersion()));
     QApplication::setQuitOnLastWindowClosed(false); // the tray icon stays when every window is closed
     SingleInstance instance;
     switch (instance.claim()) {

@@ -1,7 +1,7 @@
 #include "app/Updates/UpdaterConfiguration.h"
 
 #include "app/Common/AppLog.h"
-#include "app/Updates/Updater.h"
+#include "app/Updates/AppVersion.h"
 
 #include "Platform/FileReading.h"
 
@@ -51,7 +51,7 @@ UpdaterConfiguration UpdaterConfiguration::standard(const std::filesystem::path&
     auto feed = system.feedURL.value_or(builtInFeedURL());
     if (!feed.empty()) configuration.feedURL = feed;
     configuration.publicKey = system.publicKey.value_or(builtInPublicKey());
-    configuration.currentVersion = Updater::appVersion();
+    configuration.currentVersion = appVersion();
     configuration.stagingFolder = standardStagingFolder();
     return configuration;
 }
