@@ -63,14 +63,14 @@ UpdaterConfiguration::SystemOverride UpdaterConfiguration::readSystemFile(const 
     std::string reason = distrustOf(systemFile.parent_path(), true);
     if (reason.empty()) reason = distrustOf(systemFile, false);
     if (!reason.empty()) {
-        qCWarning(appLog, "the updater's system file %s is ignored: %s", systemFile.c_str(), reason.c_str());
+        qCWarning(appUpdatesLog, "the updater's system file %s is ignored: %s", systemFile.c_str(), reason.c_str());
         return found;
     }
     std::string text;
     try {
         text = Platform::readRegularFile(systemFile, Platform::LinkPolicy::refuse, systemFileSizeLimit);
     } catch (const std::exception& error) {
-        qCWarning(appLog, "the updater's system file is ignored: %s", error.what());
+        qCWarning(appUpdatesLog, "the updater's system file is ignored: %s", error.what());
         return found;
     }
     std::istringstream lines(text);
