@@ -74,7 +74,7 @@ QCoro::Task<void> EditorExportModel::runExport(QPointer<EditorExportModel> self,
         co_await std::move(exporting);
     } catch (const std::exception& error) {
         if (!isExportCancellation(error))
-            qCWarning(appLog, "the export to %s failed: %s", url.filename().string().c_str(), error.what());
+            qCWarning(appEditorLog, "the export to %s failed: %s", url.filename().string().c_str(), error.what());
         outcome = isExportCancellation(error)
                       ? EditorExportPhase{}
                       : EditorExportPhase{EditorExportPhase::Kind::failed, 0, {}, {}, failureMessage(error)};
@@ -151,7 +151,7 @@ QCoro::Task<void> EditorExportModel::runSignIn(QPointer<EditorExportModel> self)
         co_await std::move(signingIn);
     } catch (const std::exception& error) {
         // Cancelled or failed: the keychain says where things stand.
-        qCWarning(appLog, "the sign-in to share did not finish: %s", error.what());
+        qCWarning(appEditorLog, "the sign-in to share did not finish: %s", error.what());
     }
     auto reading = readSignedIn(self);
     co_await std::move(reading);

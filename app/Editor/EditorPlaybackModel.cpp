@@ -2,9 +2,8 @@
 
 #include "Editor/Media/AudioTrackPlayback.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
+#include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
-
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +11,6 @@
 namespace App {
 
 namespace {
-
-Q_LOGGING_CATEGORY(playbackLog, "pallimor.app.editor", QtWarningMsg)
 
 constexpr int playerTimescale = 600;
 constexpr double observerPeriod = 0.05;
@@ -218,7 +215,7 @@ QCoro::Task<EditorPlaybackModel::AudioTail*> EditorPlaybackModel::audioTail() {
         auto making = coordinator_->voiceover().makeAudioTrackPlayback();
         playback = co_await std::move(making);
     } catch (const std::exception& error) {
-        qCWarning(playbackLog) << "the audio past the video's end cannot play:" << error.what();
+        qCWarning(appEditorLog) << "the audio past the video's end cannot play:" << error.what();
     }
     // A tail built for an older timeline is never kept: the next hand-over builds one for the current timeline.
     if (!self || epoch != self->tailEpoch_ || !playback) co_return nullptr;
@@ -282,7 +279,7 @@ QCoro::Task<void> EditorPlaybackModel::runRebuild(QPointer<EditorPlaybackModel> 
         auto making = self->coordinator_->preview().makePlaybackItem(true);
         built = co_await std::move(making);
     } catch (const std::exception& error) {
-        if (self) qCWarning(playbackLog) << "the preview could not be rebuilt:" << error.what();
+        if (self) qCWarning(appEditorLog) << "the preview could not be rebuilt:" << error.what();
     }
     if (!self) co_return;
     // Only the newest rebuild installs: an older one finishing late would show a timeline that is gone.

@@ -5,10 +5,9 @@
 #include "Editor/Project/RecordingAudioTracks.h"
 #include "PallimorShare/ShareController.h"
 #include "Platform/Async.h"
+#include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/EditorShareSetup.h"
-
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +17,6 @@
 namespace App {
 
 namespace {
-
-// The editor room's category: warnings show, the rest only when QT_LOGGING_RULES turns it on.
-Q_LOGGING_CATEGORY(viewModelLog, "pallimor.app.editor", QtWarningMsg)
 
 // The voiceover recorder delivers one level sample every 10 ms.
 constexpr double takeLevelsPerSecond = 100;
@@ -147,7 +143,7 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
             model->export_->setShareController(std::unique_ptr<PallimorShare::ShareController>(controller));
         } catch (const std::exception& error) {
             // The editor works without sharing; the share panel then has nothing to show.
-            qCWarning(viewModelLog) << "the share controller could not be made:" << error.what();
+            qCWarning(appEditorLog) << "the share controller could not be made:" << error.what();
         }
     }
     if (opened->autosave) model->adoptAutosave(std::move(opened->autosave));

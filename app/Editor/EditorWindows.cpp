@@ -1,6 +1,7 @@
 #include "app/Editor/EditorWindows.h"
 
 #include "Platform/Async.h"
+#include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/EditorWindowController.h"
 
@@ -82,7 +83,8 @@ QCoro::Task<std::unique_ptr<EditorViewModel>> EditorWindows::makeViewModel(Edito
                 result.store.emplace(*folder);
             } catch (const std::exception& failure) {
                 // The editor opens all the same; its edits are then not saved, and the log says why.
-                qWarning("the project store at %s cannot be opened: %s", folder->c_str(), failure.what());
+                qCWarning(appEditorLog, "the project store at %s cannot be opened: %s", folder->c_str(),
+                          failure.what());
             }
         }
         return result;

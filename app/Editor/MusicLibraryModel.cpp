@@ -142,7 +142,7 @@ QCoro::Task<void> MusicLibraryModel::runPreview(QPointer<MusicLibraryModel> self
         auto opening = Platform::runInPool(std::move(open));
         item = co_await std::move(opening);
     } catch (const std::exception& error) {
-        qCWarning(appLog) << "a music preview could not start:" << error.what();
+        qCWarning(appEditorLog) << "a music preview could not start:" << error.what();
     }
     if (!self || !self->isCurrentPreview(track.id, generation)) co_return;
     if (!item || !item->hasAudio()) {

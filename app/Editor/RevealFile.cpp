@@ -42,7 +42,7 @@ void showItemInFileManager(const std::filesystem::path& file) {
         done->deleteLater();
         QDBusPendingReply<> reply = *done;
         if (!reply.isError()) return;
-        qCInfo(appLog, "no file manager selected the file (%s): opening its folder",
+        qCInfo(appEditorLog, "no file manager selected the file (%s): opening its folder",
                qUtf8Printable(reply.error().name()));
         openFolder(file);
     });

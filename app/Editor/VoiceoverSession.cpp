@@ -5,6 +5,7 @@
 #include "Platform/Async.h"
 #include "Platform/audio/AudioDevices.h"
 #include "Platform/audio/MicrophoneWatch.h"
+#include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/UserDefaults.h"
@@ -12,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QCoroSignal>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -21,9 +21,6 @@
 namespace App {
 
 namespace {
-
-// The editor room's category: warnings show, the rest only when QT_LOGGING_RULES turns it on.
-Q_LOGGING_CATEGORY(voiceoverLog, "pallimor.app.editor", QtWarningMsg)
 
 constexpr double meterFloorDB = -45;
 constexpr double meterRangeDB = 35;
@@ -48,7 +45,7 @@ std::vector<MicLevelMonitor::MicDevice> listDevices() {
     try {
         return MicLevelMonitor::enumerateDevices();
     } catch (const std::exception& error) {
-        qCWarning(voiceoverLog, "microphones not listed: %s", error.what());
+        qCWarning(appEditorLog, "microphones not listed: %s", error.what());
         return {};
     }
 }

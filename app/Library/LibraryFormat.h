@@ -3,7 +3,7 @@
 // The short texts of a library row: the length on the thumbnail and the meta line under the title. Fixed English
 // whatever the user's language; day boundaries follow the machine's time zone. Pure functions, any thread.
 
-#include "app/Library/ProjectLibraryViewState.h"
+#include "app/Library/ProjectLibraryEntry.h"
 
 #include <cstdint>
 #include <string>

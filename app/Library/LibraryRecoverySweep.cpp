@@ -31,7 +31,7 @@ bool registerTake(const Editor::ProjectStore& store, const RecoveryService& serv
     try {
         store.create(fields, id, interruptedTitle, started, started, std::string(interruptedCause));
     } catch (const std::exception& error) {
-        qCWarning(appLog, "the interrupted take %s was not added to the projects: %s", take.screenVideo.c_str(),
+        qCWarning(appLibraryLog, "the interrupted take %s was not added to the projects: %s", take.screenVideo.c_str(),
                   error.what());
         return false;
     }

@@ -40,12 +40,6 @@ ProjectLibraryRow rowFor(const ProjectLibraryEntry& entry, LibraryDate now) {
 
 } // namespace
 
-LibraryDate ProjectLibraryEntry::recency() const {
-    if (updatedAt) return *updatedAt;
-    if (createdAt) return *createdAt;
-    return LibraryDate::min();
-}
-
 std::string librarySortLabel(LibrarySort sort) {
     return sort == LibrarySort::newestFirst ? "Newest first" : "Oldest first";
 }

@@ -6,6 +6,7 @@
 // reads no file and keeps nothing, so the same inputs always give the same window.
 
 #include "app/Common/ProjectLibraryToast.h"
+#include "app/Library/ProjectLibraryEntry.h"
 
 #include <array>
 #include <chrono>
@@ -15,31 +16,6 @@
 #include <vector>
 
 namespace App {
-
-using LibraryDate = std::chrono::system_clock::time_point;
-
-// One project as the library knows it.
-struct ProjectLibraryEntry {
-    std::string id;
-    std::string title;
-    std::optional<LibraryDate> createdAt;
-    std::optional<LibraryDate> updatedAt;
-    std::optional<std::string> sourceName;
-    std::optional<double> durationSeconds; // finite and above 0 once the probe has read it
-    std::optional<int64_t> sizeBytes;
-    std::optional<int> pixelWidth;
-    std::optional<int> pixelHeight;
-    std::optional<int> views; // only sample entries carry it
-    bool hasLiveLink = false;
-    std::optional<std::string> interruptedCause;
-    bool pendingMedia = false; // duration and pixel size are still being read
-
-    // The sort key: the change date, else the creation date, else the earliest representable instant, so that a
-    // project without dates sorts behind every dated one under "Newest first".
-    LibraryDate recency() const;
-
-    bool operator==(const ProjectLibraryEntry&) const = default;
-};
 
 enum class LibraryBadge { none, interrupted, linkLive };
 

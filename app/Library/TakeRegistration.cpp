@@ -19,7 +19,7 @@ void keepForSweep(const std::filesystem::path& screenVideo) {
         lock.release();
     } catch (const std::exception& error) {
         // The folder refuses even the marker: the file itself is still where the alert says.
-        qCWarning(appLog, "take %s kept without a recovery marker: %s", screenVideo.c_str(), error.what());
+        qCWarning(appLibraryLog, "take %s kept without a recovery marker: %s", screenVideo.c_str(), error.what());
     }
 }
 

@@ -5,18 +5,15 @@
 // finished by the application at its next launch and the other way round. Results go to standard output, errors
 // and warnings to standard error (each beginning with "pallimor: "); the return value is the exit status.
 
+#include "app/Modes/CloudExitStatus.h"
+
 #include <string>
 #include <vector>
 
 namespace App {
 
-struct CloudCLI {
-    static constexpr int success = 0;
-    static constexpr int failure = 1;
-    static constexpr int usageError = 64;
-    static constexpr int signInNeeded = 65;
-    static constexpr int queued = 75;
-
+// Its exit statuses are the commands' (`CloudCLI::success`, ...).
+struct CloudCLI : CloudExitStatus {
     static const std::vector<std::string>& words();
     static bool shouldRun(const std::vector<std::string>& arguments);
     // The full argument list, the executable's path first. Main thread; returns when the command is done.

@@ -3,8 +3,8 @@
 #include "PallimorCloud/PallimorAPI.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/SignInState.h"
-#include "app/Modes/CloudCLI.h"
 #include "app/Modes/CloudCommandRunner.h"
+#include "app/Modes/CloudExitStatus.h"
 
 #include <chrono>
 #include <cmath>
@@ -57,12 +57,12 @@ QCoro::Task<int> resume(bool force) {
     auto token = loadToken();
     if (!token) {
         printError("pallimor: not signed in \u2014 run `pallimor login`");
-        co_return CloudCLI::signInNeeded;
+        co_return CloudExitStatus::signInNeeded;
     }
     auto entries = makeQueue().sweep(std::chrono::system_clock::now(), true);
     if (entries.empty()) {
         printLine("No pending uploads.");
-        co_return CloudCLI::success;
+        co_return CloudExitStatus::success;
     }
     printLine("Resuming " + std::to_string(entries.size()) + " pending upload(s)\u2026");
     auto run = resumeAll(*token, force);
@@ -94,18 +94,18 @@ QCoro::Task<int> status(bool resumeAfter) {
     auto entries = makeQueue().sweep(std::chrono::system_clock::now(), token.has_value());
     if (entries.empty()) {
         printLine("No pending uploads.");
-        co_return CloudCLI::success;
+        co_return CloudExitStatus::success;
     }
     printLine("\n" + std::to_string(entries.size()) + " upload(s) pending:");
     for (const auto& entry : entries)
         for (const auto& line : entryLines(entry)) printLine(line);
     if (!resumeAfter) {
         printLine("\nThese resume automatically (launch sweep / `pallimor resume`).");
-        co_return CloudCLI::success;
+        co_return CloudExitStatus::success;
     }
     if (!token) {
         printError("pallimor: cannot resume \u2014 not signed in.");
-        co_return CloudCLI::signInNeeded;
+        co_return CloudExitStatus::signInNeeded;
     }
     printLine("");
     auto run = resumeAll(*token, true);
@@ -143,22 +143,22 @@ QCoro::Task<int> resumeAll(std::string token, bool force, NetworkLimits limits) 
         // Nothing was tried: saying "nothing to do" would hide uploads that are still pending.
         printError("pallimor: another pallimor process is resuming these uploads \u2014 try again when it is done. "
                    "Recordings are safe on disk.");
-        co_return CloudCLI::queued;
+        co_return CloudExitStatus::queued;
     }
     if (result.needAuth) {
         printError("pallimor: uploads are waiting for sign-in \u2014 run `pallimor login`, then `pallimor resume`. "
                    "Recordings are safe on disk.");
-        co_return CloudCLI::signInNeeded;
+        co_return CloudExitStatus::signInNeeded;
     }
     if (!result.stillPending.empty()) {
         printError("pallimor: " + std::to_string(result.stillPending.size()) +
                    " upload(s) still pending (will retry with backoff). Recordings are safe on disk.");
-        co_return CloudCLI::queued;
+        co_return CloudExitStatus::queued;
     }
     if (!result.skippedBackoff.empty() && result.completed.empty())
         printLine("Nothing eligible yet \u2014 " + std::to_string(result.skippedBackoff.size()) +
                   " upload(s) backing off. Force with `pallimor resume --force`.");
-    co_return CloudCLI::success;
+    co_return CloudExitStatus::success;
 }
 
 std::vector<std::string> entryLines(const UploadQueueService::EntrySummary& summary) {

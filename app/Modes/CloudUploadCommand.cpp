@@ -7,8 +7,8 @@
 #include "PallimorCloud/VideoMetadata.h"
 #include "Platform/Settled.h"
 #include "Platform/TextFormat.h"
-#include "app/Modes/CloudCLI.h"
 #include "app/Modes/CloudCommandRunner.h"
+#include "app/Modes/CloudExitStatus.h"
 #include "app/Modes/CloudQueueCommands.h"
 
 namespace App {
@@ -106,7 +106,7 @@ int CloudUploadCommand::run(const std::vector<std::string>& arguments) {
     auto parsed = parse(arguments);
     if (auto* usage = std::get_if<UsageError>(&parsed)) {
         printError("pallimor: " + shown(usage->message));
-        return CloudCLI::usageError;
+        return CloudExitStatus::usageError;
     }
     auto options = std::get<Options>(std::move(parsed));
     return CloudCommandRunner::runAsync([options] { return upload(options); });
@@ -116,7 +116,7 @@ QCoro::Task<int> CloudUploadCommand::upload(Options options) {
     auto token = CloudQueueCommands::loadToken();
     if (!token) {
         printError("pallimor: not signed in \u2014 run `pallimor login`");
-        co_return CloudCLI::signInNeeded;
+        co_return CloudExitStatus::signInNeeded;
     }
     PendingUploadStore store(PallimorConfig::pendingUploadsDirectory());
     const std::string path = options.file.string();
@@ -125,7 +125,7 @@ QCoro::Task<int> CloudUploadCommand::upload(Options options) {
     auto probed = co_await std::move(probing);
     if (probed.error) {
         printError("pallimor: could not read video: " + shown(Platform::errorText(probed.error)));
-        co_return CloudCLI::usageError;
+        co_return CloudExitStatus::usageError;
     }
     const auto& info = *probed.value;
 
@@ -144,7 +144,7 @@ QCoro::Task<int> CloudUploadCommand::upload(Options options) {
     } catch (const std::exception& error) {
         // The recording itself is untouched on disk; the status says the upload did not finish.
         printError("pallimor: could not persist upload record: " + shown(error.what()));
-        co_return CloudCLI::queued;
+        co_return CloudExitStatus::queued;
     }
 
     auto api = std::make_shared<const PallimorAPI>(*token, PallimorConfig::baseURL());
@@ -155,7 +155,7 @@ QCoro::Task<int> CloudUploadCommand::upload(Options options) {
     auto reserved = co_await std::move(reserving);
     if (reserved.error) {
         reportReservationFailure(reserved.error, path);
-        co_return isTokenExpired(reserved.error) ? CloudCLI::signInNeeded : CloudCLI::queued;
+        co_return isTokenExpired(reserved.error) ? CloudExitStatus::signInNeeded : CloudExitStatus::queued;
     }
     const std::string link = *reserved.value;
 
@@ -168,10 +168,10 @@ QCoro::Task<int> CloudUploadCommand::upload(Options options) {
     auto sent = co_await std::move(sending);
     if (sent.error) {
         reportUploadFailure(sent.error, path);
-        co_return isTokenExpired(sent.error) ? CloudCLI::signInNeeded : CloudCLI::queued;
+        co_return isTokenExpired(sent.error) ? CloudExitStatus::signInNeeded : CloudExitStatus::queued;
     }
     printLine("\u2705 Upload complete: " + shown(link));
-    co_return CloudCLI::success;
+    co_return CloudExitStatus::success;
 }
 
 } // namespace App

@@ -2,7 +2,7 @@
 
 #include "PallimorCloud/AuthFlow.h"
 #include "app/Common/PrintableText.h"
-#include "app/Updates/Updater.h"
+#include "app/Updates/AppVersion.h"
 
 #include <cstdio>
 
@@ -33,7 +33,7 @@ const char* usageText() {
            "  --help, -h    print this text        --version    print the version\n";
 }
 
-std::string versionLine() { return "pallimor " + Updater::appVersion(); }
+std::string versionLine() { return "pallimor " + appVersion(); }
 
 namespace {
 

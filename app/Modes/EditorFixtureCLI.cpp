@@ -10,6 +10,7 @@
 #include "app/Modes/EditorCLISupport.h"
 #include "app/Modes/EditorFixtureMovies.h"
 #include "app/Modes/EditorFixtureTelemetry.h"
+#include "app/Modes/FixtureAuthoringError.h"
 #include "app/Modes/ModeApplication.h"
 
 #include <QGuiApplication>
@@ -23,25 +24,6 @@
 
 namespace App {
 namespace {
-
-std::string errorText(EditorFixtureCLI::FixtureError::Kind kind, const std::optional<std::string>& writerError) {
-    using Kind = EditorFixtureCLI::FixtureError::Kind;
-    switch (kind) {
-    case Kind::writerFailed:
-        return "writerFailed(" + writerError.value_or("nil") + ")";
-    case Kind::writerRejectedInput:
-        return "writerRejectedInput";
-    case Kind::noPool:
-        return "noPool";
-    case Kind::noPixelBuffer:
-        return "noPixelBuffer";
-    case Kind::noContext:
-        return "noContext";
-    case Kind::analysisFailed:
-        return "analysisFailed";
-    }
-    return "unknown";
-}
 
 void printAuthorLine(const std::string& line) {
     std::fputs(line.c_str(), stdout);
@@ -73,7 +55,7 @@ QCoro::Task<Editor::AutoZoomAnalysis::Result> analysis(std::filesystem::path scr
         result = co_await std::move(analysing);
     } catch (const std::exception&) {
     }
-    if (!result) throw EditorFixtureCLI::FixtureError(EditorFixtureCLI::FixtureError::Kind::analysisFailed);
+    if (!result) throw FixtureAuthoringError(FixtureAuthoringError::Kind::analysisFailed);
     co_return *result;
 }
 
@@ -91,9 +73,6 @@ QCoro::Task<int> authorReporting(std::filesystem::path folder) {
 }
 
 } // namespace
-
-EditorFixtureCLI::FixtureError::FixtureError(Kind kind, std::optional<std::string> writerError)
-    : ErrorOf(errorText(kind, writerError)), kind_(kind) {}
 
 bool EditorFixtureCLI::shouldRun(const std::vector<std::string>& arguments) { return claimsWord(arguments, word); }
 

@@ -10,7 +10,7 @@
 // to standard error as "author-e1-fixture failed: <error>"; the status is 0 when all four files were written and 1
 // on any failure. Files written before a failure stay; "fixture.json" is written last, only after the analysis.
 
-#include "Platform/Error.h"
+#include "app/Modes/FixtureAuthoringError.h"
 
 #include <QCoroTask>
 
@@ -34,18 +34,7 @@ struct EditorFixtureCLI {
     // The movies' nominal length, which the descriptor states whatever the measured length.
     static constexpr double nominalDurationSeconds = 6.0;
 
-    // What went wrong while authoring. Printed as its case name, `writerFailed` with the writer's error (or nil)
-    // in parentheses.
-    class FixtureError : public Platform::ErrorOf<FixtureError> {
-    public:
-        enum class Kind { writerFailed, writerRejectedInput, noPool, noPixelBuffer, noContext, analysisFailed };
-
-        explicit FixtureError(Kind kind, std::optional<std::string> writerError = std::nullopt);
-        Kind kind() const { return kind_; }
-
-    private:
-        Kind kind_;
-    };
+    using FixtureError = FixtureAuthoringError;
 
     struct Analysis {
         double measuredDuration = 0; // seconds

@@ -3,7 +3,7 @@
 #include "Platform/AudioBuffer.h"
 #include "Platform/PixelBuffer.h"
 #include "Platform/media/MediaWriter.h"
-#include "app/Modes/EditorFixtureCLI.h"
+#include "app/Modes/FixtureAuthoringError.h"
 
 #include <QImage>
 #include <QPainterPath>
@@ -22,7 +22,7 @@
 namespace App::EditorFixtureMovies {
 namespace {
 
-using FixtureError = EditorFixtureCLI::FixtureError;
+using FixtureError = FixtureAuthoringError;
 using Platform::MediaTime;
 using Platform::MediaWriter;
 

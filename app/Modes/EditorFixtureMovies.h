@@ -53,7 +53,7 @@ Platform::VideoEncoder::Settings videoSettings(int width, int height);
 using DrawFrame = std::function<void(QPainter& painter, int frame, double t)>;
 
 // Writes one movie of `frameCount` frames drawn by `draw`, with the tone when `includeAudio`, replacing any file at
-// `path`. Throws the file's error when the movie cannot be created, otherwise EditorFixtureCLI::FixtureError.
+// `path`. Throws the file's error when the movie cannot be created, otherwise FixtureAuthoringError.
 void writeVideo(const std::filesystem::path& path, int width, int height, Platform::MediaMuxer::Container container,
                 bool includeAudio, const DrawFrame& draw);
 // 960 × 540 MPEG-4 with sound; 240 × 240 QuickTime movie without.

@@ -148,7 +148,7 @@ QCoro::Task<void> OnboardingModel::runSignIn() {
     if (!self) co_return;
     isSigningIn_ = false;
     if (!signedIn) {
-        qCWarning(appLog, "the first-run sign-in did not finish: %s", notice.c_str());
+        qCWarning(appOnboardingLog, "the first-run sign-in did not finish: %s", notice.c_str());
         signInNotice_ = notice;
         emit changed();
         co_return;

@@ -51,7 +51,7 @@ void CountdownOverlayController::present(const Platform::DisplayLayout& layout) 
         // Queued: cancelling drops the grab, which must not happen while it is still reading the press.
         connect(escape_.get(), &Grab::activated, this, &CountdownOverlayController::cancel, Qt::QueuedConnection);
     } else {
-        qCWarning(appLog, "Countdown cannot hear Esc%s",
+        qCWarning(appOverlaysLog, "Countdown cannot hear Esc%s",
                   escape_->registration() == Grab::Registration::taken ? ": another program holds the key" : "");
         escape_.reset();
     }

@@ -131,7 +131,7 @@ void FacecamBubbleWindowController::took(const LinkState& state) {
     connected_ = state.connected;
     if (!state.problem.empty()) {
         // No camera now: the bubble shows without a picture; the next show tries again.
-        qCWarning(appLog, "the facecam bubble has no camera picture: %s", state.problem.c_str());
+        qCWarning(appOverlaysLog, "the facecam bubble has no camera picture: %s", state.problem.c_str());
     }
     model_->setCameraProblem(state.problem);
 }

@@ -2,14 +2,13 @@
 
 #include "app/Common/PlainTextAlert.h"
 #include "app/Common/PrintableText.h"
+#include "app/Common/TerminalLine.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
-
-#include <cstdio>
 
 namespace App {
 
@@ -21,8 +20,7 @@ void RecorderWindows::openEditor(const EditorOpenRequest&, std::function<void()>
 
 int RecorderWindows::runAlert(const RecorderAlert& alert) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "pallimor: %s: %s\n", printableText(alert.title).c_str(),
-                     printableText(alert.message).c_str());
+        TerminalLine::print("pallimor: " + printableText(alert.title) + ": " + printableText(alert.message));
         return 0;
     }
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(alert.title), QString::fromStdString(alert.title));

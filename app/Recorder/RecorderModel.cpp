@@ -189,15 +189,15 @@ bool RecorderModel::canSelectArea() const { return mode_ == SourceMode::area && 
 
 void RecorderModel::toggleRecord() {
     if (isRecording()) {
-        qCInfo(appLog, "Stop pressed");
+        qCInfo(appRecorderLog, "Stop pressed");
         runDetached(coordinator_->stop());
         return;
     }
     if (startInFlight_) {
-        qCInfo(appLog, "Start pressed again while the previous press is still being prepared; ignored");
+        qCInfo(appRecorderLog, "Start pressed again while the previous press is still being prepared; ignored");
         return;
     }
-    qCInfo(appLog, "Start pressed (mode=%s, popoverOpen=%s)", SourceModes::rawValue(mode_).c_str(),
+    qCInfo(appRecorderLog, "Start pressed (mode=%s, popoverOpen=%s)", SourceModes::rawValue(mode_).c_str(),
            boolText(popoverOpen_));
     startInFlight_ = true;
     if (!micChosenByUser_) micOn_ = permissions_->microphone() == PermissionState::granted;
@@ -222,7 +222,7 @@ QCoro::Task<void> RecorderModel::prepareForStart() {
 }
 
 void RecorderModel::refuse(const StartRefusal& refusal) {
-    qCInfo(appLog, "Start refused: %s", refusal.logReason.c_str());
+    qCInfo(appRecorderLog, "Start refused: %s", refusal.logReason.c_str());
     int answer = surfaces_->runAlert({refusal.title, refusal.message, StartRefusal::buttons(refusal.action), false});
     if (answer == 0 && refusal.action == StartRefusal::Action::manageStorage) surfaces_->revealFolder(saveFolder());
 }
@@ -312,10 +312,10 @@ void RecorderModel::beginAreaSelection() {
         return;
     }
     if (areaOverlayOpen_) {
-        qCInfo(appLog, "Area selection already open; start ignored");
+        qCInfo(appRecorderLog, "Area selection already open; start ignored");
         return;
     }
-    qCInfo(appLog, "Area selection shown");
+    qCInfo(appRecorderLog, "Area selection shown");
     areaOverlayOpen_ = true;
     runDetached(startInChosenArea(QPointer<RecorderModel>(this), surfaces_));
 }
@@ -340,10 +340,10 @@ void RecorderModel::launch(uint32_t displayID, std::optional<CaptureEngine::Capt
         return;
     }
     if (countdownRunning_) {
-        qCInfo(appLog, "Countdown already running; start ignored");
+        qCInfo(appRecorderLog, "Countdown already running; start ignored");
         return;
     }
-    qCInfo(appLog, "Countdown shown on display %u", displayID);
+    qCInfo(appRecorderLog, "Countdown shown on display %u", displayID);
     countdownRunning_ = true;
     runDetached(startAfterCountdown(QPointer<RecorderModel>(this), surfaces_, displayID, area, windowID));
 }
@@ -371,7 +371,7 @@ RecordingCoordinator::Request RecorderModel::captureRequest(uint32_t displayID,
 
 void RecorderModel::beginCapture(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
                                  std::optional<uint32_t> windowID) {
-    qCInfo(appLog, "Capture starting on display %u (area=%s, window=%s)", displayID, boolText(area.has_value()),
+    qCInfo(appRecorderLog, "Capture starting on display %u (area=%s, window=%s)", displayID, boolText(area.has_value()),
            boolText(windowID.has_value()));
     panelKeptOutOfTake_ = WaylandNotice::keepsPanelOutOfTake(session_, windowID.has_value(), trayIcon_);
     runDetached(recordTake(QPointer<RecorderModel>(this), captureRequest(displayID, area, windowID)));

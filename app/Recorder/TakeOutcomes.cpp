@@ -29,7 +29,7 @@ void TakeOutcomes::handle(const RecordingCoordinator::Outcome& outcome) {
     } else if (const auto* failed = outcome.as<RecordingCoordinator::Outcome::SessionFailed>()) {
         runDetached(registerInterrupted(self, projectStore(), failed->cause, failed->salvaged));
     } else if (const auto* refused = outcome.as<RecordingCoordinator::Outcome::FailedToStart>()) {
-        qCWarning(appLog, "the take could not start: %s", refused->reason.c_str());
+        qCWarning(appRecorderLog, "the take could not start: %s", refused->reason.c_str());
         surfaces_->runAlert({"Couldn't start recording", refused->reason, {"OK"}, false});
         emit takeHandled();
     } else {
@@ -43,7 +43,7 @@ QCoro::Task<void> TakeOutcomes::registerAndOpen(QPointer<TakeOutcomes> self, Edi
     TakeRegistration::Result result = co_await std::move(registering);
     if (!self) co_return;
     if (result.failure) {
-        qCWarning(appLog, "the take was not added to the projects (its editor opens anyway): %s",
+        qCWarning(appRecorderLog, "the take was not added to the projects (its editor opens anyway): %s",
                   result.failure->c_str());
         self->surfaces_->runAlert({"Couldn't add the recording to your projects",
                                    TakeRegistration::unregisteredMessage(result.recording),
@@ -63,7 +63,7 @@ QCoro::Task<void> TakeOutcomes::registerInterrupted(QPointer<TakeOutcomes> self,
     if (!self) co_return;
     self->onProjectsChanged();
     if (result.failure) {
-        qCWarning(appLog, "the interrupted take was not added to the projects: %s", result.failure->c_str());
+        qCWarning(appRecorderLog, "the interrupted take was not added to the projects: %s", result.failure->c_str());
         // No notice may point at a project that does not exist: the user is told where the file is instead.
         self->surfaces_->runAlert(
             {"Recording interrupted", TakeRegistration::unregisteredMessage(result.recording), {"OK"}, false});

@@ -4,7 +4,8 @@
 #include "app/Common/SpinnerRing.h"
 #include "app/Settings/SettingsCards.h"
 #include "app/Settings/SettingsViewContext.h"
-#include "app/Updates/Updater.h"
+#include "app/Updates/AppVersion.h"
+#include "app/Updates/UpdaterStatus.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -66,7 +67,7 @@ QWidget* upToDateRow(const SettingsViewContext& context, const std::string& vers
 
 // A build without an update feed never checks: its updates arrive with the system's packages.
 QWidget* packageManagerRow(const SettingsViewContext& context) {
-    return row({titled(QStringLiteral("Pallimor ") + updateText(Updater::appVersion()),
+    return row({titled(QStringLiteral("Pallimor ") + updateText(appVersion()),
                        QStringLiteral("Updates come from your system's package manager"), context.palette)},
                {});
 }

@@ -58,7 +58,7 @@ void fillStandardDevices(SettingsData& data) {
         }
         data.micHasInput = !data.micOptions.empty();
     } catch (const std::exception& error) {
-        qCWarning(appLog, "the settings window could not list the microphones: %s", error.what());
+        qCWarning(appSettingsLog, "the settings window could not list the microphones: %s", error.what());
     }
     // The window shows the level at the moment it is built; it does not listen to the microphone itself.
     data.micLevel = 0;
@@ -73,7 +73,7 @@ void fillStandardDevices(SettingsData& data) {
         if (main == nullptr && !layout.displays.empty()) main = &layout.displays.front();
         if (main != nullptr) data.sourceName = "Display \u2014 " + main->name;
     } catch (const std::exception& error) {
-        qCWarning(appLog, "the settings window could not read the displays: %s", error.what());
+        qCWarning(appSettingsLog, "the settings window could not read the displays: %s", error.what());
     }
 }
 
@@ -90,7 +90,7 @@ QCoro::Task<std::optional<PallimorCloud::Me>> standardProfile() {
         auto asking = api.me();
         profile = co_await std::move(asking);
     } catch (const std::exception& error) {
-        qCWarning(appLog, "the settings window could not read the account: %s", error.what());
+        qCWarning(appSettingsLog, "the settings window could not read the account: %s", error.what());
     }
     co_return profile;
 }
@@ -101,7 +101,7 @@ QCoro::Task<void> standardSignIn() {
         co_await std::move(login);
     } catch (const std::exception& error) {
         // Cancelled or failed: the window shows what the keyring holds afterwards either way.
-        qCWarning(appLog, "the sign-in from Settings did not finish: %s", error.what());
+        qCWarning(appSettingsLog, "the sign-in from Settings did not finish: %s", error.what());
     }
 }
 
@@ -121,7 +121,7 @@ SettingsFacts gatherSettingsFacts(const SettingsWindowController::Environment& e
         environment.fillDevices(facts.data);
         facts.launchAtLogin = environment.launchesAtLogin();
     } catch (const std::exception& error) {
-        qCWarning(appLog, "the settings window could not read everything it shows: %s", error.what());
+        qCWarning(appSettingsLog, "the settings window could not read everything it shows: %s", error.what());
     }
     return facts;
 }
@@ -145,7 +145,7 @@ SettingsWindowController::Environment SettingsWindowController::Environment::sta
         try {
             PallimorCloud::TokenStore::clear();
         } catch (const std::exception& error) {
-            qCWarning(appLog, "signing out could not clear the stored token: %s", error.what());
+            qCWarning(appSettingsLog, "signing out could not clear the stored token: %s", error.what());
         }
     };
     environment.reveal = [](const fs::path& folder) {
@@ -397,7 +397,7 @@ QCoro::Task<void> SettingsWindowController::clearOld() {
             return RecordingsInventory::clearOlderThan(StoragePresentation::clearAfterDays, store, folder,
                                                        environment.now());
         } catch (const std::exception& error) {
-            qCWarning(appLog, "clearing old recordings stopped: %s", error.what());
+            qCWarning(appSettingsLog, "clearing old recordings stopped: %s", error.what());
             return RecordingsInventory::ClearReport{};
         }
     };

@@ -3,11 +3,10 @@
 #include "PallimorCloud/ApplicationIdentity.h"
 #include "Platform/Async.h"
 #include "Platform/HandlerRegistration.h"
+#include "app/Common/AppLog.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
-
-#include <cstdio>
 
 namespace App::DesktopIntegration {
 
@@ -19,12 +18,12 @@ QCoro::Task<void> installInPool(Platform::ApplicationEntry wanted) {
             auto registration = Platform::HandlerRegistration::decide(
                 {wanted.executable, wanted.entryName, wanted.entryName, wanted.mimeTypes()});
             if (!registration.allowed()) {
-                if (auto line = registration.explanation(); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
+                if (auto line = registration.explanation(); !line.empty()) qCWarning(appShellLog, "%s", line.c_str());
                 return;
             }
             Platform::installApplicationEntry(wanted);
         } catch (const std::exception& error) {
-            std::fprintf(stderr, "pallimor: the desktop entry could not be written: %s\n", error.what());
+            qCWarning(appShellLog, "the desktop entry could not be written: %s", error.what());
         }
     };
     auto done = Platform::runInPool(std::move(job));

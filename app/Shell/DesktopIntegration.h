@@ -12,7 +12,7 @@
 namespace App::DesktopIntegration {
 
 // Returns at once; the files are checked and written on the thread pool. A failure, or a refusal for folders other
-// users can write, leaves one line on stderr.
+// users can write, leaves one warning in the log.
 void refresh();
 
 } // namespace App::DesktopIntegration

@@ -25,7 +25,7 @@ Platform::DisplayLayout sessionDisplays() {
     try {
         return Platform::X11Displays::current();
     } catch (const Platform::X11Error& error) {
-        qCWarning(appLog, "overlays see no displays: %s", error.what());
+        qCWarning(appShellLog, "overlays see no displays: %s", error.what());
         return {};
     }
 }

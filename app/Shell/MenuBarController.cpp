@@ -3,6 +3,7 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/Async.h"
 #include "Platform/X11GlobalShortcut.h"
+#include "app/Common/AppLog.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/PrintableText.h"
 #include "app/Common/StatusIcon.h"
@@ -22,8 +23,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QUrl>
-
-#include <cstdio>
 
 namespace App {
 
@@ -135,10 +134,10 @@ void MenuBarController::registerShortcut() {
     });
     auto registration = shortcuts.registration(RecordShortcut::name);
     if (registration && *registration != Platform::X11GlobalShortcut::Registration::registered) {
-        std::fprintf(
-            stderr, "pallimor: the record shortcut %s could not be registered%s\n",
-            shortcuts.shortcut(RecordShortcut::name).value_or(QKeySequence()).toString().toUtf8().constData(),
-            *registration == Platform::X11GlobalShortcut::Registration::taken ? ": another application holds it" : "");
+        qCWarning(appShellLog, "the record shortcut %s could not be registered%s",
+                  shortcuts.shortcut(RecordShortcut::name).value_or(QKeySequence()).toString().toUtf8().constData(),
+                  *registration == Platform::X11GlobalShortcut::Registration::taken ? ": another application holds it"
+                                                                                    : "");
     }
     // The keys go back to the desktop as soon as the application quits, not when the process happens to end.
     connect(qApp, &QCoreApplication::aboutToQuit, this,
@@ -312,8 +311,8 @@ QCoro::Task<void> MenuBarController::openDocuments(std::vector<std::filesystem::
         } catch (const std::exception& error) {
             // The bundle's name (and an error naming its path) can hold any bytes: escaped, so none acts on the
             // terminal or fakes a line.
-            std::fprintf(stderr, "[Pallimor] failed to import %s: %s\n",
-                         printableText(file.filename().string()).c_str(), printableText(error.what()).c_str());
+            qCWarning(appShellLog, "[Pallimor] failed to import %s: %s",
+                      printableText(file.filename().string()).c_str(), printableText(error.what()).c_str());
         }
     }
     if (!self) co_return;

@@ -4,6 +4,7 @@
 #include "Platform/X11DisplayCheck.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Appearance.h"
+#include "app/Common/TerminalLine.h"
 #include "app/Library/ProjectLibraryWindowController.h"
 #include "app/Onboarding/OnboardingWindowController.h"
 #include "app/Recorder/PopoverContent.h"
@@ -17,13 +18,13 @@
 #include "app/Shell/MenuBarController.h"
 #include "app/Shell/SingleInstance.h"
 #include "app/Shell/StopSignals.h"
+#include "app/Updates/AppVersion.h"
 #include "app/Updates/Updater.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTimer>
 
-#include <cstdio>
 #include <optional>
 
 namespace App::PallimorApp {
@@ -43,9 +44,8 @@ std::optional<int> handToRunningApplication(int argc, char** argv, const std::ve
     if (items.size() == 1 && PallimorCloud::AuthFlow::isCallbackArgument(items.front())) {
         if (PallimorCloud::AuthFlow::forwardCallback(items.front())) return 0;
         // The address is not repeated: it may carry a token.
-        std::fputs("pallimor: no sign-in is waiting for this address \u2014 start the sign-in again with "
-                   "`pallimor login`\n",
-                   stderr);
+        TerminalLine::print("pallimor: no sign-in is waiting for this address \u2014 start the sign-in again with "
+                            "`pallimor login`");
         return 1;
     }
     return std::nullopt;
@@ -57,10 +57,9 @@ std::optional<int> refusalWithoutDisplay() {
     constexpr int unavailableStatus = 69;
     auto obstacle = Platform::X11DisplayCheck::obstacle();
     if (!obstacle) return std::nullopt;
-    std::fprintf(stderr,
-                 "pallimor: %s: set DISPLAY to your X display (for example DISPLAY=:0), or record without one with "
-                 "`pallimor record --duration <seconds> --output <path.mp4>`\n",
-                 obstacle->c_str());
+    TerminalLine::print("pallimor: " + *obstacle +
+                        ": set DISPLAY to your X display (for example DISPLAY=:0), or record without one with "
+                        "`pallimor record --duration <seconds> --output <path.mp4>`");
     return unavailableStatus;
 }
 
@@ -133,7 +132,7 @@ int run(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pallimor"));
     QApplication::setOrganizationName(QStringLiteral("Pallimor"));
-    QApplication::setApplicationVersion(QString::fromStdString(Updater::appVersion()));
+    QApplication::setApplicationVersion(QString::fromStdString(appVersion()));
     QApplication::setQuitOnLastWindowClosed(false); // the tray icon stays when every window is closed
     SingleInstance instance;
     switch (instance.claim()) {
@@ -144,9 +143,9 @@ int run(int argc, char** argv) {
         if (SingleInstance::handOff(items)) return 0;
         [[fallthrough]];
     case SingleInstance::Claim::failed:
-        std::fprintf(stderr, "pallimor: could not reach or become the running application (%s)%s%s\n",
-                     SingleInstance::channel().c_str(), instance.refusal().empty() ? "" : ": ",
-                     instance.refusal().c_str());
+        TerminalLine::print("pallimor: could not reach or become the running application (" +
+                            SingleInstance::channel().string() + ")" +
+                            (instance.refusal().empty() ? "" : ": " + instance.refusal()));
         return unreachableStatus;
     }
     AppDelegate delegate(applicationFactories());
@@ -157,7 +156,7 @@ int run(int argc, char** argv) {
     QObject::connect(&bus, &ApplicationBus::opened, &delegate,
                      [&delegate](const std::vector<std::string>& opened) { delegate.open(opened); });
     if (!bus.registerOnSessionBus())
-        qCInfo(appLog, "the application is not on the session bus: %s", bus.refusal().c_str());
+        qCInfo(appShellLog, "the application is not on the session bus: %s", bus.refusal().c_str());
     if (!items.empty()) delegate.open(items);
     SettingsKey settingsKey(delegate);
     application.installEventFilter(&settingsKey);

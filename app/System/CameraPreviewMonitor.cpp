@@ -27,7 +27,7 @@ Attachment attach(CaptureEngine::CameraSessionBroker* broker, const CameraPrevie
         attachment.token = broker->attachPreview();
     } catch (const std::exception& error) {
         // No camera, or it cannot be opened: no preview, and no message to the user.
-        qCWarning(appLog, "no camera preview: %s", error.what());
+        qCWarning(appSystemLog, "no camera preview: %s", error.what());
     }
     return attachment;
 }

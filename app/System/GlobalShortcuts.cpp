@@ -87,8 +87,8 @@ void GlobalShortcuts::regrab(const std::string& name, Listener& listener) {
     if (!wanted) return;
     auto grab = std::make_unique<Platform::X11GlobalShortcut>(firstCombination(*wanted), displayName_);
     if (grab->registration() != GrabRegistration::registered) {
-        qCWarning(appLog, "the shortcut %s of %s could not be grabbed%s", qPrintable(wanted->toString()), name.c_str(),
-                  grab->registration() == GrabRegistration::taken ? ": another client holds it" : "");
+        qCWarning(appSystemLog, "the shortcut %s of %s could not be grabbed%s", qPrintable(wanted->toString()),
+                  name.c_str(), grab->registration() == GrabRegistration::taken ? ": another client holds it" : "");
     }
     std::string listened = name;
     connect(grab.get(), &Platform::X11GlobalShortcut::activated, this, [this, listened] { pressed(listened); });
@@ -102,9 +102,9 @@ void GlobalShortcuts::regrab(const std::string& name, Listener& listener) {
     connect(portal.get(), &Platform::PortalGlobalShortcut::stateChanged, this,
             [listened](Platform::PortalGlobalShortcut::State state) {
                 if (state == Platform::PortalGlobalShortcut::State::bound)
-                    qCInfo(appLog, "the shortcut of %s is bound through the desktop's portal", listened.c_str());
+                    qCInfo(appSystemLog, "the shortcut of %s is bound through the desktop's portal", listened.c_str());
                 else
-                    qCInfo(appLog,
+                    qCInfo(appSystemLog,
                            "the desktop binds no global shortcut for %s; it works while an X11 window has "
                            "the focus",
                            listened.c_str());

@@ -25,8 +25,8 @@ bool LaunchAtLogin::setBlocking(bool wanted, const Platform::AutostartEntry& ent
         }
         return true;
     } catch (const std::exception& error) {
-        qCWarning(appLog).noquote() << "[launch-at-login] toggle to" << (wanted ? "true" : "false")
-                                    << "failed:" << QString::fromUtf8(error.what());
+        qCWarning(appSystemLog).noquote() << "[launch-at-login] toggle to" << (wanted ? "true" : "false")
+                                          << "failed:" << QString::fromUtf8(error.what());
         return false;
     }
 }

@@ -29,7 +29,7 @@ DeviceReading readDevices(std::optional<std::string> selected) {
             reading.resolvedName = resolved->name;
     } catch (const std::exception& error) {
         // No sound server: no microphones.
-        qCWarning(appLog, "no microphones listed: %s", error.what());
+        qCWarning(appSystemLog, "no microphones listed: %s", error.what());
     }
     return reading;
 }

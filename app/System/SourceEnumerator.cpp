@@ -40,7 +40,7 @@ Reading readSources() {
         reading.windows = Platform::X11Windows().list();
     } catch (const std::exception& error) {
         // No X display: the lists stay as they were.
-        qCWarning(appLog, "displays and windows not listed: %s", error.what());
+        qCWarning(appSystemLog, "displays and windows not listed: %s", error.what());
     }
     reading.microphones = CaptureEngine::MicDevices::available();
     reading.cameras = CaptureEngine::CameraDevices::list();
@@ -84,7 +84,7 @@ void warnOnce(const std::string& line) {
     static std::mutex mutex;
     static std::set<std::string> said;
     std::lock_guard lock(mutex);
-    if (said.insert(line).second) qCWarning(appLog, "%s", line.c_str());
+    if (said.insert(line).second) qCWarning(appSystemLog, "%s", line.c_str());
 }
 
 QCoro::Task<void> captureThumbnail(QPointer<SourceEnumerator> enumerator, DisplaySource display,
@@ -214,7 +214,7 @@ void SourceEnumerator::watchHardware() {
         displayEvents_ = std::make_unique<Platform::X11DisplayEvents>(changed);
     } catch (const std::exception& error) {
         // Without an X display there is nothing to watch; the next start tries again.
-        qCWarning(appLog, "display changes not watched: %s", error.what());
+        qCWarning(appSystemLog, "display changes not watched: %s", error.what());
         watching_ = false;
     }
     auto watch = [](QPointer<SourceEnumerator> enumerator, std::function<void()> changed) -> QCoro::Task<void> {

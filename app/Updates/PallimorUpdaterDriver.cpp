@@ -1,6 +1,6 @@
 #include "app/Updates/PallimorUpdaterDriver.h"
 
-#include "app/Updates/Updater.h"
+#include "app/Updates/AppVersion.h"
 
 #include <string>
 #include <utility>
@@ -8,7 +8,7 @@
 namespace App {
 
 PallimorUpdaterDriver::PallimorUpdaterDriver(Callbacks callbacks)
-    : callbacks(std::move(callbacks)), currentVersion(Updater::appVersion()), pendingVersion(Updater::appVersion()) {}
+    : callbacks(std::move(callbacks)), currentVersion(appVersion()), pendingVersion(appVersion()) {}
 
 std::string PallimorUpdaterDriver::notes(const Platform::AppcastItem& item) {
     // The description itself is never shown: it is the feed's HTML, not text of ours.
@@ -44,7 +44,7 @@ void PallimorUpdaterDriver::updateFound(const Platform::AppcastItem& item, Platf
 void PallimorUpdaterDriver::updateNotFound() {
     callbacks.onChecking(false);
     callbacks.onFailure(std::nullopt);
-    callbacks.onStatus(UpdaterStatus::upToDate(currentVersion, Updater::lastCheckedNow()));
+    callbacks.onStatus(UpdaterStatus::upToDate(currentVersion, UpdaterStatus::lastCheckedNow()));
 }
 
 void PallimorUpdaterDriver::updaterError(const std::string& message) {

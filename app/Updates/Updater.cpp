@@ -1,12 +1,8 @@
 #include "app/Updates/Updater.h"
 
-#include <QLocale>
-#include <QPointer>
-#include <QTime>
+#include "app/Updates/AppVersion.h"
 
-#ifndef PALLIMOR_VERSION
-#define PALLIMOR_VERSION ""
-#endif
+#include <QPointer>
 
 namespace App {
 
@@ -46,7 +42,7 @@ std::unique_ptr<Updater> Updater::live(UpdaterEngine::RecordingPhase recordingPh
 void Updater::checkForUpdates() {
     setChecking(true);
     if (!engine_) {
-        setStatus(UpdaterStatus::upToDate(appVersion(), lastCheckedNow()));
+        setStatus(UpdaterStatus::upToDate(appVersion(), UpdaterStatus::lastCheckedNow()));
         setChecking(false);
         return;
     }
@@ -69,15 +65,6 @@ void Updater::setAutomaticallyChecksForUpdates(bool on) {
 
 void Updater::setAutomaticallyDownloadsUpdates(bool on) {
     if (engine_) engine_->updater().setAutomaticallyDownloadsUpdates(on);
-}
-
-std::string Updater::appVersion() {
-    std::string version = PALLIMOR_VERSION;
-    return version.empty() ? "1.0.0" : version;
-}
-
-std::string Updater::lastCheckedNow() {
-    return "today at " + QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat).toStdString();
 }
 
 void Updater::setStatus(UpdaterStatus status) {

@@ -53,11 +53,6 @@ public:
     void setAutomaticallyChecksForUpdates(bool on);
     void setAutomaticallyDownloadsUpdates(bool on);
 
-    // The program's version, "1.0.0" when none was built in.
-    static std::string appVersion();
-    // "today at " and the current time in the user's short time format.
-    static std::string lastCheckedNow();
-
 signals:
     void statusChanged(const App::UpdaterStatus& status);
     void isCheckingChanged(bool isChecking);

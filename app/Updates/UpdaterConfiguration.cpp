@@ -1,7 +1,7 @@
 #include "app/Updates/UpdaterConfiguration.h"
 
 #include "app/Common/AppLog.h"
-#include "app/Updates/Updater.h"
+#include "app/Updates/AppVersion.h"
 
 #include "Platform/FileReading.h"
 
@@ -51,7 +51,7 @@ UpdaterConfiguration UpdaterConfiguration::standard(const std::filesystem::path&
     auto feed = system.feedURL.value_or(builtInFeedURL());
     if (!feed.empty()) configuration.feedURL = feed;
     configuration.publicKey = system.publicKey.value_or(builtInPublicKey());
-    configuration.currentVersion = Updater::appVersion();
+    configuration.currentVersion = appVersion();
     configuration.stagingFolder = standardStagingFolder();
     return configuration;
 }
@@ -63,14 +63,14 @@ UpdaterConfiguration::SystemOverride UpdaterConfiguration::readSystemFile(const 
     std::string reason = distrustOf(systemFile.parent_path(), true);
     if (reason.empty()) reason = distrustOf(systemFile, false);
     if (!reason.empty()) {
-        qCWarning(appLog, "the updater's system file %s is ignored: %s", systemFile.c_str(), reason.c_str());
+        qCWarning(appUpdatesLog, "the updater's system file %s is ignored: %s", systemFile.c_str(), reason.c_str());
         return found;
     }
     std::string text;
     try {
         text = Platform::readRegularFile(systemFile, Platform::LinkPolicy::refuse, systemFileSizeLimit);
     } catch (const std::exception& error) {
-        qCWarning(appLog, "the updater's system file is ignored: %s", error.what());
+        qCWarning(appUpdatesLog, "the updater's system file is ignored: %s", error.what());
         return found;
     }
     std::istringstream lines(text);

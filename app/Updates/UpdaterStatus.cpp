@@ -1,8 +1,15 @@
 #include "app/Updates/UpdaterStatus.h"
 
+#include <QLocale>
+#include <QTime>
+
 #include <cmath>
 
 namespace App {
+
+std::string UpdaterStatus::lastCheckedNow() {
+    return "today at " + QLocale::system().toString(QTime::currentTime(), QLocale::ShortFormat).toStdString();
+}
 
 std::optional<std::string> UpdaterStatus::downloadPercentLabel() const {
     const auto* downloading = as<Downloading>();

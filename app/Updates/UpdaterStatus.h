@@ -50,6 +50,8 @@ struct UpdaterStatus {
     }
     static UpdaterStatus checkFailed(std::string currentVersion) { return {CheckFailed{std::move(currentVersion)}}; }
     static UpdaterStatus noUpdaterConfigured() { return {NoUpdaterConfigured{}}; }
+    // "today at " and the current time in the user's short time format, for `lastChecked`.
+    static std::string lastCheckedNow();
 
     template <typename Case>
     const Case* as() const {

@@ -1,6 +1,6 @@
 #include "app/Modes/CommandLineUsage.h"
 #include "app/Modes/EntryPoint.h"
-#include "app/Updates/Updater.h"
+#include "app/Updates/AppVersion.h"
 #include "tests/support/TempDir.h"
 
 #include <QProcess>
@@ -30,7 +30,7 @@ TEST(CommandLineUsage, TheUsageNamesEveryModeOnOneScreen) {
     auto lines = usageLines();
     EXPECT_LE(lines.size(), 24u);
     for (const auto& line : lines) EXPECT_LE(line.size(), 100u) << line;
-    EXPECT_EQ(Usage::versionLine(), "pallimor " + App::Updater::appVersion());
+    EXPECT_EQ(Usage::versionLine(), "pallimor " + App::appVersion());
 }
 
 TEST(CommandLineUsage, OnlyWhatTheApplicationCouldOpenStartsIt) {
@@ -74,7 +74,7 @@ TEST(CommandLineManners, StatusAndFirstLine) {
         int status;
         std::string firstLine; // of standard output for status 0, else of standard error
     };
-    const std::string version = "pallimor " + App::Updater::appVersion();
+    const std::string version = "pallimor " + App::appVersion();
     const Row rows[] = {
         {{"--help"}, std::nullopt, 0, "usage: pallimor [file.pallimor | movie | pallimor://address]..."},
         {{"-h"}, std::nullopt, 0, "usage: pallimor [file.pallimor | movie | pallimor://address]..."},

@@ -173,7 +173,7 @@ TEST_F(FacecamBubbleTest, ShowingBorrowsTheCameraOnceAndHidingGivesItBack) {
 
 // The missing camera is not swallowed: one line in the log, and the reason in the model and the view's description.
 TEST_F(FacecamBubbleTest, WithoutACameraTheBubbleStillShowsSaysWhyAndTriesAgainNextTime) {
-    TestSupport::LogCapture capture("pallimor.app.warning=true");
+    TestSupport::LogCapture capture("pallimor.app.overlays.warning=true");
     session->failPrepare(CaptureEngine::FacecamError::Kind::noCamera);
     showSettled();
     EXPECT_TRUE(bubble->isVisible());
@@ -181,7 +181,7 @@ TEST_F(FacecamBubbleTest, WithoutACameraTheBubbleStillShowsSaysWhyAndTriesAgainN
     EXPECT_TRUE(bubble->isConnected());
     EXPECT_FALSE(bubble->model().cameraProblem().empty());
     EXPECT_EQ(bubble->view().accessibleDescription().toStdString(), bubble->model().cameraProblem());
-    auto lines = capture.lines("pallimor.app");
+    auto lines = capture.lines("pallimor.app.overlays");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("facecam bubble"), std::string::npos) << lines[0];
     bubble->hide();

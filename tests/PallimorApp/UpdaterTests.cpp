@@ -1,4 +1,5 @@
 #include "app/Common/UserDefaults.h"
+#include "app/Updates/AppVersion.h"
 #include "app/Updates/Updater.h"
 
 #include "Platform/FileWriting.h"
@@ -119,7 +120,7 @@ TEST(Updater, WithoutAFeedThereIsNoEngine) {
     updater->checkForUpdates();
     const auto* upToDate = updater->status().as<UpdaterStatus::UpToDate>();
     ASSERT_NE(upToDate, nullptr);
-    EXPECT_EQ(upToDate->version, Updater::appVersion());
+    EXPECT_EQ(upToDate->version, App::appVersion());
     EXPECT_EQ(upToDate->lastChecked.rfind("today at ", 0), 0u) << upToDate->lastChecked;
     EXPECT_FALSE(updater->isChecking());
     EXPECT_EQ(checkingChanges, 2);

@@ -1,0 +1,106 @@
+#!/usr/bin/env python3
+"""scripts/check-include-order over a tiny tree of its own: clean, then with one fault planted at a time."""
+
+import importlib.machinery
+import importlib.util
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "check-include-order"
+
+
+def declared_rooms():
+    loader = importlib.machinery.SourceFileLoader("check_include_order", str(SCRIPT))
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module.APP_ROOMS
+
+
+def clean_tree():
+    table = "".join(f'Q_LOGGING_CATEGORY(app{room}Log, "pallimor.app.{room.lower()}", QtWarningMsg)\n'
+                    for room in declared_rooms())
+    return {
+        "app/main.cpp": '#include "app/Modes/EntryPoint.h"\n',
+        "app/Common/AppLog.h": "#include <QLoggingCategory>\n",
+        "app/Common/AppLog.cpp": '#include "app/Common/AppLog.h"\n' + table,
+        "app/Library/LibraryRow.h": '#include "app/Common/AppLog.h"\n',
+        "app/Library/LibraryRow.cpp": '#include "app/Library/LibraryRow.h"\nvoid f() { qCWarning(appLibraryLog, "x"); }\n',
+        "app/Editor/EditorPanel.h": '#include "app/Library/LibraryRow.h"\n',
+        "app/Editor/EditorPanel.cpp": '#include "app/Editor/EditorPanel.h"\n#include "app/Editor/EditorCanvas.h"\n',
+        "app/Editor/EditorCanvas.h": "#include <QWidget>\n",
+        "app/Editor/EditorCanvas.cpp": '#include "app/Editor/EditorCanvas.h"\n',
+        "app/Modes/EntryPoint.h": '#include "app/Editor/EditorPanel.h"\n',
+        "app/Modes/EntryPoint.cpp": '#include "app/Modes/EntryPoint.h"\nvoid g() { std::fprintf(stderr, "usage"); }\n',
+    }
+
+
+class CheckIncludeOrderTest(unittest.TestCase):
+    def check(self, changes):
+        """The check's exit status and output over the clean tree with `changes` (path: text) added on."""
+        with tempfile.TemporaryDirectory() as folder:
+            for path, text in {**clean_tree(), **changes}.items():
+                file = Path(folder, path)
+                file.parent.mkdir(parents=True, exist_ok=True)
+                file.write_text(text)
+            run = subprocess.run([sys.executable, str(SCRIPT), "--root", folder], capture_output=True, text=True)
+            return run.returncode, run.stdout
+
+    def assertFails(self, changes, *named):
+        status, output = self.check(changes)
+        self.assertEqual(status, 1, output)
+        for text in named:
+            self.assertIn(text, output)
+        return output
+
+    def test_the_clean_tree_passes(self):
+        self.assertEqual(self.check({}), (0, ""))
+
+    def test_a_cycle_of_units_inside_a_room_fails_naming_each_include(self):
+        cases = {
+            "two units": {
+                "app/Editor/EditorCanvas.cpp": '#include "app/Editor/EditorCanvas.h"\n#include "app/Editor/EditorPanel.h"\n',
+            },
+            "through a third unit's header": {
+                "app/Editor/EditorCanvas.h": '#include "app/Editor/EditorRuler.h"\n',
+                "app/Editor/EditorRuler.h": '#include "app/Editor/EditorPanel.h"\n',
+            },
+        }
+        for name, changes in cases.items():
+            with self.subTest(name):
+                output = self.assertFails(changes, "include cycle in app/Editor",
+                                          'app/Editor/EditorPanel.cpp:2: include cycle')
+                self.assertIn("app/Editor/EditorCanvas -> ", output)
+        # A header and its own source are one unit, and a chain that comes back to no unit is no cycle.
+        status, output = self.check({"app/Editor/EditorCanvas.h": '#include "app/Editor/EditorRuler.h"\n',
+                                     "app/Editor/EditorRuler.h": "#include <QWidget>\n"})
+        self.assertEqual(status, 0, output)
+
+    def test_an_include_outside_the_rooms_list_fails_naming_the_file(self):
+        self.assertFails({"app/Library/LibraryRow.cpp": '#include "app/Library/LibraryRow.h"\n'
+                                                        '#include "app/Editor/EditorPanel.h"\n'},
+                         "app/Library/LibraryRow.cpp:2: app/Library may not include app/Editor")
+        # Below in the old single order, yet not on Editor's list.
+        self.assertFails({"app/Editor/EditorCanvas.h": '#include "app/Popover/PopoverView.h"\n',
+                          "app/Popover/PopoverView.h": "#include <QWidget>\n"},
+                         "app/Editor/EditorCanvas.h:1: app/Editor may not include app/Popover")
+
+    def test_a_room_logs_on_its_own_category_and_writes_no_bare_output(self):
+        cases = {
+            "a bare warning": ('void f() { qWarning("x"); }\n', "writes no bare output"),
+            "another room's category": ('void f() { qCWarning(appEditorLog, "x"); }\n', "logs on appLibraryLog"),
+            "standard error": ('void f() { std::fprintf(stderr, "x"); }\n', "writes no bare output"),
+            "a category of its own": ('Q_LOGGING_CATEGORY(rowLog, "pallimor.app.library")\n', "declared in"),
+        }
+        for name, (text, named) in cases.items():
+            with self.subTest(name):
+                self.assertFails({"app/Library/LibraryRow.cpp": '#include "app/Library/LibraryRow.h"\n' + text},
+                                 "app/Library/LibraryRow.cpp:2: ", named)
+        self.assertFails({"app/Common/AppLog.cpp": '#include "app/Common/AppLog.h"\n'},
+                         'app/Library has one log category, appLibraryLog, named "pallimor.app.library"')
+
+
+if __name__ == "__main__":
+    unittest.main()
