@@ -120,7 +120,9 @@ TEST_F(StatusMenuKeysTest, TheShownKeysActInTheApplicationsWindows) {
         QTest::keyClick(&field, row.key, row.modifiers);
         const auto expected = row.action ? std::vector{*row.action} : std::vector<StatusMenu::Action>{};
         EXPECT_EQ(performed, expected) << QKeySequence(row.key | row.modifiers).toString().toStdString();
-        if (row.action) EXPECT_TRUE(field.text().isEmpty()) << "taken, not typed";
+        if (row.action) {
+            EXPECT_TRUE(field.text().isEmpty()) << "taken, not typed";
+        }
     }
 }
 
