@@ -2,12 +2,14 @@
 
 #include "Platform/FileReading.h"
 #include "Platform/FileWriting.h"
+#include "Platform/HandlerRegistration.h"
 #include "Platform/PlatformLog.h"
 #include "Platform/SchemeHandlerEntry.h"
 
 #include <cerrno>
 #include <sstream>
 #include <system_error>
+#include <unistd.h>
 
 namespace Platform {
 
@@ -26,6 +28,11 @@ bool switchesItselfOff(const std::string& text) {
 }
 
 } // namespace
+
+AutostartRefused::AutostartRefused(const std::filesystem::path& executable, std::filesystem::path detail)
+    : ErrorOf("Pallimor cannot start at login from " + executable.string() + ": other users can write " +
+              detail.string() + " (install the package, or build in a folder only you can write)"),
+      detail_(std::move(detail)) {}
 
 std::filesystem::path AutostartEntry::standardFile(const std::string& name) {
     return userConfigFolder() / "autostart" / (name + ".desktop");
@@ -53,6 +60,8 @@ bool isAutostartEnabled(const std::filesystem::path& file) {
 }
 
 void enableAutostart(const AutostartEntry& entry) {
+    if (auto open = HandlerRegistration::writableByOthers(entry.executable, ::geteuid()))
+        throw AutostartRefused(entry.executable, *open);
     auto folder = entry.file.parent_path();
     std::error_code error;
     std::filesystem::create_directories(folder, error);

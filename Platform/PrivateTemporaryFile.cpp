@@ -16,17 +16,17 @@ std::filesystem::path temporaryFolder() {
     return "/tmp";
 }
 
-// A new folder only the user can enter; mkdtemp picks a name nobody holds and makes it 0700.
-std::filesystem::path makePrivateFolder(const std::string& prefix) {
+} // namespace
+
+std::filesystem::path makePrivateTemporaryFolder(const std::string& prefix) {
+    // mkdtemp picks a name nobody holds and makes it 0700.
     std::string pattern = (temporaryFolder() / (prefix + "XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) throw FileError("create folder", pattern, errno);
     return pattern;
 }
 
-} // namespace
-
 PrivateTemporaryFile::PrivateTemporaryFile(const std::string& prefix, const std::string& extension)
-    : folder_(makePrivateFolder(prefix)) {
+    : folder_(makePrivateTemporaryFolder(prefix)) {
     auto uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     path_ = folder_ / (prefix + uuid + extension);
     fd_ = UniqueFd(::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));

@@ -14,6 +14,10 @@
 
 namespace Platform {
 
+// Makes a new folder `<temp>/<prefix><random>` that only this user can enter (0700), where temp is the folder
+// named by TMPDIR or else /tmp; never one that exists already. The caller owns it. Throws FileError.
+std::filesystem::path makePrivateTemporaryFolder(const std::string& prefix);
+
 class PrivateTemporaryFile {
 public:
     // Makes `<temp>/<prefix><random>/<prefix><UUID><extension>`, open for writing, where temp is the folder named

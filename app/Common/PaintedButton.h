@@ -41,8 +41,8 @@ struct ButtonLook {
     double markSize = 0;
     double markSpacing = 0;
     QColor markColor;
-    // A design symbol after the text, `trailingSymbolPoints` high (drawn at 1.2 times that, as the symbol font
-    // would), 6 points after it.
+    // A symbol of the symbol table after the text, `trailingSymbolPoints` high (drawn at 1.2 times that, as the symbol
+    // font would), 6 points after it.
     std::string trailingSymbol;
     double trailingSymbolPoints = 0;
     QColor trailingSymbolColor;

@@ -16,7 +16,7 @@ class QWidget;
 
 namespace App::PopoverStyle {
 
-// How strongly a disabled control is drawn: the design dims what cannot be used to 40 %.
+// How strongly a disabled control is drawn: what cannot be used is dimmed to 40 %.
 constexpr double disabledOpacity = 0.4;
 
 // Paints a control with `draw` (antialiased), dimmed as one layer while it is disabled, so that its overlapping parts

@@ -18,7 +18,7 @@ std::string tabRawValue(SettingsTab tab);
 std::optional<SettingsTab> settingsTab(const std::string& rawValue);
 // "General", "Recording", ...: the tab bar's title.
 const char* tabTitle(SettingsTab tab);
-// The tab bar's symbol, by its design name ("gearshape", ...).
+// The tab bar's symbol, by the name the symbol table knows it by ("gearshape", ...).
 const char* tabSymbol(SettingsTab tab);
 
 } // namespace App

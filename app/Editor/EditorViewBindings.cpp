@@ -152,7 +152,7 @@ EditorExportPanelActions EditorViewBindings::exportPanel(EditorViewModel& model)
 
 SharePanelActions EditorViewBindings::sharePanel(EditorViewModel& model) {
     using Controller = PallimorShare::ShareController;
-    // The share controller's long runs are started and left to run; it outlives none of them by design.
+    // The share controller's long runs are started and left to run; it outlives none of them on purpose.
     EditorExportModel& exporting = model.exportModel();
     auto onController = [&exporting](auto body) {
         return whileModelLives(exporting, [body](EditorExportModel& self) {

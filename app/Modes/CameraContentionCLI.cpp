@@ -82,8 +82,7 @@ bool CameraContentionCLI::shouldRun(const std::vector<std::string>& arguments) {
 CameraContentionCLI::Options CameraContentionCLI::options(const std::vector<std::string>& arguments) {
     Options options;
     const auto dir = DeveloperModeArguments::textOption(arguments, "--dir");
-    options.dir = dir ? DeveloperModeArguments::absoluteFolder(*dir)
-                      : std::filesystem::temp_directory_path() / "facecam-contention";
+    if (dir) options.dir = DeveloperModeArguments::absoluteFolder(*dir);
     if (auto duration = DeveloperModeArguments::numberOption(arguments, "--duration"); duration && *duration >= 0)
         options.duration = *duration;
     if (auto cycles = DeveloperModeArguments::wholeNumberOption(arguments, "--cycles");
@@ -180,7 +179,6 @@ QCoro::Task<int> CameraContentionCLI::runContention(std::filesystem::path dir, d
 
 int CameraContentionCLI::run(const std::vector<std::string>& arguments) {
     const Options chosen = options(arguments);
-    Proof::resetFolder(chosen.dir);
     switch (Proof::cameraAvailability()) {
     case Proof::CameraAvailability::notAuthorized:
         std::fputs("facecam-contention: camera not authorized \u2014 cannot run the contention proof\n", stderr);
@@ -197,7 +195,8 @@ int CameraContentionCLI::run(const std::vector<std::string>& arguments) {
     }
     const auto application = ModeApplication::make(ModeApplication::Kind::core);
     try {
-        return TaskRunner::runToEnd<int>([&] { return runContention(chosen.dir, chosen.duration, chosen.cycles); });
+        const auto dir = Proof::workFolder(chosen.dir, std::string(word));
+        return TaskRunner::runToEnd<int>([&] { return runContention(dir, chosen.duration, chosen.cycles); });
     } catch (const std::exception& error) {
         std::fprintf(stderr, "facecam-contention: %s\n", error.what());
         return 70;

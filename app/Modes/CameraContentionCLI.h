@@ -31,7 +31,7 @@ public:
     static constexpr int64_t leakLimitMs = -50;
 
     struct Options {
-        std::filesystem::path dir;
+        std::optional<std::filesystem::path> dir; // none: a fresh private folder in the temporary folder
         double duration = defaultDuration;
         int cycles = defaultCycles;
     };

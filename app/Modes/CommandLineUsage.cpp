@@ -9,7 +9,7 @@
 namespace App::CommandLineUsage {
 
 const char* usageText() {
-    return "usage: pallimor [file.pallimor | movie | pallimor://address]...\n"
+    return "usage: pallimor [file.pallimor | pallimor://address]...\n"
            "  Starts the application on the X display (DISPLAY), or hands the items to the running one.\n"
            "Recording without a window:\n"
            "  pallimor record --duration <seconds> --output <path.mp4> [--mic] [--mic-device <uniqueID>]\n"

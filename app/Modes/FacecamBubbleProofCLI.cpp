@@ -182,8 +182,7 @@ bool FacecamBubbleProofCLI::shouldRun(const std::vector<std::string>& arguments)
 FacecamBubbleProofCLI::Options FacecamBubbleProofCLI::options(const std::vector<std::string>& arguments) {
     Options options;
     const auto dir = DeveloperModeArguments::textOption(arguments, "--dir");
-    options.dir = dir ? DeveloperModeArguments::absoluteFolder(*dir)
-                      : std::filesystem::temp_directory_path() / "facecam-bubble-proof";
+    if (dir) options.dir = DeveloperModeArguments::absoluteFolder(*dir);
     if (auto duration = DeveloperModeArguments::numberOption(arguments, "--duration"); duration && *duration >= 0)
         options.duration = *duration;
     return options;
@@ -217,14 +216,14 @@ QCoro::Task<int> FacecamBubbleProofCLI::runProofs(std::filesystem::path dir, dou
 
 int FacecamBubbleProofCLI::run(const std::vector<std::string>& arguments) {
     const Options chosen = options(arguments);
-    Proof::resetFolder(chosen.dir);
     if (Platform::ScreenAccess::check().verdict != Platform::ScreenAccess::Verdict::granted) {
         std::fputs("facecam-bubble-proof: screen recording not authorized \u2014 cannot run\n", stderr);
         return 77;
     }
     const auto application = ModeApplication::make(ModeApplication::Kind::widgets);
     try {
-        return TaskRunner::runToEnd<int>([&] { return runProofs(chosen.dir, chosen.duration); });
+        const auto dir = Proof::workFolder(chosen.dir, std::string(word));
+        return TaskRunner::runToEnd<int>([&] { return runProofs(dir, chosen.duration); });
     } catch (const std::exception& error) {
         std::fprintf(stderr, "facecam-bubble-proof: %s\n", error.what());
         return 70;

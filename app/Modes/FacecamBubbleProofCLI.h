@@ -36,7 +36,7 @@ public:
     static constexpr double warmupWindowSeconds = 2.2;
 
     struct Options {
-        std::filesystem::path dir;
+        std::optional<std::filesystem::path> dir; // none: a fresh private folder in the temporary folder
         double duration = defaultDuration;
     };
     struct Color {

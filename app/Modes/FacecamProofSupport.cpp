@@ -4,9 +4,11 @@
 #include "CaptureEngine/CaptureInterrupted.h"
 #include "Platform/Async.h"
 #include "Platform/OneShotTimer.h"
+#include "Platform/PrivateTemporaryFile.h"
 #include "Platform/V4L2Device.h"
 #include "app/System/CameraPreviewFeed.h"
 
+#include <cstdio>
 #include <exception>
 
 namespace App::FacecamProofSupport {
@@ -99,10 +101,17 @@ void removeQuietly(const std::filesystem::path& file) {
     std::filesystem::remove(file, ignored);
 }
 
-void resetFolder(const std::filesystem::path& folder) {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-    std::filesystem::create_directories(folder, ignored);
+std::filesystem::path workFolder(const std::optional<std::filesystem::path>& given, const std::string& word) {
+    if (given) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*given, ignored);
+        std::filesystem::create_directories(*given, ignored);
+        return *given;
+    }
+    auto folder = Platform::makePrivateTemporaryFolder(word + "-");
+    std::printf("%s: work folder %s\n", word.c_str(), folder.c_str());
+    std::fflush(stdout);
+    return folder;
 }
 
 } // namespace App::FacecamProofSupport

@@ -61,7 +61,10 @@ void detach(CaptureEngine::CameraSessionBroker& broker, PreviewConsumer& consume
 
 QCoro::Task<void> wait(double seconds);
 void removeQuietly(const std::filesystem::path& file);
-// Empties the work folder and makes it again; failures are ignored.
-void resetFolder(const std::filesystem::path& folder);
+// The folder a proof's takes go into: the one given ("--dir"), emptied and made again (failures ignored), or else
+// a fresh folder "<word>-<random>" in the temporary folder that only this user can enter, whose path is printed on
+// standard output. A fixed name in the shared temporary folder could be a folder, or a link, another user made
+// first. Throws FileError when no fresh folder can be made.
+std::filesystem::path workFolder(const std::optional<std::filesystem::path>& given, const std::string& word);
 
 } // namespace App::FacecamProofSupport

@@ -61,7 +61,7 @@ private:
     int maximumWidth_ = 0;
 };
 
-// A design symbol in one colour, `designPoints` square.
+// A symbol, by its name in the symbol table, in one colour, `designPoints` square.
 class Symbol : public QWidget {
 public:
     Symbol(std::string name, double designPoints, QColor color, QWidget* parent = nullptr);

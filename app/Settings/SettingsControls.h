@@ -28,7 +28,7 @@ namespace App::SettingsControls {
 QLabel* text(const QString& content, const QFont& font, const QColor& color, bool wraps = false,
              QWidget* parent = nullptr);
 
-// A design symbol ("folder", "checkmark", ...) drawn in one colour, `designPoints` high.
+// A symbol of the symbol table ("folder", "checkmark", ...) drawn in one colour, `designPoints` high.
 class Symbol : public QWidget {
 public:
     Symbol(const char* name, double designPoints, QColor color, QWidget* parent = nullptr);

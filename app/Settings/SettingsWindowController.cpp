@@ -60,7 +60,8 @@ void fillStandardDevices(SettingsData& data) {
     } catch (const std::exception& error) {
         qCWarning(appSettingsLog, "the settings window could not list the microphones: %s", error.what());
     }
-    // The window shows the level at the moment it is built; it does not listen to the microphone itself.
+    // A new view starts silent: the level comes from the window's own listening meter while the Recording tab
+    // shows (followMicrophone), not from these facts.
     data.micLevel = 0;
     data.cameraOptions.clear();
     for (const auto& camera : CaptureEngine::CameraDevices::list())

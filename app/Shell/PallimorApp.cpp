@@ -17,12 +17,13 @@
 #include "app/Shell/LiveRecorderWindows.h"
 #include "app/Shell/MenuBarController.h"
 #include "app/Shell/SingleInstance.h"
+#include "app/Shell/StatusMenu.h"
+#include "app/Shell/StatusMenuKeys.h"
 #include "app/Shell/StopSignals.h"
 #include "app/Updates/AppVersion.h"
 #include "app/Updates/Updater.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QTimer>
 
 #include <optional>
@@ -62,31 +63,6 @@ std::optional<int> refusalWithoutDisplay() {
                         "`pallimor record --duration <seconds> --output <path.mp4>`");
     return unavailableStatus;
 }
-
-// Control-comma opens Settings from any window of the application, as its application menu's "Settings…" would.
-class SettingsKey : public QObject {
-public:
-    explicit SettingsKey(AppDelegate& delegate) : delegate_(delegate) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Comma) &&
-                watched->isWidgetType()) {
-                if (event->type() == QEvent::KeyPress && delegate_.controller() != nullptr) {
-                    delegate_.controller()->presentSettings(SettingsTab::general);
-                }
-                event->accept();
-                return event->type() == QEvent::KeyPress;
-            }
-        }
-        return false;
-    }
-
-private:
-    AppDelegate& delegate_;
-};
 
 WindowFactories applicationFactories() {
     WindowFactories factories;
@@ -158,8 +134,10 @@ int run(int argc, char** argv) {
     if (!bus.registerOnSessionBus())
         qCInfo(appShellLog, "the application is not on the session bus: %s", bus.refusal().c_str());
     if (!items.empty()) delegate.open(items);
-    SettingsKey settingsKey(delegate);
-    application.installEventFilter(&settingsKey);
+    StatusMenuKeys menuKeys(StatusMenu::rows(false, {}), [&delegate](StatusMenu::Action action) {
+        if (delegate.controller() != nullptr) delegate.controller()->perform(action);
+    });
+    application.installEventFilter(&menuKeys);
     // A session that ends (SIGTERM, SIGHUP) or Ctrl-C quits as the menu's Quit does, so the record shortcut's
     // keys are given back before the process goes.
     StopSignals stopSignals([] { QCoreApplication::quit(); });

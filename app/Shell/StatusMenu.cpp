@@ -33,8 +33,9 @@ QMenu* StatusMenu::make(const std::vector<Row>& rows, std::function<void(Action)
             menu->addSeparator();
             continue;
         }
-        // The keys are only shown beside the rows (after the tab, where menus put them), in the same words as
-        // everywhere else; the menu must not also take them over while it is open.
+        // The keys are shown beside the rows (after the tab, where menus put them), in the same words as
+        // everywhere else. StatusMenuKeys takes them, in the open menu as in every window: an action's own
+        // shortcut would act only while the menu exists, and would run a second time beside that filter.
         QString shown =
             row.shortcut.isEmpty() ? row.title : row.title + QLatin1Char('\t') + ShortcutText::text(row.shortcut);
         QAction* action = menu->addAction(shown);

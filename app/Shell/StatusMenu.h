@@ -30,7 +30,8 @@ struct StatusMenu {
     // first row.
     static std::vector<Row> rows(bool recording, const QKeySequence& recordShortcut);
 
-    // A menu of the rows whose items call `perform`; it deletes itself when it closes.
+    // A menu of the rows whose items call `perform`; it deletes itself when it closes. The rows' keys are shown,
+    // and taken by StatusMenuKeys.
     static QMenu* make(const std::vector<Row>& rows, std::function<void(Action)> perform, QWidget* parent = nullptr);
 };
 

@@ -82,7 +82,7 @@ VideoExportOptions styled(VideoExportFormat format) {
     options.format = format;
     options.resolution = VideoExportResolution::source;
     options.gifSize = VideoExportGIFSize::original;
-    // A GIF's `source` rate is 15 a second by design; asked for 30, it can show every frame of a 30 fps take.
+    // A GIF's `source` rate is 15 a second; asked for 30, it can show every frame of a 30 fps take.
     options.frameRate = format == VideoExportFormat::gif ? VideoExportFrameRate::fps30 : VideoExportFrameRate::source;
     options.quality = VideoExportQuality::highSource;
     // A background colour sends every frame through the compositor, while the picture still fills the frame.

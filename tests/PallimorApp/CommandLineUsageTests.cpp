@@ -76,8 +76,8 @@ TEST(CommandLineManners, StatusAndFirstLine) {
     };
     const std::string version = "pallimor " + App::appVersion();
     const Row rows[] = {
-        {{"--help"}, std::nullopt, 0, "usage: pallimor [file.pallimor | movie | pallimor://address]..."},
-        {{"-h"}, std::nullopt, 0, "usage: pallimor [file.pallimor | movie | pallimor://address]..."},
+        {{"--help"}, std::nullopt, 0, "usage: pallimor [file.pallimor | pallimor://address]..."},
+        {{"-h"}, std::nullopt, 0, "usage: pallimor [file.pallimor | pallimor://address]..."},
         {{"--version"}, std::nullopt, 0, version},
         {{"--version"}, QStringLiteral(":987"), 0, version},
         {{"frobnicate"}, std::nullopt, 64, "pallimor: unknown mode 'frobnicate'"},

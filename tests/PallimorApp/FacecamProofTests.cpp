@@ -1,10 +1,19 @@
 #include "app/Modes/CameraContentionCLI.h"
 #include "app/Modes/FacecamBubbleProofCLI.h"
 #include "app/Modes/FacecamProbe.h"
+#include "app/Modes/FacecamProofSupport.h"
+
+#include "Platform/FileWriting.h"
+#include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <functional>
 
 using App::CameraContentionCLI;
 using App::FacecamBubbleProofCLI;
@@ -68,15 +77,16 @@ TEST(FacecamProbe, AMissingFileMeasuresNothing) {
 TEST(CameraContentionCLI, OptionsCountAtTheirFirstOccurrenceAndKeepTheirDefaultsOtherwise) {
     using Args = std::vector<std::string>;
     auto options = CameraContentionCLI::options({"pallimor", "facecam-contention"});
-    EXPECT_EQ(options.dir.filename(), "facecam-contention");
+    EXPECT_EQ(options.dir, std::nullopt);
     EXPECT_EQ(options.duration, 5.0);
     EXPECT_EQ(options.cycles, 3);
     options = CameraContentionCLI::options(
         Args{"pallimor", "facecam-contention", "--cycles", "+2", "--cycles", "7", "--dir", "work", "--duration"});
     EXPECT_EQ(options.cycles, 2);
     EXPECT_EQ(options.duration, 5.0); // given last, without a value
-    EXPECT_TRUE(options.dir.is_absolute());
-    EXPECT_EQ(options.dir.filename(), "work");
+    ASSERT_TRUE(options.dir);
+    EXPECT_TRUE(options.dir->is_absolute());
+    EXPECT_EQ(options.dir->filename(), "work");
     for (const char* unreadable : {"x", "", "0", "-1", "2.5"})
         EXPECT_EQ(CameraContentionCLI::options(Args{"p", "facecam-contention", "--cycles", unreadable}).cycles, 3)
             << unreadable;
@@ -105,5 +115,59 @@ TEST(FacecamBubbleProofCLI, AMagentaMeanMeansThePanelWasRecorded) {
     EXPECT_EQ(FacecamBubbleProofCLI::sampleFromBytes(QByteArray()), std::nullopt);
     auto options = FacecamBubbleProofCLI::options({"p", "facecam-bubble-proof", "--duration", "-2"});
     EXPECT_EQ(options.duration, 5.0);
-    EXPECT_EQ(options.dir.filename(), "facecam-bubble-proof");
+    EXPECT_EQ(options.dir, std::nullopt);
+}
+
+// Without "--dir" each run of a proof takes a fresh folder in the shared temporary folder that only its user can
+// enter: never the mode's fixed name there, which another user may have made first (here, with a file in it).
+TEST(FacecamProofSupport, EachRunWithoutAFolderTakesAFreshPrivateOne) {
+    TestSupport::TempDir temp;
+    CloudTests::ScopedEnvironment environment;
+    environment.set("TMPDIR", temp.path().string());
+    struct Mode {
+        std::string word;
+        std::function<std::optional<std::filesystem::path>()> given;
+    };
+    const Mode modes[] = {
+        {"facecam-contention",
+         [] {
+             return CameraContentionCLI::options({"p", "facecam-contention"}).dir;
+         }},
+        {"facecam-bubble-proof",
+         [] {
+             return FacecamBubbleProofCLI::options({"p", "facecam-bubble-proof"}).dir;
+         }},
+    };
+    for (const auto& mode : modes) {
+        std::filesystem::create_directories(temp / mode.word);
+        Platform::writeAtomically(temp / mode.word / "planted.mp4", "not ours");
+        testing::internal::CaptureStdout();
+        const auto first = App::FacecamProofSupport::workFolder(mode.given(), mode.word);
+        const auto second = App::FacecamProofSupport::workFolder(mode.given(), mode.word);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_NE(first, second) << mode.word;
+        for (const auto& folder : {first, second}) {
+            EXPECT_EQ(folder.parent_path(), temp.path()) << folder;
+            EXPECT_TRUE(folder.filename().string().starts_with(mode.word + "-")) << folder;
+            struct stat info {};
+            ASSERT_EQ(::lstat(folder.c_str(), &info), 0) << folder;
+            EXPECT_TRUE(S_ISDIR(info.st_mode)) << folder;
+            EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+            EXPECT_EQ(info.st_uid, ::geteuid()) << folder;
+            EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+            EXPECT_NE(printed.find(mode.word + ": work folder " + folder.string() + "\n"), std::string::npos)
+                << printed;
+        }
+        EXPECT_TRUE(std::filesystem::exists(temp / mode.word / "planted.mp4")) << "another user's folder is left alone";
+    }
+}
+
+TEST(FacecamProofSupport, AGivenFolderIsEmptiedAndUsed) {
+    TestSupport::TempDir temp;
+    Platform::writeAtomically(temp / "old.mp4", "an earlier take");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(App::FacecamProofSupport::workFolder(temp.path(), "facecam-contention"), temp.path());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(std::filesystem::is_directory(temp.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }

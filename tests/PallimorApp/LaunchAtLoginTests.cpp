@@ -10,6 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,8 @@ protected:
 
     QtMessageHandler previousHandler = nullptr;
     TestSupport::TempDir temp;
-    Platform::AutostartEntry entry{temp / "config/autostart/pallimor.desktop", "Pallimor", "/opt/my apps/pallimor"};
+    // A program in root's folders, which no other user can write.
+    Platform::AutostartEntry entry{temp / "config/autostart/pallimor.desktop", "Pallimor", "/usr/bin/env"};
 };
 
 TEST_F(LaunchAtLoginEntry, SwitchesOnAndOffAndRepeatsWithoutRewriting) {
@@ -51,8 +55,7 @@ TEST_F(LaunchAtLoginEntry, SwitchesOnAndOffAndRepeatsWithoutRewriting) {
     EXPECT_TRUE(set(true));
     EXPECT_TRUE(enabled());
     auto text = Platform::readFile(entry.file);
-    EXPECT_NE(text.find("Exec=\"/opt/my apps/pallimor\"\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Type=Application\n"), std::string::npos) << text;
+    EXPECT_EQ(text, Platform::autostartDesktopEntry(entry));
     auto written = inode();
     EXPECT_TRUE(set(true));
     EXPECT_EQ(inode(), written);
@@ -61,6 +64,53 @@ TEST_F(LaunchAtLoginEntry, SwitchesOnAndOffAndRepeatsWithoutRewriting) {
     EXPECT_FALSE(enabled());
     EXPECT_FALSE(std::filesystem::exists(entry.file));
     EXPECT_TRUE(loggedWarnings.empty());
+}
+
+TEST(LaunchAtLoginText, QuotesTheExecutable) {
+    auto text = Platform::autostartDesktopEntry({"pallimor.desktop", "Pallimor", "/opt/my apps/pallimor"});
+    EXPECT_NE(text.find("Exec=\"/opt/my apps/pallimor\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Type=Application\n"), std::string::npos) << text;
+}
+
+// The entry starts its program at every login, long after the folder it names may have been taken over: an
+// executable that another user can replace (a build in the shared temporary folder) or that is gone is refused,
+// with the folder named in the log line, and nothing is written.
+TEST_F(LaunchAtLoginEntry, RefusesAnExecutableAnotherUserCanReplace) {
+    // Made in /tmp itself, whatever TMPDIR says: the folder every user shares.
+    std::string pattern = "/tmp/pallimor-autostart-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path privateBuild = pattern;
+    std::unique_ptr<const std::filesystem::path, void (*)(const std::filesystem::path*)> removing(
+        &privateBuild, [](const std::filesystem::path* folder) { std::filesystem::remove_all(*folder); });
+    std::filesystem::create_directories(temp / "shared/build");
+    Platform::writeAtomically(privateBuild / "pallimor", "");
+    Platform::writeAtomically(temp / "shared/build/pallimor", "");
+    ::chmod((temp / "shared").c_str(), 01777);
+    struct Row {
+        const char* name;
+        std::filesystem::path executable;
+        // The folder the log line names, the first open one from the root down; none where that depends on where
+        // the temporary folder is.
+        std::optional<std::filesystem::path> named;
+    };
+    const Row rows[] = {
+        {"a private folder in /tmp", privateBuild / "pallimor", "/tmp"},
+        {"a world-writable folder", temp / "shared/build/pallimor", std::nullopt},
+        {"an executable that is gone", temp / "gone/pallimor", temp / "gone/pallimor"},
+    };
+    for (const auto& row : rows) {
+        loggedWarnings.clear();
+        entry.executable = row.executable;
+        EXPECT_FALSE(set(true)) << row.name;
+        EXPECT_FALSE(std::filesystem::exists(entry.file)) << row.name;
+        ASSERT_EQ(loggedWarnings.size(), 1u) << row.name;
+        const std::string start = "[launch-at-login] toggle to true failed: Pallimor cannot start at login from " +
+                                  row.executable.string() + ": other users can write ";
+        EXPECT_EQ(loggedWarnings[0].rfind(start, 0), 0u) << loggedWarnings[0];
+        if (row.named)
+            EXPECT_EQ(loggedWarnings[0],
+                      start + row.named->string() + " (install the package, or build in a folder only you can write)");
+    }
 }
 
 TEST_F(LaunchAtLoginEntry, AnEntryThatSwitchesItselfOffIsOffAndIsReplaced) {

@@ -2,9 +2,22 @@
 
 #include "app/Common/PMPalette.h"
 #include "app/Common/StatusIcon.h"
+#include "app/Settings/ShortcutRecorder.h"
+#include "app/Shell/StatusMenuKeys.h"
+#include "app/System/GlobalShortcuts.h"
+#include "tests/support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QSettings>
+#include <QTest>
+
+#include <QPointer>
+
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +79,75 @@ TEST(StatusMenu, EveryItemIsEnabledAndCallsItsAction) {
         action->trigger();
     }
     EXPECT_EQ(performed, expected);
+}
+
+// The keys the menu shows act wherever the application has the keyboard: a text field of one of its windows, and
+// the open menu, which the key closes as choosing the row would. The record row's key belongs to the desktop's
+// grab of the global shortcut, and other keys pass on.
+class StatusMenuKeysTest : public testing::Test {
+protected:
+    void SetUp() override {
+        qApp->installEventFilter(&keys);
+        field.setObjectName(QStringLiteral("field"));
+    }
+    void TearDown() override { qApp->removeEventFilter(&keys); }
+
+    const QKeySequence recordShortcut{Qt::CTRL | Qt::SHIFT | Qt::Key_R};
+    std::vector<StatusMenu::Action> performed;
+    App::StatusMenuKeys keys{StatusMenu::rows(false, recordShortcut),
+                             [this](StatusMenu::Action action) { performed.push_back(action); }};
+    QLineEdit field;
+};
+
+TEST_F(StatusMenuKeysTest, TheShownKeysActInTheApplicationsWindows) {
+    struct Row {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<StatusMenu::Action> action;
+    };
+    const Row rows[] = {
+        {Qt::Key_L, Qt::ControlModifier, StatusMenu::Action::showLibrary},
+        {Qt::Key_Comma, Qt::ControlModifier, StatusMenu::Action::showSettings},
+        {Qt::Key_Q, Qt::ControlModifier, StatusMenu::Action::quit},
+        {Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier, std::nullopt},
+        {Qt::Key_K, Qt::ControlModifier, std::nullopt},
+        {Qt::Key_L, Qt::NoModifier, std::nullopt},
+        {Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        performed.clear();
+        field.clear();
+        QTest::keyClick(&field, row.key, row.modifiers);
+        const auto expected = row.action ? std::vector{*row.action} : std::vector<StatusMenu::Action>{};
+        EXPECT_EQ(performed, expected) << QKeySequence(row.key | row.modifiers).toString().toStdString();
+        if (row.action) {
+            EXPECT_TRUE(field.text().isEmpty()) << "taken, not typed";
+        }
+    }
+}
+
+TEST_F(StatusMenuKeysTest, AKeyInTheOpenMenuChoosesItsRowAndClosesTheMenu) {
+    QPointer<QMenu> menu = StatusMenu::make(StatusMenu::rows(false, recordShortcut), [](auto) {});
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    QTest::keyClick(menu, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(performed, std::vector{StatusMenu::Action::showLibrary});
+    EXPECT_TRUE(QTest::qWaitFor([&menu] { return !menu || !menu->isVisible(); }));
+}
+
+TEST_F(StatusMenuKeysTest, TheShortcutControlRecordingGetsTheKeys) {
+    TestSupport::TempDir temp;
+    auto defaults =
+        std::make_shared<QSettings>(QString::fromStdString((temp / "defaults.conf").string()), QSettings::IniFormat);
+    App::GlobalShortcuts shortcuts(defaults, ":no-display");
+    std::vector<std::optional<QKeySequence>> stored;
+    App::ShortcutRecorder recorder(shortcuts, "testShortcut", App::PMPalette::light(),
+                                   [&stored](std::optional<QKeySequence> shortcut) { stored.push_back(shortcut); });
+    recorder.click();
+    ASSERT_TRUE(recorder.isRecording());
+    QTest::keyClick(&recorder, Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(performed.empty());
+    EXPECT_EQ(stored, std::vector<std::optional<QKeySequence>>{QKeySequence(Qt::CTRL | Qt::Key_L)});
 }
 
 // The tray shows whether a take runs: recording, the dot grows and takes the record colour.
