@@ -12,7 +12,6 @@
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/ApplicationAccessible.h"
 #include "app/Shell/ApplicationBus.h"
-#include "app/Shell/ArgumentHiding.h"
 #include "app/Shell/LiveRecorderWindows.h"
 #include "app/Shell/MenuBarController.h"
 #include "app/Shell/SingleInstance.h"
@@ -116,9 +115,7 @@ WindowFactories applicationFactories() {
 
 } // namespace
 
-int run(int argc, char** argv) {
-    std::vector<std::string> arguments(argv, argv + argc);
-    ArgumentHiding::hideAddresses(argc, argv);
+int run(const std::vector<std::string>& arguments, int argc, char** argv) {
     std::error_code error;
     auto items = SingleInstance::openItems(arguments, std::filesystem::current_path(error));
     // A bare start has nothing to hand on: without a display it says so before anything else. With items, a

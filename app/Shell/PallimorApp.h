@@ -11,7 +11,8 @@
 
 namespace App::PallimorApp {
 
-// Runs until the application quits; returns the process's exit status.
-int run(int argc, char** argv);
+// `arguments` are the command line as it was; `argv` may have been blanked since (ArgumentHiding). Runs until the
+// application quits; returns the process's exit status.
+int run(const std::vector<std::string>& arguments, int argc, char** argv);
 
 } // namespace App::PallimorApp
