@@ -4,7 +4,8 @@
 //
 // A start while the application already runs for this user hands its items (files, "pallimor:" addresses) to
 // the running one and exits 0. Otherwise this process becomes the application: it makes the delegate, queues
-// the command line's items and runs the event loop; launching finishes on the loop's first turn.
+// the command line's items and runs the event loop; launching finishes on the loop's first turn, or, for a start
+// by the session bus, at the bus's request (ApplicationLaunch).
 
 #include <string>
 #include <vector>
