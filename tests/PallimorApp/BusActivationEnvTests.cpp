@@ -44,7 +44,7 @@ protected:
                                          << (temp / "bus-services").string()
                                          << "</servicedir><limit name=\"service_start_timeout\">120000</limit>"
                                             "<policy context=\"default\"><allow send_destination=\"*\"/>"
-                                            "<allow own=\"*\"/></policy></busconfig>";
+                                            "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>";
         auto environment = this->environment();
         environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(address));
         daemon.setProcessEnvironment(environment);
