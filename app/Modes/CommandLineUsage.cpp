@@ -2,6 +2,7 @@
 
 #include "PallimorCloud/AuthFlow.h"
 #include "app/Common/PrintableText.h"
+#include "app/Shell/ApplicationLaunch.h"
 #include "app/Updates/AppVersion.h"
 
 #include <cstdio>
@@ -48,6 +49,8 @@ bool namesSomething(const std::filesystem::path& workingFolder, const std::strin
 
 std::optional<std::string> unknownArgument(const std::vector<std::string>& arguments,
                                            const std::filesystem::path& workingFolder) {
+    // What the session bus's service file starts; it comes alone.
+    if (ApplicationLaunch::isServiceStart(arguments)) return std::nullopt;
     for (size_t index = 1; index < arguments.size(); ++index) {
         const std::string& argument = arguments[index];
         // What a session manager adds when it starts the application again; Qt takes it with its value.

@@ -22,8 +22,9 @@ std::string versionLine();
 
 // For arguments no mode claimed. The error line (without newline) for the first argument the application would
 // not know what to do with: an option ("-…") it does not have (of Qt's own it keeps only the session manager's
-// "-session <id>"), or a bare word (no "/", "." or ":") that names
-// nothing in `workingFolder`, taken for a mistyped mode. Nullopt when every argument is an item to open.
+// "-session <id>"; of its own only the session bus's "--gapplication-service", alone), or a bare word (no "/", "."
+// or ":") that names nothing in `workingFolder`, taken for a mistyped mode. Nullopt when every argument is an item
+// to open.
 std::optional<std::string> unknownArgument(const std::vector<std::string>& arguments,
                                            const std::filesystem::path& workingFolder);
 

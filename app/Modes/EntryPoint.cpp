@@ -49,8 +49,7 @@ const CommandLineMode* EntryPoint::claimingMode(const std::vector<std::string>& 
     return nullptr;
 }
 
-int EntryPoint::run(int argc, char** argv) {
-    std::vector<std::string> arguments(argv, argv + argc);
+int EntryPoint::run(const std::vector<std::string>& arguments, int argc, char** argv) {
     if (const CommandLineMode* mode = claimingMode(arguments)) {
         int status = mode->run(arguments);
         std::fflush(stdout);
@@ -63,7 +62,7 @@ int EntryPoint::run(int argc, char** argv) {
         return *status;
     }
     // Files and "pallimor:" addresses (the browser's sign-in callback) go to the application too.
-    return PallimorApp::run(argc, argv);
+    return PallimorApp::run(arguments, argc, argv);
 }
 
 } // namespace App

@@ -15,7 +15,9 @@ struct EntryPoint {
     static const std::vector<CommandLineMode>& modes();
     // The mode that claims the arguments, or null when the application should start.
     static const CommandLineMode* claimingMode(const std::vector<std::string>& arguments);
-    static int run(int argc, char** argv);
+    // `arguments` are the command line as main found it; `argv` may have been blanked since (ArgumentHiding) and
+    // is what the application's Qt objects are made with.
+    static int run(const std::vector<std::string>& arguments, int argc, char** argv);
 };
 
 } // namespace App

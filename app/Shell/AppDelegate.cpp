@@ -36,7 +36,7 @@ void AppDelegate::applicationDidFinishLaunching() {
                                       self->controller_->library()->refresh();
                               });
     DesktopIntegration::refresh();
-    if (!pending_.empty()) drain();
+    if (!pending_.empty() && !draining_) drain();
 }
 
 void AppDelegate::open(std::vector<std::string> items) {
@@ -53,13 +53,18 @@ void AppDelegate::open(std::vector<std::string> items) {
     if (fresh.empty() && !items.empty()) return;
     underWay_.insert(fresh.begin(), fresh.end());
     pending_.push_back(std::move(fresh));
-    if (controller_ && !draining_) drain();
+    if (!draining_) drain();
 }
 
+bool AppDelegate::needsApplication(const std::vector<std::string>& items) {
+    return items.empty() || !std::all_of(items.begin(), items.end(), PallimorCloud::AuthFlow::isCallbackArgument);
+}
+
+// Until launching has finished, only what needs no application is handled; the rest waits for it, in order.
 QCoro::Task<void> AppDelegate::drain() {
     draining_ = true;
     QPointer<AppDelegate> self(this);
-    while (self && !pending_.empty()) {
+    while (self && !pending_.empty() && (controller_ || !needsApplication(pending_.front()))) {
         auto items = std::move(pending_.front());
         pending_.pop_front();
         auto handled = handle(items);
@@ -72,7 +77,7 @@ QCoro::Task<void> AppDelegate::drain() {
     }
     if (!self) co_return;
     draining_ = false;
-    emit openQueueDrained();
+    if (pending_.empty()) emit openQueueDrained();
 }
 
 QCoro::Task<void> AppDelegate::handle(std::vector<std::string> items) {

@@ -8,7 +8,8 @@
 // command line's items, then those of later starts) is queued until then and handled one request at a time,
 // in the order the requests came: project bundles are imported, "pallimor:" addresses finish a waiting sign-in.
 // A bundle already waiting or being imported is not taken again (a double-click that started the program twice,
-// a desktop that both starts it and calls it over the bus): each is imported once per hand-over.
+// a desktop that both starts it and calls it over the bus): each is imported once per hand-over. A request of
+// sign-in callbacks alone needs no window, and is handled before launching has finished when it comes first.
 //
 // Main thread.
 
@@ -40,6 +41,10 @@ public:
     void applicationDidFinishLaunching();
     // Items as `SingleInstance::openItems` gives them.
     void open(std::vector<std::string> items);
+    // False for a request of sign-in callbacks alone, which reach their sign-in without the application.
+    static bool needsApplication(const std::vector<std::string>& items);
+    // No request waits or is being handled.
+    bool idle() const { return pending_.empty() && !draining_; }
 
 signals:
     // Every request received so far has been handled (tests wait for it).

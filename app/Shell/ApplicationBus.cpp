@@ -1,6 +1,7 @@
 #include "app/Shell/ApplicationBus.h"
 
 #include "PallimorCloud/AuthFlow.h"
+#include "app/Shell/SingleInstance.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -34,20 +35,22 @@ bool ApplicationBus::registerOnSessionBus() {
 }
 
 std::vector<std::string> ApplicationBus::openItems(const QStringList& uris) {
-    std::vector<std::string> items;
+    // Sorted as a command line would be, then taken as a start takes its command line: a local file's path comes
+    // out the same whichever way it arrived, a bundle named with a trailing slash included.
+    std::vector<std::string> arguments = {"pallimor"};
     for (const QString& uri : uris) {
         std::string text = uri.toStdString();
         if (PallimorCloud::AuthFlow::isCallbackArgument(text)) {
-            items.push_back(std::move(text));
+            arguments.push_back(std::move(text));
             continue;
         }
         QUrl url(uri, QUrl::StrictMode);
         if (url.isValid() && url.isLocalFile() && url.host().isEmpty()) {
             std::string path = url.toLocalFile().toStdString();
-            if (!path.empty() && path.front() == '/') items.push_back(path);
+            if (!path.empty() && path.front() == '/') arguments.push_back(path);
         }
     }
-    return items;
+    return SingleInstance::openItems(arguments, "/");
 }
 
 ApplicationBusInterface::ApplicationBusInterface(ApplicationBus* bus) : QDBusAbstractAdaptor(bus), bus_(bus) {}
@@ -57,9 +60,14 @@ void ApplicationBusInterface::Activate(const QVariantMap&) { emit bus_->opened({
 void ApplicationBusInterface::Open(const QStringList& uris, const QVariantMap&) {
     auto items = ApplicationBus::openItems(uris);
     // Addresses of no use here are no reason to show the application.
-    if (!items.empty()) emit bus_->opened(items);
+    if (items.empty())
+        emit bus_->nothingHandedOn();
+    else
+        emit bus_->opened(items);
 }
 
-void ApplicationBusInterface::ActivateAction(const QString&, const QVariantList&, const QVariantMap&) {}
+void ApplicationBusInterface::ActivateAction(const QString&, const QVariantList&, const QVariantMap&) {
+    emit bus_->nothingHandedOn();
+}
 
 } // namespace App

@@ -7,8 +7,9 @@
 // "pallimor:" addresses, the browser's sign-in callback with its token among them. Nothing that arrives this way
 // passes through a command line, and nothing of it is logged.
 //
-// `Open` takes "pallimor:" addresses as they are and "file:" addresses as local paths; anything else is dropped.
-// The program has no actions: `ActivateAction` is answered and ignored.
+// `Open` takes "pallimor:" addresses as they are and "file:" addresses as local paths, as a start takes them from its
+// command line; anything else is dropped. The program has no actions: `ActivateAction` is answered and hands
+// nothing on.
 //
 // Main thread: the bus's calls arrive on the thread that made the object.
 
@@ -39,12 +40,14 @@ public:
     bool registerOnSessionBus();
     const std::string& refusal() const { return refusal_; }
 
-    // What `Open` hands over, as the items of a start.
+    // What `Open` hands over, as the items of a start (`SingleInstance::openItems`).
     static std::vector<std::string> openItems(const QStringList& uris);
 
 signals:
     // A plain activation has no items.
     void opened(const std::vector<std::string>& items);
+    // A call that hands nothing on: an action, or an `Open` whose every address is of no use here.
+    void nothingHandedOn();
 
 private:
     std::string refusal_;

@@ -2,8 +2,10 @@
 
 // A "pallimor:" address on the command line (the sign-in callback a desktop without D-Bus activation starts the
 // program with) carries a token, and every local user can read a process's arguments in /proc/<pid>/cmdline. That
-// file reads the process's own argument memory, so once the arguments are copied the addresses are blanked there,
-// before anything else is done.
+// file reads the process's own argument memory, so `main` copies the arguments and blanks the addresses there
+// first, before any mode, logging or Qt object is set up. What stays readable is beyond the process: the address
+// for the time between exec and `main` (the loader), and the command line of whatever started it (an opener such
+// as xdg-open).
 
 namespace App::ArgumentHiding {
 

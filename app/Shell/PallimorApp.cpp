@@ -13,6 +13,7 @@
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/ApplicationAccessible.h"
 #include "app/Shell/ApplicationBus.h"
+#include "app/Shell/ApplicationLaunch.h"
 #include "app/Shell/ArgumentHiding.h"
 #include "app/Shell/LiveRecorderWindows.h"
 #include "app/Shell/MenuBarController.h"
@@ -24,9 +25,12 @@
 #include "app/Updates/Updater.h"
 
 #include <QApplication>
-#include <QTimer>
 
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace App::PallimorApp {
 
@@ -89,11 +93,40 @@ WindowFactories applicationFactories() {
     return factories;
 }
 
+// This process becomes the application unless another one answers on the socket; the status to end with when it
+// cannot.
+std::optional<int> claimInstance(SingleInstance& instance, const std::vector<std::string>& items, bool service) {
+    switch (instance.claim()) {
+    case SingleInstance::Claim::claimed:
+        return std::nullopt;
+    case SingleInstance::Claim::runningElsewhere:
+        // Another start won the race to the socket a moment ago. The bus's call, though, is this process's own.
+        if (!service && SingleInstance::handOff(items)) return 0;
+        break;
+    case SingleInstance::Claim::failed:
+        break;
+    }
+    TerminalLine::print("pallimor: could not reach or become the running application (" +
+                        SingleInstance::channel().string() + ")" +
+                        (instance.refusal().empty() ? "" : ": " + instance.refusal()));
+    return unreachableStatus;
+}
+
+// False when a start by the bus cannot take the name its call is waiting on: nothing would ever reach it.
+bool joinSessionBus(ApplicationBus& bus, bool service) {
+    if (bus.registerOnSessionBus()) return true;
+    if (service) {
+        TerminalLine::print("pallimor: could not take the application's name on the session bus: " + bus.refusal());
+        return false;
+    }
+    qCInfo(appShellLog, "the application is not on the session bus: %s", bus.refusal().c_str());
+    return true;
+}
+
 } // namespace
 
-int run(int argc, char** argv) {
-    std::vector<std::string> arguments(argv, argv + argc);
-    ArgumentHiding::hideAddresses(argc, argv);
+int run(const std::vector<std::string>& arguments, int argc, char** argv) {
+    const bool service = ApplicationLaunch::isServiceStart(arguments);
     std::error_code error;
     auto items = SingleInstance::openItems(arguments, std::filesystem::current_path(error));
     // A bare start has nothing to hand on: without a display it says so before anything else. With items, a
@@ -101,7 +134,10 @@ int run(int argc, char** argv) {
     if (items.empty()) {
         if (auto status = refusalWithoutDisplay()) return *status;
     }
-    if (auto status = handToRunningApplication(argc, argv, items)) return *status;
+    // The bus starts the program for a call that only this process can answer: nothing is handed on.
+    if (!service) {
+        if (auto status = handToRunningApplication(argc, argv, items)) return *status;
+    }
     if (auto status = refusalWithoutDisplay()) return *status;
 
     ApplicationAccessible::install();
@@ -111,29 +147,20 @@ int run(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromStdString(appVersion()));
     QApplication::setQuitOnLastWindowClosed(false); // the tray icon stays when every window is closed
     SingleInstance instance;
-    switch (instance.claim()) {
-    case SingleInstance::Claim::claimed:
-        break;
-    case SingleInstance::Claim::runningElsewhere:
-        // Another start won the race to the socket a moment ago.
-        if (SingleInstance::handOff(items)) return 0;
-        [[fallthrough]];
-    case SingleInstance::Claim::failed:
-        TerminalLine::print("pallimor: could not reach or become the running application (" +
-                            SingleInstance::channel().string() + ")" +
-                            (instance.refusal().empty() ? "" : ": " + instance.refusal()));
-        return unreachableStatus;
-    }
+    if (auto status = claimInstance(instance, items, service)) return *status;
     AppDelegate delegate(applicationFactories());
-    QObject::connect(&instance, &SingleInstance::opened, &delegate,
-                     [&delegate](const std::vector<std::string>& opened) { delegate.open(opened); });
+    ApplicationLaunch launch(delegate,
+                             service ? ApplicationLaunch::When::atFirstRequest : ApplicationLaunch::When::now);
+    QObject::connect(&launch, &ApplicationLaunch::nothingToDo, &application, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    auto request = [&launch](const std::vector<std::string>& opened) { launch.request(opened); };
+    QObject::connect(&instance, &SingleInstance::opened, &launch, request);
     // Desktops that activate the application over the session bus hand it their addresses here.
     ApplicationBus bus;
-    QObject::connect(&bus, &ApplicationBus::opened, &delegate,
-                     [&delegate](const std::vector<std::string>& opened) { delegate.open(opened); });
-    if (!bus.registerOnSessionBus())
-        qCInfo(appShellLog, "the application is not on the session bus: %s", bus.refusal().c_str());
-    if (!items.empty()) delegate.open(items);
+    QObject::connect(&bus, &ApplicationBus::opened, &launch, request);
+    QObject::connect(&bus, &ApplicationBus::nothingHandedOn, &launch, &ApplicationLaunch::emptyCall);
+    if (!joinSessionBus(bus, service)) return unreachableStatus;
+    if (!items.empty()) launch.request(items);
     StatusMenuKeys menuKeys(StatusMenu::rows(false, {}), [&delegate](StatusMenu::Action action) {
         if (delegate.controller() != nullptr) delegate.controller()->perform(action);
     });
@@ -141,7 +168,6 @@ int run(int argc, char** argv) {
     // A session that ends (SIGTERM, SIGHUP) or Ctrl-C quits as the menu's Quit does, so the record shortcut's
     // keys are given back before the process goes.
     StopSignals stopSignals([] { QCoreApplication::quit(); });
-    QTimer::singleShot(0, &delegate, &AppDelegate::applicationDidFinishLaunching);
     return application.exec();
 }
 

@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
-// What a desktop's `Open` carries becomes the items of a start: addresses of ours as they are, local files as paths,
-// anything else (another scheme, a remote file, a relative name) dropped.
+// What a desktop's `Open` carries becomes the items of a start: addresses of ours as they are, local files as the
+// paths a command line would give (a folder's trailing slash dropped), anything else (another scheme, a remote file,
+// a relative name) dropped.
 TEST(ApplicationBus, OpenTakesOurAddressesAndLocalFilesOnly) {
     const QStringList uris = {
         QStringLiteral("pallimor://auth?token=t%20k&state=s"),
         QStringLiteral("file:///home/u/My%20Take.pallimor"),
+        QStringLiteral("file:///home/u/Folder.pallimor/"),
+        QStringLiteral("file:///home/u/x/../Up.pallimor"),
         QStringLiteral("PALLIMOR://AUTH?x"),
         QStringLiteral("https://evil.invalid/x.pallimor"),
         QStringLiteral("file://otherhost/share/x.pallimor"),
@@ -23,6 +26,8 @@ TEST(ApplicationBus, OpenTakesOurAddressesAndLocalFilesOnly) {
     const std::vector<std::string> expected = {
         "pallimor://auth?token=t%20k&state=s",
         "/home/u/My Take.pallimor",
+        "/home/u/Folder.pallimor",
+        "/home/u/Up.pallimor",
         "PALLIMOR://AUTH?x",
     };
     EXPECT_EQ(App::ApplicationBus::openItems(uris), expected);

@@ -50,6 +50,8 @@ TEST(CommandLineUsage, OnlyWhatTheApplicationCouldOpenStartsIt) {
         {{"pallimor", "notes"}, std::nullopt}, // a folder of the working folder
         {{"pallimor", "-session", "10d2f5"}, std::nullopt},
         {{"pallimor", "-session"}, "pallimor: unknown option '-session'"},
+        {{"pallimor", "--gapplication-service"}, std::nullopt}, // the session bus's start
+        {{"pallimor", "--gapplication-service", "take.pallimor"}, "pallimor: unknown option '--gapplication-service'"},
         {{"pallimor", "recrod"}, "pallimor: unknown mode 'recrod'"},
         {{"pallimor", "take.pallimor", "Record"}, "pallimor: unknown mode 'Record'"},
         {{"pallimor", "--frobnicate"}, "pallimor: unknown option '--frobnicate'"},

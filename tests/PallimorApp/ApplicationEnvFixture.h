@@ -1,0 +1,194 @@
+#pragma once
+
+// The real application on an X display of the test's own, as ApplicationEnvTests drive it.
+
+#include "app/Onboarding/OnboardingWindowController.h"
+#include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/FakeBrowser.h"
+#include "tests/support/PrivateXDisplay.h"
+#include "tests/support/TempDir.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace ApplicationEnvSupport {
+
+namespace fs = std::filesystem;
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The real application on an X display of the test's own (its clicks and keys disturb nobody), with a home, a
+// runtime folder and so a single-instance socket of its own, started as a user starts it.
+class ApplicationEnv : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* folder : {"home/.config", "home/.local/share", "home/.cache", "work"})
+            fs::create_directories(temp / folder);
+        fs::create_directories(temp / "run");
+        fs::permissions(temp / "run", fs::perms::owner_all);
+        env.set("DISPLAY", display.name());
+        // The test process reads the same folders the application writes.
+        env.set("HOME", (temp / "home").string());
+        env.set("XDG_CONFIG_HOME", (temp / "home/.config").string());
+        env.set("XDG_DATA_HOME", (temp / "home/.local/share").string());
+        env.set("XDG_CACHE_HOME", (temp / "home/.cache").string());
+        env.set("XDG_RUNTIME_DIR", (temp / "run").string());
+        env.set("PALLIMOR_PROFILE", "app-env");
+        // A returning user, unless a test is about the first run: the first-run window takes the focus as it
+        // opens, which closes a popover opened at the same moment.
+        setFirstRunCompleted(true);
+    }
+
+    // The started application's own settings file, under this test's home. Not `UserDefaults::standard()`: QSettings
+    // keeps the first user folder it saw in this process, which after an earlier test of the suite is that test's.
+    std::shared_ptr<QSettings> applicationDefaults() const {
+        return std::make_shared<QSettings>(
+            QString::fromStdString((temp / "home/.config/Pallimor/Pallimor.ini").string()), QSettings::IniFormat);
+    }
+
+    void setFirstRunCompleted(bool completed) const {
+        auto defaults = applicationDefaults();
+        if (completed)
+            defaults->setValue(App::OnboardingWindowController::completedKey, true);
+        else
+            defaults->remove(App::OnboardingWindowController::completedKey);
+        defaults->sync();
+    }
+
+    void TearDown() override {
+        stop(application);
+        stop(tray);
+    }
+
+    static void stop(QProcess& process) {
+        if (process.state() == QProcess::NotRunning) return;
+        process.terminate();
+        if (!process.waitForFinished(10'000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    QProcessEnvironment environment() const {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        // Qt joins the accessibility bus only when asked, as a desktop with a screen reader asks it.
+        if (accessible) environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+        browser.addTo(environment);
+        return environment;
+    }
+
+    void startTray() {
+        tray.setProcessEnvironment(environment());
+        tray.start("trayer", {"--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                              "--expand", "false", "--transparent", "false"});
+        ASSERT_TRUE(tray.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!trayIsUp() && waited.elapsed() < 20'000) QThread::msleep(50);
+        ASSERT_TRUE(trayIsUp()) << "trayer did not start";
+    }
+
+    // Starts the application and waits until it answers on its socket.
+    void startApplication(const QStringList& arguments = {}) {
+        application.setProcessEnvironment(environment());
+        application.setWorkingDirectory(QString::fromStdString((temp / "work").string()));
+        application.start(PALLIMOR_EXECUTABLE, arguments);
+        ASSERT_TRUE(application.waitForStarted());
+        QElapsedTimer waited;
+        waited.start();
+        while (!fs::exists(temp / "run" / "pallimor-application") && waited.elapsed() < 30'000) QThread::msleep(50);
+        ASSERT_TRUE(fs::exists(temp / "run" / "pallimor-application"))
+            << application.readAllStandardError().toStdString();
+    }
+
+    struct Outcome {
+        int status = -1;
+        std::string out, err;
+    };
+    Outcome pallimor(const QStringList& arguments) const {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.setWorkingDirectory(QString::fromStdString((temp / "work").string()));
+        process.start(PALLIMOR_EXECUTABLE, arguments);
+        if (!process.waitForFinished(60'000)) {
+            process.kill();
+            process.waitForFinished();
+            return {};
+        }
+        return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+
+    static std::string xdotool(const QStringList& arguments) {
+        QProcess process;
+        process.start("xdotool", arguments);
+        process.waitForFinished(30'000);
+        return process.readAllStandardOutput().toStdString();
+    }
+
+    // The visible windows of the application called `title`, once there are any (up to `timeoutMs`).
+    std::vector<std::string> waitForOurWindows(const std::string& title, int timeoutMs = 20'000) const {
+        return waitForWindowsOf(application.processId(), title, timeoutMs);
+    }
+
+    // The same of the process `pid` (one the test did not start itself).
+    static std::vector<std::string> waitForWindowsOf(qint64 pid, const std::string& title, int timeoutMs = 20'000) {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            std::vector<std::string> windows;
+            std::istringstream lines(xdotool({"search", "--onlyvisible", "--pid", QString::number(pid)}));
+            for (std::string line; std::getline(lines, line);) {
+                if (line.empty()) continue;
+                auto name = xdotool({"getwindowname", QString::fromStdString(line)});
+                if (name == title + "\n") windows.push_back(line);
+            }
+            if (!windows.empty() || waited.elapsed() >= timeoutMs) return windows;
+            QThread::msleep(100);
+        } while (true);
+    }
+
+    static bool trayIsUp() { return !xdotool({"search", "--onlyvisible", "--class", "trayer"}).empty(); }
+
+    static Geometry geometry(const std::string& window) {
+        std::istringstream lines(xdotool({"getwindowgeometry", "--shell", QString::fromStdString(window)}));
+        Geometry result;
+        for (std::string line; std::getline(lines, line);) {
+            auto equals = line.find('=');
+            if (equals == std::string::npos) continue;
+            int value = std::stoi(line.substr(equals + 1));
+            auto key = line.substr(0, equals);
+            if (key == "X") result.x = value;
+            if (key == "Y") result.y = value;
+            if (key == "WIDTH") result.width = value;
+            if (key == "HEIGHT") result.height = value;
+        }
+        return result;
+    }
+
+    TestSupport::TempDir temp;
+    TestSupport::FakeBrowser browser{temp.path()};
+    CloudTests::ScopedEnvironment env;
+    TestSupport::PrivateXDisplay display;
+    QProcess tray;
+    QProcess application;
+    bool accessible = false;
+};
+
+} // namespace ApplicationEnvSupport
