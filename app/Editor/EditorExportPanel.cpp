@@ -40,7 +40,7 @@ EditorExportPanelState EditorExportPanelState::make(const EditorExportPhase& pha
     EditorExportPanelState state;
     state.content = phase.kind;
     state.quality = quality;
-    state.proposedFileName = QString::fromStdString(sourceName) + QStringLiteral(".mp4");
+    state.proposedFileName = QString::fromStdString(EditorExportModel::proposedFileName(sourceName));
     switch (phase.kind) {
     case Kind::idle:
         break;

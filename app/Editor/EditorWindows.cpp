@@ -69,6 +69,7 @@ QCoro::Task<std::unique_ptr<EditorViewModel>> EditorWindows::makeViewModel(Edito
         std::optional<std::int64_t> byteSize;
         bool hasFacecam = false;
         std::optional<Editor::ProjectStore> store;
+        std::optional<std::string> title;
     };
     auto probe = [fixture, folder = options.projectsDirectory] {
         Probed result;
@@ -80,6 +81,8 @@ QCoro::Task<std::unique_ptr<EditorViewModel>> EditorWindows::makeViewModel(Edito
         if (folder) {
             try {
                 result.store.emplace(*folder);
+                // The name a project shows is its title, whatever its recording's file is called.
+                if (fixture.projectId) result.title = result.store->title(*fixture.projectId);
             } catch (const std::exception& failure) {
                 // The editor opens all the same; its edits are then not saved, and the log says why.
                 qWarning("the project store at %s cannot be opened: %s", folder->c_str(), failure.what());
@@ -93,7 +96,7 @@ QCoro::Task<std::unique_ptr<EditorViewModel>> EditorWindows::makeViewModel(Edito
     auto hasFacecam = probed.hasFacecam;
     EditorViewModel::Opening opening;
     opening.screenVideo = fixture.screenVideoURL();
-    opening.sourceName = fixture.descriptor.sourceName;
+    opening.sourceName = probed.title.value_or(fixture.descriptor.sourceName);
     opening.projectId = fixture.projectId;
     opening.initialCursorVisible = fixture.initialCursorVisible;
     opening.initialHighlightClicks = fixture.initialHighlightClicks;
@@ -111,6 +114,8 @@ QCoro::Task<void> EditorWindows::openWindow(QPointer<EditorWindows> self, uint64
     auto making = makeViewModel(fixture, options);
     std::unique_ptr<EditorViewModel> model = co_await std::move(making);
     if (!self || !self->entries_.count(serial)) co_return;
+    // A project's window carries the name its editor shows: the project's title as the library has it now.
+    if (fixture.projectId) title = QStringLiteral("Pallimor \u2014 ") + QString::fromStdString(model->sourceName());
     EditorWindowController::Reopen reopen = [fixture, options] { return makeViewModel(fixture, options); };
     auto onClose = [self, serial] {
         if (self) self->closedWindow(serial);
