@@ -2,12 +2,11 @@
 
 #include "app/Common/PlainTextAlert.h"
 #include "app/Common/PrintableText.h"
+#include "app/Common/RevealFile.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 
 #include <cstdio>
 
@@ -44,7 +43,7 @@ int RecorderWindows::runAlert(const RecorderAlert& alert) {
 }
 
 void RecorderWindows::revealFolder(const std::filesystem::path& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
+    App::revealFolder(folder);
 }
 
 } // namespace App
