@@ -42,8 +42,6 @@ int RecorderWindows::runAlert(const RecorderAlert& alert) {
     return int(buttons.size());
 }
 
-void RecorderWindows::revealFolder(const std::filesystem::path& folder) {
-    App::revealFolder(folder);
-}
+void RecorderWindows::revealFolder(const std::filesystem::path& folder) { App::revealFolder(folder); }
 
 } // namespace App

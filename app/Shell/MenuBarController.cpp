@@ -33,9 +33,7 @@ const char* const noTrayNotice =
 
 // Linux desktops have no common storage settings page to send the user to: the file manager shows the recordings
 // folder instead, where space can be freed.
-void openStorageLocation() {
-    revealFolder(Preferences::saveFolder(*UserDefaults::standard()));
-}
+void openStorageLocation() { revealFolder(Preferences::saveFolder(*UserDefaults::standard())); }
 
 } // namespace
 
