@@ -181,13 +181,6 @@ std::optional<RecordingHandoffFields> ProjectStore::recording(const std::string&
                                   session.facecamOffsetMs, session.sourceName};
 }
 
-std::optional<std::string> ProjectStore::title(const std::string& id) const {
-    auto lock = lockFolder();
-    auto document = readDocument(id);
-    if (!document) return std::nullopt;
-    return document->title;
-}
-
 void ProjectStore::writeEditorState(const ProjectEditorState& editorState, const std::string& id) const {
     auto lock = lockFolder();
     auto document = readDocument(id);

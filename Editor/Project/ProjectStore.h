@@ -116,8 +116,6 @@ public:
                 const std::optional<std::string>& interruptedCause) const;
     // The take's files as the project keeps them; nothing when the document cannot be read or has no take.
     std::optional<RecordingHandoffFields> recording(const std::string& id) const;
-    // The project's title as the library shows it; nothing when the document cannot be read. Never throws.
-    std::optional<std::string> title(const std::string& id) const;
 
     // Stores the editor state and stamps `updatedAt`. Throws StoreError(unknownProject) when the project has
     // no readable document (nothing is written then), FileError, StoreError(slugImmutable).

@@ -9,7 +9,6 @@
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 
-#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -128,12 +127,6 @@ void EditorExportModel::hidePanels() {
     showsSharePanel_ = false;
     showsExportPanel_ = false;
     emit changed();
-}
-
-std::string EditorExportModel::proposedFileName(const std::string& name) {
-    std::string file = name;
-    std::replace(file.begin(), file.end(), '/', '-');
-    return file + ".mp4";
 }
 
 std::string EditorExportModel::failureMessage(const std::exception& error) {

@@ -56,11 +56,8 @@ public:
     bool isExporting() const { return inFlight_; }
     bool isSignedIn() const { return isSignedIn_; }
     bool isSigningIn() const { return isSigningIn_; }
-    // The name the editor shows, which the share panel shows too.
+    // The recording's name, which the save dialog proposes and the share panel shows.
     const std::string& sourceName() const { return sourceName_; }
-    // The file name the save dialog proposes: the shown name with ".mp4", a project's title such as "a/b" made one
-    // plain file name ("a-b.mp4") rather than a folder to save into.
-    static std::string proposedFileName(const std::string& name);
     PallimorShare::ShareController* shareController() const { return shareController_.get(); }
     // Takes ownership.
     void setShareController(std::unique_ptr<PallimorShare::ShareController> controller);

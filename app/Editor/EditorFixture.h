@@ -71,8 +71,8 @@ struct EditorFixture {
     // A finished take, not (yet) a project: microphone audible, no duration, no expected zooms. The cursor
     // telemetry and the facecam movie are expected beside the screen video, where the capture engine writes them.
     static EditorFixture forRecording(const CaptureEngine::RecordingArtifacts& artifacts);
-    // A stored project's take. Its source name comes from the screen video's file name, whatever the record's own
-    // `sourceName` says; an editor opened with the project's store shows the project's title instead.
+    // A stored project's take. The name shown always comes from the screen video's file name, whatever the
+    // record's own `sourceName` says.
     static EditorFixture forProject(const Editor::RecordingHandoffFields& recording, const std::string& projectId);
 
     // The committed fixture of the source tree this program was built from (developer modes only).

@@ -139,7 +139,7 @@ EditorExportPanelActions EditorViewBindings::exportPanel(EditorViewModel& model)
     actions.setQuality = whileModelLives(exporting, &EditorExportModel::setQuality);
     actions.chooseDestinationAndExport = [self = QPointer<EditorExportModel>(&exporting)] {
         if (!self || !chooseExportDestination) return;
-        auto destination = chooseExportDestination(EditorExportModel::proposedFileName(self->sourceName()));
+        auto destination = chooseExportDestination(EditorExportPanelState::fileNameFor(self->sourceName()));
         // The save panel turned the event loop: the window may have closed meanwhile.
         if (!destination || !self) return;
         runDetached(self->startExport(*destination));

@@ -77,7 +77,7 @@ public:
     // What an editor window opens: the recording and, for a stored project, its id.
     struct Opening {
         std::filesystem::path screenVideo;
-        std::string sourceName; // the name the editor shows: a project's title, else the recording's file name
+        std::string sourceName;
         std::optional<std::string> projectId;
         std::optional<bool> initialCursorVisible;
         std::optional<bool> initialHighlightClicks;

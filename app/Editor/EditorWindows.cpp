@@ -1,5 +1,6 @@
 #include "app/Editor/EditorWindows.h"
 
+#include "Editor/Project/ProjectStore.h"
 #include "Platform/Async.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/EditorWindowController.h"
@@ -7,9 +8,22 @@
 #include <QApplication>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace App {
+
+namespace {
+
+// The project's title as the library lists it; none when the project is not listed.
+std::optional<std::string> projectTitle(const Editor::ProjectStore& store, const std::string& projectId) {
+    for (const auto& item : store.projects())
+        if (item.id == projectId) return item.title;
+    return std::nullopt;
+}
+
+} // namespace
 
 struct EditorWindows::Entry {
     std::optional<std::string> projectId;
@@ -81,8 +95,7 @@ QCoro::Task<std::unique_ptr<EditorViewModel>> EditorWindows::makeViewModel(Edito
         if (folder) {
             try {
                 result.store.emplace(*folder);
-                // The name a project shows is its title, whatever its recording's file is called.
-                if (fixture.projectId) result.title = result.store->title(*fixture.projectId);
+                if (fixture.projectId) result.title = projectTitle(*result.store, *fixture.projectId);
             } catch (const std::exception& failure) {
                 // The editor opens all the same; its edits are then not saved, and the log says why.
                 qWarning("the project store at %s cannot be opened: %s", folder->c_str(), failure.what());
@@ -96,6 +109,8 @@ QCoro::Task<std::unique_ptr<EditorViewModel>> EditorWindows::makeViewModel(Edito
     auto hasFacecam = probed.hasFacecam;
     EditorViewModel::Opening opening;
     opening.screenVideo = fixture.screenVideoURL();
+    // The name the editor shows (header, share panel, window, proposed file): a project's title as the library shows
+    // and renames it, whatever its recording's file is called; a recording's file name otherwise.
     opening.sourceName = probed.title.value_or(fixture.descriptor.sourceName);
     opening.projectId = fixture.projectId;
     opening.initialCursorVisible = fixture.initialCursorVisible;
