@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace App {
@@ -34,13 +36,19 @@ int EditorExportPanelState::percent(double progress) {
     return static_cast<int>(progress * 100);
 }
 
+std::string EditorExportPanelState::fileNameFor(const std::string& shownName) {
+    std::string file = shownName;
+    std::replace(file.begin(), file.end(), '/', '-');
+    return file + ".mp4";
+}
+
 EditorExportPanelState EditorExportPanelState::make(const EditorExportPhase& phase, EditorExportQuality quality,
                                                     const std::optional<std::filesystem::path>& destination,
                                                     const std::string& sourceName) {
     EditorExportPanelState state;
     state.content = phase.kind;
     state.quality = quality;
-    state.proposedFileName = QString::fromStdString(sourceName) + QStringLiteral(".mp4");
+    state.proposedFileName = QString::fromStdString(fileNameFor(sourceName));
     switch (phase.kind) {
     case Kind::idle:
         break;

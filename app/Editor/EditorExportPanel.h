@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 class QLabel;
 class QVBoxLayout;
@@ -48,6 +49,10 @@ struct EditorExportPanelState {
     bool canCancel = true; // rendering: false once a cancel was asked for
     // What the save dialog proposes.
     QString proposedFileName;
+
+    // The shown name with ".mp4", a project's title such as "a/b" made one plain file name ("a-b.mp4") rather than
+    // a folder to save into.
+    static std::string fileNameFor(const std::string& shownName);
 
     static EditorExportPanelState make(const EditorExportPhase& phase, Editor::EditorExportQuality quality,
                                        const std::optional<std::filesystem::path>& destination,

@@ -4,6 +4,7 @@
 #include "PallimorShare/ShareController.h"
 #include "app/Common/Detached.h"
 #include "app/Common/DialogFolders.h"
+#include "app/Common/RevealFile.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Editor/EditorClipActions.h"
 #include "app/Editor/EditorMediaActions.h"
@@ -11,7 +12,6 @@
 #include "app/Editor/EditorTranscriptActions.h"
 #include "app/Editor/EditorViewModel.h"
 #include "app/Editor/MusicLibraryModel.h"
-#include "app/Editor/RevealFile.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -139,7 +139,7 @@ EditorExportPanelActions EditorViewBindings::exportPanel(EditorViewModel& model)
     actions.setQuality = whileModelLives(exporting, &EditorExportModel::setQuality);
     actions.chooseDestinationAndExport = [self = QPointer<EditorExportModel>(&exporting)] {
         if (!self || !chooseExportDestination) return;
-        auto destination = chooseExportDestination(self->sourceName() + ".mp4");
+        auto destination = chooseExportDestination(EditorExportPanelState::fileNameFor(self->sourceName()));
         // The save panel turned the event loop: the window may have closed meanwhile.
         if (!destination || !self) return;
         runDetached(self->startExport(*destination));

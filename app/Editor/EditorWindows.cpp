@@ -1,5 +1,6 @@
 #include "app/Editor/EditorWindows.h"
 
+#include "Editor/Project/ProjectStore.h"
 #include "Platform/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
@@ -8,9 +9,22 @@
 #include <QApplication>
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <system_error>
 
 namespace App {
+
+namespace {
+
+// The project's title as the library lists it; none when the project is not listed.
+std::optional<std::string> projectTitle(const Editor::ProjectStore& store, const std::string& projectId) {
+    for (const auto& item : store.projects())
+        if (item.id == projectId) return item.title;
+    return std::nullopt;
+}
+
+} // namespace
 
 struct EditorWindows::Entry {
     std::optional<std::string> projectId;
@@ -70,6 +84,7 @@ QCoro::Task<std::unique_ptr<EditorViewModel>> EditorWindows::makeViewModel(Edito
         std::optional<std::int64_t> byteSize;
         bool hasFacecam = false;
         std::optional<Editor::ProjectStore> store;
+        std::optional<std::string> title;
     };
     auto probe = [fixture, folder = options.projectsDirectory] {
         Probed result;
@@ -81,6 +96,7 @@ QCoro::Task<std::unique_ptr<EditorViewModel>> EditorWindows::makeViewModel(Edito
         if (folder) {
             try {
                 result.store.emplace(*folder);
+                if (fixture.projectId) result.title = projectTitle(*result.store, *fixture.projectId);
             } catch (const std::exception& failure) {
                 // The editor opens all the same; its edits are then not saved, and the log says why.
                 qCWarning(appEditorLog, "the project store at %s cannot be opened: %s", folder->c_str(),
@@ -95,7 +111,9 @@ QCoro::Task<std::unique_ptr<EditorViewModel>> EditorWindows::makeViewModel(Edito
     auto hasFacecam = probed.hasFacecam;
     EditorViewModel::Opening opening;
     opening.screenVideo = fixture.screenVideoURL();
-    opening.sourceName = fixture.descriptor.sourceName;
+    // The name the editor shows (header, share panel, window, proposed file): a project's title as the library shows
+    // and renames it, whatever its recording's file is called; a recording's file name otherwise.
+    opening.sourceName = probed.title.value_or(fixture.descriptor.sourceName);
     opening.projectId = fixture.projectId;
     opening.initialCursorVisible = fixture.initialCursorVisible;
     opening.initialHighlightClicks = fixture.initialHighlightClicks;
@@ -113,6 +131,8 @@ QCoro::Task<void> EditorWindows::openWindow(QPointer<EditorWindows> self, uint64
     auto making = makeViewModel(fixture, options);
     std::unique_ptr<EditorViewModel> model = co_await std::move(making);
     if (!self || !self->entries_.count(serial)) co_return;
+    // A project's window carries the name its editor shows: the project's title as the library has it now.
+    if (fixture.projectId) title = QStringLiteral("Pallimor \u2014 ") + QString::fromStdString(model->sourceName());
     EditorWindowController::Reopen reopen = [fixture, options] { return makeViewModel(fixture, options); };
     auto onClose = [self, serial] {
         if (self) self->closedWindow(serial);

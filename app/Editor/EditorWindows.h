@@ -49,8 +49,9 @@ public:
     // The process's editor windows, as the application opens them.
     static EditorWindows& shared();
 
-    // Opens the fixture's editor window titled `title` and shows it; `closed` is called once that window has
-    // closed (for a project already open: when its window closes). Returns at once; the window appears once
+    // Opens the fixture's editor window titled `title` and shows it; a project's window is titled after the name
+    // its editor shows instead, the project's title when the store reads it. `closed` is called once that window
+    // has closed (for a project already open: when its window closes). Returns at once; the window appears once
     // the recording is loaded.
     void open(EditorFixture fixture, QString title, Options options, std::function<void()> closed = {});
 

@@ -2,13 +2,12 @@
 
 #include "app/Common/PlainTextAlert.h"
 #include "app/Common/PrintableText.h"
+#include "app/Common/RevealFile.h"
 #include "app/Common/TerminalLine.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QUrl>
 
 namespace App {
 
@@ -41,8 +40,6 @@ int RecorderWindows::runAlert(const RecorderAlert& alert) {
     return int(buttons.size());
 }
 
-void RecorderWindows::revealFolder(const std::filesystem::path& folder) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
-}
+void RecorderWindows::revealFolder(const std::filesystem::path& folder) { App::revealFolder(folder); }
 
 } // namespace App

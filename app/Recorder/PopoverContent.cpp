@@ -1,12 +1,11 @@
 #include "app/Recorder/PopoverContent.h"
 
 #include "app/Common/Appearance.h"
+#include "app/Common/RevealFile.h"
 #include "app/Popover/PopoverView.h"
 #include "app/Recorder/RecorderModel.h"
 
-#include <QDesktopServices>
 #include <QPointer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace App {
@@ -44,9 +43,7 @@ PopoverActions PopoverContent::actions(RecorderModel& model, PopoverHooks hooks)
     made.requestPermission = onModel([](RecorderModel& m, PermissionKind kind) { m.requestPermission(kind); });
     made.restart = onModel([](RecorderModel& m) { m.restart(); });
     // Here the storage a take needs is the recordings folder's disk: the file manager shows what fills it.
-    made.manageStorage = onModel([](RecorderModel& m) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(m.disk().directory().string())));
-    });
+    made.manageStorage = onModel([](RecorderModel& m) { revealFolder(m.disk().directory()); });
     made.openSettingsPane = hooks.openSettings ? hooks.openSettings : [] {};
     made.openLibrary = hooks.openLibrary ? hooks.openLibrary : [] {};
     made.cameraSession = &model.camera().broker();

@@ -14,6 +14,7 @@
 #include "app/Common/AppLog.h"
 #include "app/Common/Appearance.h"
 #include "app/Common/Detached.h"
+#include "app/Common/RevealFile.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Settings/RecordingsInventory.h"
 #include "app/Settings/SettingsView.h"
@@ -24,12 +25,10 @@
 #include "app/System/ShortcutText.h"
 #include "app/Updates/Updater.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace App {
@@ -149,9 +148,7 @@ SettingsWindowController::Environment SettingsWindowController::Environment::sta
             qCWarning(appSettingsLog, "signing out could not clear the stored token: %s", error.what());
         }
     };
-    environment.reveal = [](const fs::path& folder) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(folder.string())));
-    };
+    environment.reveal = [](const fs::path& folder) { revealFolder(folder); };
     environment.chooseFolder = [](const fs::path& start, QWidget* parent) -> std::optional<fs::path> {
         QString chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose a folder for recordings"),
                                                            QString::fromStdString(start.string()));

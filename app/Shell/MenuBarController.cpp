@@ -6,6 +6,7 @@
 #include "app/Common/AppLog.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/PrintableText.h"
+#include "app/Common/RevealFile.h"
 #include "app/Common/StatusIcon.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Library/PallimorDocument.h"
@@ -16,13 +17,11 @@
 
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
-#include <QUrl>
 
 namespace App {
 
@@ -33,10 +32,7 @@ const char* const noTrayNotice =
 
 // Linux desktops have no common storage settings page to send the user to: the file manager shows the recordings
 // folder instead, where space can be freed.
-void openStorageLocation() {
-    QDesktopServices::openUrl(
-        QUrl::fromLocalFile(QString::fromStdString(Preferences::saveFolder(*UserDefaults::standard()).string())));
-}
+void openStorageLocation() { revealFolder(Preferences::saveFolder(*UserDefaults::standard())); }
 
 } // namespace
 
