@@ -199,9 +199,9 @@ TEST(EditorPanelsInPlace, TheFramePanelsKeepTheirWidgetsUnlessTheirShapeChanges)
         c.change(*panel);
         for (size_t i = 0; i < kept.size(); ++i) {
             EXPECT_TRUE(kept[i]) << c.kept[i] << " was made anew";
-            if (kept[i]) EXPECT_EQ(panel->findChild<QWidget*>(c.kept[i]), kept[i].data()) << c.kept[i];
+            EXPECT_EQ(panel->findChild<QWidget*>(c.kept[i]), kept[i].data()) << c.kept[i];
         }
-        if (!kept.empty()) EXPECT_TRUE(kept.front() && panel->focusWidget() == kept.front().data());
+        EXPECT_TRUE(kept.empty() || (kept.front() && panel->focusWidget() == kept.front().data())) << "focus kept";
         for (size_t i = 0; i < remade.size(); ++i) EXPECT_FALSE(remade[i]) << c.remade[i] << " was kept";
     }
 }
