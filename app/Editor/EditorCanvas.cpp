@@ -83,6 +83,10 @@ EditorCanvasState EditorCanvasState::make(const EditorViewModel& viewModel) {
     return state;
 }
 
+bool EditorCanvasState::sameShape(const EditorCanvasState& other) const {
+    return phase == other.phase && failure == other.failure && failedPath == other.failedPath;
+}
+
 QRectF EditorCanvas::stageRect(QSizeF canvas) {
     double aw = canvas.width() - 2 * stageMargin;
     double ah = canvas.height() - 2 * stageMargin;
@@ -109,8 +113,23 @@ EditorCanvas::EditorCanvas(EditorCanvasState state, EditorCanvasActions actions,
 
 void EditorCanvas::setState(EditorCanvasState state) {
     if (state == state_) return;
+    const bool sameShape = state.sameShape(state_);
     state_ = std::move(state);
-    rebuild();
+    if (sameShape) {
+        showPlaying();
+    } else {
+        rebuild();
+    }
+}
+
+void EditorCanvas::showPlaying() {
+    if (!playButton_) return;
+    EditorButtonLook look =
+        EditorButtonLook::icon(state_.isPlaying ? "pause.fill" : "play.fill", 22, Qt::white, playSide);
+    look.fill = QColor::fromRgbF(0, 0, 0, 0.32f);
+    look.radius = playSide / 2;
+    playButton_->setLook(look);
+    playButton_->setHint(state_.isPlaying ? QStringLiteral("Pause (Space)") : QStringLiteral("Play (Space)"));
 }
 
 bool EditorCanvas::showsPlayer() const { return showsLiveVideo_ && player_; }
@@ -145,13 +164,10 @@ void EditorCanvas::rebuild() {
             still->setOpacity(analysing ? analysingOpacity : 1);
             stage_ = still;
         }
-        EditorButtonLook look =
-            EditorButtonLook::icon(state_.isPlaying ? "pause.fill" : "play.fill", 22, Qt::white, playSide);
-        look.fill = QColor::fromRgbF(0, 0, 0, 0.32f);
-        look.radius = playSide / 2;
-        playButton_ = new EditorButton(QString(), look, actions_.togglePlay, this);
+        playButton_ = new EditorButton(QString(), EditorButtonLook::icon("play.fill", 22, Qt::white, playSide),
+                                       actions_.togglePlay, this);
         playButton_->setObjectName(QStringLiteral("Play"));
-        playButton_->setHint(state_.isPlaying ? QStringLiteral("Pause (Space)") : QStringLiteral("Play (Space)"));
+        showPlaying();
         // Hidden while analysing: a transparent button would still take clicks.
         playButton_->setVisible(!analysing);
         if (analysing) overlay_ = new AnalyzingOverlay(palette_, this);

@@ -6,8 +6,9 @@
 // failure notice instead of the stage.
 //
 // Built from an `EditorCanvasState`, the preview player (not owned; none in the still render) and the poster,
-// and rebuilt whole when the state changes; the player view itself is kept across rebuilds so playback is not
-// interrupted.
+// and built anew only when its shape changes (another phase or failure); playing or pausing changes the play button
+// in place, so its focus and a press held on it outlive the change. The player view itself is kept across rebuilds
+// so playback is not interrupted.
 //
 // GUI thread only.
 
@@ -41,6 +42,8 @@ struct EditorCanvasState {
     std::optional<std::filesystem::path> failedPath;
 
     static EditorCanvasState make(const EditorViewModel& viewModel);
+    // Everything but whether the video plays: what decides which widgets the canvas shows.
+    bool sameShape(const EditorCanvasState& other) const;
     bool operator==(const EditorCanvasState&) const = default;
 };
 
@@ -74,6 +77,7 @@ protected:
 
 private:
     void rebuild();
+    void showPlaying();
     void placeChildren();
     bool showsPlayer() const;
 

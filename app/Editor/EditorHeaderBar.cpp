@@ -12,7 +12,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 
 namespace App {
 
@@ -68,19 +67,28 @@ QColor dimmed(QColor color, double opacity) {
     return color;
 }
 
-EditorButton* headerButton(const std::string& symbol, const QString& name, const QString& hint, bool enabled,
-                           const std::function<void()>& action, const PMPalette& palette) {
-    QColor color = enabled ? palette.text2 : dimmed(palette.text3, 0.4);
-    auto* button = new EditorButton(QString(), EditorButtonLook::icon(symbol, 13, color, 26), action);
+QColor headerIconColor(bool enabled, const PMPalette& palette) {
+    return enabled ? palette.text2 : dimmed(palette.text3, 0.4);
+}
+
+EditorButton* headerButton(const std::string& symbol, const QString& name, const std::function<void()>& action,
+                           const PMPalette& palette) {
+    auto* button = new EditorButton(QString(), EditorButtonLook::icon(symbol, 13, palette.text2, 26), action);
     button->setObjectName(name);
     button->setAccessibleName(name);
-    button->setHint(hint);
-    button->setEnabled(enabled);
     return button;
 }
 
-EditorButton* headerTextButton(bool primary, const std::string& symbol, const QString& text, bool enabled,
-                               const std::function<void()>& action, const PMPalette& palette) {
+// An icon button's look, hint and enabled state for whether it can act now.
+void showHeaderButton(EditorButton* button, bool enabled, const QString& hint, const PMPalette& palette) {
+    EditorButtonLook look = button->look();
+    look.content = headerIconColor(enabled, palette);
+    button->setLook(look);
+    button->setHint(hint);
+    button->setEnabled(enabled);
+}
+
+EditorButtonLook headerTextLook(bool primary, const std::string& symbol, bool enabled, const PMPalette& palette) {
     EditorButtonLook look = primary ? EditorButtonLook::primary(palette, 12, 6)
                                     : EditorButtonLook::secondary(palette.text, palette.border, 12, 6);
     look.symbol = symbol;
@@ -88,9 +96,13 @@ EditorButton* headerTextButton(bool primary, const std::string& symbol, const QS
     look.gap = 5;
     look.fillsWidth = false;
     if (primary && !enabled) look.opacity = 0.5;
-    auto* button = new EditorButton(text, look, action);
+    return look;
+}
+
+EditorButton* headerTextButton(bool primary, const std::string& symbol, const QString& text,
+                               const std::function<void()>& action, const PMPalette& palette) {
+    auto* button = new EditorButton(text, headerTextLook(primary, symbol, true, palette), action);
     button->setObjectName(text);
-    button->setEnabled(enabled);
     return button;
 }
 
@@ -98,57 +110,53 @@ EditorButton* headerTextButton(bool primary, const std::string& symbol, const QS
 
 EditorHeaderBar::EditorHeaderBar(EditorHeaderState state, EditorHeaderActions actions, const PMPalette& palette,
                                  QWidget* parent)
-    : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)), palette_(palette) {
+    : EditorStrip(std::move(state), std::move(actions), palette, parent) {
     setObjectName(QStringLiteral("EditorHeaderBar"));
     setFixedHeight(height);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    rebuild();
-}
-
-void EditorHeaderBar::setState(EditorHeaderState state) {
-    if (state == state_) return;
-    state_ = std::move(state);
-    rebuild();
-}
-
-void EditorHeaderBar::rebuild() {
-    delete content_;
-    content_ = new QWidget(this);
-    layout()->addWidget(content_);
-    auto* row = new QHBoxLayout(content_);
+    auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 0, 16, 0);
     row->setSpacing(12);
     // Room for the window's own buttons at the leading edge.
     row->addSpacing(68 - row->spacing());
-    row->addWidget(PopoverStyle::label(state_.title, EditorType::title(), palette_.text, content_));
-    row->addWidget(new SymbolLabel("pencil", 10, palette_.text3, content_));
-    QColor statusColor = pillColor(state_.status.tone, palette_);
-    row->addWidget(
-        new SymbolTextLabel(state_.status.symbol, 9, state_.status.text, EditorType::meta(), statusColor, 5));
-    if (state_.autosaveFailureHint) {
-        auto* warning = new SymbolTextLabel("exclamationmark.triangle.fill", 9, QStringLiteral("Couldn't save edits"),
-                                            EditorType::meta(), palette_.warning, 5);
-        warning->setObjectName(QStringLiteral("autosaveFailure"));
-        warning->setAccessibleName(QStringLiteral("Couldn't save edits"));
-        HoverHint::attach(warning, *state_.autosaveFailureHint);
-        row->addWidget(warning);
-    }
-    row->addWidget(PopoverStyle::label(state_.lengthLabel, EditorType::meta(), palette_.text3, content_));
+    title_ = PopoverStyle::label(state_.title, EditorType::title(), palette_.text, this);
+    row->addWidget(title_);
+    row->addWidget(new SymbolLabel("pencil", 10, palette_.text3, this));
+    status_ = new SymbolTextLabel(state_.status.symbol, 9, state_.status.text, EditorType::meta(),
+                                  pillColor(state_.status.tone, palette_), 5);
+    row->addWidget(status_);
+    // Hidden while the autosave is fine, when it takes neither room nor spacing.
+    autosaveWarning_ = new SymbolTextLabel("exclamationmark.triangle.fill", 9, QStringLiteral("Couldn't save edits"),
+                                           EditorType::meta(), palette_.warning, 5);
+    autosaveWarning_->setObjectName(QStringLiteral("autosaveFailure"));
+    autosaveWarning_->setAccessibleName(QStringLiteral("Couldn't save edits"));
+    row->addWidget(autosaveWarning_);
+    length_ = PopoverStyle::label(state_.lengthLabel, EditorType::meta(), palette_.text3, this);
+    row->addWidget(length_);
     row->addStretch(1);
-    row->addWidget(headerButton("arrow.uturn.backward", QStringLiteral("Undo"),
-                                state_.canUndo ? QStringLiteral("Undo (Ctrl+Z)") : QStringLiteral("Nothing to undo"),
-                                state_.canUndo, actions_.undo, palette_));
-    row->addWidget(
-        headerButton("arrow.uturn.forward", QStringLiteral("Redo"),
-                     state_.canRedo ? QStringLiteral("Redo (Ctrl+Shift+Z)") : QStringLiteral("Nothing to redo"),
-                     state_.canRedo, actions_.redo, palette_));
-    row->addWidget(headerTextButton(false, "square.and.arrow.down", QStringLiteral("Save to file"), true,
-                                    actions_.saveToFile, palette_));
-    row->addWidget(headerTextButton(true, "square.and.arrow.up", QStringLiteral("Share"), state_.canShare,
-                                    actions_.share, palette_));
+    undo_ = headerButton("arrow.uturn.backward", QStringLiteral("Undo"), actions_.undo, palette_);
+    row->addWidget(undo_);
+    redo_ = headerButton("arrow.uturn.forward", QStringLiteral("Redo"), actions_.redo, palette_);
+    row->addWidget(redo_);
+    row->addWidget(headerTextButton(false, "square.and.arrow.down", QStringLiteral("Save to file"), actions_.saveToFile,
+                                    palette_));
+    share_ = headerTextButton(true, "square.and.arrow.up", QStringLiteral("Share"), actions_.share, palette_);
+    row->addWidget(share_);
+    showState();
 }
 
-void EditorHeaderBar::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), palette_.surface); }
+void EditorHeaderBar::showState() {
+    title_->setText(state_.title);
+    status_->setContent(state_.status.symbol, state_.status.text, pillColor(state_.status.tone, palette_));
+    if (state_.autosaveFailureHint) HoverHint::attach(autosaveWarning_, *state_.autosaveFailureHint);
+    autosaveWarning_->setVisible(state_.autosaveFailureHint.has_value());
+    length_->setText(state_.lengthLabel);
+    showHeaderButton(undo_, state_.canUndo,
+                     state_.canUndo ? QStringLiteral("Undo (Ctrl+Z)") : QStringLiteral("Nothing to undo"), palette_);
+    showHeaderButton(redo_, state_.canRedo,
+                     state_.canRedo ? QStringLiteral("Redo (Ctrl+Shift+Z)") : QStringLiteral("Nothing to redo"),
+                     palette_);
+    share_->setLook(headerTextLook(true, "square.and.arrow.up", state_.canShare, palette_));
+    share_->setEnabled(state_.canShare);
+}
 
 } // namespace App

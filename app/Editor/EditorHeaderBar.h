@@ -2,13 +2,14 @@
 
 // The strip across the top of the editor window: the project's name, its save or share status, a warning when
 // the autosave failed, the edited video's length, undo and redo, and the two ways out, "Save to file" and
-// "Share". The bar is built from an `EditorHeaderState` computed from the view model and an actions record; it
-// keeps nothing of its own and is rebuilt whole on every change.
+// "Share". The bar shows an `EditorHeaderState` computed from the view model and asks through an actions record; it
+// keeps nothing of its own, and every change of the state changes its controls in place (see `EditorStrip`).
 //
 // GUI thread only.
 
 #include "PallimorShare/ShareState.h"
 #include "app/Common/PMPalette.h"
+#include "app/Editor/EditorStrip.h"
 
 #include <QString>
 #include <QWidget>
@@ -16,6 +17,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+class QLabel;
 
 namespace App {
 
@@ -56,7 +59,10 @@ struct EditorHeaderActions {
     std::function<void()> share;
 };
 
-class EditorHeaderBar : public QWidget {
+class EditorButton;
+class SymbolTextLabel;
+
+class EditorHeaderBar : public EditorStrip<EditorHeaderState, EditorHeaderActions> {
     Q_OBJECT
 
 public:
@@ -65,19 +71,16 @@ public:
     EditorHeaderBar(EditorHeaderState state, EditorHeaderActions actions, const PMPalette& palette,
                     QWidget* parent = nullptr);
 
-    void setState(EditorHeaderState state);
-    const EditorHeaderState& state() const { return state_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void rebuild();
+    void showState() override;
 
-    EditorHeaderState state_;
-    EditorHeaderActions actions_;
-    const PMPalette& palette_;
-    QWidget* content_ = nullptr;
+    QLabel* title_ = nullptr;
+    SymbolTextLabel* status_ = nullptr;
+    SymbolTextLabel* autosaveWarning_ = nullptr;
+    QLabel* length_ = nullptr;
+    EditorButton* undo_ = nullptr;
+    EditorButton* redo_ = nullptr;
+    EditorButton* share_ = nullptr;
 };
 
 } // namespace App

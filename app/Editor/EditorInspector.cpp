@@ -17,7 +17,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
 
 namespace App {
@@ -33,8 +32,8 @@ const EditorInspectorTab tabs[] = {
 
 class TabButton : public QAbstractButton {
 public:
-    TabButton(EditorInspectorTab tab, bool on, const PMPalette& palette, QWidget* parent)
-        : QAbstractButton(parent), on_(on), palette_(palette) {
+    TabButton(EditorInspectorTab tab, const PMPalette& palette, QWidget* parent)
+        : QAbstractButton(parent), palette_(palette) {
         QString title = EditorInspector::title(tab);
         setText(title);
         setAccessibleName(title);
@@ -44,6 +43,11 @@ public:
         setFixedHeight(tabHeight);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+    }
+    void setOn(bool on) {
+        if (on == on_) return;
+        on_ = on;
+        update();
     }
 
 protected:
@@ -61,7 +65,7 @@ protected:
     }
 
 private:
-    bool on_;
+    bool on_ = false;
     const PMPalette& palette_;
 };
 
@@ -84,6 +88,28 @@ QWidget* tabContent(const EditorInspectorState& state, const EditorInspectorActi
         return new CaptionsPanel(state.captions, state.ready, actions, palette, parent);
     }
     return new QWidget(parent);
+}
+
+// Whether the open tab would show the same controls with the same values.
+bool sameOpenTab(const EditorInspectorState& next, const EditorInspectorState& shown) {
+    if (next.tab != shown.tab || next.ready != shown.ready) return false;
+    switch (next.tab) {
+    case EditorInspectorTab::zoom:
+        return next.zoom == shown.zoom;
+    case EditorInspectorTab::background:
+        return next.background == shown.background;
+    case EditorInspectorTab::cursor:
+        return next.cursor == shown.cursor;
+    case EditorInspectorTab::crop:
+        return next.crop == shown.crop;
+    case EditorInspectorTab::facecam:
+        return next.facecam == shown.facecam;
+    case EditorInspectorTab::sound:
+        return next.sound == shown.sound && next.soundTabEnabled == shown.soundTabEnabled;
+    case EditorInspectorTab::captions:
+        return next.captions == shown.captions;
+    }
+    return false;
 }
 
 } // namespace
@@ -114,71 +140,76 @@ EditorInspector::EditorInspector(EditorInspectorState state, EditorInspectorActi
       palette_(palette), ed_(editorPalette) {
     setObjectName("editorInspector");
     setFixedWidth(width);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    rebuild();
+    buildFrame();
+    showTabs();
+    rebuildTab();
 }
 
 void EditorInspector::setState(EditorInspectorState state) {
     if (state == state_) return;
+    const bool sameTab = sameOpenTab(state, state_);
+    const bool otherTab = state.tab != state_.tab;
     state_ = std::move(state);
-    rebuild();
+    showTabs();
+    if (sameTab) return;
+    rebuildTab();
+    // Another tab opens at its top; the same tab made again keeps its place, so a change further down stays in view.
+    if (otherTab && scroll_) scroll_->verticalScrollBar()->setValue(0);
 }
 
-void EditorInspector::rebuild() {
-    // The same tab built again keeps its scroll position: a change made further down stays in view.
-    int keptScroll = 0;
-    if (auto* old = body_ ? body_->findChild<QScrollArea*>() : nullptr; old && shownTab_ == state_.tab)
-        keptScroll = old->verticalScrollBar()->value();
-    shownTab_ = state_.tab;
-    delete body_;
-    body_ = new QWidget(this);
-    auto* column = new QVBoxLayout(body_);
+void EditorInspector::buildFrame() {
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* strip = new QWidget(body_);
+    auto* strip = new QWidget(this);
     auto* tabsRow = new QHBoxLayout(strip);
     tabsRow->setContentsMargins(inspectorPadding - 8, 10, inspectorPadding - 8, 10);
     tabsRow->setSpacing(0);
     for (EditorInspectorTab tab : tabs) {
-        auto* button = new TabButton(tab, tab == state_.tab, palette_, strip);
-        if (tab == EditorInspectorTab::sound && !state_.soundTabEnabled) {
-            button->setEnabled(false);
-            HoverHint::attach(button, QStringLiteral("This clip's recording has no sound to adjust"));
-        }
+        auto* button = new TabButton(tab, palette_, strip);
         connect(button, &QAbstractButton::clicked, this, [this, tab] { callSelect(tab); });
         tabsRow->addWidget(button, 1);
+        tabButtons_.emplace_back(tab, button);
     }
     column->addWidget(strip);
 
-    auto* content = new QWidget;
-    auto* contentLayout = new QVBoxLayout(content);
+    content_ = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content_);
     contentLayout->setContentsMargins(inspectorPadding, 6, inspectorPadding, inspectorPadding);
-    contentLayout->addWidget(tabContent(state_, actions_, palette_, content));
     contentLayout->addStretch(1);
     if (scrollsPanel_) {
-        auto* scroll = new QScrollArea(body_);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        content->setAutoFillBackground(false);
-        scroll->setWidget(content);
-        column->addWidget(scroll, 1);
-        if (keptScroll > 0) {
-            // The new content's height is known only once it is laid out.
-            QScrollBar* bar = scroll->verticalScrollBar();
-            connect(bar, &QScrollBar::rangeChanged, bar, [bar, keptScroll](int, int maximum) {
-                if (bar->value() == 0) bar->setValue(std::min(keptScroll, maximum));
-            });
-        }
+        scroll_ = new QScrollArea(this);
+        scroll_->setObjectName(QStringLiteral("inspectorScroll"));
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setWidgetResizable(true);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->viewport()->setAutoFillBackground(false);
+        content_->setAutoFillBackground(false);
+        scroll_->setWidget(content_);
+        column->addWidget(scroll_, 1);
     } else {
-        content->setParent(body_);
-        column->addWidget(content, 1);
+        content_->setParent(this);
+        column->addWidget(content_, 1);
     }
-    static_cast<QVBoxLayout*>(layout())->addWidget(body_);
+}
+
+void EditorInspector::showTabs() {
+    const QString noSound = QStringLiteral("This clip's recording has no sound to adjust");
+    for (auto& [tab, button] : tabButtons_) {
+        static_cast<TabButton*>(button)->setOn(tab == state_.tab);
+        if (tab != EditorInspectorTab::sound) continue;
+        button->setEnabled(state_.soundTabEnabled);
+        if (!state_.soundTabEnabled || button->findChild<HoverHint*>())
+            HoverHint::attach(button, state_.soundTabEnabled ? QString() : noSound);
+    }
+}
+
+void EditorInspector::rebuildTab() {
+    delete tabPanel_;
+    tabPanel_ = tabContent(state_, actions_, palette_, content_);
+    static_cast<QVBoxLayout*>(content_->layout())->insertWidget(0, tabPanel_);
+    tabPanel_->show();
 }
 
 void EditorInspector::callSelect(EditorInspectorTab tab) {

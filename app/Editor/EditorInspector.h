@@ -5,6 +5,11 @@
 // `EditorInspectorState` and asks through `EditorInspectorActions`; in the window the tab scrolls, in the render
 // mode it is drawn whole.
 //
+// The tab strip and the scroll area are made once: a change of the state changes the tabs in place (which is on,
+// whether the sound tab can be chosen) and keeps the scroll position, so focus on a tab and a press held on it
+// outlive it. Only the open tab's controls are made again, and only when what that tab shows changed (another tab,
+// other values of its own, the project becoming editable); changes to the other tabs' values leave it alone.
+//
 // GUI thread only.
 
 #include "app/Common/PMPalette.h"
@@ -14,7 +19,11 @@
 
 #include <QWidget>
 
-#include <optional>
+#include <utility>
+#include <vector>
+
+class QAbstractButton;
+class QScrollArea;
 
 namespace App {
 
@@ -32,11 +41,18 @@ public:
     // "Zoom", "Background", …
     static QString title(EditorInspectorTab tab);
 
+    // The open tab's controls; the scroll area they scroll in (none in the render mode).
+    QWidget* tabPanel() const { return tabPanel_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void rebuild();
+    void buildFrame();
+    void showTabs();
+    // Makes the open tab's controls anew.
+    void rebuildTab();
     void callSelect(EditorInspectorTab tab);
 
     EditorInspectorState state_;
@@ -44,8 +60,10 @@ private:
     bool scrollsPanel_;
     const PMPalette& palette_;
     const EditorPalette& ed_;
-    QWidget* body_ = nullptr;
-    std::optional<EditorInspectorTab> shownTab_;
+    std::vector<std::pair<EditorInspectorTab, QAbstractButton*>> tabButtons_;
+    QWidget* content_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* tabPanel_ = nullptr;
 };
 
 } // namespace App

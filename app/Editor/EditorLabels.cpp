@@ -21,6 +21,17 @@ SymbolTextLabel::SymbolTextLabel(std::string symbol, double symbolSize, const QS
     setSizePolicy(policy);
 }
 
+void SymbolTextLabel::setContent(std::string symbol, const QString& text, QColor color) {
+    const bool resized = text != text_;
+    symbol_ = std::move(symbol);
+    text_ = text;
+    color_ = color;
+    symbolColor_ = std::move(color);
+    setAccessibleName(text);
+    if (resized) updateGeometry();
+    update();
+}
+
 double SymbolTextLabel::textHeight(double width) const {
     QFontMetricsF metrics(font_);
     if (!wraps_) return metrics.height();

@@ -22,6 +22,8 @@ public:
 
     // The symbol in its own colour (the text keeps the label's).
     void setSymbolColor(QColor color) { symbolColor_ = std::move(color); }
+    // Another symbol and text in one colour, for a label that stays while what it says changes.
+    void setContent(std::string symbol, const QString& text, QColor color);
 
     const QString& text() const { return text_; }
     QSize sizeHint() const override;

@@ -27,8 +27,14 @@ EditorToolRailState EditorToolRailState::make(const EditorViewModel& viewModel) 
 
 namespace {
 
-EditorButton* railButton(const std::string& symbol, bool on, const QString& hint, bool enabled,
-                         const std::function<void()>& action, const PMPalette& palette) {
+EditorButton* railButton(const std::string& symbol, const std::function<void()>& action, const PMPalette& palette) {
+    auto* button = new EditorButton(QString(), EditorButtonLook::icon(symbol, 15, palette.text2, 34), action);
+    button->setObjectName(QString::fromStdString(symbol));
+    return button;
+}
+
+// A rail button's look (on, enabled, or neither), hint and enabled state.
+void showRailButton(EditorButton* button, bool on, const QString& hint, bool enabled, const PMPalette& palette) {
     QColor color = palette.text2;
     if (on) {
         color = palette.accentText;
@@ -36,14 +42,12 @@ EditorButton* railButton(const std::string& symbol, bool on, const QString& hint
         color = palette.text3;
         color.setAlphaF(color.alphaF() * 0.4f);
     }
-    EditorButtonLook look = EditorButtonLook::icon(symbol, 15, color, 34);
+    EditorButtonLook look = EditorButtonLook::icon(button->objectName().toStdString(), 15, color, 34);
     look.radius = 9;
     if (on) look.fill = palette.weak;
-    auto* button = new EditorButton(QString(), look, action);
-    button->setObjectName(QString::fromStdString(symbol));
+    button->setLook(look);
     button->setHint(hint);
     button->setEnabled(enabled);
-    return button;
 }
 
 class RailSeparator : public QWidget {
@@ -61,40 +65,28 @@ private:
 
 EditorToolRail::EditorToolRail(EditorToolRailState state, EditorToolRailActions actions, const PMPalette& palette,
                                QWidget* parent)
-    : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)), palette_(palette) {
+    : EditorStrip(std::move(state), std::move(actions), palette, parent) {
     setObjectName(QStringLiteral("EditorToolRail"));
     setFixedWidth(width);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    rebuild();
-}
-
-void EditorToolRail::setState(EditorToolRailState state) {
-    if (state == state_) return;
-    state_ = std::move(state);
-    rebuild();
-}
-
-void EditorToolRail::rebuild() {
-    delete content_;
-    content_ = new QWidget(this);
-    layout()->addWidget(content_);
-    auto* column = new QVBoxLayout(content_);
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 12, 0, 0);
     // The separator's own 4-point margins make up the rest of its distance from the buttons.
     column->setSpacing(8);
-    column->addWidget(railButton("text.quote", state_.transcriptOn, state_.transcriptHint, state_.transcriptEnabled,
-                                 actions_.toggleTranscript, palette_),
-                      0, Qt::AlignHCenter);
-    column->addWidget(new RailSeparator(palette_.hair, content_), 0, Qt::AlignHCenter);
-    column->addWidget(railButton("scissors", false, state_.splitHint, state_.splitEnabled, actions_.split, palette_), 0,
-                      Qt::AlignHCenter);
-    column->addWidget(
-        railButton("plus.magnifyingglass", false, state_.zoomHint, state_.zoomEnabled, actions_.addZoom, palette_), 0,
-        Qt::AlignHCenter);
+    transcript_ = railButton("text.quote", actions_.toggleTranscript, palette_);
+    column->addWidget(transcript_, 0, Qt::AlignHCenter);
+    column->addWidget(new RailSeparator(palette_.hair, this), 0, Qt::AlignHCenter);
+    split_ = railButton("scissors", actions_.split, palette_);
+    column->addWidget(split_, 0, Qt::AlignHCenter);
+    zoom_ = railButton("plus.magnifyingglass", actions_.addZoom, palette_);
+    column->addWidget(zoom_, 0, Qt::AlignHCenter);
     column->addStretch(1);
+    showState();
 }
 
-void EditorToolRail::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), palette_.surface); }
+void EditorToolRail::showState() {
+    showRailButton(transcript_, state_.transcriptOn, state_.transcriptHint, state_.transcriptEnabled, palette_);
+    showRailButton(split_, false, state_.splitHint, state_.splitEnabled, palette_);
+    showRailButton(zoom_, false, state_.zoomHint, state_.zoomEnabled, palette_);
+}
 
 } // namespace App

@@ -1,12 +1,13 @@
 #pragma once
 
 // The narrow strip at the left of the editor's body: open or close the transcript, split the selected clips at
-// the playhead, add a zoom at the playhead. Built from an `EditorToolRailState` and an actions record, and
-// rebuilt whole on every change.
+// the playhead, add a zoom at the playhead. It shows an `EditorToolRailState` and asks through an actions record;
+// every change of the state changes its buttons in place (see `EditorStrip`).
 //
 // GUI thread only.
 
 #include "app/Common/PMPalette.h"
+#include "app/Editor/EditorStrip.h"
 
 #include <QString>
 #include <QWidget>
@@ -39,7 +40,9 @@ struct EditorToolRailActions {
     std::function<void()> addZoom;
 };
 
-class EditorToolRail : public QWidget {
+class EditorButton;
+
+class EditorToolRail : public EditorStrip<EditorToolRailState, EditorToolRailActions> {
     Q_OBJECT
 
 public:
@@ -48,19 +51,12 @@ public:
     EditorToolRail(EditorToolRailState state, EditorToolRailActions actions, const PMPalette& palette,
                    QWidget* parent = nullptr);
 
-    void setState(EditorToolRailState state);
-    const EditorToolRailState& state() const { return state_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
-    void rebuild();
+    void showState() override;
 
-    EditorToolRailState state_;
-    EditorToolRailActions actions_;
-    const PMPalette& palette_;
-    QWidget* content_ = nullptr;
+    EditorButton* transcript_ = nullptr;
+    EditorButton* split_ = nullptr;
+    EditorButton* zoom_ = nullptr;
 };
 
 } // namespace App

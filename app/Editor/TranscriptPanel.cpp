@@ -16,6 +16,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace App {
@@ -90,12 +91,16 @@ class TranscriptItemView : public QWidget {
 public:
     TranscriptItemView(QString text, ItemLook look, const PMPalette& palette, QWidget* parent)
         : QWidget(parent), text_(std::move(text)), look_(look), palette_(palette) {
-        setAccessibleName(text_);
-        font_ = look == ItemLook::pause || look == ItemLook::selectedPause ? PMFont::make(11, QFont::Normal, true)
-                                                                           : EditorType::field();
-        if (look == ItemLook::pending) font_.setItalic(true);
-        if (look == ItemLook::removed) font_.setStrikeOut(true);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        takeContent();
+    }
+    void setContent(QString text, ItemLook look) {
+        if (text == text_ && look == look_) return;
+        text_ = std::move(text);
+        look_ = look;
+        takeContent();
+        updateGeometry();
+        update();
     }
     QSize sizeHint() const override {
         QFontMetricsF metrics(font_);
@@ -138,6 +143,13 @@ protected:
 private:
     static constexpr double paddingX = 3;
     static constexpr double paddingY = 1;
+    void takeContent() {
+        setAccessibleName(text_);
+        font_ = look_ == ItemLook::pause || look_ == ItemLook::selectedPause ? PMFont::make(11, QFont::Normal, true)
+                                                                             : EditorType::field();
+        if (look_ == ItemLook::pending) font_.setItalic(true);
+        if (look_ == ItemLook::removed) font_.setStrikeOut(true);
+    }
 
     QString text_;
     ItemLook look_;
@@ -153,6 +165,27 @@ QString joined(const std::vector<std::string>& texts) {
     QStringList parts;
     for (const auto& text : texts) parts << QString::fromStdString(text);
     return parts.join(QLatin1Char(' '));
+}
+
+// What an item's view shows: its text and look.
+std::pair<QString, ItemLook> itemContent(const TranscriptItem& item, bool selected) {
+    if (const auto* word = std::get_if<Editor::TranscriptWordItem>(&item.value))
+        return {QString::fromStdString(word->text), selected ? ItemLook::selectedWord : ItemLook::word};
+    if (const auto* pause = std::get_if<TranscriptItem::Pause>(&item.value))
+        return {pauseText(*pause), selected ? ItemLook::selectedPause : ItemLook::pause};
+    if (const auto* removed = std::get_if<Editor::TranscriptRemovedItem>(&item.value))
+        return {joined(removed->texts), ItemLook::removed};
+    return {QStringLiteral("Transcribing\u2026"), ItemLook::pending};
+}
+
+// Paragraphs by id (with or without a label) and their items by id, in order.
+std::vector<std::string> transcriptShape(const TranscriptPanelState& state) {
+    std::vector<std::string> keys;
+    for (const auto& paragraph : state.paragraphs) {
+        keys.push_back((paragraph.label.isEmpty() ? "paragraph " : "labelled paragraph ") + paragraph.id);
+        for (const auto& item : paragraph.items) keys.push_back(item.id());
+    }
+    return keys;
 }
 
 double paragraphStart(const Editor::TranscriptParagraph& paragraph) {
@@ -195,17 +228,21 @@ TranscriptPanelState TranscriptPanelState::make(const EditorTranscriptModel& mod
     return state;
 }
 
+bool TranscriptPanelState::sameShape(const TranscriptPanelState& other) const {
+    return transcriptShape(*this) == transcriptShape(other);
+}
+
 TranscriptPanel::TranscriptPanel(TranscriptPanelState state, TranscriptPanelActions actions, bool scrolls,
                                  const PMPalette& palette, QWidget* parent)
     : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)), scrolls_(scrolls), palette_(palette) {
     setObjectName(QStringLiteral("TranscriptPanel"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    buildFrame();
     rebuild();
 }
 
 void TranscriptPanel::setState(TranscriptPanelState state) {
     if (state == state_) return;
+    bool sameShape = state.sameShape(state_);
     state_ = std::move(state);
     // A word that is gone (cut, or fixed by someone else) can no longer be edited.
     if (editing_) {
@@ -214,59 +251,60 @@ void TranscriptPanel::setState(TranscriptPanelState state) {
             const auto* word = std::get_if<Editor::TranscriptWordItem>(&item.value);
             stillThere = stillThere || (word && *word == *editing_);
         }
-        if (!stillThere) editing_.reset();
+        if (!stillThere) {
+            editing_.reset();
+            sameShape = false;
+        }
     }
-    rebuild();
+    showMuted();
+    if (sameShape) {
+        showValues();
+    } else {
+        rebuild();
+    }
 }
 
-bool TranscriptPanel::isSelected(const std::string& id) const {
-    if (!state_.selection) return false;
+std::vector<std::string> TranscriptPanel::selectedIds() const {
+    std::vector<std::string> ids;
+    if (!state_.selection) return ids;
     auto [first, last] = *state_.selection;
-    for (int i = std::max(0, first); i <= last && i < static_cast<int>(state_.items.size()); ++i) {
-        if (state_.items[static_cast<size_t>(i)].id() == id) return true;
-    }
-    return false;
+    for (int i = std::max(0, first); i <= last && i < static_cast<int>(state_.items.size()); ++i)
+        ids.push_back(state_.items[static_cast<size_t>(i)].id());
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
 
 QWidget* TranscriptPanel::itemView(const TranscriptItem& item, QWidget* parent) {
     const std::string id = item.id();
-    bool selected = isSelected(id);
-    if (const auto* word = std::get_if<Editor::TranscriptWordItem>(&item.value)) {
-        if (editing_ && *editing_ == *word) {
-            editor_ = new QLineEdit(draft_, parent);
-            editor_->setObjectName(QStringLiteral("word editor"));
-            editor_->setFont(EditorType::field());
-            editor_->setMinimumWidth(60);
-            editor_->installEventFilter(this);
-            connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) { draft_ = text; });
-            // Queued: the rebuild that ends editing deletes the field, which must not happen inside its own signal.
-            connect(
-                editor_, &QLineEdit::returnPressed, this,
-                [this, session = editSession_] {
-                    if (session == editSession_) commitDraft();
-                },
-                Qt::QueuedConnection);
-            return editor_;
-        }
-        auto* view = new TranscriptItemView(QString::fromStdString(word->text),
-                                            selected ? ItemLook::selectedWord : ItemLook::word, palette_, parent);
-        itemViews_.emplace_back(id, view);
-        return view;
+    if (const auto* word = std::get_if<Editor::TranscriptWordItem>(&item.value);
+        word && editing_ && *editing_ == *word) {
+        editor_ = new QLineEdit(draft_, parent);
+        editor_->setObjectName(QStringLiteral("word editor"));
+        editor_->setFont(EditorType::field());
+        editor_->setMinimumWidth(60);
+        editor_->installEventFilter(this);
+        connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) { draft_ = text; });
+        // Queued: the rebuild that ends editing deletes the field, which must not happen inside its own signal.
+        connect(
+            editor_, &QLineEdit::returnPressed, this,
+            [this, session = editSession_] {
+                if (session == editSession_) commitDraft();
+            },
+            Qt::QueuedConnection);
+        return editor_;
     }
-    if (const auto* pause = std::get_if<TranscriptItem::Pause>(&item.value)) {
-        auto* view = new TranscriptItemView(pauseText(*pause), selected ? ItemLook::selectedPause : ItemLook::pause,
-                                            palette_, parent);
+    // Looks are set by `showValues` once every view is made.
+    auto [text, look] = itemContent(item, false);
+    auto* view = new TranscriptItemView(text, look, palette_, parent);
+    view->setObjectName(QString::fromStdString(id));
+    if (item.span()) {
         itemViews_.emplace_back(id, view);
-        return view;
-    }
-    if (const auto* removed = std::get_if<Editor::TranscriptRemovedItem>(&item.value)) {
-        auto* view = new TranscriptItemView(joined(removed->texts), ItemLook::removed, palette_, parent);
+    } else if (std::holds_alternative<Editor::TranscriptRemovedItem>(item.value)) {
         view->setAccessibleDescription(QStringLiteral("Removed: click to restore"));
         pointerCursor(view);
         view->setProperty("removedItemId", QString::fromStdString(id));
-        return view;
     }
-    return new TranscriptItemView(QStringLiteral("Transcribing\u2026"), ItemLook::pending, palette_, parent);
+    return view;
 }
 
 QWidget* TranscriptPanel::paragraphView(const TranscriptPanelState::Paragraph& paragraph, QWidget* parent) {
@@ -274,63 +312,115 @@ QWidget* TranscriptPanel::paragraphView(const TranscriptPanelState::Paragraph& p
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
+    QLabel* label = nullptr;
     if (!paragraph.label.isEmpty()) {
-        column->addWidget(PopoverStyle::label(paragraph.label.toUpper(), EditorType::laneTag(), palette_.text3, view));
+        label = PopoverStyle::label(paragraph.label.toUpper(), EditorType::laneTag(), palette_.text3, view);
+        column->addWidget(label);
     }
+    paragraphLabels_.push_back(label);
     auto* words = new QWidget(view);
     auto* flow = new TranscriptFlowLayout(words);
-    for (const auto& item : paragraph.items) flow->addWidget(itemView(item, words));
+    for (const auto& item : paragraph.items) {
+        QWidget* shown = itemView(item, words);
+        shownItems_.push_back(shown);
+        flow->addWidget(shown);
+    }
     column->addWidget(words);
     return view;
 }
 
-void TranscriptPanel::rebuild() {
-    delete body_;
-    itemViews_.clear();
-    editor_ = nullptr;
-    frames_.clear();
-    body_ = new QWidget(this);
-    layout()->addWidget(body_);
-    auto* column = new QVBoxLayout(body_);
+void TranscriptPanel::buildFrame() {
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(
-        PopoverStyle::label(QStringLiteral("Transcript"), EditorType::panelTitle(), palette_.text, body_));
-    for (const auto& name : state_.muted) {
-        column->addWidget(
-            PopoverStyle::label(name + QStringLiteral(" is muted"), EditorType::meta(), palette_.text3, body_));
-    }
+    column->addWidget(PopoverStyle::label(QStringLiteral("Transcript"), EditorType::panelTitle(), palette_.text, this));
+    // Hidden while nothing is muted, so that it takes no room and no spacing.
+    mutedBox_ = new QWidget(this);
+    auto* muted = new QVBoxLayout(mutedBox_);
+    muted->setContentsMargins(0, 0, 0, 0);
+    muted->setSpacing(12);
+    column->addWidget(mutedBox_);
+    showMuted();
     transcriptView_ = new QWidget;
     transcriptView_->setObjectName(QStringLiteral("transcript"));
     transcriptView_->installEventFilter(this);
     auto* paragraphs = new QVBoxLayout(transcriptView_);
     paragraphs->setContentsMargins(0, 0, 0, 0);
     paragraphs->setSpacing(16);
+    if (scrolls_) {
+        scroll_ = new QScrollArea(this);
+        scroll_->setObjectName(QStringLiteral("transcriptScroll"));
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setWidgetResizable(true);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->setWidget(transcriptView_);
+        scroll_->viewport()->setAutoFillBackground(false);
+        transcriptView_->setAutoFillBackground(false);
+        column->addWidget(scroll_, 1);
+    } else {
+        transcriptView_->setParent(this);
+        column->addWidget(transcriptView_, 1);
+    }
+}
+
+void TranscriptPanel::showMuted() {
+    QList<QLabel*> labels = mutedBox_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    if (labels.size() != static_cast<qsizetype>(state_.muted.size())) {
+        qDeleteAll(labels);
+        labels.clear();
+        for (size_t i = 0; i < state_.muted.size(); ++i) {
+            labels << PopoverStyle::label(QString(), EditorType::meta(), palette_.text3, mutedBox_);
+            mutedBox_->layout()->addWidget(labels.back());
+        }
+    }
+    for (size_t i = 0; i < state_.muted.size(); ++i)
+        labels[static_cast<qsizetype>(i)]->setText(state_.muted[i] + QStringLiteral(" is muted"));
+    mutedBox_->setVisible(!state_.muted.empty());
+}
+
+void TranscriptPanel::rebuild() {
+    QLayout* paragraphs = transcriptView_->layout();
+    while (QLayoutItem* old = paragraphs->takeAt(0)) {
+        delete old->widget();
+        delete old;
+    }
+    itemViews_.clear();
+    shownItems_.clear();
+    paragraphLabels_.clear();
+    editor_ = nullptr;
+    frames_.clear();
     if (state_.paragraphs.empty()) {
         paragraphs->addWidget(PopoverStyle::label(QStringLiteral("No words to show yet."), EditorType::field(),
                                                   palette_.text3, transcriptView_));
     }
     for (const auto& paragraph : state_.paragraphs) paragraphs->addWidget(paragraphView(paragraph, transcriptView_));
-    paragraphs->addStretch(1);
+    static_cast<QVBoxLayout*>(paragraphs)->addStretch(1);
     // Items take their clicks through the transcript view, which hit-tests them; removed runs take their own.
     for (auto& [id, view] : itemViews_) view->setAttribute(Qt::WA_TransparentForMouseEvents);
     for (auto* removed : transcriptView_->findChildren<QWidget*>()) {
         if (removed->property("removedItemId").isValid()) removed->installEventFilter(this);
     }
-    if (scrolls_) {
-        auto* scroll = new QScrollArea(body_);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setWidget(transcriptView_);
-        scroll->viewport()->setAutoFillBackground(false);
-        transcriptView_->setAutoFillBackground(false);
-        column->addWidget(scroll, 1);
-    } else {
-        transcriptView_->setParent(body_);
-        column->addWidget(transcriptView_, 1);
-    }
+    for (auto* shown : transcriptView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) shown->show();
+    showValues();
     if (editor_) editor_->setFocus();
+}
+
+void TranscriptPanel::showValues() {
+    const std::vector<std::string> selected = selectedIds();
+    size_t index = 0;
+    for (size_t p = 0; p < state_.paragraphs.size() && p < paragraphLabels_.size(); ++p) {
+        const auto& paragraph = state_.paragraphs[p];
+        if (QLabel* label = paragraphLabels_[p]) label->setText(paragraph.label.toUpper());
+        for (const auto& item : paragraph.items) {
+            if (index >= shownItems_.size()) return;
+            if (auto* view = dynamic_cast<TranscriptItemView*>(shownItems_[index])) {
+                bool isSelected = std::binary_search(selected.begin(), selected.end(), item.id());
+                auto [text, look] = itemContent(item, isSelected);
+                view->setContent(std::move(text), look);
+            }
+            ++index;
+        }
+    }
 }
 
 void TranscriptPanel::reportFrames() {

@@ -10,6 +10,11 @@
 // still lands on the nearest word of that line. Besides the frames, the word being fixed and its draft are the
 // panel's only state; everything else is the `TranscriptPanelState` it is built from.
 //
+// The word widgets are made again only when the transcript's shape changes (an item or paragraph more or less, a
+// word being fixed or no longer); a selection, a word's text or a label changes the widgets in place. A click or a
+// drag changes the selection while the pointer is held, so the widget holding the drag and the scroll area with its
+// position outlive it.
+//
 // GUI thread only.
 
 #include "Editor/Captions/TranscriptItem.h"
@@ -26,7 +31,9 @@
 #include <utility>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
+class QScrollArea;
 
 namespace App {
 
@@ -50,6 +57,9 @@ struct TranscriptPanelState {
     bool transcribing = false;
 
     static TranscriptPanelState make(const EditorTranscriptModel& model);
+    // Whether both show the same paragraphs (by id, each with or without a label) holding the same items (by id):
+    // then only texts and the selection differ, which the panel changes in place.
+    bool sameShape(const TranscriptPanelState& other) const;
     // The label of the clip a paragraph starting at `time` opens: the last clip starting no later than 0.01 s
     // after it; empty when there is none.
     static QString clipLabel(const std::vector<Editor::EditorClip>& clips, double time,
@@ -91,11 +101,19 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The scroll area the transcript scrolls in; none in the still render.
+    QScrollArea* scrollArea() const { return scroll_; }
+
 private:
+    void buildFrame();
+    // Makes the word widgets anew, for another shape.
     void rebuild();
+    // Changes the shown widgets to the state of the same shape.
+    void showValues();
+    void showMuted();
     QWidget* paragraphView(const TranscriptPanelState::Paragraph& paragraph, QWidget* parent);
     QWidget* itemView(const Editor::TranscriptItem& item, QWidget* parent);
-    bool isSelected(const std::string& id) const;
+    std::vector<std::string> selectedIds() const;
     void reportFrames();
     bool handlePress(QPointF point, Qt::KeyboardModifiers modifiers);
     void handleDrag(QPointF point);
@@ -105,11 +123,15 @@ private:
     TranscriptPanelActions actions_;
     bool scrolls_;
     const PMPalette& palette_;
-    QWidget* body_ = nullptr;
+    QWidget* mutedBox_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QWidget* transcriptView_ = nullptr;
     QLineEdit* editor_ = nullptr;
     // Item views by id, for the frame reports.
     std::vector<std::pair<std::string, QWidget*>> itemViews_;
+    // Every item's view (or the word editor) and every paragraph's label (null without one), in the state's order.
+    std::vector<QWidget*> shownItems_;
+    std::vector<QLabel*> paragraphLabels_;
     TranscriptFrames frames_;
     std::optional<Editor::TranscriptWordItem> editing_;
     QString draft_;

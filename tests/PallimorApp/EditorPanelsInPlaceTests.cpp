@@ -4,17 +4,29 @@
 // QPointer and check they are the same objects after the updates.
 
 #include "tests/PallimorApp/EditorViewFixtures.h"
+#include "tests/PallimorApp/InPlaceSupport.h"
 
+#include "app/Editor/EditorButton.h"
+#include "app/Editor/EditorCanvas.h"
 #include "app/Editor/EditorExportPanel.h"
+#include "app/Editor/EditorHeaderBar.h"
+#include "app/Editor/EditorInspector.h"
 #include "app/Editor/EditorLabels.h"
 #include "app/Editor/EditorTimelineView.h"
+#include "app/Editor/EditorToolRail.h"
 #include "app/Editor/SharePanel.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 using App::EditorExportPanel;
 using App::EditorExportPanelState;
@@ -49,7 +61,229 @@ App::SharePanelState uploading(double progress, const char* eta) {
     return App::SharePanelState::make(in);
 }
 
+App::EditorHeaderState headerState() {
+    App::EditorHeaderState state;
+    state.title = "Take";
+    state.status = App::ShareStatusPill::make(nullptr);
+    state.lengthLabel = "screen recording \u00B7 0:06";
+    state.canUndo = true;
+    state.canShare = true;
+    return state;
+}
+
+App::EditorToolRailState railState() {
+    App::EditorToolRailState state;
+    state.transcriptEnabled = true;
+    state.transcriptHint = "Edit by transcript";
+    state.splitEnabled = true;
+    state.splitHint = "Split the selected clips at the playhead (T or Ctrl+B)";
+    state.zoomEnabled = true;
+    state.zoomHint = "Add a zoom at the playhead (Z)";
+    return state;
+}
+
+// A change of one panel's state: the widgets (by object name) that must stay the same objects, the first of them
+// holding the keyboard focus throughout, and those that must be made anew.
+struct PanelChange {
+    const char* what;
+    std::function<std::unique_ptr<QWidget>()> make;
+    std::function<void(QWidget&)> change;
+    std::vector<const char*> kept;
+    std::vector<const char*> remade;
+};
+
+template <typename Panel, typename State>
+std::function<void(QWidget&)> setting(State state) {
+    return [state](QWidget& panel) { static_cast<Panel&>(panel).setState(state); };
+}
+
+std::vector<PanelChange> panelChanges() {
+    using App::EditorHeaderBar;
+    using App::EditorInspector;
+    using App::EditorToolRail;
+    using Tab = App::EditorInspectorTab;
+    auto header = [] {
+        return std::make_unique<EditorHeaderBar>(headerState(), App::EditorHeaderActions{}, App::PMPalette::light());
+    };
+    auto rail = [] {
+        return std::make_unique<EditorToolRail>(railState(), App::EditorToolRailActions{}, App::PMPalette::light());
+    };
+    auto canvas = [] {
+        return std::make_unique<App::EditorCanvas>(App::EditorCanvasState{}, App::EditorCanvasActions{}, nullptr,
+                                                   QImage(), false, App::PMPalette::light(),
+                                                   App::EditorPalette::light());
+    };
+    auto inspector = [] {
+        return std::make_unique<EditorInspector>(EditorViewFixtures::inspector(Tab::zoom),
+                                                 App::EditorInspectorActions{}, true, App::PMPalette::light(),
+                                                 App::EditorPalette::light());
+    };
+
+    auto edited = headerState();
+    edited.title = "Renamed take";
+    edited.lengthLabel = "screen recording \u00B7 0:04";
+    edited.canUndo = false;
+    edited.canRedo = true;
+    edited.canShare = false;
+    auto autosaveFailed = headerState();
+    autosaveFailed.autosaveFailureHint = "Your edits couldn't be autosaved: disk full";
+    auto transcriptOpen = railState();
+    transcriptOpen.transcriptOn = true;
+    transcriptOpen.transcriptHint = "Close the transcript";
+    transcriptOpen.splitEnabled = false;
+    transcriptOpen.splitHint = "Select a clip under the playhead to split it";
+    App::EditorCanvasState playing;
+    playing.isPlaying = true;
+    App::EditorCanvasState failed;
+    failed.phase = App::EditorViewModel::LoadPhase::failed;
+    auto otherTabsValues = EditorViewFixtures::inspector(Tab::zoom);
+    otherTabsValues.cursor.size = 1.5;
+    otherTabsValues.soundTabEnabled = false;
+    auto zoomValues = EditorViewFixtures::inspector(Tab::zoom);
+    zoomValues.zoom.autoZoomsOn = false;
+
+    return {
+        {"the header's title, length, undo, redo and share",
+         header,
+         setting<EditorHeaderBar>(edited),
+         {"Undo", "Redo", "Share", "Save to file"},
+         {}},
+        {"the header's autosave warning",
+         header,
+         setting<EditorHeaderBar>(autosaveFailed),
+         {"Undo", "autosaveFailure", "Share"},
+         {}},
+        {"the rail's transcript and split buttons",
+         rail,
+         setting<EditorToolRail>(transcriptOpen),
+         {"text.quote", "scissors", "plus.magnifyingglass"},
+         {}},
+        {"the canvas playing", canvas, setting<App::EditorCanvas>(playing), {"Play"}, {}},
+        {"the canvas failing to load", canvas, setting<App::EditorCanvas>(failed), {}, {"Play"}},
+        {"the inspector's other tabs",
+         inspector,
+         setting<EditorInspector>(otherTabsValues),
+         {"tab-zoom", "tab-sound", "inspectorScroll", "autoZooms", "removeZoom"},
+         {}},
+        {"the inspector's open tab",
+         inspector,
+         setting<EditorInspector>(zoomValues),
+         {"tab-zoom", "inspectorScroll"},
+         {"autoZooms"}},
+        {"the inspector's tab",
+         inspector,
+         setting<EditorInspector>(EditorViewFixtures::inspector(Tab::cursor)),
+         {"tab-cursor", "tab-zoom", "inspectorScroll"},
+         {"autoZooms"}},
+    };
+}
+
 } // namespace
+
+// A focused control and a press held on one survive every change that leaves the panel's shape as it was.
+TEST(EditorPanelsInPlace, TheFramePanelsKeepTheirWidgetsUnlessTheirShapeChanges) {
+    for (const PanelChange& c : panelChanges()) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QWidget> panel = c.make();
+        panel->setAttribute(Qt::WA_DontShowOnScreen);
+        panel->resize(panel->sizeHint().expandedTo(QSize(900, 600)));
+        panel->show();
+        std::vector<QPointer<QWidget>> kept;
+        std::vector<QPointer<QWidget>> remade;
+        for (const char* name : c.kept) kept.emplace_back(panel->findChild<QWidget*>(name));
+        for (const char* name : c.remade) remade.emplace_back(panel->findChild<QWidget*>(name));
+        for (const auto& widget : kept) ASSERT_TRUE(widget);
+        for (const auto& widget : remade) ASSERT_TRUE(widget);
+        if (!kept.empty()) kept.front()->setFocus();
+
+        c.change(*panel);
+        for (size_t i = 0; i < kept.size(); ++i) {
+            EXPECT_TRUE(kept[i]) << c.kept[i] << " was made anew";
+            EXPECT_EQ(panel->findChild<QWidget*>(c.kept[i]), kept[i].data()) << c.kept[i];
+        }
+        EXPECT_TRUE(kept.empty() || (kept.front() && panel->focusWidget() == kept.front().data())) << "focus kept";
+        for (size_t i = 0; i < remade.size(); ++i) EXPECT_FALSE(remade[i]) << c.remade[i] << " was kept";
+    }
+}
+
+// What the kept widgets show after a change is what a panel made from the new state shows.
+TEST(EditorPanelsInPlace, TheFramePanelsShowTheirNewValuesInPlace) {
+    const App::PMPalette& palette = App::PMPalette::light();
+    App::EditorHeaderBar header(headerState(), {}, palette);
+    auto edited = headerState();
+    edited.title = "Renamed take";
+    edited.status = {"largecircle.fill.circle", "Link live", App::ShareStatusPill::Tone::sage};
+    edited.autosaveFailureHint = "Your edits couldn't be autosaved: disk full";
+    edited.lengthLabel = "screen recording \u00B7 0:04";
+    edited.canUndo = false;
+    header.setState(edited);
+    bool titled = false;
+    bool lengthShown = false;
+    for (auto* label : header.findChildren<QLabel*>()) {
+        titled = titled || label->text() == "Renamed take";
+        lengthShown = lengthShown || label->text() == edited.lengthLabel;
+    }
+    EXPECT_TRUE(titled);
+    EXPECT_TRUE(lengthShown);
+    EXPECT_TRUE(controlNamed<QWidget>(header, "Link live"));
+    auto* warning = header.findChild<QWidget*>("autosaveFailure");
+    ASSERT_TRUE(warning);
+    EXPECT_FALSE(warning->isHidden());
+    EXPECT_EQ(warning->accessibleDescription(), *edited.autosaveFailureHint);
+    auto* undo = header.findChild<QAbstractButton*>("Undo");
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_EQ(undo->accessibleDescription(), "Nothing to undo");
+    header.setState(headerState());
+    EXPECT_TRUE(warning->isHidden()) << "the warning goes with the failure";
+    EXPECT_TRUE(undo->isEnabled());
+
+    App::EditorToolRail rail(railState(), {}, palette);
+    auto open = railState();
+    open.transcriptOn = true;
+    open.transcriptHint = "Close the transcript";
+    rail.setState(open);
+    auto* transcript = rail.findChild<QAbstractButton*>("text.quote");
+    EXPECT_EQ(transcript->accessibleName(), "Close the transcript");
+    EXPECT_EQ(static_cast<App::EditorButton*>(transcript)->look().fill, palette.weak) << "drawn as on";
+
+    App::EditorCanvas canvas({}, {}, nullptr, QImage(), false, palette, App::EditorPalette::light());
+    App::EditorCanvasState playing;
+    playing.isPlaying = true;
+    canvas.setState(playing);
+    auto* play = canvas.findChild<App::EditorButton*>("Play");
+    EXPECT_EQ(play->look().symbol, "pause.fill");
+    EXPECT_EQ(play->accessibleName(), "Pause (Space)");
+
+    App::EditorInspector inspector(EditorViewFixtures::inspector(App::EditorInspectorTab::zoom), {}, true, palette,
+                                   App::EditorPalette::light());
+    auto noSound = EditorViewFixtures::inspector(App::EditorInspectorTab::zoom);
+    noSound.soundTabEnabled = false;
+    inspector.setState(noSound);
+    auto* sound = inspector.findChild<QAbstractButton*>("tab-sound");
+    EXPECT_FALSE(sound->isEnabled());
+    EXPECT_EQ(sound->accessibleDescription(), "This clip's recording has no sound to adjust");
+}
+
+// The inspector's tab made again for its own values keeps the place it was scrolled to; another tab opens at its top.
+TEST(EditorPanelsInPlace, TheInspectorKeepsItsScrollPositionForTheSameTab) {
+    App::EditorInspector inspector(EditorViewFixtures::inspector(App::EditorInspectorTab::sound), {}, true,
+                                   App::PMPalette::light(), App::EditorPalette::light());
+    inspector.setAttribute(Qt::WA_DontShowOnScreen);
+    inspector.resize(App::EditorInspector::width, 220);
+    inspector.show();
+    QCoreApplication::processEvents();
+    QScrollBar* bar = inspector.scrollArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 40) << "the sound tab is taller than the panel";
+    bar->setValue(40);
+    auto louder = EditorViewFixtures::inspector(App::EditorInspectorTab::sound);
+    louder.sound.clip->sound.micVolume = 0.9;
+    inspector.setState(louder);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 40);
+    inspector.setState(EditorViewFixtures::inspector(App::EditorInspectorTab::captions));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+}
 
 TEST(EditorPanelsInPlace, TheExportPanelKeepsItsWidgetsWhileTheProgressMoves) {
     EditorExportPanel panel(rendering(0.1), {}, App::PMPalette::light());

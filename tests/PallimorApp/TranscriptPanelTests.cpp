@@ -1,9 +1,23 @@
+#include "tests/PallimorApp/ChildOnPrivateDisplay.h"
+#include "tests/PallimorApp/EditorViewModelSupport.h"
+#include "tests/PallimorApp/SharedEditorProject.h"
+
+#include "app/Editor/EditorWindowController.h"
 #include "app/Editor/TranscriptPanel.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <map>
+#include <stdexcept>
 
 using App::TranscriptPanel;
 using App::TranscriptPanelState;
@@ -146,6 +160,69 @@ TEST(TranscriptPanel, ARemovedRunIsPutBackByAClick) {
     EXPECT_EQ(f.restores, std::vector<int64_t>{13});
 }
 
+// A selection, a word's new text or a paragraph's new label changes the shown widgets; a word more or less, or a
+// word being fixed, makes them anew. The word being fixed keeps its field and the keyboard focus meanwhile.
+TEST(TranscriptPanel, OnlyAnotherShapeMakesTheWordWidgetsAnew) {
+    struct Case {
+        const char* what;
+        std::function<void(TranscriptPanelState&)> change;
+        bool remade;
+    };
+    const Case cases[] = {
+        {"a selection", [](TranscriptPanelState& s) { s.selection = std::pair(1, 4); }, false},
+        {"a word's text",
+         [](TranscriptPanelState& s) {
+             std::get<TranscriptWordItem>(s.paragraphs[0].items[3].value).text = "a";
+             s.items[3] = s.paragraphs[0].items[3];
+         },
+         false},
+        {"a label", [](TranscriptPanelState& s) { s.paragraphs[0].label = "Clip 1 \u00B7 Renamed"; }, false},
+        {"a muted row", [](TranscriptPanelState& s) { s.muted = {"Microphone"}; }, false},
+        {"a word less",
+         [](TranscriptPanelState& s) {
+             s.paragraphs[0].items.erase(s.paragraphs[0].items.begin() + 7);
+             s.items.erase(s.items.begin() + 7);
+         },
+         true},
+        {"a paragraph less",
+         [](TranscriptPanelState& s) {
+             s.paragraphs.pop_back();
+             s.items.resize(11);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TranscriptPanelFixture f;
+        QPointer<QWidget> so = f.panel->findChild<QWidget*>("w-0-0-0");
+        QPointer<QWidget> view = f.panel->transcriptView();
+        ASSERT_TRUE(so);
+        TranscriptPanelState next = twoTranscriptParagraphs();
+        c.change(next);
+        f.panel->setState(next);
+        EXPECT_EQ(!so, c.remade);
+        EXPECT_TRUE(view) << "the transcript view holding a drag stays in every case";
+        TranscriptPanel fresh(next, {}, false, App::PMPalette::light());
+        fresh.resize(f.panel->size());
+        fresh.show();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.panel->grab().toImage(), fresh.grab().toImage()) << "the panel shows what a new one shows";
+    }
+
+    TranscriptPanelFixture f;
+    QPointer<QWidget> so = f.panel->findChild<QWidget*>("w-0-0-0");
+    f.panel->beginEditing(std::get<TranscriptWordItem>(transcriptWord(1, "here", 0.4).value));
+    EXPECT_FALSE(so) << "a word being fixed is another shape";
+    QPointer<QLineEdit> editor = f.panel->findChild<QLineEdit*>("word editor");
+    ASSERT_TRUE(editor);
+    TranscriptPanelState selected = twoTranscriptParagraphs();
+    selected.selection = std::pair(0, 2);
+    f.panel->setState(selected);
+    EXPECT_TRUE(editor) << "the field outlives a selection";
+    EXPECT_EQ(f.panel->focusWidget(), editor.data());
+}
+
 TEST(TranscriptPanelState, AParagraphIsLabelledWithTheClipItOpens) {
     std::vector<Editor::EditorClip> clips(3);
     for (int i = 0; i < 3; ++i) {
@@ -167,6 +244,140 @@ TEST(TranscriptPanelState, AParagraphIsLabelledWithTheClipItOpens) {
     clips[0].start = 1;
     EXPECT_TRUE(TranscriptPanelState::clipLabel(clips, 0.5, "Demo").isEmpty());
     EXPECT_TRUE(TranscriptPanelState::clipLabel({}, 5, "Demo").isEmpty());
+}
+
+// "Edit by transcript" in the running editor window over the fixture take, on the real display, driven by the
+// pointer (xdotool) at the word widgets found by their accessible names: a press on a word and a drag onto the
+// next line select every word on the way, while the word widgets and the scroll area stay the same objects; in a
+// transcript long enough to scroll, neither a click nor a drag moves it.
+
+constexpr const char* transcriptChildVariable = "PALLIMOR_TRANSCRIPT_CHILD";
+
+void xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdotool", arguments);
+    process.waitForFinished(10'000);
+}
+
+void movePointer(QPoint to) {
+    xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())});
+    TestSupport::pumpFor(60);
+}
+
+QPoint centreOf(const QWidget& widget) { return widget.mapToGlobal(widget.rect().center()); }
+
+void dragPointer(QPoint from, QPoint to) {
+    movePointer(from);
+    xdotool({"mousedown", "1"});
+    TestSupport::pumpFor(100);
+    for (int step = 1; step <= 4; ++step) movePointer(from + (to - from) * step / 4);
+    xdotool({"mouseup", "1"});
+    TestSupport::pumpFor(200);
+}
+
+// "w0" to "w239" evenly over the take, with no pause between them: many lines in the panel.
+void previewLongTranscript(App::EditorViewModel& model) {
+    constexpr int count = 240;
+    const double length = model.coordinator()->timeline().outputDuration();
+    std::vector<Editor::EditorCoordinator::PreviewWord> words;
+    for (int i = 0; i < count; ++i)
+        words.push_back({length * i / count, length * (i + 0.8) / count, "w" + std::to_string(i)});
+    model.coordinator()->captions().previewTranscript(words);
+    model.transcript().refresh();
+}
+
+// The panel's word widgets by their accessible names.
+std::map<QString, QPointer<QWidget>> wordWidgets(const TranscriptPanel& panel) {
+    std::map<QString, QPointer<QWidget>> words;
+    for (auto* widget : panel.transcriptView()->findChildren<QWidget*>())
+        if (widget->accessibleName().startsWith(QLatin1Char('w'))) words[widget->accessibleName()] = widget;
+    return words;
+}
+
+// The first word fully in view from `first` on, and a word further on in view on a lower line.
+std::pair<int, int> wordsInView(const std::map<QString, QPointer<QWidget>>& words, const QScrollArea& scroll,
+                                int first) {
+    auto inView = [&](int i) {
+        const QWidget& word = *words.at("w" + QString::number(i));
+        QRect frame(word.mapTo(scroll.viewport(), QPoint(0, 0)), word.size());
+        return scroll.viewport()->rect().contains(frame);
+    };
+    int from = first;
+    while (!inView(from)) ++from;
+    int to = from + 1;
+    const int line = words.at("w" + QString::number(from))->y();
+    while (words.at("w" + QString::number(to))->y() <= line) ++to;
+    ++to; // past the start of the next line
+    if (!inView(to)) throw std::runtime_error("the next line is out of view");
+    return {from, to};
+}
+
+// Runs only as the child of TranscriptPanelEnv, on the X display.
+TEST(TranscriptPanelChild, ADragAcrossLinesSelectsEveryWordAndKeepsTheScroll) {
+    if (!std::getenv(transcriptChildVariable)) GTEST_SKIP() << "runs only as the child of TranscriptPanelEnv";
+    EditorExportShareTest::SharedProject project;
+    App::EditorViewModel& model = *project.model;
+    ASSERT_TRUE(model.coordinator());
+    previewLongTranscript(model);
+    App::EditorWindowController controller(std::move(project.model), "Pallimor \u2014 fixture", [] {});
+    controller.raise();
+    const QWidget& window = *controller.window();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return window.isVisible(); }, EditorViewModelTest::modelDeadlineMs));
+    TestSupport::pumpFor(800); // mapped, laid out and painted
+    QWidget* open = nullptr;
+    for (auto* widget : window.findChildren<QWidget*>())
+        if (widget->accessibleName() == "Edit by transcript" && widget->isVisible()) open = widget;
+    ASSERT_TRUE(open);
+    movePointer(centreOf(*open));
+    xdotool({"click", "1"});
+    TranscriptPanel* panel = nullptr;
+    ASSERT_TRUE(TestSupport::pumpUntil(
+        [&] {
+            panel = window.findChild<TranscriptPanel*>();
+            return panel && panel->isVisible() && wordWidgets(*panel).size() == 240;
+        },
+        10'000));
+    TestSupport::pumpFor(300);
+    QPointer<QScrollArea> scroll = panel->scrollArea();
+    ASSERT_TRUE(scroll);
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the transcript scrolls";
+    auto words = wordWidgets(*panel);
+    std::cout << "transcript open" << std::endl;
+
+    // A press on a word, a drag onto the next line.
+    auto [from, to] = wordsInView(words, *scroll, 2);
+    dragPointer(centreOf(*words.at("w" + QString::number(from))), centreOf(*words.at("w" + QString::number(to))));
+    EXPECT_EQ(model.transcript().selection(), std::pair(from, to)) << "every word from the press to the pointer";
+    EXPECT_EQ(panel->state().selection, std::pair(from, to));
+    for (const auto& [name, word] : words) ASSERT_TRUE(word) << name.toStdString() << " was made anew";
+    ASSERT_TRUE(scroll) << "the scroll area was made anew";
+    std::cout << "words selected" << std::endl;
+
+    // Scrolled halfway, a click and a drag leave the transcript where it is.
+    bar->setValue(bar->maximum() / 2);
+    TestSupport::pumpFor(100);
+    const int scrolled = bar->value();
+    ASSERT_GT(scrolled, 0);
+    auto [clicked, dragEnd] = wordsInView(words, *scroll, 0);
+    movePointer(centreOf(*words.at("w" + QString::number(clicked))));
+    xdotool({"click", "1"});
+    TestSupport::pumpFor(200);
+    EXPECT_EQ(model.transcript().selection(), std::pair(clicked, clicked));
+    EXPECT_EQ(bar->value(), scrolled) << "a click keeps the scroll position";
+    dragPointer(centreOf(*words.at("w" + QString::number(clicked))),
+                centreOf(*words.at("w" + QString::number(dragEnd))));
+    EXPECT_EQ(model.transcript().selection(), std::pair(clicked, dragEnd));
+    EXPECT_EQ(bar->value(), scrolled) << "a drag keeps the scroll position";
+    ASSERT_TRUE(scroll);
+    for (const auto& [name, word] : words) ASSERT_TRUE(word) << name.toStdString() << " was made anew";
+    std::cout << "scroll kept" << std::endl;
+}
+
+TEST(TranscriptPanelEnv, ADragAcrossLinesSelectsEveryWordAndKeepsTheScroll) {
+    // The pointer and the windows of this test are nobody else's.
+    TestSupport::runChildOnPrivateDisplay(transcriptChildVariable, "TranscriptPanelChild.*", 200'000,
+                                          {"transcript open", "words selected", "scroll kept"});
 }
 
 } // namespace
