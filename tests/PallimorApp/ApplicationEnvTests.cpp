@@ -840,17 +840,16 @@ TEST_F(ApplicationEnv, AScreenReaderPausesResumesAndStopsATakeWithThePanelsButto
     ASSERT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
     const fs::path folder = temp / "home" / "Videos" / "Pallimor";
 
+    std::optional<fs::path> marker;
     for (const QStringList& steps : {QStringList{"!Start Recording"}, QStringList{"!Pause"}, QStringList{"!Resume"},
                                      QStringList{"Pause", "!Stop"}}) {
         ReaderRun run = readScreen(environment(), steps);
         ASSERT_TRUE(run.completed) << steps.join(", ").toStdString() << ": " << run.output
                                    << application.readAllStandardError().toStdString();
         if (steps.front() == "!Start Recording") {
-            ASSERT_TRUE(waitUntil([&] { return takeMarker(folder).has_value(); })) << "the take started";
+            ASSERT_TRUE(waitUntil([&] { return (marker = takeMarker(folder)).has_value(); })) << "the take started";
         }
     }
-    auto marker = takeMarker(folder);
-    ASSERT_TRUE(marker);
     EXPECT_TRUE(waitUntil([&] { return !fs::exists(*marker); })) << "Stop finished the take";
     const fs::path movie = fs::path(*marker).replace_extension(".mp4");
     ASSERT_TRUE(fs::exists(movie)) << "the take was kept";
@@ -865,7 +864,8 @@ TEST_F(ApplicationEnv, ASecondClickWherePauseStoodResumesTheTake) {
     ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty()); // launching has finished
     const fs::path folder = temp / "home" / "Videos" / "Pallimor";
     xdotool({"key", "ctrl+shift+r"});
-    ASSERT_TRUE(waitUntil([&] { return takeMarker(folder).has_value(); }))
+    std::optional<fs::path> marker;
+    ASSERT_TRUE(waitUntil([&] { return (marker = takeMarker(folder)).has_value(); }))
         << application.readAllStandardError().toStdString();
 
     ReaderRun recording = readScreen(environment(), {"Pause"});
@@ -882,8 +882,6 @@ TEST_F(ApplicationEnv, ASecondClickWherePauseStoodResumesTheTake) {
     xdotool({"mousemove", "--sync", x, y, "click", "1"});
     ReaderRun resumed = readScreen(environment(), {"Pause", "!Stop"});
     ASSERT_TRUE(resumed.completed) << "the second click resumed: " << resumed.output;
-    auto marker = takeMarker(folder);
-    ASSERT_TRUE(marker);
     EXPECT_TRUE(waitUntil([&] { return !fs::exists(*marker); }));
     EXPECT_TRUE(fs::exists(fs::path(*marker).replace_extension(".mp4"))) << "the take was kept";
 }
@@ -924,9 +922,10 @@ TEST_F(ApplicationEnv, TheRecordShortcutStartsAndStopsATakeWhileThePopoverIsOpen
     startTray();
     startApplication();
     auto openPopover = [&] {
-        auto icons = waitForOurWindows("Pallimor");
-        if (icons.size() != 1u) return false;
-        auto icon = geometry(icons[0]);
+        Geometry icon;
+        for (const auto& candidate : waitForOurWindows("Pallimor"))
+            if (geometry(candidate).height <= 48) icon = geometry(candidate); // not the panel of a take
+        if (icon.width == 0) return false;
         xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2),
                  QString::number(icon.y + icon.height / 2), "click", "1"});
         return waitForOurWindows("Pallimor Recorder").size() == 1u;
