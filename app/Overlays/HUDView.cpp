@@ -1,76 +1,86 @@
 #include "app/Overlays/HUDView.h"
 
-#include "app/Common/PMFont.h"
+#include "app/Overlays/HUDButton.h"
+#include "app/Overlays/HUDDrawing.h"
 
-#include <QHelpEvent>
-#include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
-#include <QToolTip>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace App {
 
-namespace HUDDrawing {
+namespace {
 
-const QColor accent(255, 122, 92);
-const QColor accentText(255, 147, 119);
-const QColor ink(246, 243, 240);
-const QColor onAccent(27, 18, 7);
-const QColor hair(58, 53, 50);
 constexpr std::array<double, 5> barWeights = {0.7, 0.9, 1.0, 0.85, 0.65};
+// Before the elapsed time: the leading padding, the dot and the gap after it.
+constexpr double leadWidth = 15 + 11 + 10;
 
-QColor withOpacity(QColor color, double opacity) {
-    color.setAlphaF(float(opacity));
-    return color;
+QRect pixelRect(const QRectF& r) {
+    return {int(std::lround(r.x())), int(std::lround(r.y())), int(r.width()), int(r.height())};
 }
 
-QFont hudFont(double size, QFont::Weight weight, bool monospaced = false) {
-    QFont f;
-    if (monospaced) f.setFamily(QStringLiteral("monospace")), f.setStyleHint(QFont::Monospace);
-    f.setPointSizeF(PMFont::qtPointSize(size));
-    f.setWeight(weight);
-    return f;
-}
-
-double textWidth(const QString& text, const QFont& f) { return QFontMetricsF(f).horizontalAdvance(text); }
-
-} // namespace HUDDrawing
+} // namespace
 
 struct HUDView::Layout {
     QRectF pill;
     double dotX = 0, pausedX = 0, elapsedX = 0, micX = 0, dividerX = 0;
     QRectF discard, pauseResume, stop;
+    QRect moving; // what the frame timer redraws: the dot's pulse and the meter
 };
 
 HUDView::HUDView(Actions actions, QWidget* parent) : QWidget(parent), actions_(std::move(actions)) {
     setAttribute(Qt::WA_TranslucentBackground);
+    setAccessibleName(tr("Recording controls"));
+    discard_ = new HUDButton(HUDButton::Kind::discard, this);
+    discard_->setObjectName(QStringLiteral("discard"));
+    pauseResume_ = new HUDButton(HUDButton::Kind::pause, this);
+    pauseResume_->setObjectName(QStringLiteral("pauseResume"));
+    stop_ = new HUDButton(HUDButton::Kind::stop, this);
+    stop_->setObjectName(QStringLiteral("stop"));
+    // Each click calls its action once; the panel changes only when the next state arrives.
+    connect(discard_, &QAbstractButton::clicked, this, [this] {
+        if (auto discard = actions_.discard) discard();
+    });
+    connect(pauseResume_, &QAbstractButton::clicked, this, [this] {
+        auto action = pauseResume_->kind() == HUDButton::Kind::resume ? actions_.resume : actions_.pause;
+        if (action) action();
+    });
+    connect(stop_, &QAbstractButton::clicked, this, [this] {
+        if (auto stop = actions_.stop) stop();
+    });
     resize(640, 96);
     frames_.setInterval(1000 / 60);
-    connect(&frames_, &QTimer::timeout, this, [this] { update(); });
+    connect(&frames_, &QTimer::timeout, this, [this] { update(layout().moving); });
     clock_.start();
     shape_ = new OverlayShape(this, [this] {
         QPainterPath pill;
         pill.addRoundedRect(pillRect(), 24, 24);
         return QRegion(pill.toFillPolygon().toPolygon());
     });
+    placeButtons();
 }
 
 void HUDView::setState(const HUDKit::HUDViewState& state) {
     if (state == state_) return;
     state_ = state;
-    const bool moving = state_.visible && state_.mode == HUDKit::HUDViewState::Mode::recording;
+    const bool paused = state_.mode == HUDKit::HUDViewState::Mode::paused;
+    pauseResume_->setKind(paused ? HUDButton::Kind::resume : HUDButton::Kind::pause);
+    const bool moving = state_.visible && !paused;
     if (moving && !frames_.isActive()) frames_.start();
     if (!moving) frames_.stop();
+    placeButtons();
     shape_->refresh(); // the pill's width follows its texts
     update();
 }
 
 double HUDView::meterBarHeight(int index, double seconds, double micLevel) {
     const double idle = (std::sin(3 * seconds + 0.7 * index) * 0.5 + 0.5) * 0.16;
-    const double weight = HUDDrawing::barWeights[size_t(index)];
+    const double weight = barWeights[size_t(index)];
     const double level = micLevel < 1 ? weight * micLevel : weight;
     return std::max(idle, level) * 18 + 4;
 }
@@ -78,17 +88,11 @@ double HUDView::meterBarHeight(int index, double seconds, double micLevel) {
 HUDView::Layout HUDView::layout() const {
     using namespace HUDDrawing;
     const bool paused = state_.mode == HUDKit::HUDViewState::Mode::paused;
-    const QString elapsed = QString::fromStdString(state_.elapsedText);
-    double x = 15;
     Layout l;
-    l.dotX = x;
-    x += 11 + 10;
-    if (paused) {
-        l.pausedX = x;
-        x += textWidth(tr("Paused"), hudFont(13, QFont::Bold)) + 10;
-    }
+    // From the elapsed time to the trailing edge, in points from where the elapsed time starts.
+    double x = 0;
     l.elapsedX = x;
-    x += textWidth(elapsed, hudFont(15, QFont::DemiBold, true)) + 10;
+    x += textWidth(QString::fromStdString(state_.elapsedText), hudFont(15, QFont::DemiBold, true)) + 10;
     l.micX = x;
     if (state_.micInputMissing)
         x += 10 + 11 + 6 + textWidth(tr("No input detected"), hudFont(12.5, QFont::DemiBold)) + 10 + 10;
@@ -100,26 +104,61 @@ HUDView::Layout HUDView::layout() const {
     x += 33 + 10;
     l.pauseResume = QRectF(x, 0, 33, 33);
     x += 33 + 10 + 9 + 10;
-    const double stopWidth = 15 + 10 + 7 + textWidth(tr("Stop"), hudFont(13, QFont::DemiBold)) + 15;
-    const double stopHeight = QFontMetricsF(hudFont(13, QFont::DemiBold)).height() + 16;
-    l.stop = QRectF(x, 0, stopWidth, stopHeight);
-    x += stopWidth + 8;
-    l.pill = QRectF((width() - x) / 2, height() - 24 - 48, x, 48);
+    const QSize stop = stop_->sizeHint();
+    l.stop = QRectF(x, 0, stop.width(), stop.height());
+    x += stop.width() + 8;
+
+    // The pill is centred as it is while recording; the "Paused" label widens it on the leading side only, so
+    // the elapsed time and all after it stand still. A pill too wide for that keeps inside the view instead.
+    const double pausedWidth = paused ? textWidth(tr("Paused"), hudFont(13, QFont::Bold)) + 10 : 0;
+    const double origin =
+        std::max(std::round((width() - leadWidth - x) / 2) + leadWidth, std::ceil(leadWidth + pausedWidth));
+    l.pill = QRectF(origin - pausedWidth - leadWidth, height() - 24 - 48, leadWidth + pausedWidth + x, 48);
+    l.dotX = l.pill.x() + 15;
+    l.pausedX = origin - pausedWidth;
     const double mid = l.pill.center().y();
-    for (QRectF* r : {&l.discard, &l.pauseResume, &l.stop}) r->moveTo(l.pill.x() + r->x(), mid - r->height() / 2);
-    for (double* at : {&l.dotX, &l.pausedX, &l.elapsedX, &l.micX, &l.dividerX}) *at += l.pill.x();
+    for (QRectF* r : {&l.discard, &l.pauseResume, &l.stop}) r->moveTo(origin + r->x(), mid - r->height() / 2);
+    for (double* at : {&l.elapsedX, &l.micX, &l.dividerX}) *at += origin;
+    // The pulse's ring reaches 1.9 times the dot's radius with its stroke; the meter's bars stand 22 high at most.
+    l.moving = QRectF(l.dotX - 10, mid - 16, 31, 32).toAlignedRect();
+    if (state_.micMeterVisible) l.moving |= QRectF(l.micX + 16, mid - 12, 30, 24).toAlignedRect();
     return l;
 }
 
 QRectF HUDView::pillRect() const { return layout().pill; }
 
+void HUDView::placeButtons() {
+    const Layout l = layout();
+    discard_->setGeometry(pixelRect(l.discard));
+    pauseResume_->setGeometry(pixelRect(l.pauseResume));
+    stop_->setGeometry(pixelRect(l.stop));
+}
+
+void HUDView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeButtons();
+}
+
 void HUDView::paintEvent(QPaintEvent*) {
     using namespace HUDDrawing;
     const Layout l = layout();
-    const bool paused = state_.mode == HUDKit::HUDViewState::Mode::paused;
-    const double mid = l.pill.center().y();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    paintPill(p, l);
+    paintDot(p, l);
+    p.setFont(hudFont(15, QFont::DemiBold, true));
+    p.setPen(ink);
+    p.drawText(QRectF(l.elapsedX, l.pill.y(), 300, 48), Qt::AlignVCenter | Qt::AlignLeft,
+               QString::fromStdString(state_.elapsedText));
+    paintMicrophone(p, l);
+    p.setPen(Qt::NoPen);
+    p.setBrush(hair);
+    p.drawRect(QRectF(l.dividerX, l.pill.center().y() - 13, 0.5, 26));
+}
+
+void HUDView::paintPill(QPainter& p, const Layout& l) const {
+    using namespace HUDDrawing;
+    const bool paused = state_.mode == HUDKit::HUDViewState::Mode::paused;
     p.setPen(Qt::NoPen);
     for (int spread = 22; spread > 0; spread -= 2) // the shadow, 14 points down
         p.setBrush(QColor::fromRgbF(0, 0, 0, 0.45f / 11)),
@@ -132,30 +171,34 @@ void HUDView::paintEvent(QPaintEvent*) {
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(withOpacity(accent, 0.34), 1));
     p.drawRoundedRect(l.pill.adjusted(0.5, 0.5, -0.5, -0.5), 23.5, 23.5);
+}
 
+void HUDView::paintDot(QPainter& p, const Layout& l) const {
+    using namespace HUDDrawing;
+    const double mid = l.pill.center().y();
     p.setPen(Qt::NoPen);
     p.setBrush(accent);
-    if (paused) {
+    if (state_.mode == HUDKit::HUDViewState::Mode::paused) {
         p.drawRoundedRect(QRectF(l.dotX, mid - 5.5, 11, 11), 2.5, 2.5);
         p.setFont(hudFont(13, QFont::Bold));
         p.setPen(accentText);
         p.drawText(QRectF(l.pausedX, l.pill.y(), 200, 48), Qt::AlignVCenter | Qt::AlignLeft, tr("Paused"));
-    } else {
-        p.drawEllipse(QRectF(l.dotX, mid - 5.5, 11, 11));
-        const double phase = std::fmod(clock_.elapsed() / 1600.0, 1.0);
-        const double eased = 1 - (1 - phase) * (1 - phase);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(withOpacity(accent, 0.5 * (1 - eased)), 7 * eased));
-        const double r = 5.5 * (1 + 0.9 * eased);
-        p.drawEllipse(QPointF(l.dotX + 5.5, mid), r, r);
+        return;
     }
-    p.setFont(hudFont(15, QFont::DemiBold, true));
-    p.setPen(ink);
-    p.drawText(QRectF(l.elapsedX, l.pill.y(), 300, 48), Qt::AlignVCenter | Qt::AlignLeft,
-               QString::fromStdString(state_.elapsedText));
+    p.drawEllipse(QRectF(l.dotX, mid - 5.5, 11, 11));
+    const double phase = std::fmod(clock_.elapsed() / 1600.0, 1.0);
+    const double eased = 1 - (1 - phase) * (1 - phase);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(withOpacity(accent, 0.5 * (1 - eased)), 7 * eased));
+    const double r = 5.5 * (1 + 0.9 * eased);
+    p.drawEllipse(QPointF(l.dotX + 5.5, mid), r, r);
+}
 
+void HUDView::paintMicrophone(QPainter& p, const Layout& l) const {
+    using namespace HUDDrawing;
+    const bool paused = state_.mode == HUDKit::HUDViewState::Mode::paused;
+    const double mid = l.pill.center().y();
     if (state_.micInputMissing) {
-        const QString chip = tr("No input detected");
         const QRectF box(l.micX, mid - 12, l.dividerX - 10 - l.micX, 24);
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(accent, 0.14));
@@ -164,7 +207,8 @@ void HUDView::paintEvent(QPaintEvent*) {
         p.setFont(hudFont(11, QFont::Bold));
         p.drawText(QRectF(box.x() + 10, box.y(), 11, 24), Qt::AlignCenter, QStringLiteral("\u26A0"));
         p.setFont(hudFont(12.5, QFont::DemiBold));
-        p.drawText(QRectF(box.x() + 27, box.y(), box.width() - 27, 24), Qt::AlignVCenter | Qt::AlignLeft, chip);
+        p.drawText(QRectF(box.x() + 27, box.y(), box.width() - 27, 24), Qt::AlignVCenter | Qt::AlignLeft,
+                   tr("No input detected"));
     } else if (state_.micMeterVisible) {
         p.setPen(Qt::NoPen);
         p.setBrush(withOpacity(ink, 0.55)); // the microphone: a capsule on a stand
@@ -177,69 +221,6 @@ void HUDView::paintEvent(QPaintEvent*) {
             p.drawRoundedRect(QRectF(l.micX + 17 + i * 6, mid - h / 2, 3, h), 1.5, 1.5);
         }
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(hair);
-    p.drawRect(QRectF(l.dividerX, mid - 13, 0.5, 26));
-
-    // Discard: a bin; pause: two bars; resume: a triangle.
-    p.setBrush(withOpacity(ink, 0.85));
-    const QPointF bin = l.discard.center();
-    p.drawRect(QRectF(bin.x() - 6, bin.y() - 6, 12, 1.5));
-    p.drawRect(QRectF(bin.x() - 2, bin.y() - 8, 4, 1.5));
-    p.drawRoundedRect(QRectF(bin.x() - 4.5, bin.y() - 3.5, 9, 10), 1.5, 1.5);
-    const QPointF play = l.pauseResume.center();
-    if (paused) {
-        QPainterPath triangle;
-        triangle.moveTo(play.x() - 4, play.y() - 6);
-        triangle.lineTo(play.x() + 6, play.y());
-        triangle.lineTo(play.x() - 4, play.y() + 6);
-        triangle.closeSubpath();
-        p.drawPath(triangle);
-    } else {
-        p.drawRoundedRect(QRectF(play.x() - 5, play.y() - 6, 3.5, 12), 1, 1);
-        p.drawRoundedRect(QRectF(play.x() + 1.5, play.y() - 6, 3.5, 12), 1, 1);
-    }
-    p.setBrush(accent);
-    p.drawRoundedRect(l.stop, l.stop.height() / 2, l.stop.height() / 2);
-    p.setBrush(onAccent);
-    p.drawRoundedRect(QRectF(l.stop.x() + 15, l.stop.center().y() - 5, 10, 10), 2.5, 2.5);
-    p.setPen(onAccent);
-    p.setFont(hudFont(13, QFont::DemiBold));
-    p.drawText(l.stop.adjusted(15 + 10 + 7, 0, -15, 0), Qt::AlignVCenter | Qt::AlignLeft, tr("Stop"));
-}
-
-void HUDView::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    const Layout l = layout();
-    const QPointF at = event->position();
-    const bool paused = state_.mode == HUDKit::HUDViewState::Mode::paused;
-    std::function<void()> action;
-    if (l.discard.contains(at))
-        action = actions_.discard;
-    else if (l.pauseResume.contains(at))
-        action = paused ? actions_.resume : actions_.pause;
-    else if (l.stop.contains(at))
-        action = actions_.stop;
-    if (action) action();
-}
-
-bool HUDView::event(QEvent* event) {
-    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
-    const auto* help = static_cast<QHelpEvent*>(event);
-    const Layout l = layout();
-    const bool paused = state_.mode == HUDKit::HUDViewState::Mode::paused;
-    QString tip;
-    if (l.discard.contains(help->pos()))
-        tip = tr("Discard recording");
-    else if (l.pauseResume.contains(help->pos()))
-        tip = paused ? tr("Resume") : tr("Pause");
-    else if (l.stop.contains(help->pos()))
-        tip = tr("Stop recording");
-    if (tip.isEmpty())
-        QToolTip::hideText();
-    else
-        QToolTip::showText(help->globalPos(), tip, this);
-    return true;
 }
 
 } // namespace App

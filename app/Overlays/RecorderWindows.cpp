@@ -26,14 +26,19 @@ int RecorderWindows::runAlert(const RecorderAlert& alert) {
     box.setInformativeText(QString::fromStdString(alert.message));
     showAsPlainText(box);
     std::vector<QPushButton*> buttons;
+    QPushButton* cancel = nullptr;
     for (size_t i = 0; i < alert.buttons.size(); ++i) {
         const bool cancels = i > 0 && alert.buttons[i] == "Cancel";
         auto role = cancels                                ? QMessageBox::RejectRole
                     : (i == 0 && alert.firstIsDestructive) ? QMessageBox::DestructiveRole
                                                            : QMessageBox::AcceptRole;
         buttons.push_back(box.addButton(QString::fromStdString(alert.buttons[i]), role));
+        if (cancels && cancel == nullptr) cancel = buttons.back();
     }
-    if (!buttons.empty()) box.setDefaultButton(buttons.front());
+    if (alert.firstIsDestructive && cancel != nullptr)
+        box.setDefaultButton(cancel);
+    else if (!buttons.empty())
+        box.setDefaultButton(buttons.front());
     box.exec();
     for (size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i]) return int(i);

@@ -32,7 +32,9 @@ struct AreaChoice {
 struct RecorderAlert {
     std::string title;
     std::string message;
-    std::vector<std::string> buttons; // left to right; the first is the default
+    std::vector<std::string> buttons; // left to right; the first is the default unless it is destructive
+    // The first button destroys something: the "Cancel" button is then the default, so Enter, like Escape, keeps
+    // what a key pressed out of habit would otherwise lose.
     bool firstIsDestructive = false;
     bool operator==(const RecorderAlert&) const = default;
 };

@@ -6,6 +6,7 @@
 #include "app/Recorder/RecorderModel.h"
 
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace App {
@@ -18,7 +19,24 @@ PopoverContent::PopoverContent(RecorderModel& model, PopoverHooks hooks, QWidget
     view_ = new PopoverView(model.viewState(), actions(model, std::move(hooks)), appearance_->colorScheme(), this);
     layout->addWidget(view_);
     connect(&model, &RecorderModel::stateChanged, view_, [view = view_, &model] { view->setState(model.viewState()); });
+    followRecordShortcut(model);
     connect(appearance_, &Appearance::colorSchemeChanged, view_, &PopoverView::setScheme);
+}
+
+void PopoverContent::followRecordShortcut(RecorderModel& model) {
+    // The popover holds the keyboard while it shows, and the desktop-wide grab then hears nothing: the shortcut
+    // its footer names is answered here with the same toggle the grab calls. Releasing the popover's grab instead
+    // would send Escape, Tab and a screen reader's keys to the window behind it.
+    auto* shortcut = new QShortcut(model.recordShortcut(), this);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false);
+    QPointer<RecorderModel> weak(&model);
+    connect(shortcut, &QShortcut::activated, this, [weak] {
+        if (weak) weak->toggleRecord();
+    });
+    connect(&model, &RecorderModel::stateChanged, shortcut, [shortcut, &model] {
+        if (shortcut->key() != model.recordShortcut()) shortcut->setKey(model.recordShortcut());
+    });
 }
 
 PopoverActions PopoverContent::actions(RecorderModel& model, PopoverHooks hooks) {

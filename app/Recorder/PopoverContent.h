@@ -2,7 +2,8 @@
 
 // The recording popover as the application shows it: a `PopoverView` bound to the recorder model. Its controls
 // call the model (or the owner's hooks for Settings and the library), and every state the model publishes, and
-// every change of the desktop's colour scheme, redraws it.
+// every change of the desktop's colour scheme, redraws it. The record shortcut works while it shows, as it does
+// everywhere else.
 //
 // GUI thread only.
 
@@ -29,6 +30,8 @@ public:
     PopoverView* view() const { return view_; }
 
 private:
+    void followRecordShortcut(RecorderModel& model);
+
     Appearance* appearance_;
     PopoverView* view_;
 };

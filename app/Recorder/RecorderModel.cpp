@@ -397,6 +397,10 @@ void RecorderModel::followShortcuts(GlobalShortcuts& shortcuts) {
     recompute();
 }
 
+QKeySequence RecorderModel::recordShortcut() const {
+    return storedRecordShortcut_.value_or(RecordShortcut::defaultShortcut());
+}
+
 void RecorderModel::readRecordShortcut() {
     storedRecordShortcut_ = GlobalShortcuts::stored(*settings_, RecordShortcut::name);
 }

@@ -152,6 +152,10 @@ public:
     // The preference is read as the popover opens and when these shortcuts announce a change of it, never on the
     // popover's ticks.
     void followShortcuts(GlobalShortcuts& shortcuts);
+    // The record shortcut as the popover names it: the stored one, else the default. The open popover holds the
+    // keyboard, so the desktop-wide grab does not hear the keys then: the popover answers them with
+    // `toggleRecord()` itself. Changes come with `stateChanged`.
+    QKeySequence recordShortcut() const;
 
     // The owner's callbacks, as one record: `dismissPopover` here, the rest on `outcomes()`.
     void setCallbacks(Callbacks callbacks) override;

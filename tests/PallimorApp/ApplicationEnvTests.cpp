@@ -28,9 +28,12 @@
 
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include <unistd.h>
@@ -564,4 +567,218 @@ TEST_F(ApplicationEnv, TheFirstRunWindowSignsInStartsTheFirstTakeAndIsNotShownAg
     ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty()); // launching has finished
     EXPECT_TRUE(waitForOurWindows(App::OnboardingWindowController::windowTitle, 3000).empty())
         << "the first run is not offered again";
+}
+
+namespace {
+
+// A screen reader's steps through AT-SPI, one argument each: the name of an object to wait for on screen under the
+// application's root (up to 30 s), pressed through its action when "!" comes first. Prints "name x y width
+// height" (its place on the desktop) for each; exits 1 at the first it does not find.
+constexpr const char* screenReaderSteps = R"(
+import sys, time, pyatspi
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+def find(name):
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is None or app.name != "Pallimor":
+                continue
+            stack = [app]
+            while stack:
+                node = stack.pop()
+                try:
+                    if node.name == name and showing(node):
+                        return node
+                    stack.extend(child for child in node if child is not None)
+                except Exception:
+                    pass
+        time.sleep(0.3)
+    return None
+
+for step in sys.argv[1:]:
+    press = step.startswith("!")
+    name = step[1:] if press else step
+    node = find(name)
+    if node is None:
+        print("not found: " + name)
+        sys.exit(1)
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print("%s|%d %d %d %d" % (name, box.x, box.y, box.width, box.height))
+    sys.stdout.flush()
+    if press:
+        node.queryAction().doAction(0)
+)";
+
+} // namespace
+
+namespace {
+
+struct ReaderRun {
+    bool completed = false; // found every step's object and pressed those it was to press
+    std::map<std::string, Geometry> places;
+    std::string output;
+};
+
+ReaderRun readScreen(const QProcessEnvironment& environment, const QStringList& steps) {
+    QProcess reader;
+    reader.setProcessEnvironment(environment);
+    reader.start("/usr/bin/python3", QStringList{"-c", screenReaderSteps} + steps);
+    ReaderRun run;
+    if (!reader.waitForFinished(90'000)) {
+        reader.kill();
+        reader.waitForFinished();
+    }
+    run.output = reader.readAllStandardOutput().toStdString();
+    run.completed = reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto bar = line.find('|');
+        if (bar == std::string::npos) continue;
+        Geometry place;
+        std::istringstream(line.substr(bar + 1)) >> place.x >> place.y >> place.width >> place.height;
+        run.places[line.substr(0, bar)] = place;
+    }
+    run.output += reader.readAllStandardError().toStdString();
+    return run;
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30'000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs) QThread::msleep(100);
+    return done();
+}
+
+// The marker of the take in flight in the recordings folder; none before a take starts and after it finished.
+std::optional<fs::path> takeMarker(const fs::path& folder) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().extension() == ".recording") return entry.path();
+    return std::nullopt;
+}
+
+} // namespace
+
+// A screen reader records a whole take: Start Recording in the popover, then Pause, Resume and Stop on the heads-up
+// panel, each found by its name and pressed through its action; the take ends finished, not discarded.
+TEST_F(ApplicationEnv, AScreenReaderPausesResumesAndStopsATakeWithThePanelsButtons) {
+    accessible = true;
+    startTray();
+    startApplication();
+    auto icons = waitForOurWindows("Pallimor");
+    ASSERT_EQ(icons.size(), 1u) << "the tray icon";
+    auto icon = geometry(icons[0]);
+    xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2), QString::number(icon.y + icon.height / 2),
+             "click", "1"});
+    ASSERT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
+    const fs::path folder = temp / "home" / "Videos" / "Pallimor";
+
+    std::optional<fs::path> marker;
+    for (const QStringList& steps : {QStringList{"!Start Recording"}, QStringList{"!Pause"}, QStringList{"!Resume"},
+                                     QStringList{"Pause", "!Stop"}}) {
+        ReaderRun run = readScreen(environment(), steps);
+        ASSERT_TRUE(run.completed) << steps.join(", ").toStdString() << ": " << run.output
+                                   << application.readAllStandardError().toStdString();
+        if (steps.front() == "!Start Recording") {
+            ASSERT_TRUE(waitUntil([&] { return (marker = takeMarker(folder)).has_value(); })) << "the take started";
+        }
+    }
+    EXPECT_TRUE(waitUntil([&] { return !fs::exists(*marker); })) << "Stop finished the take";
+    const fs::path movie = fs::path(*marker).replace_extension(".mp4");
+    ASSERT_TRUE(fs::exists(movie)) << "the take was kept";
+    EXPECT_GT(fs::file_size(movie), 0u);
+}
+
+// Pause widens the panel with "Paused": Resume takes Pause's very place, so a second click on the same spot resumes
+// the take rather than landing on Discard.
+TEST_F(ApplicationEnv, ASecondClickWherePauseStoodResumesTheTake) {
+    accessible = true;
+    startApplication();
+    ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty()); // launching has finished
+    const fs::path folder = temp / "home" / "Videos" / "Pallimor";
+    xdotool({"key", "ctrl+shift+r"});
+    std::optional<fs::path> marker;
+    ASSERT_TRUE(waitUntil([&] { return (marker = takeMarker(folder)).has_value(); }))
+        << application.readAllStandardError().toStdString();
+
+    ReaderRun recording = readScreen(environment(), {"Pause"});
+    ASSERT_TRUE(recording.completed) << recording.output;
+    const Geometry pause = recording.places.at("Pause");
+    const QString x = QString::number(pause.x + pause.width / 2), y = QString::number(pause.y + pause.height / 2);
+    xdotool({"mousemove", "--sync", x, y, "click", "1"});
+    ReaderRun paused = readScreen(environment(), {"Resume"});
+    ASSERT_TRUE(paused.completed) << paused.output;
+    const Geometry resume = paused.places.at("Resume");
+    EXPECT_EQ(std::tie(resume.x, resume.y, resume.width, resume.height),
+              std::tie(pause.x, pause.y, pause.width, pause.height));
+
+    xdotool({"mousemove", "--sync", x, y, "click", "1"});
+    ReaderRun resumed = readScreen(environment(), {"Pause", "!Stop"});
+    ASSERT_TRUE(resumed.completed) << "the second click resumed: " << resumed.output;
+    EXPECT_TRUE(waitUntil([&] { return !fs::exists(*marker); }));
+    EXPECT_TRUE(fs::exists(fs::path(*marker).replace_extension(".mp4"))) << "the take was kept";
+}
+
+// The discard confirmation answers a key pressed out of habit by keeping the take: Enter and Escape both cancel.
+TEST_F(ApplicationEnv, EnterOrEscapeOnTheDiscardConfirmationKeepsTheTake) {
+    accessible = true;
+    startApplication();
+    ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty());
+    const fs::path folder = temp / "home" / "Videos" / "Pallimor";
+    xdotool({"key", "ctrl+shift+r"});
+    ASSERT_TRUE(waitUntil([&] { return takeMarker(folder).has_value(); }))
+        << application.readAllStandardError().toStdString();
+    const fs::path marker = *takeMarker(folder);
+
+    for (const char* key : {"Return", "Escape"}) {
+        SCOPED_TRACE(key);
+        ReaderRun asked = readScreen(environment(), {"!Discard recording"});
+        ASSERT_TRUE(asked.completed) << asked.output;
+        auto confirmations = waitForOurWindows("Discard this recording?");
+        ASSERT_EQ(confirmations.size(), 1u) << application.readAllStandardError().toStdString();
+        xdotool({"windowactivate", "--sync", QString::fromStdString(confirmations[0])});
+        xdotool({"key", key});
+        EXPECT_TRUE(waitUntil([&] { return waitForOurWindows("Discard this recording?", 0).empty(); }));
+        EXPECT_TRUE(fs::exists(marker)) << "the take goes on";
+    }
+    ReaderRun stopped = readScreen(environment(), {"!Stop"});
+    ASSERT_TRUE(stopped.completed) << "the panel still shows the take: " << stopped.output;
+    EXPECT_TRUE(waitUntil([&] { return !fs::exists(marker); }));
+    const fs::path movie = fs::path(marker).replace_extension(".mp4");
+    ASSERT_TRUE(fs::exists(movie)) << "the take was kept";
+    EXPECT_GT(fs::file_size(movie), 0u);
+}
+
+// The popover holds the keyboard while it is open, so the desktop-wide grab does not hear the record shortcut then:
+// the popover answers it itself, starting a take and, opened again during it, stopping it.
+TEST_F(ApplicationEnv, TheRecordShortcutStartsAndStopsATakeWhileThePopoverIsOpen) {
+    startTray();
+    startApplication();
+    auto openPopover = [&] {
+        Geometry icon;
+        for (const auto& candidate : waitForOurWindows("Pallimor"))
+            if (geometry(candidate).height <= 48) icon = geometry(candidate); // not the panel of a take
+        if (icon.width == 0) return false;
+        xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2),
+                 QString::number(icon.y + icon.height / 2), "click", "1"});
+        return waitForOurWindows("Pallimor Recorder").size() == 1u;
+    };
+    const fs::path folder = temp / "home" / "Videos" / "Pallimor";
+
+    ASSERT_TRUE(openPopover());
+    QThread::msleep(500); // the popover has the keyboard
+    xdotool({"key", "ctrl+shift+r"});
+    ASSERT_TRUE(waitUntil([&] { return takeMarker(folder).has_value(); }))
+        << "the shortcut started a take: " << application.readAllStandardError().toStdString();
+    const fs::path marker = *takeMarker(folder);
+    QThread::msleep(2500); // the first fragment reaches the disk
+
+    ASSERT_TRUE(openPopover()) << "the popover opens during the take";
+    QThread::msleep(500);
+    xdotool({"key", "ctrl+shift+r"});
+    EXPECT_TRUE(waitUntil([&] { return !fs::exists(marker); })) << "the shortcut stopped the take";
+    EXPECT_GT(fs::file_size(fs::path(marker).replace_extension(".mp4")), 0u);
 }

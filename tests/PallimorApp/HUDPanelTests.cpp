@@ -1,17 +1,27 @@
 #include "app/Overlays/HUDView.h"
 #include "app/Overlays/HUDWindowController.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QImage>
-#include <QMouseEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
+#include <string>
 
 using App::HUDView;
 using App::HUDWindowController;
 using HUDKit::HUDViewState;
+
+// Rectangles read as numbers in a failure.
+static void PrintTo(const QRect& r, std::ostream* out) {
+    *out << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height();
+}
 
 namespace {
 
@@ -25,12 +35,23 @@ HUDViewState recording(bool meter, bool missing, double level = 0.5) {
     return state;
 }
 
-void click(QWidget* w, QPointF at) {
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(w, &press);
-    QApplication::sendEvent(w, &release);
+HUDViewState paused(HUDViewState state) {
+    state.mode = HUDViewState::Mode::paused;
+    return state;
+}
+
+// The panel's control a screen reader calls `name`; null when none shows.
+QAbstractButton* control(const HUDView& view, const QString& name) {
+    for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
+        if (button->accessibleName() == name && button->isVisibleTo(&view)) return button;
+    return nullptr;
+}
+
+// A click of the pointer where the panel shows `at`, on whatever stands there.
+void clickAt(HUDView& view, QPoint at) {
+    QWidget* target = view.childAt(at);
+    if (target == nullptr) target = &view;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(&view, at));
 }
 
 } // namespace
@@ -65,19 +86,25 @@ TEST(HUDView, ThePillGrowsWithWhatItShows) {
     view.setState(recording(false, false));
     const double bare = view.pillRect().width();
     view.setState(recording(true, false));
-    const double withMeter = view.pillRect().width();
+    const QRectF withMeter = view.pillRect();
     view.setState(recording(false, true));
     const double withChip = view.pillRect().width();
-    HUDViewState paused = recording(true, false);
-    paused.mode = HUDViewState::Mode::paused;
-    view.setState(paused);
-    const double whilePaused = view.pillRect().width();
-    EXPECT_LT(bare, withMeter);
-    EXPECT_LT(withMeter, withChip);
-    EXPECT_LT(withMeter, whilePaused); // the "Paused" label
-    EXPECT_EQ(view.pillRect().height(), 48);
-    EXPECT_EQ(view.pillRect().bottom(), 96 - 24);
-    EXPECT_NEAR(view.pillRect().center().x(), 320, 0.5);
+    view.setState(paused(recording(true, false)));
+    const QRectF whilePaused = view.pillRect();
+    EXPECT_LT(bare, withMeter.width());
+    EXPECT_LT(withMeter.width(), withChip);
+    EXPECT_LT(withMeter.width(), whilePaused.width()); // the "Paused" label
+    EXPECT_EQ(whilePaused.height(), 48);
+    EXPECT_EQ(whilePaused.bottom(), 96 - 24);
+    // Centred while recording; pausing grows it on the leading side only.
+    EXPECT_NEAR(withMeter.center().x(), 320, 0.5);
+    EXPECT_EQ(whilePaused.right(), withMeter.right());
+    // An elapsed time of 100 minutes with the missing-input chip, paused: the widest pill still fits the panel.
+    HUDViewState widest = paused(recording(false, true));
+    widest.elapsedText = "100:00";
+    view.setState(widest);
+    EXPECT_GE(view.pillRect().left(), 0);
+    EXPECT_LE(view.pillRect().right(), 640);
 }
 
 TEST(HUDView, EachButtonCallsItsAction) {
@@ -85,20 +112,87 @@ TEST(HUDView, EachButtonCallsItsAction) {
     HUDView view({[&] { called += "pause "; }, [&] { called += "resume "; }, [&] { called += "stop "; },
                   [&] { called += "discard "; }});
     view.setState(recording(true, false));
+    view.show();
     const QRectF pill = view.pillRect();
-    // From the right: the stop pill, then resume or pause and discard, 43 points apart.
-    click(&view, {pill.right() - 30, pill.center().y()});
-    click(&view, {pill.left() + 5, pill.center().y()}); // the dot: nothing
-    HUDViewState paused = recording(true, false);
-    paused.mode = HUDViewState::Mode::paused;
-    view.setState(paused);
+    const int mid = int(pill.center().y());
+    // From the right: the stop pill, then pause or resume and discard, 43 points apart.
+    clickAt(view, QPoint(int(pill.right()) - 30, mid));
+    clickAt(view, QPoint(int(pill.left()) + 5, mid));        // the dot: nothing
+    clickAt(view, QPoint(int(pill.right()) - 30, mid - 40)); // above the pill: nothing
     EXPECT_EQ(called, "stop ");
+}
+
+// Pausing keeps every button where it stood: Resume takes Pause's place exactly, so the same spot clicked twice
+// pauses and resumes, whatever the microphone area shows.
+TEST(HUDView, ResumeStandsWherePauseStood) {
+    for (const HUDViewState& state : {recording(true, false), recording(false, true), recording(false, false)}) {
+        SCOPED_TRACE(state.micMeterVisible ? "meter" : state.micInputMissing ? "chip" : "no microphone");
+        std::string called;
+        HUDView view({[&] { called += "pause "; }, [&] { called += "resume "; }, [&] { called += "stop "; },
+                      [&] { called += "discard "; }});
+        view.setState(state);
+        view.show();
+        QAbstractButton* pause = control(view, "Pause");
+        ASSERT_NE(pause, nullptr);
+        const QRect pauseAt = pause->geometry();
+        const QRect discardAt = control(view, "Discard recording")->geometry();
+        const QRect stopAt = control(view, "Stop")->geometry();
+        clickAt(view, pauseAt.center());
+        view.setState(paused(state)); // as the recorder publishes it
+        ASSERT_EQ(control(view, "Pause"), nullptr);
+        QAbstractButton* resume = control(view, "Resume");
+        ASSERT_NE(resume, nullptr);
+        EXPECT_EQ(resume->geometry(), pauseAt);
+        EXPECT_EQ(control(view, "Discard recording")->geometry(), discardAt);
+        EXPECT_EQ(control(view, "Stop")->geometry(), stopAt);
+        clickAt(view, pauseAt.center());
+        EXPECT_EQ(called, "pause resume ");
+    }
+}
+
+// Each control is a button of its own with a name and a tooltip, pressed through the accessibility tree as a
+// screen reader presses it; each press calls its one action once.
+TEST(HUDView, AScreenReaderFindsAndPressesEachButton) {
+    std::string called;
+    HUDView view({[&] { called += "pause "; }, [&] { called += "resume "; }, [&] { called += "stop "; },
+                  [&] { called += "discard "; }});
+    view.setState(recording(true, false));
+    view.show();
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(&view);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->text(QAccessible::Name).isEmpty()) << "the panel has a name";
+    auto press = [&](const QString& name) {
+        for (int i = 0; i < panel->childCount(); ++i) {
+            QAccessibleInterface* child = panel->child(i);
+            if (child->text(QAccessible::Name) != name || child->state().invisible) continue;
+            EXPECT_EQ(child->role(), QAccessible::Button) << name.toStdString();
+            QAccessibleActionInterface* action = child->actionInterface();
+            if (action == nullptr) return false;
+            action->doAction(QAccessibleActionInterface::pressAction());
+            QTest::qWait(300); // a press through the tree is an animated click
+            return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(press("Pause"));
+    view.setState(paused(recording(true, false)));
+    ASSERT_TRUE(press("Resume"));
+    ASSERT_TRUE(press("Discard recording"));
+    ASSERT_TRUE(press("Stop"));
+    EXPECT_EQ(called, "pause resume discard stop ");
+    EXPECT_EQ(control(view, "Discard recording")->toolTip(), "Discard recording");
+    EXPECT_EQ(control(view, "Resume")->toolTip(), "Resume");
+    EXPECT_EQ(control(view, "Stop")->toolTip(), "Stop recording");
+    for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
+        EXPECT_EQ(button->focusPolicy(), Qt::NoFocus) << "the panel never takes the focus";
+
     if (const char* dir = std::getenv("PALLIMOR_SNAPSHOT_DIR")) {
-        view.grab().toImage().save(QString::fromLocal8Bit(dir) + QStringLiteral("/hud-paused.png"));
+        const QString folder = QString::fromLocal8Bit(dir);
+        view.grab().toImage().save(folder + QStringLiteral("/hud-paused.png"));
         view.setState(recording(true, false, 0.6));
-        view.grab().toImage().save(QString::fromLocal8Bit(dir) + QStringLiteral("/hud-recording.png"));
+        view.grab().toImage().save(folder + QStringLiteral("/hud-recording.png"));
         view.setState(recording(false, true));
-        view.grab().toImage().save(QString::fromLocal8Bit(dir) + QStringLiteral("/hud-no-input.png"));
+        view.grab().toImage().save(folder + QStringLiteral("/hud-no-input.png"));
     }
 }
 
