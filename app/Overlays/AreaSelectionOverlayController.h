@@ -18,6 +18,7 @@
 #include "CaptureEngine/AreaCapture.h"
 #include "Platform/Display.h"
 #include "app/Overlays/AreaSelectionModel.h"
+#include "app/Overlays/AreaSelectionOverlayView.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -34,8 +35,6 @@ class QKeyEvent;
 class QWidget;
 
 namespace App {
-
-class AreaSelectionOverlayView;
 
 class AreaSelectionOverlayController : public QObject {
 public:
