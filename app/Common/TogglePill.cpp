@@ -19,7 +19,8 @@ QColor mixedColor(const QColor& from, const QColor& to, double amount) {
 } // namespace
 
 TogglePill::TogglePill(bool isOn, const PMPalette& palette, QWidget* parent)
-    : QAbstractButton(parent), isOn_(isOn), palette_(palette), position_(isOn ? 1 : 0) {
+    : QAbstractButton(parent), AccessibleChoice(Kind::switchControl), isOn_(isOn), palette_(palette),
+      position_(isOn ? 1 : 0) {
     setFixedSize(width, height);
     setCheckable(false);
     setFocusPolicy(Qt::TabFocus);
@@ -34,6 +35,7 @@ TogglePill::TogglePill(bool isOn, const PMPalette& palette, QWidget* parent)
 void TogglePill::setOn(bool on) {
     if (on == isOn_) return;
     isOn_ = on;
+    announceChosenChange(*this);
     slide_.stop();
     slide_.setStartValue(position_);
     slide_.setEndValue(on ? 1.0 : 0.0);

@@ -3,10 +3,11 @@
 // The popover's switch: a 38 × 23 capsule, accent when on, with a white knob at its trailing end when on and its
 // leading end when off. A click asks for the other position through `clicked`; the pill itself moves only when
 // its owner rebuilds it with the new position. The knob slides and the colour cross-fades over 0.15 s. Disabled, it
-// is drawn dimmed and takes no click or key.
+// is drawn dimmed and takes no click or key. A screen reader reads it as a check box, checked when on.
 //
 // GUI thread only.
 
+#include "app/Common/AccessibleChoice.h"
 #include "app/Common/PMPalette.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,7 @@
 
 namespace App {
 
-class TogglePill : public QAbstractButton {
+class TogglePill : public QAbstractButton, public AccessibleChoice {
     Q_OBJECT
 
 public:
@@ -28,6 +29,7 @@ public:
     void setOn(bool on);
 
     QSize sizeHint() const override { return {width, height}; }
+    bool isAccessibleChosen() const override { return isOn_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "app/Common/PMSymbol.h"
 
+#include <QActionGroup>
 #include <QCursor>
 #include <QIcon>
 #include <QPixmap>
@@ -27,6 +28,10 @@ QAction* addDisabledMenuItem(QMenu& menu, const QString& title) {
     return item;
 }
 
+// A pointer's or a key's pick closes the menu before the item runs; an item pressed through the accessibility tree
+// only runs, and the menu would stay open over the window.
+void closeOnPick(QMenu& menu) { QObject::connect(&menu, &QMenu::triggered, &menu, &QMenu::close); }
+
 void setMenuSymbol(QAction& item, const char* symbol, const PMPalette& palette) {
     QImage image = PMSymbol::tinted(symbol, palette.text, menuSymbolPixels);
     if (!image.isNull()) item.setIcon(QIcon(QPixmap::fromImage(image)));
@@ -45,12 +50,14 @@ void ClosureMenuItem::fire() {
 
 std::unique_ptr<QMenu> EditorMenus::buildClipSpeedMenu(double current, std::function<void(double)> pick) {
     auto menu = std::make_unique<QMenu>();
+    auto* speeds = new QActionGroup(menu.get());
     for (double speed : Editor::EditorClips::clipSpeedValues()) {
         QString title = QString::fromStdString(Editor::EditorClips::clipSpeedLabel(speed));
         if (speed == 1) title += QStringLiteral("  Normal");
         auto* item = addMenuItem(*menu, title, [pick, speed] { pick(speed); });
         item->setCheckable(true);
         item->setChecked(speed == current);
+        speeds->addAction(item);
     }
     menu->addSeparator();
     addDisabledMenuItem(*menu, QStringLiteral("Press S to step through speeds"));
@@ -100,7 +107,10 @@ std::unique_ptr<QMenu> EditorMenus::buildAddAudioToolbarMenu(std::optional<Actio
     return menu;
 }
 
-void EditorMenus::popUpAtPointer(QMenu& menu) { menu.exec(QCursor::pos()); }
+void EditorMenus::popUpAtPointer(QMenu& menu) {
+    closeOnPick(menu);
+    menu.exec(QCursor::pos());
+}
 
 QMenu* EditorMenus::openAtPointer(std::unique_ptr<QMenu> menu, QWidget* owner, const QString& name) {
     QMenu* shown = menu.release();
@@ -108,6 +118,7 @@ QMenu* EditorMenus::openAtPointer(std::unique_ptr<QMenu> menu, QWidget* owner, c
     shown->setObjectName(name);
     // A picked item runs before the deferred delete: the menu hides first, then fires the item.
     QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
+    closeOnPick(*shown);
     shown->popup(QCursor::pos());
     return shown;
 }

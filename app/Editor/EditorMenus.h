@@ -32,7 +32,8 @@ private:
 struct EditorMenus {
     using Action = std::function<void()>;
 
-    // One item per offered speed ("1×  Normal", "1.25×", …), the current one checked, then the hint.
+    // One item per offered speed ("1×  Normal", "1.25×", …), the current one checked, then the hint. The speeds
+    // are one exclusive group: picking the checked one again leaves it checked.
     static std::unique_ptr<QMenu> buildClipSpeedMenu(double current, std::function<void(double)> pick);
     static std::unique_ptr<QMenu> buildAddClipMenu(Action upload, Action library);
     // Without `recordVoiceover`, "Record voiceover (coming soon)", greyed.
@@ -52,7 +53,8 @@ struct EditorMenus {
                                         Action musicFromComputer, Action browseMusic,
                                         const PMPalette& palette = PMPalette::light());
 
-    // Runs a built menu with its top-left corner at the pointer; returns when it closes.
+    // Runs a built menu with its top-left corner at the pointer; returns when it closes. Here and in `openAtPointer`
+    // the menu closes once an item runs, also when a screen reader pressed the item, which a menu does not do itself.
     static void popUpAtPointer(QMenu& menu);
     // Opens a built menu at the pointer and returns at once; the menu goes when it closes or `owner` goes. The
     // menu carries `name` so that tests find it among the owner's children.

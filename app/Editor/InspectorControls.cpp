@@ -25,7 +25,8 @@ constexpr double trackHeight = 4;
 } // namespace
 
 InspectorChoice::InspectorChoice(const QString& title, bool on, const PMPalette& palette, QWidget* parent, bool command)
-    : QAbstractButton(parent), on_(on), command_(command), palette_(palette) {
+    : QAbstractButton(parent), AccessibleChoice(command ? std::nullopt : std::optional(Kind::option)), on_(on),
+      command_(command), palette_(palette) {
     setText(title);
     setAccessibleName(title);
     setFont(PMFont::make(11, QFont::Medium));

@@ -7,6 +7,7 @@
 //
 // GUI thread only.
 
+#include "app/Common/AccessibleChoice.h"
 #include "app/Common/PMPalette.h"
 
 #include <QAbstractButton>
@@ -20,14 +21,16 @@ class QVBoxLayout;
 
 namespace App {
 
-// One choice of a row of choices, or, as `command`, a plain push button.
-class InspectorChoice : public QAbstractButton {
+// One choice of a row of choices (read by a screen reader as an option, checked when on), or, as `command`, a plain
+// push button.
+class InspectorChoice : public QAbstractButton, public AccessibleChoice {
     Q_OBJECT
 
 public:
     InspectorChoice(const QString& title, bool on, const PMPalette& palette, QWidget* parent = nullptr,
                     bool command = false);
     QSize sizeHint() const override;
+    bool isAccessibleChosen() const override { return on_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -19,7 +19,7 @@ constexpr double segmentPaddingY = 5;
 
 InspectorSegment::InspectorSegment(const QString& title, bool on, const PMPalette& palette,
                                    std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), on_(on), palette_(palette) {
+    : QAbstractButton(parent), AccessibleChoice(Kind::option), on_(on), palette_(palette) {
     setText(title);
     setFont(PMFont::make(11, QFont::Medium));
     setAccessibleName(title);

@@ -123,8 +123,11 @@ void ProjectLibraryRowView::setRow(ProjectLibraryRow row, ColorScheme scheme) {
 }
 
 void ProjectLibraryRowView::showTitle() {
-    block_->setAccessibleName(QString::fromStdString(row_.title));
-    setAccessibleName(QString::fromStdString(row_.title));
+    QString title = QString::fromStdString(row_.title);
+    block_->setAccessibleName(title);
+    setAccessibleName(title);
+    // Every row has one: a screen reader going through the list tells them apart by the project they delete.
+    trash_->setAccessibleName(QStringLiteral("Delete ") + title);
 }
 
 void ProjectLibraryRowView::rebuildBadge() {

@@ -12,8 +12,6 @@ namespace App {
 
 namespace {
 
-constexpr double cardRadius = 14;
-
 // The card: `bg` inside a rounded outline, with the title bar's and footer's `popBg` bands and their hairlines.
 class Card : public QWidget {
 public:
@@ -28,7 +26,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), cardRadius, cardRadius);
+        shape.addRoundedRect(QRectF(rect()), OnboardingView::cardRadius, OnboardingView::cardRadius);
         painter.save();
         painter.setClipPath(shape);
         painter.fillRect(rect(), palette_.bg);

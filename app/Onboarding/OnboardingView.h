@@ -24,7 +24,9 @@ namespace App {
 class OnboardingView : public QWidget {
 public:
     static constexpr int cardWidth = 680;
+    // The card lies this far inside the view on every side, the shadow around it.
     static constexpr int shadowMargin = 40;
+    static constexpr double cardRadius = 14;
 
     OnboardingView(OnboardingViewState state, OnboardingActions actions, bool isSigningIn, ColorScheme scheme,
                    std::string signInNotice = {}, QWidget* parent = nullptr);

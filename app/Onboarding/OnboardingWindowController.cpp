@@ -1,11 +1,13 @@
 #include "app/Onboarding/OnboardingWindowController.h"
 
 #include "app/Common/Appearance.h"
+#include "app/Common/OverlayShape.h"
 #include "app/Onboarding/OnboardingView.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
@@ -16,12 +18,20 @@ namespace App {
 
 namespace {
 
-// Frameless and see-through: the view draws the card, its shadow and its window lights.
+// Frameless and see-through: the view draws the card, its shadow and its window lights. Without a compositing
+// manager the see-through margin would show black around the card: the window is then cut to the card, shadow-less.
 class FirstRunWindow : public QWidget {
 public:
     FirstRunWindow() {
         setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
         setAttribute(Qt::WA_TranslucentBackground);
+        new OverlayShape(this, [this] {
+            const int margin = OnboardingView::shadowMargin;
+            QPainterPath card;
+            card.addRoundedRect(QRectF(rect().adjusted(margin, margin, -margin, -margin)), OnboardingView::cardRadius,
+                                OnboardingView::cardRadius);
+            return QRegion(card.toFillPolygon().toPolygon());
+        });
         setObjectName(QStringLiteral("onboardingWindow"));
         setWindowTitle(QString::fromLatin1(OnboardingWindowController::windowTitle));
         setAccessibleName(windowTitle());

@@ -1,9 +1,17 @@
 #include "app/Overlays/AreaSelectionOverlayController.h"
 
+#include "Platform/Async.h"
+#include "Platform/X11Compositing.h"
+#include "Platform/X11Screenshot.h"
+#include "app/Common/AppLog.h"
+#include "app/Common/Detached.h"
 #include "app/Overlays/AreaSelectionOverlayView.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QWidget>
+
+#include <exception>
 
 namespace App {
 
@@ -13,13 +21,14 @@ AreaSelectionOverlayController::AreaSelectionOverlayController(StartHandler onSt
 
 AreaSelectionOverlayController::~AreaSelectionOverlayController() {
     // A callback may drop the controller from inside a window's own event; the windows go on a later turn.
-    for (QWidget* window : windows_) {
+    for (AreaSelectionOverlayView* window : windows_) {
         window->hide();
         window->deleteLater();
     }
 }
 
 void AreaSelectionOverlayController::present(const Platform::DisplayLayout& layout) {
+    std::vector<StillRequest> requests;
     for (const Platform::Display& display : layout.displays) {
         auto model = std::make_unique<AreaSelectionModel>(display.frame, display.id);
         AreaSelectionModel* drawnOn = model.get();
@@ -35,17 +44,51 @@ void AreaSelectionOverlayController::present(const Platform::DisplayLayout& layo
         const Platform::Point origin = layout.rootPoint(display.bounds.origin());
         view->setGeometry(int(origin.x), int(origin.y), view->width(), view->height());
         view->installEventFilter(this);
+        requests.push_back({display.id, view->size()});
+        windows_.push_back(view);
+        models_.push_back(std::move(model));
+    }
+    runDetached(reveal(this, std::move(requests)));
+}
+
+QCoro::Task<void> AreaSelectionOverlayController::reveal(QPointer<AreaSelectionOverlayController> self,
+                                                         std::vector<StillRequest> requests) {
+    // Taken before any overlay window maps, so they show the desktop and not the overlay's own black.
+    auto job = [requests] {
+        std::vector<QImage> stills(requests.size());
+        if (Platform::x11CompositingManagerRuns()) return stills;
+        for (size_t index = 0; index < requests.size(); ++index) {
+            const StillRequest& request = requests[index];
+            try {
+                stills[index] = Platform::X11Screenshot::captureDisplay(request.displayID, request.pixels.width(),
+                                                                        request.pixels.height());
+            } catch (const std::exception& error) {
+                qCWarning(appLog, "the area overlay of display %u dims a black screen: %s", request.displayID,
+                          error.what());
+            }
+        }
+        return stills;
+    };
+    auto grabbing = Platform::runInPool(std::move(job));
+    std::vector<QImage> stills = co_await std::move(grabbing);
+    if (self) self->show(stills);
+}
+
+void AreaSelectionOverlayController::show(const std::vector<QImage>& stills) {
+    // The choice may have ended (Esc reaches the controller through `handleKey` too) before the stills came.
+    if (finished_) return;
+    for (size_t index = 0; index < windows_.size(); ++index) {
+        AreaSelectionOverlayView* view = windows_[index];
+        if (index < stills.size()) view->setBackdrop(stills[index]);
         view->show();
         view->raise();
         view->activateWindow();
-        windows_.push_back(view);
-        models_.push_back(std::move(model));
     }
 }
 
 std::vector<uint32_t> AreaSelectionOverlayController::windowIDs() const {
     std::vector<uint32_t> ids;
-    for (QWidget* window : windows_) ids.push_back(static_cast<uint32_t>(window->winId()));
+    for (AreaSelectionOverlayView* window : windows_) ids.push_back(static_cast<uint32_t>(window->winId()));
     return ids;
 }
 
@@ -104,7 +147,7 @@ void AreaSelectionOverlayController::confirm(AreaSelectionModel& model) {
 void AreaSelectionOverlayController::finish() {
     if (finished_) return;
     finished_ = true;
-    for (QWidget* window : windows_) {
+    for (AreaSelectionOverlayView* window : windows_) {
         window->removeEventFilter(this);
         window->hide();
         window->deleteLater();

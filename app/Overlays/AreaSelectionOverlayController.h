@@ -8,20 +8,29 @@
 // The windows are frameless, above everything, and named to the capture engine as excluded (`windowIDs()`), so no
 // take shows them even if one were still on screen. They take the keyboard: the user is choosing, not recording.
 //
+// Where no compositing manager blends the overlay with the screen, its dimming would cover the desktop in black: the
+// overlay then shows each display's still, grabbed on the pool before the windows map, beneath the dimming. The
+// windows appear when the stills are in (at once where a compositing manager runs).
+//
 // At most one of `onStart` and `onCancel` runs, once, after every overlay window has closed. A controller is
 // used once. Main thread only.
 
 #include "CaptureEngine/AreaCapture.h"
 #include "Platform/Display.h"
 #include "app/Overlays/AreaSelectionModel.h"
+#include "app/Overlays/AreaSelectionOverlayView.h"
 
+#include <QCoroTask>
 #include <QObject>
+#include <QPointer>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QImage;
 class QKeyEvent;
 class QWidget;
 
@@ -34,12 +43,13 @@ public:
     AreaSelectionOverlayController(StartHandler onStart, std::function<void()> onCancel, QObject* parent = nullptr);
     ~AreaSelectionOverlayController() override;
 
-    // Shows an overlay on every display of `layout`; the last one gets the keyboard.
+    // Makes an overlay for every display of `layout` and shows them once the stills are in (see above); the last one
+    // gets the keyboard.
     void present(const Platform::DisplayLayout& layout);
     // The X ids of the overlay windows while shown.
     std::vector<uint32_t> windowIDs() const;
     const std::vector<std::unique_ptr<AreaSelectionModel>>& models() const { return models_; }
-    const std::vector<QWidget*>& windows() const { return windows_; }
+    const std::vector<AreaSelectionOverlayView*>& windows() const { return windows_; }
 
     // True when the key was the overlay's (Return, Enter, Esc, the arrows), whether or not it acted.
     bool handleKey(int key, Qt::KeyboardModifiers modifiers);
@@ -48,11 +58,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct StillRequest {
+        uint32_t displayID;
+        QSize pixels;
+    };
+
+    // Grabs the stills on the pool, then hands them to the windows and shows them, unless the choice ended first.
+    static QCoro::Task<void> reveal(QPointer<AreaSelectionOverlayController> self, std::vector<StillRequest> requests);
+    void show(const std::vector<QImage>& stills);
     AreaSelectionModel* activeModel() const;
     void confirm(AreaSelectionModel& model);
     void finish();
 
-    std::vector<QWidget*> windows_;
+    std::vector<AreaSelectionOverlayView*> windows_;
     std::vector<std::unique_ptr<AreaSelectionModel>> models_;
     bool finished_ = false;
     StartHandler onStart_;

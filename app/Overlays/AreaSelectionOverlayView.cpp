@@ -190,6 +190,11 @@ AreaSelectionOverlayView::AreaSelectionOverlayView(AreaSelectionModel& model, st
     updateCursor();
 }
 
+void AreaSelectionOverlayView::setBackdrop(QImage still) {
+    backdrop_ = std::move(still);
+    update();
+}
+
 Point AreaSelectionOverlayView::controlBarOrigin(Rect r, Size viewSize) {
     constexpr double barHeight = 46, barWidth = 300, gap = 16, margin = 8;
     double y = r.maxY() + gap;
@@ -218,7 +223,10 @@ void AreaSelectionOverlayView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(rect(), Qt::transparent);
+    if (backdrop_.isNull())
+        p.fillRect(rect(), Qt::transparent);
+    else
+        p.drawImage(QRectF(rect()), backdrop_);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.scale(pointScale_, pointScale_);
     const Size view = model_.viewSize();

@@ -5,11 +5,15 @@
 // committed a bar with Start Recording and Reselect. Drags go to the screen's `AreaSelectionModel`; the keyboard
 // belongs to the controller.
 //
+// Given a still of the screen (where no compositing manager blends the overlay with the live screen), it draws the
+// still beneath the dimming, so the user sees what they choose from.
+//
 // The model speaks overlay points; the widget's logical pixels are points times `pointScale`, converted only in
 // this class. Main thread only.
 
 #include "app/Overlays/AreaSelectionModel.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -23,6 +27,10 @@ public:
     // `model` outlives the view; `start` confirms the selection.
     AreaSelectionOverlayView(AreaSelectionModel& model, std::function<void()> start, double pointScale = 1,
                              QWidget* parent = nullptr);
+
+    // The screen under the overlay as it was when the overlay opened, stretched over the whole view; a null image
+    // leaves the view clear beneath the dimming.
+    void setBackdrop(QImage still);
 
     // The control bar's top-left corner for a selection, taking the bar as 300 by 46 points.
     static Platform::Point controlBarOrigin(Platform::Rect selection, Platform::Size viewSize);
@@ -53,6 +61,7 @@ private:
 
     AreaSelectionModel& model_;
     std::function<void()> start_;
+    QImage backdrop_;
     double pointScale_;
     std::optional<Drag> drag_;
     Platform::Point pressPoint_;

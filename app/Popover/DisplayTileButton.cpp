@@ -19,7 +19,7 @@ constexpr double tileOverlayInset = 5;
 } // namespace
 
 DisplayTileButton::DisplayTileButton(PopoverViewState::DisplayTile tile, const PMPalette& palette, QWidget* parent)
-    : QAbstractButton(parent), tile_(std::move(tile)), palette_(palette) {
+    : QAbstractButton(parent), AccessibleChoice(Kind::option), tile_(std::move(tile)), palette_(palette) {
     setAccessibleName(QString::fromStdString(tile_.name));
     setFocusPolicy(Qt::TabFocus);
     describePicture();
@@ -91,6 +91,7 @@ void DisplayTileButton::setStill(const QImage& thumbnail, bool isLive) {
 void DisplayTileButton::setSelected(bool selected) {
     if (selected == tile_.isSelected) return;
     tile_.isSelected = selected;
+    announceChosenChange(*this);
     update();
 }
 

@@ -11,7 +11,7 @@
 namespace App {
 
 ModeSegmentButton::ModeSegmentButton(const QString& title, bool selected, const PMPalette& palette, QWidget* parent)
-    : QAbstractButton(parent), selected_(selected), palette_(palette) {
+    : QAbstractButton(parent), AccessibleChoice(Kind::option), selected_(selected), palette_(palette) {
     setText(title);
     setAccessibleName(title);
     setFont(selected ? PMFont::segSel() : PMFont::seg());

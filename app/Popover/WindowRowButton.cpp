@@ -30,7 +30,7 @@ const QFont& windowAppFont() {
 } // namespace
 
 WindowRowButton::WindowRowButton(PopoverViewState::WindowRow row, const PMPalette& palette, QWidget* parent)
-    : QAbstractButton(parent), row_(std::move(row)), palette_(palette) {
+    : QAbstractButton(parent), AccessibleChoice(Kind::option), row_(std::move(row)), palette_(palette) {
     setAccessibleName(QString::fromStdString(row_.title + " \u2014 " + row_.appName));
     setFocusPolicy(Qt::TabFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -51,6 +51,7 @@ QRectF WindowRowButton::appNameRect(double left, double top, double width) const
 void WindowRowButton::setSelected(bool selected) {
     if (selected == row_.isSelected) return;
     row_.isSelected = selected;
+    announceChosenChange(*this);
     update();
 }
 

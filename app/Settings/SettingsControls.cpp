@@ -1,5 +1,6 @@
 #include "app/Settings/SettingsControls.h"
 
+#include "app/Common/AccessibleChoice.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
 
@@ -115,6 +116,17 @@ private:
 
 namespace {
 
+// One option of a segmented choice; a screen reader reads it as an option, checked when selected.
+class SegmentButton : public PaintedButton, public AccessibleChoice {
+public:
+    SegmentButton(const QString& title, bool selected, const PMPalette& palette, QWidget* parent);
+    bool isAccessibleChosen() const override { return selected_; }
+    void setSelected(bool selected, const PMPalette& palette);
+
+private:
+    bool selected_;
+};
+
 ButtonLook segmentLook(bool isSelected, const PMPalette& palette) {
     ButtonLook look;
     look.font = PMFont::make(12.5, isSelected ? QFont::DemiBold : QFont::Medium);
@@ -125,12 +137,23 @@ ButtonLook segmentLook(bool isSelected, const PMPalette& palette) {
     return look;
 }
 
+SegmentButton::SegmentButton(const QString& title, bool selected, const PMPalette& palette, QWidget* parent)
+    : PaintedButton(title, segmentLook(selected, palette), "segment", parent), AccessibleChoice(Kind::option),
+      selected_(selected) {}
+
+void SegmentButton::setSelected(bool selected, const PMPalette& palette) {
+    setLook(text(), segmentLook(selected, palette));
+    if (selected == selected_) return;
+    selected_ = selected;
+    announceChosenChange(*this);
+}
+
 // The segments of a track `segmented` made, in their order.
-std::vector<PaintedButton*> segmentsOf(QWidget& track) {
-    std::vector<PaintedButton*> segments;
+std::vector<SegmentButton*> segmentsOf(QWidget& track) {
+    std::vector<SegmentButton*> segments;
     QLayout* layout = track.layout();
     for (int index = 0; layout != nullptr && index < layout->count(); ++index)
-        if (auto* segment = dynamic_cast<PaintedButton*>(layout->itemAt(index)->widget())) segments.push_back(segment);
+        if (auto* segment = dynamic_cast<SegmentButton*>(layout->itemAt(index)->widget())) segments.push_back(segment);
     return segments;
 }
 
@@ -146,10 +169,8 @@ QWidget* segmented(const std::vector<QString>& titles, std::optional<size_t> sel
     layout->setSpacing(0);
     for (size_t index = 0; index < titles.size(); ++index) {
         bool isSelected = selected && *selected == index;
-        auto* segment = new PaintedButton(titles[index], segmentLook(isSelected, palette), "segment", track);
+        auto* segment = new SegmentButton(titles[index], isSelected, palette, track);
         segment->setObjectName(QString::fromLatin1(objectName) + QLatin1Char('.') + titles[index]);
-        segment->setCheckable(true);
-        segment->setChecked(isSelected);
         QObject::connect(segment, &QAbstractButton::clicked, track, [onPick, index] { onPick(index); });
         layout->addWidget(segment);
     }
@@ -159,12 +180,9 @@ QWidget* segmented(const std::vector<QString>& titles, std::optional<size_t> sel
 void showSegment(QWidget& root, const char* objectName, std::optional<size_t> selected, const PMPalette& palette) {
     auto* track = root.findChild<QWidget*>(QString::fromLatin1(objectName));
     if (track == nullptr) return;
-    std::vector<PaintedButton*> segments = segmentsOf(*track);
-    for (size_t index = 0; index < segments.size(); ++index) {
-        bool isSelected = selected && *selected == index;
-        segments[index]->setLook(segments[index]->text(), segmentLook(isSelected, palette));
-        segments[index]->setChecked(isSelected);
-    }
+    std::vector<SegmentButton*> segments = segmentsOf(*track);
+    for (size_t index = 0; index < segments.size(); ++index)
+        segments[index]->setSelected(selected && *selected == index, palette);
 }
 
 void showToggle(QWidget& root, const char* objectName, bool on) {

@@ -1,5 +1,6 @@
 #include "app/Settings/SettingsView.h"
 
+#include "app/Common/AccessibleChoice.h"
 #include "app/Common/PMFont.h"
 #include "app/Settings/SettingsAccountTab.h"
 #include "app/Settings/SettingsControls.h"
@@ -23,16 +24,15 @@ namespace {
 
 constexpr int minimumViewHeight = 420;
 
-class SettingsTabButton : public QAbstractButton {
+// A screen reader reads it as a page tab, selected while its page shows; pressed through the reader it shows its page.
+class SettingsTabButton : public QAbstractButton, public AccessibleChoice {
 public:
     SettingsTabButton(SettingsTab tab, bool selected, const PMPalette& palette)
-        : selected_(selected), palette_(palette),
+        : AccessibleChoice(Kind::tab), selected_(selected), palette_(palette),
           symbol_(tabSymbol(tab), 15, selected ? palette.accent : palette.text3) {
         setText(QString::fromLatin1(tabTitle(tab)));
         setObjectName(QStringLiteral("tab.") + QString::fromStdString(tabRawValue(tab)));
         setAccessibleName(text());
-        setCheckable(true);
-        setChecked(selected);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         symbol_.setParent(this);
@@ -42,6 +42,7 @@ public:
         QFontMetrics metrics(PMFont::make(11, QFont::Medium));
         return {metrics.horizontalAdvance(text()) + 8, 7 + symbol_.height() + 3 + metrics.height() + 7};
     }
+    bool isAccessibleChosen() const override { return selected_; }
 
 protected:
     void resizeEvent(QResizeEvent*) override { symbol_.move((width() - symbol_.width()) / 2, 7); }

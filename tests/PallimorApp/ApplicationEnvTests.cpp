@@ -76,12 +76,14 @@ TEST_F(ApplicationEnv, TrayIconClickShowsThePopoverUnderIt) {
 namespace {
 
 // A screen reader's view of the application through AT-SPI: finds each named object on screen under the
-// application's root, then presses the last one through its action. Prints what it did not find; exits 0 when it
-// found and pressed everything.
+// application's root, checks the state an argument asks of it ("Name|checked", "Name|unchecked" or
+// "Name|checkable"), then presses the last one through its action. Prints what it did not find or what read
+// otherwise; exits 0 when all was found as asked and pressed.
 constexpr const char* screenReader = R"(
 import sys, time, pyatspi
 
-wanted = sys.argv[1:]
+asked = [argument.partition("|") for argument in sys.argv[1:]]
+wanted = [name for name, _, _ in asked]
 
 def showing(node):
     return node.getState().contains(pyatspi.STATE_SHOWING)
@@ -110,13 +112,23 @@ missing = [name for name in wanted if name not in found]
 if missing:
     print("not found: " + ", ".join(missing))
     sys.exit(1)
+for name, _, state in asked:
+    if not state:
+        continue
+    read = found[name].getState()
+    checkable = read.contains(pyatspi.STATE_CHECKABLE)
+    checked = read.contains(pyatspi.STATE_CHECKED)
+    if not checkable or (state == "checked" and not checked) or (state == "unchecked" and checked):
+        print(name + " does not read as " + state + ": " + str(found[name].getRoleName()) + ", " +
+              ", ".join(str(s) for s in read.getStates()))
+        sys.exit(1)
 found[wanted[-1]].queryAction().doAction(0)
 )";
 
 } // namespace
 
-// A screen reader reaches the open popover: its source choice, its display, its switches and Start Recording, which
-// starts a take when pressed through the reader.
+// A screen reader reaches the open popover: its source choice (the chosen source read as checked), its display, its
+// switches (read as switches) and Start Recording, which starts a take when pressed through the reader.
 TEST_F(ApplicationEnv, AScreenReaderFindsThePopoversControlsAndStartsATakeWithIt) {
     accessible = true;
     startTray();
@@ -133,9 +145,9 @@ TEST_F(ApplicationEnv, AScreenReaderFindsThePopoversControlsAndStartsATakeWithIt
     ASSERT_FALSE(displays.empty());
     QProcess reader;
     reader.setProcessEnvironment(environment());
-    reader.start("/usr/bin/python3",
-                 {"-c", screenReader, "Display", "Window", "Area", QString::fromStdString(displays.front().name),
-                  "Microphone", "System audio", "Start Recording"});
+    reader.start("/usr/bin/python3", {"-c", screenReader, "Display|checked", "Window|unchecked", "Area|unchecked",
+                                      QString::fromStdString(displays.front().name) + "|checkable",
+                                      "Microphone|checkable", "System audio|checkable", "Start Recording"});
     ASSERT_TRUE(reader.waitForFinished(60'000));
     ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardOutput().toStdString()
                                     << reader.readAllStandardError().toStdString();

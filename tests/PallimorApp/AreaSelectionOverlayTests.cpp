@@ -184,3 +184,24 @@ TEST(AreaSelectionOverlayView, DimsAroundTheSelection) {
     EXPECT_GT(border.green(), 90);
     EXPECT_LT(border.green(), 150);
 }
+
+// Over a still of the screen (no compositing manager to blend the overlay) the still shows through: dimmed around the
+// selection, as it is inside, and nowhere transparent, since such a screen would show those pixels black.
+TEST(AreaSelectionOverlayView, DrawsTheScreensStillBeneathTheDimming) {
+    AreaSelectionModel model({0, 0, 1440, 900}, 0xFFFFFF01);
+    model.updateDraw({200, 150}, {840, 510});
+    model.endDraw();
+    AreaSelectionOverlayView view(model, [] {});
+    QImage still(720, 450, QImage::Format_RGB32); // half the view's pixels: stretched over it
+    still.fill(QColor(250, 200, 40));
+    view.setBackdrop(still);
+    const QImage image = view.grab().toImage();
+    if (const char* dir = std::getenv("PALLIMOR_SNAPSHOT_DIR"))
+        image.save(QString::fromLocal8Bit(dir) + QStringLiteral("/area-overlay-over-still.png"));
+    const QColor outside = image.pixelColor(50, 50);
+    EXPECT_EQ(outside.alpha(), 255);
+    EXPECT_NEAR(outside.red(), 0.4 * 250 + 0.6 * 8, 3);
+    EXPECT_NEAR(outside.green(), 0.4 * 200 + 0.6 * 6, 3);
+    EXPECT_EQ(image.pixelColor(500, 300), QColor(250, 200, 40)); // the hole
+    EXPECT_EQ(image.pixelColor(1430, 890).alpha(), 255);
+}

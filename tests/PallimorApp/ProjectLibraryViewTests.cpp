@@ -6,6 +6,8 @@
 #include "app/Library/ProjectLibraryView.h"
 #include "tests/PallimorApp/InPlaceSupport.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -229,14 +231,14 @@ TEST(ProjectLibraryView, ValueChangesKeepTheRowsControlsAndFocus) {
         QApplication::setActiveWindow(&view);
         QPointer<QAbstractButton> copy = controlNamed(view, QStringLiteral("Copy link"));
         QPointer<QAbstractButton> open = controlNamed(view, QStringLiteral("Old title"));
-        QPointer<QAbstractButton> trash = controlNamed(view, QStringLiteral("Delete"));
+        QPointer<QAbstractButton> trash = controlNamed(view, QStringLiteral("Delete Old title"));
         ASSERT_TRUE(copy && open && trash);
         copy->setFocus();
         change(state.rows.front());
         view.setState(state);
         EXPECT_EQ(controlNamed(view, QStringLiteral("Copy link")), copy.data());
         EXPECT_EQ(controlNamed(view, QString::fromStdString(state.rows.front().title)), open.data());
-        EXPECT_EQ(controlNamed(view, QStringLiteral("Delete")), trash.data());
+        EXPECT_EQ(controlNamed(view, "Delete " + QString::fromStdString(state.rows.front().title)), trash.data());
         EXPECT_EQ(view.focusWidget(), copy.data());
         QTest::mouseClick(copy, Qt::LeftButton);
         EXPECT_EQ(recorded.calls, std::vector<std::string>{"copyLink a"});
@@ -260,4 +262,29 @@ TEST(ProjectLibraryView, RowsAndLinksThatComeOrGoStillShow) {
     EXPECT_EQ(controlNamed(view, QStringLiteral("Copy link")), nullptr);
     EXPECT_EQ(view.findChild<QWidget*>(QStringLiteral("libraryBadge")), nullptr);
     EXPECT_NE(controlNamed(view, QStringLiteral("Second take")), nullptr);
+}
+
+// A reader going down the list hears which project each row's trash button deletes, and pressing it through the
+// reader asks to delete that project.
+TEST(ProjectLibraryView, EachDeleteButtonNamesItsProjectToAScreenReader) {
+    Recorded recorded;
+    auto state =
+        ProjectLibraryViewState::make({}, "", ProjectLibraryFixtures::now(), std::nullopt, LibrarySort::newestFirst);
+    state.rows = {row("a", false), row("b", true)};
+    state.rows[0].title = "First take";
+    state.rows[1].title = "Second take";
+    state.isEmpty = false;
+    ProjectLibraryView view(state, recorded.actions(), true, ColorScheme::light);
+    view.resize(940, 640);
+    view.setAttribute(Qt::WA_DontShowOnScreen);
+    view.show();
+    EXPECT_EQ(controlNamed(view, QStringLiteral("Delete")), nullptr);
+    ASSERT_NE(controlNamed(view, QStringLiteral("Delete Second take")), nullptr);
+    QAbstractButton* first = controlNamed(view, QStringLiteral("Delete First take"));
+    ASSERT_NE(first, nullptr);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(first);
+    EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("Delete First take"));
+    node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([&recorded] { return !recorded.calls.empty(); }, 3000));
+    EXPECT_EQ(recorded.calls, std::vector<std::string>{"delete a"});
 }

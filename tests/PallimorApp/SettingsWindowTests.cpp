@@ -12,6 +12,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
@@ -224,13 +225,15 @@ TEST_F(SettingsViewFixture, APreferenceMovesItsOwnControl) {
         QPointer<QWidget> tabBar = settingsChild(view.get(), QStringLiteral("tabBar"));
         ASSERT_TRUE(control && tabBar);
         control->setFocus();
-        bool wasChecked = control->isChecked();
+        // As a screen reader reads it: the switches and the segments alike.
+        auto checked = [&control] { return QAccessible::queryAccessibleInterface(control)->state().checked; };
+        bool wasChecked = checked();
         change(pref);
         settleSettingsView();
         EXPECT_EQ(controlNamed(*view, QString::fromLatin1(name)), control.data());
         EXPECT_TRUE(tabBar);
         EXPECT_EQ(view->focusWidget(), control.data());
-        EXPECT_NE(control->isChecked(), wasChecked);
+        EXPECT_NE(checked(), wasChecked);
     }
 }
 
