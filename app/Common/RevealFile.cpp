@@ -27,7 +27,7 @@ QString pathText(const std::filesystem::path& path) { return QString::fromStdStr
 
 // Nothing showed the place: the user learns that, and where it is, so the button has not seemed to do nothing.
 void tellNothingShowed(const std::filesystem::path& place, bool isFolder) {
-    qCWarning(appLog, "no file manager could show %s", qUtf8Printable(pathText(place)));
+    qCWarning(appCommonLog, "no file manager could show %s", qUtf8Printable(pathText(place)));
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     auto* alert = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("Couldn't open a file manager"),
                                   QMessageBox::Ok, QApplication::activeWindow());
@@ -81,7 +81,7 @@ void showItemInFileManager(const std::filesystem::path& file) {
         done->deleteLater();
         QDBusPendingReply<> reply = *done;
         if (!reply.isError()) return;
-        qCInfo(appLog, "no file manager selected the file (%s): opening its folder",
+        qCInfo(appCommonLog, "no file manager selected the file (%s): opening its folder",
                qUtf8Printable(reply.error().name()));
         openFolder(file.parent_path(), file, false);
     });

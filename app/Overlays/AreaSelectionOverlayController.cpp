@@ -63,7 +63,7 @@ QCoro::Task<void> AreaSelectionOverlayController::reveal(QPointer<AreaSelectionO
                 stills[index] = Platform::X11Screenshot::captureDisplay(request.displayID, request.pixels.width(),
                                                                         request.pixels.height());
             } catch (const std::exception& error) {
-                qCWarning(appLog, "the area overlay of display %u dims a black screen: %s", request.displayID,
+                qCWarning(appOverlaysLog, "the area overlay of display %u dims a black screen: %s", request.displayID,
                           error.what());
             }
         }
