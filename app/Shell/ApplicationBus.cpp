@@ -1,6 +1,7 @@
 #include "app/Shell/ApplicationBus.h"
 
 #include "PallimorCloud/AuthFlow.h"
+#include "app/Shell/HandedPath.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -44,7 +45,7 @@ std::vector<std::string> ApplicationBus::openItems(const QStringList& uris) {
         QUrl url(uri, QUrl::StrictMode);
         if (url.isValid() && url.isLocalFile() && url.host().isEmpty()) {
             std::string path = url.toLocalFile().toStdString();
-            if (!path.empty() && path.front() == '/') items.push_back(path);
+            if (!path.empty() && path.front() == '/') items.push_back(handedPath(path));
         }
     }
     return items;
