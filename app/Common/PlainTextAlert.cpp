@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QObject>
+#include <QString>
 
 namespace App {
 
@@ -31,8 +32,11 @@ protected:
 void showAsPlainText(QMessageBox& box) {
     box.setTextFormat(Qt::PlainText);
     for (QLabel* label : box.findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
-    if (box.findChild<PlainLabels*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
-        box.installEventFilter(new PlainLabels(&box));
+    const QString filterName = QStringLiteral("plainTextLabels");
+    if (box.findChild<QObject*>(filterName, Qt::FindDirectChildrenOnly) != nullptr) return;
+    auto* filter = new PlainLabels(&box);
+    filter->setObjectName(filterName);
+    box.installEventFilter(filter);
 }
 
 } // namespace App
