@@ -2,6 +2,7 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -12,25 +13,54 @@
 namespace Platform {
 namespace {
 
-// Copies with copy_file_range where the file system offers it (a reflink costs nothing on btrfs and XFS) and with
-// plain reads and writes otherwise.
-void copyBytes(int from, int to, const std::filesystem::path& source, const std::filesystem::path& destination) {
-    while (true) {
-        ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, size_t(1) << 30, 0);
-        if (copied == 0) return;
-        if (copied > 0) continue;
-        if (errno == EINTR) continue;
-        if (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL) break;
-        throw FileError("copy", destination, errno);
-    }
-    std::vector<char> buffer(size_t(1) << 20);
-    while (true) {
-        ssize_t got = ::read(from, buffer.data(), buffer.size());
+// Copies `length` bytes from `offset` with copy_file_range where the file system offers it (a reflink costs nothing on
+// btrfs and XFS) and with plain reads and writes otherwise.
+void copyRange(int from, int to, off_t offset, off_t length, const std::filesystem::path& source,
+               const std::filesystem::path& destination) {
+    off_t end = offset + length;
+    bool ranged = true;
+    while (offset < end) {
+        if (ranged) {
+            off_t in = offset, out = offset;
+            ssize_t copied = ::copy_file_range(from, &in, to, &out, size_t(std::min<off_t>(end - offset, 1 << 30)), 0);
+            if (copied > 0) {
+                offset += copied;
+                continue;
+            }
+            if (copied == 0) return; // the source got shorter: what is left is the hole the final size makes
+            if (errno == EINTR) continue;
+            if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+                throw FileError("copy", destination, errno);
+            ranged = false;
+        }
+        std::vector<char> buffer(size_t(std::min<off_t>(end - offset, off_t(1) << 20)));
+        ssize_t got = ::pread(from, buffer.data(), buffer.size(), offset);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) throw FileError("read", source, errno);
         if (got == 0) return;
+        if (::lseek(to, offset, SEEK_SET) < 0) throw FileError("seek", destination, errno);
         writeAll(to, std::string_view(buffer.data(), size_t(got)), destination);
+        offset += got;
     }
+}
+
+// Copies the data of a sparse file region by region and leaves its holes as holes, so a file that claims gigabytes
+// but holds kilobytes takes kilobytes again; a file system that cannot tell holes has one region, the whole file.
+void copyBytes(int from, int to, const std::filesystem::path& source, const std::filesystem::path& destination) {
+    struct stat info {};
+    if (::fstat(from, &info) != 0) throw FileError("read", source, errno);
+    const off_t size = info.st_size;
+    off_t offset = 0;
+    while (offset < size) {
+        off_t data = ::lseek(from, offset, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) break; // only a hole is left
+        if (data < 0) data = offset;           // no hole reporting here: copy straight through
+        off_t hole = ::lseek(from, data, SEEK_HOLE);
+        if (hole < 0) hole = size;
+        copyRange(from, to, data, std::min(hole, size) - data, source, destination);
+        offset = std::min(hole, size);
+    }
+    if (::ftruncate(to, size) != 0) throw FileError("copy", destination, errno);
 }
 
 int renameExchange(const std::filesystem::path& first, const std::filesystem::path& second) {

@@ -16,8 +16,9 @@
 namespace Platform {
 
 // Copies the bytes of a regular file to a new file at `destination`, which must not exist yet (nor be a link)
-// and is synced before the call returns. A source that is not a regular file under the policy throws
-// FileError(EINVAL, or ELOOP for a refused link); a partly written destination is removed on failure.
+// and is synced before the call returns. Holes of a sparse source stay holes in the copy. A source that is not a
+// regular file under the policy throws FileError(EINVAL, or ELOOP for a refused link); a partly written destination is
+// removed on failure.
 void copyRegularFile(const std::filesystem::path& source, const std::filesystem::path& destination, LinkPolicy links);
 
 // Puts `replacement` (a finished folder) at `target`, in one step when the file system can swap two names: a

@@ -1,6 +1,7 @@
 #include "Editor/Project/BundleManifest.h"
 
 #include "Editor/Foundation/JsonOptionals.h"
+#include "Editor/Project/ProjectTitle.h"
 
 namespace Editor {
 
@@ -19,7 +20,7 @@ BundleManifest BundleManifest::of(const ProjectDocument& document) {
 BundleManifest BundleManifest::fromJson(const Platform::JsonReader& reader) {
     BundleManifest manifest;
     manifest.schemaVersion = reader.integer("schemaVersion");
-    manifest.title = reader.string("title");
+    manifest.title = ProjectTitle::clamped(reader.string("title"));
     manifest.sourceName = reader.optionalString("sourceName");
     manifest.createdAt = reader.string("createdAt");
     manifest.updatedAt = reader.string("updatedAt");

@@ -1,13 +1,14 @@
 #include "Editor/Project/ProjectDocument.h"
 
 #include "Editor/Foundation/JsonOptionals.h"
+#include "Editor/Project/ProjectTitle.h"
 
 namespace Editor {
 
 ProjectDocument ProjectDocument::fromJson(const Platform::JsonReader& reader) {
     ProjectDocument document;
     document.schemaVersion = reader.integer("schemaVersion");
-    document.title = reader.string("title");
+    document.title = ProjectTitle::clamped(reader.string("title"));
     document.recordingPath = reader.optionalString("recordingPath");
     document.screenshotPath = reader.optionalString("screenshotPath");
     document.sourceName = reader.optionalString("sourceName");

@@ -3,6 +3,7 @@
 #include "Editor/Foundation/EditorLog.h"
 #include "Editor/Project/BundleManifest.h"
 #include "Editor/Project/ProjectIndex.h"
+#include "Editor/Project/ProjectTitle.h"
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"
 #include "Platform/Iso8601.h"
@@ -229,7 +230,7 @@ std::optional<std::string> ProjectStore::rename(const std::string& id, const std
     auto lock = lockFolder();
     auto document = readDocument(id);
     if (!document) return std::nullopt;
-    std::string title = trimmed(newTitle);
+    std::string title = ProjectTitle::clamped(trimmed(newTitle));
     if (title.empty() || title == document->title) return document->title;
     std::string storedTitle = document->title;
     document->title = title;
@@ -314,7 +315,8 @@ std::optional<ProjectStore::ExportedProject> ProjectStore::exportedProject(const
 void ProjectStore::importProject(const std::string& projectJSON, const std::optional<std::string>& editorStateJSON,
                                  const std::string& screenVideoPath,
                                  const std::optional<std::string>& cursorTelemetryPath,
-                                 const std::optional<std::string>& facecamVideoPath, const std::string& id) const {
+                                 const std::optional<std::string>& facecamVideoPath, const std::string& id,
+                                 const std::string& titleWhenBlank) const {
     if (!isProjectId(id)) throw StoreError::invalidProjectId(id);
     json manifestValue = Platform::parseJson(projectJSON);
     BundleManifest manifest = BundleManifest::fromJson(Platform::JsonReader(manifestValue));
@@ -322,6 +324,8 @@ void ProjectStore::importProject(const std::string& projectJSON, const std::opti
     ProjectDocument document;
     document.schemaVersion = ProjectDocument::currentSchemaVersion;
     document.title = manifest.title;
+    if (trimmed(document.title).empty() && !titleWhenBlank.empty())
+        document.title = ProjectTitle::clamped(titleWhenBlank);
     document.recordingPath = screenVideoPath;
     document.sourceName = manifest.sourceName;
     document.createdAt = manifest.createdAt;

@@ -153,10 +153,12 @@ public:
     std::optional<ExportedProject> exportedProject(const std::string& id) const;
     // Creates a project from a bundle's texts and the paths of its copied media, replacing any document with
     // this id. A manifest that does not decode throws JsonError and writes nothing; an editor state that does
-    // not decode is left out. Throws FileError, StoreError(invalidProjectId).
+    // not decode is left out. The project takes the manifest's title (clamped), or `titleWhenBlank` (the bundle's
+    // name) when that title is blank. Throws FileError, StoreError(invalidProjectId).
     void importProject(const std::string& projectJSON, const std::optional<std::string>& editorStateJSON,
                        const std::string& screenVideoPath, const std::optional<std::string>& cursorTelemetryPath,
-                       const std::optional<std::string>& facecamVideoPath, const std::string& id) const;
+                       const std::optional<std::string>& facecamVideoPath, const std::string& id,
+                       const std::string& titleWhenBlank = {}) const;
 
 private:
     std::optional<ProjectDocument> readDocument(const std::string& id) const;

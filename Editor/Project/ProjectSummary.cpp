@@ -1,13 +1,14 @@
 #include "Editor/Project/ProjectSummary.h"
 
 #include "Editor/Foundation/JsonOptionals.h"
+#include "Editor/Project/ProjectTitle.h"
 
 namespace Editor {
 
 ProjectSummary ProjectSummary::fromJson(const Platform::JsonReader& reader) {
     ProjectSummary summary;
     summary.id = reader.string("id");
-    summary.title = reader.string("title");
+    summary.title = ProjectTitle::clamped(reader.string("title"));
     summary.path = reader.string("path");
     summary.recordingPath = reader.optionalString("recordingPath");
     summary.screenshotPath = reader.optionalString("screenshotPath");

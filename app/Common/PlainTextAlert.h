@@ -8,8 +8,8 @@ class QMessageBox;
 
 namespace App {
 
-// Call once the box's text and informative text are set (Qt makes the informative label on first use); later
-// changes of either keep the plain form.
+// Call once the box's text is set. Every label of the box shows plain text from then on, also an informative label
+// Qt makes later (it makes a new one whenever the informative text goes from empty to not empty).
 void showAsPlainText(QMessageBox& box);
 
 } // namespace App

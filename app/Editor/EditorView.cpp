@@ -113,7 +113,10 @@ void presentEditorAlert(QPointer<QMessageBox>& alert, QWidget* parent, const std
     }
     const QString message = QString::fromStdString(*text);
     if (alert) {
-        if (alert->informativeText() != message) alert->setInformativeText(message);
+        if (alert->informativeText() != message) {
+            alert->setInformativeText(message);
+            showAsPlainText(*alert); // a text that was empty had no label: the new one is plain too
+        }
         return;
     }
     alert = editorAlert(parent, title, message, name, scheme);

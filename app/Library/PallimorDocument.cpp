@@ -1,11 +1,21 @@
 #include "app/Library/PallimorDocument.h"
 
+#include "Editor/Media/AddClipError.h"
+#include "Editor/Media/AddedSourceImporter.h"
+#include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/FileCopying.h"
 #include "Platform/FileWriting.h"
+#include "Platform/InputFormatContext.h"
 #include "Platform/Json.h"
 #include "Platform/TextFormat.h"
+#include "app/Library/LibraryFormat.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
 #include <vector>
@@ -47,21 +57,26 @@ std::optional<fs::path> copyIfPresent(const std::optional<std::string>& source, 
     return destination;
 }
 
-// Copies every regular file named "<video stem>.source-<rest>" beside the video to "<newStem>.source-<rest>" in
-// `destination`, recording each copy made. A folder that cannot be listed has nothing to carry.
-void copyAddedSources(const fs::path& video, const fs::path& destination, const std::string& newStem, LinkPolicy links,
-                      std::vector<fs::path>& copies) {
+struct PlannedCopy {
+    fs::path from;
+    fs::path to;
+};
+
+// Every regular file named "<video stem>.source-<rest>" beside the video, each with its new name
+// "<newStem>.source-<rest>" in `destination`. A folder that cannot be listed has nothing to carry.
+std::vector<PlannedCopy> addedSources(const fs::path& video, const fs::path& destination, const std::string& newStem,
+                                      LinkPolicy links) {
     fs::path folder = video.parent_path().empty() ? fs::path(".") : video.parent_path();
     std::string prefix = video.stem().string() + ".source-";
+    std::vector<PlannedCopy> copies;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         if (!Platform::isRegularFile(it->path(), links)) continue;
-        fs::path copy = destination / (newStem + ".source-" + name.substr(prefix.size()));
-        Platform::copyRegularFile(it->path(), copy, links);
-        copies.push_back(copy);
+        copies.push_back({it->path(), destination / (newStem + ".source-" + name.substr(prefix.size()))});
     }
+    return copies;
 }
 
 void fillBundle(const fs::path& folder, const Editor::ProjectStore::ExportedProject& exported) {
@@ -70,8 +85,8 @@ void fillBundle(const fs::path& folder, const Editor::ProjectStore::ExportedProj
     Platform::copyRegularFile(*exported.screenVideoPath, folder / screenName, LinkPolicy::follow);
     copyIfPresent(exported.cursorTelemetryPath, folder / cursorName, LinkPolicy::follow);
     copyIfPresent(exported.facecamVideoPath, folder / facecamName, LinkPolicy::follow);
-    std::vector<fs::path> copies;
-    copyAddedSources(*exported.screenVideoPath, folder, bundleStem, LinkPolicy::follow, copies);
+    for (const auto& source : addedSources(*exported.screenVideoPath, folder, bundleStem, LinkPolicy::follow))
+        Platform::copyRegularFile(source.from, source.to, LinkPolicy::follow);
 }
 
 // What may stand at an export's destination: nothing, or a bundle (a folder, not a link, with a manifest of its
@@ -85,6 +100,63 @@ void requireReplaceable(const fs::path& target) {
     if (!S_ISDIR(info.st_mode) || !Platform::isRegularFile(target / manifestName, LinkPolicy::refuse))
         throw Platform::FileError("replace", target, EEXIST);
 }
+
+// The bundle's files an import copies, the screen video first, each with its name in the media folder.
+std::vector<PlannedCopy> importedFiles(const fs::path& bundle, const fs::path& media, const std::string& stem) {
+    std::vector<PlannedCopy> copies{{bundle / screenName, media / (stem + ".mp4")}};
+    if (Platform::isRegularFile(bundle / cursorName, LinkPolicy::refuse))
+        copies.push_back({bundle / cursorName, media / (stem + ".cursor.json")});
+    if (Platform::isRegularFile(bundle / facecamName, LinkPolicy::refuse))
+        copies.push_back({bundle / facecamName, media / (stem + ".facecam.mov")});
+    for (auto& source : addedSources(bundle / screenName, media, stem, LinkPolicy::refuse))
+        copies.push_back(std::move(source));
+    return copies;
+}
+
+// Movies and sounds by their extension; the companions (telemetry, take markers) are JSON the editor checks itself.
+bool isMedia(const fs::path& file) {
+    std::string extension = Editor::AddedSourceImporter::lowerCasedExtension(file);
+    return Editor::ProjectSourceFiles::isVideoExtension(extension) ||
+           Editor::ProjectSourceFiles::isAudioExtension(extension);
+}
+
+bool readsAsMedia(const fs::path& file) {
+    try {
+        Platform::InputFormatContext::open(file);
+        return true;
+    } catch (const Platform::Error&) {
+        return false;
+    }
+}
+
+// Sizes a bundle claims are outside numbers: their sum stops at the largest count rather than wrap.
+std::int64_t saturatingSum(std::int64_t a, std::int64_t b) {
+    return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max() : a + b;
+}
+
+// Refuses the bundle, before anything is copied, when one of its movies or sounds is not a container the editor
+// reads (the library would list a project the editor then cannot open), or when the copies would leave less than
+// the imports' free-space floor on the media folder's volume.
+void requireImportable(const std::vector<PlannedCopy>& copies, const fs::path& media,
+                       const ImportEnvironment& environment) {
+    std::function<bool(const fs::path&)> reads = readsAsMedia;
+    if (environment.readsAsMedia) reads = environment.readsAsMedia;
+    std::int64_t bytes = 0;
+    for (const auto& copy : copies) {
+        if (isMedia(copy.from) && !reads(copy.from))
+            throw ImportRefusal::unreadableMedia(copy.from.filename().string());
+        bytes = saturatingSum(bytes, Editor::AddedSourceImporter::fileSize(copy.from));
+    }
+    std::optional<std::int64_t> free =
+        environment.freeBytes ? environment.freeBytes(media) : Editor::AddedSourceImporter::freeBytes(media);
+    Editor::AddedSourceImporter::Environment measured;
+    measured.freeBytes = [free](const fs::path&) { return free; };
+    if (!Editor::AddedSourceImporter::keepsFloor(media, bytes, Editor::DiskSpaceFloor::bytes, measured))
+        throw ImportRefusal::notEnoughSpace(saturatingSum(bytes, Editor::DiskSpaceFloor::bytes), *free);
+}
+
+// The file name of the bundle folder without its extension: its title where the manifest names none.
+std::string bundleName(const fs::path& bundle) { return withoutTrailingSeparator(bundle).stem().string(); }
 
 void removeQuietly(const std::vector<fs::path>& files) {
     std::error_code ignored;
@@ -119,27 +191,30 @@ void exportProject(const Editor::ProjectStore& store, const std::string& id, con
     fs::remove_all(staging, ignored); // the previous bundle, if there was one
 }
 
-std::string importBundle(const fs::path& bundle, const Editor::ProjectStore& store, const fs::path& mediaDirectory) {
+std::string importBundle(const fs::path& bundle, const Editor::ProjectStore& store, const fs::path& mediaDirectory,
+                         const ImportEnvironment& environment) {
     if (!Platform::isRegularFile(bundle / manifestName, LinkPolicy::refuse))
         throw DocumentError(DocumentError::Kind::notABundle);
     if (!Platform::isRegularFile(bundle / screenName, LinkPolicy::refuse))
         throw DocumentError(DocumentError::Kind::missingMedia);
-    makeFolders(mediaDirectory);
 
     std::string stem = "Imported-" + Platform::newUuidString();
+    const std::vector<PlannedCopy> planned = importedFiles(bundle, mediaDirectory, stem);
+    requireImportable(planned, mediaDirectory, environment);
+    makeFolders(mediaDirectory);
+
     std::vector<fs::path> copies;
     std::optional<std::string> id;
     try {
-        fs::path screen = mediaDirectory / (stem + ".mp4");
-        Platform::copyRegularFile(bundle / screenName, screen, LinkPolicy::refuse);
-        copies.push_back(screen);
-        auto cursor =
-            copyIfPresent((bundle / cursorName).string(), mediaDirectory / (stem + ".cursor.json"), LinkPolicy::refuse);
-        if (cursor) copies.push_back(*cursor);
-        auto facecam = copyIfPresent((bundle / facecamName).string(), mediaDirectory / (stem + ".facecam.mov"),
-                                     LinkPolicy::refuse);
-        if (facecam) copies.push_back(*facecam);
-        copyAddedSources(bundle / screenName, mediaDirectory, stem, LinkPolicy::refuse, copies);
+        for (const auto& copy : planned) {
+            Platform::copyRegularFile(copy.from, copy.to, LinkPolicy::refuse);
+            copies.push_back(copy.to);
+        }
+        auto copied = [&](const char* name) -> std::optional<std::string> {
+            for (const auto& copy : planned)
+                if (copy.from.filename() == name) return copy.to.string();
+            return std::nullopt;
+        };
 
         std::string projectJSON = Platform::readRegularFile(bundle / manifestName, LinkPolicy::refuse);
         std::optional<std::string> editorStateJSON;
@@ -147,10 +222,8 @@ std::string importBundle(const fs::path& bundle, const Editor::ProjectStore& sto
             editorStateJSON = Platform::readRegularFile(bundle / editorStateName, LinkPolicy::refuse);
 
         id = Platform::newUuidString();
-        auto pathText = [](const std::optional<fs::path>& path) {
-            return path ? std::optional<std::string>(path->string()) : std::nullopt;
-        };
-        store.importProject(projectJSON, editorStateJSON, screen.string(), pathText(cursor), pathText(facecam), *id);
+        store.importProject(projectJSON, editorStateJSON, planned.front().to.string(), copied(cursorName),
+                            copied(facecamName), *id, bundleName(bundle));
         return *id;
     } catch (...) {
         // A store that failed after writing the document (its index write, say) leaves a project that refers
@@ -158,6 +231,43 @@ std::string importBundle(const fs::path& bundle, const Editor::ProjectStore& sto
         if (!id || !store.recording(*id)) removeQuietly(copies);
         throw;
     }
+}
+
+ImportRefusal ImportRefusal::notEnoughSpace(std::int64_t neededBytes, std::int64_t freeBytes) {
+    ImportRefusal refusal(Kind::notEnoughSpace, "Importing it needs " + LibraryFormat::size(neededBytes) +
+                                                    " of free space on the disk that holds your recordings, and " +
+                                                    LibraryFormat::size(std::max<std::int64_t>(freeBytes, 0)) +
+                                                    " is free. Free some space and try again.");
+    refusal.neededBytes_ = neededBytes;
+    return refusal;
+}
+
+ImportRefusal ImportRefusal::unreadableMedia(std::string name) {
+    ImportRefusal refusal(Kind::unreadableMedia,
+                          "Its file \u201C" + name + "\u201D isn\u2019t a movie or sound Pallimor can open.");
+    refusal.name_ = std::move(name);
+    return refusal;
+}
+
+std::string importFailureReason(const std::exception& error) {
+    if (dynamic_cast<const ImportRefusal*>(&error)) return error.what();
+    if (const auto* document = dynamic_cast<const DocumentError*>(&error)) {
+        switch (document->kind()) {
+        case DocumentError::Kind::notABundle:
+            return "It isn\u2019t a Pallimor project: its project file is missing.";
+        case DocumentError::Kind::missingMedia:
+            return "Its screen recording is missing.";
+        case DocumentError::Kind::unknownProject:
+            break;
+        }
+        return "The project can\u2019t be found.";
+    }
+    if (dynamic_cast<const Platform::JsonError*>(&error)) return "Its project file is damaged.";
+    if (const auto* file = dynamic_cast<const Platform::FileError*>(&error))
+        return std::string("Its files couldn\u2019t be copied: ") + std::strerror(file->errorNumber()) + ".";
+    if (dynamic_cast<const Editor::ProjectStore::StoreError*>(&error))
+        return "It couldn\u2019t be added to your library.";
+    return "Something went wrong while copying it.";
 }
 
 } // namespace App::PallimorDocument

@@ -6,13 +6,16 @@
 #include "app/Common/UserDefaults.h"
 #include "app/Library/LibraryRecoverySweep.h"
 #include "app/Shell/DesktopIntegration.h"
+#include "app/Shell/HandedPath.h"
 #include "app/Shell/LaunchResume.h"
 #include "app/Shell/MenuBarController.h"
 
 #include <QPointer>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 
 namespace App {
 
@@ -39,13 +42,22 @@ void AppDelegate::applicationDidFinishLaunching() {
     if (!pending_.empty() && !draining_) drain();
 }
 
+bool AppDelegate::importedLately(const std::string& bundle) {
+    auto now = std::chrono::steady_clock::now();
+    for (auto it = imported_.begin(); it != imported_.end();)
+        it = now - it->second >= repeatWindow ? imported_.erase(it) : std::next(it);
+    return imported_.count(bundle) > 0;
+}
+
 void AppDelegate::open(std::vector<std::string> items) {
     std::vector<std::string> fresh;
     for (auto& item : items) {
+        if (!PallimorCloud::AuthFlow::isCallbackArgument(item)) item = handedPath(item);
         // Only bundles: a plain file or a sign-in address handed twice is harmless, and a second callback may be
         // the one a sign-in waits for.
         bool bundle = std::filesystem::path(item).extension() == ".pallimor";
-        if (bundle && (underWay_.count(item) > 0 || std::find(fresh.begin(), fresh.end(), item) != fresh.end()))
+        if (bundle && (underWay_.count(item) > 0 || importedLately(item) ||
+                       std::find(fresh.begin(), fresh.end(), item) != fresh.end()))
             continue;
         fresh.push_back(std::move(item));
     }
@@ -70,9 +82,11 @@ QCoro::Task<void> AppDelegate::drain() {
         auto handled = handle(items);
         co_await std::move(handled);
         if (!self) co_return;
+        const auto handledAt = std::chrono::steady_clock::now();
         for (const auto& item : items) {
             auto found = underWay_.find(item);
             if (found != underWay_.end()) underWay_.erase(found);
+            if (std::filesystem::path(item).extension() == ".pallimor") imported_[item] = handledAt;
         }
     }
     if (!self) co_return;

@@ -7,9 +7,11 @@
 // sweep for interrupted takes, and puts the application's desktop entry in place. What it is asked to open (the
 // command line's items, then those of later starts) is queued until then and handled one request at a time,
 // in the order the requests came: project bundles are imported, "pallimor:" addresses finish a waiting sign-in.
-// A bundle already waiting or being imported is not taken again (a double-click that started the program twice,
-// a desktop that both starts it and calls it over the bus): each is imported once per hand-over. A request of
-// sign-in callbacks alone needs no window, and is handled before launching has finished when it comes first.
+// A bundle already waiting or being imported, or imported in the last few seconds, is not taken again (a
+// double-click that started the program twice, a desktop that both starts it and calls it over the bus, two `Open`
+// calls back to back): each is imported once per hand-over. Paths are compared as `handedPath` spells them. A
+// request of sign-in callbacks alone needs no window, and is handled before launching has finished when it comes
+// first.
 //
 // Main thread.
 
@@ -18,7 +20,9 @@
 #include <QCoroTask>
 #include <QObject>
 
+#include <chrono>
 #include <deque>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +36,9 @@ class AppDelegate : public QObject {
     Q_OBJECT
 
 public:
+    // A bundle handled this recently is taken for the same hand-over arriving again.
+    static constexpr std::chrono::seconds repeatWindow{5};
+
     explicit AppDelegate(WindowFactories factories, QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -53,12 +60,16 @@ signals:
 private:
     QCoro::Task<void> drain();
     QCoro::Task<void> handle(std::vector<std::string> items);
+    // Forgets bundles handled longer than `repeatWindow` ago; true when `bundle` is still remembered.
+    bool importedLately(const std::string& bundle);
 
     WindowFactories factories_;
     std::unique_ptr<MenuBarController> controller_;
     std::deque<std::vector<std::string>> pending_;
     // The items of `pending_` and of the request being handled.
     std::multiset<std::string> underWay_;
+    // Bundles of the requests handled lately, with when each request ended.
+    std::map<std::string, std::chrono::steady_clock::time_point> imported_;
     bool draining_ = false;
 };
 

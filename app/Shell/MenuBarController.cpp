@@ -4,6 +4,7 @@
 #include "Platform/Async.h"
 #include "Platform/X11GlobalShortcut.h"
 #include "app/Common/AppLog.h"
+#include "app/Common/PlainTextAlert.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/PrintableText.h"
 #include "app/Common/RevealFile.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStringList>
 #include <QTimer>
 
 namespace App {
@@ -297,6 +299,7 @@ QCoro::Task<void> MenuBarController::openDocuments(std::vector<std::filesystem::
     QPointer<MenuBarController> self(this);
     Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
     std::optional<std::string> imported;
+    std::vector<ImportFailure> failures;
     for (const auto& file : files) {
         if (file.extension() != ".pallimor") continue;
         auto media = Preferences::saveFolder(*UserDefaults::standard());
@@ -309,12 +312,45 @@ QCoro::Task<void> MenuBarController::openDocuments(std::vector<std::filesystem::
             // terminal or fakes a line.
             qCWarning(appShellLog, "[Pallimor] failed to import %s: %s",
                       printableText(file.filename().string()).c_str(), printableText(error.what()).c_str());
+            failures.push_back({printableText(file.filename().string()), PallimorDocument::importFailureReason(error)});
         }
     }
     if (!self) co_return;
     presentLibrary();
     if (library_) library_->refresh();
+    if (!failures.empty()) showImportFailures(failures);
     if (imported) model_->openProject(*imported);
+}
+
+void MenuBarController::showImportFailures(const std::vector<ImportFailure>& failures) {
+    QString text;
+    QStringList reasons;
+    if (failures.size() == 1) {
+        text = QStringLiteral("\u201C%1\u201D couldn't be imported.").arg(QString::fromStdString(failures[0].name));
+        reasons << QString::fromStdString(failures[0].reason);
+    } else {
+        text = QStringLiteral("%1 projects couldn't be imported.").arg(failures.size());
+        for (const auto& failure : failures)
+            reasons << QStringLiteral("\u201C%1\u201D: %2")
+                           .arg(QString::fromStdString(failure.name), QString::fromStdString(failure.reason));
+    }
+    // One alert at a time: a newer hand-off's failures replace what an older one said.
+    if (importAlert_) importAlert_->close();
+    auto* alert = new QMessageBox(library_ ? library_->window() : nullptr);
+    alert->setObjectName(QStringLiteral("importFailedAlert"));
+    alert->setWindowTitle(QStringLiteral("Import Failed"));
+    alert->setIcon(QMessageBox::Warning);
+    alert->setText(text);
+    alert->setInformativeText(reasons.join(QLatin1Char('\n')));
+    showAsPlainText(*alert);
+    alert->setAccessibleName(text);
+    alert->setAccessibleDescription(reasons.join(QLatin1Char('\n')));
+    alert->setStandardButtons(QMessageBox::Ok);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    // Not modal: the library stays usable, and the import that showed it does not wait for an answer.
+    alert->setWindowModality(Qt::NonModal);
+    importAlert_ = alert;
+    alert->show();
 }
 
 } // namespace App

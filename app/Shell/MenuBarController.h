@@ -18,12 +18,14 @@
 #include <QCoroTask>
 #include <QKeySequence>
 #include <QMenu>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace App {
@@ -54,8 +56,11 @@ public:
     void presentOnboarding();
     void presentSettings(SettingsTab tab);
     // Imports the project bundles among `files` into the save folder, in order; shows the library and opens the
-    // last bundle that imported in the editor. Other files are skipped. The copies run on a pool thread.
+    // last bundle that imported in the editor. Other files are skipped. The copies run on a pool thread. Bundles
+    // that fail are logged and named, with the reason, in an alert over the library (`importAlert()`).
     QCoro::Task<void> openDocuments(std::vector<std::filesystem::path> files);
+    // The alert about the last import's failures, while it is open.
+    QMessageBox* importAlert() const { return importAlert_; }
     // The library popover under `button` (the library's record button, in its content's coordinates); a
     // second call while it shows closes it.
     void showLibraryPicker(const QRect& button);
@@ -79,6 +84,11 @@ private:
     void popoverDidClose();
     QRect statusItemAnchor() const;
     void showAbout();
+    struct ImportFailure {
+        std::string name; // the bundle's file name, escaped
+        std::string reason;
+    };
+    void showImportFailures(const std::vector<ImportFailure>& failures);
 
     WindowFactories factories_;
     QSystemTrayIcon* statusItem_ = nullptr;
@@ -91,6 +101,7 @@ private:
     std::unique_ptr<LibraryWindow> library_;
     std::unique_ptr<Updater> updater_;
     QPointer<QMenu> statusMenu_;
+    QPointer<QMessageBox> importAlert_;
 };
 
 } // namespace App

@@ -1,6 +1,7 @@
 #include "app/Shell/SingleInstance.h"
 
 #include "PallimorCloud/AuthFlow.h"
+#include "app/Shell/HandedPath.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -29,10 +30,7 @@ std::vector<std::string> SingleInstance::openItems(const std::vector<std::string
             path = url.toLocalFile().toStdString();
         }
         if (path.is_relative()) path = workingFolder / path;
-        path = path.lexically_normal();
-        // "x.pallimor/" names the folder "x.pallimor": without the slash its extension is what it looks like.
-        if (!path.has_filename() && path.has_parent_path() && path != path.root_path()) path = path.parent_path();
-        items.push_back(path.string());
+        items.push_back(handedPath(path));
     }
     return items;
 }

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-// What a desktop's `Open` carries becomes the items of a start: addresses of ours as they are, local files as the
-// paths a command line would give (a folder's trailing slash dropped), anything else (another scheme, a remote file,
-// a relative name) dropped.
+// What a desktop's `Open` carries becomes the items of a start: addresses of ours as they are, local files as paths,
+// anything else (another scheme, a remote file, a relative name) dropped. A path is spelt as a start spells it, so a
+// bundle named with a trailing slash or through "." and ".." steps is the same bundle.
 TEST(ApplicationBus, OpenTakesOurAddressesAndLocalFilesOnly) {
     const QStringList uris = {
         QStringLiteral("pallimor://auth?token=t%20k&state=s"),
@@ -22,6 +22,8 @@ TEST(ApplicationBus, OpenTakesOurAddressesAndLocalFilesOnly) {
         QStringLiteral("relative.pallimor"),
         QStringLiteral("sftp://host/x.pallimor"),
         QString(),
+        QStringLiteral("file:///home/u/b.pallimor/"),
+        QStringLiteral("file:///home/u/./Movies/../b.pallimor"),
     };
     const std::vector<std::string> expected = {
         "pallimor://auth?token=t%20k&state=s",
@@ -29,6 +31,8 @@ TEST(ApplicationBus, OpenTakesOurAddressesAndLocalFilesOnly) {
         "/home/u/Folder.pallimor",
         "/home/u/Up.pallimor",
         "PALLIMOR://AUTH?x",
+        "/home/u/b.pallimor",
+        "/home/u/b.pallimor",
     };
     EXPECT_EQ(App::ApplicationBus::openItems(uris), expected);
 }

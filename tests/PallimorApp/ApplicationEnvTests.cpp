@@ -13,6 +13,9 @@
 #include "app/Shell/ApplicationBus.h"
 #include "app/System/PermissionsService.h"
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
+#include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/FakeBrowser.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TestWindows.h"
 
@@ -254,7 +257,7 @@ TEST_F(ApplicationEnv, LaterStartsHandTheirBundleAndSignInCallbackToTheRunningAp
 
     // A bundle exported by another store, named relative to the second start's working folder.
     Editor::ProjectStore other(temp / "elsewhere");
-    std::ofstream(temp / "take.mp4") << "screen movie";
+    fs::copy_file(TestSupport::editorFixture().screenVideo, temp / "take.mp4");
     auto id = Platform::newUuidString();
     other.create({(temp / "take.mp4").string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, "Handed over",
                  "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
@@ -287,6 +290,27 @@ TEST_F(ApplicationEnv, LaterStartsHandTheirBundleAndSignInCallbackToTheRunningAp
     EXPECT_EQ(PallimorCloud::TokenStore::load(), "tok-app");
     PallimorCloud::TokenStore::clear();
     EXPECT_EQ(application.state(), QProcess::Running) << "the running application stays";
+}
+
+// A damaged bundle handed to the running application by a later start is not only a line on standard error: the
+// screen says which bundle failed and why, where a screen reader finds it, and its OK button dismisses it.
+TEST_F(ApplicationEnv, ADamagedBundleHandedToTheRunningApplicationIsExplainedOnScreen) {
+    accessible = true;
+    startApplication();
+    fs::create_directories(temp / "work" / "Damaged.pallimor"); // no project file, no movie
+    auto handed = pallimor({"Damaged.pallimor"});
+    EXPECT_EQ(handed.status, 0) << handed.err;
+
+    QProcess reader;
+    reader.setProcessEnvironment(environment());
+    reader.start("/usr/bin/python3",
+                 {"-c", screenReader, QString::fromUtf8("\u201CDamaged.pallimor\u201D couldn't be imported."),
+                  QString::fromUtf8("It isn\u2019t a Pallimor project: its project file is missing."), "OK"});
+    ASSERT_TRUE(reader.waitForFinished(60'000));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardOutput().toStdString()
+                                    << reader.readAllStandardError().toStdString()
+                                    << application.readAllStandardError().toStdString();
+    EXPECT_EQ(application.state(), QProcess::Running);
 }
 
 // Desktops that activate the application over the session bus never put an address on a command line: the

@@ -11,18 +11,21 @@
 #include "app/Recorder/RecorderControl.h"
 #include "tests/PallimorApp/PlaceholderWindows.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <set>
 
 using App::AppDelegate;
@@ -99,7 +102,7 @@ protected:
         Editor::ProjectStore other(temp / "elsewhere" / "projects");
         fs::create_directories(temp / "elsewhere" / "media");
         auto screen = temp / "elsewhere" / "media" / (name + ".mp4");
-        std::ofstream(screen) << "screen movie";
+        fs::copy_file(TestSupport::editorFixture().screenVideo, screen, fs::copy_options::overwrite_existing);
         auto id = Platform::newUuidString();
         other.create({screen.string(), std::nullopt, std::nullopt, std::nullopt, name}, id, name,
                      "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
@@ -232,6 +235,76 @@ TEST_F(MenuBarControllerTest, ABundleHandedOverTwiceIsImportedOnce) {
     std::multiset<std::string> titles;
     for (const auto& project : store.projects()) titles.insert(project.title);
     EXPECT_EQ(titles, (std::multiset<std::string>{"Once", "Twice"}));
+}
+
+// The same bundle handed over again right after its import (two `Open` calls back to back, two starts at once), or
+// spelt another way (through "." and "..", with a trailing slash), is the same hand-over: one project.
+TEST_F(MenuBarControllerTest, ABundleHandedOverAgainOrSpeltOtherwiseMakesOneProject) {
+    auto factories = App::PlaceholderWindows::factories();
+    factories.recorder = [] { return std::make_unique<FakeRecorder>(); };
+    AppDelegate delegate(factories);
+    int drained = 0;
+    QObject::connect(&delegate, &AppDelegate::openQueueDrained, [&drained] { ++drained; });
+    auto waitForDrain = [&](int count) {
+        QElapsedTimer waited;
+        waited.start();
+        while (drained < count && waited.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return drained >= count;
+    };
+    auto handed = bundle("Handed");
+    fs::create_directories(temp / "sub");
+    delegate.applicationDidFinishLaunching();
+    delegate.open({handed.string()});
+    ASSERT_TRUE(waitForDrain(1));
+    delegate.open({handed.string()});
+    delegate.open({(temp / "sub" / ".." / "." / "Handed.pallimor").string()});
+    delegate.open({handed.string() + "/"});
+    delegate.open({bundle("Other").string() + "/"}); // a new bundle named with its slash still comes in
+    ASSERT_TRUE(waitForDrain(2));
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    std::multiset<std::string> titles;
+    for (const auto& project : store.projects()) titles.insert(project.title);
+    EXPECT_EQ(titles, (std::multiset<std::string>{"Handed", "Other"}));
+}
+
+// A bundle that fails to import says so on screen, over the library, in words the user reads: which bundle and
+// why, never an error type's name.
+TEST_F(MenuBarControllerTest, AFailedImportIsExplainedInAnAlert) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> damage;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"no project file", [](const fs::path& b) { fs::remove(b / "project.json"); },
+         "It isn\u2019t a Pallimor project: its project file is missing."},
+        {"no screen recording", [](const fs::path& b) { fs::remove(b / "screen.mp4"); },
+         "Its screen recording is missing."},
+        {"a damaged project file", [](const fs::path& b) { std::ofstream(b / "project.json") << "{\"title\": "; },
+         "Its project file is damaged."},
+        {"a playlist as its movie",
+         [](const fs::path& b) { std::ofstream(b / "screen.mp4") << "#EXTM3U\n#EXTINF:1,\n/etc/passwd\n"; },
+         "Its file \u201Cscreen.mp4\u201D isn\u2019t a movie or sound Pallimor can open."},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        auto damaged = bundle("Damaged");
+        testCase.damage(damaged);
+        testing::internal::CaptureStderr();
+        Platform::blockOn(controller->openDocuments({damaged}));
+        testing::internal::GetCapturedStderr();
+        QMessageBox* alert = controller->importAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_TRUE(alert->isVisible());
+        EXPECT_EQ(alert->text().toStdString(), "\u201CDamaged.pallimor\u201D couldn't be imported.");
+        EXPECT_EQ(alert->informativeText().toStdString(), testCase.reason);
+        EXPECT_EQ(alert->accessibleName(), alert->text());
+        EXPECT_EQ(alert->parentWidget(), controller->library()->window()) << "over the library";
+        alert->close();
+        fs::remove_all(damaged);
+        fs::remove_all(temp / "elsewhere");
+    }
+    EXPECT_TRUE(Editor::ProjectStore(PallimorCloud::PallimorConfig::projectsDirectory()).projects().empty());
 }
 
 // A bundle's name can hold any bytes: the line about its failed import escapes them, so none acts on the terminal.

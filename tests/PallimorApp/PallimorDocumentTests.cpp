@@ -1,13 +1,19 @@
 #include "app/Library/PallimorDocument.h"
 
+#include "Editor/Media/AddClipError.h"
+#include "Editor/Project/ProjectTitle.h"
 #include "Platform/FileWriting.h"
 #include "Platform/TextFormat.h"
+#include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -59,6 +65,9 @@ protected:
     ProjectStore store{temp / "projects"};
     std::string id = Platform::newUuidString();
     ProjectShareRecord share;
+    // The fixture's media are placeholders, and the volume's free space is not this fixture's concern.
+    PallimorDocument::ImportEnvironment placeholders{[](const fs::path&) { return std::optional<std::int64_t>(); },
+                                                     [](const fs::path&) { return true; }};
 
     void SetUp() override {
         fs::create_directories(recordings);
@@ -112,7 +121,7 @@ TEST_F(BundleFixture, ExportThenImportCarriesTheProjectWithItsMediaAndAddedSourc
 
     ProjectStore other(temp / "other-projects");
     fs::path media = temp / "Imported media";
-    std::string imported = PallimorDocument::importBundle(bundle, other, media);
+    std::string imported = PallimorDocument::importBundle(bundle, other, media, placeholders);
 
     auto copies = contentsOf(media);
     ASSERT_EQ(copies.size(), 5u);
@@ -138,7 +147,7 @@ TEST_F(BundleFixture, ExportThenImportCarriesTheProjectWithItsMediaAndAddedSourc
     EXPECT_EQ(other.share(imported), ProjectShareRecord{}) << "the sender's share stays the sender's";
     EXPECT_EQ(other.exportedProject(imported)->editorStateJSON, exported->editorStateJSON);
 
-    std::string again = PallimorDocument::importBundle(bundle, other, media);
+    std::string again = PallimorDocument::importBundle(bundle, other, media, placeholders);
     EXPECT_NE(again, imported);
     EXPECT_EQ(contentsOf(media).size(), 10u) << "a second import makes its own copies";
 }
@@ -272,7 +281,8 @@ TEST_F(BundleFixture, ImportTakesOnlyRegularFilesFromInsideTheBundle) {
         SCOPED_TRACE(testCase.name);
         fs::path bundle = handMadeBundle(testCase.tweak);
         fs::path media = temp / "media";
-        EXPECT_EQ(documentErrorOf([&] { PallimorDocument::importBundle(bundle, store, media); }), testCase.expected);
+        EXPECT_EQ(documentErrorOf([&] { PallimorDocument::importBundle(bundle, store, media, placeholders); }),
+                  testCase.expected);
         EXPECT_TRUE(contentsOf(media).empty());
         EXPECT_EQ(store.projects().size(), 1u);
         fs::remove_all(bundle);
@@ -284,7 +294,7 @@ TEST_F(BundleFixture, ImportTakesOnlyRegularFilesFromInsideTheBundle) {
         fs::create_symlink(temp / "secret.txt", b / "editorState.json");
         ::mkfifo((b / "screen.facecam.mov").c_str(), 0644);
     });
-    std::string imported = PallimorDocument::importBundle(bundle, store, temp / "media");
+    std::string imported = PallimorDocument::importBundle(bundle, store, temp / "media", placeholders);
     auto copies = contentsOf(temp / "media");
     ASSERT_EQ(copies.size(), 1u) << "only the screen video is a file of the bundle";
     EXPECT_EQ(copies.begin()->second, "screen movie");
@@ -299,7 +309,7 @@ TEST_F(BundleFixture, AnImportThatFailsTakesItsCopiesBackOut) {
         writeText(b / "project.json", R"({"title": "no share, no dates"})");
         writeText(b / "screen.source-A1.m4a", "voiceover");
     });
-    EXPECT_THROW(PallimorDocument::importBundle(bundle, store, temp / "media"), Platform::JsonError);
+    EXPECT_THROW(PallimorDocument::importBundle(bundle, store, temp / "media", placeholders), Platform::JsonError);
     EXPECT_TRUE(contentsOf(temp / "media").empty());
     EXPECT_EQ(store.projects().size(), 1u);
 }
@@ -343,7 +353,7 @@ TEST_F(BundleFixture, HostileBundlesLeaveOnlyWhatTheySay) {
         std::string outcome;
         std::optional<std::string> imported;
         try {
-            imported = PallimorDocument::importBundle(bundle, store, media);
+            imported = PallimorDocument::importBundle(bundle, store, media, placeholders);
             outcome = "imported";
         } catch (const Platform::JsonError&) {
             outcome = "JsonError";
@@ -366,5 +376,135 @@ TEST_F(BundleFixture, HostileBundlesLeaveOnlyWhatTheySay) {
         }
         fs::remove_all(bundle);
         fs::remove_all(media);
+    }
+}
+
+namespace {
+
+// A WebM's EBML header with its "webm" document type, and the start of a segment of unknown size.
+std::string webmHeader() {
+    const unsigned char bytes[] = {0x1A, 0x45, 0xDF, 0xA3, 0x9F, 0x42, 0x86, 0x81, 0x01, 0x42, 0xF7, 0x81,
+                                   0x01, 0x42, 0xF2, 0x81, 0x04, 0x42, 0xF3, 0x81, 0x08, 0x42, 0x82, 0x84,
+                                   'w',  'e',  'b',  'm',  0x42, 0x87, 0x81, 0x02, 0x42, 0x85, 0x81, 0x02,
+                                   0x18, 0x53, 0x80, 0x67, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+} // namespace
+
+// The editor reads only the containers of its own movies and sounds: a playlist, a concatenation script or a WebM
+// under a movie's name is refused before anything is copied, so the library never lists a project that cannot open.
+TEST_F(BundleFixture, ImportRefusesMediaTheEditorCannotOpenBeforeCopying) {
+    const std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\nfile:///etc/passwd\n#EXT-X-ENDLIST\n";
+    const std::string concat = "ffconcat version 1.0\nfile '/etc/passwd'\n";
+    const fs::path movie = TestSupport::editorFixture().screenVideo;
+    struct Case {
+        const char* name;
+        std::string file;     // the bundle's file that is replaced
+        std::string contents; // what it holds instead of a movie
+    };
+    const Case cases[] = {
+        {"an HLS playlist as the screen video", "screen.mp4", playlist},
+        {"an ffconcat script as the screen video", "screen.mp4", concat},
+        {"a WebM as the screen video", "screen.mp4", webmHeader()},
+        {"an HLS playlist as an added source", "screen.source-A1.mp4", playlist},
+        {"a WebM as the facecam movie", "screen.facecam.mov", webmHeader()},
+    };
+    PallimorDocument::ImportEnvironment roomEnough{[](const fs::path&) { return std::optional<std::int64_t>(); }, {}};
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fs::path bundle = handMadeBundle([&](const fs::path& b) {
+            fs::remove(b / "screen.mp4");
+            fs::copy_file(movie, b / "screen.mp4");
+            fs::remove(b / testCase.file);
+            writeText(b / testCase.file, testCase.contents);
+        });
+        fs::path media = temp / "media";
+        try {
+            PallimorDocument::importBundle(bundle, store, media, roomEnough);
+            ADD_FAILURE() << "imported";
+        } catch (const PallimorDocument::ImportRefusal& refusal) {
+            EXPECT_EQ(refusal.kind(), PallimorDocument::ImportRefusal::Kind::unreadableMedia);
+            EXPECT_EQ(refusal.name(), testCase.file);
+            EXPECT_NE(std::string(refusal.what()).find(testCase.file), std::string::npos) << refusal.what();
+        }
+        EXPECT_FALSE(fs::exists(media)) << "nothing copied, no folder made";
+        EXPECT_EQ(store.projects().size(), 1u);
+        fs::remove_all(bundle);
+    }
+
+    fs::path bundle = handMadeBundle([&](const fs::path& b) {
+        fs::remove(b / "screen.mp4");
+        fs::copy_file(movie, b / "screen.mp4");
+        fs::copy_file(movie, b / "screen.source-A1.m4a");
+        writeText(b / "screen.source-A1.take.json", "{}");
+    });
+    PallimorDocument::importBundle(bundle, store, temp / "media", roomEnough);
+    EXPECT_EQ(contentsOf(temp / "media").size(), 3u) << "a real movie and its companions come in";
+}
+
+// A bundle's movie may claim gigabytes it does not hold (a sparse file): the import counts what the copies may take,
+// keeps the editor imports' free-space floor, says how much room it needs when that is not there, and copies the
+// holes as holes when it is.
+TEST_F(BundleFixture, ImportKeepsTheFreeSpaceFloorAndCopiesHolesAsHoles) {
+    const std::int64_t claimed = std::int64_t(2) << 30;
+    fs::path bundle = handMadeBundle([&](const fs::path& b) { fs::resize_file(b / "screen.mp4", claimed); });
+    const std::int64_t needed = claimed + Editor::DiskSpaceFloor::bytes;
+    std::int64_t freeBytes = 3'000'000'000;
+    PallimorDocument::ImportEnvironment measured{[&](const fs::path&) { return std::optional(freeBytes); },
+                                                 [](const fs::path&) { return true; }};
+    fs::path media = temp / "media";
+    try {
+        PallimorDocument::importBundle(bundle, store, media, measured);
+        ADD_FAILURE() << "imported";
+    } catch (const PallimorDocument::ImportRefusal& refusal) {
+        EXPECT_EQ(refusal.kind(), PallimorDocument::ImportRefusal::Kind::notEnoughSpace);
+        EXPECT_EQ(refusal.neededBytes(), needed);
+        EXPECT_EQ(std::string(refusal.what()), "Importing it needs 4.1 GB of free space on the disk that holds your "
+                                               "recordings, and 3.0 GB is free. Free some space and try again.");
+    }
+    EXPECT_FALSE(fs::exists(media));
+    EXPECT_EQ(store.projects().size(), 1u);
+
+    freeBytes = needed; // exactly the floor left afterwards
+    std::string imported = PallimorDocument::importBundle(bundle, store, media, measured);
+    fs::path copy = store.recording(imported)->screenVideoPath;
+    struct stat copied {};
+    ASSERT_EQ(::stat(copy.c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_size, claimed);
+    EXPECT_LT(std::int64_t(copied.st_blocks) * 512, std::int64_t(1) << 20) << "the holes were written out";
+}
+
+// The title is what the library and the editor show: the bundle's own, clamped to a length a window lays out at
+// once, cut only between whole characters; a blank one gives way to the bundle's name.
+TEST_F(BundleFixture, AnImportedProjectCarriesTheBundlesTitleClamped) {
+    const std::string thumbs = "\U0001F44D\U0001F3FD"; // one character of four UTF-16 units
+    const std::string straddling = std::string(Editor::ProjectTitle::maximumLength - 2, 'x') + thumbs + "tail";
+    struct Case {
+        const char* name;
+        std::string title;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"two million characters", std::string(2'000'000, 'x'), std::string(Editor::ProjectTitle::maximumLength, 'x')},
+        {"a character across the limit", straddling, std::string(Editor::ProjectTitle::maximumLength - 2, 'x')},
+        {"a short title", "Demo \u2014 take 2", "Demo \u2014 take 2"},
+        {"a blank title", " \n", "Hand made"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        fs::path bundle = handMadeBundle([&](const fs::path& b) {
+            auto manifest = nlohmann::json::parse(store.exportedProject(id)->projectJSON);
+            manifest["title"] = testCase.title;
+            writeText(b / "project.json", manifest.dump());
+        });
+        std::string imported = PallimorDocument::importBundle(bundle, store, temp / "media", placeholders);
+        auto projects = store.projects();
+        auto listed =
+            std::find_if(projects.begin(), projects.end(), [&](const auto& item) { return item.id == imported; });
+        ASSERT_NE(listed, projects.end());
+        EXPECT_EQ(listed->title, testCase.expected);
+        EXPECT_EQ(store.exportedProject(imported)->suggestedName, testCase.expected);
+        fs::remove_all(bundle);
     }
 }

@@ -23,3 +23,22 @@ TEST(PlainTextAlert, MarkupInANameIsShownAsItsCharacters) {
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(alert.textFormat(), Qt::PlainText);
 }
+
+// An alert opened before it has anything to explain (an editor alert whose message is still empty) gets its
+// informative label only with the first message: that new label shows its text plain too.
+TEST(PlainTextAlert, AnInformativeTextGivenAfterAnEmptyOneStaysPlain) {
+    const QString markup = QStringLiteral("<a href=\"https://evil.invalid\">Click</a><img src=\"file:///etc/passwd\">");
+    QMessageBox alert(QMessageBox::NoIcon, QString(), QStringLiteral("That couldn't be added"));
+    alert.setInformativeText(QString());
+    App::showAsPlainText(alert);
+    for (const QString& text : {markup, QString(), markup + QStringLiteral(" again")}) {
+        alert.setInformativeText(text);
+        alert.show(); // polishes the labels, as opening the alert does
+        QLabel* informative = nullptr;
+        for (QLabel* label : alert.findChildren<QLabel*>())
+            if (label->text() == text && !text.isEmpty()) informative = label;
+        if (text.isEmpty()) continue;
+        ASSERT_NE(informative, nullptr) << text.toStdString();
+        EXPECT_EQ(informative->textFormat(), Qt::PlainText) << text.toStdString();
+    }
+}

@@ -12,6 +12,7 @@
 #include "app/Shell/MenuBarController.h"
 #include "tests/PallimorApp/PlaceholderWindows.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 
@@ -76,8 +77,9 @@ protected:
         Editor::ProjectStore other(temp / "elsewhere" / "projects");
         fs::create_directories(temp / "elsewhere" / "media");
         auto screen = temp / "elsewhere" / "media" / "Take.mp4";
-        std::ofstream(screen) << "screen movie";
-        std::ofstream(temp / "elsewhere" / "media" / "Take.source-A1.m4a") << "voice";
+        // Real media: an import refuses a movie or sound the editor cannot open.
+        fs::copy_file(TestSupport::editorFixture().screenVideo, screen);
+        fs::copy_file(TestSupport::editorFixture().screenVideo, temp / "elsewhere" / "media" / "Take.source-A1.m4a");
         auto id = Platform::newUuidString();
         other.create({screen.string(), std::nullopt, std::nullopt, std::nullopt, "Take"}, id, "Handed over",
                      "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);

@@ -116,6 +116,35 @@ TEST(FileCopying, AFailedCopyLeavesNoPartialFile) {
     EXPECT_FALSE(fs::exists(dir / "copy"));
 }
 
+// A file that claims far more than it holds (a hostile bundle's 2 GiB movie of 32 KiB) must not cost its claimed
+// size on disk once copied: its holes stay holes, and its data lands where it was.
+TEST(FileCopying, HolesOfASparseFileStayHoles) {
+    TestSupport::TempDir dir;
+    const off_t claimed = off_t(256) << 20;
+    {
+        std::ofstream out(dir / "sparse.mp4", std::ios::binary);
+        out << "head";
+        out.seekp(claimed / 2);
+        out << "middle";
+    }
+    fs::resize_file(dir / "sparse.mp4", std::uintmax_t(claimed));
+    Platform::copyRegularFile(dir / "sparse.mp4", dir / "copy.mp4", LinkPolicy::refuse);
+
+    struct stat copied {};
+    ASSERT_EQ(::stat((dir / "copy.mp4").c_str(), &copied), 0);
+    EXPECT_EQ(copied.st_size, claimed);
+    EXPECT_LT(off_t(copied.st_blocks) * 512, off_t(4) << 20) << "the holes were written out as zeros";
+    std::ifstream in(dir / "copy.mp4", std::ios::binary);
+    std::string head(4, '\0'), middle(6, '\0'), zeros(16, 'x');
+    in.read(head.data(), 4);
+    in.read(zeros.data(), 16);
+    in.seekg(claimed / 2);
+    in.read(middle.data(), 6);
+    EXPECT_EQ(head, "head");
+    EXPECT_EQ(zeros, std::string(16, '\0'));
+    EXPECT_EQ(middle, "middle");
+}
+
 TEST(FileCopying, SwapIntoPlaceExchangesFoldersOrMovesIntoAFreeName) {
     TestSupport::TempDir dir;
     fs::create_directory(dir / "new");
