@@ -253,14 +253,14 @@ TEST(TranscriptPanelState, AParagraphIsLabelledWithTheClipItOpens) {
 
 constexpr const char* transcriptChildVariable = "PALLIMOR_TRANSCRIPT_CHILD";
 
-void xdotool(const QStringList& arguments) {
+void runXdotool(const QStringList& arguments) {
     QProcess process;
     process.start("xdotool", arguments);
     process.waitForFinished(10'000);
 }
 
 void movePointer(QPoint to) {
-    xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())});
+    runXdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())});
     TestSupport::pumpFor(60);
 }
 
@@ -268,10 +268,10 @@ QPoint centreOf(const QWidget& widget) { return widget.mapToGlobal(widget.rect()
 
 void dragPointer(QPoint from, QPoint to) {
     movePointer(from);
-    xdotool({"mousedown", "1"});
+    runXdotool({"mousedown", "1"});
     TestSupport::pumpFor(100);
     for (int step = 1; step <= 4; ++step) movePointer(from + (to - from) * step / 4);
-    xdotool({"mouseup", "1"});
+    runXdotool({"mouseup", "1"});
     TestSupport::pumpFor(200);
 }
 
@@ -329,7 +329,7 @@ TEST(TranscriptPanelChild, ADragAcrossLinesSelectsEveryWordAndKeepsTheScroll) {
         if (widget->accessibleName() == "Edit by transcript" && widget->isVisible()) open = widget;
     ASSERT_TRUE(open);
     movePointer(centreOf(*open));
-    xdotool({"click", "1"});
+    runXdotool({"click", "1"});
     TranscriptPanel* panel = nullptr;
     ASSERT_TRUE(TestSupport::pumpUntil(
         [&] {
@@ -361,7 +361,7 @@ TEST(TranscriptPanelChild, ADragAcrossLinesSelectsEveryWordAndKeepsTheScroll) {
     ASSERT_GT(scrolled, 0);
     auto [clicked, dragEnd] = wordsInView(words, *scroll, 0);
     movePointer(centreOf(*words.at("w" + QString::number(clicked))));
-    xdotool({"click", "1"});
+    runXdotool({"click", "1"});
     TestSupport::pumpFor(200);
     EXPECT_EQ(model.transcript().selection(), std::pair(clicked, clicked));
     EXPECT_EQ(bar->value(), scrolled) << "a click keeps the scroll position";
