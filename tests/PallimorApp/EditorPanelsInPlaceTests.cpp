@@ -146,7 +146,7 @@ std::vector<PanelChange> panelChanges() {
         {"the header's title, length, undo, redo and share",
          header,
          setting<EditorHeaderBar>(edited),
-         {"Undo", "Redo", "Share", "Save to file"},
+         {"Save to file", "Undo", "Redo", "Share"},
          {}},
         {"the header's autosave warning",
          header,

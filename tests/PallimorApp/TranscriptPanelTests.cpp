@@ -333,7 +333,8 @@ TEST(TranscriptPanelChild, ADragAcrossLinesSelectsEveryWordAndKeepsTheScroll) {
     TranscriptPanel* panel = nullptr;
     ASSERT_TRUE(TestSupport::pumpUntil(
         [&] {
-            panel = window.findChild<TranscriptPanel*>();
+            // The panel has no meta-object of its own: it is found by its object name.
+            panel = dynamic_cast<TranscriptPanel*>(window.findChild<QWidget*>("TranscriptPanel"));
             return panel && panel->isVisible() && wordWidgets(*panel).size() == 240;
         },
         10'000));
