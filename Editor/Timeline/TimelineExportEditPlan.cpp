@@ -12,7 +12,7 @@ namespace {
 
 constexpr double minimumRate = 0.05;
 // A piece of source this short or shorter takes no output time, and a mapped span this short does not count.
-constexpr double smallestPiece = 0.001;
+constexpr double smallestExportPiece = 0.001;
 
 std::vector<double> sortedUnique(std::vector<double> points) {
     std::sort(points.begin(), points.end());
@@ -82,7 +82,7 @@ TimelineExportEditPlan TimelineExportEditPlan::build(double duration, const Time
         double rate = std::max(speed, minimumRate);
         for (std::size_t i = 0; i + 1 < boundaries.size(); ++i) {
             double x = boundaries[i], y = boundaries[i + 1];
-            if (!(y - x > smallestPiece)) continue;
+            if (!(y - x > smallestExportPiece)) continue;
             double end = t + (y - x) / rate;
             plan.segments.push_back(
                 {x, y, t, end, speed, clip.source, clip.sound.value_or(TimelineRecordingSound{}), clip.cameraLayout()});
@@ -109,10 +109,10 @@ std::vector<TimelineSpan> TimelineExportEditPlan::outputSpans(const TimelineSpan
         if (!sameSource(segment.source, source)) continue;
         double lo = std::max(sourceSpan.start, segment.sourceStart);
         double hi = std::min(sourceSpan.end, segment.sourceEnd);
-        if (!(hi - lo > smallestPiece)) continue;
+        if (!(hi - lo > smallestExportPiece)) continue;
         TimelineSpan mapped{segment.outputStart + (lo - segment.sourceStart) / segment.rate(),
                             segment.outputStart + (hi - segment.sourceStart) / segment.rate()};
-        if (mapped.end - mapped.start > smallestPiece) spans.push_back(mapped);
+        if (mapped.end - mapped.start > smallestExportPiece) spans.push_back(mapped);
     }
     return spans;
 }
