@@ -1,5 +1,9 @@
+#include "app/Common/RevealFile.h"
+#include "app/Editor/EditorExportPanel.h"
+#include "app/Editor/EditorHeaderBar.h"
 #include "app/Editor/EditorPlayerView.h"
 #include "app/Editor/EditorView.h"
+#include "app/Editor/EditorViewBindings.h"
 #include "app/Editor/EditorViewModel.h"
 #include "app/Editor/EditorWindowController.h"
 #include "app/Editor/EditorWindows.h"
@@ -15,13 +19,21 @@
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 using App::EditorWindowController;
@@ -212,6 +224,123 @@ TEST_F(EditorWindowEnv, RendersLightAndDark) {
             panelImage.save(folder + "/voiceover-panel-" + suffix + ".png");
         }
     }
+}
+
+// The store holds the project's title, which the library shows and renames; the recording's file is named
+// otherwise. The editor names the project as the library does.
+TEST_F(EditorWindowEnv, ShowsTheProjectsTitleAsTheLibraryRenamedIt) {
+    Editor::ProjectStore(temp / "projects").rename(projectId, "Quarterly demo");
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->window()->windowTitle(), QString::fromUtf8("Pallimor \u2014 Quarterly demo"));
+    auto* header = window->window()->findChild<App::EditorHeaderBar*>();
+    ASSERT_TRUE(header);
+    QStringList texts;
+    for (auto* label : header->findChildren<QLabel*>()) texts << label->text();
+    EXPECT_TRUE(texts.contains("Quarterly demo")) << texts.join(" | ").toStdString();
+    EXPECT_EQ(App::EditorExportPanelState::fileNameFor(window->viewModel().sourceName()), "Quarterly demo.mp4");
+    EXPECT_EQ(App::EditorExportPanelState::fileNameFor("Q1/Q2 review"), "Q1-Q2 review.mp4")
+        << "a title is proposed as one file name, not a folder to save into";
+    close(window);
+}
+
+// The sound server's playback streams, one per line.
+int sinkInputCount() {
+    QProcess pactl;
+    pactl.start("pactl", {"list", "short", "sink-inputs"});
+    if (!pactl.waitForFinished(10'000) || pactl.exitCode() != 0) return -1;
+    const QList<QByteArray> lines = pactl.readAllStandardOutput().split('\n');
+    return int(std::count_if(lines.begin(), lines.end(), [](const QByteArray& line) { return !line.isEmpty(); }));
+}
+
+// An editor that has played holds its preview's sound output; a closed one gives it back, so a session of editors
+// leaves no stream behind on the sound server.
+TEST_F(EditorWindowEnv, AClosedEditorGivesItsSoundStreamBack) {
+    // A player of an earlier case keeps its output a few seconds after it last played.
+    waitFor([] { return sinkInputCount() == 0; }, 20'000);
+    const int before = sinkInputCount();
+    ASSERT_GE(before, 0) << "pactl reads the sound server";
+    for (int round = 0; round < 2; ++round) {
+        EditorWindowController* window = open();
+        ASSERT_TRUE(window);
+        QTest::keyClick(window->window(), Qt::Key_Space);
+        EXPECT_TRUE(waitFor([&] { return window->viewModel().playback().currentTime() > 0.5; }, 20'000));
+        EXPECT_GT(sinkInputCount(), before) << "the playing editor holds a stream";
+        close(window);
+        EXPECT_TRUE(waitFor([&] { return sinkInputCount() == before; }, 20'000))
+            << "round " << round << ": streams " << sinkInputCount() << ", before " << before;
+    }
+}
+
+// A desktop without a file manager: the file manager interface is not on the bus and xdg-open fails as it does when
+// no program opens folders. Each way to show a file says so.
+class RevealWithoutFileManager : public EditorWindowEnv {
+protected:
+    void SetUp() override {
+        EditorWindowEnv::SetUp();
+        fs::create_directories(temp / "bin");
+        const fs::path opener = temp / "bin" / "xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << (temp / "asked").string() << "'\nexit 3\n";
+        fs::permissions(opener, fs::perms::owner_all);
+        path = qgetenv("PATH");
+        qputenv("PATH", QByteArray::fromStdString((temp / "bin").string()) + ":" + path);
+    }
+    void TearDown() override {
+        qputenv("PATH", path);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "revealFailed") delete widget;
+    }
+
+    static QMessageBox* alertShown() {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) return box;
+        return nullptr;
+    }
+
+    QByteArray path;
+};
+
+TEST_F(RevealWithoutFileManager, EachRevealSaysNothingShowedTheFileAndWhereItIs) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path&)> reveal;
+        fs::path place;
+    } cases[] = {
+        {"an existing file", App::revealFile, files.screenVideo},
+        {"a file no longer there", App::revealFile, temp / "take" / "gone.mp4"},
+        {"a folder", App::revealFolder, temp / "take"},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        item.reveal(item.place);
+        ASSERT_TRUE(waitFor([] { return alertShown() != nullptr; }, 20'000)) << "an alert tells the user";
+        QMessageBox* alert = alertShown();
+        EXPECT_EQ(alert->text(), "Couldn't open a file manager");
+        EXPECT_TRUE(alert->informativeText().endsWith(QString::fromStdString(item.place.string())))
+            << alert->informativeText().toStdString();
+        delete alert;
+    }
+    EXPECT_TRUE(fs::exists(temp / "asked")) << "xdg-open was asked";
+}
+
+// The finished export's button, found by its name in the panel the editor's bindings drive.
+TEST_F(RevealWithoutFileManager, TheExportPanelsRevealButtonSaysSo) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    App::EditorExportPanelState done;
+    done.content = App::EditorExportPhase::Kind::done;
+    done.savedLine = "Saved";
+    done.file = files.screenVideo;
+    App::EditorExportPanel panel(done, App::EditorViewBindings::exportPanel(window->viewModel()),
+                                 App::PMPalette::light());
+    panel.show();
+    QAbstractButton* reveal = nullptr;
+    for (auto* button : panel.findChildren<QAbstractButton*>())
+        if (button->accessibleName() == "Reveal in file manager") reveal = button;
+    ASSERT_TRUE(reveal);
+    reveal->click();
+    EXPECT_TRUE(waitFor([] { return alertShown() != nullptr; }, 20'000)) << "an alert tells the user";
+    close(window);
 }
 
 } // namespace
