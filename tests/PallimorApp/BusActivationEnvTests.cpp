@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -48,6 +49,9 @@ protected:
         auto environment = this->environment();
         environment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(address));
         daemon.setProcessEnvironment(environment);
+        // The programs the bus starts write here too.
+        daemon.setProcessChannelMode(QProcess::MergedChannels);
+        daemon.setStandardOutputFile(QString::fromStdString((temp / "bus.log").string()));
         daemon.start("dbus-daemon", {"--nofork", "--nopidfile",
                                      QString::fromStdString("--config-file=" + (temp / "bus.conf").string())});
         ASSERT_TRUE(daemon.waitForStarted());
@@ -55,7 +59,7 @@ protected:
         waited.start();
         while (!fs::exists(temp / "run/desktop-bus") && waited.elapsed() < 20'000) QThread::msleep(50);
         bus.emplace(QDBusConnection::connectToBus(QString::fromStdString(address), connectionName()));
-        ASSERT_TRUE(bus->isConnected()) << daemon.readAllStandardError().toStdString();
+        ASSERT_TRUE(bus->isConnected()) << busLog();
     }
 
     void TearDown() override {
@@ -64,6 +68,11 @@ protected:
         QDBusConnection::disconnectFromBus(connectionName());
         stop(daemon);
         ApplicationEnv::TearDown();
+    }
+
+    std::string busLog() const {
+        std::ifstream log(temp / "bus.log");
+        return std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
     }
 
     static QString connectionName() {
@@ -124,16 +133,17 @@ protected:
 // program, which then is the application, as a start from the menu or with the bundle on its command line would be.
 TEST_F(BusActivationEnv, TheBusStartsTheApplicationToOpenABundleOrForTheMenu) {
     auto path = bundle("Opened by the desktop");
-    // As a file manager names a folder: with a trailing slash.
-    auto opened =
-        call(QStringLiteral("Open"),
-             {QStringList{QUrl::fromLocalFile(QString::fromStdString(path.string())).toString() + "/"}, QVariantMap{}});
+    // As a file manager names a folder: encoded, with a trailing slash.
+    auto opened = call(
+        QStringLiteral("Open"),
+        {QStringList{QUrl::fromLocalFile(QString::fromStdString(path.string())).toString(QUrl::FullyEncoded) + "/"},
+         QVariantMap{}});
     ASSERT_EQ(opened.type(), QDBusMessage::ReplyMessage) << opened.errorMessage().toStdString();
     Editor::ProjectStore mine(PallimorCloud::PallimorConfig::projectsDirectory());
     QElapsedTimer waited;
     waited.start();
     while (mine.projects().empty() && waited.elapsed() < 30'000) QThread::msleep(100);
-    ASSERT_EQ(mine.projects().size(), 1u);
+    ASSERT_EQ(mine.projects().size(), 1u) << busLog();
     EXPECT_EQ(mine.projects()[0].title, "Opened by the desktop");
     qint64 first = startedApplication();
     ASSERT_GT(first, 0) << "the application stays";
