@@ -107,9 +107,10 @@ TEST_F(LaunchAtLoginEntry, RefusesAnExecutableAnotherUserCanReplace) {
         const std::string start = "[launch-at-login] toggle to true failed: Pallimor cannot start at login from " +
                                   row.executable.string() + ": other users can write ";
         EXPECT_EQ(loggedWarnings[0].rfind(start, 0), 0u) << loggedWarnings[0];
-        if (row.named)
+        if (row.named) {
             EXPECT_EQ(loggedWarnings[0],
                       start + row.named->string() + " (install the package, or build in a folder only you can write)");
+        }
     }
 }
 
