@@ -85,6 +85,12 @@ AccessibleChoice::AccessibleChoice(std::optional<Kind> kind) : kind_(kind) {
     (void)installed;
 }
 
+void AccessibleChoice::readAsChoice(QAbstractButton& button) {
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(&button);
+    if (reading != nullptr && dynamic_cast<ChoiceInterface*>(reading) == nullptr)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reading));
+}
+
 void AccessibleChoice::announceChosenChange(QAbstractButton& button) const {
     if (!kind_) return;
     QAccessible::State changed;

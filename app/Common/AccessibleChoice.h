@@ -39,6 +39,9 @@ public:
 protected:
     // Tells screen readers that `button`'s `isAccessibleChosen` changed.
     void announceChosenChange(QAbstractButton& button) const;
+    // For a button whose base class names it in its own constructor: Qt made the button's reading then, before the
+    // button was a choice, and keeps it. Called in the constructor's body, it drops that reading for the choice's.
+    static void readAsChoice(QAbstractButton& button);
 
 private:
     std::optional<Kind> kind_;

@@ -139,7 +139,9 @@ ButtonLook segmentLook(bool isSelected, const PMPalette& palette) {
 
 SegmentButton::SegmentButton(const QString& title, bool selected, const PMPalette& palette, QWidget* parent)
     : PaintedButton(title, segmentLook(selected, palette), "segment", parent), AccessibleChoice(Kind::option),
-      selected_(selected) {}
+      selected_(selected) {
+    readAsChoice(*this);
+}
 
 void SegmentButton::setSelected(bool selected, const PMPalette& palette) {
     setLook(text(), segmentLook(selected, palette));

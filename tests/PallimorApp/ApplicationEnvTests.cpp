@@ -80,8 +80,8 @@ namespace {
 
 // A screen reader's view of the application through AT-SPI: finds each named object on screen under the
 // application's root, checks the state an argument asks of it ("Name|checked", "Name|unchecked" or
-// "Name|checkable"), then presses the last one through its action. Prints what it did not find or what read
-// otherwise; exits 0 when all was found as asked and pressed.
+// "Name|checkable": a check box, radio button or toggle button), then presses the last one through its action. Prints
+// what it did not find or what read otherwise; exits 0 when all was found as asked and pressed.
 constexpr const char* screenReader = R"(
 import sys, time, pyatspi
 
@@ -119,7 +119,9 @@ for name, _, state in asked:
     if not state:
         continue
     read = found[name].getState()
-    checkable = read.contains(pyatspi.STATE_CHECKABLE)
+    # Qt 6.4's bridge exports no CHECKABLE state: a checkable role says it.
+    checkable = read.contains(pyatspi.STATE_CHECKABLE) or found[name].getRole() in (
+        pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON)
     checked = read.contains(pyatspi.STATE_CHECKED)
     if not checkable or (state == "checked" and not checked) or (state == "unchecked" and checked):
         print(name + " does not read as " + state + ": " + str(found[name].getRoleName()) + ", " +
