@@ -66,8 +66,8 @@ TEST(FacecamProofEnv, WithoutACameraTheContentionProofSaysSoAndRecordsNothing) {
     EXPECT_EQ(finished.standardError,
               "facecam-contention: no camera connected \u2014 cannot run the contention proof\n");
     EXPECT_EQ(finished.standardOutput, "");
-    EXPECT_TRUE(std::filesystem::is_directory(work));
-    EXPECT_TRUE(std::filesystem::is_empty(work)); // emptied before the check, as every run does
+    // The folder is emptied only once the proof can run: without a camera it stays as it was.
+    EXPECT_TRUE(std::filesystem::is_directory(work / "old"));
 }
 
 TEST(FacecamProofEnv, WithoutACameraTheBubbleProofStillProvesTheExclusion) {
