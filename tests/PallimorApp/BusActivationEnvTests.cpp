@@ -7,6 +7,7 @@
 #include "app/Library/PallimorDocument.h"
 #include "app/Shell/ApplicationBus.h"
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
+#include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/LoopbackHttpService.h"
 
 #include <QDBusConnection>
@@ -112,7 +113,9 @@ protected:
     // A bundle exported by another store, in the working folder.
     fs::path bundle(const std::string& title) const {
         Editor::ProjectStore other(temp / "elsewhere");
-        std::ofstream(temp / "take.mp4") << "screen movie";
+        // A real movie: an import refuses media the editor could not open.
+        fs::copy_file(TestSupport::editorFixture().screenVideo, temp / "take.mp4",
+                      fs::copy_options::overwrite_existing);
         auto id = Platform::newUuidString();
         other.create({(temp / "take.mp4").string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, title,
                      "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
