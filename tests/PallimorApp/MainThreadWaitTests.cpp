@@ -285,6 +285,7 @@ TEST(MainThreadWaits, OpeningAProjectWhileAWriteHoldsTheStoreNeverBlocksTheMainT
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return !bench.surfaces->editors.empty(); }, 30'000));
     EXPECT_EQ(bench.surfaces->editors.front().projectId, id);
     EXPECT_EQ(bench.surfaces->editors.front().recording.screenVideoPath, "/videos/Take.mp4");
+    TestSupport::pumpFor(50); // the watchdog ticks after the editor opened, so a wait for the store shows
     EXPECT_LE(watchdog.worstLatenessMs(), allowedLatenessMs)
         << "the main thread waited for the project store (each fsync takes " << slowAnswer.count() << " ms)";
     renaming.waitForFinished();
