@@ -1,7 +1,9 @@
 #include "CaptureEngine/CameraSessionBroker.h"
 
+#include "CaptureEngine/CaptureLog.h"
 #include "CaptureEngine/V4L2CameraSession.h"
 
+#include <exception>
 #include <stdexcept>
 
 namespace CaptureEngine {
@@ -73,12 +75,43 @@ void CameraSessionBroker::disconnectPreview(const std::shared_ptr<CameraPreviewS
 
 void CameraSessionBroker::release(const std::shared_ptr<CameraConsumerToken>& token) {
     if (!token) return;
-    queue_.sync([&] {
-        if (!token->endClaim()) return;
-        if (token->kind() == CameraConsumerToken::Kind::recorder) control_->frames().setRecorderSink(nullptr);
-        if (edge_.remove()) {
-            recoveryAttempts_ = 0;
-            control_->stop();
+    queue_.sync([&] { releaseNow(*token); });
+}
+
+void CameraSessionBroker::postPreferredCamera(std::optional<std::string> uniqueID) {
+    post("choose the camera",
+         [this, uniqueID = std::move(uniqueID)]() mutable { control_->setPreferredDeviceID(std::move(uniqueID)); });
+}
+
+void CameraSessionBroker::postConnectPreview(std::shared_ptr<CameraPreviewSink> preview) {
+    post("connect a preview",
+         [this, preview = std::move(preview)]() mutable { control_->frames().addPreview(std::move(preview)); });
+}
+
+void CameraSessionBroker::postDisconnectPreview(std::shared_ptr<CameraPreviewSink> preview) {
+    post("disconnect a preview", [this, preview = std::move(preview)] { control_->frames().removePreview(preview); });
+}
+
+void CameraSessionBroker::postRelease(std::shared_ptr<CameraConsumerToken> token) {
+    if (!token) return;
+    post("give a camera token back", [this, token = std::move(token)] { releaseNow(*token); });
+}
+
+void CameraSessionBroker::releaseNow(CameraConsumerToken& token) {
+    if (!token.endClaim()) return;
+    if (token.kind() == CameraConsumerToken::Kind::recorder) control_->frames().setRecorderSink(nullptr);
+    if (edge_.remove()) {
+        recoveryAttempts_ = 0;
+        control_->stop();
+    }
+}
+
+void CameraSessionBroker::post(const char* what, std::function<void()> job) {
+    queue_.async([what, job = std::move(job)] {
+        try {
+            job();
+        } catch (const std::exception& error) {
+            qCWarning(captureLog, "the camera broker could not %s: %s", what, error.what());
         }
     });
 }

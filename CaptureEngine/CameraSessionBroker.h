@@ -6,6 +6,7 @@
 #include "CaptureEngine/RefCountEdge.h"
 #include "Platform/SerialQueue.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,8 +19,10 @@ namespace CaptureEngine {
 // reopening it. A camera that fails while consumers remain is restarted, at most three times until the
 // consumers are all gone; nothing is reported to them.
 //
-// Every operation runs on the queue "pallimor.camera.broker" and the caller waits for it, starting or stopping
-// the camera included (usually called from the main thread). Throwing operations change nothing when they throw.
+// Every operation runs on the queue "pallimor.camera.broker". The plain ones make the caller wait for it, starting
+// or stopping the camera included, so they are for worker threads; the main thread posts its work with the `post`
+// ones and goes on. All of them run in the order they were called or posted. Throwing operations change nothing
+// when they throw.
 class CameraSessionBroker {
 public:
     static constexpr int maxRecoveryAttempts = 3;
@@ -59,8 +62,20 @@ public:
     // token a second time changes nothing.
     void release(const std::shared_ptr<CameraConsumerToken>& token);
 
+    // The same operations posted to the queue: they return at once and run after everything called or posted
+    // before them. A preview sink still receives the frames the camera delivers until its disconnection has run,
+    // so a sink that goes away sooner drops them itself.
+    void postPreferredCamera(std::optional<std::string> uniqueID);
+    void postConnectPreview(std::shared_ptr<CameraPreviewSink> preview);
+    void postDisconnectPreview(std::shared_ptr<CameraPreviewSink> preview);
+    void postRelease(std::shared_ptr<CameraConsumerToken> token);
+
 private:
-    void handleRuntimeError(); // on queue_
+    // On queue_.
+    void releaseNow(CameraConsumerToken& token);
+    void handleRuntimeError();
+    // Runs `job` on the queue without waiting; what it throws is logged, since nobody waits for it.
+    void post(const char* what, std::function<void()> job);
 
     std::unique_ptr<CameraSessionControlling> control_;
     RefCountEdge edge_;                                     // on queue_ only

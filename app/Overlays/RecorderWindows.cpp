@@ -6,6 +6,7 @@
 #include "app/Common/TerminalLine.h"
 
 #include <QApplication>
+#include <QCoroSignal>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -17,14 +18,15 @@ QCoro::Task<bool> RecorderWindows::countDown(uint32_t, int) { co_return true; }
 
 void RecorderWindows::openEditor(const EditorOpenRequest&, std::function<void()>) {}
 
-int RecorderWindows::runAlert(const RecorderAlert& alert) {
+QCoro::Task<int> RecorderWindows::runAlert(RecorderAlert alert) {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
         TerminalLine::print("pallimor: " + printableText(alert.title) + ": " + printableText(alert.message));
-        return 0;
+        co_return 0;
     }
-    QMessageBox box(QMessageBox::Warning, QString::fromStdString(alert.title), QString::fromStdString(alert.title));
-    box.setInformativeText(QString::fromStdString(alert.message));
-    showAsPlainText(box);
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, QString::fromStdString(alert.title), QString::fromStdString(alert.title));
+    box->setInformativeText(QString::fromStdString(alert.message));
+    showAsPlainText(*box);
     std::vector<QPushButton*> buttons;
     QPushButton* cancel = nullptr;
     for (size_t i = 0; i < alert.buttons.size(); ++i) {
@@ -32,19 +34,31 @@ int RecorderWindows::runAlert(const RecorderAlert& alert) {
         auto role = cancels                                ? QMessageBox::RejectRole
                     : (i == 0 && alert.firstIsDestructive) ? QMessageBox::DestructiveRole
                                                            : QMessageBox::AcceptRole;
-        buttons.push_back(box.addButton(QString::fromStdString(alert.buttons[i]), role));
+        buttons.push_back(box->addButton(QString::fromStdString(alert.buttons[i]), role));
         if (cancels && cancel == nullptr) cancel = buttons.back();
     }
+    // A destructive first choice is never what Enter does: the default keeps what the user has.
     if (alert.firstIsDestructive && cancel != nullptr)
-        box.setDefaultButton(cancel);
+        box->setDefaultButton(cancel);
     else if (!buttons.empty())
-        box.setDefaultButton(buttons.front());
-    box.exec();
+        box->setDefaultButton(buttons.front());
+    // Modal to the whole application as a running alert was, but shown: the answer comes through `finished`.
+    box->setWindowModality(Qt::ApplicationModal);
+    auto answered = qCoro(box, &QMessageBox::finished);
+    box->show();
+    co_await std::move(answered);
+    int answer = int(buttons.size());
     for (size_t i = 0; i < buttons.size(); ++i)
-        if (box.clickedButton() == buttons[i]) return int(i);
-    return int(buttons.size());
+        if (box->clickedButton() == buttons[i]) answer = int(i);
+    box->deleteLater();
+    co_return answer;
 }
 
 void RecorderWindows::revealFolder(const std::filesystem::path& folder) { App::revealFolder(folder); }
+
+QCoro::Task<void> showAlert(std::shared_ptr<RecorderWindows> surfaces, RecorderAlert alert) {
+    auto answering = surfaces->runAlert(std::move(alert));
+    co_await std::move(answering);
+}
 
 } // namespace App

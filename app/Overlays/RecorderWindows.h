@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,10 +68,16 @@ public:
     // Opens one editor window; `closed` is called once, when that window closes.
     virtual void openEditor(const EditorOpenRequest& request, std::function<void()> closed);
 
-    // Shows the alert modally and returns the index of the button pressed.
-    virtual int runAlert(const RecorderAlert& alert);
+    // Shows the alert and resumes with the index of the button pressed once it is answered. The alert keeps the
+    // rest of the application from input while it shows, but no event loop runs inside this: the caller's
+    // coroutine waits for the answer like for any other signal. Without a display it prints the alert and
+    // answers 0 at once.
+    virtual QCoro::Task<int> runAlert(RecorderAlert alert);
     // Shows a folder in the file manager.
     virtual void revealFolder(const std::filesystem::path& folder);
 };
+
+// Shows an alert whose answer nobody needs; `surfaces` is kept until it has been answered.
+QCoro::Task<void> showAlert(std::shared_ptr<RecorderWindows> surfaces, RecorderAlert alert);
 
 } // namespace App

@@ -13,7 +13,8 @@
 namespace App {
 
 // Receives the camera's frames on the camera's thread and hands a small copy, at most 15 a second, to the bubble
-// on the GUI thread. The bubble detaches itself before it goes, so a late frame finds nobody.
+// on the GUI thread. The bubble detaches itself before it goes, so a late frame finds nobody: its disconnection
+// runs on the camera's queue some time after.
 class CameraBubble::Sink : public CaptureEngine::CameraPreviewSink,
                            public std::enable_shared_from_this<CameraBubble::Sink> {
 public:
@@ -62,14 +63,14 @@ CameraBubble::CameraBubble(CaptureEngine::CameraSessionBroker* session, const PM
     setObjectName(QStringLiteral("cameraBubble"));
     if (session_) {
         sink_ = std::make_shared<Sink>(this);
-        session_->connectPreview(sink_);
+        session_->postConnectPreview(sink_);
     }
 }
 
 CameraBubble::~CameraBubble() {
     if (!sink_) return;
     sink_->detach();
-    session_->disconnectPreview(sink_);
+    session_->postDisconnectPreview(sink_);
 }
 
 void CameraBubble::showFrame(QImage frame) {

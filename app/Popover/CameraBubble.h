@@ -3,7 +3,8 @@
 // The camera row's round preview, 42 × 42: the live camera picture cut to the circle while a camera session is
 // given, else an `s2` disc with the camera symbol; a 1-point `border` ring on top.
 //
-// GUI thread only; frames arrive on the camera's thread and are handed over to the GUI thread.
+// GUI thread only; frames arrive on the camera's thread and are handed over to the GUI thread. Connecting to the
+// camera and disconnecting from it are posted to the camera's queue: the bubble never waits for the camera.
 
 #include "app/Common/PMPalette.h"
 

@@ -49,7 +49,10 @@ RecorderModel::RecorderModel(Dependencies dependencies, QObject* parent)
     disk_ = new DiskSpaceMonitor(saveFolder(), dependencies.freeBytes, this);
     sources_ = new SourceEnumerator(this);
     mic_ = new MicLevelMonitor(this);
-    camera_ = new CameraPreviewMonitor(this);
+    camera_ = new CameraPreviewMonitor(
+        dependencies.cameraBroker ? *dependencies.cameraBroker : CaptureEngine::CameraSessionBroker::shared(),
+        dependencies.cameraDevices ? std::move(*dependencies.cameraDevices) : CameraPreviewMonitor::Devices::system(),
+        this);
     coordinator_ = dependencies.capturerFactory ? new RecordingCoordinator(std::move(dependencies.capturerFactory),
                                                                            &Platform::HostClock::now, this)
                                                 : new RecordingCoordinator(this);
@@ -221,10 +224,13 @@ QCoro::Task<void> RecorderModel::prepareForStart() {
     recompute();
 }
 
-void RecorderModel::refuse(const StartRefusal& refusal) {
+QCoro::Task<void> RecorderModel::refuse(QPointer<RecorderModel> model, StartRefusal refusal) {
     qCInfo(appRecorderLog, "Start refused: %s", refusal.logReason.c_str());
-    int answer = surfaces_->runAlert({refusal.title, refusal.message, StartRefusal::buttons(refusal.action), false});
-    if (answer == 0 && refusal.action == StartRefusal::Action::manageStorage) surfaces_->revealFolder(saveFolder());
+    std::shared_ptr<RecorderWindows> surfaces = model->surfaces_;
+    const std::filesystem::path folder = model->saveFolder();
+    auto alerting = surfaces->runAlert({refusal.title, refusal.message, StartRefusal::buttons(refusal.action), false});
+    const int answer = co_await std::move(alerting);
+    if (answer == 0 && refusal.action == StartRefusal::Action::manageStorage) surfaces->revealFolder(folder);
 }
 
 // ---- the start road
@@ -233,16 +239,27 @@ QCoro::Task<void> RecorderModel::startAfterPress(QPointer<RecorderModel> model) 
     auto preparing = model->prepareForStart();
     co_await std::move(preparing);
     if (!model) co_return;
+    // Each step ends once its alert, if any, has been answered: until then a press is still in flight.
+    QCoro::Task<void> step = refuseOrStart(model);
+    co_await std::move(step);
+    if (model) model->startInFlight_ = false;
+}
+
+QCoro::Task<void> RecorderModel::refuseOrStart(QPointer<RecorderModel> model) {
     if (auto refusal = model->startRefusal()) {
-        model->refuse(*refusal);
-    } else {
-        if (model->dismissPopover) model->dismissPopover();
-        if (model->mode_ == SourceMode::area)
-            model->beginAreaSelection();
-        else
-            model->startRecording();
+        auto refusing = refuse(model, *refusal);
+        co_await std::move(refusing);
+        co_return;
     }
-    model->startInFlight_ = false;
+    if (model->dismissPopover) model->dismissPopover();
+    if (!model) co_return;
+    if (model->mode_ == SourceMode::area) {
+        auto selecting = beginAreaSelection(model);
+        co_await std::move(selecting);
+    } else {
+        auto starting = startRecording(model);
+        co_await std::move(starting);
+    }
 }
 
 QCoro::Task<void> RecorderModel::startInChosenArea(QPointer<RecorderModel> model,
@@ -253,10 +270,12 @@ QCoro::Task<void> RecorderModel::startInChosenArea(QPointer<RecorderModel> model
     model->areaOverlayOpen_ = false;
     if (!choice) co_return;
     if (auto refusal = model->startRefusal()) {
-        model->refuse(*refusal);
+        auto refusing = refuse(model, *refusal);
+        co_await std::move(refusing);
         co_return;
     }
-    model->launch(choice->displayID, choice->area, std::nullopt);
+    auto launching = launch(model, choice->displayID, choice->area, std::nullopt);
+    co_await std::move(launching);
 }
 
 QCoro::Task<void> RecorderModel::startAfterCountdown(QPointer<RecorderModel> model,
@@ -306,46 +325,54 @@ QCoro::Task<void> RecorderModel::readFirstPermissions(QPointer<RecorderModel> mo
     model->recompute();
 }
 
-void RecorderModel::beginAreaSelection() {
-    if (auto refusal = startRefusal()) {
-        refuse(*refusal);
-        return;
+QCoro::Task<void> RecorderModel::beginAreaSelection(QPointer<RecorderModel> model) {
+    if (auto refusal = model->startRefusal()) {
+        auto refusing = refuse(model, *refusal);
+        co_await std::move(refusing);
+        co_return;
     }
-    if (areaOverlayOpen_) {
+    if (model->areaOverlayOpen_) {
         qCInfo(appRecorderLog, "Area selection already open; start ignored");
-        return;
+        co_return;
     }
     qCInfo(appRecorderLog, "Area selection shown");
-    areaOverlayOpen_ = true;
-    runDetached(startInChosenArea(QPointer<RecorderModel>(this), surfaces_));
+    model->areaOverlayOpen_ = true;
+    runDetached(startInChosenArea(model, model->surfaces_));
 }
 
-void RecorderModel::startRecording() {
-    if (!selectedDisplayID_) {
-        refuse(StartRefusal::noDisplay());
-        return;
+QCoro::Task<void> RecorderModel::startRecording(QPointer<RecorderModel> model) {
+    if (!model->selectedDisplayID_) {
+        auto refusing = refuse(model, StartRefusal::noDisplay());
+        co_await std::move(refusing);
+        co_return;
     }
-    launch(*selectedDisplayID_, std::nullopt,
-           mode_ == SourceMode::window ? selectedWindowID_ : std::optional<uint32_t>());
+    const std::optional<uint32_t> windowID =
+        model->mode_ == SourceMode::window ? model->selectedWindowID_ : std::optional<uint32_t>();
+    auto launching = launch(model, *model->selectedDisplayID_, std::nullopt, windowID);
+    co_await std::move(launching);
 }
 
-void RecorderModel::launch(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
-                           std::optional<uint32_t> windowID) {
-    if (WaylandNotice::isDue(*settings_, session_)) {
-        WaylandNotice::markTold(*settings_);
-        surfaces_->runAlert(WaylandNotice::alert());
+QCoro::Task<void> RecorderModel::launch(QPointer<RecorderModel> model, uint32_t displayID,
+                                        std::optional<CaptureEngine::CaptureArea> area,
+                                        std::optional<uint32_t> windowID) {
+    if (WaylandNotice::isDue(*model->settings_, model->session_)) {
+        WaylandNotice::markTold(*model->settings_);
+        std::shared_ptr<RecorderWindows> surfaces = model->surfaces_;
+        auto telling = surfaces->runAlert(WaylandNotice::alert());
+        co_await std::move(telling);
+        if (!model) co_return;
     }
-    if (Preferences::countdown(*settings_) != CountdownPref::threeSeconds) {
-        beginCapture(displayID, area, windowID);
-        return;
+    if (Preferences::countdown(*model->settings_) != CountdownPref::threeSeconds) {
+        model->beginCapture(displayID, area, windowID);
+        co_return;
     }
-    if (countdownRunning_) {
+    if (model->countdownRunning_) {
         qCInfo(appRecorderLog, "Countdown already running; start ignored");
-        return;
+        co_return;
     }
     qCInfo(appRecorderLog, "Countdown shown on display %u", displayID);
-    countdownRunning_ = true;
-    runDetached(startAfterCountdown(QPointer<RecorderModel>(this), surfaces_, displayID, area, windowID));
+    model->countdownRunning_ = true;
+    runDetached(startAfterCountdown(model, model->surfaces_, displayID, area, windowID));
 }
 
 RecordingCoordinator::Request RecorderModel::captureRequest(uint32_t displayID,
@@ -459,13 +486,18 @@ void RecorderModel::hudResume() { coordinator_->resume(); }
 
 void RecorderModel::hudStop() { runDetached(coordinator_->stop()); }
 
-void RecorderModel::hudDiscard() {
+void RecorderModel::hudDiscard() { runDetached(confirmDiscard(QPointer<RecorderModel>(this))); }
+
+QCoro::Task<void> RecorderModel::confirmDiscard(QPointer<RecorderModel> model) {
     RecorderAlert confirm{"Discard this recording?",
                           "This stops recording and permanently deletes the file. This can\u2019t be undone.",
                           {"Discard", "Cancel"},
                           true};
-    if (surfaces_->runAlert(confirm) != 0) return;
-    runDetached(coordinator_->discard());
+    std::shared_ptr<RecorderWindows> surfaces = model->surfaces_;
+    auto asking = surfaces->runAlert(std::move(confirm));
+    const int answer = co_await std::move(asking);
+    if (!model || answer != 0) co_return;
+    runDetached(model->coordinator_->discard());
 }
 
 // ---- the popover's hooks and switches
@@ -495,7 +527,9 @@ void RecorderModel::applyMicDefault() {
 }
 
 void RecorderModel::applyCameraDefault() {
-    camera_->broker().setPreferredCamera(preferences_->defaultCameraID());
+    // Posted, not waited for: the camera's queue may be busy opening or stopping the camera. The monitor's next
+    // attachment runs on that queue after it.
+    camera_->broker().postPreferredCamera(preferences_->defaultCameraID());
     camera_->setPreferredDeviceID(preferences_->defaultCameraID());
 }
 
@@ -528,17 +562,23 @@ void RecorderModel::requestPermission(PermissionKind kind) {
         permissions_->request(kind, [self] {
             if (!self || self->permissions_->screen() == PermissionState::granted) return;
             StartRefusal why = StartRefusal::screenNotGranted(self->permissions_->screenRefusal());
-            self->surfaces_->runAlert({why.title, why.message, StartRefusal::buttons(why.action), false});
+            runDetached(showAlert(self->surfaces_, {why.title, why.message, StartRefusal::buttons(why.action), false}));
         });
         return;
     }
+    runDetached(explainDevicePermission(QPointer<RecorderModel>(this), kind));
+}
+
+QCoro::Task<void> RecorderModel::explainDevicePermission(QPointer<RecorderModel> model, PermissionKind kind) {
     // Nothing on this system asks the user for a device: the alert says what to do instead.
-    surfaces_->runAlert(
+    std::shared_ptr<RecorderWindows> surfaces = model->surfaces_;
+    auto telling = surfaces->runAlert(
         {kind == PermissionKind::camera ? "Pallimor can't use the camera" : "Pallimor can't hear a microphone",
          PermissionKinds::grantHint(kind),
          {"OK"},
          false});
-    permissions_->request(kind);
+    co_await std::move(telling);
+    if (model) model->permissions_->request(kind);
 }
 
 void RecorderModel::restart() {

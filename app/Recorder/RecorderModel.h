@@ -53,6 +53,10 @@
 
 class QSettings;
 
+namespace CaptureEngine {
+class CameraSessionBroker;
+}
+
 namespace App {
 class GlobalShortcuts;
 class Updater;
@@ -82,6 +86,10 @@ public:
         PermissionsService::Probe permissionsProbe;             // default: the system
         std::optional<Platform::DesktopSession> session;        // default: this process's desktop
         std::optional<int64_t> freeBytes;                       // default: measured on the recordings' volume
+
+        // The camera preview's broker, which outlives the model, and cameras; default: the process's and the system's.
+        CaptureEngine::CameraSessionBroker* cameraBroker = nullptr;
+        std::optional<CameraPreviewMonitor::Devices> cameraDevices;
     };
 
     explicit RecorderModel(QObject* parent = nullptr);
@@ -185,11 +193,19 @@ private:
     // Whether the microphone starts on, from the permissions first read.
     static QCoro::Task<void> readFirstPermissions(QPointer<RecorderModel> self);
 
+    // The steps after the checks; each ends once the alert it shows, if any, has been answered.
+    static QCoro::Task<void> refuseOrStart(QPointer<RecorderModel> self);
+    static QCoro::Task<void> refuse(QPointer<RecorderModel> self, StartRefusal refusal);
+    static QCoro::Task<void> beginAreaSelection(QPointer<RecorderModel> self);
+    static QCoro::Task<void> startRecording(QPointer<RecorderModel> self);
+    static QCoro::Task<void> launch(QPointer<RecorderModel> self, uint32_t displayID,
+                                    std::optional<CaptureEngine::CaptureArea> area, std::optional<uint32_t> windowID);
+    // The heads-up panel's Discard, once the user confirmed it.
+    static QCoro::Task<void> confirmDiscard(QPointer<RecorderModel> self);
+    // The alert that says how to let Pallimor use a device; the permission is read again once it is answered.
+    static QCoro::Task<void> explainDevicePermission(QPointer<RecorderModel> self, PermissionKind kind);
+
     QCoro::Task<void> prepareForStart();
-    void refuse(const StartRefusal& refusal);
-    void beginAreaSelection();
-    void startRecording();
-    void launch(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area, std::optional<uint32_t> windowID);
     void beginCapture(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
                       std::optional<uint32_t> windowID);
     CaptureEngine::RecordingCoordinator::Request captureRequest(uint32_t displayID,

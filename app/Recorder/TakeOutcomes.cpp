@@ -1,6 +1,7 @@
 #include "app/Recorder/TakeOutcomes.h"
 
 #include "PallimorCloud/PallimorConfig.h"
+#include "Platform/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Common/Preferences.h"
@@ -30,8 +31,7 @@ void TakeOutcomes::handle(const RecordingCoordinator::Outcome& outcome) {
         runDetached(registerInterrupted(self, projectStore(), failed->cause, failed->salvaged));
     } else if (const auto* refused = outcome.as<RecordingCoordinator::Outcome::FailedToStart>()) {
         qCWarning(appRecorderLog, "the take could not start: %s", refused->reason.c_str());
-        surfaces_->runAlert({"Couldn't start recording", refused->reason, {"OK"}, false});
-        emit takeHandled();
+        runDetached(alertThenHandled(self, surfaces_, {"Couldn't start recording", refused->reason, {"OK"}, false}));
     } else {
         emit takeHandled();
     }
@@ -45,10 +45,13 @@ QCoro::Task<void> TakeOutcomes::registerAndOpen(QPointer<TakeOutcomes> self, Edi
     if (result.failure) {
         qCWarning(appRecorderLog, "the take was not added to the projects (its editor opens anyway): %s",
                   result.failure->c_str());
-        self->surfaces_->runAlert({"Couldn't add the recording to your projects",
-                                   TakeRegistration::unregisteredMessage(result.recording),
-                                   {"OK"},
-                                   false});
+        std::shared_ptr<RecorderWindows> surfaces = self->surfaces_;
+        auto alerting = surfaces->runAlert({"Couldn't add the recording to your projects",
+                                            TakeRegistration::unregisteredMessage(result.recording),
+                                            {"OK"},
+                                            false});
+        co_await std::move(alerting);
+        if (!self) co_return;
     }
     self->onProjectsChanged();
     self->openEditor(result.recording, result.projectId);
@@ -65,9 +68,11 @@ QCoro::Task<void> TakeOutcomes::registerInterrupted(QPointer<TakeOutcomes> self,
     if (result.failure) {
         qCWarning(appRecorderLog, "the interrupted take was not added to the projects: %s", result.failure->c_str());
         // No notice may point at a project that does not exist: the user is told where the file is instead.
-        self->surfaces_->runAlert(
+        std::shared_ptr<RecorderWindows> surfaces = self->surfaces_;
+        auto alerting = surfaces->runAlert(
             {"Recording interrupted", TakeRegistration::unregisteredMessage(result.recording), {"OK"}, false});
-        emit self->takeHandled();
+        co_await std::move(alerting);
+        if (self) emit self->takeHandled();
         co_return;
     }
     auto measuring = CaptureEngine::CaptureInterruptedModel::make(cause, salvaged.screenVideo, std::nullopt);
@@ -95,8 +100,24 @@ void TakeOutcomes::openEditor(const Editor::RecordingHandoffFields& recording, c
     emit editorOpenRequested(QString::fromStdString(projectId));
 }
 
+QCoro::Task<void> TakeOutcomes::alertThenHandled(QPointer<TakeOutcomes> self, std::shared_ptr<RecorderWindows> surfaces,
+                                                 RecorderAlert alert) {
+    auto alerting = surfaces->runAlert(std::move(alert));
+    co_await std::move(alerting);
+    if (self) emit self->takeHandled();
+}
+
 void TakeOutcomes::openProject(const std::string& projectId) {
-    if (auto recording = projectStore().recording(projectId)) openEditor(*recording, projectId);
+    runDetached(openStoredProject(QPointer<TakeOutcomes>(this), projectStore(), projectId));
+}
+
+QCoro::Task<void> TakeOutcomes::openStoredProject(QPointer<TakeOutcomes> self, Editor::ProjectStore store,
+                                                  std::string projectId) {
+    // The store's folder lock is held by pool jobs across whole writes: only a pool job may wait for it.
+    auto job = [store, projectId] { return store.recording(projectId); };
+    auto reading = Platform::runInPool(std::move(job));
+    std::optional<Editor::RecordingHandoffFields> recording = co_await std::move(reading);
+    if (self && recording) self->openEditor(*recording, projectId);
 }
 
 } // namespace App

@@ -43,7 +43,8 @@ public:
     void handle(const CaptureEngine::RecordingCoordinator::Outcome& outcome);
     // Opens a project's editor window (also for projects opened from the library or a document).
     void openEditor(const Editor::RecordingHandoffFields& recording, const std::string& projectId);
-    // Opens a project of the store in its editor; nothing when the store holds no take for the id.
+    // Opens a project of the store in its editor once the store has been read on the pool; nothing when the store
+    // holds no take for the id.
     void openProject(const std::string& projectId);
     // Editor windows opened here that are still open.
     size_t openEditorCount() const { return openEditors_.size(); }
@@ -57,7 +58,7 @@ public:
 
 signals:
     void editorOpenRequested(const QString& projectId);
-    // A take's outcome has been dealt with (registered, announced, alerted or dropped).
+    // A take's outcome has been dealt with (registered, announced, alerted and the alert answered, or dropped).
     void takeHandled();
 
 private:
@@ -67,6 +68,10 @@ private:
     static QCoro::Task<void> registerInterrupted(QPointer<TakeOutcomes> self, Editor::ProjectStore store,
                                                  CaptureEngine::FailureCause cause,
                                                  CaptureEngine::RecordingArtifacts salvaged);
+    static QCoro::Task<void> alertThenHandled(QPointer<TakeOutcomes> self, std::shared_ptr<RecorderWindows> surfaces,
+                                              RecorderAlert alert);
+    static QCoro::Task<void> openStoredProject(QPointer<TakeOutcomes> self, Editor::ProjectStore store,
+                                               std::string projectId);
 
     std::shared_ptr<RecorderWindows> surfaces_;
     const Preferences& preferences_;

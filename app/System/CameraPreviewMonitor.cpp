@@ -9,6 +9,8 @@
 
 #include <QPointer>
 
+#include <utility>
+
 namespace App {
 namespace {
 
@@ -41,7 +43,7 @@ QCoro::Task<void> attachInPool(QPointer<CameraPreviewMonitor> monitor, CaptureEn
     if (monitor) {
         done(std::move(attachment));
     } else if (attachment.token) {
-        broker->release(attachment.token);
+        broker->postRelease(std::move(attachment.token));
     }
 }
 
@@ -61,7 +63,7 @@ CameraPreviewMonitor::CameraPreviewMonitor(CaptureEngine::CameraSessionBroker& b
     : QObject(parent), broker_(&broker), devices_(std::move(devices)) {}
 
 CameraPreviewMonitor::~CameraPreviewMonitor() {
-    if (token_) broker_->release(token_);
+    if (token_) broker_->postRelease(std::exchange(token_, nullptr));
 }
 
 void CameraPreviewMonitor::start() {
@@ -79,10 +81,7 @@ void CameraPreviewMonitor::attached(std::shared_ptr<CaptureEngine::CameraConsume
                                     std::optional<std::string> name) {
     attaching_ = false;
     if (name) deviceName_ = *name;
-    if (token && !wanted_) {
-        broker_->release(token);
-        token.reset();
-    }
+    if (token && !wanted_) broker_->postRelease(std::exchange(token, nullptr));
     token_ = std::move(token);
     emit changed();
 }
@@ -90,8 +89,7 @@ void CameraPreviewMonitor::attached(std::shared_ptr<CaptureEngine::CameraConsume
 void CameraPreviewMonitor::stop() {
     wanted_ = false;
     if (!token_) return;
-    broker_->release(token_);
-    token_.reset();
+    broker_->postRelease(std::exchange(token_, nullptr));
     emit changed();
 }
 

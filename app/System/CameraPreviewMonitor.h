@@ -5,8 +5,9 @@
 //
 // Attaching opens the camera, which can take a moment, so it runs on a pool thread; the monitor never holds more
 // than one token, and a `stop()` that comes while the camera is still being attached gives the token back the
-// moment it arrives. A camera that cannot be attached leaves the monitor inactive without a message; the next
-// `start()` tries again. `stop()` is harmless when idle.
+// moment it arrives. Giving a token back is posted to the broker's queue (stopping the camera can take a moment
+// too), so no call here waits for the camera. A camera that cannot be attached leaves the monitor inactive without a
+// message; the next `start()` tries again. `stop()` is harmless when idle.
 //
 // Main thread only.
 

@@ -184,3 +184,27 @@ TEST_F(CameraSessionBrokerTest, AnotherSessionTakesOverOnlyWhileNoOneHoldsTheCam
     EXPECT_EQ(next->counts().recovers, 1);
     broker->release(again);
 }
+
+// Work posted by the main thread runs in the order it was posted, before anything called after it: a disconnection
+// posted after a connection runs after it, and a token posted back stops the camera as a release does.
+TEST_F(CameraSessionBrokerTest, PostedWorkRunsInTheOrderItWasPosted) {
+    auto preview = std::make_shared<FrameLog>();
+    auto token = broker->attachPreview();
+    broker->postConnectPreview(preview);
+    settle();
+    session->produce(at(1));
+    broker->postDisconnectPreview(preview);
+    broker->postConnectPreview(preview);
+    broker->postDisconnectPreview(preview);
+    settle();
+    session->produce(at(2));
+    EXPECT_EQ(preview->times(), (std::vector<int64_t>{1}));
+
+    broker->postPreferredCamera("usb-desk");
+    broker->postRelease(token);
+    broker->postRelease(token); // a second time changes nothing
+    broker->connectPreview(preview);
+    EXPECT_EQ(session->preferredDeviceID(), "usb-desk");
+    EXPECT_FALSE(session->isRunning());
+    EXPECT_EQ(session->counts().stops, 1);
+}

@@ -1,29 +1,63 @@
-// Opening a window never waits on the main thread for the keyring, a device or the project store: with a keyring,
-// a camera and a store that each take half a second, a timer on the main thread is never more than 100 ms late
-// while the facecam bubble opens, the first-run window opens, the share panel reads the sign-in state, and a
-// project is shared and re-shared.
+// Nothing the application does on the main thread waits there for the keyring, a device or the project store: with a
+// keyring, a camera and a store that each take half a second, a timer on the main thread is never more than 100 ms
+// late while the facecam bubble opens, the first-run window opens, the share panel reads the sign-in state, a
+// project is shared and re-shared, the popover opens and closes with its camera picture, and a project is opened
+// while a write holds the store. Alerts wait for their answer without an event loop of their own.
 
 #include "CaptureEngine/CameraSessionBroker.h"
+#include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/SignInState.h"
+#include "Platform/TextFormat.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/EditorViewModel.h"
 #include "app/Onboarding/OnboardingWindowController.h"
 #include "app/Overlays/FacecamBubbleWindowController.h"
+#include "app/Popover/PopoverView.h"
+#include "app/Recorder/PopoverContent.h"
+#include "app/Recorder/RecorderModel.h"
 
+#include "tests/CaptureEngine/SlowCameraSession.h"
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
+#include "tests/PallimorApp/RecorderBench.h"
 #include "tests/PallimorShare/ShareScene.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+
+namespace {
+
+std::atomic<int> fsyncDelayMs = 0;
+std::atomic<int> slowFsyncs = 0;
+
+} // namespace
+
+// Every fsync of this test program comes here first, so that a test can play a slow disk (`SlowDisk`); the system's
+// own fsync then does the work.
+extern "C" int fsync(int fd) {
+    using Fsync = int (*)(int);
+    static const auto system = reinterpret_cast<Fsync>(dlsym(RTLD_NEXT, "fsync"));
+    if (const int delay = fsyncDelayMs.load()) {
+        ++slowFsyncs;
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    }
+    return system(fd);
+}
 
 namespace {
 
@@ -90,6 +124,29 @@ Platform::DisplayLayout oneDisplay() {
     layout.displays.push_back({1, "main", {0, 0, 1280, 800}, {0, 0, 1280, 800}, 1, true});
     layout.workArea = Platform::Rect{0, 0, 1280, 800};
     return layout;
+}
+
+// A disk on which every fsync of the process takes half a second while the value lives: a write of the project store
+// then holds the store's folder that long.
+class SlowDisk {
+public:
+    SlowDisk() { fsyncDelayMs = int(slowAnswer.count()); }
+    ~SlowDisk() { fsyncDelayMs = 0; }
+    int syncs() const { return slowFsyncs; }
+};
+
+// The visible alert, if one shows.
+QMessageBox* visibleAlert() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+QStringList buttonTexts(const QMessageBox& box) {
+    QStringList texts;
+    for (const QAbstractButton* button : box.buttons()) texts << button->text();
+    texts.sort();
+    return texts;
 }
 
 } // namespace
@@ -162,4 +219,126 @@ TEST(MainThreadWaits, SharingOverASlowProjectStoreNeverBlocksTheMainThread) {
     EXPECT_EQ(*scene.slowAnswers, 5) << "the first read and four writes went through the slow store";
     EXPECT_LE(watchdog.worstLatenessMs(), allowedLatenessMs)
         << "the main thread waited for the project store (it answers after " << slowAnswer.count() << " ms)";
+}
+
+// The popover bound to the recorder model over a camera whose every operation takes half a second: opening it with
+// the camera on chooses the camera, attaches it and connects the camera row's live picture; closing it gives the
+// camera back (stopping it) and disconnects the picture. All of that runs on the camera's queue and the pool.
+TEST(MainThreadWaits, ThePopoversCameraPictureComingAndGoingNeverBlocksTheMainThread) {
+    auto control = std::make_unique<TestSupport::SlowCameraSession>();
+    TestSupport::SlowCameraSession& camera = *control;
+    CaptureEngine::CameraSessionBroker broker(std::move(control));
+    App::RecorderModel::Dependencies dependencies;
+    dependencies.permissionsProbe = [] { return everythingGranted(); };
+    dependencies.cameraBroker = &broker;
+    dependencies.cameraDevices = App::CameraPreviewMonitor::Devices{
+        [] { return true; },
+        [] {
+            return std::vector<Platform::CameraDeviceInfo>{{"usb-front", "Front Camera", "/dev/video0"}};
+        }};
+    RecorderTest::Bench bench(std::move(dependencies));
+    App::RecorderModel& model = *bench.model;
+    model.setMic(false); // no sound server here
+    model.setCamera(true);
+    App::PopoverView popover(model.viewState(), App::PopoverContent::actions(model, {}), App::ColorScheme::light);
+    QObject::connect(&model, &App::RecorderModel::stateChanged, &popover, [&] { popover.setState(model.viewState()); });
+    popover.show();
+
+    // The popover's picture is connected when the live row has been built and its connection has run, and gone
+    // when the camera stopped and the row's disconnection has run.
+    auto openAndClose = [&] {
+        const int before = camera.sinkChanges;
+        model.popoverDidOpen();
+        const bool opened = TestSupport::pumpUntil(
+            [&] { return camera.running && model.viewState().cameraPreviewActive && camera.sinkChanges == before + 1; },
+            30'000);
+        model.popoverDidClose();
+        const bool closed =
+            TestSupport::pumpUntil([&] { return !camera.running && camera.sinkChanges == before + 2; }, 30'000);
+        return opened && closed;
+    };
+    // Once with a quick camera first: fonts, styles and the first paint cost what they cost, and are not measured.
+    ASSERT_TRUE(openAndClose());
+    camera.delay = slowAnswer;
+    MainThreadWatchdog watchdog;
+
+    ASSERT_TRUE(openAndClose());
+    EXPECT_LE(watchdog.worstLatenessMs(), allowedLatenessMs)
+        << "the main thread waited for the camera (each of its operations takes " << slowAnswer.count() << " ms)";
+}
+
+// The editor of a project opens from the store read on the pool: the main thread never waits for the store's folder,
+// which a write on the pool holds across its slow fsyncs.
+TEST(MainThreadWaits, OpeningAProjectWhileAWriteHoldsTheStoreNeverBlocksTheMainThread) {
+    RecorderTest::Bench bench;
+    Editor::ProjectStore store = bench.store();
+    const std::string id = Platform::newUuidString();
+    store.create({"/videos/Take.mp4", {}, {}, {}, "Take"}, id, "Take", "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z",
+                 std::nullopt);
+    SlowDisk disk;
+    auto write = [store, id] { store.rename(id, "Renamed"); };
+    QFuture<void> renaming = QtConcurrent::run(std::move(write));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return disk.syncs() > 0; }, 30'000)) << "the write syncs its file";
+    MainThreadWatchdog watchdog;
+
+    bench.model->openProject(id);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !bench.surfaces->editors.empty(); }, 30'000));
+    EXPECT_EQ(bench.surfaces->editors.front().projectId, id);
+    EXPECT_EQ(bench.surfaces->editors.front().recording.screenVideoPath, "/videos/Take.mp4");
+    TestSupport::pumpFor(50); // the watchdog ticks after the editor opened, so a wait for the store shows
+    EXPECT_LE(watchdog.worstLatenessMs(), allowedLatenessMs)
+        << "the main thread waited for the project store (each fsync takes " << slowAnswer.count() << " ms)";
+    renaming.waitForFinished();
+}
+
+// A take's alerts through the application's own surfaces: the call that shows one returns while it shows (no event
+// loop runs inside it), the alert has its texts, buttons and default button, and what follows the answer happens
+// once it is answered.
+TEST(MainThreadWaits, AnAlertWaitsForItsAnswerWithoutAnEventLoopOfItsOwn) {
+    TestSupport::TempDir folder;
+    App::RecorderModel::Dependencies dependencies;
+    dependencies.surfaces = std::make_shared<App::RecorderWindows>();
+    dependencies.settings = std::make_shared<QSettings>(
+        QString::fromStdString((folder.path() / "settings.ini").string()), QSettings::IniFormat);
+    dependencies.projectsDirectory = folder.path() / "projects";
+    dependencies.permissionsProbe = [] { return everythingGranted(); };
+    dependencies.freeBytes = 1'000'000'000'000;
+    App::RecorderModel model(std::move(dependencies), nullptr);
+    int handled = 0;
+    QObject::connect(&model.outcomes(), &App::TakeOutcomes::takeHandled, [&] { ++handled; });
+    // Should an event loop run inside the call that shows an alert, this answers the alert there and the call
+    // returns with no alert left showing.
+    QTimer answerInside;
+    answerInside.setInterval(2000);
+    QObject::connect(&answerInside, &QTimer::timeout, [] {
+        if (QMessageBox* box = visibleAlert()) box->reject();
+    });
+    answerInside.start();
+
+    CaptureEngine::RecordingCoordinator::Outcome refused{
+        CaptureEngine::RecordingCoordinator::Outcome::FailedToStart{"output file already exists: /x.mp4"}};
+    model.outcomes().handle(refused);
+    QMessageBox* failed = visibleAlert();
+    ASSERT_NE(failed, nullptr) << "the alert was answered inside the call that showed it";
+    EXPECT_EQ(failed->text(), "Couldn't start recording");
+    EXPECT_EQ(failed->informativeText(), "output file already exists: /x.mp4");
+    EXPECT_EQ(buttonTexts(*failed), QStringList{"OK"});
+    ASSERT_NE(failed->defaultButton(), nullptr);
+    EXPECT_EQ(failed->defaultButton()->text(), "OK");
+    EXPECT_EQ(handled, 0) << "the take is handled once its alert has been answered";
+    failed->defaultButton()->click();
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return handled == 1 && visibleAlert() == nullptr; }));
+
+    model.hudDiscard();
+    QMessageBox* discard = visibleAlert();
+    ASSERT_NE(discard, nullptr) << "the alert was answered inside the call that showed it";
+    EXPECT_EQ(discard->text(), "Discard this recording?");
+    EXPECT_EQ(discard->informativeText(),
+              QStringLiteral("This stops recording and permanently deletes the file. This can\u2019t be undone."));
+    EXPECT_EQ(buttonTexts(*discard), (QStringList{"Cancel", "Discard"}));
+    ASSERT_NE(discard->defaultButton(), nullptr);
+    EXPECT_EQ(discard->defaultButton()->text(), "Discard");
+    EXPECT_EQ(discard->buttonRole(discard->defaultButton()), QMessageBox::DestructiveRole);
+    discard->reject(); // Cancel
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return visibleAlert() == nullptr; }));
 }

@@ -83,10 +83,10 @@ private:
 // The application's surfaces, with alerts printed instead of shown (nobody would answer them here).
 class ChildSurfaces : public App::LiveRecorderWindows {
 public:
-    int runAlert(const App::RecorderAlert& alert) override {
+    QCoro::Task<int> runAlert(App::RecorderAlert alert) override {
         std::printf("alert: %s: %s\n", alert.title.c_str(), alert.message.c_str());
         std::fflush(stdout);
-        return 1;
+        co_return 1;
     }
 };
 

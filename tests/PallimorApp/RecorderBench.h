@@ -32,9 +32,9 @@ public:
         editors.push_back(request);
         closers.push_back(std::move(closed));
     }
-    int runAlert(const App::RecorderAlert& alert) override {
+    QCoro::Task<int> runAlert(App::RecorderAlert alert) override {
         alerts.push_back(alert);
-        return answer;
+        co_return answer;
     }
     void revealFolder(const std::filesystem::path& folder) override { revealed.push_back(folder); }
 
