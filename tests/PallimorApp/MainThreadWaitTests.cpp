@@ -337,8 +337,8 @@ TEST(MainThreadWaits, AnAlertWaitsForItsAnswerWithoutAnEventLoopOfItsOwn) {
               QStringLiteral("This stops recording and permanently deletes the file. This can\u2019t be undone."));
     EXPECT_EQ(buttonTexts(*discard), (QStringList{"Cancel", "Discard"}));
     ASSERT_NE(discard->defaultButton(), nullptr);
-    EXPECT_EQ(discard->defaultButton()->text(), "Discard");
-    EXPECT_EQ(discard->buttonRole(discard->defaultButton()), QMessageBox::DestructiveRole);
-    discard->reject(); // Cancel
+    EXPECT_EQ(discard->defaultButton()->text(), "Cancel") << "Enter keeps the take";
+    EXPECT_EQ(discard->buttonRole(discard->defaultButton()), QMessageBox::RejectRole);
+    discard->reject();
     EXPECT_TRUE(TestSupport::pumpUntil([&] { return visibleAlert() == nullptr; }));
 }
