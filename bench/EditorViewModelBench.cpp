@@ -19,8 +19,8 @@
 // Needs a sound server (the player's clock is the sound); the two cores are the first two it is given:
 //   scripts/test-env taskset -c 2,3 build/bench/EditorViewModelBench
 
-#include "app/Editor/EditorPlayerView.h"
-#include "app/Editor/EditorViewModel.h"
+#include "app/Editor/Canvas/EditorPlayerView.h"
+#include "app/Editor/Model/EditorViewModel.h"
 
 #include "Platform/Async.h"
 #include "bench/CpuTime.h"

@@ -4,7 +4,7 @@
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"
 #include "Platform/Json.h"
-#include "app/Editor/EditorFixture.h"
+#include "app/Editor/Window/EditorFixture.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"
 #include "app/Modes/EditorCLISupport.h"

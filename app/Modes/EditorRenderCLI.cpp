@@ -2,7 +2,7 @@
 
 #include "Platform/Async.h"
 #include "Platform/MediaFrameGrabber.h"
-#include "app/Editor/EditorView.h"
+#include "app/Editor/Window/EditorView.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"
 #include "app/Modes/EditorCLISupport.h"

@@ -18,7 +18,7 @@
 //
 // Main thread only. The models load, and the frames are decoded and composited, while the event loop turns.
 
-#include "app/Editor/EditorFixture.h"
+#include "app/Editor/Window/EditorFixture.h"
 #include "app/Modes/EditorRenderStates.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "app/Modes/EditorRenderStates.h"
 
 #include "Editor/Captions/TranscriptionError.h"
-#include "app/Editor/EditorTranscriptActions.h"
+#include "app/Editor/Captions/EditorTranscriptActions.h"
 
 #include <cmath>
 #include <utility>

@@ -13,8 +13,8 @@
 
 #include "Editor/Audio/VoiceCleanupJobs.h"
 #include "Editor/Captions/CaptionJobs.h"
-#include "app/Editor/EditorValueTypes.h"
-#include "app/Editor/EditorViewModel.h"
+#include "app/Editor/Model/EditorValueTypes.h"
+#include "app/Editor/Model/EditorViewModel.h"
 
 #include <filesystem>
 #include <functional>

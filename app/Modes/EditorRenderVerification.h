@@ -9,7 +9,7 @@
 // Three view models, one player and one coordinator are made and released; no project store is attached, so the
 // fixture is only read.
 
-#include "app/Editor/EditorFixture.h"
+#include "app/Editor/Window/EditorFixture.h"
 
 #include <QCoroTask>
 

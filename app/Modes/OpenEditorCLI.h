@@ -13,7 +13,7 @@
 // Main thread; runs its own event loop until the window's close sequence has ended.
 
 #include "Platform/Error.h"
-#include "app/Editor/EditorFixture.h"
+#include "app/Editor/Window/EditorFixture.h"
 
 #include <filesystem>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "Platform/X11Connection.h"
 #include "Platform/X11Displays.h"
 #include "app/Common/AppLog.h"
-#include "app/Editor/EditorWindows.h"
+#include "app/Editor/Window/EditorWindows.h"
 #include "app/Overlays/AreaSelectionOverlayController.h"
 #include "app/Overlays/CountdownOverlayController.h"
 #include "app/Overlays/FacecamBubbleWindowController.h"

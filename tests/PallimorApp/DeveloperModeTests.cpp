@@ -1,4 +1,4 @@
-#include "app/Editor/EditorFixture.h"
+#include "app/Editor/Window/EditorFixture.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"
 #include "app/Modes/EditorFixtureCLI.h"

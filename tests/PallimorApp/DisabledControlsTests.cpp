@@ -1,6 +1,6 @@
 #include "app/Common/PMPalette.h"
 #include "app/Common/TogglePill.h"
-#include "app/Editor/InspectorControls.h"
+#include "app/Editor/Inspector/InspectorControls.h"
 
 #include <QImage>
 #include <QTest>

@@ -12,7 +12,7 @@
 #include "tests/PallimorApp/SharedEditorProject.h"
 
 #include "app/Common/Detached.h"
-#include "app/Editor/EditorWindowController.h"
+#include "app/Editor/Window/EditorWindowController.h"
 
 #include "tests/support/FolderContents.h"
 #include "tests/support/PrivateXDisplay.h"

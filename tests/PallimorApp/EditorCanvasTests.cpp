@@ -1,5 +1,5 @@
-#include "app/Editor/EditorButton.h"
-#include "app/Editor/EditorCanvas.h"
+#include "app/Editor/Canvas/EditorCanvas.h"
+#include "app/Editor/Common/EditorButton.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
 
-#include "app/Editor/EditorClipActions.h"
-#include "app/Editor/EditorTimelineView.h"
-#include "app/Editor/EditorWindowController.h"
-#include "app/Editor/HoverHint.h"
+#include "app/Editor/Common/HoverHint.h"
+#include "app/Editor/Timeline/EditorClipActions.h"
+#include "app/Editor/Timeline/EditorTimelineView.h"
+#include "app/Editor/Window/EditorWindowController.h"
 
 #include "tests/support/PrivateXDisplay.h"
 

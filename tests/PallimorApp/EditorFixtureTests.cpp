@@ -1,4 +1,4 @@
-#include "app/Editor/EditorFixture.h"
+#include "app/Editor/Window/EditorFixture.h"
 
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"

@@ -1,8 +1,8 @@
-#include "app/Editor/EditorExportPanel.h"
-#include "app/Editor/EditorHeaderBar.h"
-#include "app/Editor/EditorTheme.h"
-#include "app/Editor/EditorToolRail.h"
-#include "app/Editor/HoverHint.h"
+#include "app/Editor/Common/EditorTheme.h"
+#include "app/Editor/Common/HoverHint.h"
+#include "app/Editor/Export/EditorExportPanel.h"
+#include "app/Editor/Window/EditorHeaderBar.h"
+#include "app/Editor/Window/EditorToolRail.h"
 
 #include "tests/PallimorApp/EditorViewFixtures.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"

@@ -13,9 +13,9 @@
 #include "tests/PallimorApp/ChildOnPrivateDisplay.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
-#include "app/Editor/EditorPlayerView.h"
-#include "app/Editor/EditorTimelineView.h"
-#include "app/Editor/EditorWindowController.h"
+#include "app/Editor/Canvas/EditorPlayerView.h"
+#include "app/Editor/Timeline/EditorTimelineView.h"
+#include "app/Editor/Window/EditorWindowController.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/PrivateXDisplay.h"

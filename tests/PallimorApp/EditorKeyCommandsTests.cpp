@@ -1,4 +1,4 @@
-#include "app/Editor/EditorKeyCommands.h"
+#include "app/Editor/Window/EditorKeyCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
-#include "app/Editor/EditorClipActions.h"
-#include "app/Editor/EditorKeyCommands.h"
+#include "app/Editor/Timeline/EditorClipActions.h"
+#include "app/Editor/Window/EditorKeyCommands.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/Editor/EditorMenus.h"
+#include "app/Editor/Common/EditorMenus.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
-#include "app/Editor/EditorInspector.h"
-#include "app/Editor/EditorTimelineView.h"
-#include "app/Editor/EditorToolRail.h"
-#include "app/Editor/EditorView.h"
-#include "app/Editor/EditorViewBindings.h"
+#include "app/Editor/Inspector/EditorInspector.h"
+#include "app/Editor/Timeline/EditorTimelineView.h"
+#include "app/Editor/Window/EditorToolRail.h"
+#include "app/Editor/Window/EditorView.h"
+#include "app/Editor/Window/EditorViewBindings.h"
 
 #include <QCoreApplication>
 #include <QPointer>

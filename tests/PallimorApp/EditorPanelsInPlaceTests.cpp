@@ -6,15 +6,15 @@
 #include "tests/PallimorApp/EditorViewFixtures.h"
 #include "tests/PallimorApp/InPlaceSupport.h"
 
-#include "app/Editor/EditorButton.h"
-#include "app/Editor/EditorCanvas.h"
-#include "app/Editor/EditorExportPanel.h"
-#include "app/Editor/EditorHeaderBar.h"
-#include "app/Editor/EditorInspector.h"
-#include "app/Editor/EditorLabels.h"
-#include "app/Editor/EditorTimelineView.h"
-#include "app/Editor/EditorToolRail.h"
-#include "app/Editor/SharePanel.h"
+#include "app/Editor/Canvas/EditorCanvas.h"
+#include "app/Editor/Common/EditorButton.h"
+#include "app/Editor/Common/EditorLabels.h"
+#include "app/Editor/Export/EditorExportPanel.h"
+#include "app/Editor/Inspector/EditorInspector.h"
+#include "app/Editor/Share/SharePanel.h"
+#include "app/Editor/Timeline/EditorTimelineView.h"
+#include "app/Editor/Window/EditorHeaderBar.h"
+#include "app/Editor/Window/EditorToolRail.h"
 
 #include <QAbstractButton>
 #include <QLabel>

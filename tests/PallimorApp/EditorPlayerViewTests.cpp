@@ -1,7 +1,7 @@
 // The preview's view: each player attached once, the pictures it hands over shown without a copy, fitted to the
 // view with their aspect.
 
-#include "app/Editor/EditorPlayerView.h"
+#include "app/Editor/Canvas/EditorPlayerView.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/WatchedPlayer.h"

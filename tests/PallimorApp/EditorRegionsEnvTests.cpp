@@ -10,11 +10,11 @@
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
 
-#include "app/Editor/EditorClipActions.h"
-#include "app/Editor/EditorExportPanel.h"
-#include "app/Editor/EditorTimelineView.h"
-#include "app/Editor/EditorViewBindings.h"
-#include "app/Editor/EditorWindowController.h"
+#include "app/Editor/Export/EditorExportPanel.h"
+#include "app/Editor/Timeline/EditorClipActions.h"
+#include "app/Editor/Timeline/EditorTimelineView.h"
+#include "app/Editor/Window/EditorViewBindings.h"
+#include "app/Editor/Window/EditorWindowController.h"
 
 #include "PallimorCloud/Clipboard.h"
 #include "PallimorCloud/TokenStore.h"

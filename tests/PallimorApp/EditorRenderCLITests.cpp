@@ -2,7 +2,7 @@
 // (all passing on the shared fixture, failing on a descriptor that promises another zoom count), and a few states
 // compared with kept pictures. The runs start the built executable over the shared editor fixture.
 
-#include "app/Editor/EditorFixture.h"
+#include "app/Editor/Window/EditorFixture.h"
 #include "app/Modes/EditorRenderCLI.h"
 
 #include "Platform/Async.h"

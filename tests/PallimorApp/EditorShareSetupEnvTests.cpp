@@ -1,4 +1,4 @@
-#include "app/Editor/EditorShareSetup.h"
+#include "app/Editor/Model/EditorShareSetup.h"
 
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/Async.h"

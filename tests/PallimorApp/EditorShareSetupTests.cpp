@@ -1,4 +1,4 @@
-#include "app/Editor/EditorShareSetup.h"
+#include "app/Editor/Model/EditorShareSetup.h"
 
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"

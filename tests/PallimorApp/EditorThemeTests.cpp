@@ -1,5 +1,5 @@
 #include "app/Common/PMFont.h"
-#include "app/Editor/EditorTheme.h"
+#include "app/Editor/Common/EditorTheme.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "EditorViewFixtures.h"
 
-#include "app/Editor/EditorInspector.h"
-#include "app/Editor/EditorTimelineView.h"
-#include "app/Editor/EditorTransportBar.h"
+#include "app/Editor/Inspector/EditorInspector.h"
+#include "app/Editor/Timeline/EditorTimelineView.h"
+#include "app/Editor/Window/EditorTransportBar.h"
 #include "app/Modes/WindowRenderMode.h"
 
 #include <QCoreApplication>

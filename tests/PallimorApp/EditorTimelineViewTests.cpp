@@ -3,8 +3,8 @@
 
 #include "EditorViewFixtures.h"
 
-#include "app/Editor/EditorTimelineView.h"
-#include "app/Editor/TimelineViewport.h"
+#include "app/Editor/Model/TimelineViewport.h"
+#include "app/Editor/Timeline/EditorTimelineView.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

@@ -1,5 +1,5 @@
-#include "app/Editor/EditorValueTypes.h"
-#include "app/Editor/EditorViewModel.h"
+#include "app/Editor/Model/EditorValueTypes.h"
+#include "app/Editor/Model/EditorViewModel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
-#include "app/Editor/EditorClipActions.h"
-#include "app/Editor/EditorViewBindings.h"
+#include "app/Editor/Timeline/EditorClipActions.h"
+#include "app/Editor/Window/EditorViewBindings.h"
 
 #include <gtest/gtest.h>
 

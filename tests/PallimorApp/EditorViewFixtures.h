@@ -3,9 +3,9 @@
 // Plain view states of the editor's timeline and inspector for the view tests and the pictures: a six-second
 // recording cut into clips, zoom regions, a voice clip and a song, with made-up thumbnails and sound levels.
 
-#include "app/Editor/EditorInspectorState.h"
-#include "app/Editor/EditorTimelineState.h"
-#include "app/Editor/EditorValueTypes.h"
+#include "app/Editor/Inspector/EditorInspectorState.h"
+#include "app/Editor/Model/EditorValueTypes.h"
+#include "app/Editor/Timeline/EditorTimelineState.h"
 
 #include <QPointF>
 

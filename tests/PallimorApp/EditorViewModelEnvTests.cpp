@@ -4,7 +4,7 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
-#include "app/Editor/EditorPlayerView.h"
+#include "app/Editor/Canvas/EditorPlayerView.h"
 #include "app/Modes/FrameComparison.h"
 
 #include "tests/support/FfmpegTool.h"

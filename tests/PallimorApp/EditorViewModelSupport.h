@@ -2,7 +2,7 @@
 
 // The editor view model over a private copy of the shared editor fixture, for the view model's tests.
 
-#include "app/Editor/EditorViewModel.h"
+#include "app/Editor/Model/EditorViewModel.h"
 
 #include "Platform/Async.h"
 #include "tests/support/EditorFixtureFolder.h"

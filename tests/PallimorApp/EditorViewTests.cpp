@@ -1,8 +1,8 @@
-#include "app/Editor/EditorView.h"
+#include "app/Editor/Window/EditorView.h"
 
-#include "app/Editor/EditorTimelineView.h"
-#include "app/Editor/EditorViewModel.h"
-#include "app/Editor/TimelineResizeHandle.h"
+#include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Timeline/EditorTimelineView.h"
+#include "app/Editor/Timeline/TimelineResizeHandle.h"
 #include "app/Modes/WindowRenderMode.h"
 
 #include "EditorViewModelSupport.h"

@@ -2,14 +2,14 @@
 // pipeline. The pictures go to $PALLIMOR_EDITOR_RENDER_DIR when it is set (to be looked at), else to a temporary
 // folder; the test checks that every state renders at the size its window is laid out for.
 
-#include "app/Editor/EditorCanvas.h"
-#include "app/Editor/EditorCanvasOverlays.h"
-#include "app/Editor/EditorExportPanel.h"
-#include "app/Editor/EditorHeaderBar.h"
-#include "app/Editor/EditorTheme.h"
-#include "app/Editor/EditorToolRail.h"
-#include "app/Editor/SharePanel.h"
-#include "app/Editor/TranscriptPanel.h"
+#include "app/Editor/Canvas/EditorCanvas.h"
+#include "app/Editor/Canvas/EditorCanvasOverlays.h"
+#include "app/Editor/Captions/TranscriptPanel.h"
+#include "app/Editor/Common/EditorTheme.h"
+#include "app/Editor/Export/EditorExportPanel.h"
+#include "app/Editor/Share/SharePanel.h"
+#include "app/Editor/Window/EditorHeaderBar.h"
+#include "app/Editor/Window/EditorToolRail.h"
 #include "app/Modes/WindowRenderMode.h"
 
 #include "tests/PallimorApp/EditorViewFixtures.h"

@@ -5,10 +5,10 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
-#include "app/Editor/EditorClipActions.h"
-#include "app/Editor/EditorWindowController.h"
-#include "app/Editor/VoiceoverPanelController.h"
-#include "app/Editor/VoiceoverSession.h"
+#include "app/Editor/Sound/VoiceoverPanelController.h"
+#include "app/Editor/Sound/VoiceoverSession.h"
+#include "app/Editor/Timeline/EditorClipActions.h"
+#include "app/Editor/Window/EditorWindowController.h"
 
 #include "tests/support/PulseTestSource.h"
 

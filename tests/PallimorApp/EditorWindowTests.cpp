@@ -1,6 +1,6 @@
-#include "app/Editor/EditorWindowController.h"
+#include "app/Editor/Window/EditorWindowController.h"
 
-#include "app/Editor/EditorViewModel.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
 #include <QAbstractButton>

@@ -1,4 +1,4 @@
-#include "app/Editor/HoverHint.h"
+#include "app/Editor/Common/HoverHint.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 // The inspector's small labels: a caption row's time and the facecam place grid's titles and mark alignments.
 
-#include "app/Editor/CaptionRow.h"
-#include "app/Editor/FacecamPanel.h"
+#include "app/Editor/Captions/CaptionRow.h"
+#include "app/Editor/Inspector/FacecamPanel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "app/Editor/LibraryPickerCard.h"
-#include "app/Editor/LibraryPickerSheet.h"
+#include "app/Editor/Media/LibraryPickerCard.h"
+#include "app/Editor/Media/LibraryPickerSheet.h"
 
 #include "Editor/Project/ProjectStore.h"
 #include "Platform/Async.h"

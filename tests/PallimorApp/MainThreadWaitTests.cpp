@@ -9,7 +9,7 @@
 #include "PallimorCloud/SignInState.h"
 #include "Platform/TextFormat.h"
 #include "app/Common/Detached.h"
-#include "app/Editor/EditorViewModel.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Onboarding/OnboardingWindowController.h"
 #include "app/Overlays/FacecamBubbleWindowController.h"
 #include "app/Popover/PopoverView.h"

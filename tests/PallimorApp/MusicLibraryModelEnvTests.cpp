@@ -1,7 +1,7 @@
 // The music library against the loopback catalog, heard on the test environment's sound server, and adding a song
 // to the editor fixture's music row.
 
-#include "app/Editor/EditorMusicLink.h"
+#include "app/Editor/Sound/EditorMusicLink.h"
 
 #include "Platform/Async.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"

@@ -1,4 +1,4 @@
-#include "app/Editor/MusicLibraryModel.h"
+#include "app/Editor/Sound/MusicLibraryModel.h"
 
 #include "Platform/Async.h"
 #include "tests/PallimorApp/MusicLibrarySupport.h"

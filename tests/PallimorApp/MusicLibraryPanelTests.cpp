@@ -1,6 +1,6 @@
-#include "app/Editor/FlowLayout.h"
-#include "app/Editor/MusicLibraryPanel.h"
-#include "app/Editor/MusicLibraryPanelState.h"
+#include "app/Editor/Common/FlowLayout.h"
+#include "app/Editor/Sound/MusicLibraryPanel.h"
+#include "app/Editor/Sound/MusicLibraryPanelState.h"
 
 #include "Platform/Async.h"
 #include "app/Library/LibraryButton.h"

@@ -1,9 +1,9 @@
 // The music library panel and the recording picker drawn light and dark into PNG files, for a person to look at:
 // set PALLIMOR_RENDER_DIR to keep them. Each render is also checked to be drawn at all.
 
-#include "app/Editor/LibraryPickerCard.h"
-#include "app/Editor/LibraryPickerSheet.h"
-#include "app/Editor/MusicLibraryPanel.h"
+#include "app/Editor/Media/LibraryPickerCard.h"
+#include "app/Editor/Media/LibraryPickerSheet.h"
+#include "app/Editor/Sound/MusicLibraryPanel.h"
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/support/EditorFixtureFolder.h"

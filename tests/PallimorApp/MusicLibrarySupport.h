@@ -2,7 +2,7 @@
 
 // A music catalog on the loopback service, a model over it, and an editor that records what the model asks of it.
 
-#include "app/Editor/MusicLibraryModel.h"
+#include "app/Editor/Sound/MusicLibraryModel.h"
 
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/PumpUntil.h"

@@ -1,6 +1,6 @@
 // The seeks of a scrub: one in flight at a time, only the newest time asked for meanwhile sent after it.
 
-#include "app/Editor/ScrubSeeks.h"
+#include "app/Editor/Model/ScrubSeeks.h"
 
 #include "tests/support/PumpUntil.h"
 

@@ -1,6 +1,6 @@
-#include "app/Editor/EditorLabels.h"
-#include "app/Editor/ShareBlocks.h"
-#include "app/Editor/SharePanel.h"
+#include "app/Editor/Common/EditorLabels.h"
+#include "app/Editor/Share/ShareBlocks.h"
+#include "app/Editor/Share/SharePanel.h"
 
 #include <gtest/gtest.h>
 

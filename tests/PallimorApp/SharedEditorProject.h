@@ -3,8 +3,8 @@
 // The shared editor fixture as a project of a store of the test's own, opened as the editor opens a library
 // project, with the loopback cloud service as the share flow's server.
 
-#include "app/Editor/EditorFixture.h"
-#include "app/Editor/EditorViewModel.h"
+#include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Window/EditorFixture.h"
 
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/Async.h"

@@ -1,7 +1,7 @@
 // Timeline drags without a display: each turns pointer positions into a preview and, on release, into exactly
 // one call of the timeline's actions with the edit's arguments (clamped where the edit would stop).
 
-#include "app/Editor/TimelineGesture.h"
+#include "app/Editor/Timeline/TimelineGesture.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // The timeline's visible window: its limits, zooming around an anchor, keeping the scale across a change of length
 // and following the playhead.
 
-#include "app/Editor/TimelineViewport.h"
+#include "app/Editor/Model/TimelineViewport.h"
 
 #include <gtest/gtest.h>
 

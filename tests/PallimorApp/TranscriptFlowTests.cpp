@@ -1,4 +1,4 @@
-#include "app/Editor/TranscriptFlow.h"
+#include "app/Editor/Captions/TranscriptFlow.h"
 
 #include <gtest/gtest.h>
 

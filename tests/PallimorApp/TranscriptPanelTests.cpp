@@ -2,8 +2,8 @@
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
 
-#include "app/Editor/EditorWindowController.h"
-#include "app/Editor/TranscriptPanel.h"
+#include "app/Editor/Captions/TranscriptPanel.h"
+#include "app/Editor/Window/EditorWindowController.h"
 
 #include <QLineEdit>
 #include <QPointer>

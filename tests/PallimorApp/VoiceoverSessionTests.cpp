@@ -1,5 +1,5 @@
-#include "app/Editor/VoiceoverPanelView.h"
-#include "app/Editor/VoiceoverSession.h"
+#include "app/Editor/Sound/VoiceoverPanelView.h"
+#include "app/Editor/Sound/VoiceoverSession.h"
 
 #include <gtest/gtest.h>
 

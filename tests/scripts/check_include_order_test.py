@@ -28,11 +28,11 @@ def clean_tree():
         "app/Common/AppLog.cpp": '#include "app/Common/AppLog.h"\n' + table,
         "app/Library/LibraryRow.h": '#include "app/Common/AppLog.h"\n',
         "app/Library/LibraryRow.cpp": '#include "app/Library/LibraryRow.h"\nvoid f() { qCWarning(appLibraryLog, "x"); }\n',
-        "app/Editor/EditorPanel.h": '#include "app/Library/LibraryRow.h"\n',
-        "app/Editor/EditorPanel.cpp": '#include "app/Editor/EditorPanel.h"\n#include "app/Editor/EditorCanvas.h"\n',
-        "app/Editor/EditorCanvas.h": "#include <QWidget>\n",
-        "app/Editor/EditorCanvas.cpp": '#include "app/Editor/EditorCanvas.h"\n',
-        "app/Modes/EntryPoint.h": '#include "app/Editor/EditorPanel.h"\n',
+        "app/Editor/Window/EditorPanel.h": '#include "app/Library/LibraryRow.h"\n',
+        "app/Editor/Window/EditorPanel.cpp": '#include "app/Editor/Window/EditorPanel.h"\n#include "app/Editor/Canvas/EditorCanvas.h"\n',
+        "app/Editor/Canvas/EditorCanvas.h": "#include <QWidget>\n",
+        "app/Editor/Canvas/EditorCanvas.cpp": '#include "app/Editor/Canvas/EditorCanvas.h"\n',
+        "app/Modes/EntryPoint.h": '#include "app/Editor/Window/EditorPanel.h"\n',
         "app/Modes/EntryPoint.cpp": '#include "app/Modes/EntryPoint.h"\nvoid g() { std::fprintf(stderr, "usage"); }\n',
     }
 
@@ -61,31 +61,39 @@ class CheckIncludeOrderTest(unittest.TestCase):
     def test_a_cycle_of_units_inside_a_room_fails_naming_each_include(self):
         cases = {
             "two units": {
-                "app/Editor/EditorCanvas.cpp": '#include "app/Editor/EditorCanvas.h"\n#include "app/Editor/EditorPanel.h"\n',
+                "app/Editor/Canvas/EditorCanvas.cpp": '#include "app/Editor/Canvas/EditorCanvas.h"\n#include "app/Editor/Window/EditorPanel.h"\n',
             },
             "through a third unit's header": {
-                "app/Editor/EditorCanvas.h": '#include "app/Editor/EditorRuler.h"\n',
-                "app/Editor/EditorRuler.h": '#include "app/Editor/EditorPanel.h"\n',
+                "app/Editor/Canvas/EditorCanvas.h": '#include "app/Editor/Canvas/EditorRuler.h"\n',
+                "app/Editor/Canvas/EditorRuler.h": '#include "app/Editor/Window/EditorPanel.h"\n',
             },
         }
         for name, changes in cases.items():
             with self.subTest(name):
                 output = self.assertFails(changes, "include cycle in app/Editor",
-                                          'app/Editor/EditorPanel.cpp:2: include cycle')
-                self.assertIn("app/Editor/EditorCanvas -> ", output)
+                                          'app/Editor/Window/EditorPanel.cpp:2: include cycle')
+                self.assertIn("app/Editor/Canvas/EditorCanvas -> ", output)
         # A header and its own source are one unit, and a chain that comes back to no unit is no cycle.
-        status, output = self.check({"app/Editor/EditorCanvas.h": '#include "app/Editor/EditorRuler.h"\n',
-                                     "app/Editor/EditorRuler.h": "#include <QWidget>\n"})
+        status, output = self.check({"app/Editor/Canvas/EditorCanvas.h": '#include "app/Editor/Canvas/EditorRuler.h"\n',
+                                     "app/Editor/Canvas/EditorRuler.h": "#include <QWidget>\n"})
         self.assertEqual(status, 0, output)
+
+    def test_the_editor_rooms_folders_include_only_down_their_order(self):
+        self.assertFails({"app/Editor/Canvas/EditorRuler.h": '#include "app/Editor/Window/EditorPanel.h"\n'},
+                         "app/Editor/Canvas/EditorRuler.h:1: back-edge app/Editor/Canvas -> app/Editor/Window")
+        self.assertFails({"app/Editor/Loose.h": '#include "app/Editor/Canvas/EditorCanvas.h"\n'},
+                         "app/Editor/Loose.h is not in a feature folder of app/Editor")
+        self.assertFails({"app/Editor/Attic/Old.h": '#include "app/Editor/Canvas/EditorCanvas.h"\n'},
+                         "app/Editor/Attic is not in the declared folder order")
 
     def test_an_include_outside_the_rooms_list_fails_naming_the_file(self):
         self.assertFails({"app/Library/LibraryRow.cpp": '#include "app/Library/LibraryRow.h"\n'
-                                                        '#include "app/Editor/EditorPanel.h"\n'},
+                                                        '#include "app/Editor/Window/EditorPanel.h"\n'},
                          "app/Library/LibraryRow.cpp:2: app/Library may not include app/Editor")
         # Below in the old single order, yet not on Editor's list.
-        self.assertFails({"app/Editor/EditorCanvas.h": '#include "app/Popover/PopoverView.h"\n',
+        self.assertFails({"app/Editor/Canvas/EditorCanvas.h": '#include "app/Popover/PopoverView.h"\n',
                           "app/Popover/PopoverView.h": "#include <QWidget>\n"},
-                         "app/Editor/EditorCanvas.h:1: app/Editor may not include app/Popover")
+                         "app/Editor/Canvas/EditorCanvas.h:1: app/Editor may not include app/Popover")
 
     def test_a_room_logs_on_its_own_category_and_writes_no_bare_output(self):
         cases = {

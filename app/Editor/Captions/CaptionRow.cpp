@@ -1,0 +1,52 @@
+#include "app/Editor/Captions/CaptionRow.h"
+
+#include "app/Common/PMFont.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cmath>
+#include <cstdint>
+
+namespace App {
+
+std::string CaptionRow::time(double seconds) {
+    if (!(seconds > 0)) seconds = 0;
+    // Beyond this the whole seconds no longer fit a 64-bit count; such a time is held at the last one that does.
+    constexpr double largest = 9.2e18;
+    auto whole = std::int64_t(std::min(std::trunc(seconds), largest));
+    return QString::asprintf("%lld:%02lld", static_cast<long long>(whole / 60), static_cast<long long>(whole % 60))
+        .toStdString();
+}
+
+CaptionRow::CaptionRow(double start, const std::string& text, const PMPalette& palette,
+                       std::function<void(std::string)> onEdit, QWidget* parent)
+    : QWidget(parent), field_(new QLineEdit(QString::fromStdString(text), this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* label = new QLabel(QString::fromStdString(time(start)), this);
+    label->setFont(PMFont::make(11, QFont::Normal, true));
+    label->setFixedWidth(40);
+    QPalette labelColours = label->palette();
+    labelColours.setColor(QPalette::WindowText, palette.text3);
+    label->setPalette(labelColours);
+    layout->addWidget(label);
+
+    field_->setObjectName("captionText");
+    field_->setAccessibleName(QString::fromStdString(text));
+    field_->setFont(PMFont::make(12.5, QFont::Normal));
+    field_->setFrame(false);
+    QPalette fieldColours = field_->palette();
+    fieldColours.setColor(QPalette::Base, palette.ctrlBg);
+    fieldColours.setColor(QPalette::Text, palette.text);
+    field_->setPalette(fieldColours);
+    layout->addWidget(field_, 1);
+    connect(field_, &QLineEdit::editingFinished, this, [this, text, onEdit = std::move(onEdit)] {
+        std::string edited = field_->text().toStdString();
+        if (edited != text && onEdit) onEdit(edited);
+    });
+}
+
+} // namespace App

@@ -1,0 +1,144 @@
+#pragma once
+
+// The transcript panel: what was said in the edited video, as paragraphs of words and pauses that wrap like
+// text, with the runs the edits removed shown where they were (a click puts them back). A click on a word or
+// pause selects it and moves the playhead there, a shift-click extends the selection, a drag selects from one
+// item to another; a double-click fixes a word's text in place (Return keeps the draft, Escape drops it).
+//
+// Every word and pause reports its frame in the panel's "transcript" space (the transcript view that holds all
+// paragraphs); the panel hit-tests a point against those frames, so a press between words or beyond a line's end
+// still lands on the nearest word of that line. Besides the frames, the word being fixed and its draft are the
+// panel's only state; everything else is the `TranscriptPanelState` it is built from.
+//
+// The word widgets are made again only when the transcript's shape changes (an item or paragraph more or less, a
+// word being fixed or no longer); a selection, a word's text or a label changes the widgets in place. A click or a
+// drag changes the selection while the pointer is held, so the widget holding the drag and the scroll area with its
+// position outlive it.
+//
+// GUI thread only.
+
+#include "Editor/Captions/TranscriptItem.h"
+#include "Editor/Media/EditorTimelineData.h"
+#include "app/Common/PMPalette.h"
+#include "app/Editor/Captions/TranscriptFlow.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+
+namespace App {
+
+class EditorTranscriptModel;
+
+struct TranscriptPanelState {
+    struct Paragraph {
+        std::string id;
+        // "Clip 2 · Demo take" for a paragraph that opens a clip; empty otherwise.
+        QString label;
+        std::vector<Editor::TranscriptItem> items;
+        bool operator==(const Paragraph&) const = default;
+    };
+
+    std::vector<Paragraph> paragraphs;
+    // The selectable items (words and pauses) of all paragraphs in order; the selection indexes into them.
+    std::vector<Editor::TranscriptItem> items;
+    std::optional<std::pair<int, int>> selection;
+    std::vector<QString> muted;
+    // Whether any source is still being transcribed.
+    bool transcribing = false;
+
+    static TranscriptPanelState make(const EditorTranscriptModel& model);
+    // Whether both show the same paragraphs (by id, each with or without a label) holding the same items (by id):
+    // then only texts and the selection differ, which the panel changes in place.
+    bool sameShape(const TranscriptPanelState& other) const;
+    // The label of the clip a paragraph starting at `time` opens: the last clip starting no later than 0.01 s
+    // after it; empty when there is none.
+    static QString clipLabel(const std::vector<Editor::EditorClip>& clips, double time,
+                             const std::string& fallbackName);
+    bool operator==(const TranscriptPanelState&) const = default;
+};
+
+struct TranscriptPanelActions {
+    std::function<void(const Editor::TranscriptItem&, bool extend)> click;
+    std::function<void(const Editor::TranscriptItem& from, const Editor::TranscriptItem& to)> drag;
+    std::function<void(const Editor::TranscriptRemovedItem&)> restore;
+    std::function<void(const Editor::TranscriptWordItem&, const std::string& text)> fixWord;
+};
+
+class TranscriptPanel : public QWidget {
+public:
+    // `scrolls`: the transcript scrolls inside the panel (the window); the still render shows it unscrolled.
+    TranscriptPanel(TranscriptPanelState state, TranscriptPanelActions actions, bool scrolls, const PMPalette& palette,
+                    QWidget* parent = nullptr);
+
+    void setState(TranscriptPanelState state);
+    const TranscriptPanelState& state() const { return state_; }
+
+    // The word and pause frames as last reported, in the "transcript" space.
+    const TranscriptFrames& frames() const { return frames_; }
+    // The item under a point of the "transcript" space (see `nearestTranscriptFrame`); none without frames.
+    std::optional<Editor::TranscriptItem> item(QPointF point) const;
+    static std::optional<Editor::TranscriptItem> item(const TranscriptFrames& frames,
+                                                      const std::vector<Editor::TranscriptItem>& items, QPointF point);
+    // The "transcript" space: the view holding every paragraph.
+    QWidget* transcriptView() const { return transcriptView_; }
+
+    const std::optional<Editor::TranscriptWordItem>& editing() const { return editing_; }
+    const QString& draft() const { return draft_; }
+    void beginEditing(const Editor::TranscriptWordItem& word);
+    // Hands a changed draft to `fixWord`, then stops editing.
+    void commitDraft();
+    void cancelEditing();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The scroll area the transcript scrolls in; none in the still render.
+    QScrollArea* scrollArea() const { return scroll_; }
+
+private:
+    void buildFrame();
+    // Makes the word widgets anew, for another shape.
+    void rebuild();
+    // Changes the shown widgets to the state of the same shape.
+    void showValues();
+    void showMuted();
+    QWidget* paragraphView(const TranscriptPanelState::Paragraph& paragraph, QWidget* parent);
+    QWidget* itemView(const Editor::TranscriptItem& item, QWidget* parent);
+    std::vector<std::string> selectedIds() const;
+    void reportFrames();
+    bool handlePress(QPointF point, Qt::KeyboardModifiers modifiers);
+    void handleDrag(QPointF point);
+    void handleDoubleClick(QPointF point);
+
+    TranscriptPanelState state_;
+    TranscriptPanelActions actions_;
+    bool scrolls_;
+    const PMPalette& palette_;
+    QWidget* mutedBox_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* transcriptView_ = nullptr;
+    QLineEdit* editor_ = nullptr;
+    // Item views by id, for the frame reports.
+    std::vector<std::pair<std::string, QWidget*>> itemViews_;
+    // Every item's view (or the word editor) and every paragraph's label (null without one), in the state's order.
+    std::vector<QWidget*> shownItems_;
+    std::vector<QLabel*> paragraphLabels_;
+    TranscriptFrames frames_;
+    std::optional<Editor::TranscriptWordItem> editing_;
+    QString draft_;
+    // Raised whenever editing starts or ends: a late commit of an earlier session does nothing.
+    int editSession_ = 0;
+    std::optional<Editor::TranscriptItem> dragStart_;
+    std::optional<std::string> dragLast_;
+};
+
+} // namespace App

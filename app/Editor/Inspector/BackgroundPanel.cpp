@@ -1,0 +1,93 @@
+#include "app/Editor/Inspector/BackgroundPanel.h"
+
+#include "Editor/Coordinator/EditorCoordinator.h"
+#include "app/Common/PopoverStyle.h"
+#include "app/Editor/Inspector/InspectorControls.h"
+
+#include <QAbstractButton>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadialGradient>
+#include <QVBoxLayout>
+
+namespace App {
+namespace {
+
+constexpr QSize swatchSize(68, 44);
+constexpr int swatchColumns = 4;
+
+// One background to choose: its gradient in a rounded tile, outlined in the accent when it is the current one.
+class BackgroundSwatchButton : public QAbstractButton {
+public:
+    BackgroundSwatchButton(const std::string& name, bool on, const PMPalette& palette, QWidget* parent)
+        : QAbstractButton(parent), swatch_(Editor::EditorLook::backgroundSwatch(name)), on_(on), palette_(palette) {
+        setFixedSize(swatchSize);
+        setObjectName(QString::fromStdString("background-" + name));
+        setAccessibleName(name == "none" ? "No background" : QString::fromStdString(name));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QRectF tile = QRectF(rect()).adjusted(3, 3, -3, -3);
+        if (on_)
+            PopoverStyle::roundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, Qt::transparent,
+                                      palette_.accent, 2);
+        if (!swatch_) {
+            PopoverStyle::roundedRect(painter, tile, 6, palette_.s2, palette_.border, 1);
+            painter.setPen(QPen(palette_.text3, 1.5));
+            painter.drawLine(tile.bottomLeft() + QPointF(8, -8), tile.topRight() + QPointF(-8, 8));
+            return;
+        }
+        // The swatch's unit square has y growing upwards.
+        auto at = [&](Editor::Point p) {
+            return QPointF(tile.left() + p.x * tile.width(), tile.bottom() - p.y * tile.height());
+        };
+        QGradient* gradient = nullptr;
+        QLinearGradient linear(at(swatch_->start), at(swatch_->end));
+        QRadialGradient radial(at(swatch_->start), swatch_->radius * std::max(tile.width(), tile.height()));
+        gradient = swatch_->isRadial ? static_cast<QGradient*>(&radial) : &linear;
+        for (const auto& stop : swatch_->stops)
+            gradient->setColorAt(std::clamp(stop[4], 0.0, 1.0), QColor::fromRgbF(stop[0], stop[1], stop[2], stop[3]));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(*gradient);
+        painter.drawRoundedRect(tile, 6, 6);
+    }
+
+private:
+    std::optional<Editor::CoordinatorValues::BackgroundSwatch> swatch_;
+    bool on_;
+    const PMPalette& palette_;
+};
+
+} // namespace
+
+BackgroundPanel::BackgroundPanel(const EditorInspectorState::Background& state, bool ready,
+                                 const EditorInspectorActions& actions, const PMPalette& palette, QWidget* parent)
+    : QWidget(parent) {
+    setEnabled(ready);
+    QVBoxLayout* column = InspectorLayout::column(this);
+    column->addWidget(InspectorLayout::title("Background", palette, this));
+    auto* grid = new QWidget(this);
+    auto* tiles = new QGridLayout(grid);
+    tiles->setContentsMargins(0, 0, 0, 0);
+    tiles->setSpacing(6);
+    for (int i = 0; i < int(state.names.size()); ++i) {
+        const std::string& name = state.names[std::size_t(i)];
+        auto* swatch = new BackgroundSwatchButton(name, name == state.current, palette, grid);
+        connect(swatch, &QAbstractButton::clicked, swatch, [name, apply = actions.applyBackground] {
+            if (apply) apply(name);
+        });
+        tiles->addWidget(swatch, i / swatchColumns, i % swatchColumns);
+    }
+    column->addWidget(grid, 0, Qt::AlignLeft);
+    if (state.current == "custom")
+        column->addWidget(InspectorLayout::note("This project uses a custom background.", palette, this));
+}
+
+} // namespace App

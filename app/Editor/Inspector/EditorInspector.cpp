@@ -1,0 +1,225 @@
+#include "app/Editor/Inspector/EditorInspector.h"
+
+#include "app/Common/PopoverStyle.h"
+#include "app/Editor/Common/HoverHint.h"
+#include "app/Editor/Inspector/BackgroundPanel.h"
+#include "app/Editor/Inspector/CaptionsPanel.h"
+#include "app/Editor/Inspector/CropPanel.h"
+#include "app/Editor/Inspector/CursorPanel.h"
+#include "app/Editor/Inspector/FacecamPanel.h"
+#include "app/Editor/Inspector/SoundPanel.h"
+#include "app/Editor/Inspector/ZoomPanel.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace App {
+namespace {
+
+constexpr int inspectorPadding = 16;
+constexpr int tabHeight = 30;
+constexpr int tabPadding = 4;
+
+const EditorInspectorTab tabs[] = {
+    EditorInspectorTab::zoom,    EditorInspectorTab::background, EditorInspectorTab::cursor,  EditorInspectorTab::crop,
+    EditorInspectorTab::facecam, EditorInspectorTab::sound,      EditorInspectorTab::captions};
+
+class TabButton : public QAbstractButton {
+public:
+    TabButton(EditorInspectorTab tab, const PMPalette& palette, QWidget* parent)
+        : QAbstractButton(parent), palette_(palette) {
+        QString title = EditorInspector::title(tab);
+        setText(title);
+        setAccessibleName(title);
+        setObjectName(QString::fromStdString("tab-" + rawValue(tab)));
+        setFont(EditorType::tab());
+        setMinimumWidth(int(std::ceil(QFontMetricsF(font()).horizontalAdvance(title))) + 2 * tabPadding);
+        setFixedHeight(tabHeight);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+    }
+    void setOn(bool on) {
+        if (on == on_) return;
+        on_ = on;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (on_)
+            PopoverStyle::roundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, palette_.segSel,
+                                      palette_.border, 1);
+        painter.setFont(font());
+        QColor ink = on_ ? palette_.text : palette_.text3;
+        if (!isEnabled()) ink.setAlphaF(ink.alphaF() * 0.4f);
+        painter.setPen(ink);
+        painter.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool on_ = false;
+    const PMPalette& palette_;
+};
+
+QWidget* tabContent(const EditorInspectorState& state, const EditorInspectorActions& actions, const PMPalette& palette,
+                    QWidget* parent) {
+    switch (state.tab) {
+    case EditorInspectorTab::zoom:
+        return new ZoomPanel(state.zoom, state.ready, actions, palette, parent);
+    case EditorInspectorTab::background:
+        return new BackgroundPanel(state.background, state.ready, actions, palette, parent);
+    case EditorInspectorTab::cursor:
+        return new CursorPanel(state.cursor, state.ready, actions, palette, parent);
+    case EditorInspectorTab::crop:
+        return new CropPanel(state.crop, state.ready, actions, palette, parent);
+    case EditorInspectorTab::facecam:
+        return new FacecamPanel(state.facecam, state.ready, actions, palette, parent);
+    case EditorInspectorTab::sound:
+        return new SoundPanel(state.sound, state.ready && state.soundTabEnabled, actions, palette, parent);
+    case EditorInspectorTab::captions:
+        return new CaptionsPanel(state.captions, state.ready, actions, palette, parent);
+    }
+    return new QWidget(parent);
+}
+
+// Whether the open tab would show the same controls with the same values.
+bool sameOpenTab(const EditorInspectorState& next, const EditorInspectorState& shown) {
+    if (next.tab != shown.tab || next.ready != shown.ready) return false;
+    switch (next.tab) {
+    case EditorInspectorTab::zoom:
+        return next.zoom == shown.zoom;
+    case EditorInspectorTab::background:
+        return next.background == shown.background;
+    case EditorInspectorTab::cursor:
+        return next.cursor == shown.cursor;
+    case EditorInspectorTab::crop:
+        return next.crop == shown.crop;
+    case EditorInspectorTab::facecam:
+        return next.facecam == shown.facecam;
+    case EditorInspectorTab::sound:
+        return next.sound == shown.sound && next.soundTabEnabled == shown.soundTabEnabled;
+    case EditorInspectorTab::captions:
+        return next.captions == shown.captions;
+    }
+    return false;
+}
+
+} // namespace
+
+QString EditorInspector::title(EditorInspectorTab tab) {
+    switch (tab) {
+    case EditorInspectorTab::zoom:
+        return "Zoom";
+    case EditorInspectorTab::background:
+        return "Background";
+    case EditorInspectorTab::cursor:
+        return "Cursor";
+    case EditorInspectorTab::crop:
+        return "Crop";
+    case EditorInspectorTab::facecam:
+        return "Facecam";
+    case EditorInspectorTab::sound:
+        return "Sound";
+    case EditorInspectorTab::captions:
+        return "Captions";
+    }
+    return {};
+}
+
+EditorInspector::EditorInspector(EditorInspectorState state, EditorInspectorActions actions, bool scrollsPanel,
+                                 const PMPalette& palette, const EditorPalette& editorPalette, QWidget* parent)
+    : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)), scrollsPanel_(scrollsPanel),
+      palette_(palette), ed_(editorPalette) {
+    setObjectName("editorInspector");
+    setFixedWidth(width);
+    buildFrame();
+    showTabs();
+    rebuildTab();
+}
+
+void EditorInspector::setState(EditorInspectorState state) {
+    if (state == state_) return;
+    const bool sameTab = sameOpenTab(state, state_);
+    const bool otherTab = state.tab != state_.tab;
+    state_ = std::move(state);
+    showTabs();
+    if (sameTab) return;
+    rebuildTab();
+    // Another tab opens at its top; the same tab made again keeps its place, so a change further down stays in view.
+    if (otherTab && scroll_) scroll_->verticalScrollBar()->setValue(0);
+}
+
+void EditorInspector::buildFrame() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* strip = new QWidget(this);
+    auto* tabsRow = new QHBoxLayout(strip);
+    tabsRow->setContentsMargins(inspectorPadding - 8, 10, inspectorPadding - 8, 10);
+    tabsRow->setSpacing(0);
+    for (EditorInspectorTab tab : tabs) {
+        auto* button = new TabButton(tab, palette_, strip);
+        connect(button, &QAbstractButton::clicked, this, [this, tab] { callSelect(tab); });
+        tabsRow->addWidget(button, 1);
+        tabButtons_.emplace_back(tab, button);
+    }
+    column->addWidget(strip);
+
+    content_ = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content_);
+    contentLayout->setContentsMargins(inspectorPadding, 6, inspectorPadding, inspectorPadding);
+    contentLayout->addStretch(1);
+    if (scrollsPanel_) {
+        scroll_ = new QScrollArea(this);
+        scroll_->setObjectName(QStringLiteral("inspectorScroll"));
+        scroll_->setFrameShape(QFrame::NoFrame);
+        scroll_->setWidgetResizable(true);
+        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll_->viewport()->setAutoFillBackground(false);
+        content_->setAutoFillBackground(false);
+        scroll_->setWidget(content_);
+        column->addWidget(scroll_, 1);
+    } else {
+        content_->setParent(this);
+        column->addWidget(content_, 1);
+    }
+}
+
+void EditorInspector::showTabs() {
+    const QString noSound = QStringLiteral("This clip's recording has no sound to adjust");
+    for (auto& [tab, button] : tabButtons_) {
+        static_cast<TabButton*>(button)->setOn(tab == state_.tab);
+        if (tab != EditorInspectorTab::sound) continue;
+        button->setEnabled(state_.soundTabEnabled);
+        if (!state_.soundTabEnabled || button->findChild<HoverHint*>())
+            HoverHint::attach(button, state_.soundTabEnabled ? QString() : noSound);
+    }
+}
+
+void EditorInspector::rebuildTab() {
+    delete tabPanel_;
+    tabPanel_ = tabContent(state_, actions_, palette_, content_);
+    static_cast<QVBoxLayout*>(content_->layout())->insertWidget(0, tabPanel_);
+    tabPanel_->show();
+}
+
+void EditorInspector::callSelect(EditorInspectorTab tab) {
+    if (actions_.selectTab) actions_.selectTab(tab);
+}
+
+void EditorInspector::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette_.bg);
+    painter.fillRect(QRectF(0, tabHeight + 20 - 0.5, width, 1), palette_.hair);
+}
+
+} // namespace App

@@ -1,0 +1,343 @@
+#include "app/Editor/Media/EditorMediaActions.h"
+
+#include "Editor/Media/AddClipError.h"
+#include "Editor/Media/AddedSourceImporter.h"
+#include "Editor/Project/ProjectSourceFiles.h"
+#include "Editor/Project/ProjectStore.h"
+#include "PallimorCloud/PallimorConfig.h"
+#include "Platform/Async.h"
+#include "Platform/FileReading.h"
+#include "Platform/Iso8601.h"
+#include "app/Common/DialogFolders.h"
+#include "app/Common/UserDefaults.h"
+
+#include <QFileDialog>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace App {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using LibraryRecordingValue = EditorViewModel::LibraryRecording;
+
+bool mediaActionsReady(const EditorViewModel& model) {
+    return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
+}
+
+std::optional<fs::path> showMediaOpenPanel(const EditorMediaActions::OpenPanel& panel) {
+    auto defaults = UserDefaults::standard();
+    QFileDialog dialog(nullptr, panel.title);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add"));
+    dialog.setNameFilters(panel.nameFilters);
+    dialog.setDirectory(QString::fromStdString(DialogFolders::start(*defaults, DialogFolders::media).string()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    fs::path chosen = dialog.selectedFiles().constFirst().toStdString();
+    DialogFolders::remember(*defaults, DialogFolders::media, chosen);
+    return chosen;
+}
+
+std::string mediaFileName(const fs::path& file) { return file.filename().string(); }
+
+// The comparable form of a path: absolute, with "." and ".." folded, without following links.
+std::string standardizedMediaPath(const fs::path& path) {
+    std::error_code ignored;
+    fs::path absolute = fs::absolute(path, ignored);
+    return (absolute.empty() ? path : absolute).lexically_normal().string();
+}
+
+// A companion named by a project document counts only as a regular file: a FIFO there would block the import's copy
+// for ever, a device would never end.
+std::optional<fs::path> regularCompanionFile(const std::optional<std::string>& path) {
+    if (!path || path->empty() || !Platform::isRegularFile(*path, Platform::LinkPolicy::follow)) return std::nullopt;
+    return fs::path(*path);
+}
+
+QCoro::Task<void> removeImportedCopies(std::vector<fs::path> files) {
+    auto job = [files] { Editor::AddedSourceImporter::removePlaced(files); };
+    auto removing = Platform::runInPool(std::move(job));
+    co_await std::move(removing);
+}
+
+// An import that finished after the window closed: its edit is the timeline's last step, taken back whole, and the
+// files it placed beside the recording go.
+std::vector<fs::path> takeBackImportedClip(Editor::EditorCoordinator& coordinator, const QUuid& id) {
+    const auto& state = coordinator.timeline().driver().state().snapshot;
+    const auto clips = coordinator.clips().clips();
+    auto clip = std::find_if(clips.begin(), clips.end(), [&](const auto& each) { return each.clipID == id; });
+    if (clip == clips.end() || !clip->sourceID || !coordinator.timeline().recording() ||
+        !coordinator.timeline().canUndo())
+        return {};
+    const fs::path primary = coordinator.timeline().recording()->screenVideo;
+    std::vector<fs::path> files;
+    for (const auto& source : state.sources)
+        if (source.id == *clip->sourceID)
+            for (auto file : {Editor::ProjectSourceFiles::videoFile(primary, source),
+                              Editor::ProjectSourceFiles::facecamMovie(primary, source.id),
+                              Editor::ProjectSourceFiles::cursorTelemetry(primary, source.id)})
+                if (file) files.push_back(*file);
+    coordinator.timeline().undo();
+    return files;
+}
+
+std::vector<fs::path> takeBackImportedAudio(Editor::EditorCoordinator& coordinator, const QUuid& id) {
+    const auto& state = coordinator.timeline().driver().state().snapshot;
+    std::optional<std::string> sourceID;
+    for (const auto& row : {coordinator.audio().audioClips(), coordinator.audio().musicClips()})
+        for (const auto& clip : row)
+            if (clip.id == id) sourceID = clip.sourceID;
+    if (!sourceID || !coordinator.timeline().recording() || !coordinator.timeline().canUndo()) return {};
+    const fs::path primary = coordinator.timeline().recording()->screenVideo;
+    std::vector<fs::path> files;
+    for (const auto& source : state.audioSources)
+        if (source.id == *sourceID)
+            if (auto file = Editor::ProjectSourceFiles::audioFile(primary, source)) files.push_back(*file);
+    coordinator.timeline().undo();
+    return files;
+}
+
+// The add-music button does not use whether the song was added.
+QCoro::Task<void> ignoreMusicResult(QCoro::Task<bool> adding) { co_await std::move(adding); }
+
+// Scrolls the timeline so that a clip starting outside the visible span's first 90 % starts at its first 10 %.
+void revealImportedClip(EditorViewModel& model, const QUuid& clipID) {
+    for (const auto& clip : model.coordinator()->clips().clips()) {
+        if (clip.clipID != clipID) continue;
+        const double span = std::max(model.timelineLength(), 30.0) / model.timelineView().zoom();
+        if (clip.start < model.timelineView().start() || clip.start > model.timelineView().start() + 0.9 * span) {
+            model.timelineView().setStart(clip.start - 0.1 * span);
+            model.timelineView().clamp();
+        }
+        return;
+    }
+}
+
+} // namespace
+
+std::function<std::optional<fs::path>(const EditorMediaActions::OpenPanel&)> EditorMediaActions::chooseFile =
+    showMediaOpenPanel;
+
+EditorMediaActions::OpenPanel EditorMediaActions::clipPanel() {
+    return {QStringLiteral("Add a clip"), {QStringLiteral("Videos (*.mp4 *.mov *.m4v)")}};
+}
+
+EditorMediaActions::OpenPanel EditorMediaActions::audioPanel(const QString& title) {
+    return {title, {QStringLiteral("Audio (*.mp3 *.m4a *.wav *.aac)")}};
+}
+
+QCoro::Task<void> EditorMediaActions::addClipFromComputer(EditorViewModel& model) {
+    auto file = chooseFile(clipPanel());
+    if (!file) return runClipImport(nullptr, {});
+    return startClipImport(model,
+                           ClipImport{*file, Editor::EditorCoordinator::AddedClipKind::file, mediaFileName(*file),
+                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+}
+
+QCoro::Task<void> EditorMediaActions::addDroppedVideo(EditorViewModel& model, fs::path url, double time) {
+    return runDrop(QPointer<EditorViewModel>(&model), std::move(url), time);
+}
+
+std::int64_t EditorMediaActions::dropInsertionIndex(const std::vector<Editor::EditorClip>& clips, double time) {
+    std::int64_t index = 0;
+    for (const auto& clip : clips)
+        if ((clip.start + clip.end) / 2 < time) ++index;
+    return index;
+}
+
+QCoro::Task<void> EditorMediaActions::runDrop(QPointer<EditorViewModel> self, fs::path url, double time) {
+    if (!self) co_return;
+    std::int64_t index = self->coordinator() ? dropInsertionIndex(self->coordinator()->clips().clips(), time) : 0;
+    auto reading = libraryRecordings(*self);
+    std::vector<LibraryRecordingValue> recordings = co_await std::move(reading);
+    if (!self) co_return;
+    ClipImport import{url, Editor::EditorCoordinator::AddedClipKind::file, mediaFileName(url), {}, {}, {}, index};
+    const std::string dropped = standardizedMediaPath(url);
+    for (const auto& recording : recordings) {
+        if (standardizedMediaPath(recording.video) != dropped) continue;
+        import = ClipImport{url,
+                            Editor::EditorCoordinator::AddedClipKind::recording,
+                            recording.title,
+                            recording.facecam,
+                            recording.facecamOffsetMs,
+                            recording.cursor,
+                            index};
+        break;
+    }
+    auto importing = startClipImport(*self, std::move(import));
+    co_await std::move(importing);
+}
+
+std::vector<LibraryRecordingValue>
+EditorMediaActions::readLibraryRecordings(const fs::path& projectsDirectory,
+                                          const std::optional<fs::path>& ownRecording) {
+    const Editor::ProjectStore store(projectsDirectory);
+    const std::optional<std::string> own =
+        ownRecording ? std::optional(standardizedMediaPath(*ownRecording)) : std::nullopt;
+    std::vector<LibraryRecordingValue> recordings;
+    for (const auto& item : store.projects()) {
+        auto handoff = store.recording(item.id);
+        if (!handoff || handoff->screenVideoPath.empty()) continue;
+        fs::path video(handoff->screenVideoPath);
+        if (standardizedMediaPath(video) == own || !Platform::isRegularFile(video, Platform::LinkPolicy::follow))
+            continue;
+        recordings.push_back(LibraryRecordingValue{item.id, item.title, Platform::parseIso8601(item.createdAt), video,
+                                                   regularCompanionFile(handoff->facecamVideoPath),
+                                                   handoff->facecamOffsetMs,
+                                                   regularCompanionFile(handoff->cursorTelemetryPath)});
+    }
+    return recordings;
+}
+
+QCoro::Task<std::vector<LibraryRecordingValue>> EditorMediaActions::libraryRecordings(EditorViewModel& model) {
+    return readLibrary(model.coordinator() ? model.coordinator()->clips().screenVideoURL() : std::nullopt);
+}
+
+QCoro::Task<std::vector<LibraryRecordingValue>> EditorMediaActions::readLibrary(std::optional<fs::path> ownRecording) {
+    auto job = [ownRecording] {
+        return readLibraryRecordings(PallimorCloud::PallimorConfig::projectsDirectory(), ownRecording);
+    };
+    auto reading = Platform::runInPool(std::move(job));
+    std::vector<LibraryRecordingValue> recordings;
+    try {
+        recordings = co_await std::move(reading);
+    } catch (const std::exception&) {
+        // A library that cannot be read offers nothing.
+    }
+    co_return recordings;
+}
+
+QCoro::Task<void> EditorMediaActions::addClipFromLibrary(EditorViewModel& model, LibraryRecordingValue recording) {
+    model.setShowsLibraryPicker(false);
+    return startClipImport(model, ClipImport{recording.video, Editor::EditorCoordinator::AddedClipKind::recording,
+                                             recording.title, recording.facecam, recording.facecamOffsetMs,
+                                             recording.cursor, std::nullopt});
+}
+
+QCoro::Task<void> EditorMediaActions::startClipImport(EditorViewModel& model, ClipImport import) {
+    if (!mediaActionsReady(model) || model.addingClipName() || model.importsCancelled())
+        return runClipImport(nullptr, {});
+    model.setAddingClip(import.displayName);
+    return runClipImport(QPointer<EditorViewModel>(&model), std::move(import));
+}
+
+QCoro::Task<void> EditorMediaActions::runClipImport(QPointer<EditorViewModel> self, ClipImport import) {
+    if (!self) co_return;
+    std::optional<QUuid> clipID;
+    std::optional<std::string> failure;
+    try {
+        auto adding = self->coordinator()->clips().addClip(import.file, import.kind, import.displayName, import.facecam,
+                                                           import.facecamOffsetMs, import.cursor,
+                                                           Editor::DiskSpaceFloor::bytes, import.index);
+        clipID = co_await std::move(adding);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    auto ending = endImport(self, ImportKind::clip, clipID, std::move(failure), false);
+    co_await std::move(ending);
+}
+
+QCoro::Task<void> EditorMediaActions::addAudioFromComputer(EditorViewModel& model, std::optional<double> at) {
+    auto file = chooseFile(audioPanel(QStringLiteral("Upload audio")));
+    if (!file) return runAudioImport(nullptr, {}, {});
+    return addAudio(model, *file, at);
+}
+
+QCoro::Task<void> EditorMediaActions::addAudio(EditorViewModel& model, fs::path url, std::optional<double> at) {
+    if (!mediaActionsReady(model) || model.addingAudioName() || model.importsCancelled())
+        return runAudioImport(nullptr, {}, {});
+    model.setAddingAudio(mediaFileName(url), EditorViewModel::AudioRow::voice);
+    return runAudioImport(QPointer<EditorViewModel>(&model), std::move(url), at);
+}
+
+QCoro::Task<void> EditorMediaActions::runAudioImport(QPointer<EditorViewModel> self, fs::path url,
+                                                     std::optional<double> at) {
+    if (!self) co_return;
+    std::optional<QUuid> clipID;
+    std::optional<std::string> failure;
+    try {
+        auto adding = self->coordinator()->audio().addAudio(url, mediaFileName(url), at, Editor::DiskSpaceFloor::bytes);
+        clipID = co_await std::move(adding);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    auto ending = endImport(self, ImportKind::audio, clipID, std::move(failure), true);
+    co_await std::move(ending);
+}
+
+QCoro::Task<void> EditorMediaActions::addMusicFromComputer(EditorViewModel& model) {
+    auto file = chooseFile(audioPanel(QStringLiteral("Add music")));
+    if (!file) return runAudioImport(nullptr, {}, {});
+    return addMusic(model, *file);
+}
+
+QCoro::Task<void> EditorMediaActions::addMusic(EditorViewModel& model, fs::path url) {
+    std::string name = mediaFileName(url);
+    auto adding = addMusicNow(model, std::move(url), std::move(name), true);
+    return ignoreMusicResult(std::move(adding));
+}
+
+QCoro::Task<bool> EditorMediaActions::addMusicNow(EditorViewModel& model, fs::path url, std::string displayName,
+                                                  bool opensAudioPanel) {
+    if (!mediaActionsReady(model) || model.addingAudioName() || model.importsCancelled())
+        return runMusicImport(nullptr, {}, {}, false);
+    model.setAddingAudio(displayName, EditorViewModel::AudioRow::music);
+    return runMusicImport(QPointer<EditorViewModel>(&model), std::move(url), std::move(displayName), opensAudioPanel);
+}
+
+QCoro::Task<bool> EditorMediaActions::runMusicImport(QPointer<EditorViewModel> self, fs::path url,
+                                                     std::string displayName, bool opensAudioPanel) {
+    if (!self) co_return false;
+    std::optional<QUuid> clipID;
+    std::optional<std::string> failure;
+    try {
+        auto adding = self->coordinator()->audio().addMusic(url, displayName, Editor::DiskSpaceFloor::bytes);
+        clipID = co_await std::move(adding);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    auto ending = endImport(self, ImportKind::audio, clipID, std::move(failure), opensAudioPanel);
+    const bool added = co_await std::move(ending);
+    co_return added;
+}
+
+QCoro::Task<bool> EditorMediaActions::endImport(QPointer<EditorViewModel> self, ImportKind kind,
+                                                std::optional<QUuid> clipID, std::optional<std::string> failure,
+                                                bool opensSoundTab) {
+    if (!self) co_return false; // the coordinator went with the window and removed its copies
+    auto endShowing = [&self, kind] {
+        if (kind == ImportKind::clip)
+            self->setAddingClip(std::nullopt);
+        else
+            self->setAddingAudio(std::nullopt);
+    };
+    if (self->importsCancelled()) {
+        std::vector<fs::path> placed;
+        if (clipID && kind == ImportKind::clip) placed = takeBackImportedClip(*self->coordinator(), *clipID);
+        if (clipID && kind == ImportKind::audio) placed = takeBackImportedAudio(*self->coordinator(), *clipID);
+        endShowing();
+        auto removing = removeImportedCopies(std::move(placed));
+        co_await std::move(removing);
+        co_return false;
+    }
+    if (failure) {
+        self->setAddClipError(*failure);
+        endShowing();
+        co_return false;
+    }
+    if (opensSoundTab) self->setActiveTab(EditorInspectorTab::sound);
+    self->afterEdit();
+    if (kind == ImportKind::clip && clipID) revealImportedClip(*self, *clipID);
+    QCoro::Task<void> waveforms =
+        kind == ImportKind::clip ? self->sound().loadSourceWaveforms() : self->sound().loadAudioWaveforms();
+    co_await std::move(waveforms);
+    if (!self) co_return true;
+    endShowing();
+    co_return true;
+}
+
+} // namespace App

@@ -1,0 +1,138 @@
+#include "app/Editor/Model/EditorTranscriptModel.h"
+
+#include <algorithm>
+
+namespace App {
+
+namespace {
+
+// A paragraph that starts this little before a clip still belongs to it.
+constexpr double transcriptClipLabelSlack = 0.01;
+
+bool isSelectableTranscriptItem(const Editor::TranscriptItem& item) {
+    return std::holds_alternative<Editor::TranscriptWordItem>(item.value) ||
+           std::holds_alternative<Editor::TranscriptItem::Pause>(item.value);
+}
+
+std::optional<int> transcriptIndexOfId(const std::vector<Editor::TranscriptItem>& items, const std::string& id) {
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].id() == id) return static_cast<int>(i);
+    return std::nullopt;
+}
+
+std::optional<std::string> transcriptIdAt(const std::vector<Editor::TranscriptItem>& items, std::optional<int> index) {
+    if (!index || *index < 0 || *index >= static_cast<int>(items.size())) return std::nullopt;
+    return items[static_cast<std::size_t>(*index)].id();
+}
+
+} // namespace
+
+EditorTranscriptModel::EditorTranscriptModel(Editor::EditorCoordinator* coordinator, Editor::CaptionJobs& captionJobs,
+                                             std::string sourceName, QObject* parent)
+    : QObject(parent), coordinator_(coordinator), captionJobs_(captionJobs), sourceName_(std::move(sourceName)) {}
+
+void EditorTranscriptModel::setShowsTranscript(bool shows) {
+    showsTranscript_ = shows;
+    if (shows && !captionJobs_.transcriptWanted && coordinator_) {
+        captionJobs_.transcriptWanted = true;
+        captionJobs_.update(coordinator_);
+    }
+    emit changed();
+}
+
+void EditorTranscriptModel::refresh() {
+    std::optional<std::string> lowerId, upperId;
+    if (selection_) {
+        lowerId = transcriptIdAt(items_, selection_->first);
+        upperId = transcriptIdAt(items_, selection_->second);
+    }
+    const std::optional<std::string> anchorId = transcriptIdAt(items_, anchor_);
+
+    Editor::EditorCoordinator::TranscriptView view;
+    if (coordinator_) view = coordinator_->captions().transcript(captionJobs_.pendingSources());
+    paragraphs_ = std::move(view.paragraphs);
+    muted_ = std::move(view.muted);
+    std::vector<Editor::TranscriptItem> items;
+    for (const auto& paragraph : paragraphs_)
+        for (const auto& item : paragraph.items)
+            if (isSelectableTranscriptItem(item)) items.push_back(item);
+    items_ = std::move(items);
+
+    // -1: the end's item is gone (or there was no selection).
+    const int lower = lowerId ? transcriptIndexOfId(items_, *lowerId).value_or(-1) : -1;
+    const int upper = upperId ? transcriptIndexOfId(items_, *upperId).value_or(-1) : -1;
+    if (lower >= 0 && upper >= 0 && lower <= upper)
+        selection_ = std::pair{lower, upper};
+    else
+        selection_.reset();
+    anchor_ = anchorId ? transcriptIndexOfId(items_, *anchorId) : std::nullopt;
+    emit changed();
+}
+
+std::optional<int> EditorTranscriptModel::indexOf(const Editor::TranscriptItem& item) const {
+    return transcriptIndexOfId(items_, item.id());
+}
+
+bool EditorTranscriptModel::canSelect(const Editor::TranscriptItem& item) const {
+    return isSelectableTranscriptItem(item) && indexOf(item);
+}
+
+bool EditorTranscriptModel::selectOne(const Editor::TranscriptItem& item) {
+    auto index = canSelect(item) ? indexOf(item) : std::nullopt;
+    if (!index) return false;
+    selection_ = std::pair{*index, *index};
+    anchor_ = *index;
+    emit changed();
+    return true;
+}
+
+bool EditorTranscriptModel::extendSelection(const Editor::TranscriptItem& item) {
+    auto index = canSelect(item) ? indexOf(item) : std::nullopt;
+    std::optional<int> end = anchor_;
+    if (!end && selection_) end = selection_->first;
+    if (!index || !end) return false;
+    selection_ = std::pair{std::min(*index, *end), std::max(*index, *end)};
+    emit changed();
+    return true;
+}
+
+void EditorTranscriptModel::selectSpan(const Editor::TranscriptItem& from, const Editor::TranscriptItem& to) {
+    auto i = indexOf(from);
+    auto j = indexOf(to);
+    if (!i || !j) return;
+    selection_ = std::pair{std::min(*i, *j), std::max(*i, *j)};
+    anchor_ = *i;
+    emit changed();
+}
+
+void EditorTranscriptModel::clearSelection() {
+    if (!selection_) return;
+    selection_.reset();
+    emit changed();
+}
+
+std::optional<Editor::TranscriptSpan> EditorTranscriptModel::selectedRange() const {
+    if (!selection_) return std::nullopt;
+    std::optional<Editor::TranscriptSpan> range;
+    const int last = std::min(selection_->second, static_cast<int>(items_.size()) - 1);
+    for (int i = std::max(selection_->first, 0); i <= last; ++i) {
+        auto span = items_[static_cast<std::size_t>(i)].span();
+        if (!span) continue;
+        if (!range)
+            range = span;
+        else
+            range = Editor::TranscriptSpan{std::min(range->lower, span->lower), std::max(range->upper, span->upper)};
+    }
+    return range;
+}
+
+std::string EditorTranscriptModel::clipLabel(double time) const {
+    if (!coordinator_) return {};
+    std::optional<Editor::EditorClip> found;
+    for (const auto& clip : coordinator_->clips().clips())
+        if (clip.start <= time + transcriptClipLabelSlack) found = clip;
+    if (!found) return {};
+    return "Clip " + std::to_string(found->index + 1) + " · " + found->sourceName.value_or(sourceName_);
+}
+
+} // namespace App

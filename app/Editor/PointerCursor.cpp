@@ -1,9 +1,0 @@
-#include "app/Editor/PointerCursor.h"
-
-#include <QWidget>
-
-namespace App {
-
-void pointerCursor(QWidget* widget, Qt::CursorShape shape) { widget->setCursor(shape); }
-
-} // namespace App

@@ -1,0 +1,38 @@
+#include "app/Editor/Sound/EditorMusicLink.h"
+
+#include "PallimorCloud/PallimorConfig.h"
+#include "app/Editor/Media/EditorMediaActions.h"
+
+namespace App {
+
+void EditorMusicLink::togglePlay() {
+    if (editor_) editor_->playback().togglePlay();
+}
+
+std::optional<std::string> EditorMusicLink::addClipError() const {
+    return editor_ ? editor_->addClipError() : std::nullopt;
+}
+
+void EditorMusicLink::setShowsMusicLibrary(bool shows) {
+    if (editor_) editor_->setShowsMusicLibrary(shows);
+}
+
+std::optional<std::string> EditorMusicLink::addingAudioName() const {
+    return editor_ ? editor_->addingAudioName() : std::nullopt;
+}
+
+QCoro::Task<bool> EditorMusicLink::addMusicNow(std::filesystem::path url, std::string displayName,
+                                               bool opensAudioPanel) {
+    if (!editor_) co_return false;
+    auto adding = EditorMediaActions::addMusicNow(*editor_, std::move(url), std::move(displayName), opensAudioPanel);
+    co_return co_await std::move(adding);
+}
+
+std::unique_ptr<MusicLibraryModel> makeEditorMusicLibrary(EditorViewModel& editor) {
+    PallimorCloud::MusicLibraryClient client(PallimorCloud::PallimorConfig::baseURL().toString().toStdString(),
+                                             PallimorCloud::PallimorConfig::supportDirectory() / "music-cache",
+                                             Platform::HttpClient::shared());
+    return std::make_unique<MusicLibraryModel>(std::make_shared<EditorMusicLink>(editor), std::move(client));
+}
+
+} // namespace App

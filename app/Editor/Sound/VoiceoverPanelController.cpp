@@ -1,0 +1,52 @@
+#include "app/Editor/Sound/VoiceoverPanelController.h"
+
+#include "app/Common/Detached.h"
+#include "app/Editor/Sound/VoiceoverPanelView.h"
+#include "app/Editor/Sound/VoiceoverSession.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+namespace App {
+
+class VoiceoverPanelController::Panel : public QWidget {
+public:
+    Panel(VoiceoverPanelController& owner, QWidget* parent)
+        : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), owner_(owner) {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        owner_.panelWillClose();
+    }
+
+private:
+    VoiceoverPanelController& owner_;
+};
+
+VoiceoverPanelController::VoiceoverPanelController(EditorViewModel& viewModel, QWidget* parent, ColorScheme scheme)
+    : session_(std::make_unique<VoiceoverSession>(viewModel)), parent_(parent) {
+    // A tool window of the editor window: it floats above it and goes with it.
+    panel_ = std::make_unique<Panel>(*this, parent);
+    panel_->setObjectName("voiceoverPanelWindow");
+    panel_->setWindowTitle("Voiceover");
+    panel_->setAccessibleName("Voiceover");
+    auto* layout = new QVBoxLayout(panel_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(new VoiceoverPanelView(*session_, scheme));
+}
+
+VoiceoverPanelController::~VoiceoverPanelController() {
+    // The panel's view watches the session: it goes first.
+    panel_.reset();
+}
+
+QWidget* VoiceoverPanelController::panel() const { return panel_.get(); }
+
+void VoiceoverPanelController::panelWillClose() {
+    // The panel is gone from the screen at once; a take still recording is saved and committed shortly after.
+    runDetached(session_->close());
+}
+
+} // namespace App

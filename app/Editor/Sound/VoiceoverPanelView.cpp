@@ -1,0 +1,315 @@
+#include "app/Editor/Sound/VoiceoverPanelView.h"
+
+#include "app/Common/PMFont.h"
+#include "app/Common/PMSymbol.h"
+#include "app/Common/TogglePill.h"
+#include "app/Editor/Sound/VoiceoverSession.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace App {
+
+namespace {
+
+constexpr int recordDiameter = 64;
+constexpr int faceDiameter = 52;
+constexpr int stopSide = 24;
+constexpr double stopRadius = 5;
+constexpr int meterHeight = 6;
+constexpr double loudLevel = 0.9;
+constexpr double countdownOpacity = 0.85;
+const QColor orange(255, 149, 0);
+const QColor red(255, 59, 48);
+
+QLabel* panelLabel(const QFont& font, const QColor& color, QWidget* parent, bool wraps = false) {
+    auto* text = new QLabel(parent);
+    text->setTextFormat(Qt::PlainText);
+    text->setFont(font);
+    QPalette colors = text->palette();
+    colors.setColor(QPalette::WindowText, color);
+    text->setPalette(colors);
+    text->setWordWrap(wraps);
+    return text;
+}
+
+using PhaseKind = VoiceoverSession::Phase::Kind;
+
+} // namespace
+
+// The round record button: a ring with a face that follows the phase.
+class VoiceoverPanelView::RecordButton : public QAbstractButton {
+public:
+    RecordButton(const PMPalette& palette, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
+        setFixedSize(recordDiameter, recordDiameter);
+        setCursor(Qt::PointingHandCursor);
+    }
+    void setPhase(const VoiceoverSession::Phase& phase) {
+        phase_ = phase;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(palette_.border, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(1, 1, recordDiameter - 2, recordDiameter - 2));
+        const QPointF centre(recordDiameter / 2.0, recordDiameter / 2.0);
+        painter.setPen(Qt::NoPen);
+        if (phase_.kind == PhaseKind::recording || phase_.kind == PhaseKind::saving) {
+            painter.setBrush(palette_.accent);
+            QRectF square(0, 0, stopSide, stopSide);
+            square.moveCenter(centre);
+            painter.drawRoundedRect(square, stopRadius, stopRadius);
+            return;
+        }
+        QColor face = palette_.accent;
+        if (phase_.kind == PhaseKind::countdown) face.setAlphaF(countdownOpacity);
+        painter.setBrush(face);
+        QRectF circle(0, 0, faceDiameter, faceDiameter);
+        circle.moveCenter(centre);
+        painter.drawEllipse(circle);
+        if (phase_.kind == PhaseKind::countdown) {
+            painter.setPen(Qt::white);
+            painter.setFont(PMFont::make(26, QFont::Bold));
+            painter.drawText(circle, Qt::AlignCenter, QString::number(phase_.secondsLeft));
+        }
+    }
+
+private:
+    const PMPalette& palette_;
+    VoiceoverSession::Phase phase_;
+};
+
+// One continuous bar: the track and, from the leading edge, the level.
+class VoiceoverPanelView::Meter : public QWidget {
+public:
+    Meter(const PMPalette& palette, QWidget* parent) : QWidget(parent), palette_(palette) {
+        setFixedHeight(meterHeight);
+    }
+    void setLevel(double level) {
+        if (level == level_) return;
+        level_ = std::isfinite(level) ? std::clamp(level, 0.0, 1.0) : 0;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        const double radius = height() / 2.0;
+        QColor track = palette_.border;
+        track.setAlphaF(track.alphaF() * 0.5);
+        painter.setBrush(track);
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+        if (level_ <= 0) return;
+        painter.setBrush(level_ > loudLevel ? orange : palette_.accent);
+        painter.drawRoundedRect(QRectF(0, 0, width() * level_, height()), radius, radius);
+    }
+
+private:
+    const PMPalette& palette_;
+    double level_ = 0;
+};
+
+VoiceoverPanelView::VoiceoverPanelView(VoiceoverSession& session, ColorScheme scheme, QWidget* parent)
+    : QWidget(parent), session_(&session), palette_(PMPalette::forScheme(scheme)) {
+    setObjectName("voiceoverPanel");
+    setFixedWidth(panelWidth);
+    build();
+    connect(&session, &VoiceoverSession::changed, this, &VoiceoverPanelView::refresh);
+    refresh();
+}
+
+std::string VoiceoverPanelView::clock(double seconds) {
+    if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
+    constexpr double largest = 9.0e14; // past this the tenths no longer fit the integer
+    const long long t = static_cast<long long>(std::floor(std::min(seconds, largest) * 10));
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld:%02lld.%lld", t / 600, (t / 10) % 60, t % 10);
+    return text;
+}
+
+int VoiceoverPanelView::volumeLabel(double percent) {
+    if (!std::isfinite(percent)) return 0;
+    return static_cast<int>(std::floor(std::clamp(percent, 0.0, 100.0) + 0.5));
+}
+
+void VoiceoverPanelView::build() {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(inset, inset, inset, inset);
+    column->setSpacing(14);
+
+    auto* micRow = new QHBoxLayout();
+    micRow->setSpacing(6);
+    micRow->addWidget(new SymbolLabel("mic", 12, palette_.text2, this), 0, Qt::AlignVCenter);
+    mic_ = new QToolButton(this);
+    mic_->setObjectName("voiceoverMic");
+    mic_->setFont(PMFont::make(12));
+    mic_->setAutoRaise(true);
+    mic_->setPopupMode(QToolButton::InstantPopup);
+    mic_->setMenu(new QMenu(mic_));
+    micRow->addWidget(mic_, 1);
+    disconnected_ = panelLabel(PMFont::make(10), orange, this);
+    disconnected_->setText("Chosen mic disconnected");
+    micRow->addWidget(disconnected_);
+    column->addLayout(micRow);
+
+    auto* recordRow = new QHBoxLayout();
+    recordRow->setSpacing(14);
+    record_ = new RecordButton(palette_, this);
+    record_->setObjectName("voiceoverRecord");
+    connect(record_, &QAbstractButton::clicked, this, [this] {
+        if (session_) session_->recordButton();
+    });
+    recordRow->addWidget(record_);
+    auto* clockColumn = new QVBoxLayout();
+    clockColumn->setSpacing(4);
+    clock_ = panelLabel(PMFont::make(22, QFont::DemiBold, true), palette_.text, this);
+    clock_->setObjectName("voiceoverClock");
+    status_ = panelLabel(PMFont::make(11), palette_.text2, this, true);
+    status_->setObjectName("voiceoverStatus");
+    clockColumn->addWidget(clock_);
+    clockColumn->addWidget(status_);
+    recordRow->addLayout(clockColumn, 1);
+    column->addLayout(recordRow);
+
+    meter_ = new Meter(palette_, this);
+    column->addWidget(meter_);
+
+    auto* volumeColumn = new QVBoxLayout();
+    volumeColumn->setSpacing(4);
+    auto* volumeRow = new QHBoxLayout();
+    auto* volumeTitle = panelLabel(PMFont::make(11), palette_.text2, this);
+    volumeTitle->setText("Input volume");
+    volumeRow->addWidget(volumeTitle);
+    volumeRow->addStretch(1);
+    volume_ = panelLabel(PMFont::make(11, QFont::Normal, true), palette_.text, this);
+    volumeRow->addWidget(volume_);
+    volumeColumn->addLayout(volumeRow);
+    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_->setObjectName("voiceoverVolume");
+    slider_->setAccessibleName("Input volume");
+    slider_->setRange(0, 1000); // tenths of a percent: the slider is continuous to the eye
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+        if (session_) session_->setInputVolume(value / 10.0);
+    });
+    volumeColumn->addWidget(slider_);
+    column->addLayout(volumeColumn);
+
+    auto addSwitch = [&](const char* name, const QString& title, const QString& subtitle, bool on) {
+        auto* row = new QHBoxLayout();
+        auto* texts = new QVBoxLayout();
+        texts->setSpacing(1);
+        auto* heading = panelLabel(PMFont::make(12), palette_.text, this);
+        heading->setText(title);
+        auto* sub = panelLabel(PMFont::make(10), palette_.text3, this);
+        sub->setText(subtitle);
+        texts->addWidget(heading);
+        texts->addWidget(sub);
+        row->addLayout(texts, 1);
+        auto* pill = new TogglePill(on, palette_, this);
+        pill->setObjectName(name);
+        pill->setAccessibleName(title);
+        row->addWidget(pill);
+        column->addLayout(row);
+        return pill;
+    };
+    echo_ = addSwitch("voiceoverEcho", "Echo reduction", "Keeps the video's sound out of your take",
+                      session_->echoReduction());
+    connect(echo_, &QAbstractButton::clicked, this, [this] {
+        if (session_) session_->setEchoReduction(!session_->echoReduction());
+    });
+    mute_ = addSwitch("voiceoverMute", "Mute project", "The video plays silently while you record",
+                      session_->muteProject());
+    connect(mute_, &QAbstractButton::clicked, this, [this] {
+        if (session_) session_->setMuteProject(!session_->muteProject());
+    });
+
+    note_ = panelLabel(PMFont::make(11), orange, this, true);
+    error_ = panelLabel(PMFont::make(11), red, this, true);
+    warning_ = panelLabel(PMFont::make(11), orange, this, true);
+    error_->setObjectName("voiceoverError");
+    warning_->setObjectName("voiceoverWarning");
+    footnote_ = panelLabel(PMFont::make(10), palette_.text3, this, true);
+    for (QLabel* line : {note_, error_, warning_, footnote_}) column->addWidget(line);
+}
+
+void VoiceoverPanelView::rebuildMenu() {
+    QMenu* menu = mic_->menu();
+    menu->clear();
+    for (const auto& device : session_->devices()) {
+        QAction* action = menu->addAction(QString::fromStdString(device.name));
+        connect(action, &QAction::triggered, this, [this, id = device.id] {
+            if (session_) session_->selectMic(id);
+        });
+    }
+}
+
+void VoiceoverPanelView::refresh() {
+    if (!session_) return;
+    const VoiceoverSession& s = *session_;
+    const bool idle = s.phase().kind == PhaseKind::idle;
+    const QString micName = QString::fromStdString(s.micName());
+    if (mic_->text() != micName) {
+        mic_->setText(micName);
+        mic_->setAccessibleName(micName);
+    }
+    if (mic_->menu()->actions().size() != int(s.devices().size())) rebuildMenu();
+    mic_->setEnabled(idle);
+    disconnected_->setVisible(s.chosenMicDisconnected());
+
+    record_->setPhase(s.phase());
+    record_->setEnabled(!s.micError() && s.phase().kind != PhaseKind::saving);
+    const QString tip = idle ? "Record a voiceover from the playhead" : "Stop and keep the take";
+    record_->setToolTip(tip);
+    record_->setAccessibleName(tip);
+
+    clock_->setText(QString::fromStdString(clock(s.elapsed())));
+    status_->setText(QString::fromStdString(s.status()));
+    QPalette colors = status_->palette();
+    colors.setColor(QPalette::WindowText, s.phase().kind == PhaseKind::recording ? palette_.accent : palette_.text2);
+    status_->setPalette(colors);
+    meter_->setLevel(s.level());
+
+    volume_->setText(QString::number(volumeLabel(s.inputVolume())));
+    const int position = static_cast<int>(std::lround(s.inputVolume() * 10));
+    if (slider_->value() != position) {
+        QSignalBlocker quiet(slider_);
+        slider_->setValue(position);
+    }
+    echo_->setOn(s.echoReduction());
+    echo_->setEnabled(idle);
+    mute_->setOn(s.muteProject());
+    mute_->setEnabled(idle);
+
+    auto line = [](QLabel* text, const std::optional<std::string>& value) {
+        text->setVisible(value.has_value());
+        if (value) text->setText(QString::fromStdString(*value));
+    };
+    line(note_, s.micNote());
+    line(error_, s.micError());
+    line(warning_, s.warning());
+    footnote_->setText(idle ? "Records from the playhead. The video plays while you speak."
+                            : "Space or Esc stops. The take is kept.");
+}
+
+void VoiceoverPanelView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette_.bg);
+}
+
+} // namespace App

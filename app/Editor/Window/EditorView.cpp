@@ -1,0 +1,555 @@
+#include "app/Editor/Window/EditorView.h"
+
+#include "PallimorShare/ShareController.h"
+#include "app/Common/Detached.h"
+#include "app/Common/PlainTextAlert.h"
+#include "app/Editor/Canvas/EditorCanvas.h"
+#include "app/Editor/Canvas/EditorCanvasOverlays.h"
+#include "app/Editor/Captions/TranscriptPanel.h"
+#include "app/Editor/Common/EditorButton.h"
+#include "app/Editor/Common/EditorLabels.h"
+#include "app/Editor/Common/EditorTheme.h"
+#include "app/Editor/Export/EditorExportPanel.h"
+#include "app/Editor/Inspector/EditorInspector.h"
+#include "app/Editor/Media/LibraryPickerSheet.h"
+#include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Share/SharePanel.h"
+#include "app/Editor/Sound/EditorMusicLink.h"
+#include "app/Editor/Sound/MusicLibraryModel.h"
+#include "app/Editor/Sound/MusicLibraryPanel.h"
+#include "app/Editor/Timeline/EditorTimelineView.h"
+#include "app/Editor/Timeline/TimelineResizeHandle.h"
+#include "app/Editor/Window/EditorHeaderBar.h"
+#include "app/Editor/Window/EditorToolRail.h"
+#include "app/Editor/Window/EditorTransportBar.h"
+#include "app/Editor/Window/EditorViewBindings.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace App {
+
+namespace {
+
+constexpr double voiceRowHeight = 340;
+constexpr double noVoiceRowHeight = 272;
+constexpr double musicRowShare = 52;
+constexpr int musicSheetPadding = 16;
+constexpr int musicFooterPadding = 12;
+
+QVBoxLayout* stackedColumn(QWidget* owner, int padding = 0) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(0);
+    return layout;
+}
+
+bool isPointerEvent(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::NativeGesture:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// An alert over the editor with one "OK" button in the cancel role, so Escape dismisses it too.
+QMessageBox* editorAlert(QWidget* parent, const QString& title, const QString& message, const QString& name,
+                         ColorScheme scheme) {
+    auto* alert = new QMessageBox(parent);
+    alert->setObjectName(name);
+    alert->setWindowTitle(title);
+    alert->setText(title);
+    alert->setInformativeText(message);
+    showAsPlainText(*alert);
+    alert->setIcon(QMessageBox::NoIcon);
+    QPushButton* ok = alert->addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+    ok->setObjectName(QStringLiteral("OK"));
+    alert->setEscapeButton(ok);
+    alert->setDefaultButton(ok);
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    QPalette colours = alert->palette();
+    const auto& pal = PMPalette::forScheme(scheme);
+    colours.setColor(QPalette::Window, pal.surface);
+    colours.setColor(QPalette::WindowText, pal.text);
+    colours.setColor(QPalette::Text, pal.text);
+    alert->setPalette(colours);
+    return alert;
+}
+
+// Keeps one alert in step with the text that shows it: open while there is a text (showing its newest value),
+// closed when there is none. Closing it by any means calls `dismissed` while the text is still there.
+void presentEditorAlert(QPointer<QMessageBox>& alert, QWidget* parent, const std::optional<std::string>& text,
+                        const QString& title, const QString& name, ColorScheme scheme,
+                        std::function<void()> dismissed) {
+    if (!text) {
+        if (alert) alert->close();
+        return;
+    }
+    const QString message = QString::fromStdString(*text);
+    if (alert) {
+        if (alert->informativeText() != message) {
+            alert->setInformativeText(message);
+            showAsPlainText(*alert); // a text that was empty had no label: the new one is plain too
+        }
+        return;
+    }
+    alert = editorAlert(parent, title, message, name, scheme);
+    // Gone at once, not when the deferred delete lands: a new text right after a dismissal opens a new alert.
+    QObject::connect(alert, &QDialog::finished, parent, [&alert, dismissed = std::move(dismissed)] {
+        alert = nullptr;
+        dismissed();
+    });
+    alert->open();
+}
+
+QCoro::Task<void> fillLibraryPicker(QCoro::Task<std::vector<LibraryPickerRecording>> reading,
+                                    QPointer<LibraryPickerSheet> picker) {
+    std::vector<LibraryPickerRecording> recordings;
+    try {
+        recordings = co_await std::move(reading);
+    } catch (const std::exception&) {
+        // A library that cannot be read offers nothing; the sheet says so.
+    }
+    if (picker) picker->setRecordings(std::move(recordings));
+}
+
+} // namespace
+
+EditorView::RightColumn EditorView::rightColumn(bool showSharePanel, bool hasShareController, bool showExportPanel) {
+    if (showSharePanel && hasShareController) return RightColumn::share;
+    if (showExportPanel) return RightColumn::exportPanel;
+    return RightColumn::inspector;
+}
+
+double EditorView::defaultTimelineHeight(bool showsVoiceRow, bool showsMusicRow) {
+    return (showsVoiceRow ? voiceRowHeight : noVoiceRowHeight) - (showsMusicRow ? 0 : musicRowShare);
+}
+
+EditorView::EditorView(EditorViewModel& model, ColorScheme scheme, EditorViewOptions options, QWidget* parent)
+    : QWidget(parent), model_(&model), scheme_(scheme), pal_(PMPalette::forScheme(scheme)),
+      ed_(EditorPalette::forScheme(scheme)), options_(std::move(options)) {
+    setObjectName(QStringLiteral("editorView"));
+    if (options_.showsLiveVideo && !options_.renderSize) {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    } else {
+        setFixedSize(options_.renderSize.value_or(stillRenderSize));
+    }
+    build();
+    connect(&model, &EditorViewModel::changed, this, [this] { scheduleRefresh(); });
+    connect(&model.captionJobs(), &Editor::CaptionJobs::statusChanged, this, [this] { scheduleRefresh(); });
+    connect(&model.exportModel(), &EditorExportModel::changed, this, [this] { scheduleRefresh(rightColumnRegion); });
+    connect(&model.transcript(), &EditorTranscriptModel::changed, this, [this] { scheduleRefresh(transcriptRegion); });
+    connect(&model.playback(), &EditorPlaybackModel::changed, this, [this] { scheduleRefresh(playbackRegion); });
+    connect(&model.timelineView(), &EditorTimelineViewModel::changed, this,
+            [this] { scheduleRefresh(timelineRegion); });
+    connect(&model.sound(), &EditorSoundModel::changed, this, [this] { scheduleRefresh(soundRegion); });
+    if (auto* share = model.exportModel().shareController())
+        connect(share, &PallimorShare::ShareController::stateChanged, this,
+                [this] { scheduleRefresh(rightColumnRegion | headerRegion); });
+    refreshPointerLock();
+    presentSheets();
+    presentAlerts();
+}
+
+EditorView::~EditorView() {
+    if (pointerLocked_) qApp->removeEventFilter(this);
+}
+
+double EditorView::timelineHeight() const {
+    if (draggedTimelineHeight_) return *draggedTimelineHeight_;
+    if (!model_) return defaultTimelineHeight(false, false);
+    return defaultTimelineHeight(model_->showsVoiceRow(), model_->showsMusicRow());
+}
+
+QDialog* EditorView::libraryPickerSheet() const { return pickerSheet_; }
+QDialog* EditorView::musicLibrarySheet() const { return musicSheet_; }
+QMessageBox* EditorView::addClipErrorAlert() const { return addClipAlert_; }
+QMessageBox* EditorView::noticeAlert() const { return noticeAlert_; }
+
+void EditorView::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), pal_.bg); }
+
+// --- Building
+
+void EditorView::build() {
+    EditorViewModel& model = *model_;
+    auto* stack = stackedColumn(this);
+    header_ = new EditorHeaderBar(EditorHeaderState::make(model), EditorViewBindings::header(model), pal_, this);
+    header_->setFixedHeight(EditorHeaderBar::height);
+    stack->addWidget(header_);
+    stack->addWidget(hairline(pal_, false, this));
+    stack->addWidget(buildMiddleRow(), 1);
+    stack->addWidget(hairline(pal_, false, this));
+    transport_ = new EditorTransportBar(EditorTransportBar::State::make(model), EditorViewBindings::transport(model),
+                                        pal_, ed_, this);
+    transport_->setFixedHeight(EditorTransportBar::height);
+    stack->addWidget(transport_);
+    QPointer<EditorView> self(this);
+    resizeHandle_ = new TimelineResizeHandle(
+        pal_, [self] { return self ? self->timelineHeight() : 0.0; },
+        [self](double height) {
+            if (self) self->setDraggedTimelineHeight(height);
+        },
+        this);
+    stack->addWidget(resizeHandle_);
+    timeline_ = new EditorTimelineView(EditorTimelineState::make(model, options_.showsLiveVideo),
+                                       EditorViewBindings::timeline(model), pal_, ed_, this);
+    timeline_->setFixedHeight(int(timelineHeight()));
+    stack->addWidget(timeline_);
+}
+
+QWidget* EditorView::buildMiddleRow() {
+    EditorViewModel& model = *model_;
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    rail_ = new EditorToolRail(EditorToolRailState::make(model), EditorViewBindings::toolRail(model), pal_, row);
+    rail_->setFixedWidth(EditorToolRail::width);
+    layout->addWidget(rail_);
+    layout->addWidget(hairline(pal_, true, row));
+
+    transcriptColumn_ = colourFill(pal_.surface, row);
+    transcriptColumn_->setObjectName(QStringLiteral("transcriptColumn"));
+    transcriptColumn_->setFixedWidth(transcriptWidth);
+    auto* transcriptLayout = stackedColumn(transcriptColumn_, transcriptPadding);
+    transcript_ =
+        new TranscriptPanel(TranscriptPanelState::make(model.transcript()), EditorViewBindings::transcript(model),
+                            options_.showsLiveVideo, pal_, transcriptColumn_);
+    transcriptLayout->addWidget(transcript_, options_.showsLiveVideo ? 1 : 0);
+    // Drawn whole, the transcript keeps its own height at the top of the column.
+    if (!options_.showsLiveVideo) transcriptLayout->addStretch(1);
+    layout->addWidget(transcriptColumn_);
+    transcriptSeparator_ = hairline(pal_, true, row);
+    layout->addWidget(transcriptSeparator_);
+
+    layout->addWidget(buildCanvasColumn(), 1);
+    layout->addWidget(hairline(pal_, true, row));
+
+    auto* right = new QWidget(row);
+    right->setObjectName(QStringLiteral("rightColumn"));
+    right->setFixedWidth(rightColumnWidth);
+    rightLayout_ = stackedColumn(right);
+    const EditorExportModel& exporting = model.exportModel();
+    rightKind_ =
+        rightColumn(exporting.showsSharePanel(), exporting.shareController() != nullptr, exporting.showsExportPanel());
+    rightPanel_ = makeRightPanel(rightKind_);
+    rightLayout_->addWidget(rightPanel_);
+    layout->addWidget(right);
+
+    refreshTranscript();
+    return row;
+}
+
+QWidget* EditorView::buildCanvasColumn() {
+    EditorViewModel& model = *model_;
+    auto* column = new QWidget(this);
+    column->setObjectName(QStringLiteral("canvasColumn"));
+    canvasLayout_ = stackedColumn(column);
+    EditorCanvasActions actions = EditorViewBindings::canvas(model);
+    QPointer<EditorView> self(this);
+    actions.tryAgain = [self, bound = std::move(actions.tryAgain)] {
+        if (self && self->tryAgain_) {
+            self->tryAgain_();
+        } else if (bound) {
+            bound();
+        }
+    };
+    canvas_ = new EditorCanvas(EditorCanvasState::make(model), std::move(actions),
+                               options_.showsLiveVideo ? model.playback().player() : nullptr,
+                               options_.posterFrame.value_or(QImage()), options_.showsLiveVideo, pal_, ed_, column);
+    canvasLayout_->addWidget(canvas_, 1);
+    refreshCanvasColumn();
+    return column;
+}
+
+QWidget* EditorView::makeRightPanel(RightColumn kind) {
+    EditorViewModel& model = *model_;
+    switch (kind) {
+    case RightColumn::share:
+        return new SharePanel(SharePanelState::make(model.exportModel()), EditorViewBindings::sharePanel(model), pal_);
+    case RightColumn::exportPanel:
+        return new EditorExportPanel(EditorExportPanelState::make(model.exportModel()),
+                                     EditorViewBindings::exportPanel(model), pal_);
+    case RightColumn::inspector:
+        break;
+    }
+    return new EditorInspector(EditorInspectorState::make(model), EditorViewBindings::inspector(model),
+                               options_.showsLiveVideo, pal_, ed_);
+}
+
+// --- Following the model
+
+void EditorView::scheduleRefresh(unsigned regions) {
+    const bool scheduled = pendingRegions_ != 0;
+    pendingRegions_ |= regions;
+    if (scheduled) return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            const unsigned regions = std::exchange(pendingRegions_, 0);
+            if (!model_) return;
+            if (regions == allRegions) {
+                refresh();
+                return;
+            }
+            if (regions & headerRegion) header_->setState(EditorHeaderState::make(*model_));
+            // The inspector's sound tab shows the sources' audio roles.
+            if ((regions & rightColumnRegion) || ((regions & soundRegion) && rightKind_ == RightColumn::inspector))
+                refreshRightColumn();
+            if (regions & (transcriptRegion | playbackRegion)) rail_->setState(EditorToolRailState::make(*model_));
+            if (regions & transcriptRegion) refreshTranscript();
+            if (regions & playbackRegion) {
+                transport_->setState(EditorTransportBar::State::make(*model_));
+                canvas_->setState(EditorCanvasState::make(*model_));
+            }
+            if (regions & (playbackRegion | timelineRegion | soundRegion)) refreshTimeline();
+        },
+        Qt::QueuedConnection);
+}
+
+void EditorView::refresh() {
+    if (!model_) return;
+    refreshRegions();
+    refreshPointerLock();
+    presentSheets();
+    presentAlerts();
+}
+
+void EditorView::refreshRegions() {
+    EditorViewModel& model = *model_;
+    header_->setState(EditorHeaderState::make(model));
+    rail_->setState(EditorToolRailState::make(model));
+    refreshTranscript();
+    refreshCanvasColumn();
+    refreshRightColumn();
+    transport_->setState(EditorTransportBar::State::make(model));
+    refreshTimeline();
+}
+
+void EditorView::refreshTranscript() {
+    const bool shown = model_->transcript().showsTranscript();
+    if (shown) transcript_->setState(TranscriptPanelState::make(model_->transcript()));
+    transcriptColumn_->setVisible(shown);
+    transcriptSeparator_->setVisible(shown);
+}
+
+void EditorView::refreshCanvasColumn() {
+    canvas_->setState(EditorCanvasState::make(*model_));
+    const bool banner = model_->showsMicBanner();
+    if (banner && !micBanner_) {
+        micBanner_ = new NoMicBanner(pal_, EditorViewBindings::dismissMicBanner(*model_));
+        canvasLayout_->insertWidget(0, micBanner_);
+    } else if (!banner && micBanner_) {
+        delete micBanner_;
+        micBanner_ = nullptr;
+    }
+}
+
+void EditorView::refreshRightColumn() {
+    EditorViewModel& model = *model_;
+    const EditorExportModel& exporting = model.exportModel();
+    const RightColumn kind =
+        rightColumn(exporting.showsSharePanel(), exporting.shareController() != nullptr, exporting.showsExportPanel());
+    if (kind != rightKind_) {
+        delete rightPanel_;
+        rightKind_ = kind;
+        rightPanel_ = makeRightPanel(kind);
+        rightLayout_->addWidget(rightPanel_);
+        return;
+    }
+    switch (kind) {
+    case RightColumn::share:
+        static_cast<SharePanel*>(rightPanel_)->setState(SharePanelState::make(exporting));
+        break;
+    case RightColumn::exportPanel:
+        static_cast<EditorExportPanel*>(rightPanel_)->setState(EditorExportPanelState::make(exporting));
+        break;
+    case RightColumn::inspector:
+        static_cast<EditorInspector*>(rightPanel_)->setState(EditorInspectorState::make(model));
+        break;
+    }
+}
+
+void EditorView::refreshTimeline() {
+    timeline_->setState(EditorTimelineState::make(*model_, options_.showsLiveVideo));
+    timeline_->setFixedHeight(int(timelineHeight()));
+}
+
+void EditorView::setDraggedTimelineHeight(double height) {
+    draggedTimelineHeight_ = height;
+    timeline_->setFixedHeight(int(height));
+}
+
+// --- Pointer lock
+
+void EditorView::refreshPointerLock() {
+    const bool locked = model_->isVoiceoverLocked();
+    if (locked == pointerLocked_) return;
+    pointerLocked_ = locked;
+    if (locked) {
+        qApp->installEventFilter(this);
+    } else {
+        qApp->removeEventFilter(this);
+    }
+}
+
+bool EditorView::eventFilter(QObject* watched, QEvent* event) {
+    if (!pointerLocked_ || !isPointerEvent(event->type())) return QWidget::eventFilter(watched, event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && (widget == this || isAncestorOf(widget));
+}
+
+// --- Sheets and alerts
+
+void EditorView::presentSheets() {
+    if (!options_.showsLiveVideo) return;
+    presentLibraryPicker(model_->showsLibraryPicker());
+    presentMusicLibrary(model_->showsMusicLibrary());
+}
+
+void EditorView::presentLibraryPicker(bool shown) {
+    if (!shown) {
+        if (pickerSheet_) pickerSheet_->close();
+        return;
+    }
+    if (pickerSheet_) return;
+    EditorViewModel& model = *model_;
+    auto* sheet = new QDialog(this);
+    sheet->setObjectName(QStringLiteral("libraryPickerSheet"));
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    stackedColumn(sheet);
+    LibraryPickerActions actions = EditorViewBindings::libraryPicker(model);
+    QPointer<QDialog> guard(sheet);
+    // Cancel (its button or Escape) ends in the sheet closing, whatever the binding did.
+    actions.cancel = [guard, bound = std::move(actions.cancel)] {
+        if (bound) bound();
+        if (guard) guard->close();
+    };
+    picker_ = new LibraryPickerSheet(std::move(actions), pal_, sheet);
+    sheet->layout()->addWidget(picker_);
+    sheet->setFixedSize(LibraryPickerSheet::sheetWidth, LibraryPickerSheet::sheetHeight);
+    QPointer<EditorViewModel> modelGuard(model_);
+    QPointer<EditorView> self(this);
+    connect(sheet, &QDialog::finished, this,
+            [self, model = modelGuard, close = EditorViewBindings::closeLibraryPicker(model)] {
+                if (self) {
+                    self->picker_ = nullptr;
+                    self->pickerSheet_ = nullptr;
+                }
+                if (model && model->showsLibraryPicker() && close) close();
+            });
+    pickerSheet_ = sheet;
+    sheet->open();
+    // Read afresh each time the sheet shows: the library may have changed since.
+    runDetached(fillLibraryPicker(EditorViewBindings::libraryRecordings(model), QPointer<LibraryPickerSheet>(picker_)));
+}
+
+void EditorView::presentMusicLibrary(bool shown) {
+    if (!shown) {
+        if (musicSheet_) musicSheet_->close();
+        return;
+    }
+    if (musicSheet_) return;
+    EditorViewModel& model = *model_;
+    if (!musicLibrary_) musicLibrary_ = makeEditorMusicLibrary(model);
+    MusicLibraryModel& library = *musicLibrary_;
+
+    auto* sheet = colourFill(pal_.surface);
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("musicLibrarySheet"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFixedSize(musicSheetSize);
+    stackedColumn(dialog)->addWidget(sheet);
+    auto* stack = stackedColumn(sheet);
+
+    auto* scroll = new QScrollArea(sheet);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* padded = colourFill(pal_.surface);
+    auto* paddedLayout = stackedColumn(padded, musicSheetPadding);
+    musicPanel_ = new MusicLibraryPanel(MusicLibraryPanelState::make(library, model.addingAudioName()),
+                                        EditorViewBindings::musicLibrary(library), pal_, padded);
+    paddedLayout->addWidget(musicPanel_);
+    paddedLayout->addStretch(1);
+    scroll->setWidget(padded);
+    stack->addWidget(scroll, 1);
+    stack->addWidget(hairline(pal_, false, sheet));
+
+    auto* footer = new QWidget(sheet);
+    auto* footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(musicFooterPadding, musicFooterPadding, musicFooterPadding, musicFooterPadding);
+    footerLayout->addStretch(1);
+    QPointer<QDialog> guard(dialog);
+    auto* done = new EditorButton(QStringLiteral("Done"), EditorButtonLook::secondary(pal_.text, pal_.border), [guard] {
+        if (guard) guard->close();
+    });
+    done->setObjectName(QStringLiteral("Done"));
+    footerLayout->addWidget(done);
+    stack->addWidget(footer);
+
+    QPointer<EditorView> self(this);
+    QPointer<EditorViewModel> modelGuard(model_);
+    connect(&library, &MusicLibraryModel::changed, dialog, [self] {
+        if (self && self->model_ && self->musicPanel_ && self->musicLibrary_)
+            self->musicPanel_->setState(
+                MusicLibraryPanelState::make(*self->musicLibrary_, self->model_->addingAudioName()));
+    });
+    // Closing it by any means ("Done", Escape, the window) lets the flag go.
+    connect(dialog, &QDialog::finished, this, [self, modelGuard, close = EditorViewBindings::closeMusicLibrary(model)] {
+        if (self) {
+            self->musicPanel_ = nullptr;
+            self->musicSheet_ = nullptr;
+        }
+        if (modelGuard && modelGuard->showsMusicLibrary() && close) close();
+    });
+    musicSheet_ = dialog;
+    dialog->open();
+}
+
+void EditorView::presentAlerts() {
+    if (!options_.showsLiveVideo) return;
+    EditorViewModel& model = *model_;
+    QPointer<EditorViewModel> guard(model_);
+    presentEditorAlert(addClipAlert_, this, model.addClipError(), QStringLiteral("That couldn't be added"),
+                       QStringLiteral("addClipErrorAlert"), scheme_,
+                       [guard, dismiss = EditorViewBindings::dismissAddClipError(model)] {
+                           if (guard && guard->addClipError() && dismiss) dismiss();
+                       });
+    presentEditorAlert(noticeAlert_, this, model.editorNotice(), QStringLiteral("Voiceover"),
+                       QStringLiteral("voiceoverNoticeAlert"), scheme_,
+                       [guard, dismiss = EditorViewBindings::dismissEditorNotice(model)] {
+                           if (guard && guard->editorNotice() && dismiss) dismiss();
+                       });
+}
+
+} // namespace App
