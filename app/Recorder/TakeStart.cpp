@@ -167,7 +167,7 @@ QCoro::Task<void> TakeStart::launch(QPointer<TakeStart> start, uint32_t displayI
         co_await std::move(telling);
         if (!start) co_return;
     }
-    if (Preferences::countdown(*start->services_.settings) != CountdownPref::threeSeconds) {
+    if (Preferences::countdown(settings) != CountdownPref::threeSeconds) {
         start->beginCapture(displayID, area, windowID);
         co_return;
     }
