@@ -82,8 +82,9 @@ App::PermissionsService::Snapshot everythingGranted() {
 bool openAndClose(App::RecorderModel& model, TestSupport::SlowCameraSession& camera) {
     const int before = camera.sinkChanges;
     model.popoverDidOpen();
-    const bool opened = pumpUntil(
-        [&] { return camera.running && model.viewState().cameraPreviewActive && camera.sinkChanges == before + 1; });
+    const bool opened = pumpUntil([&] {
+        return camera.running && model.popover().viewState().cameraPreviewActive && camera.sinkChanges == before + 1;
+    });
     model.popoverDidClose();
     return opened && pumpUntil([&] { return !camera.running && camera.sinkChanges == before + 2; });
 }
@@ -105,10 +106,12 @@ int measure(const fs::path& folder) {
             return std::vector<Platform::CameraDeviceInfo>{{"usb-front", "Front Camera", "/dev/video0"}};
         }};
     App::RecorderModel model(std::move(dependencies), nullptr);
-    model.setMic(false);
-    model.setCamera(true);
-    App::PopoverView popover(model.viewState(), App::PopoverContent::actions(model, {}), App::ColorScheme::light);
-    QObject::connect(&model, &App::RecorderModel::stateChanged, &popover, [&] { popover.setState(model.viewState()); });
+    model.popover().setMic(false);
+    model.popover().setCamera(true);
+    App::PopoverView popover(model.popover().viewState(), App::PopoverContent::actions(model.popover(), {}),
+                             App::ColorScheme::light);
+    QObject::connect(&model.popover(), &App::PopoverModel::stateChanged, &popover,
+                     [&] { popover.setState(model.popover().viewState()); });
     popover.show();
     // Once with a quick camera: fonts, styles and the first paint are not what is measured.
     if (!openAndClose(model, camera)) {

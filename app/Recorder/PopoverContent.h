@@ -1,6 +1,6 @@
 #pragma once
 
-// The recording popover as the application shows it: a `PopoverView` bound to the recorder model. Its controls
+// The recording popover as the application shows it: a `PopoverView` bound to the popover model. Its controls
 // call the model (or the owner's hooks for Settings and the library), and every state the model publishes, and
 // every change of the desktop's colour scheme, redraws it. The record shortcut works while it shows, as it does
 // everywhere else.
@@ -15,22 +15,22 @@
 namespace App {
 
 class Appearance;
+class PopoverModel;
 class PopoverView;
-class RecorderModel;
 
 class PopoverContent : public QWidget {
 public:
-    PopoverContent(RecorderModel& model, PopoverHooks hooks, QWidget* parent = nullptr);
+    PopoverContent(PopoverModel& model, PopoverHooks hooks, QWidget* parent = nullptr);
 
     // The callbacks the popover's controls call on `model` and `hooks`.
-    static PopoverActions actions(RecorderModel& model, PopoverHooks hooks);
+    static PopoverActions actions(PopoverModel& model, PopoverHooks hooks);
     // The factory the application hands the menu-bar controller: the bound popover for the recorder model.
     static QWidget* make(RecorderControl& recorder, PopoverHooks hooks);
 
     PopoverView* view() const { return view_; }
 
 private:
-    void followRecordShortcut(RecorderModel& model);
+    void followRecordShortcut(PopoverModel& model);
 
     Appearance* appearance_;
     PopoverView* view_;

@@ -11,7 +11,7 @@
 #include "app/Overlays/CountdownOverlayController.h"
 #include "app/Overlays/FacecamBubbleWindowController.h"
 #include "app/Overlays/HUDWindowController.h"
-#include "app/Recorder/RecorderModel.h"
+#include "app/Recorder/HUDLife.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -85,20 +85,18 @@ QCoro::Task<bool> LiveRecorderWindows::countDown(uint32_t displayID, int seconds
     co_return co_await counted;
 }
 
-void LiveRecorderWindows::attachRecorder(RecorderModel& model) {
-    QPointer<RecorderModel> recorder(&model);
-    auto call = [recorder](void (RecorderModel::*action)()) {
-        return [recorder, action] {
-            if (recorder) (recorder->*action)();
+void LiveRecorderWindows::attachHUD(HUDLife& life) {
+    QPointer<HUDLife> weak(&life);
+    auto call = [weak](void (HUDLife::*action)()) {
+        return [weak, action] {
+            if (weak) (weak->*action)();
         };
     };
     hud_ = std::make_unique<HUDWindowController>(
-        HUDView::Actions{call(&RecorderModel::hudPause), call(&RecorderModel::hudResume), call(&RecorderModel::hudStop),
-                         call(&RecorderModel::hudDiscard)});
+        HUDView::Actions{call(&HUDLife::pause), call(&HUDLife::resume), call(&HUDLife::stop), call(&HUDLife::discard)});
     HUDView* view = &hud_->view();
-    QObject::connect(&model, &RecorderModel::hudStateChanged, view,
-                     [view, recorder] { view->setState(recorder->hudState()); });
-    view->setState(model.hudState());
+    QObject::connect(&life, &HUDLife::stateChanged, view, [view, weak] { view->setState(weak->hudState()); });
+    view->setState(life.hudState());
 }
 
 void LiveRecorderWindows::showHUD() {

@@ -27,8 +27,8 @@ namespace App {
 class AreaSelectionOverlayController;
 class CountdownOverlayController;
 class FacecamBubbleWindowController;
+class HUDLife;
 class HUDWindowController;
-class RecorderModel;
 
 class LiveRecorderWindows : public RecorderWindows, public std::enable_shared_from_this<LiveRecorderWindows> {
 public:
@@ -48,8 +48,8 @@ public:
     // Opens the project in the application's editor windows (one per project).
     void openEditor(const EditorOpenRequest& request, std::function<void()> closed) override;
 
-    // Builds the heads-up panel over the model's state and actions; `model` outlives these surfaces' use of it.
-    void attachRecorder(RecorderModel& model);
+    // Builds the heads-up panel over the take's panel state and actions; `life` outlives these surfaces' use of it.
+    void attachHUD(HUDLife& life);
     HUDWindowController* hud() const { return hud_.get(); }
     FacecamBubbleWindowController* bubble() const { return bubble_.get(); }
     // The bubble's panel over `broker` (the process's shared one when not told), made once.

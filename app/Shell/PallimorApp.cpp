@@ -79,7 +79,7 @@ WindowFactories applicationFactories() {
         dependencies.surfaces = surfaces;
         dependencies.capturerFactory = surfaces->capturerFactory();
         auto model = std::make_unique<RecorderModel>(std::move(dependencies), nullptr);
-        surfaces->attachRecorder(*model);
+        surfaces->attachHUD(model->hud());
         return model;
     };
     factories.settings = [](Updater& updater) -> std::unique_ptr<SettingsWindow> {

@@ -238,10 +238,12 @@ TEST(MainThreadWaits, ThePopoversCameraPictureComingAndGoingNeverBlocksTheMainTh
         }};
     RecorderTest::Bench bench(std::move(dependencies));
     App::RecorderModel& model = *bench.model;
-    model.setMic(false); // no sound server here
-    model.setCamera(true);
-    App::PopoverView popover(model.viewState(), App::PopoverContent::actions(model, {}), App::ColorScheme::light);
-    QObject::connect(&model, &App::RecorderModel::stateChanged, &popover, [&] { popover.setState(model.viewState()); });
+    model.popover().setMic(false); // no sound server here
+    model.popover().setCamera(true);
+    App::PopoverView popover(model.popover().viewState(), App::PopoverContent::actions(model.popover(), {}),
+                             App::ColorScheme::light);
+    QObject::connect(&model.popover(), &App::PopoverModel::stateChanged, &popover,
+                     [&] { popover.setState(model.popover().viewState()); });
     popover.show();
 
     // The popover's picture is connected when the live row has been built and its connection has run, and gone
@@ -250,7 +252,10 @@ TEST(MainThreadWaits, ThePopoversCameraPictureComingAndGoingNeverBlocksTheMainTh
         const int before = camera.sinkChanges;
         model.popoverDidOpen();
         const bool opened = TestSupport::pumpUntil(
-            [&] { return camera.running && model.viewState().cameraPreviewActive && camera.sinkChanges == before + 1; },
+            [&] {
+                return camera.running && model.popover().viewState().cameraPreviewActive &&
+                       camera.sinkChanges == before + 1;
+            },
             30'000);
         model.popoverDidClose();
         const bool closed =
@@ -329,7 +334,7 @@ TEST(MainThreadWaits, AnAlertWaitsForItsAnswerWithoutAnEventLoopOfItsOwn) {
     failed->defaultButton()->click();
     EXPECT_TRUE(TestSupport::pumpUntil([&] { return handled == 1 && visibleAlert() == nullptr; }));
 
-    model.hudDiscard();
+    model.hud().discard();
     QMessageBox* discard = visibleAlert();
     ASSERT_NE(discard, nullptr) << "the alert was answered inside the call that showed it";
     EXPECT_EQ(discard->text(), "Discard this recording?");

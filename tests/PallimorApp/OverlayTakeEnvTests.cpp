@@ -216,9 +216,9 @@ TEST(OverlayTakeChild, RecordsWithTheOverlaysOnScreen) {
         return granted;
     };
     App::RecorderModel model(std::move(dependencies), nullptr);
-    surfaces->attachRecorder(model);
-    model.setMic(false);
-    model.setCamera(true);
+    surfaces->attachHUD(model.hud());
+    model.popover().setMic(false);
+    model.popover().setCamera(true);
     int registered = 0;
     model.outcomes().onProjectsChanged = [&] { ++registered; };
 

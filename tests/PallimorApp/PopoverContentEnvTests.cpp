@@ -35,7 +35,7 @@ TEST(PopoverContentEnv, ShowsTheShortcutChosenInSettingsAndTheUpdatersDownload) 
     App::RecorderModel& model = *bench.model;
     App::Updater updater(App::UpdaterStatus::downloading("1.5.0", 0.4));
     model.setUpdater(&updater);
-    App::PopoverContent content(model, {});
+    App::PopoverContent content(model.popover(), {});
 
     // Through shortcuts the model does not follow, as another copy of the application would: read as it opens.
     App::GlobalShortcuts shortcuts(bench.settings, ":987654");

@@ -28,21 +28,22 @@ TEST(RecorderModelEnv, ATakeIsRegisteredAndItsEditorRequested) {
     ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::recording; }, takeDeadlineMs))
         << bench.surfaces->alerts.size();
     EXPECT_TRUE(bench.surfaces->hudVisible);
-    ASSERT_TRUE(pumpUntil([&] { return model.hudState().visible; }, takeDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return model.hud().hudState().visible; }, takeDeadlineMs));
 
-    model.hudPause();
-    ASSERT_TRUE(pumpUntil([&] { return model.hudState().mode == HUDKit::HUDViewState::Mode::paused; }, takeDeadlineMs));
+    model.hud().pause();
+    ASSERT_TRUE(
+        pumpUntil([&] { return model.hud().hudState().mode == HUDKit::HUDViewState::Mode::paused; }, takeDeadlineMs));
     const double atPause = elapsed(model);
     QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
     EXPECT_NEAR(elapsed(model), atPause, 1e-6); // paused time is left out
-    model.hudResume();
+    model.hud().resume();
     ASSERT_TRUE(pumpUntil([&] { return model.phase() == Phase::recording; }, takeDeadlineMs));
     ASSERT_TRUE(pumpUntil([&] { return elapsed(model) > atPause + 1.0; }, takeDeadlineMs));
 
     model.toggleRecord();
     ASSERT_TRUE(pumpUntil([&] { return !bench.surfaces->editors.empty(); }, takeDeadlineMs));
     EXPECT_FALSE(bench.surfaces->hudVisible);
-    EXPECT_FALSE(model.hudState().visible);
+    EXPECT_FALSE(model.hud().hudState().visible);
     EXPECT_EQ(projectsChanged, 1);
     EXPECT_TRUE(bench.surfaces->alerts.empty());
 
@@ -66,7 +67,7 @@ TEST(RecorderModelEnv, ATakeWhoseDisplayGoesAwayIsRegisteredAsInterrupted) {
     setenv("DISPLAY", display->name().c_str(), 1);
     RecorderTest::Bench bench;
     App::RecorderModel& model = *bench.model;
-    model.setMic(false);
+    model.popover().setMic(false);
     std::vector<App::ProjectLibraryToast> toasts;
     model.outcomes().onInterrupted = [&](const App::ProjectLibraryToast& toast) { toasts.push_back(toast); };
 

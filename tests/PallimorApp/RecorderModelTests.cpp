@@ -38,7 +38,7 @@ struct FakeBench {
                        Platform::DesktopSession session = x11Desktop,
                        RecorderTest::FreeSpace freeSpace = RecorderTest::FreeSpace::plenty)
         : bench(dependencies(screen, std::move(refusal), std::move(session)), freeSpace) {
-        bench.model->selectDisplay(1);
+        bench.model->popover().selectDisplay(1);
         QObject::connect(&bench.model->outcomes(), &App::TakeOutcomes::takeHandled, [this] { ++takesHandled; });
     }
     App::RecorderModel::Dependencies dependencies(PermissionState screen, std::string refusal,
@@ -55,7 +55,7 @@ struct FakeBench {
         return pumpUntil([&] { return !surfaces().alerts.empty(); }, takeDeadlineMs);
     }
     void startTake() {
-        model().setMode(SourceMode::display);
+        model().popover().setMode(SourceMode::display);
         model().toggleRecord();
         ASSERT_TRUE(pumpUntil([&] { return model().phase() == Phase::recording; }, takeDeadlineMs));
     }
@@ -93,7 +93,7 @@ TEST(RecorderModelStart, EachRefusedStartShowsItsAlert) {
         FakeBench bench;
         bench.surfaces().areaGate.close();
         bench.surfaces().areaChoice = App::AreaChoice{{100, 100, 400, 300}, 1};
-        bench.model().setMode(SourceMode::area);
+        bench.model().popover().setMode(SourceMode::area);
         bench.model().toggleRecord();
         ASSERT_TRUE(pumpUntil([&] { return bench.surfaces().areaRequests == 1; }, takeDeadlineMs));
         bench.startTake();
@@ -110,7 +110,7 @@ TEST(RecorderModelStart, EachRefusedStartShowsItsAlert) {
     }
     { // window mode without a window
         FakeBench bench;
-        bench.model().setMode(SourceMode::window);
+        bench.model().popover().setMode(SourceMode::window);
         bench.model().toggleRecord();
         record({"Choose a window first", "Window recording is selected but no window is chosen.", {"OK"}}, bench);
     }
@@ -173,13 +173,13 @@ TEST(RecorderModelStart, ADiscardAsksFirstAndLeavesNoProject) {
     FakeBench bench;
     bench.startTake();
     bench.surfaces().answer = 1; // Cancel
-    bench.model().hudDiscard();
+    bench.model().hud().discard();
     EXPECT_EQ(bench.surfaces().alerts.back().buttons, (std::vector<std::string>{"Discard", "Cancel"}));
     EXPECT_EQ(bench.model().phase(), Phase::recording);
     bench.surfaces().answer = 0;
     int handled = 0;
     QObject::connect(&bench.bench.model->outcomes(), &App::TakeOutcomes::takeHandled, [&] { ++handled; });
-    bench.model().hudDiscard();
+    bench.model().hud().discard();
     ASSERT_TRUE(pumpUntil([&] { return handled == 1; }, takeDeadlineMs));
     EXPECT_EQ(bench.model().phase(), Phase::idle);
     EXPECT_TRUE(bench.bench.store().projects().empty());
@@ -230,7 +230,7 @@ TEST(RecorderModelStart, FreeSpaceBelowTheFloorRefusesTheStart) {
 // reach once it has been read again; a screen that can be recorded needs no explanation.
 TEST(RecorderModelPermissions, TheScreenRowExplainsWhatToDoOnThisDesktop) {
     FakeBench refused(PermissionState::notDetermined, "cannot open the X display");
-    refused.model().requestPermission(App::PermissionKind::screen);
+    refused.model().popover().requestPermission(App::PermissionKind::screen);
     ASSERT_TRUE(refused.alertShown());
     const App::RecorderAlert& alert = refused.surfaces().alerts.back();
     EXPECT_EQ(alert.title, "Pallimor needs Screen Recording permission");
@@ -242,7 +242,7 @@ TEST(RecorderModelPermissions, TheScreenRowExplainsWhatToDoOnThisDesktop) {
     ASSERT_TRUE(pumpUntil([&] { return granted.model().permissions().screen() == PermissionState::granted; }));
     int refreshes = 0;
     QObject::connect(&granted.model().permissions(), &PermissionsService::changed, [&refreshes] { ++refreshes; });
-    granted.model().requestPermission(App::PermissionKind::screen);
+    granted.model().popover().requestPermission(App::PermissionKind::screen);
     ASSERT_TRUE(pumpUntil([&] { return refreshes >= 1; }, takeDeadlineMs));
     QCoreApplication::processEvents();
     EXPECT_TRUE(granted.surfaces().alerts.empty());
@@ -252,25 +252,26 @@ TEST(RecorderModelPermissions, TheScreenRowExplainsWhatToDoOnThisDesktop) {
 TEST(RecorderModelPopover, ShowsTheUpdatersDownloadAndTheStoredShortcut) {
     FakeBench bench;
     ASSERT_TRUE(pumpUntil([&] { return bench.model().permissions().screen() == PermissionState::granted; }));
-    bench.model().recompute();
-    EXPECT_EQ(bench.model().viewState().banner, App::PopoverViewState::Banner::none()) << "no updater yet";
-    EXPECT_EQ(bench.model().viewState().shortcutLabel, "Start / Stop  Ctrl+Shift+R") << "nothing stored";
+    bench.model().popover().recompute();
+    EXPECT_EQ(bench.model().popover().viewState().banner, App::PopoverViewState::Banner::none()) << "no updater yet";
+    EXPECT_EQ(bench.model().popover().viewState().shortcutLabel, "Start / Stop  Ctrl+Shift+R") << "nothing stored";
 
     App::Updater updater(App::UpdaterStatus::downloading("1.5.0", 0.25));
     bench.model().setUpdater(&updater);
-    EXPECT_EQ(bench.model().viewState().banner, App::PopoverViewState::Banner::updating("1.5.0", 0.25));
+    EXPECT_EQ(bench.model().popover().viewState().banner, App::PopoverViewState::Banner::updating("1.5.0", 0.25));
 
     // Stored as Settings' shortcut field stores it: the change reaches the popover's line at once.
     App::GlobalShortcuts shortcuts(bench.bench.settings, ":987654");
-    bench.model().followShortcuts(shortcuts);
+    bench.model().popover().followShortcuts(shortcuts);
     shortcuts.setShortcut(App::RecordShortcut::name, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_7));
-    EXPECT_EQ(bench.model().viewState().shortcutLabel, "Start / Stop  Ctrl+Alt+7");
+    EXPECT_EQ(bench.model().popover().viewState().shortcutLabel, "Start / Stop  Ctrl+Alt+7");
     // The level ticks recompute the popover ten times a second without reading the preferences again.
     bench.bench.settings->setValue("com.pallimor.shortcut.toggleRecord", "Ctrl+Alt+8");
-    bench.model().recompute();
-    EXPECT_EQ(bench.model().viewState().shortcutLabel, "Start / Stop  Ctrl+Alt+7");
+    bench.model().popover().recompute();
+    EXPECT_EQ(bench.model().popover().viewState().shortcutLabel, "Start / Stop  Ctrl+Alt+7");
     shortcuts.setShortcut(App::RecordShortcut::name, std::nullopt);
-    EXPECT_EQ(bench.model().viewState().shortcutLabel, "Start / Stop  Ctrl+Shift+R") << "cleared: the default";
+    EXPECT_EQ(bench.model().popover().viewState().shortcutLabel, "Start / Stop  Ctrl+Shift+R")
+        << "cleared: the default";
 }
 
 // A second press while the first is still reading what the checks need is ignored: one take, no alert.
@@ -287,8 +288,8 @@ TEST(RecorderModelStart, ASecondPressWhileAStartIsPreparedIsIgnored) {
     RecorderTest::Bench bench(std::move(dependencies));
     App::RecorderModel& model = *bench.model;
     ASSERT_TRUE(pumpUntil([&] { return model.permissions().screen() == PermissionState::granted; }));
-    model.selectDisplay(1);
-    model.setMode(SourceMode::display);
+    model.popover().selectDisplay(1);
+    model.popover().setMode(SourceMode::display);
 
     hold->store(true);
     model.toggleRecord();
@@ -314,10 +315,10 @@ TEST(RecorderModelStart, TheCaptureRequestCarriesTheChoicesAndSettings) {
     pref.setFrameRate(App::FrameRatePref::fps60);
     pref.setResolution(App::ResolutionPref::p1080);
     pref.setDefaultMicID("usb-mic");
-    bench.model().setSystemAudio(false);
+    bench.model().popover().setSystemAudio(false);
     const CaptureEngine::CaptureArea chosen{120, 80, 640, 360};
     bench.surfaces().areaChoice = App::AreaChoice{chosen, 3};
-    bench.model().setMode(SourceMode::area);
+    bench.model().popover().setMode(SourceMode::area);
     bench.model().toggleRecord();
     ASSERT_TRUE(pumpUntil([&] { return bench.model().phase() == Phase::recording; }, takeDeadlineMs));
 
@@ -327,7 +328,7 @@ TEST(RecorderModelStart, TheCaptureRequestCarriesTheChoicesAndSettings) {
     EXPECT_EQ(asked.windowID, std::nullopt);
     EXPECT_EQ(asked.outputURL.parent_path(), bench.bench.recordings());
     EXPECT_EQ(asked.outputURL.extension(), ".mp4");
-    EXPECT_EQ(asked.mic, bench.model().micOn());
+    EXPECT_EQ(asked.mic, bench.model().choice().micOn());
     EXPECT_EQ(asked.micDeviceID, std::optional<std::string>("usb-mic"));
     EXPECT_FALSE(asked.systemAudio);
     EXPECT_FALSE(asked.facecam);
@@ -340,13 +341,13 @@ TEST(RecorderModelStart, TheCaptureRequestCarriesTheChoicesAndSettings) {
     // A window take: the popover's display and the chosen window; the defaults' rate and size.
     pref.setFrameRate(App::FrameRatePref::fps30);
     pref.setResolution(App::ResolutionPref::native);
-    bench.model().setSystemAudio(true);
-    bench.model().selectWindow(77);
-    bench.model().setMode(SourceMode::window);
+    bench.model().popover().setSystemAudio(true);
+    bench.model().popover().selectWindow(77);
+    bench.model().popover().setMode(SourceMode::window);
     bench.model().toggleRecord();
     ASSERT_TRUE(pumpUntil([&] { return bench.model().phase() == Phase::recording; }, takeDeadlineMs));
-    ASSERT_TRUE(bench.model().selectedDisplayID());
-    EXPECT_EQ(bench.script.lastOptions.displayID, *bench.model().selectedDisplayID());
+    ASSERT_TRUE(bench.model().choice().selectedDisplayID());
+    EXPECT_EQ(bench.script.lastOptions.displayID, *bench.model().choice().selectedDisplayID());
     EXPECT_EQ(bench.script.lastOptions.windowID, std::optional<uint32_t>(77));
     EXPECT_EQ(bench.script.lastOptions.area, std::nullopt);
     EXPECT_TRUE(bench.script.lastOptions.systemAudio);

@@ -299,14 +299,14 @@ TEST_F(UpdaterLoopback, ThePopoverAnnouncesTheDownload) {
     auto updater = makeUpdater();
     model.setUpdater(updater.get());
     std::vector<App::PopoverViewState::Banner> banners;
-    QObject::connect(&model, &App::RecorderModel::stateChanged, [&] {
-        if (banners.empty() || !(banners.back() == model.viewState().banner))
-            banners.push_back(model.viewState().banner);
+    QObject::connect(&model.popover(), &App::PopoverModel::stateChanged, [&] {
+        if (banners.empty() || !(banners.back() == model.popover().viewState().banner))
+            banners.push_back(model.popover().viewState().banner);
     });
     ASSERT_TRUE(finishCheck(*updater));
     updater->installOnQuit();
     ASSERT_TRUE(pumpUntil([&] { return updater->stagedUpdate().has_value(); }));
-    ASSERT_TRUE(pumpUntil([&] { return model.viewState().banner == App::PopoverViewState::Banner::none(); }));
+    ASSERT_TRUE(pumpUntil([&] { return model.popover().viewState().banner == App::PopoverViewState::Banner::none(); }));
 
     // The model recomputes on a later turn of the event loop, so it may skip some fractions, never the download.
     int updating = 0;

@@ -1,0 +1,87 @@
+#pragma once
+
+// The road from a Record press to the capture. A press stops a running take; while a start is being prepared it
+// is ignored; otherwise what the checks read is read again (permissions, free space, the displays and windows)
+// and the start checks apply in their fixed order (`StartRefusal::first`). A refusal is an alert. A start that
+// passes goes on in area mode through the area overlay (the checks run again when the area is chosen), then the
+// countdown when the countdown setting is on, then the capture request, which the coordinator records until the
+// take ends. The take's outcome is handed to `TakeOutcomes`.
+//
+// Main thread only.
+
+// Qt's headers first: moc parses the standard library's concepts only after them.
+#include <QObject>
+
+#include <QCoroTask>
+#include <QPointer>
+
+#include "CaptureEngine/RecordingCoordinator.h"
+#include "app/Recorder/RecorderControl.h"
+#include "app/Recorder/RecorderServices.h"
+#include "app/Recorder/StartRefusal.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace App {
+
+class HUDLife;
+class SourceChoice;
+
+class TakeStart : public QObject {
+    Q_OBJECT
+
+public:
+    using Request = CaptureEngine::RecordingCoordinator::Request;
+
+    static constexpr double takeLimitSeconds = 86'400;
+    static constexpr int countdownSeconds = 3;
+
+    // `take` (whose phase the checks read), `choice` and `hud` outlive this.
+    TakeStart(RecorderServices services, const RecorderControl& take, SourceChoice& choice, HUDLife& hud,
+              QObject* parent = nullptr);
+
+    // The first start check that refuses now; nothing when a start may go on. Reads, changes nothing.
+    std::optional<StartRefusal> refusal() const;
+    void press();
+
+    // Set by the owner, for the popover a start reads and hides without knowing it otherwise: whether it shows,
+    // hiding it, and publishing what the checks read again.
+    std::function<bool()> popoverOpen = [] { return false; };
+    std::function<void()> dismissPopover;
+    std::function<void()> publish = [] {};
+
+private:
+    // The steps of a start, from the press to the capture. Each holds this by a QPointer it checks after every
+    // await; what it awaits on (the surfaces) it holds by value, so it outlives this. Each ends once the alert it
+    // shows, if any, has been answered.
+    static QCoro::Task<void> startAfterPress(QPointer<TakeStart> self);
+    static QCoro::Task<void> refuseOrStart(QPointer<TakeStart> self);
+    static QCoro::Task<void> refuse(QPointer<TakeStart> self, StartRefusal refusal);
+    static QCoro::Task<void> beginAreaSelection(QPointer<TakeStart> self);
+    static QCoro::Task<void> startInChosenArea(QPointer<TakeStart> self, std::shared_ptr<RecorderWindows> surfaces);
+    static QCoro::Task<void> startRecording(QPointer<TakeStart> self);
+    static QCoro::Task<void> launch(QPointer<TakeStart> self, uint32_t displayID,
+                                    std::optional<CaptureEngine::CaptureArea> area, std::optional<uint32_t> windowID);
+    static QCoro::Task<void> startAfterCountdown(QPointer<TakeStart> self, std::shared_ptr<RecorderWindows> surfaces,
+                                                 uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
+                                                 std::optional<uint32_t> windowID);
+    static QCoro::Task<void> recordTake(QPointer<TakeStart> self, Request request);
+
+    QCoro::Task<void> prepareForStart();
+    void beginCapture(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
+                      std::optional<uint32_t> windowID);
+    Request captureRequest(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
+                           std::optional<uint32_t> windowID) const;
+
+    RecorderServices services_;
+    const RecorderControl& take_;
+    SourceChoice& choice_;
+    HUDLife& hud_;
+    bool startInFlight_ = false;
+    bool areaOverlayOpen_ = false;
+    bool countdownRunning_ = false;
+};
+
+} // namespace App
