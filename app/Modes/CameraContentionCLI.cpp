@@ -75,6 +75,76 @@ QCoro::Task<void> tokenRounds(CaptureEngine::CameraSessionBroker* broker) {
     }
 }
 
+struct ContentionCycle {
+    bool passed = false;
+    std::optional<int64_t> offset; // the facecam's, when the take had one
+};
+
+// One take with a preview consumer attached: odd cycles start the take first, even ones the preview. Token rounds
+// run while it records; then the facecam movie is measured against the take's length.
+QCoro::Task<ContentionCycle> runContentionCycle(CaptureEngine::CameraSessionBroker* broker, std::filesystem::path dir,
+                                                double duration, int n) {
+    const bool isRecorderFirst = n % 2 == 1;
+    const std::filesystem::path video = dir / ("contention-" + std::to_string(n) + ".mp4");
+    Proof::removeQuietly(video);
+    Proof::removeQuietly(Proof::facecamMovie(video));
+    CaptureEngine::RecordingCoordinator coordinator;
+    std::optional<QCoro::Task<Proof::Outcome>> take;
+    Proof::PreviewConsumer consumer;
+    if (isRecorderFirst) {
+        take.emplace(coordinator.record(Proof::takeRequest(video, duration, true, true)));
+        auto pausing = Proof::wait(0.5);
+        co_await std::move(pausing);
+        auto attaching = Proof::attachPreviewConsumer(broker);
+        consumer = co_await std::move(attaching);
+    } else {
+        auto attaching = Proof::attachPreviewConsumer(broker);
+        consumer = co_await std::move(attaching);
+        auto before = Proof::wait(0.4);
+        co_await std::move(before);
+        take.emplace(coordinator.record(Proof::takeRequest(video, duration, true, true)));
+        auto after = Proof::wait(0.5);
+        co_await std::move(after);
+    }
+    auto rounds = tokenRounds(broker);
+    co_await std::move(rounds);
+    Proof::Outcome outcome = co_await std::move(*take);
+    Proof::detach(*broker, consumer);
+
+    const auto* completed = outcome.as<Proof::Outcome::Completed>();
+    if (!completed || !completed->artifacts.facecam) {
+        std::fprintf(stderr, "facecam-contention: cycle %d produced no facecam (outcome %s)\n", n,
+                     Proof::describe(outcome).c_str());
+        co_return ContentionCycle{};
+    }
+    const std::optional<int64_t> offset = completed->artifacts.facecamOffsetMs;
+    auto measuring = measureFacecam(*completed->artifacts.facecam);
+    const FacecamProbe::Result probed = co_await std::move(measuring);
+    const bool pass = FacecamProbe::passes(probed, duration, offset);
+    VerdictLine::printStep("facecam-contention",
+                           fmt::format("cycle {} [{}] video={} dur={:.2f}s (rec {:.1f}s) offset={}", n,
+                                       isRecorderFirst ? "recorder-first" : "preview-first",
+                                       probed.hasVideo ? "yes" : "NO", probed.duration, duration,
+                                       FacecamProbe::offsetText(offset)),
+                           pass);
+    co_return ContentionCycle{pass, offset};
+}
+
+// Prints both orders' offsets and whether any leaked a preview's frame time into the recording; false when one did.
+bool reportContentionOffsets(const std::vector<int64_t>& recorderFirst, const std::vector<int64_t>& previewFirst) {
+    std::printf("%s\n", CameraContentionCLI::summary("recorder-first", recorderFirst).c_str());
+    std::printf("%s\n", CameraContentionCLI::summary("preview-first", previewFirst).c_str());
+    std::vector<int64_t> all = recorderFirst;
+    all.insert(all.end(), previewFirst.begin(), previewFirst.end());
+    if (CameraContentionCLI::leaked(all)) {
+        std::fputs("facecam-contention: NEGATIVE offset \u2014 preview PTS leaked into the recorded timeline\n",
+                   stderr);
+        return false;
+    }
+    std::puts("facecam-contention: no preview PTS leaked into the recorded timeline (no negative offsets)");
+    return true;
+}
+
 } // namespace
 
 bool CameraContentionCLI::shouldRun(const std::vector<std::string>& arguments) { return claimsWord(arguments, word); }
@@ -110,64 +180,12 @@ QCoro::Task<int> CameraContentionCLI::runContention(std::filesystem::path dir, d
     bool allPassed = true;
     for (int n = 1; n <= cycles; ++n) {
         const bool isRecorderFirst = n % 2 == 1;
-        const std::filesystem::path video = dir / ("contention-" + std::to_string(n) + ".mp4");
-        Proof::removeQuietly(video);
-        Proof::removeQuietly(Proof::facecamMovie(video));
-        CaptureEngine::RecordingCoordinator coordinator;
-        std::optional<QCoro::Task<Proof::Outcome>> take;
-        Proof::PreviewConsumer consumer;
-        if (isRecorderFirst) {
-            take.emplace(coordinator.record(Proof::takeRequest(video, duration, true, true)));
-            auto pausing = Proof::wait(0.5);
-            co_await std::move(pausing);
-            auto attaching = Proof::attachPreviewConsumer(broker);
-            consumer = co_await std::move(attaching);
-        } else {
-            auto attaching = Proof::attachPreviewConsumer(broker);
-            consumer = co_await std::move(attaching);
-            auto before = Proof::wait(0.4);
-            co_await std::move(before);
-            take.emplace(coordinator.record(Proof::takeRequest(video, duration, true, true)));
-            auto after = Proof::wait(0.5);
-            co_await std::move(after);
-        }
-        auto rounds = tokenRounds(broker);
-        co_await std::move(rounds);
-        Proof::Outcome outcome = co_await std::move(*take);
-        Proof::detach(*broker, consumer);
-
-        const auto* completed = outcome.as<Proof::Outcome::Completed>();
-        if (!completed || !completed->artifacts.facecam) {
-            std::fprintf(stderr, "facecam-contention: cycle %d produced no facecam (outcome %s)\n", n,
-                         Proof::describe(outcome).c_str());
-            allPassed = false;
-            continue;
-        }
-        const std::optional<int64_t> offset = completed->artifacts.facecamOffsetMs;
-        auto measuring = measureFacecam(*completed->artifacts.facecam);
-        const FacecamProbe::Result probed = co_await std::move(measuring);
-        const bool pass = FacecamProbe::passes(probed, duration, offset);
-        allPassed = allPassed && pass;
-        VerdictLine::printStep("facecam-contention",
-                               fmt::format("cycle {} [{}] video={} dur={:.2f}s (rec {:.1f}s) offset={}", n,
-                                           isRecorderFirst ? "recorder-first" : "preview-first",
-                                           probed.hasVideo ? "yes" : "NO", probed.duration, duration,
-                                           FacecamProbe::offsetText(offset)),
-                               pass);
-        if (offset) (isRecorderFirst ? recorderFirst : previewFirst).push_back(*offset);
+        auto running = runContentionCycle(broker, dir, duration, n);
+        const ContentionCycle cycle = co_await std::move(running);
+        allPassed = allPassed && cycle.passed;
+        if (cycle.offset) (isRecorderFirst ? recorderFirst : previewFirst).push_back(*cycle.offset);
     }
-
-    std::printf("%s\n", summary("recorder-first", recorderFirst).c_str());
-    std::printf("%s\n", summary("preview-first", previewFirst).c_str());
-    std::vector<int64_t> all = recorderFirst;
-    all.insert(all.end(), previewFirst.begin(), previewFirst.end());
-    if (leaked(all)) {
-        std::fputs("facecam-contention: NEGATIVE offset \u2014 preview PTS leaked into the recorded timeline\n",
-                   stderr);
-        allPassed = false;
-    } else {
-        std::puts("facecam-contention: no preview PTS leaked into the recorded timeline (no negative offsets)");
-    }
+    allPassed = reportContentionOffsets(recorderFirst, previewFirst) && allPassed;
     std::fflush(stdout);
     auto discarding = proveRealFacecamDiscard(dir);
     const bool discardPassed = co_await std::move(discarding);

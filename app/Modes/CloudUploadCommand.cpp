@@ -33,6 +33,14 @@ bool isTokenExpired(const std::exception_ptr& error) {
     }
 }
 
+// The link is copied before the upload runs, so it can be sent while the video is still on its way.
+void showReservedLink(const std::string& link) {
+    const bool copied = PallimorCloud::Clipboard::copy(link);
+    // Without a display nothing can hold the link: the line must not claim that it was copied.
+    printLine(copied ? "\U0001F517 Link copied to clipboard (before upload finishes): " + shown(link)
+                     : "\U0001F517 Link (before upload finishes): " + shown(link));
+}
+
 // The thumbnail beside the support folder's other state; nothing when it cannot be made.
 QCoro::Task<std::optional<std::filesystem::path>> makeThumbnail(std::filesystem::path video) {
     std::exception_ptr failure;
@@ -159,10 +167,7 @@ QCoro::Task<int> CloudUploadCommand::upload(Options options) {
     }
     const std::string link = *reserved.value;
 
-    bool copied = PallimorCloud::Clipboard::copy(link);
-    // Without a display nothing can hold the link: the line must not claim that it was copied.
-    printLine(copied ? "\U0001F517 Link copied to clipboard (before upload finishes): " + shown(link)
-                     : "\U0001F517 Link (before upload finishes): " + shown(link));
+    showReservedLink(link);
 
     auto sending = Platform::settled(uploader.runRemaining(&record, false));
     auto sent = co_await std::move(sending);

@@ -26,65 +26,39 @@ Platform::Rect onDisplay(const Platform::Display& display, const Platform::Rect&
     return {display.bounds.x + local.x, display.bounds.y + local.y, local.width, local.height};
 }
 
-QCoro::Task<int> verifyArea(std::optional<int64_t> requestedIndex, std::filesystem::path outDir) {
-    auto reading = [] { return Platform::X11Displays::current(); };
-    auto readingLayout = Platform::runInPool(std::move(reading));
-    Platform::DisplayLayout layout = co_await std::move(readingLayout);
-    const auto& displays = layout.displays;
-    const uint32_t mainID = layout.mainDisplay() ? layout.mainDisplay()->id : 0;
-    int64_t index = 0;
-    if (requestedIndex) {
-        index = *requestedIndex;
-    } else {
-        for (size_t i = 0; i < displays.size(); ++i)
-            if (displays[i].id == mainID) {
-                index = int64_t(i);
-                break;
-            }
-    }
-    if (index < 0 || index >= int64_t(displays.size())) {
-        std::fprintf(stderr, "verify-area: index %lld out of range (found %zu displays)\n",
-                     static_cast<long long>(index), displays.size());
-        co_return 1;
-    }
-    const Platform::Display display = displays[size_t(index)];
-    const Platform::Rect screen = display.frame;
-    CaptureEngine::CaptureArea area{screen.minX() + screen.width * 0.25, screen.minY() + screen.height * 0.25,
-                                    std::round(screen.width * 0.5), std::round(screen.height * 0.5)};
-    auto geometry =
-        CaptureEngine::AreaCaptureMapper::geometry(area, display.id, CaptureEngine::CaptureResolution::p1080, layout);
-    if (!geometry) {
-        std::fputs("verify-area: could not map the area to capture space\n", stderr);
-        co_return 1;
-    }
-    const Platform::Rect chosen = geometry->sourceRect;
+// The requested display, or else the main one (the first when none is main).
+int64_t verifiedDisplayIndex(std::optional<int64_t> requestedIndex, const std::vector<Platform::Display>& displays,
+                             uint32_t mainID) {
+    if (requestedIndex) return *requestedIndex;
+    for (size_t i = 0; i < displays.size(); ++i)
+        if (displays[i].id == mainID) return int64_t(i);
+    return 0;
+}
+
+void printAreaPlan(int64_t index, const Platform::Display& display, uint32_t mainID,
+                   const CaptureEngine::CaptureArea& area, const CaptureEngine::AreaCaptureGeometry& geometry) {
+    const Platform::Rect& chosen = geometry.sourceRect;
     std::printf("verify-area: display index %lld id %u (main=%u)\n", static_cast<long long>(index), display.id, mainID);
     std::printf("verify-area: area (global) x %.0f y %.0f w %.0f h %.0f\n", area.x, area.y, area.width, area.height);
     std::printf("verify-area: sourceRect (points, top-left) x %.0f y %.0f w %.0f h %.0f \u2192 output %dx%d px\n",
-                chosen.minX(), chosen.minY(), chosen.width, chosen.height, geometry->outputWidth,
-                geometry->outputHeight);
-    const Platform::Rect wrong = VerifyAreaCLI::wrongCrop(chosen);
+                chosen.minX(), chosen.minY(), chosen.width, chosen.height, geometry.outputWidth, geometry.outputHeight);
+}
 
-    auto takingChosen = cropReference(onDisplay(display, chosen), geometry->outputWidth, geometry->outputHeight);
-    QImage chosenReference = co_await std::move(takingChosen);
-    FrameComparison::writePng(chosenReference, outDir / "ref-chosen.png");
-    auto takingWrong = cropReference(onDisplay(display, wrong), geometry->outputWidth, geometry->outputHeight);
-    QImage wrongReference = co_await std::move(takingWrong);
-    FrameComparison::writePng(wrongReference, outDir / "ref-wrong.png");
+// A screen that shows the same picture in both crops proves nothing either way: said before taking a movie.
+int reportUndecidedArea(double mseReferences, const std::filesystem::path& outDir) {
+    std::printf("verify-area: MSE CHOSEN-crop vs WRONG-crop reference : %.2f\n", mseReferences);
+    std::printf("verify-area: AREA COHERENCE UNDECIDED \u2014 the screen shows the same picture in both crops, "
+                "so it cannot tell them apart; show something that differs across the display and run again\n");
+    std::printf("verify-area: artifacts in %s\n", outDir.c_str());
+    std::fflush(stdout);
+    return VerifyAreaCLI::indistinguishableStatus;
+}
 
-    // A screen that shows the same picture in both crops proves nothing either way: say so before taking a movie.
-    const double mseReferences = FrameComparison::grayscaleMSE(chosenReference, wrongReference);
-    if (mseReferences < VerifyAreaCLI::indistinguishableReferences) {
-        std::printf("verify-area: MSE CHOSEN-crop vs WRONG-crop reference : %.2f\n", mseReferences);
-        std::printf("verify-area: AREA COHERENCE UNDECIDED \u2014 the screen shows the same picture in both crops, "
-                    "so it cannot tell them apart; show something that differs across the display and run again\n");
-        std::printf("verify-area: artifacts in %s\n", outDir.c_str());
-        std::fflush(stdout);
-        co_return VerifyAreaCLI::indistinguishableStatus;
-    }
-
+// Records the area, takes one frame of the movie and says which reference crop it matches; the exit status.
+QCoro::Task<int> judgeRecordedArea(std::filesystem::path outDir, uint32_t displayID, CaptureEngine::CaptureArea area,
+                                   QImage chosenReference, QImage wrongReference, double mseReferences) {
     const auto movie = outDir / "recorded-area.mp4";
-    auto taking = FrameComparison::recordProofTake("verify-area", movie, display.id, area);
+    auto taking = FrameComparison::recordProofTake("verify-area", movie, displayID, area);
     std::optional<int> failed = co_await std::move(taking);
     if (failed) co_return *failed;
 
@@ -110,6 +84,46 @@ QCoro::Task<int> verifyArea(std::optional<int64_t> requestedIndex, std::filesyst
                               "captured pixels do not match the requested crop");
     std::printf("verify-area: artifacts in %s\n", outDir.c_str());
     co_return pass ? 0 : 1;
+}
+
+QCoro::Task<int> verifyArea(std::optional<int64_t> requestedIndex, std::filesystem::path outDir) {
+    auto reading = [] { return Platform::X11Displays::current(); };
+    auto readingLayout = Platform::runInPool(std::move(reading));
+    Platform::DisplayLayout layout = co_await std::move(readingLayout);
+    const auto& displays = layout.displays;
+    const uint32_t mainID = layout.mainDisplay() ? layout.mainDisplay()->id : 0;
+    const int64_t index = verifiedDisplayIndex(requestedIndex, displays, mainID);
+    if (index < 0 || index >= int64_t(displays.size())) {
+        std::fprintf(stderr, "verify-area: index %lld out of range (found %zu displays)\n",
+                     static_cast<long long>(index), displays.size());
+        co_return 1;
+    }
+    const Platform::Display display = displays[size_t(index)];
+    const Platform::Rect screen = display.frame;
+    CaptureEngine::CaptureArea area{screen.minX() + screen.width * 0.25, screen.minY() + screen.height * 0.25,
+                                    std::round(screen.width * 0.5), std::round(screen.height * 0.5)};
+    auto geometry =
+        CaptureEngine::AreaCaptureMapper::geometry(area, display.id, CaptureEngine::CaptureResolution::p1080, layout);
+    if (!geometry) {
+        std::fputs("verify-area: could not map the area to capture space\n", stderr);
+        co_return 1;
+    }
+    printAreaPlan(index, display, mainID, area, *geometry);
+    const Platform::Rect chosen = geometry->sourceRect;
+    const Platform::Rect wrong = VerifyAreaCLI::wrongCrop(chosen);
+
+    auto takingChosen = cropReference(onDisplay(display, chosen), geometry->outputWidth, geometry->outputHeight);
+    QImage chosenReference = co_await std::move(takingChosen);
+    FrameComparison::writePng(chosenReference, outDir / "ref-chosen.png");
+    auto takingWrong = cropReference(onDisplay(display, wrong), geometry->outputWidth, geometry->outputHeight);
+    QImage wrongReference = co_await std::move(takingWrong);
+    FrameComparison::writePng(wrongReference, outDir / "ref-wrong.png");
+
+    const double mseReferences = FrameComparison::grayscaleMSE(chosenReference, wrongReference);
+    if (mseReferences < VerifyAreaCLI::indistinguishableReferences)
+        co_return reportUndecidedArea(mseReferences, outDir);
+    auto judging = judgeRecordedArea(outDir, display.id, area, chosenReference, wrongReference, mseReferences);
+    co_return co_await std::move(judging);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/Editor/Captions/TranscriptPanel.h"
 
 #include "app/Common/PMFont.h"
+#include "app/Common/PanelScrollArea.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Common/EditorTheme.h"
 #include "app/Editor/Common/PointerCursor.h"
@@ -348,14 +349,7 @@ void TranscriptPanel::buildFrame() {
     paragraphs->setContentsMargins(0, 0, 0, 0);
     paragraphs->setSpacing(16);
     if (scrolls_) {
-        scroll_ = new QScrollArea(this);
-        scroll_->setObjectName(QStringLiteral("transcriptScroll"));
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->setWidget(transcriptView_);
-        scroll_->viewport()->setAutoFillBackground(false);
-        transcriptView_->setAutoFillBackground(false);
+        scroll_ = makePanelScrollArea(transcriptView_, QStringLiteral("transcriptScroll"), this);
         column->addWidget(scroll_, 1);
     } else {
         transcriptView_->setParent(this);

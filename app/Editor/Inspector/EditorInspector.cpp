@@ -1,5 +1,6 @@
 #include "app/Editor/Inspector/EditorInspector.h"
 
+#include "app/Common/PanelScrollArea.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Common/HoverHint.h"
 #include "app/Editor/Inspector/BackgroundPanel.h"
@@ -179,14 +180,7 @@ void EditorInspector::buildFrame() {
     contentLayout->setContentsMargins(inspectorPadding, 6, inspectorPadding, inspectorPadding);
     contentLayout->addStretch(1);
     if (scrollsPanel_) {
-        scroll_ = new QScrollArea(this);
-        scroll_->setObjectName(QStringLiteral("inspectorScroll"));
-        scroll_->setFrameShape(QFrame::NoFrame);
-        scroll_->setWidgetResizable(true);
-        scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll_->viewport()->setAutoFillBackground(false);
-        content_->setAutoFillBackground(false);
-        scroll_->setWidget(content_);
+        scroll_ = makePanelScrollArea(content_, QStringLiteral("inspectorScroll"), this);
         column->addWidget(scroll_, 1);
     } else {
         content_->setParent(this);

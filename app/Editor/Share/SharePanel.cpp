@@ -222,97 +222,134 @@ void SharePanel::rebuild() {
 }
 
 void SharePanel::addContent(QVBoxLayout* stack) {
-    using namespace ShareBlocks;
-    const auto& pal = palette_;
-    auto add = [&](QWidget* widget) {
-        if (widget) stack->addWidget(widget);
-    };
     switch (state_.content) {
     case Content::signIn:
-        add(statusLine("person.crop.circle.badge.exclamationmark", QStringLiteral("Sign in to share a link"),
-                       pal.accent));
-        add(explanation(QStringLiteral("Share links live in your Pallimor account, so sharing needs a free sign-in. "
-                                       "Saving to a file works without one."),
-                        pal));
-        add(primary(state_.signInTitle, "person.crop.circle", actions_.signIn, pal));
-        add(secondary(QStringLiteral("Save to file\u2026"), actions_.saveToFile, pal));
-        break;
+        return addSignInContent(stack);
     case Content::ready:
-        add(thumbnailPreview(state_.durationMs, pal));
-        add(PopoverStyle::label(state_.sourceName, PMFont::make(13, QFont::DemiBold), pal.text, nullptr));
-        add(PopoverStyle::label(state_.metaLine, PMFont::make(12, QFont::Normal, true), pal.text2, nullptr));
-        add(qualityToggle(state_.quality, actions_.setQuality, pal));
-        add(primary(QStringLiteral("Copy Link & Upload"), "doc.on.doc", actions_.share, pal));
-        add(secondary(QStringLiteral("Save to file\u2026"), actions_.saveToFile, pal));
-        add(explanation(QStringLiteral("Your link is created when you upload \u2014 not before. We render your edits, "
-                                       "then upload; we'll tell you the moment it's safe to send."),
-                        pal));
-        break;
+        return addReadyContent(stack);
     case Content::rendering:
-        add(linkRow(state_.link, QStringLiteral("Copied"), {}, pal));
-        add(spinner_ = spinnerLine(state_.spinnerText, pal));
-        add(progress_ = progressBlock(state_.progress, state_.progressLabel, state_.progressDetail, pal));
-        add(infoBox(QStringLiteral("Baking your edits into the video before upload \u2014 not safe to send yet."),
-                    pal));
-        break;
     case Content::uploading:
-        add(linkRow(state_.link, QStringLiteral("Copied"), {}, pal));
-        add(spinner_ = spinnerLine(state_.spinnerText, pal));
-        add(progress_ = progressBlock(state_.progress, state_.progressLabel, state_.progressDetail, pal));
-        add(infoBox(QStringLiteral("Not safe to send yet \u2014 the link will 404 until the upload completes."), pal));
-        add(secondary(QStringLiteral("Save a copy to file\u2026"), actions_.saveToFile, pal));
-        break;
-    case Content::safe: {
-        add(statusLine("checkmark.circle.fill", QStringLiteral("Uploaded \u00B7 safe to send"), pal.success));
-        add(linkRow(state_.link, QStringLiteral("Copy"), copyLink(), pal));
-        auto* tiles = new QHBoxLayout;
-        tiles->setSpacing(8);
-        tiles->addWidget(statTile(state_.lengthTile, QStringLiteral("length"), pal), 1);
-        tiles->addWidget(statTile(state_.sizeTile, QStringLiteral("size"), pal), 1);
-        stack->addLayout(tiles);
-        add(qualityToggle(state_.quality, actions_.setQuality, pal));
-        add(secondary(QStringLiteral("Open in browser"), actions_.openInBrowser, pal));
-        break;
-    }
+        return addUploadingContent(stack, state_.content == Content::uploading);
+    case Content::safe:
+        return addSafeContent(stack);
     case Content::stale:
-        add(statusLine("arrow.triangle.2.circlepath", QStringLiteral("Shared version is behind your edits"),
-                       pal.accent));
-        add(linkRow(state_.link, QStringLiteral("Copy"), copyLink(), pal));
-        add(explanation(QStringLiteral("This link still plays the version you shared. Your recent edits are only on "
-                                       "your computer until you re-upload \u2014 the link stays the same."),
-                        pal));
-        add(qualityToggle(state_.quality, actions_.setQuality, pal));
-        add(primary(QStringLiteral("Re-upload to update this link"), "arrow.up", actions_.reshare, pal));
-        add(secondary(QStringLiteral("Save current version to file\u2026"), actions_.saveToFile, pal));
-        break;
+        return addStaleContent(stack);
     case Content::exportingFile:
-        add(spinner_ = spinnerLine(state_.spinnerText, pal));
-        add(progress_ = progressBlock(state_.progress, state_.progressLabel, std::nullopt, pal));
-        add(explanation(QStringLiteral("Composing your edits into a standalone file. No link, no upload \u2014 this "
-                                       "copy never leaves your computer."),
-                        pal));
-        break;
-    case Content::fileSaved: {
-        add(statusLine("checkmark.circle.fill", QStringLiteral("Saved to your computer"), pal.success));
-        add(PopoverStyle::label(QString::fromStdString(state_.file.string()), PMFont::make(11.5, QFont::Normal),
-                                pal.text3, nullptr, true));
-        auto reveal = [reveal = actions_.reveal, file = state_.file] {
-            if (reveal) reveal(file);
-        };
-        add(secondary(QStringLiteral("Reveal in file manager"), reveal, pal));
-        break;
-    }
+        return addExportingFileContent(stack);
+    case Content::fileSaved:
+        return addFileSavedContent(stack);
     case Content::fileSaveFailed:
-        add(statusLine("exclamationmark.octagon.fill", QStringLiteral("Couldn't save the file"), pal.accentText));
-        add(reassurance(pal));
-        add(failureDetail(state_.message, pal));
-        add(secondary(QStringLiteral("Save to file\u2026"), actions_.saveToFile, pal));
-        break;
+        return addFileSaveFailedContent(stack);
     case Content::failedMint:
     case Content::failedAfterMint:
-        addFailure(stack, state_.content == Content::failedAfterMint);
-        break;
+        return addFailure(stack, state_.content == Content::failedAfterMint);
     }
+}
+
+void SharePanel::addSignInContent(QVBoxLayout* stack) {
+    using namespace ShareBlocks;
+    const auto& pal = palette_;
+    stack->addWidget(
+        statusLine("person.crop.circle.badge.exclamationmark", QStringLiteral("Sign in to share a link"), pal.accent));
+    stack->addWidget(explanation(QStringLiteral("Share links live in your Pallimor account, so sharing needs a free "
+                                                "sign-in. Saving to a file works without one."),
+                                 pal));
+    stack->addWidget(primary(state_.signInTitle, "person.crop.circle", actions_.signIn, pal));
+    stack->addWidget(secondary(QStringLiteral("Save to file\u2026"), actions_.saveToFile, pal));
+}
+
+void SharePanel::addReadyContent(QVBoxLayout* stack) {
+    using namespace ShareBlocks;
+    const auto& pal = palette_;
+    stack->addWidget(thumbnailPreview(state_.durationMs, pal));
+    stack->addWidget(PopoverStyle::label(state_.sourceName, PMFont::make(13, QFont::DemiBold), pal.text, nullptr));
+    stack->addWidget(PopoverStyle::label(state_.metaLine, PMFont::make(12, QFont::Normal, true), pal.text2, nullptr));
+    stack->addWidget(qualityToggle(state_.quality, actions_.setQuality, pal));
+    stack->addWidget(primary(QStringLiteral("Copy Link & Upload"), "doc.on.doc", actions_.share, pal));
+    stack->addWidget(secondary(QStringLiteral("Save to file\u2026"), actions_.saveToFile, pal));
+    stack->addWidget(explanation(QStringLiteral("Your link is created when you upload \u2014 not before. We render "
+                                                "your edits, then upload; we'll tell you the moment it's safe to "
+                                                "send."),
+                                 pal));
+}
+
+// Rendering the edits and then uploading show the same link, spinner and progress; only the note differs, and
+// a copy can be saved to a file only once the upload runs.
+void SharePanel::addUploadingContent(QVBoxLayout* stack, bool uploading) {
+    using namespace ShareBlocks;
+    const auto& pal = palette_;
+    stack->addWidget(linkRow(state_.link, QStringLiteral("Copied"), {}, pal));
+    stack->addWidget(spinner_ = spinnerLine(state_.spinnerText, pal));
+    stack->addWidget(progress_ = progressBlock(state_.progress, state_.progressLabel, state_.progressDetail, pal));
+    if (!uploading) {
+        stack->addWidget(infoBox(
+            QStringLiteral("Baking your edits into the video before upload \u2014 not safe to send yet."), pal));
+        return;
+    }
+    stack->addWidget(
+        infoBox(QStringLiteral("Not safe to send yet \u2014 the link will 404 until the upload completes."), pal));
+    stack->addWidget(secondary(QStringLiteral("Save a copy to file\u2026"), actions_.saveToFile, pal));
+}
+
+void SharePanel::addSafeContent(QVBoxLayout* stack) {
+    using namespace ShareBlocks;
+    const auto& pal = palette_;
+    stack->addWidget(statusLine("checkmark.circle.fill", QStringLiteral("Uploaded \u00B7 safe to send"), pal.success));
+    stack->addWidget(linkRow(state_.link, QStringLiteral("Copy"), copyLink(), pal));
+    auto* tiles = new QHBoxLayout;
+    tiles->setSpacing(8);
+    tiles->addWidget(statTile(state_.lengthTile, QStringLiteral("length"), pal), 1);
+    tiles->addWidget(statTile(state_.sizeTile, QStringLiteral("size"), pal), 1);
+    stack->addLayout(tiles);
+    stack->addWidget(qualityToggle(state_.quality, actions_.setQuality, pal));
+    stack->addWidget(secondary(QStringLiteral("Open in browser"), actions_.openInBrowser, pal));
+}
+
+void SharePanel::addStaleContent(QVBoxLayout* stack) {
+    using namespace ShareBlocks;
+    const auto& pal = palette_;
+    stack->addWidget(
+        statusLine("arrow.triangle.2.circlepath", QStringLiteral("Shared version is behind your edits"), pal.accent));
+    stack->addWidget(linkRow(state_.link, QStringLiteral("Copy"), copyLink(), pal));
+    stack->addWidget(explanation(QStringLiteral("This link still plays the version you shared. Your recent edits are "
+                                                "only on your computer until you re-upload \u2014 the link stays the "
+                                                "same."),
+                                 pal));
+    stack->addWidget(qualityToggle(state_.quality, actions_.setQuality, pal));
+    stack->addWidget(primary(QStringLiteral("Re-upload to update this link"), "arrow.up", actions_.reshare, pal));
+    stack->addWidget(secondary(QStringLiteral("Save current version to file\u2026"), actions_.saveToFile, pal));
+}
+
+void SharePanel::addExportingFileContent(QVBoxLayout* stack) {
+    using namespace ShareBlocks;
+    const auto& pal = palette_;
+    stack->addWidget(spinner_ = spinnerLine(state_.spinnerText, pal));
+    stack->addWidget(progress_ = progressBlock(state_.progress, state_.progressLabel, std::nullopt, pal));
+    stack->addWidget(explanation(QStringLiteral("Composing your edits into a standalone file. No link, no upload "
+                                                "\u2014 this copy never leaves your computer."),
+                                 pal));
+}
+
+void SharePanel::addFileSavedContent(QVBoxLayout* stack) {
+    using namespace ShareBlocks;
+    const auto& pal = palette_;
+    stack->addWidget(statusLine("checkmark.circle.fill", QStringLiteral("Saved to your computer"), pal.success));
+    stack->addWidget(PopoverStyle::label(QString::fromStdString(state_.file.string()),
+                                         PMFont::make(11.5, QFont::Normal), pal.text3, nullptr, true));
+    auto reveal = [reveal = actions_.reveal, file = state_.file] {
+        if (reveal) reveal(file);
+    };
+    stack->addWidget(secondary(QStringLiteral("Reveal in file manager"), reveal, pal));
+}
+
+void SharePanel::addFileSaveFailedContent(QVBoxLayout* stack) {
+    using namespace ShareBlocks;
+    const auto& pal = palette_;
+    stack->addWidget(
+        statusLine("exclamationmark.octagon.fill", QStringLiteral("Couldn't save the file"), pal.accentText));
+    stack->addWidget(reassurance(pal));
+    if (auto* detail = failureDetail(state_.message, pal)) stack->addWidget(detail);
+    stack->addWidget(secondary(QStringLiteral("Save to file\u2026"), actions_.saveToFile, pal));
 }
 
 void SharePanel::addFailure(QVBoxLayout* stack, bool afterMint) {

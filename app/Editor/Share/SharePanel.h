@@ -124,6 +124,14 @@ private:
     void updateInPlace();
     QWidget* header();
     void addContent(QVBoxLayout* stack);
+    void addSignInContent(QVBoxLayout* stack);
+    void addReadyContent(QVBoxLayout* stack);
+    void addUploadingContent(QVBoxLayout* stack, bool uploading);
+    void addSafeContent(QVBoxLayout* stack);
+    void addStaleContent(QVBoxLayout* stack);
+    void addExportingFileContent(QVBoxLayout* stack);
+    void addFileSavedContent(QVBoxLayout* stack);
+    void addFileSaveFailedContent(QVBoxLayout* stack);
     void addFailure(QVBoxLayout* stack, bool afterMint);
     std::function<void()> copyLink() const;
 

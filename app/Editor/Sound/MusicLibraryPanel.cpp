@@ -100,6 +100,54 @@ QSizeF chipSize(const MusicLibraryPanelState::Chip& chip) {
     return {musicTextWidth(chipFont(), QString::fromStdString(chip.title)) + 18, musicLineHeight(chipFont()) + 8};
 }
 
+// A round button: a stop square while the track previews, a spinner while its preview buffers, else a play mark.
+void paintMusicPreviewButton(QPainter& painter, const QRectF& rect, const MusicLibraryPanelState::Row& row,
+                             const PMPalette& pal) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(row.previewing ? pal.accent : pal.s2);
+    painter.drawEllipse(rect);
+    if (row.buffering) {
+        paintMusicSpinner(painter, rect.adjusted(8, 8, -8, -8), Qt::white);
+    } else if (row.previewing) {
+        paintMusicStop(painter, rect, 9, Qt::white);
+    } else {
+        LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::play, rect.translated(1, 0), 11, pal.text2);
+    }
+}
+
+void paintMusicAddedTick(QPainter& painter, const QRectF& icon, const QColor& colour) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(icon.left() + 1, icon.center().y());
+    tick.lineTo(icon.left() + 4, icon.bottom() - 1.5);
+    tick.lineTo(icon.right() - 0.5, icon.top() + 1.5);
+    painter.drawPath(tick);
+    painter.restore();
+}
+
+// A capsule with the add button's word, after a spinner while adding or a tick once added.
+void paintMusicAddButton(QPainter& painter, const QRectF& rect, const MusicLibraryPanelState::Row& row,
+                         const PMPalette& pal) {
+    paintMusicCapsule(painter, rect, row.added ? pal.s2 : pal.weak);
+    const QColor colour = row.added ? pal.text2 : pal.accentText;
+    double x = rect.left() + 10;
+    const QRectF icon(x, rect.center().y() - 5, 10, 10);
+    if (row.adding) {
+        paintMusicSpinner(painter, icon, colour);
+        x += 14;
+    } else if (row.added) {
+        paintMusicAddedTick(painter, icon, colour);
+        x += 14;
+    }
+    painter.setFont(addFont());
+    painter.setPen(colour);
+    painter.drawText(QRectF(x, rect.top(), rect.right() - x - 10, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     addWord(row));
+}
+
 } // namespace
 
 MusicLibraryPanel::MusicLibraryPanel(MusicLibraryPanelState state, MusicLibraryPanelActions actions,
@@ -158,6 +206,26 @@ bool MusicLibraryPanel::structureChanged(const MusicLibraryPanelState& next) con
 }
 
 void MusicLibraryPanel::rebuildControls() {
+    removeControls();
+    using Kind = MusicLibraryModel::Load::Kind;
+    if (state_.load.kind == Kind::failed) addRetryButton();
+    if (state_.load.kind != Kind::loaded) {
+        if (search_) search_->hide();
+        layOut(width(), true);
+        updateGeometry();
+        update();
+        return;
+    }
+    showSearchField();
+    if (!state_.query.empty()) addClearSearchButton();
+    for (const auto& chip : state_.chips) addMoodChip(chip);
+    for (size_t i = 0; i < state_.rows.size(); ++i) addTrackButtons(i);
+    layOut(width(), true);
+    updateGeometry();
+    update();
+}
+
+void MusicLibraryPanel::removeControls() {
     for (auto* button : chips_) delete button;
     for (auto* button : previews_) delete button;
     for (auto* button : adds_) delete button;
@@ -168,34 +236,27 @@ void MusicLibraryPanel::rebuildControls() {
     retry_ = nullptr;
     delete clear_;
     clear_ = nullptr;
+}
 
+void MusicLibraryPanel::addRetryButton() {
     const PMPalette* pal = &palette_;
-    using Kind = MusicLibraryModel::Load::Kind;
-    if (state_.load.kind == Kind::failed) {
-        const QString text = QStringLiteral("Try again");
-        retry_ = new LibraryButton(
-            QStringLiteral("tryAgainButton"), text, QSize(int(musicTextWidth(musicRetryFont(), text)) + 24, 24),
-            [pal, text](QPainter& painter, const QRectF& rect) {
-                LibraryPaint::roundedRect(painter, rect.adjusted(0.5, 0.5, -0.5, -0.5), 5, pal->ctrlBg,
-                                          pal->ctrlBorder);
-                painter.setFont(musicRetryFont());
-                painter.setPen(pal->text);
-                painter.drawText(rect, Qt::AlignCenter, text);
-            },
-            this);
-        connect(retry_, &QAbstractButton::clicked, this, [this] {
-            if (actions_.retry) actions_.retry();
-        });
-        retry_->show();
-    }
-    if (state_.load.kind != Kind::loaded) {
-        if (search_) search_->hide();
-        layOut(width(), true);
-        updateGeometry();
-        update();
-        return;
-    }
+    const QString text = QStringLiteral("Try again");
+    retry_ = new LibraryButton(
+        QStringLiteral("tryAgainButton"), text, QSize(int(musicTextWidth(musicRetryFont(), text)) + 24, 24),
+        [pal, text](QPainter& painter, const QRectF& rect) {
+            LibraryPaint::roundedRect(painter, rect.adjusted(0.5, 0.5, -0.5, -0.5), 5, pal->ctrlBg, pal->ctrlBorder);
+            painter.setFont(musicRetryFont());
+            painter.setPen(pal->text);
+            painter.drawText(rect, Qt::AlignCenter, text);
+        },
+        this);
+    connect(retry_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.retry) actions_.retry();
+    });
+    retry_->show();
+}
 
+void MusicLibraryPanel::showSearchField() {
     if (!search_) {
         search_ = new QLineEdit(this);
         search_->setObjectName(QStringLiteral("musicSearchField"));
@@ -214,127 +275,90 @@ void MusicLibraryPanel::rebuildControls() {
     }
     if (search_->text().toStdString() != state_.query) search_->setText(QString::fromStdString(state_.query));
     search_->show();
-    if (!state_.query.empty()) {
-        clear_ = new LibraryButton(
-            QStringLiteral("clearSearchButton"), QStringLiteral("Clear"), QSize(14, 14),
-            [pal](QPainter& painter, const QRectF& rect) {
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(pal->text3);
-                painter.drawEllipse(rect.adjusted(1, 1, -1, -1));
-                LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::xmark, rect, 7, pal->s2);
-            },
-            this);
-        connect(clear_, &QAbstractButton::clicked, this, [this] {
-            if (actions_.setQuery) actions_.setQuery("");
-        });
-        clear_->show();
-    }
+}
 
-    for (size_t i = 0; i < state_.chips.size(); ++i) {
-        const auto chip = state_.chips[i];
-        const QString title = QString::fromStdString(chip.title);
-        auto* button = new LibraryButton(
-            QStringLiteral("moodChip-%1").arg(chip.mood ? title : QStringLiteral("All")), title,
-            chipSize(chip).toSize(),
-            [pal, chip, title](QPainter& painter, const QRectF& rect) {
-                QColor outline = pal->accent;
-                outline.setAlphaF(0.5);
-                paintMusicCapsule(painter, rect, chip.selected ? pal->weak : pal->s2,
-                                  chip.selected ? outline : pal->border);
-                painter.setFont(chipFont());
-                painter.setPen(chip.selected ? pal->accentText : pal->text2);
-                painter.drawText(rect, Qt::AlignCenter, title);
-            },
-            this);
-        connect(button, &QAbstractButton::clicked, this, [this, chip] {
-            if (!actions_.setMood) return;
-            // A second click on the selected mood clears the filter, as "All" does.
-            actions_.setMood(chip.mood && !chip.selected ? chip.mood : std::nullopt);
-        });
-        button->show();
-        chips_.push_back(button);
-    }
+void MusicLibraryPanel::addClearSearchButton() {
+    const PMPalette* pal = &palette_;
+    clear_ = new LibraryButton(
+        QStringLiteral("clearSearchButton"), QStringLiteral("Clear"), QSize(14, 14),
+        [pal](QPainter& painter, const QRectF& rect) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(pal->text3);
+            painter.drawEllipse(rect.adjusted(1, 1, -1, -1));
+            LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::xmark, rect, 7, pal->s2);
+        },
+        this);
+    connect(clear_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.setQuery) actions_.setQuery("");
+    });
+    clear_->show();
+}
 
+void MusicLibraryPanel::addMoodChip(const MusicLibraryPanelState::Chip& chip) {
+    const PMPalette* pal = &palette_;
+    const QString title = QString::fromStdString(chip.title);
+    auto* button = new LibraryButton(
+        QStringLiteral("moodChip-%1").arg(chip.mood ? title : QStringLiteral("All")), title, chipSize(chip).toSize(),
+        [pal, chip, title](QPainter& painter, const QRectF& rect) {
+            QColor outline = pal->accent;
+            outline.setAlphaF(0.5);
+            paintMusicCapsule(painter, rect, chip.selected ? pal->weak : pal->s2,
+                              chip.selected ? outline : pal->border);
+            painter.setFont(chipFont());
+            painter.setPen(chip.selected ? pal->accentText : pal->text2);
+            painter.drawText(rect, Qt::AlignCenter, title);
+        },
+        this);
+    connect(button, &QAbstractButton::clicked, this, [this, chip] {
+        if (!actions_.setMood) return;
+        // A second click on the selected mood clears the filter, as "All" does.
+        actions_.setMood(chip.mood && !chip.selected ? chip.mood : std::nullopt);
+    });
+    button->show();
+    chips_.push_back(button);
+}
+
+// The buttons paint the row as it is now (`state_` changes under them without a rebuild while a preview buffers or
+// a track is being added), and nothing once the rows have become fewer.
+void MusicLibraryPanel::addTrackButtons(size_t i) {
     const MusicLibraryPanel* self = this;
-    for (size_t i = 0; i < state_.rows.size(); ++i) {
-        const auto& row = state_.rows[i];
-        const QString id = QString::fromStdString(row.track.id);
-        auto* preview = new LibraryButton(
-            QStringLiteral("previewButton-%1").arg(id),
-            row.previewing ? QStringLiteral("Stop the preview") : QStringLiteral("Play a preview"),
-            QSize(int(previewSide), int(previewSide)),
-            [self, pal, i](QPainter& painter, const QRectF& rect) {
-                if (i >= self->state_.rows.size()) return;
-                const auto& now = self->state_.rows[i];
-                painter.setRenderHint(QPainter::Antialiasing);
-                painter.setPen(Qt::NoPen);
-                painter.setBrush(now.previewing ? pal->accent : pal->s2);
-                painter.drawEllipse(rect);
-                if (now.buffering) {
-                    paintMusicSpinner(painter, rect.adjusted(8, 8, -8, -8), Qt::white);
-                } else if (now.previewing) {
-                    paintMusicStop(painter, rect, 9, Qt::white);
-                } else {
-                    LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::play, rect.translated(1, 0), 11,
-                                             pal->text2);
-                }
-            },
-            this);
-        preview->setToolTip(preview->accessibleName());
-        preview->setAccessibleDescription(preview->accessibleName());
-        const auto track = row.track;
-        connect(preview, &QAbstractButton::clicked, this, [this, track] {
-            if (actions_.togglePreview) actions_.togglePreview(track);
-        });
-        preview->show();
-        previews_.push_back(preview);
+    const PMPalette* pal = &palette_;
+    const auto& row = state_.rows[i];
+    const QString id = QString::fromStdString(row.track.id);
+    auto* preview = new LibraryButton(
+        QStringLiteral("previewButton-%1").arg(id),
+        row.previewing ? QStringLiteral("Stop the preview") : QStringLiteral("Play a preview"),
+        QSize(int(previewSide), int(previewSide)),
+        [self, pal, i](QPainter& painter, const QRectF& rect) {
+            if (i < self->state_.rows.size()) paintMusicPreviewButton(painter, rect, self->state_.rows[i], *pal);
+        },
+        this);
+    preview->setToolTip(preview->accessibleName());
+    preview->setAccessibleDescription(preview->accessibleName());
+    const auto track = row.track;
+    connect(preview, &QAbstractButton::clicked, this, [this, track] {
+        if (actions_.togglePreview) actions_.togglePreview(track);
+    });
+    preview->show();
+    previews_.push_back(preview);
 
-        const QString hint =
-            row.added ? QStringLiteral("Add it again after the last song") : QStringLiteral("Add to the music row");
-        auto* add = new LibraryButton(
-            QStringLiteral("addButton-%1").arg(id), addWord(row), addSize(row).toSize(),
-            [self, pal, i](QPainter& painter, const QRectF& rect) {
-                if (i >= self->state_.rows.size()) return;
-                const auto& now = self->state_.rows[i];
-                paintMusicCapsule(painter, rect, now.added ? pal->s2 : pal->weak);
-                const QColor colour = now.added ? pal->text2 : pal->accentText;
-                const QString word = addWord(now);
-                double x = rect.left() + 10;
-                const QRectF icon(x, rect.center().y() - 5, 10, 10);
-                if (now.adding) {
-                    paintMusicSpinner(painter, icon, colour);
-                    x += 14;
-                } else if (now.added) {
-                    painter.save();
-                    painter.setRenderHint(QPainter::Antialiasing);
-                    painter.setPen(QPen(colour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-                    QPainterPath tick;
-                    tick.moveTo(icon.left() + 1, icon.center().y());
-                    tick.lineTo(icon.left() + 4, icon.bottom() - 1.5);
-                    tick.lineTo(icon.right() - 0.5, icon.top() + 1.5);
-                    painter.drawPath(tick);
-                    painter.restore();
-                    x += 14;
-                }
-                painter.setFont(addFont());
-                painter.setPen(colour);
-                painter.drawText(QRectF(x, rect.top(), rect.right() - x - 10, rect.height()),
-                                 Qt::AlignVCenter | Qt::AlignLeft, word);
-            },
-            this);
-        add->setToolTip(hint);
-        add->setAccessibleDescription(hint);
-        add->setEnabled(row.addEnabled);
-        connect(add, &QAbstractButton::clicked, this, [this, track] {
-            if (actions_.add) actions_.add(track);
-        });
-        add->show();
-        adds_.push_back(add);
-    }
-    layOut(width(), true);
-    updateGeometry();
-    update();
+    const QString hint =
+        row.added ? QStringLiteral("Add it again after the last song") : QStringLiteral("Add to the music row");
+    auto* add = new LibraryButton(
+        QStringLiteral("addButton-%1").arg(id), addWord(row), addSize(row).toSize(),
+        [self, pal, i](QPainter& painter, const QRectF& rect) {
+            if (i < self->state_.rows.size()) paintMusicAddButton(painter, rect, self->state_.rows[i], *pal);
+        },
+        this);
+    add->setToolTip(hint);
+    add->setAccessibleDescription(hint);
+    add->setEnabled(row.addEnabled);
+    connect(add, &QAbstractButton::clicked, this, [this, track] {
+        if (actions_.add) actions_.add(track);
+    });
+    add->show();
+    adds_.push_back(add);
 }
 
 double MusicLibraryPanel::layOutText(const QString& text, const QFont& font, const QColor& colour, double y,

@@ -51,6 +51,12 @@ private:
     using Stroke = std::function<void(QPainter&)>;
 
     void rebuildControls();
+    void removeControls();
+    void addRetryButton();
+    void showSearchField();
+    void addClearSearchButton();
+    void addMoodChip(const MusicLibraryPanelState::Chip& chip);
+    void addTrackButtons(size_t i);
     double layOut(double width, bool place);
     double layOutLoaded(double y, double width, bool place);
     double layOutRow(size_t index, double y, double width, bool place);

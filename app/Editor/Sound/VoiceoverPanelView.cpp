@@ -152,7 +152,22 @@ void VoiceoverPanelView::build() {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(inset, inset, inset, inset);
     column->setSpacing(14);
+    addMicRow(column);
+    addRecordRow(column);
+    meter_ = new Meter(palette_, this);
+    column->addWidget(meter_);
+    addVolumeRow(column);
+    addSwitches(column);
+    note_ = panelLabel(PMFont::make(11), orange, this, true);
+    error_ = panelLabel(PMFont::make(11), red, this, true);
+    warning_ = panelLabel(PMFont::make(11), orange, this, true);
+    error_->setObjectName("voiceoverError");
+    warning_->setObjectName("voiceoverWarning");
+    footnote_ = panelLabel(PMFont::make(10), palette_.text3, this, true);
+    for (QLabel* line : {note_, error_, warning_, footnote_}) column->addWidget(line);
+}
 
+void VoiceoverPanelView::addMicRow(QVBoxLayout* column) {
     auto* micRow = new QHBoxLayout();
     micRow->setSpacing(6);
     micRow->addWidget(new SymbolLabel("mic", 12, palette_.text2, this), 0, Qt::AlignVCenter);
@@ -167,7 +182,9 @@ void VoiceoverPanelView::build() {
     disconnected_->setText("Chosen mic disconnected");
     micRow->addWidget(disconnected_);
     column->addLayout(micRow);
+}
 
+void VoiceoverPanelView::addRecordRow(QVBoxLayout* column) {
     auto* recordRow = new QHBoxLayout();
     recordRow->setSpacing(14);
     record_ = new RecordButton(palette_, this);
@@ -186,10 +203,9 @@ void VoiceoverPanelView::build() {
     clockColumn->addWidget(status_);
     recordRow->addLayout(clockColumn, 1);
     column->addLayout(recordRow);
+}
 
-    meter_ = new Meter(palette_, this);
-    column->addWidget(meter_);
-
+void VoiceoverPanelView::addVolumeRow(QVBoxLayout* column) {
     auto* volumeColumn = new QVBoxLayout();
     volumeColumn->setSpacing(4);
     auto* volumeRow = new QHBoxLayout();
@@ -209,43 +225,39 @@ void VoiceoverPanelView::build() {
     });
     volumeColumn->addWidget(slider_);
     column->addLayout(volumeColumn);
+}
 
-    auto addSwitch = [&](const char* name, const QString& title, const QString& subtitle, bool on) {
-        auto* row = new QHBoxLayout();
-        auto* texts = new QVBoxLayout();
-        texts->setSpacing(1);
-        auto* heading = panelLabel(PMFont::make(12), palette_.text, this);
-        heading->setText(title);
-        auto* sub = panelLabel(PMFont::make(10), palette_.text3, this);
-        sub->setText(subtitle);
-        texts->addWidget(heading);
-        texts->addWidget(sub);
-        row->addLayout(texts, 1);
-        auto* pill = new TogglePill(on, palette_, this);
-        pill->setObjectName(name);
-        pill->setAccessibleName(title);
-        row->addWidget(pill);
-        column->addLayout(row);
-        return pill;
-    };
-    echo_ = addSwitch("voiceoverEcho", "Echo reduction", "Keeps the video's sound out of your take",
-                      session_->echoReduction());
+TogglePill* VoiceoverPanelView::addSwitchRow(QVBoxLayout* column, const char* name, const QString& title,
+                                             const QString& subtitle, bool on) {
+    auto* row = new QHBoxLayout();
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(1);
+    auto* heading = panelLabel(PMFont::make(12), palette_.text, this);
+    heading->setText(title);
+    auto* sub = panelLabel(PMFont::make(10), palette_.text3, this);
+    sub->setText(subtitle);
+    texts->addWidget(heading);
+    texts->addWidget(sub);
+    row->addLayout(texts, 1);
+    auto* pill = new TogglePill(on, palette_, this);
+    pill->setObjectName(name);
+    pill->setAccessibleName(title);
+    row->addWidget(pill);
+    column->addLayout(row);
+    return pill;
+}
+
+void VoiceoverPanelView::addSwitches(QVBoxLayout* column) {
+    echo_ = addSwitchRow(column, "voiceoverEcho", "Echo reduction", "Keeps the video's sound out of your take",
+                         session_->echoReduction());
     connect(echo_, &QAbstractButton::clicked, this, [this] {
         if (session_) session_->setEchoReduction(!session_->echoReduction());
     });
-    mute_ = addSwitch("voiceoverMute", "Mute project", "The video plays silently while you record",
-                      session_->muteProject());
+    mute_ = addSwitchRow(column, "voiceoverMute", "Mute project", "The video plays silently while you record",
+                         session_->muteProject());
     connect(mute_, &QAbstractButton::clicked, this, [this] {
         if (session_) session_->setMuteProject(!session_->muteProject());
     });
-
-    note_ = panelLabel(PMFont::make(11), orange, this, true);
-    error_ = panelLabel(PMFont::make(11), red, this, true);
-    warning_ = panelLabel(PMFont::make(11), orange, this, true);
-    error_->setObjectName("voiceoverError");
-    warning_->setObjectName("voiceoverWarning");
-    footnote_ = panelLabel(PMFont::make(10), palette_.text3, this, true);
-    for (QLabel* line : {note_, error_, warning_, footnote_}) column->addWidget(line);
 }
 
 void VoiceoverPanelView::rebuildMenu() {

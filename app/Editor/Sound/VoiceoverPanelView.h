@@ -20,6 +20,7 @@
 class QLabel;
 class QSlider;
 class QToolButton;
+class QVBoxLayout;
 
 namespace App {
 
@@ -48,6 +49,12 @@ private:
     class Meter;
 
     void build();
+    void addMicRow(QVBoxLayout* column);
+    void addRecordRow(QVBoxLayout* column);
+    void addVolumeRow(QVBoxLayout* column);
+    void addSwitches(QVBoxLayout* column);
+    TogglePill* addSwitchRow(QVBoxLayout* column, const char* name, const QString& title, const QString& subtitle,
+                             bool on);
     void refresh();
     void rebuildMenu();
 

@@ -139,6 +139,21 @@ QCoro::Task<void> fillLibraryPicker(QCoro::Task<std::vector<LibraryPickerRecordi
     if (picker) picker->setRecordings(std::move(recordings));
 }
 
+// "Done" at the foot of the music library sheet.
+QWidget* musicLibraryFooter(QWidget* sheet, QDialog* dialog, const PMPalette& pal) {
+    auto* footer = new QWidget(sheet);
+    auto* footerLayout = new QHBoxLayout(footer);
+    footerLayout->setContentsMargins(musicFooterPadding, musicFooterPadding, musicFooterPadding, musicFooterPadding);
+    footerLayout->addStretch(1);
+    QPointer<QDialog> guard(dialog);
+    auto* done = new EditorButton(QStringLiteral("Done"), EditorButtonLook::secondary(pal.text, pal.border), [guard] {
+        if (guard) guard->close();
+    });
+    done->setObjectName(QStringLiteral("Done"));
+    footerLayout->addWidget(done);
+    return footer;
+}
+
 } // namespace
 
 EditorView::RightColumn EditorView::rightColumn(bool showSharePanel, bool hasShareController, bool showExportPanel) {
@@ -489,7 +504,15 @@ void EditorView::presentMusicLibrary(bool shown) {
     dialog->setFixedSize(musicSheetSize);
     stackedColumn(dialog)->addWidget(sheet);
     auto* stack = stackedColumn(sheet);
+    stack->addWidget(makeMusicLibraryScroll(sheet, library), 1);
+    stack->addWidget(hairline(pal_, false, sheet));
+    stack->addWidget(musicLibraryFooter(sheet, dialog, pal_));
+    followMusicLibrary(dialog, library);
+    musicSheet_ = dialog;
+    dialog->open();
+}
 
+QScrollArea* EditorView::makeMusicLibraryScroll(QWidget* sheet, MusicLibraryModel& library) {
     auto* scroll = new QScrollArea(sheet);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -497,26 +520,17 @@ void EditorView::presentMusicLibrary(bool shown) {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* padded = colourFill(pal_.surface);
     auto* paddedLayout = stackedColumn(padded, musicSheetPadding);
-    musicPanel_ = new MusicLibraryPanel(MusicLibraryPanelState::make(library, model.addingAudioName()),
+    musicPanel_ = new MusicLibraryPanel(MusicLibraryPanelState::make(library, model_->addingAudioName()),
                                         EditorViewBindings::musicLibrary(library), pal_, padded);
     paddedLayout->addWidget(musicPanel_);
     paddedLayout->addStretch(1);
     scroll->setWidget(padded);
-    stack->addWidget(scroll, 1);
-    stack->addWidget(hairline(pal_, false, sheet));
+    return scroll;
+}
 
-    auto* footer = new QWidget(sheet);
-    auto* footerLayout = new QHBoxLayout(footer);
-    footerLayout->setContentsMargins(musicFooterPadding, musicFooterPadding, musicFooterPadding, musicFooterPadding);
-    footerLayout->addStretch(1);
-    QPointer<QDialog> guard(dialog);
-    auto* done = new EditorButton(QStringLiteral("Done"), EditorButtonLook::secondary(pal_.text, pal_.border), [guard] {
-        if (guard) guard->close();
-    });
-    done->setObjectName(QStringLiteral("Done"));
-    footerLayout->addWidget(done);
-    stack->addWidget(footer);
-
+// The panel follows the library while the sheet is open; closing the sheet by any means ("Done", Escape, the
+// window) lets the model's flag go.
+void EditorView::followMusicLibrary(QDialog* dialog, MusicLibraryModel& library) {
     QPointer<EditorView> self(this);
     QPointer<EditorViewModel> modelGuard(model_);
     connect(&library, &MusicLibraryModel::changed, dialog, [self] {
@@ -524,16 +538,14 @@ void EditorView::presentMusicLibrary(bool shown) {
             self->musicPanel_->setState(
                 MusicLibraryPanelState::make(*self->musicLibrary_, self->model_->addingAudioName()));
     });
-    // Closing it by any means ("Done", Escape, the window) lets the flag go.
-    connect(dialog, &QDialog::finished, this, [self, modelGuard, close = EditorViewBindings::closeMusicLibrary(model)] {
-        if (self) {
-            self->musicPanel_ = nullptr;
-            self->musicSheet_ = nullptr;
-        }
-        if (modelGuard && modelGuard->showsMusicLibrary() && close) close();
-    });
-    musicSheet_ = dialog;
-    dialog->open();
+    connect(dialog, &QDialog::finished, this,
+            [self, modelGuard, close = EditorViewBindings::closeMusicLibrary(*model_)] {
+                if (self) {
+                    self->musicPanel_ = nullptr;
+                    self->musicSheet_ = nullptr;
+                }
+                if (modelGuard && modelGuard->showsMusicLibrary() && close) close();
+            });
 }
 
 void EditorView::presentAlerts() {

@@ -29,6 +29,7 @@
 
 class QDialog;
 class QMessageBox;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace App {
@@ -125,6 +126,8 @@ private:
     void presentSheets();
     void presentLibraryPicker(bool shown);
     void presentMusicLibrary(bool shown);
+    QScrollArea* makeMusicLibraryScroll(QWidget* sheet, MusicLibraryModel& library);
+    void followMusicLibrary(QDialog* dialog, MusicLibraryModel& library);
     void presentAlerts();
     void setDraggedTimelineHeight(double height);
     QWidget* makeRightPanel(RightColumn kind);

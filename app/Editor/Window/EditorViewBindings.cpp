@@ -78,6 +78,213 @@ void openShareLink(const std::optional<std::string>& link) {
     QDesktopServices::openUrl(url);
 }
 
+void bindInspectorZoomTab(EditorInspectorActions& actions, EditorViewModel& model) {
+    actions.setAutoZoomsOn = whileModelLives(model, &EditorClipActions::setAutoZoomsOn);
+    actions.setZoomAmount = readyEdit(model, [](Coordinator& c, double amount) {
+        if (!bindingNumbersFinite({amount})) return false;
+        c.zooms().setSelectedZoomAmount(amount);
+        return true;
+    });
+    actions.setZoomSoftness = readyEdit(model, [](Coordinator& c, double softness) {
+        if (!bindingNumbersFinite({softness})) return false;
+        c.zooms().setSelectedZoomSoftness(softness);
+        return true;
+    });
+    actions.setZoomFollowsCursor = readyEdit(model, [](Coordinator& c, bool follows) {
+        c.zooms().setSelectedZoomFollowsCursor(follows);
+        return true;
+    });
+    actions.removeZoom = readyEdit(model, [](Coordinator& c) {
+        c.zooms().removeSelectedZoom();
+        return true;
+    });
+}
+
+// The background and cursor tabs.
+void bindInspectorLookTabs(EditorInspectorActions& actions, EditorViewModel& model) {
+    actions.applyBackground = readyEdit(model, [](Coordinator& c, const std::string& name) {
+        c.look().applyBackground(name);
+        return true;
+    });
+
+    actions.setCursorVisible = readyEdit(model, [](Coordinator& c, bool visible) {
+        c.look().setCursorVisible(visible);
+        return true;
+    });
+    actions.setCursorStyle = readyEdit(model, [](Coordinator& c, const std::string& style) {
+        c.look().setCursorStyle(style);
+        return true;
+    });
+    actions.setCursorSize = readyEdit(model, [](Coordinator& c, double size) {
+        if (!bindingNumbersFinite({size})) return false;
+        c.look().setCursorSize(size);
+        return true;
+    });
+}
+
+void bindInspectorCropTab(EditorInspectorActions& actions, EditorViewModel& model) {
+    actions.applyCrop = readyEdit(model, [](Coordinator& c, const Editor::Rect& rect) {
+        if (!bindingNumbersFinite({rect.x, rect.y, rect.width, rect.height})) return false;
+        c.look().applyCrop(rect);
+        return true;
+    });
+    actions.clearCrop = readyEdit(model, [](Coordinator& c) {
+        c.look().clearCrop();
+        return true;
+    });
+}
+
+// The facecam tab, with the clip's camera layout.
+void bindInspectorFacecamTab(EditorInspectorActions& actions, EditorViewModel& model) {
+    actions.setFacecamShape = readyEdit(model, [](Coordinator& c, const std::string& shape) {
+        c.look().setFacecamShape(shape);
+        return true;
+    });
+    actions.setFacecamAnchor = readyEdit(model, [](Coordinator& c, const std::string& anchor) {
+        c.look().setFacecamAnchor(anchor);
+        return true;
+    });
+    actions.setFacecamSizePercent = readyEdit(model, [](Coordinator& c, double percent) {
+        if (!bindingNumbersFinite({percent})) return false;
+        c.look().setFacecamSizePercent(percent);
+        return true;
+    });
+    actions.setClipCameraLayout =
+        readyEdit(model, [](Coordinator& c, const QUuid& clipID, Editor::TimelineCameraLayout layout) {
+            c.clips().setClipCameraLayout(clipID, layout);
+            return true;
+        });
+}
+
+void bindInspectorSoundTab(EditorInspectorActions& actions, EditorViewModel& model) {
+    actions.setClipMicVolume = whileModelLives(model, &EditorSoundActions::setClipMicVolume);
+    actions.setClipMicMuted = whileModelLives(model, &EditorSoundActions::setClipMicMuted);
+    actions.setClipSystemVolume = whileModelLives(model, &EditorSoundActions::setClipSystemVolume);
+    actions.setClipSystemMuted = whileModelLives(model, &EditorSoundActions::setClipSystemMuted);
+    actions.setClipVoiceCleanup = whileModelLives(model, &EditorSoundActions::setClipVoiceCleanup);
+    actions.setAudioClipVolume = readyEdit(model, [](Coordinator& c, const QUuid& id, double volume) {
+        if (!bindingNumbersFinite({volume})) return false;
+        c.audio().setAudioClipVolume(id, volume);
+        return true;
+    });
+    actions.setAudioClipMuted = readyEdit(model, [](Coordinator& c, const QUuid& id, bool muted) {
+        c.audio().setAudioClipMuted(id, muted);
+        return true;
+    });
+    actions.setAudioClipCleanup = readyEdit(model, [](Coordinator& c, const QUuid& id, bool on) {
+        c.audio().setAudioClipCleanup(id, on);
+        return true;
+    });
+    actions.applySoundToAllClips = whileModelLives(model, &EditorSoundActions::applySoundToAllClips);
+    actions.fitSelectedMusicToVideo = whileModelLives(
+        model, [](EditorViewModel& self) { runDetached(EditorSoundActions::fitSelectedMusicToVideo(self)); });
+}
+
+void bindInspectorCaptionsTab(EditorInspectorActions& actions, EditorViewModel& model) {
+    actions.setCaptionsOn = readyEdit(model, [](Coordinator& c, bool on) {
+        c.captions().setCaptionsOn(on);
+        return true;
+    });
+    actions.setCaptionStyle = readyEdit(model, [](Coordinator& c, Editor::TimelineCaptionStyle style) {
+        c.captions().setCaptionStyle(style);
+        return true;
+    });
+    actions.editCaption =
+        readyEdit(model, [](Coordinator& c, const Editor::CaptionBlock& block, const std::string& text) {
+            c.captions().editCaption(block, text);
+            return true;
+        });
+}
+
+void bindTimelinePlayhead(EditorTimelineActions& actions, EditorViewModel& model) {
+    actions.seek = whileModelLives(model, [](EditorViewModel& self, double time) {
+        if (bindingNumbersFinite({time})) self.playback().seek(time);
+    });
+    actions.scrub = whileModelLives(model, [](EditorViewModel& self, double time) {
+        if (bindingNumbersFinite({time})) self.playback().scrub(time);
+    });
+    actions.selectClip = whileModelLives(model, &EditorClipActions::selectClip);
+    actions.selectZoom = whileModelLives(model, &EditorClipActions::selectZoom);
+    actions.selectAudioClip = whileModelLives(model, &EditorClipActions::selectAudioClip);
+    actions.toggleSelection = whileModelLives(model, &EditorClipActions::toggleSelection);
+}
+
+void bindTimelineEdits(EditorTimelineActions& actions, EditorViewModel& model) {
+    actions.trimClip = whileModelLives(model, &EditorClipActions::trimClip);
+    actions.moveClip = readyEdit(model, [](Coordinator& c, int index, int toIndex) {
+        if (index == toIndex) return false;
+        c.clips().moveClip(index, toIndex);
+        return true;
+    });
+    // The coordinator edits the selected region: the dragged one becomes the selection first (no edit of its own).
+    actions.setZoomSpan = whileModelLives(model, [](EditorViewModel& self, const QUuid& id, double start, double end) {
+        if (self.phase() != EditorViewModel::LoadPhase::ready || !self.coordinator()) return;
+        if (!bindingNumbersFinite({start, end})) return;
+        EditorClipActions::selectZoom(self, id);
+        self.coordinator()->zooms().setSelectedZoomSpan(start, end);
+        self.afterEdit();
+    });
+    actions.trimAudioClip = readyEdit(model, [](Coordinator& c, const QUuid& id, bool leadingEdge, double time) {
+        if (!bindingNumbersFinite({time})) return false;
+        c.audio().trimAudioClip(id, leadingEdge, time);
+        return true;
+    });
+    actions.moveAudioClip = readyEdit(model, [](Coordinator& c, const QUuid& id, double toStart) {
+        if (!bindingNumbersFinite({toStart})) return false;
+        c.audio().moveAudioClip(id, toStart);
+        return true;
+    });
+}
+
+// The visible span, its zoom, and the selected clip's speed.
+void bindTimelineViewport(EditorTimelineActions& actions, EditorViewModel& model) {
+    actions.scrollTo = whileModelLives(model, [](EditorViewModel& self, double start) {
+        if (!bindingNumbersFinite({start})) return;
+        self.timelineView().setStart(start);
+        self.timelineView().clamp();
+    });
+    actions.setZoom = whileModelLives(model, [](EditorViewModel& self, double zoom) {
+        if (bindingNumbersFinite({zoom})) self.timelineView().setZoom(zoom, std::nullopt);
+    });
+    actions.setClipSpeed = whileModelLives(model, [](EditorViewModel& self, double speed) {
+        if (bindingNumbersFinite({speed})) EditorClipActions::setClipSpeed(self, speed);
+    });
+}
+
+void bindTimelineAdditions(EditorTimelineActions& actions, EditorViewModel& model) {
+    using Row = EditorTimelineActions::DropRow;
+    actions.dropFile =
+        whileModelLives(model, [](EditorViewModel& self, const std::filesystem::path& file, Row row, double time) {
+            if (!bindingNumbersFinite({time})) return;
+            switch (row) {
+            case Row::video:
+                return runDetached(EditorMediaActions::addDroppedVideo(self, file, time));
+            case Row::voice:
+                return runDetached(EditorMediaActions::addAudio(self, file, time));
+            case Row::music:
+                return runDetached(EditorMediaActions::addMusic(self, file));
+            }
+        });
+    actions.refuseDrop = whileModelLives(
+        model, [](EditorViewModel& self, const std::string& message) { self.setAddClipError(message); });
+
+    actions.addClipFromComputer = whileModelLives(
+        model, [](EditorViewModel& self) { runDetached(EditorMediaActions::addClipFromComputer(self)); });
+    actions.openLibraryPicker = whileModelLives(model, [](EditorViewModel& self) { self.setShowsLibraryPicker(true); });
+    actions.openMusicLibrary = whileModelLives(model, [](EditorViewModel& self) { self.setShowsMusicLibrary(true); });
+    actions.addAudioFromComputer = whileModelLives(model, [](EditorViewModel& self) {
+        runDetached(EditorMediaActions::addAudioFromComputer(self, std::nullopt));
+    });
+    actions.addMusicFromComputer = whileModelLives(
+        model, [](EditorViewModel& self) { runDetached(EditorMediaActions::addMusicFromComputer(self)); });
+    // Without a voiceover panel (the still render, a window that has none) the menu greys its item.
+    if (model.openVoiceover)
+        actions.recordVoiceover = whileModelLives(model, [](EditorViewModel& self) {
+            if (self.openVoiceover) self.openVoiceover();
+        });
+    actions.pointerMoved = whileModelLives(model.timelineView(), &EditorTimelineViewModel::setPointer);
+}
+
 } // namespace
 
 std::function<std::optional<std::filesystem::path>(const std::string&)> EditorViewBindings::chooseExportDestination =
@@ -176,110 +383,12 @@ SharePanelActions EditorViewBindings::sharePanel(EditorViewModel& model) {
 EditorInspectorActions EditorViewBindings::inspector(EditorViewModel& model) {
     EditorInspectorActions actions;
     actions.selectTab = whileModelLives(model, &EditorViewModel::setActiveTab);
-
-    actions.setAutoZoomsOn = whileModelLives(model, &EditorClipActions::setAutoZoomsOn);
-    actions.setZoomAmount = readyEdit(model, [](Coordinator& c, double amount) {
-        if (!bindingNumbersFinite({amount})) return false;
-        c.zooms().setSelectedZoomAmount(amount);
-        return true;
-    });
-    actions.setZoomSoftness = readyEdit(model, [](Coordinator& c, double softness) {
-        if (!bindingNumbersFinite({softness})) return false;
-        c.zooms().setSelectedZoomSoftness(softness);
-        return true;
-    });
-    actions.setZoomFollowsCursor = readyEdit(model, [](Coordinator& c, bool follows) {
-        c.zooms().setSelectedZoomFollowsCursor(follows);
-        return true;
-    });
-    actions.removeZoom = readyEdit(model, [](Coordinator& c) {
-        c.zooms().removeSelectedZoom();
-        return true;
-    });
-
-    actions.applyBackground = readyEdit(model, [](Coordinator& c, const std::string& name) {
-        c.look().applyBackground(name);
-        return true;
-    });
-
-    actions.setCursorVisible = readyEdit(model, [](Coordinator& c, bool visible) {
-        c.look().setCursorVisible(visible);
-        return true;
-    });
-    actions.setCursorStyle = readyEdit(model, [](Coordinator& c, const std::string& style) {
-        c.look().setCursorStyle(style);
-        return true;
-    });
-    actions.setCursorSize = readyEdit(model, [](Coordinator& c, double size) {
-        if (!bindingNumbersFinite({size})) return false;
-        c.look().setCursorSize(size);
-        return true;
-    });
-
-    actions.applyCrop = readyEdit(model, [](Coordinator& c, const Editor::Rect& rect) {
-        if (!bindingNumbersFinite({rect.x, rect.y, rect.width, rect.height})) return false;
-        c.look().applyCrop(rect);
-        return true;
-    });
-    actions.clearCrop = readyEdit(model, [](Coordinator& c) {
-        c.look().clearCrop();
-        return true;
-    });
-
-    actions.setFacecamShape = readyEdit(model, [](Coordinator& c, const std::string& shape) {
-        c.look().setFacecamShape(shape);
-        return true;
-    });
-    actions.setFacecamAnchor = readyEdit(model, [](Coordinator& c, const std::string& anchor) {
-        c.look().setFacecamAnchor(anchor);
-        return true;
-    });
-    actions.setFacecamSizePercent = readyEdit(model, [](Coordinator& c, double percent) {
-        if (!bindingNumbersFinite({percent})) return false;
-        c.look().setFacecamSizePercent(percent);
-        return true;
-    });
-    actions.setClipCameraLayout =
-        readyEdit(model, [](Coordinator& c, const QUuid& clipID, Editor::TimelineCameraLayout layout) {
-            c.clips().setClipCameraLayout(clipID, layout);
-            return true;
-        });
-
-    actions.setClipMicVolume = whileModelLives(model, &EditorSoundActions::setClipMicVolume);
-    actions.setClipMicMuted = whileModelLives(model, &EditorSoundActions::setClipMicMuted);
-    actions.setClipSystemVolume = whileModelLives(model, &EditorSoundActions::setClipSystemVolume);
-    actions.setClipSystemMuted = whileModelLives(model, &EditorSoundActions::setClipSystemMuted);
-    actions.setClipVoiceCleanup = whileModelLives(model, &EditorSoundActions::setClipVoiceCleanup);
-    actions.setAudioClipVolume = readyEdit(model, [](Coordinator& c, const QUuid& id, double volume) {
-        if (!bindingNumbersFinite({volume})) return false;
-        c.audio().setAudioClipVolume(id, volume);
-        return true;
-    });
-    actions.setAudioClipMuted = readyEdit(model, [](Coordinator& c, const QUuid& id, bool muted) {
-        c.audio().setAudioClipMuted(id, muted);
-        return true;
-    });
-    actions.setAudioClipCleanup = readyEdit(model, [](Coordinator& c, const QUuid& id, bool on) {
-        c.audio().setAudioClipCleanup(id, on);
-        return true;
-    });
-    actions.applySoundToAllClips = whileModelLives(model, &EditorSoundActions::applySoundToAllClips);
-    actions.fitSelectedMusicToVideo = whileModelLives(
-        model, [](EditorViewModel& self) { runDetached(EditorSoundActions::fitSelectedMusicToVideo(self)); });
-
-    actions.setCaptionsOn = readyEdit(model, [](Coordinator& c, bool on) {
-        c.captions().setCaptionsOn(on);
-        return true;
-    });
-    actions.setCaptionStyle = readyEdit(model, [](Coordinator& c, Editor::TimelineCaptionStyle style) {
-        c.captions().setCaptionStyle(style);
-        return true;
-    });
-    actions.editCaption =
-        readyEdit(model, [](Coordinator& c, const Editor::CaptionBlock& block, const std::string& text) {
-            c.captions().editCaption(block, text);
-            return true;
-        });
+    bindInspectorZoomTab(actions, model);
+    bindInspectorLookTabs(actions, model);
+    bindInspectorCropTab(actions, model);
+    bindInspectorFacecamTab(actions, model);
+    bindInspectorSoundTab(actions, model);
+    bindInspectorCaptionsTab(actions, model);
     return actions;
 }
 
@@ -295,85 +404,11 @@ EditorTransportBar::Actions EditorViewBindings::transport(EditorViewModel& model
 }
 
 EditorTimelineActions EditorViewBindings::timeline(EditorViewModel& model) {
-    using Row = EditorTimelineActions::DropRow;
     EditorTimelineActions actions;
-    actions.seek = whileModelLives(model, [](EditorViewModel& self, double time) {
-        if (bindingNumbersFinite({time})) self.playback().seek(time);
-    });
-    actions.scrub = whileModelLives(model, [](EditorViewModel& self, double time) {
-        if (bindingNumbersFinite({time})) self.playback().scrub(time);
-    });
-    actions.selectClip = whileModelLives(model, &EditorClipActions::selectClip);
-    actions.selectZoom = whileModelLives(model, &EditorClipActions::selectZoom);
-    actions.selectAudioClip = whileModelLives(model, &EditorClipActions::selectAudioClip);
-    actions.toggleSelection = whileModelLives(model, &EditorClipActions::toggleSelection);
-
-    actions.trimClip = whileModelLives(model, &EditorClipActions::trimClip);
-    actions.moveClip = readyEdit(model, [](Coordinator& c, int index, int toIndex) {
-        if (index == toIndex) return false;
-        c.clips().moveClip(index, toIndex);
-        return true;
-    });
-    // The coordinator edits the selected region: the dragged one becomes the selection first (no edit of its own).
-    actions.setZoomSpan = whileModelLives(model, [](EditorViewModel& self, const QUuid& id, double start, double end) {
-        if (self.phase() != EditorViewModel::LoadPhase::ready || !self.coordinator()) return;
-        if (!bindingNumbersFinite({start, end})) return;
-        EditorClipActions::selectZoom(self, id);
-        self.coordinator()->zooms().setSelectedZoomSpan(start, end);
-        self.afterEdit();
-    });
-    actions.trimAudioClip = readyEdit(model, [](Coordinator& c, const QUuid& id, bool leadingEdge, double time) {
-        if (!bindingNumbersFinite({time})) return false;
-        c.audio().trimAudioClip(id, leadingEdge, time);
-        return true;
-    });
-    actions.moveAudioClip = readyEdit(model, [](Coordinator& c, const QUuid& id, double toStart) {
-        if (!bindingNumbersFinite({toStart})) return false;
-        c.audio().moveAudioClip(id, toStart);
-        return true;
-    });
-    actions.scrollTo = whileModelLives(model, [](EditorViewModel& self, double start) {
-        if (!bindingNumbersFinite({start})) return;
-        self.timelineView().setStart(start);
-        self.timelineView().clamp();
-    });
-    actions.setZoom = whileModelLives(model, [](EditorViewModel& self, double zoom) {
-        if (bindingNumbersFinite({zoom})) self.timelineView().setZoom(zoom, std::nullopt);
-    });
-    actions.setClipSpeed = whileModelLives(model, [](EditorViewModel& self, double speed) {
-        if (bindingNumbersFinite({speed})) EditorClipActions::setClipSpeed(self, speed);
-    });
-
-    actions.dropFile =
-        whileModelLives(model, [](EditorViewModel& self, const std::filesystem::path& file, Row row, double time) {
-            if (!bindingNumbersFinite({time})) return;
-            switch (row) {
-            case Row::video:
-                return runDetached(EditorMediaActions::addDroppedVideo(self, file, time));
-            case Row::voice:
-                return runDetached(EditorMediaActions::addAudio(self, file, time));
-            case Row::music:
-                return runDetached(EditorMediaActions::addMusic(self, file));
-            }
-        });
-    actions.refuseDrop = whileModelLives(
-        model, [](EditorViewModel& self, const std::string& message) { self.setAddClipError(message); });
-
-    actions.addClipFromComputer = whileModelLives(
-        model, [](EditorViewModel& self) { runDetached(EditorMediaActions::addClipFromComputer(self)); });
-    actions.openLibraryPicker = whileModelLives(model, [](EditorViewModel& self) { self.setShowsLibraryPicker(true); });
-    actions.openMusicLibrary = whileModelLives(model, [](EditorViewModel& self) { self.setShowsMusicLibrary(true); });
-    actions.addAudioFromComputer = whileModelLives(model, [](EditorViewModel& self) {
-        runDetached(EditorMediaActions::addAudioFromComputer(self, std::nullopt));
-    });
-    actions.addMusicFromComputer = whileModelLives(
-        model, [](EditorViewModel& self) { runDetached(EditorMediaActions::addMusicFromComputer(self)); });
-    // Without a voiceover panel (the still render, a window that has none) the menu greys its item.
-    if (model.openVoiceover)
-        actions.recordVoiceover = whileModelLives(model, [](EditorViewModel& self) {
-            if (self.openVoiceover) self.openVoiceover();
-        });
-    actions.pointerMoved = whileModelLives(model.timelineView(), &EditorTimelineViewModel::setPointer);
+    bindTimelinePlayhead(actions, model);
+    bindTimelineEdits(actions, model);
+    bindTimelineViewport(actions, model);
+    bindTimelineAdditions(actions, model);
     return actions;
 }
 
