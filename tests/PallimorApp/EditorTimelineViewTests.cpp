@@ -5,6 +5,7 @@
 
 #include "app/Editor/EditorTimelineView.h"
 #include "app/Editor/TimelineViewport.h"
+#include "app/Editor/TimelineZoomControls.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
