@@ -40,47 +40,32 @@ class EditorTimelineView : public QWidget {
     Q_OBJECT
 
 public:
-    // What the pointer is over while no button is held.
-    using Hover = TimelineHitTest::Hover;
-
     EditorTimelineView(EditorTimelineState state, EditorTimelineActions actions, const PMPalette& palette,
                        const EditorPalette& editorPalette, QWidget* parent = nullptr);
 
     void setState(EditorTimelineState state);
     const EditorTimelineState& state() const { return state_; }
-    // Where everything lies now, the lane following a carried scroll bar.
+    // Where everything lies now, the lane following a carried scroll bar; it reads the state until the next one.
     TimelineLayout timelineLayout() const;
     // The lane's scale: where each time is drawn.
     TimelineScale scale() const { return timelineLayout().scale(); }
 
-    // The pointer's state, for the views and tests.
+    // The pointer's state (hover, drag and its preview, scrub), for the views and tests.
+    const TimelinePointer& pointer() const { return pointer_; }
     std::optional<TimelineGesture::TrimPreview> trimPreview() const {
         return pointer_.preview<TimelineGesture::TrimPreview>();
     }
-    std::optional<TimelineGesture::ZoomDrag> zoomDrag() const { return pointer_.preview<TimelineGesture::ZoomDrag>(); }
-    std::optional<TimelineGesture::ClipMove> clipMove() const { return pointer_.preview<TimelineGesture::ClipMove>(); }
-    std::optional<TimelineGesture::AudioTrim> audioTrim() const {
-        return pointer_.preview<TimelineGesture::AudioTrim>();
-    }
-    std::optional<TimelineGesture::AudioMove> audioMove() const {
-        return pointer_.preview<TimelineGesture::AudioMove>();
-    }
-    // The view's left edge when the scroll bar was taken; none unless it is being dragged.
-    std::optional<double> scrollDragStart() const { return pointer_.scrollDragStart(); }
-    const std::optional<Hover>& hover() const { return pointer_.hover(); }
     // The playhead is being carried by the pointer.
     bool scrubbing() const { return pointer_.scrubbing(); }
     // A file is being dragged over the timeline.
     bool dragging() const { return drop_.dragging(); }
 
-    // The rectangles the rows and items are drawn in, in the widget's coordinates.
+    // The rectangles the rows are drawn in, in the widget's coordinates; `timelineLayout` has the rest.
     QRectF videoRow() const { return timelineLayout().videoRow(); }
     QRectF zoomRow() const { return timelineLayout().zoomRow(); }
     std::optional<QRectF> voiceRow() const { return timelineLayout().voiceRow(); }
     std::optional<QRectF> musicRow() const { return timelineLayout().musicRow(); }
-    QRectF scrollTrack() const { return timelineLayout().scrollTrack(); }
     QRectF scrollThumb() const { return timelineLayout().scrollThumb(); }
-    QRectF clipRect(const EditorTimelineState::Clip& clip) const { return timelineLayout().clipRect(clip); }
 
     QSize sizeHint() const override { return {1100, 220}; }
 
