@@ -5,6 +5,7 @@
 
 #include "app/Editor/Model/TimelineViewport.h"
 #include "app/Editor/Timeline/EditorTimelineView.h"
+#include "app/Editor/Timeline/TimelineZoomControls.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>

@@ -1,0 +1,48 @@
+#pragma once
+
+// The editor timeline's own buttons: "Add clip" and "Add audio" at its top left, the zoom controls at its top right,
+// a "+" beside the voice and music rows' tags while those rows show, and over each clip's speed badge (which the
+// timeline draws) a button that offers the clip's speeds. They follow the state and the layout each time the
+// timeline hands them over; the badges' buttons show only while their clip plays at other than normal speed and its
+// badge is in view.
+//
+// GUI thread only.
+
+#include "app/Common/PMPalette.h"
+#include "app/Editor/Timeline/TimelineLayout.h"
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QWidget;
+
+namespace App {
+
+class TimelineMenus;
+class TimelineZoomControls;
+
+class TimelineControls {
+public:
+    // The buttons are children of `owner`. `badgeClicked` hears the clip's place in the state's clips.
+    TimelineControls(QWidget& owner, TimelineMenus& menus, std::function<void(double zoom)> setZoom,
+                     std::function<void(std::size_t clip)> badgeClicked, const PMPalette& palette);
+
+    void layout(const TimelineLayout& layout);
+
+private:
+    void layoutBadges(const TimelineLayout& layout);
+
+    QWidget& owner_;
+    std::function<void(std::size_t)> badgeClicked_;
+    QAbstractButton* addClip_ = nullptr;
+    QAbstractButton* addAudio_ = nullptr;
+    TimelineZoomControls* zoomControls_ = nullptr;
+    QAbstractButton* addVoice_ = nullptr;
+    QAbstractButton* addMusic_ = nullptr;
+    // One per clip, in the clips' order; hidden while the clip plays at normal speed.
+    std::vector<QWidget*> speedBadges_;
+};
+
+} // namespace App
