@@ -14,14 +14,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QScrollArea>
-#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using App::EditorInspector;
@@ -268,4 +267,38 @@ TEST(InspectorPanelsInPlace, ASliderHeldDownOutlivesValuesComingBack) {
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NEAR(asked.back(), slider->valueInRange(), 1e-9);
     EXPECT_GT(asked.back(), 1.8);
+}
+
+// A caption being typed keeps its field, the focus and the draft while other values of the tab come back; the field
+// takes a new text only when the caption's own text changed, and a finished edit names the caption as it is now.
+TEST(InspectorPanelsInPlace, ACaptionBeingTypedKeepsItsDraft) {
+    EditorInspectorState state = EditorViewFixtures::inspector(Tab::captions);
+    std::vector<std::pair<double, std::string>> edits;
+    App::EditorInspectorActions actions;
+    actions.editCaption = [&](const Editor::CaptionBlock& block, const std::string& text) {
+        edits.emplace_back(block.start, text);
+    };
+    EditorInspector inspector(state, actions, true, App::PMPalette::light(), App::EditorPalette::light());
+    inspector.setAttribute(Qt::WA_DontShowOnScreen);
+    inspector.show();
+    QPointer<QLineEdit> field = inspector.findChild<QLineEdit*>("captionText");
+    ASSERT_TRUE(field);
+    field->setFocus();
+    field->setText("Here's how it all works.");
+
+    state.captions.style = Editor::TimelineCaptionStyle::outline;
+    state.captions.blocks.front().start = 0.5;
+    inspector.setState(state);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text().toStdString(), "Here's how it all works.") << "the draft stays";
+    EXPECT_EQ(inspector.focusWidget(), field.data());
+
+    emit field->editingFinished();
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits.front(), std::make_pair(0.5, std::string("Here's how it all works.")));
+
+    state.captions.blocks.front().words.front().text = "Here's how it all works.";
+    inspector.setState(state);
+    emit field->editingFinished();
+    EXPECT_EQ(edits.size(), 1u) << "the field stands at the caption's text again";
 }
