@@ -141,6 +141,8 @@ std::vector<PanelChange> panelChanges() {
     otherTabsValues.soundTabEnabled = false;
     auto zoomValues = EditorViewFixtures::inspector(Tab::zoom);
     zoomValues.zoom.autoZoomsOn = false;
+    auto zoomShape = EditorViewFixtures::inspector(Tab::zoom);
+    zoomShape.zoom.selected.reset();
 
     return {
         {"the header's title, length, undo, redo and share",
@@ -165,11 +167,16 @@ std::vector<PanelChange> panelChanges() {
          setting<EditorInspector>(otherTabsValues),
          {"tab-zoom", "tab-sound", "inspectorScroll", "autoZooms", "removeZoom"},
          {}},
-        {"the inspector's open tab",
+        {"the inspector's open tab's values",
          inspector,
          setting<EditorInspector>(zoomValues),
+         {"autoZooms", "tab-zoom", "inspectorScroll", "removeZoom"},
+         {}},
+        {"the inspector's open tab's shape",
+         inspector,
+         setting<EditorInspector>(zoomShape),
          {"tab-zoom", "inspectorScroll"},
-         {"autoZooms"}},
+         {"autoZooms", "removeZoom"}},
         {"the inspector's tab",
          inspector,
          setting<EditorInspector>(EditorViewFixtures::inspector(Tab::cursor)),
@@ -264,7 +271,8 @@ TEST(EditorPanelsInPlace, TheFramePanelsShowTheirNewValuesInPlace) {
     EXPECT_EQ(sound->accessibleDescription(), "This clip's recording has no sound to adjust");
 }
 
-// The inspector's tab made again for its own values keeps the place it was scrolled to; another tab opens at its top.
+// The inspector's tab keeps the place it was scrolled to through a change of its own values; another tab opens at its
+// top.
 TEST(EditorPanelsInPlace, TheInspectorKeepsItsScrollPositionForTheSameTab) {
     App::EditorInspector inspector(EditorViewFixtures::inspector(App::EditorInspectorTab::sound), {}, true,
                                    App::PMPalette::light(), App::EditorPalette::light());

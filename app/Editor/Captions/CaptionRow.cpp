@@ -22,17 +22,17 @@ std::string CaptionRow::time(double seconds) {
 
 CaptionRow::CaptionRow(double start, const std::string& text, const PMPalette& palette,
                        std::function<void(std::string)> onEdit, QWidget* parent)
-    : QWidget(parent), field_(new QLineEdit(QString::fromStdString(text), this)) {
+    : QWidget(parent), time_(new QLabel(QString::fromStdString(time(start)), this)),
+      field_(new QLineEdit(QString::fromStdString(text), this)), text_(text) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto* label = new QLabel(QString::fromStdString(time(start)), this);
-    label->setFont(PMFont::make(11, QFont::Normal, true));
-    label->setFixedWidth(40);
-    QPalette labelColours = label->palette();
+    time_->setFont(PMFont::make(11, QFont::Normal, true));
+    time_->setFixedWidth(40);
+    QPalette labelColours = time_->palette();
     labelColours.setColor(QPalette::WindowText, palette.text3);
-    label->setPalette(labelColours);
-    layout->addWidget(label);
+    time_->setPalette(labelColours);
+    layout->addWidget(time_);
 
     field_->setObjectName("captionText");
     field_->setAccessibleName(QString::fromStdString(text));
@@ -43,10 +43,18 @@ CaptionRow::CaptionRow(double start, const std::string& text, const PMPalette& p
     fieldColours.setColor(QPalette::Text, palette.text);
     field_->setPalette(fieldColours);
     layout->addWidget(field_, 1);
-    connect(field_, &QLineEdit::editingFinished, this, [this, text, onEdit = std::move(onEdit)] {
+    connect(field_, &QLineEdit::editingFinished, this, [this, onEdit = std::move(onEdit)] {
         std::string edited = field_->text().toStdString();
-        if (edited != text && onEdit) onEdit(edited);
+        if (edited != text_ && onEdit) onEdit(edited);
     });
+}
+
+void CaptionRow::setBlock(double start, const std::string& text) {
+    time_->setText(QString::fromStdString(time(start)));
+    if (text == text_) return;
+    text_ = text;
+    field_->setText(QString::fromStdString(text));
+    field_->setAccessibleName(QString::fromStdString(text));
 }
 
 } // namespace App

@@ -1,7 +1,7 @@
 #pragma once
 
 // One caption block of the captions tab: its start time and its text, which the user can retype. A finished
-// edit (Return or leaving the field) hands the new text to `onEdit` when it differs.
+// edit (Return or leaving the field) hands the new text to `onEdit` when it differs from the block's text.
 //
 // GUI thread only.
 
@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+class QLabel;
 class QLineEdit;
 
 namespace App {
@@ -27,8 +28,14 @@ public:
     // number, reads "0:00".
     static std::string time(double seconds);
 
+    // Shows another start and text of the block. The field takes the text only when the block's text changed, so
+    // what is being typed stays while other values move.
+    void setBlock(double start, const std::string& text);
+
 private:
+    QLabel* time_;
     QLineEdit* field_;
+    std::string text_;
 };
 
 } // namespace App

@@ -1,6 +1,7 @@
 #include "app/Editor/Inspector/BackgroundPanel.h"
 
 #include "Editor/Coordinator/EditorCoordinator.h"
+#include "app/Common/AccessibleChoice.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Inspector/InspectorControls.h"
 
@@ -18,16 +19,25 @@ namespace {
 constexpr QSize swatchSize(68, 44);
 constexpr int swatchColumns = 4;
 
-// One background to choose: its gradient in a rounded tile, outlined in the accent when it is the current one.
-class BackgroundSwatchButton : public QAbstractButton {
+// One background to choose: its gradient in a rounded tile, outlined in the accent when it is the current one. A
+// screen reader reads it as an option, checked when current.
+class BackgroundSwatchButton : public QAbstractButton, public AccessibleChoice {
 public:
     BackgroundSwatchButton(const std::string& name, bool on, const PMPalette& palette, QWidget* parent)
-        : QAbstractButton(parent), swatch_(Editor::EditorLook::backgroundSwatch(name)), on_(on), palette_(palette) {
+        : QAbstractButton(parent), AccessibleChoice(Kind::option), swatch_(Editor::EditorLook::backgroundSwatch(name)),
+          on_(on), palette_(palette) {
         setFixedSize(swatchSize);
         setObjectName(QString::fromStdString("background-" + name));
         setAccessibleName(name == "none" ? "No background" : QString::fromStdString(name));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+    }
+    bool isAccessibleChosen() const override { return on_; }
+    void setOn(bool on) {
+        if (on == on_) return;
+        on_ = on;
+        announceChosenChange(*this);
+        update();
     }
 
 protected:
@@ -65,11 +75,15 @@ private:
     const PMPalette& palette_;
 };
 
+bool sameBackgroundShape(const EditorInspectorState::Background& a, const EditorInspectorState::Background& b) {
+    return a.names == b.names && (a.current == "custom") == (b.current == "custom");
+}
+
 } // namespace
 
 BackgroundPanel::BackgroundPanel(const EditorInspectorState::Background& state, bool ready,
                                  const EditorInspectorActions& actions, const PMPalette& palette, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), state_(state) {
     setEnabled(ready);
     QVBoxLayout* column = InspectorLayout::column(this);
     column->addWidget(InspectorLayout::title("Background", palette, this));
@@ -84,10 +98,20 @@ BackgroundPanel::BackgroundPanel(const EditorInspectorState::Background& state, 
             if (apply) apply(name);
         });
         tiles->addWidget(swatch, i / swatchColumns, i % swatchColumns);
+        shows_.push_back(
+            [swatch, name](const EditorInspectorState::Background& s) { swatch->setOn(name == s.current); });
     }
     column->addWidget(grid, 0, Qt::AlignLeft);
     if (state.current == "custom")
         column->addWidget(InspectorLayout::note("This project uses a custom background.", palette, this));
+}
+
+bool BackgroundPanel::setState(const EditorInspectorState::Background& state, bool ready) {
+    if (!sameBackgroundShape(state, state_)) return false;
+    state_ = state;
+    setEnabled(ready);
+    for (const auto& show : shows_) show(state_);
+    return true;
 }
 
 } // namespace App

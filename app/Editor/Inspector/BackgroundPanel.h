@@ -1,6 +1,7 @@
 #pragma once
 
-// The inspector's background tab: one tile per gradient, then none; the current one is outlined.
+// The inspector's background tab: one tile per gradient, then none; the current one is outlined. Its tiles are
+// made again only for another list of backgrounds or a custom one coming or going; the outline moves in place.
 //
 // GUI thread only.
 
@@ -10,6 +11,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 namespace App {
 
 class BackgroundPanel : public QWidget {
@@ -18,6 +22,13 @@ class BackgroundPanel : public QWidget {
 public:
     BackgroundPanel(const EditorInspectorState::Background& state, bool ready, const EditorInspectorActions& actions,
                     const PMPalette& palette, QWidget* parent = nullptr);
+    // Shows `state` in place and returns true when it has the shown state's shape; otherwise changes nothing and
+    // returns false, for the owner to make the panel again.
+    bool setState(const EditorInspectorState::Background& state, bool ready);
+
+private:
+    EditorInspectorState::Background state_;
+    std::vector<std::function<void(const EditorInspectorState::Background&)>> shows_;
 };
 
 } // namespace App

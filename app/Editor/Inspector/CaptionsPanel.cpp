@@ -1,11 +1,13 @@
 #include "app/Editor/Inspector/CaptionsPanel.h"
 
+#include "app/Common/TogglePill.h"
 #include "app/Editor/Captions/CaptionRow.h"
 #include "app/Editor/Inspector/InspectorControls.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace App {
@@ -32,40 +34,71 @@ std::optional<QString> statusLine(const Status& status) {
     return std::nullopt;
 }
 
+bool sameCaptionsShape(const EditorInspectorState::Captions& a, const EditorInspectorState::Captions& b) {
+    return a.on == b.on && statusLine(a.status).has_value() == statusLine(b.status).has_value() &&
+           a.blocks.size() == b.blocks.size();
+}
+
+using CaptionStyle = Editor::TimelineCaptionStyle;
+const std::vector<CaptionStyle> captionStyles{CaptionStyle::box, CaptionStyle::outline, CaptionStyle::plain};
+
+int captionStyleIndex(CaptionStyle style) {
+    auto found = std::find(captionStyles.begin(), captionStyles.end(), style);
+    return found == captionStyles.end() ? -1 : int(found - captionStyles.begin());
+}
+
 } // namespace
 
 CaptionsPanel::CaptionsPanel(const EditorInspectorState::Captions& state, bool ready,
                              const EditorInspectorActions& actions, const PMPalette& palette, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), state_(state) {
     setEnabled(ready);
     QVBoxLayout* column = InspectorLayout::column(this);
     column->addWidget(InspectorLayout::title("Captions", palette, this));
-    column->addWidget(InspectorLayout::row(
-        "Show captions", InspectorLayout::toggle(state.on, palette, actions.setCaptionsOn, this, "captionsOn"), palette,
-        this));
+    TogglePill* on = InspectorLayout::toggle(state.on, palette, actions.setCaptionsOn, this, "captionsOn");
+    column->addWidget(InspectorLayout::row("Show captions", on, palette, this));
+    shows_.push_back([on](const EditorInspectorState::Captions& s) { on->setOn(s.on); });
     if (auto line = statusLine(state.status)) {
         QLabel* note = InspectorLayout::note(*line, palette, this);
         note->setObjectName("captionStatus");
         column->addWidget(note);
+        shows_.push_back([note](const EditorInspectorState::Captions& s) {
+            note->setText(statusLine(s.status).value_or(QString()));
+        });
     }
     if (!state.on) return;
-    using Style = Editor::TimelineCaptionStyle;
-    const std::vector<Style> styles{Style::box, Style::outline, Style::plain};
-    int selected = int(std::find(styles.begin(), styles.end(), state.style) - styles.begin());
     column->addWidget(InspectorLayout::note("Style", palette, this));
-    column->addWidget(InspectorLayout::choices(
-        {"Box", "Outline", "Plain"}, selected, palette,
-        [styles, set = actions.setCaptionStyle](int i) {
-            if (set) set(styles[std::size_t(i)]);
+    QWidget* styles = InspectorLayout::choices(
+        {"Box", "Outline", "Plain"}, captionStyleIndex(state.style), palette,
+        [set = actions.setCaptionStyle](int i) {
+            if (set) set(captionStyles[std::size_t(i)]);
         },
-        this, "captionStyle"));
-    for (const Editor::CaptionBlock& block : state.blocks)
-        column->addWidget(new CaptionRow(
+        this, "captionStyle");
+    column->addWidget(styles);
+    shows_.push_back([styles](const EditorInspectorState::Captions& s) {
+        InspectorLayout::choose(styles, captionStyleIndex(s.style));
+    });
+    for (std::size_t i = 0; i < state.blocks.size(); ++i) {
+        const Editor::CaptionBlock& block = state.blocks[i];
+        auto* row = new CaptionRow(
             block.start, block.text(), palette,
-            [block, edit = actions.editCaption](std::string text) {
-                if (edit) edit(block, text);
+            [this, i, edit = actions.editCaption](std::string text) {
+                if (edit) edit(state_.blocks[i], text);
             },
-            this));
+            this);
+        column->addWidget(row);
+        shows_.push_back([row, i](const EditorInspectorState::Captions& s) {
+            row->setBlock(s.blocks[i].start, s.blocks[i].text());
+        });
+    }
+}
+
+bool CaptionsPanel::setState(const EditorInspectorState::Captions& state, bool ready) {
+    if (!sameCaptionsShape(state, state_)) return false;
+    state_ = state;
+    setEnabled(ready);
+    for (const auto& show : shows_) show(state_);
+    return true;
 }
 
 } // namespace App

@@ -21,6 +21,12 @@ public:
         : QWidget(parent), rect_(rect), palette_(palette) {
         setFixedSize(previewSize);
         setAccessibleName("Crop preview");
+        setObjectName("cropPreview");
+    }
+    void setKept(Editor::Rect rect) {
+        if (rect == rect_) return;
+        rect_ = rect;
+        update();
     }
 
 protected:
@@ -45,6 +51,9 @@ struct Aspect {
 };
 const Aspect aspects[] = {{"Full", 0}, {"16:9", 16.0 / 9}, {"4:3", 4.0 / 3}, {"1:1", 1}, {"9:16", 9.0 / 16}};
 
+// The recordings are 16:9 screens as a rule; the coordinator holds the crop within the frame either way.
+constexpr double cropFrameRatio = 16.0 / 9;
+
 // The largest centred rectangle of that aspect within a frame of `frameRatio`, normalized.
 Editor::Rect centredCrop(double ratio, double frameRatio) {
     double width = 1, height = 1;
@@ -55,43 +64,67 @@ Editor::Rect centredCrop(double ratio, double frameRatio) {
     return {(1 - width) / 2, (1 - height) / 2, width, height};
 }
 
+// The aspect choice a crop stands at: the whole frame without one, otherwise the aspect whose centred crop has its
+// size; -1 for none of them.
+int cropAspectIndex(const EditorInspectorState::Crop& state) {
+    if (!state.hasCrop) return 0;
+    for (int i = 1; i < int(std::size(aspects)); ++i) {
+        Editor::Rect rect = centredCrop(aspects[i].ratio, cropFrameRatio);
+        if (std::abs(rect.width - state.rect.width) < 1e-3 && std::abs(rect.height - state.rect.height) < 1e-3)
+            return i;
+    }
+    return -1;
+}
+
+QString cropShareLine(Editor::Rect rect) {
+    return QString("Showing %1% × %2% of the frame")
+        .arg(std::lround(rect.width * 100))
+        .arg(std::lround(rect.height * 100));
+}
+
 } // namespace
 
 CropPanel::CropPanel(const EditorInspectorState::Crop& state, bool ready, const EditorInspectorActions& actions,
                      const PMPalette& palette, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), state_(state) {
     setEnabled(ready);
     QVBoxLayout* column = InspectorLayout::column(this);
     column->addWidget(InspectorLayout::title("Crop", palette, this));
-    column->addWidget(new CropPreview(state.rect, palette, this), 0, Qt::AlignLeft);
-    // The recordings are 16:9 screens as a rule; the coordinator holds the crop within the frame either way.
-    constexpr double frameRatio = 16.0 / 9;
+    auto* preview = new CropPreview(state.rect, palette, this);
+    column->addWidget(preview, 0, Qt::AlignLeft);
     std::vector<QString> titles;
-    int selected = state.hasCrop ? -1 : 0;
-    for (int i = 0; i < int(std::size(aspects)); ++i) {
-        titles.push_back(aspects[i].title);
-        if (i > 0 && state.hasCrop) {
-            Editor::Rect rect = centredCrop(aspects[i].ratio, frameRatio);
-            if (std::abs(rect.width - state.rect.width) < 1e-3 && std::abs(rect.height - state.rect.height) < 1e-3)
-                selected = i;
-        }
-    }
+    for (const Aspect& aspect : aspects) titles.push_back(aspect.title);
     column->addWidget(InspectorLayout::note("Aspect", palette, this));
-    column->addWidget(InspectorLayout::choices(
-        titles, selected, palette,
+    QWidget* choices = InspectorLayout::choices(
+        titles, cropAspectIndex(state), palette,
         [apply = actions.applyCrop, clear = actions.clearCrop](int i) {
             if (i == 0) {
                 if (clear) clear();
             } else if (apply) {
-                apply(centredCrop(aspects[i].ratio, frameRatio));
+                apply(centredCrop(aspects[i].ratio, cropFrameRatio));
             }
         },
-        this, "cropAspect"));
-    if (state.hasCrop)
-        column->addWidget(InspectorLayout::note(QString("Showing %1% × %2% of the frame")
-                                                    .arg(std::lround(state.rect.width * 100))
-                                                    .arg(std::lround(state.rect.height * 100)),
-                                                palette, this));
+        this, "cropAspect");
+    column->addWidget(choices);
+    QLabel* share = nullptr;
+    if (state.hasCrop) {
+        share = InspectorLayout::note(cropShareLine(state.rect), palette, this);
+        share->setObjectName("cropShare");
+        column->addWidget(share);
+    }
+    shows_.push_back([preview, choices, share](const EditorInspectorState::Crop& s) {
+        preview->setKept(s.rect);
+        InspectorLayout::choose(choices, cropAspectIndex(s));
+        if (share) share->setText(cropShareLine(s.rect));
+    });
+}
+
+bool CropPanel::setState(const EditorInspectorState::Crop& state, bool ready) {
+    if (state.hasCrop != state_.hasCrop) return false;
+    state_ = state;
+    setEnabled(ready);
+    for (const auto& show : shows_) show(state_);
+    return true;
 }
 
 } // namespace App

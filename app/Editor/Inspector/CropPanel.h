@@ -1,7 +1,8 @@
 #pragma once
 
 // The inspector's crop tab: the frame with the kept part outlined, and a choice of aspects centred in the frame
-// (or the whole frame).
+// (or the whole frame). Its controls are made again only when a crop is set or cleared; the outline, the chosen
+// aspect and the kept share change in place.
 //
 // GUI thread only.
 
@@ -11,6 +12,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 namespace App {
 
 class CropPanel : public QWidget {
@@ -19,6 +23,13 @@ class CropPanel : public QWidget {
 public:
     CropPanel(const EditorInspectorState::Crop& state, bool ready, const EditorInspectorActions& actions,
               const PMPalette& palette, QWidget* parent = nullptr);
+    // Shows `state` in place and returns true when it has the shown state's shape; otherwise changes nothing and
+    // returns false, for the owner to make the panel again.
+    bool setState(const EditorInspectorState::Crop& state, bool ready);
+
+private:
+    EditorInspectorState::Crop state_;
+    std::vector<std::function<void(const EditorInspectorState::Crop&)>> shows_;
 };
 
 } // namespace App

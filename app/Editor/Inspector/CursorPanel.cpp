@@ -1,38 +1,66 @@
 #include "app/Editor/Inspector/CursorPanel.h"
 
+#include "app/Common/TogglePill.h"
 #include "app/Editor/Inspector/InspectorControls.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace App {
+namespace {
+
+bool sameCursorShape(const EditorInspectorState::Cursor& a, const EditorInspectorState::Cursor& b) {
+    return a.visible == b.visible && a.styles == b.styles;
+}
+
+int cursorStyleIndex(const EditorInspectorState::Cursor& state) {
+    for (int i = 0; i < int(state.styles.size()); ++i)
+        if (state.styles[std::size_t(i)].id == state.style) return i;
+    return -1;
+}
+
+QString cursorSizeLabel(double size) { return QString("Size  %1×").arg(size, 0, 'f', 1); }
+
+} // namespace
 
 CursorPanel::CursorPanel(const EditorInspectorState::Cursor& state, bool ready, const EditorInspectorActions& actions,
                          const PMPalette& palette, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), state_(state) {
     setEnabled(ready);
     QVBoxLayout* column = InspectorLayout::column(this);
     column->addWidget(InspectorLayout::title("Cursor", palette, this));
-    column->addWidget(InspectorLayout::row(
-        "Show cursor", InspectorLayout::toggle(state.visible, palette, actions.setCursorVisible, this, "cursorVisible"),
-        palette, this));
+    TogglePill* visible =
+        InspectorLayout::toggle(state.visible, palette, actions.setCursorVisible, this, "cursorVisible");
+    column->addWidget(InspectorLayout::row("Show cursor", visible, palette, this));
+    shows_.push_back([visible](const EditorInspectorState::Cursor& s) { visible->setOn(s.visible); });
     if (!state.visible) return;
     std::vector<QString> titles;
-    int selected = -1;
-    for (int i = 0; i < int(state.styles.size()); ++i) {
-        titles.push_back(QString::fromStdString(state.styles[std::size_t(i)].title));
-        if (state.styles[std::size_t(i)].id == state.style) selected = i;
-    }
+    for (const auto& style : state.styles) titles.push_back(QString::fromStdString(style.title));
     column->addWidget(InspectorLayout::note("Style", palette, this));
-    column->addWidget(InspectorLayout::choices(
-        titles, selected, palette,
-        [styles = state.styles, set = actions.setCursorStyle](int i) {
-            if (set) set(styles[std::size_t(i)].id);
+    QWidget* styles = InspectorLayout::choices(
+        titles, cursorStyleIndex(state), palette,
+        [this, set = actions.setCursorStyle](int i) {
+            if (set) set(state_.styles[std::size_t(i)].id);
         },
-        this, "cursorStyle", 3));
-    column->addWidget(InspectorLayout::row(QString("Size  %1×").arg(state.size, 0, 'f', 1),
-                                           new InspectorSlider(state.size, 1, 8, palette, actions.setCursorSize),
-                                           palette, this));
+        this, "cursorStyle", 3);
+    column->addWidget(styles);
+    auto* size = new InspectorSlider(state.size, 1, 8, palette, actions.setCursorSize);
+    size->setObjectName("cursorSize");
+    QWidget* sizeRow = InspectorLayout::row(cursorSizeLabel(state.size), size, palette, this);
+    column->addWidget(sizeRow);
+    shows_.push_back([styles, size, sizeRow](const EditorInspectorState::Cursor& s) {
+        InspectorLayout::choose(styles, cursorStyleIndex(s));
+        InspectorLayout::setRowLabel(sizeRow, cursorSizeLabel(s.size));
+        size->setValueInRange(s.size);
+    });
+}
+
+bool CursorPanel::setState(const EditorInspectorState::Cursor& state, bool ready) {
+    if (!sameCursorShape(state, state_)) return false;
+    state_ = state;
+    setEnabled(ready);
+    for (const auto& show : shows_) show(state_);
+    return true;
 }
 
 } // namespace App

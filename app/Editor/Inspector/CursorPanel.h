@@ -1,6 +1,7 @@
 #pragma once
 
-// The inspector's cursor tab: whether the cursor shows and, while it does, its style and size.
+// The inspector's cursor tab: whether the cursor shows and, while it does, its style and size. Its controls are made
+// again only when the cursor is shown or hidden or the styles differ; values change them in place.
 //
 // GUI thread only.
 
@@ -10,6 +11,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 namespace App {
 
 class CursorPanel : public QWidget {
@@ -18,6 +22,13 @@ class CursorPanel : public QWidget {
 public:
     CursorPanel(const EditorInspectorState::Cursor& state, bool ready, const EditorInspectorActions& actions,
                 const PMPalette& palette, QWidget* parent = nullptr);
+    // Shows `state` in place and returns true when it has the shown state's shape; otherwise changes nothing and
+    // returns false, for the owner to make the panel again.
+    bool setState(const EditorInspectorState::Cursor& state, bool ready);
+
+private:
+    EditorInspectorState::Cursor state_;
+    std::vector<std::function<void(const EditorInspectorState::Cursor&)>> shows_;
 };
 
 } // namespace App

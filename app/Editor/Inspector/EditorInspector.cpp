@@ -91,24 +91,29 @@ QWidget* tabContent(const EditorInspectorState& state, const EditorInspectorActi
     return new QWidget(parent);
 }
 
-// Whether the open tab would show the same controls with the same values.
-bool sameOpenTab(const EditorInspectorState& next, const EditorInspectorState& shown) {
-    if (next.tab != shown.tab || next.ready != shown.ready) return false;
-    switch (next.tab) {
+template <typename Panel, typename Values>
+bool showPanelInPlace(QWidget* panel, const Values& values, bool ready) {
+    auto* shown = qobject_cast<Panel*>(panel);
+    return shown != nullptr && shown->setState(values, ready);
+}
+
+// Shows the open tab's values on the panel made for it; false when the panel has another shape than they need.
+bool showTabInPlace(QWidget* panel, const EditorInspectorState& state) {
+    switch (state.tab) {
     case EditorInspectorTab::zoom:
-        return next.zoom == shown.zoom;
+        return showPanelInPlace<ZoomPanel>(panel, state.zoom, state.ready);
     case EditorInspectorTab::background:
-        return next.background == shown.background;
+        return showPanelInPlace<BackgroundPanel>(panel, state.background, state.ready);
     case EditorInspectorTab::cursor:
-        return next.cursor == shown.cursor;
+        return showPanelInPlace<CursorPanel>(panel, state.cursor, state.ready);
     case EditorInspectorTab::crop:
-        return next.crop == shown.crop;
+        return showPanelInPlace<CropPanel>(panel, state.crop, state.ready);
     case EditorInspectorTab::facecam:
-        return next.facecam == shown.facecam;
+        return showPanelInPlace<FacecamPanel>(panel, state.facecam, state.ready);
     case EditorInspectorTab::sound:
-        return next.sound == shown.sound && next.soundTabEnabled == shown.soundTabEnabled;
+        return showPanelInPlace<SoundPanel>(panel, state.sound, state.ready && state.soundTabEnabled);
     case EditorInspectorTab::captions:
-        return next.captions == shown.captions;
+        return showPanelInPlace<CaptionsPanel>(panel, state.captions, state.ready);
     }
     return false;
 }
@@ -148,11 +153,10 @@ EditorInspector::EditorInspector(EditorInspectorState state, EditorInspectorActi
 
 void EditorInspector::setState(EditorInspectorState state) {
     if (state == state_) return;
-    const bool sameTab = sameOpenTab(state, state_);
     const bool otherTab = state.tab != state_.tab;
     state_ = std::move(state);
     showTabs();
-    if (sameTab) return;
+    if (!otherTab && showTabInPlace(tabPanel_, state_)) return;
     rebuildTab();
     // Another tab opens at its top; the same tab made again keeps its place, so a change further down stays in view.
     if (otherTab && scroll_) scroll_->verticalScrollBar()->setValue(0);

@@ -7,8 +7,9 @@
 //
 // The tab strip and the scroll area are made once: a change of the state changes the tabs in place (which is on,
 // whether the sound tab can be chosen) and keeps the scroll position, so focus on a tab and a press held on it
-// outlive it. Only the open tab's controls are made again, and only when what that tab shows changed (another tab,
-// other values of its own, the project becoming editable); changes to the other tabs' values leave it alone.
+// outlive it. The open tab's panel changes its controls' values and enabled states in place too; it is made again
+// only for another tab or when its shape changes (a row more or less, another set of controls), so a slider being
+// dragged, the focus and the hover outlive the values coming back while a person edits.
 //
 // GUI thread only.
 
@@ -51,7 +52,7 @@ protected:
 private:
     void buildFrame();
     void showTabs();
-    // Makes the open tab's controls anew.
+    // Makes the open tab's controls anew, for another tab or another shape of the open one.
     void rebuildTab();
     void callSelect(EditorInspectorTab tab);
 

@@ -1,5 +1,6 @@
 #include "app/Editor/Inspector/FacecamPanel.h"
 
+#include "app/Common/AccessibleChoice.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Inspector/InspectorControls.h"
 
@@ -20,13 +21,21 @@ constexpr double cellRadius = 6;
 constexpr double markSide = 10;
 constexpr double markInset = 5;
 
-class PositionCell : public QAbstractButton {
+// A screen reader reads a cell as an option, checked at the camera's place.
+class PositionCell : public QAbstractButton, public AccessibleChoice {
 public:
     PositionCell(Qt::Alignment alignment, bool on, const PMPalette& palette, QWidget* parent)
-        : QAbstractButton(parent), alignment_(alignment), on_(on), palette_(palette) {
+        : QAbstractButton(parent), AccessibleChoice(Kind::option), alignment_(alignment), on_(on), palette_(palette) {
         setFixedSize(cellSize);
         setFocusPolicy(Qt::TabFocus);
         setCursor(Qt::PointingHandCursor);
+    }
+    bool isAccessibleChosen() const override { return on_; }
+    void setOn(bool on) {
+        if (on == on_) return;
+        on_ = on;
+        announceChosenChange(*this);
+        update();
     }
 
 protected:
@@ -73,6 +82,15 @@ int indexOf(const std::vector<Value>& values, const Value& value) {
     return found == values.end() ? -1 : int(found - values.begin());
 }
 
+bool sameFacecamShape(const EditorInspectorState::Facecam& a, const EditorInspectorState::Facecam& b) {
+    return a.hasCamera == b.hasCamera && a.shapes == b.shapes && a.anchors == b.anchors &&
+           a.clip.has_value() == b.clip.has_value();
+}
+
+const std::vector<Editor::TimelineCameraLayout> clipCameraLayouts{Editor::TimelineCameraLayout::bubble,
+                                                                  Editor::TimelineCameraLayout::fullScreen,
+                                                                  Editor::TimelineCameraLayout::hidden};
+
 } // namespace
 
 std::string FacecamPanel::accessibilityTitle(const std::string& anchor) {
@@ -106,7 +124,7 @@ QAbstractButton* FacecamPanel::positionCell(const std::string& anchor, bool on, 
 
 FacecamPanel::FacecamPanel(const EditorInspectorState::Facecam& state, bool ready,
                            const EditorInspectorActions& actions, const PMPalette& palette, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), state_(state) {
     QVBoxLayout* column = InspectorLayout::column(this);
     column->addWidget(InspectorLayout::title("Facecam", palette, this));
     if (!state.hasCamera) {
@@ -115,18 +133,22 @@ FacecamPanel::FacecamPanel(const EditorInspectorState::Facecam& state, bool read
     }
     setEnabled(ready);
 
-    std::vector<QString> shapes;
-    for (const std::string& shape : state.shapes) shapes.push_back(capitalizedWord(QString::fromStdString(shape)));
-    column->addWidget(InspectorLayout::row("Shape",
-                                           InspectorLayout::choices(
-                                               shapes, indexOf(state.shapes, state.shape), palette,
-                                               [names = state.shapes, set = actions.setFacecamShape](int i) {
-                                                   if (set) set(names[std::size_t(i)]);
-                                               },
-                                               this, "facecamShape"),
-                                           palette, this));
-    column->addWidget(InspectorLayout::row(
-        "Size", new InspectorSlider(state.sizePercent, 12, 40, palette, actions.setFacecamSizePercent), palette, this));
+    std::vector<QString> shapeTitles;
+    for (const std::string& shape : state.shapes) shapeTitles.push_back(capitalizedWord(QString::fromStdString(shape)));
+    QWidget* shapes = InspectorLayout::choices(
+        shapeTitles, indexOf(state.shapes, state.shape), palette,
+        [this, set = actions.setFacecamShape](int i) {
+            if (set) set(state_.shapes[std::size_t(i)]);
+        },
+        this, "facecamShape");
+    column->addWidget(InspectorLayout::row("Shape", shapes, palette, this));
+    auto* size = new InspectorSlider(state.sizePercent, 12, 40, palette, actions.setFacecamSizePercent);
+    size->setObjectName("facecamSize");
+    column->addWidget(InspectorLayout::row("Size", size, palette, this));
+    shows_.push_back([shapes, size](const EditorInspectorState::Facecam& s) {
+        InspectorLayout::choose(shapes, indexOf(s.shapes, s.shape));
+        size->setValueInRange(s.sizePercent);
+    });
 
     column->addWidget(InspectorLayout::note("Position", palette, this));
     auto* grid = new QWidget(this);
@@ -135,26 +157,37 @@ FacecamPanel::FacecamPanel(const EditorInspectorState::Facecam& state, bool read
     cells->setSpacing(6);
     for (int i = 0; i < int(state.anchors.size()); ++i) {
         const std::string& anchor = state.anchors[std::size_t(i)];
-        QAbstractButton* cell = positionCell(anchor, anchor == state.anchor, palette, grid);
+        auto* cell = static_cast<PositionCell*>(positionCell(anchor, anchor == state.anchor, palette, grid));
         connect(cell, &QAbstractButton::clicked, cell, [anchor, set = actions.setFacecamAnchor] {
             if (set) set(anchor);
         });
         cells->addWidget(cell, i / 3, i % 3);
+        shows_.push_back([cell, anchor](const EditorInspectorState::Facecam& s) { cell->setOn(anchor == s.anchor); });
     }
     column->addWidget(grid, 0, Qt::AlignLeft);
 
     if (!state.clip) return;
-    using Layout = Editor::TimelineCameraLayout;
-    const std::vector<Layout> layouts{Layout::bubble, Layout::fullScreen, Layout::hidden};
     std::vector<QString> titles;
-    for (Layout layout : layouts) titles.push_back(layoutTitle(layout));
+    for (Editor::TimelineCameraLayout layout : clipCameraLayouts) titles.push_back(layoutTitle(layout));
     column->addWidget(InspectorLayout::title("This clip", palette, this));
-    column->addWidget(InspectorLayout::choices(
-        titles, indexOf(layouts, state.clip->cameraLayout), palette,
-        [layouts, id = state.clip->clipID, set = actions.setClipCameraLayout](int i) {
-            if (set) set(id, layouts[std::size_t(i)]);
+    QWidget* clipLayouts = InspectorLayout::choices(
+        titles, indexOf(clipCameraLayouts, state.clip->cameraLayout), palette,
+        [this, set = actions.setClipCameraLayout](int i) {
+            if (set) set(state_.clip->clipID, clipCameraLayouts[std::size_t(i)]);
         },
-        this, "clipCamera"));
+        this, "clipCamera");
+    column->addWidget(clipLayouts);
+    shows_.push_back([clipLayouts](const EditorInspectorState::Facecam& s) {
+        InspectorLayout::choose(clipLayouts, indexOf(clipCameraLayouts, s.clip->cameraLayout));
+    });
+}
+
+bool FacecamPanel::setState(const EditorInspectorState::Facecam& state, bool ready) {
+    if (!sameFacecamShape(state, state_)) return false;
+    state_ = state;
+    if (state_.hasCamera) setEnabled(ready);
+    for (const auto& show : shows_) show(state_);
+    return true;
 }
 
 } // namespace App

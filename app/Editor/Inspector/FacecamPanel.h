@@ -1,7 +1,9 @@
 #pragma once
 
 // The inspector's facecam tab: the camera's shape, size and place for the whole recording (a grid of the nine
-// places), and the selected clip's own camera layout. Without a camera it says so and offers nothing.
+// places), and the selected clip's own camera layout. Without a camera it says so and offers nothing. Its controls
+// are made again only when the camera, the offered shapes or places or the selected clip come or go; the chosen
+// values change in place.
 //
 // GUI thread only.
 
@@ -12,7 +14,9 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace App {
 
@@ -30,6 +34,14 @@ public:
     static Qt::Alignment alignment(const std::string& anchor);
     // One cell of the place grid, showing the camera's mark at the anchor's place; `on` for the current place.
     static QAbstractButton* positionCell(const std::string& anchor, bool on, const PMPalette& palette, QWidget* parent);
+
+    // Shows `state` in place and returns true when it has the shown state's shape; otherwise changes nothing and
+    // returns false, for the owner to make the panel again.
+    bool setState(const EditorInspectorState::Facecam& state, bool ready);
+
+private:
+    EditorInspectorState::Facecam state_;
+    std::vector<std::function<void(const EditorInspectorState::Facecam&)>> shows_;
 };
 
 } // namespace App

@@ -40,6 +40,13 @@ QSize InspectorChoice::sizeHint() const {
             int(std::ceil(metrics.height() + 2 * choicePaddingY))};
 }
 
+void InspectorChoice::setOn(bool on) {
+    if (on == on_) return;
+    on_ = on;
+    announceChosenChange(*this);
+    update();
+}
+
 void InspectorChoice::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -58,8 +65,7 @@ InspectorSlider::InspectorSlider(double value, double minimum, double maximum, c
     : QAbstractSlider(parent), minimum_(minimum), maximum_(maximum), palette_(palette), onChange_(std::move(onChange)) {
     setOrientation(Qt::Horizontal);
     setRange(0, InspectorLayout::steps);
-    double fraction = maximum > minimum && std::isfinite(value) ? (value - minimum) / (maximum - minimum) : 0;
-    setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * InspectorLayout::steps)));
+    setValueInRange(value);
     setFocusPolicy(Qt::TabFocus);
     setMinimumWidth(120);
     setFixedHeight(20);
@@ -71,6 +77,13 @@ InspectorSlider::InspectorSlider(double value, double minimum, double maximum, c
 
 double InspectorSlider::valueInRange() const {
     return minimum_ + (maximum_ - minimum_) * double(sliderPosition()) / InspectorLayout::steps;
+}
+
+void InspectorSlider::setValueInRange(double value) {
+    // The value coming back while a drag is on is the one from before the drag; the drag reports its own when let go.
+    if (isSliderDown()) return;
+    double fraction = maximum_ > minimum_ && std::isfinite(value) ? (value - minimum_) / (maximum_ - minimum_) : 0;
+    setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * InspectorLayout::steps)));
 }
 
 void InspectorSlider::follow(double x) {
@@ -145,6 +158,14 @@ QWidget* row(const QString& label, QWidget* control, const PMPalette& palette, Q
     return row;
 }
 
+void setRowLabel(QWidget* row, const QString& label) {
+    auto* shown = row->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!shown || shown->text() == label) return;
+    for (auto* control : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (control != shown && control->accessibleName() == shown->text()) control->setAccessibleName(label);
+    shown->setText(label);
+}
+
 QWidget* choices(const std::vector<QString>& titles, int selected, const PMPalette& palette,
                  std::function<void(int)> choose, QWidget* parent, const QString& objectPrefix, int columns) {
     auto* track = new QWidget(parent);
@@ -164,6 +185,12 @@ QWidget* choices(const std::vector<QString>& titles, int selected, const PMPalet
     return track;
 }
 
+void choose(QWidget* choices, int selected) {
+    QLayout* layout = choices->layout();
+    for (int i = 0; i < layout->count(); ++i)
+        if (auto* choice = qobject_cast<InspectorChoice*>(layout->itemAt(i)->widget())) choice->setOn(i == selected);
+}
+
 QWidget* button(const QString& title, const QString& name, std::function<void()> action, const PMPalette& palette,
                 QWidget* parent) {
     auto* row = new QWidget(parent);
@@ -179,13 +206,13 @@ QWidget* button(const QString& title, const QString& name, std::function<void()>
     return row;
 }
 
-QWidget* toggle(bool on, const PMPalette& palette, std::function<void(bool)> set, QWidget* parent,
-                const QString& name) {
+TogglePill* toggle(bool on, const PMPalette& palette, std::function<void(bool)> set, QWidget* parent,
+                   const QString& name) {
     auto* pill = new TogglePill(on, palette, parent);
     pill->setObjectName(name);
     pill->setAccessibleName(name);
-    QObject::connect(pill, &QAbstractButton::clicked, pill, [set, on] {
-        if (set) set(!on);
+    QObject::connect(pill, &QAbstractButton::clicked, pill, [set, pill] {
+        if (set) set(!pill->isOn());
     });
     return pill;
 }

@@ -3,7 +3,8 @@
 // The small painted controls the inspector's tabs are made of: a choice among a few (one button per choice), a
 // slider over a range, and the layout helpers that give every tab the same rhythm (a section title, a labelled
 // row, a note). A control never changes itself: a click or a released slider asks its owner through a callback,
-// and the owner rebuilds the tab with the new value.
+// and the owner sets the new value on it (or makes the tab again when its shape changed). Setting a value never
+// calls the callback back.
 //
 // GUI thread only.
 
@@ -21,6 +22,8 @@ class QVBoxLayout;
 
 namespace App {
 
+class TogglePill;
+
 // One choice of a row of choices (read by a screen reader as an option, checked when on), or, as `command`, a plain
 // push button.
 class InspectorChoice : public QAbstractButton, public AccessibleChoice {
@@ -31,6 +34,7 @@ public:
                     bool command = false);
     QSize sizeHint() const override;
     bool isAccessibleChosen() const override { return on_; }
+    void setOn(bool on);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +54,8 @@ public:
     InspectorSlider(double value, double minimum, double maximum, const PMPalette& palette,
                     std::function<void(double)> onChange, QWidget* parent = nullptr);
     double valueInRange() const;
+    // Moves the knob to `value`; a knob held by the pointer stays where the hand holds it.
+    void setValueInRange(double value);
     QSize sizeHint() const override { return {160, 20}; }
 
 protected:
@@ -78,15 +84,20 @@ QLabel* title(const QString& text, const PMPalette& palette, QWidget* parent);
 QLabel* note(const QString& text, const PMPalette& palette, QWidget* parent);
 // A label on the left, the control on the right.
 QWidget* row(const QString& label, QWidget* control, const PMPalette& palette, QWidget* parent);
+// Changes a row's label, and the control's accessible name when it was read from the label.
+void setRowLabel(QWidget* row, const QString& label);
 // A row of choices, one button each (wrapping after `columns` when it is above 0); a click calls `choose` with the
 // choice's index.
 QWidget* choices(const std::vector<QString>& titles, int selected, const PMPalette& palette,
                  std::function<void(int)> choose, QWidget* parent, const QString& objectPrefix, int columns = 0);
+// Turns on the choice at `selected` of a row made by `choices` and the others off; none for -1.
+void choose(QWidget* choices, int selected);
 // A push button.
 QWidget* button(const QString& title, const QString& name, std::function<void()> action, const PMPalette& palette,
                 QWidget* parent);
-// A switch that asks for the other position.
-QWidget* toggle(bool on, const PMPalette& palette, std::function<void(bool)> set, QWidget* parent, const QString& name);
+// A switch that asks for the other position than the one it shows.
+TogglePill* toggle(bool on, const PMPalette& palette, std::function<void(bool)> set, QWidget* parent,
+                   const QString& name);
 
 } // namespace InspectorLayout
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The inspector's zoom tab: the automatic zooms switch and, for the zoom region selected on the timeline, its
-// amount, softness and whether it follows the cursor.
+// amount, softness and whether it follows the cursor. Its controls are made again only for another shape (a zoom
+// selected or no longer, a problem with the automatic zooms found or gone); values change them in place.
 //
 // GUI thread only.
 
@@ -11,6 +12,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 namespace App {
 
 class ZoomPanel : public QWidget {
@@ -19,6 +23,13 @@ class ZoomPanel : public QWidget {
 public:
     ZoomPanel(const EditorInspectorState::Zoom& state, bool ready, const EditorInspectorActions& actions,
               const PMPalette& palette, QWidget* parent = nullptr);
+    // Shows `state` in place and returns true when it has the shown state's shape; otherwise changes nothing and
+    // returns false, for the owner to make the panel again.
+    bool setState(const EditorInspectorState::Zoom& state, bool ready);
+
+private:
+    EditorInspectorState::Zoom state_;
+    std::vector<std::function<void(const EditorInspectorState::Zoom&)>> shows_;
 };
 
 } // namespace App
