@@ -98,6 +98,14 @@ QCoro::Task<std::optional<int>> recordProofTake(std::string word, std::filesyste
     co_return 70;
 }
 
+QCoro::Task<QImage> recordedFrame(std::string word, std::filesystem::path movie, std::filesystem::path png) {
+    auto extracting = Platform::runInPool([movie, png] { extractFrame(movie, frameSecond, png); });
+    co_await std::move(extracting);
+    QImage frame(QString::fromStdString(png.string()));
+    if (frame.isNull()) std::fprintf(stderr, "%s: could not load extracted frame\n", word.c_str());
+    co_return frame;
+}
+
 int runProof(const std::string& word, QCoro::Task<int> (*proof)(std::optional<int64_t>, std::filesystem::path),
              const std::vector<std::string>& arguments, const std::filesystem::path& outDir) {
     std::optional<int64_t> index = displayIndexArgument(arguments);

@@ -47,6 +47,10 @@ QCoro::Task<std::optional<int>> recordProofTake(std::string word, std::filesyste
                                                 std::optional<CaptureEngine::CaptureArea> area,
                                                 double seconds = takeSeconds);
 
+// The frame at `frameSecond` into the proof take, written to `png` off the main thread and read back; a null image
+// after "<word>: could not load extracted frame" on standard error when none could be read.
+QCoro::Task<QImage> recordedFrame(std::string word, std::filesystem::path movie, std::filesystem::path png);
+
 // Runs a proof on the main thread's event loop and returns its status: 70 with "<word>: <error>" on standard error
 // when it throws. Makes the application object when none exists.
 int runProof(const std::string& word, QCoro::Task<int> (*proof)(std::optional<int64_t>, std::filesystem::path),

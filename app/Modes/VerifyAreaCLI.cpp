@@ -63,16 +63,9 @@ QCoro::Task<int> judgeRecordedArea(std::filesystem::path outDir, uint32_t displa
     if (failed) co_return *failed;
 
     const auto framePath = outDir / "recorded-frame.png";
-    auto extract = [movie, framePath] {
-        FrameComparison::extractFrame(movie, FrameComparison::frameSecond, framePath);
-    };
-    auto extracting = Platform::runInPool(std::move(extract));
-    co_await std::move(extracting);
-    QImage frame(QString::fromStdString(framePath.string()));
-    if (frame.isNull()) {
-        std::fputs("verify-area: could not load extracted frame\n", stderr);
-        co_return 70;
-    }
+    auto framing = FrameComparison::recordedFrame("verify-area", movie, framePath);
+    QImage frame = co_await std::move(framing);
+    if (frame.isNull()) co_return 70;
     const double mseChosen = FrameComparison::grayscaleMSE(frame, chosenReference);
     const double mseWrong = FrameComparison::grayscaleMSE(frame, wrongReference);
     std::printf("verify-area: MSE recorded-crop vs CHOSEN-crop reference : %.2f\n", mseChosen);

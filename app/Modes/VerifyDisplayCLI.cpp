@@ -66,16 +66,9 @@ QCoro::Task<int> verifyDisplay(std::optional<int64_t> requestedIndex, std::files
     if (failed) co_return *failed;
 
     const auto framePath = outDir / ("recorded-frame-id" + std::to_string(chosen.id) + ".png");
-    auto extract = [movie, framePath] {
-        FrameComparison::extractFrame(movie, FrameComparison::frameSecond, framePath);
-    };
-    auto extracting = Platform::runInPool(std::move(extract));
-    co_await std::move(extracting);
-    QImage frame(QString::fromStdString(framePath.string()));
-    if (frame.isNull()) {
-        std::fputs("verify-display: could not load extracted frame\n", stderr);
-        co_return 70;
-    }
+    auto framing = FrameComparison::recordedFrame("verify-display", movie, framePath);
+    QImage frame = co_await std::move(framing);
+    if (frame.isNull()) co_return 70;
 
     std::puts("verify-display: MSE of recorded frame vs each display reference (lower = more similar):");
     auto matches = VerifyDisplayCLI::matches(frame, references);

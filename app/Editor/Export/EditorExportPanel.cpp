@@ -6,6 +6,7 @@
 #include "app/Editor/Common/EditorLabels.h"
 #include "app/Editor/Common/EditorTheme.h"
 #include "app/Editor/Common/InspectorSegment.h"
+#include "app/Editor/Common/PanelState.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,14 +93,8 @@ EditorExportPanel::EditorExportPanel(EditorExportPanelState state, EditorExportP
 }
 
 void EditorExportPanel::setState(EditorExportPanelState state) {
-    if (state == state_) return;
-    const bool sameStructure = state.sameStructure(state_);
-    state_ = std::move(state);
-    if (sameStructure) {
-        updateInPlace();
-    } else {
-        rebuild();
-    }
+    showPanelState(
+        state_, std::move(state), [this] { updateInPlace(); }, [this] { rebuild(); });
 }
 
 void EditorExportPanel::updateInPlace() {

@@ -3,6 +3,7 @@
 #include "PallimorShare/ShareController.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
+#include "app/Editor/Common/PanelState.h"
 #include "app/Editor/Model/EditorExportModel.h"
 #include "app/Editor/Share/ShareBlocks.h"
 
@@ -169,14 +170,8 @@ bool SharePanelState::sameStructure(const SharePanelState& other) const {
 }
 
 void SharePanel::setState(SharePanelState state) {
-    if (state == state_) return;
-    const bool sameStructure = state.sameStructure(state_);
-    state_ = std::move(state);
-    if (sameStructure) {
-        updateInPlace();
-    } else {
-        rebuild();
-    }
+    showPanelState(
+        state_, std::move(state), [this] { updateInPlace(); }, [this] { rebuild(); });
 }
 
 void SharePanel::updateInPlace() {
