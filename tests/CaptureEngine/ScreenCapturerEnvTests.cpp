@@ -379,11 +379,16 @@ void recordScript(const std::string& display, bool copyWholeFrames, const std::f
     waitForFrame(0);
     for (int k = 1; k <= MovingSquare::steps; ++k) {
         const int before = delivered;
-        if (k % 2)
-            windows.move(square, MovingSquare::x(k), MovingSquare::y(k));
-        else
-            windows.fill(caret, 0xffffff);
-        if (k % 2) windows.fill(caret, 0x000000);
+        // A frame read between the move and the caret's change would show a picture of no step, and the step's own
+        // picture might then never be read: the stream sees both changes or neither.
+        windows.together([&] {
+            if (k % 2) {
+                windows.move(square, MovingSquare::x(k), MovingSquare::y(k));
+                windows.fill(caret, 0x000000);
+            } else {
+                windows.fill(caret, 0xffffff);
+            }
+        });
         waitForFrame(before);
     }
     ScreenCapturing::StopResult take = Platform::blockOn(capturer.stopAndFinalize());

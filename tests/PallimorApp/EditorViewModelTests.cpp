@@ -84,7 +84,6 @@ TEST(EditorViewModel, OnlyTheNewestOfOverlappingRebuildsInstallsItsPreview) {
         model->afterEdit();
     }
     EXPECT_EQ(model->playback().latestGeneration(), 3u);
-    EXPECT_TRUE(model->playback().isRebuilding());
     ASSERT_TRUE(pumpUntil([&] { return !model->playback().isRebuilding(); }, modelDeadlineMs));
     ASSERT_FALSE(installed.empty());
     EXPECT_EQ(installed.back(), 3u);

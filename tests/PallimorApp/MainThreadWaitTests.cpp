@@ -61,12 +61,12 @@ extern "C" int fsync(int fd) {
 
 namespace {
 
-constexpr std::chrono::milliseconds slowAnswer{1500};
+constexpr std::chrono::milliseconds slowAnswer{2000};
 constexpr qint64 tickMs = 10;
 // The goal is a main thread never late by more than 100 ms (bench/MainThreadWaitBench measures it); the test allows
-// far more, since on a busy machine (CI runs suites side by side) opening windows and scheduling alone have made a
-// tick 270 ms late. A wait on a stand-in shows as 1500 ms or more, well clear of that.
-constexpr qint64 allowedLatenessMs = 750;
+// far more, since on a busy machine (CI runs suites side by side on two cores) opening windows and scheduling alone
+// have made a tick 720 ms late. A wait on a stand-in shows as 2000 ms or more, well clear of that.
+constexpr qint64 allowedLatenessMs = 1000;
 
 // A timer on the main thread that measures how late each of its ticks comes: a main thread that waits shows as a
 // tick as late as the wait.

@@ -46,6 +46,13 @@ void TestWindows::move(uint32_t window, int x, int y) {
     impl_->sync();
 }
 
+void TestWindows::together(const std::function<void()>& changes) {
+    xcb_grab_server(impl_->connection);
+    changes();
+    xcb_ungrab_server(impl_->connection);
+    impl_->sync();
+}
+
 void TestWindows::destroy(uint32_t window) {
     xcb_destroy_window(impl_->connection, window);
     impl_->sync();

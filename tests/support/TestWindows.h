@@ -5,6 +5,7 @@
 // has done it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,9 @@ public:
     void fill(uint32_t window, uint32_t rgb);
     // Moves the window's top-left corner to (x, y) of its parent.
     void move(uint32_t window, int x, int y);
+    // Runs `changes` (calls of this object) with the server grabbed: no other client, such as a stream under test,
+    // sees the screen between two of them.
+    void together(const std::function<void()>& changes);
     void destroy(uint32_t window);
 
 private:
