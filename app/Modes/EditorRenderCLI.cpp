@@ -2,6 +2,7 @@
 
 #include "Platform/Async.h"
 #include "Platform/MediaFrameGrabber.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Window/EditorView.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"
@@ -66,7 +67,7 @@ double compositedTime(const Editor::EditorCoordinator& coordinator, double playh
 }
 
 QCoro::Task<std::optional<QImage>> canvasImage(EditorViewModel* model, EditorFixture fixture, EditorRenderState state) {
-    if (state.phase == EditorViewModel::LoadPhase::failed) co_return std::nullopt;
+    if (state.phase == Editor::EditorLoadPhase::failed) co_return std::nullopt;
     Editor::EditorCoordinator* coordinator = model->coordinator();
     if (!state.composited) {
         double time = coordinator ? coordinator->timeline().sourceTime(state.currentTime) : state.currentTime;

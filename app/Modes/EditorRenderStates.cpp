@@ -2,6 +2,7 @@
 
 #include "Editor/Captions/TranscriptionError.h"
 #include "app/Editor/Captions/EditorTranscriptActions.h"
+#include "app/Editor/Model/EditorViewModel.h"
 
 #include <cmath>
 #include <utility>
@@ -12,7 +13,7 @@ namespace {
 using Coordinator = Editor::EditorCoordinator;
 using Edit = std::function<void(Coordinator&)>;
 using Tab = EditorInspectorTab;
-using Phase = EditorViewModel::LoadPhase;
+using Phase = Editor::EditorLoadPhase;
 
 // Names of the fixture's captioned and cleaned job, as the queues show them.
 constexpr const char* cleanupJobName = "the recording";

@@ -13,8 +13,8 @@
 
 #include "Editor/Audio/VoiceCleanupJobs.h"
 #include "Editor/Captions/CaptionJobs.h"
+#include "Editor/Session/EditorOpening.h"
 #include "app/Editor/Model/EditorValueTypes.h"
-#include "app/Editor/Model/EditorViewModel.h"
 
 #include <filesystem>
 #include <functional>
@@ -25,9 +25,11 @@
 
 namespace App {
 
+class EditorViewModel;
+
 struct EditorRenderState {
     std::string name; // unique in the list; part of the file names
-    EditorViewModel::LoadPhase phase = EditorViewModel::LoadPhase::ready;
+    Editor::EditorLoadPhase phase = Editor::EditorLoadPhase::ready;
     std::optional<MicAudioStatus> micStatus = MicAudioStatus::audible; // none: the fixture's own
     double currentTime = 0;                                            // the playhead, seconds of output time
     bool isPlaying = false;

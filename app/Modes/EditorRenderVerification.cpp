@@ -4,6 +4,7 @@
 #include "Platform/TextFormat.h"
 #include "Platform/media/Asset.h"
 #include "Platform/media/Player.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Modes/VerdictLine.h"
 
 #include <QCoroSignal>
@@ -19,7 +20,7 @@ namespace App::EditorRenderVerification {
 namespace {
 
 namespace fs = std::filesystem;
-using Phase = EditorViewModel::LoadPhase;
+using Phase = Editor::EditorLoadPhase;
 
 constexpr double seekTarget = 2.0; // seconds
 constexpr int seekTimescale = 600;

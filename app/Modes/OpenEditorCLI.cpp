@@ -3,6 +3,7 @@
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
 #include "app/Common/Detached.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Window/EditorWindowController.h"
 #include "app/Editor/Window/EditorWindows.h"
 #include "app/Modes/DeveloperMode.h"
@@ -127,15 +128,14 @@ QCoro::Task<void> openWindow(Run* run, EditorFixture fixture, bool silent, std::
     options.micStatus = silent ? std::optional(MicAudioStatus::silent) : std::nullopt;
     auto making = EditorWindows::makeViewModel(fixture, options);
     std::unique_ptr<EditorViewModel> model = co_await std::move(making);
-    if (model->phase() == EditorViewModel::LoadPhase::failed) {
+    if (model->phase() == Editor::EditorLoadPhase::failed) {
         sayLine("open-editor: recording failed to load \u2014 showing the honest edge.");
     } else {
         auto* coordinator = model->coordinator();
         char duration[64];
         std::snprintf(duration, sizeof duration, "%.2f", coordinator ? coordinator->timeline().outputDuration() : 0.0);
-        const int zooms = coordinator && model->phase() == EditorViewModel::LoadPhase::ready
-                              ? coordinator->zooms().autoZoomCount()
-                              : 0;
+        const int zooms =
+            coordinator && model->phase() == Editor::EditorLoadPhase::ready ? coordinator->zooms().autoZoomCount() : 0;
         sayLine(std::string("open-editor: loaded. duration ") + duration + "s, auto-zooms " + std::to_string(zooms) +
                 ". Window is live \u2014 close it to exit.");
     }

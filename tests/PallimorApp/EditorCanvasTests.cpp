@@ -1,5 +1,6 @@
 #include "app/Editor/Canvas/EditorCanvas.h"
 #include "app/Editor/Common/EditorButton.h"
+#include "app/Editor/Model/EditorViewModel.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ TEST(EditorCanvas, TheStageIsTheLargest16By9BoxInsideTheMargins) {
 
 TEST(EditorCanvas, AFailedProjectShowsItsRecordOrTheFallback) {
     auto failed = EditorViewModel::failed({"Missing file", "It moved.", "/nowhere/take.mp4"}, std::nullopt);
-    auto state = EditorCanvasState::make(*failed);
+    auto state = EditorCanvasState::make(failed->phase(), failed->playback(), failed->failure());
     EXPECT_EQ(state.phase, EditorViewModel::LoadPhase::failed);
     EXPECT_EQ(state.failure.title, "Missing file");
     EXPECT_EQ(state.failure.detail, "It moved.");

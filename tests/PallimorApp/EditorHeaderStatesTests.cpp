@@ -1,6 +1,7 @@
 #include "app/Editor/Common/EditorTheme.h"
 #include "app/Editor/Common/HoverHint.h"
 #include "app/Editor/Export/EditorExportPanel.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Window/EditorHeaderBar.h"
 #include "app/Editor/Window/EditorToolRail.h"
 
@@ -22,7 +23,7 @@ using PallimorShare::ShareState;
 
 namespace {
 
-std::unique_ptr<EditorViewModel> modelWithoutCoordinator(EditorViewModel::LoadPhase phase) {
+std::unique_ptr<EditorViewModel> modelWithoutCoordinator(Editor::EditorLoadPhase phase) {
     return std::make_unique<EditorViewModel>("Demo take", std::nullopt, App::MicAudioStatus::audible, nullptr, nullptr,
                                              phase, 0, false, std::nullopt, std::nullopt);
 }
@@ -51,7 +52,7 @@ TEST(EditorHeaderState, OnlyALiveBehindOrUnsentLinkChangesTheSavedLabel) {
 }
 
 TEST(EditorHeaderState, WithoutACoordinatorNothingCanBeUndoneAndTheLengthIsZero) {
-    auto model = modelWithoutCoordinator(EditorViewModel::LoadPhase::ready);
+    auto model = modelWithoutCoordinator(Editor::EditorLoadPhase::ready);
     auto state = EditorHeaderState::make(*model);
     EXPECT_EQ(state.title, "Demo take");
     EXPECT_EQ(state.lengthLabel, QStringLiteral("screen recording \u00B7 0:00"));
@@ -93,7 +94,7 @@ TEST(EditorHeaderState, FollowsTheEditsAndTheAutosave) {
 }
 
 TEST(EditorToolRailState, ButtonsFollowThePhaseThePanelAndTheSplitRule) {
-    auto analysing = modelWithoutCoordinator(EditorViewModel::LoadPhase::analyzing);
+    auto analysing = modelWithoutCoordinator(Editor::EditorLoadPhase::analyzing);
     auto state = EditorToolRailState::make(*analysing);
     EXPECT_FALSE(state.transcriptEnabled);
     EXPECT_FALSE(state.splitEnabled);

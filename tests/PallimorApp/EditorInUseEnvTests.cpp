@@ -14,6 +14,7 @@
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
 #include "app/Editor/Canvas/EditorPlayerView.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Timeline/EditorTimelineView.h"
 #include "app/Editor/Window/EditorWindowController.h"
 

@@ -5,6 +5,7 @@
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
 #include "app/Editor/Inspector/EditorInspector.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Timeline/EditorTimelineView.h"
 #include "app/Editor/Window/EditorToolRail.h"
 #include "app/Editor/Window/EditorView.h"

@@ -135,7 +135,7 @@ std::vector<PanelChange> panelChanges() {
     App::EditorCanvasState playing;
     playing.isPlaying = true;
     App::EditorCanvasState failed;
-    failed.phase = App::EditorViewModel::LoadPhase::failed;
+    failed.phase = Editor::EditorLoadPhase::failed;
     auto otherTabsValues = EditorViewFixtures::inspector(Tab::zoom);
     otherTabsValues.cursor.size = 1.5;
     otherTabsValues.soundTabEnabled = false;

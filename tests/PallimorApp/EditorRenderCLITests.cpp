@@ -2,6 +2,7 @@
 // (all passing on the shared fixture, failing on a descriptor that promises another zoom count), and a few states
 // compared with kept pictures. The runs start the built executable over the shared editor fixture.
 
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Window/EditorFixture.h"
 #include "app/Modes/EditorRenderCLI.h"
 

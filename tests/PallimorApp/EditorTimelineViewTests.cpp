@@ -381,7 +381,7 @@ TEST(EditorTimelineView, TheLiveTakesBarsFollowItsLevelsOverTime) {
     App::EditorTimelineState state = EditorViewFixtures::editedTimeline();
     state.showsVoiceRow = true;
     state.currentTime = 0;
-    App::EditorViewModel::LiveTake take;
+    App::EditorLiveTake take;
     take.start = 1;
     take.duration = 4;
     const int buckets = 400; // the recorder's hundred levels a second

@@ -98,14 +98,14 @@ App::EditorTimelineState soundTimeline() {
                            true,
                            0.0,
                            3.0,
-                           {App::EditorViewModel::ClipMute::Kind::all, ""}});
+                           {App::EditorClipMute::Kind::all, ""}});
     state.clips.push_back({fixtureClip(1, 3, 6, 3),
                            thumbnail(QColor(90, 140, 100)),
                            false,
                            false,
                            3.0,
                            0.0,
-                           {App::EditorViewModel::ClipMute::Kind::partly, "Mic off"}});
+                           {App::EditorClipMute::Kind::partly, "Mic off"}});
     Editor::EditorAudioClip voice;
     voice.id = numbered(200);
     voice.sourceID = "VO-1";
@@ -126,7 +126,7 @@ App::EditorTimelineState soundTimeline() {
     state.levels["VO-1"] = levels(3.4, 1);
     state.levels["M-1"] = levels(26, 2);
     state.addingAudioName = "Second take.wav";
-    state.addingAudioRow = App::EditorViewModel::AudioRow::voice;
+    state.addingAudioRow = App::EditorAudioRow::voice;
     return state;
 }
 

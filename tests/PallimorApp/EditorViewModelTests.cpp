@@ -1,6 +1,7 @@
 // The editor view model over the shared fixture: its state, the after-edit fan-out, the numbered preview
 // rebuilds, the loaders and the voiceover take bridge. Playback with sound is in EditorViewModelEnvTests.
 
+#include "app/Editor/Model/EditorViewModel.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ TEST(EditorViewModel, AThumbnailKeyNamesTheSourceAndTheNearestTenth) {
 
 TEST(EditorViewModel, TheFailedWindowHasNothingToPlayOrShow) {
     auto model = EditorViewModel::failed({"Title", "Detail", "/nowhere.mp4"}, std::nullopt);
-    EXPECT_EQ(model->phase(), EditorViewModel::LoadPhase::failed);
+    EXPECT_EQ(model->phase(), Editor::EditorLoadPhase::failed);
     EXPECT_DOUBLE_EQ(model->timelineView().lastDuration(), 30);
     EXPECT_DOUBLE_EQ(model->timelineLength(), 0);
     EXPECT_FALSE(model->showsVoiceRow());
@@ -43,7 +44,7 @@ TEST(EditorViewModel, TheFailedWindowHasNothingToPlayOrShow) {
 
 TEST(EditorViewModel, OpeningLoadsTheRecordingsLevelsAndThumbnails) {
     OpenedFixture model;
-    EXPECT_EQ(model->phase(), EditorViewModel::LoadPhase::ready);
+    EXPECT_EQ(model->phase(), Editor::EditorLoadPhase::ready);
     EXPECT_NEAR(model->timelineLength(), 6, 0.05);
     EXPECT_DOUBLE_EQ(model->timelineView().lastDuration(), 30);
     ASSERT_TRUE(model->sound().levels().count("primary"));

@@ -134,7 +134,7 @@ std::vector<EditorRenderCase> editorRenderCases() {
                          state.transcriptEnabled = state.splitEnabled = state.zoomEnabled = true;
                          return new App::EditorToolRail(state, {}, pal);
                      }});
-    using LoadPhase = App::EditorViewModel::LoadPhase;
+    using LoadPhase = Editor::EditorLoadPhase;
     for (auto [name, phase] :
          {std::pair("canvas-ready", LoadPhase::ready), std::pair("canvas-analysing", LoadPhase::analyzing),
           std::pair("canvas-failed", LoadPhase::failed)}) {

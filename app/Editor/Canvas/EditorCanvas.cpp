@@ -4,6 +4,7 @@
 #include "app/Common/PMFont.h"
 #include "app/Editor/Canvas/EditorPlayerView.h"
 #include "app/Editor/Common/EditorButton.h"
+#include "app/Editor/Model/EditorPlaybackModel.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -70,11 +71,11 @@ void paintStageShadow(QPainter& painter, const QRectF& stage) {
 
 } // namespace
 
-EditorCanvasState EditorCanvasState::make(const EditorViewModel& viewModel) {
+EditorCanvasState EditorCanvasState::make(Editor::EditorLoadPhase phase, const EditorPlaybackModel& playback,
+                                          const std::optional<EditorLoadFailure>& failure) {
     EditorCanvasState state;
-    state.phase = viewModel.phase();
-    state.isPlaying = viewModel.playback().isPlaying();
-    const auto& failure = viewModel.failure();
+    state.phase = phase;
+    state.isPlaying = playback.isPlaying();
     auto text = [](const std::string& value) { return QString::fromStdString(value); };
     state.failure =
         failure ? FailedToLoadEdge::texts(text(failure->title), text(failure->detail), text(failure->originalPath))
@@ -141,8 +142,8 @@ void EditorCanvas::rebuild() {
     stage_ = nullptr;
     playButton_ = nullptr;
     overlay_ = nullptr;
-    bool failed = state_.phase == EditorViewModel::LoadPhase::failed;
-    bool analysing = state_.phase == EditorViewModel::LoadPhase::analyzing;
+    bool failed = state_.phase == Editor::EditorLoadPhase::failed;
+    bool analysing = state_.phase == Editor::EditorLoadPhase::analyzing;
     if (failed) {
         if (playerView_) playerView_->hide();
         auto reveal = [reveal = actions_.reveal, path = state_.failedPath] {
@@ -206,10 +207,10 @@ void EditorCanvas::resizeEvent(QResizeEvent* event) {
 void EditorCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), editorPalette_.canvasBG);
-    if (state_.phase == EditorViewModel::LoadPhase::failed) return;
+    if (state_.phase == Editor::EditorLoadPhase::failed) return;
     QRectF stage = stageRect(size());
     if (stage.isEmpty()) return;
-    painter.setOpacity(state_.phase == EditorViewModel::LoadPhase::analyzing ? analysingOpacity : 1);
+    painter.setOpacity(state_.phase == Editor::EditorLoadPhase::analyzing ? analysingOpacity : 1);
     paintStageShadow(painter, stage);
 }
 

@@ -12,10 +12,11 @@
 //
 // GUI thread only.
 
+#include "Editor/Session/EditorOpening.h"
 #include "app/Common/PMPalette.h"
 #include "app/Editor/Canvas/EditorCanvasOverlays.h"
 #include "app/Editor/Common/EditorTheme.h"
-#include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/EditorValueTypes.h"
 
 #include <QImage>
 #include <QPointer>
@@ -31,17 +32,19 @@ class Player;
 
 namespace App {
 
+class EditorPlaybackModel;
 class EditorPlayerView;
 class EditorButton;
 
 struct EditorCanvasState {
-    EditorViewModel::LoadPhase phase = EditorViewModel::LoadPhase::ready;
+    Editor::EditorLoadPhase phase = Editor::EditorLoadPhase::ready;
     bool isPlaying = false;
     FailedToLoadEdge::Texts failure;
     // The recording's path when a failure record names one; the reveal shows it.
     std::optional<std::filesystem::path> failedPath;
 
-    static EditorCanvasState make(const EditorViewModel& viewModel);
+    static EditorCanvasState make(Editor::EditorLoadPhase phase, const EditorPlaybackModel& playback,
+                                  const std::optional<EditorLoadFailure>& failure);
     // Everything but whether the video plays: what decides which widgets the canvas shows.
     bool sameShape(const EditorCanvasState& other) const;
     bool operator==(const EditorCanvasState&) const = default;

@@ -7,7 +7,7 @@
 #include "Editor/Foundation/Geometry.h"
 #include "Editor/Timeline/TimelineCaptions.h"
 #include "Editor/Timeline/TimelineEnums.h"
-#include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/EditorValueTypes.h"
 
 #include <QUuid>
 

@@ -2,8 +2,6 @@
 
 #include "Editor/Audio/VoiceCleanupProject.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
-#include "app/Editor/Sound/EditorSoundActions.h"
-#include "app/Editor/Timeline/EditorClipActions.h"
 
 #include <algorithm>
 
@@ -79,15 +77,6 @@ EditorInspectorState::Facecam facecamOf(const Editor::EditorCoordinator& coordin
 }
 
 } // namespace
-
-EditorInspectorState EditorInspectorState::make(EditorViewModel& model) {
-    EditorInspectorState state = make(model.activeTab(), model.coordinator(), model.voiceCleanup().status(),
-                                      model.voiceCleanup().cleanedKeys(), model.captionJobs().status());
-    state.ready = model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
-    state.zoom.autoZoomProblem = EditorClipActions::autoZoomProblemMessage(model);
-    state.soundTabEnabled = EditorSoundActions::soundTabEnabled(model);
-    return state;
-}
 
 EditorInspectorState EditorInspectorState::make(EditorInspectorTab tab, const Editor::EditorCoordinator* coordinator,
                                                 Editor::VoiceCleanupJobs::Status cleanup,

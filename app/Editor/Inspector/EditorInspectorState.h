@@ -10,12 +10,16 @@
 #include "Editor/Foundation/Geometry.h"
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/Timeline/TimelineCaptions.h"
-#include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/EditorValueTypes.h"
 
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+namespace Editor {
+class EditorCoordinator;
+}
 
 namespace App {
 
@@ -88,9 +92,8 @@ struct EditorInspectorState {
     Sound sound;
     Captions captions;
 
-    // Reads the model; the model's voice clean-up and caption queues are read for their published status only.
-    static EditorInspectorState make(EditorViewModel& model);
-    // The tab contents of a coordinator; the defaults without one.
+    // The tab contents of a coordinator; the defaults without one. The window sets whether the project is loaded,
+    // the automatic zooms' problem and the sound tab's switch from its own model.
     static EditorInspectorState make(EditorInspectorTab tab, const Editor::EditorCoordinator* coordinator,
                                      Editor::VoiceCleanupJobs::Status cleanup, std::set<std::string> cleanedKeys,
                                      Editor::CaptionJobs::Status captions);

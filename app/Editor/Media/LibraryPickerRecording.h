@@ -9,9 +9,10 @@
 // pointer track with it, appended after the last clip), which shows it while it copies and its refusal in the
 // editor's error text; true when it was added.
 
-#include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/EditorValueTypes.h"
 
 #include <QCoroTask>
+#include <QPointer>
 
 #include <chrono>
 #include <cstdint>
@@ -22,8 +23,10 @@
 
 namespace App {
 
+class EditorViewModel;
+
 // The editor's own description of a library recording, with the picker's ways to list and add them.
-struct LibraryPickerRecording : EditorViewModel::LibraryRecording {
+struct LibraryPickerRecording : EditorLibraryRecording {
     bool operator==(const LibraryPickerRecording&) const = default;
 
     // Blocks on the disk.

@@ -1,6 +1,7 @@
 #include "app/Editor/Model/EditorValueTypes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace App {
 
@@ -17,6 +18,18 @@ int moveTarget(const std::vector<Editor::EditorClip>& clips, int moving, double 
         if (clip.index < moving ? middle < newStart : middle < newEnd) ++before;
     }
     return before;
+}
+
+double EditorLiveTake::peak(double from, double to) const {
+    if (levels.empty() || std::isnan(from) || std::isnan(to)) return 0;
+    const double last = static_cast<double>(levels.size() - 1);
+    // Bucket numbers are clamped as doubles first, so a time far outside the take cannot overflow the index.
+    auto bucket = [this](double time) { return std::trunc((time - start) * editorTakeLevelsPerSecond); };
+    const double first = std::clamp(bucket(std::min(from, to)), 0.0, last);
+    double end = bucket(std::max(from, to));
+    end = end < 1 ? first : std::clamp(end, first, last);
+    auto begin = levels.begin() + static_cast<long>(first);
+    return *std::max_element(begin, levels.begin() + static_cast<long>(end) + 1);
 }
 
 } // namespace App

@@ -18,9 +18,6 @@ namespace App {
 
 namespace {
 
-// The voiceover recorder delivers one level sample every 10 ms.
-constexpr double takeLevelsPerSecond = 100;
-
 const std::vector<std::pair<EditorInspectorTab, const char*>>& tabNames() {
     static const std::vector<std::pair<EditorInspectorTab, const char*>> names{
         {EditorInspectorTab::zoom, "zoom"},        {EditorInspectorTab::background, "background"},
@@ -42,18 +39,6 @@ std::string rawValue(EditorInspectorTab tab) {
     for (const auto& [each, name] : tabNames())
         if (each == tab) return name;
     return {};
-}
-
-double EditorViewModel::LiveTake::peak(double from, double to) const {
-    if (levels.empty() || std::isnan(from) || std::isnan(to)) return 0;
-    const double last = static_cast<double>(levels.size() - 1);
-    // Bucket numbers are clamped as doubles first, so a time far outside the take cannot overflow the index.
-    auto bucket = [this](double time) { return std::trunc((time - start) * takeLevelsPerSecond); };
-    const double first = std::clamp(bucket(std::min(from, to)), 0.0, last);
-    double end = bucket(std::max(from, to));
-    end = end < 1 ? first : std::clamp(end, first, last);
-    auto begin = levels.begin() + static_cast<long>(first);
-    return *std::max_element(begin, levels.begin() + static_cast<long>(end) + 1);
 }
 
 // --- Construction
@@ -323,7 +308,7 @@ EditorViewModel::commitVoiceoverTake(Editor::VoiceoverTakePlan plan) {
     if (self->liveTake_ && !self->liveTake_->rawLevels.empty()) {
         Editor::SourceSoundLevels provisional;
         provisional.voice = self->liveTake_->rawLevels;
-        provisional.duration = static_cast<double>(provisional.voice.size()) / takeLevelsPerSecond;
+        provisional.duration = static_cast<double>(provisional.voice.size()) / editorTakeLevelsPerSecond;
         self->sound_->setLevels(plan.sourceID, std::move(provisional));
     }
     self->liveTake_.reset();

@@ -57,33 +57,10 @@ class EditorViewModel : public QObject {
 public:
     using LoadPhase = Editor::EditorLoadPhase;
 
-    struct Failure {
-        std::string title;
-        std::string detail;
-        std::string originalPath;
-        bool operator==(const Failure&) const = default;
-    };
-    enum class AudioRow { voice, music };
-    struct LiveTake {
-        double start = 0;
-        double duration = 0;
-        std::vector<double> levels;    // bar heights 0 … 1
-        std::vector<double> rawLevels; // as the recorder delivered them
-        bool operator==(const LiveTake&) const = default;
-        // The highest level between two timeline times (in either order), each clamped to the take's buckets;
-        // 0 without levels.
-        double peak(double from, double to) const;
-    };
-    // What an editor window opens: the recording and, for a stored project, its id.
-    struct Opening {
-        std::filesystem::path screenVideo;
-        std::string sourceName;
-        std::optional<std::string> projectId;
-        std::optional<bool> initialCursorVisible;
-        std::optional<bool> initialHighlightClicks;
-        std::optional<std::int64_t> sourceByteSize;
-        bool hasFacecam = false;
-    };
+    using Failure = EditorLoadFailure;
+    using AudioRow = EditorAudioRow;
+    using LiveTake = EditorLiveTake;
+    using Opening = EditorWindowOpening;
 
     // Opens the recording in a new coordinator and builds the whole model (loaders, share controller, autosave,
     // recovered takes); a window that cannot open its recording gets the failed model. Main thread.
@@ -188,13 +165,7 @@ public:
     // --- Values the clip, sound, adding and transcript actions read and keep (EditorClipActions,
     // EditorSoundActions, EditorMediaActions, EditorTranscriptActions)
 
-    // How the timeline marks one video clip's sound.
-    struct ClipMute {
-        enum class Kind { none, all, partly };
-        Kind kind = Kind::none;
-        std::string label; // partly: "Mic off" or "System audio off"
-        bool operator==(const ClipMute&) const = default;
-    };
+    using ClipMute = EditorClipMute;
     // What the sound tab edits.
     struct SoundTarget {
         enum class Kind { video, voice, music, several, none };
@@ -204,17 +175,7 @@ public:
         int count = 0;                                    // several
         bool operator==(const SoundTarget&) const = default;
     };
-    // A recording of the project library that can be added as a clip.
-    struct LibraryRecording {
-        std::string id;
-        std::string title;
-        std::optional<std::chrono::system_clock::time_point> createdAt;
-        std::filesystem::path video;
-        std::optional<std::filesystem::path> facecam;
-        std::optional<std::int64_t> facecamOffsetMs;
-        std::optional<std::filesystem::path> cursor;
-        bool operator==(const LibraryRecording&) const = default;
-    };
+    using LibraryRecording = EditorLibraryRecording;
     // The window is closing: a clip, audio or music import still running adds nothing and removes what it copied.
     // Also run when the model goes.
     void cancelImports() { importsCancelled_ = true; }

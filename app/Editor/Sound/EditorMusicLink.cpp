@@ -2,8 +2,13 @@
 
 #include "PallimorCloud/PallimorConfig.h"
 #include "app/Editor/Media/EditorMediaActions.h"
+#include "app/Editor/Model/EditorViewModel.h"
 
 namespace App {
+
+EditorMusicLink::EditorMusicLink(EditorViewModel& editor) : editor_(&editor) {}
+
+bool EditorMusicLink::isPlaying() const { return editor_ && editor_->playback().isPlaying(); }
 
 void EditorMusicLink::togglePlay() {
     if (editor_) editor_->playback().togglePlay();

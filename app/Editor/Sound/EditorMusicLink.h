@@ -5,7 +5,6 @@
 // The song is imported by the editor's own music import, so the window shows its name while it copies and its
 // failure in the editor's error text, which the library shows too.
 
-#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Sound/MusicLibraryEditor.h"
 #include "app/Editor/Sound/MusicLibraryModel.h"
 
@@ -13,12 +12,14 @@
 
 namespace App {
 
+class EditorViewModel;
+
 class EditorMusicLink : public MusicLibraryEditor {
 public:
-    explicit EditorMusicLink(EditorViewModel& editor) : editor_(&editor) {}
+    explicit EditorMusicLink(EditorViewModel& editor);
 
     bool exists() const override { return !editor_.isNull(); }
-    bool isPlaying() const override { return editor_ && editor_->playback().isPlaying(); }
+    bool isPlaying() const override;
     void togglePlay() override;
     QCoro::Task<bool> addMusicNow(std::filesystem::path url, std::string displayName, bool opensAudioPanel) override;
     std::optional<std::string> addClipError() const override;

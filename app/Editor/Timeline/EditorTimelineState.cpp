@@ -2,6 +2,7 @@
 
 #include "Editor/Audio/VoiceCleanupProject.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
 
 #include <algorithm>

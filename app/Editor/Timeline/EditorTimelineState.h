@@ -7,7 +7,7 @@
 
 #include "Editor/Audio/SourceSoundLevels.h"
 #include "Editor/Media/EditorTimelineData.h"
-#include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/EditorValueTypes.h"
 
 #include <QImage>
 
@@ -17,6 +17,8 @@
 #include <vector>
 
 namespace App {
+
+class EditorViewModel;
 
 struct EditorTimelineState {
     struct Clip {
@@ -28,7 +30,7 @@ struct EditorTimelineState {
         std::optional<double> roomBefore;
         std::optional<double> roomAfter;
         // What of its sound is off: nothing, all, or one recording track ("Mic off", "System audio off").
-        EditorViewModel::ClipMute mute;
+        EditorClipMute mute;
     };
     struct Zoom {
         Editor::EditorZoomPill pill;
@@ -57,12 +59,12 @@ struct EditorTimelineState {
     std::vector<Audio> music;
     bool showsVoiceRow = false;
     bool showsMusicRow = false;
-    std::optional<EditorViewModel::LiveTake> liveTake;
+    std::optional<EditorLiveTake> liveTake;
     // The source keys' sound levels ("primary" for the recording), behind every waveform.
     std::map<std::string, Editor::SourceSoundLevels> levels;
     std::optional<std::string> addingClipName;
     std::optional<std::string> addingAudioName;
-    EditorViewModel::AudioRow addingAudioRow = EditorViewModel::AudioRow::voice;
+    EditorAudioRow addingAudioRow = EditorAudioRow::voice;
 
     static EditorTimelineState make(const EditorViewModel& model, bool acceptsDrops);
 };

@@ -57,7 +57,7 @@ QString TimelineLayout::badgeText(const EditorTimelineState::Clip& clip) {
     if (std::abs(clip.clip.speed - 1) > 1e-9) badges << speedLabel(clip.clip.speed);
     if (clip.muted)
         badges << "Muted";
-    else if (clip.mute.kind == EditorViewModel::ClipMute::Kind::partly)
+    else if (clip.mute.kind == EditorClipMute::Kind::partly)
         badges << QString::fromStdString(clip.mute.label);
     return badges.join(" \u00B7 ");
 }

@@ -240,7 +240,7 @@ void TimelinePainter::paintZooms(QPainter& painter) const {
 void TimelinePainter::paintAudioRow(QPainter& painter, const std::vector<EditorTimelineState::Audio>& clips, QRectF row,
                                     bool isMusic) const {
     for (const auto& audio : clips) paintAudioClip(painter, audio, row, isMusic);
-    bool addingHere = state_.addingAudioName && (state_.addingAudioRow == EditorViewModel::AudioRow::music) == isMusic;
+    bool addingHere = state_.addingAudioName && (state_.addingAudioRow == EditorAudioRow::music) == isMusic;
     if (addingHere) {
         double end = 0;
         for (const auto& audio : clips) end = std::max(end, audio.clip.end);

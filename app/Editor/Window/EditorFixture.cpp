@@ -85,8 +85,8 @@ fs::path EditorFixture::file(const std::string& name) const {
     return directory / name;
 }
 
-EditorViewModel::Opening EditorFixture::opening() const {
-    EditorViewModel::Opening opening;
+EditorWindowOpening EditorFixture::opening() const {
+    EditorWindowOpening opening;
     opening.screenVideo = screenVideoURL();
     opening.sourceName = descriptor.sourceName;
     opening.projectId = projectId;

@@ -14,7 +14,7 @@
 
 #include "CaptureEngine/RecordingArtifacts.h"
 #include "Editor/Project/RecordingHandoff.h"
-#include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/EditorValueTypes.h"
 
 #include "Platform/Error.h"
 #include "Platform/Json.h"
@@ -84,7 +84,7 @@ struct EditorFixture {
     std::filesystem::path screenVideoURL() const { return file(descriptor.screenVideo); }
 
     // What the view model's factory opens.
-    EditorViewModel::Opening opening() const;
+    EditorWindowOpening opening() const;
 
     // Reads "fixture.json" of a folder (a regular file, not a link, of a bounded size), checks every name and that
     // each named file that exists is a regular file (the screen video must exist). Throws FixtureError,

@@ -5,6 +5,7 @@
 #include "app/Editor/Common/EditorButton.h"
 #include "app/Editor/Common/EditorMenus.h"
 #include "app/Editor/Common/HoverHint.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
 
 #include <QAbstractButton>

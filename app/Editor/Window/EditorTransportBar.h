@@ -8,7 +8,6 @@
 
 #include "app/Common/PMPalette.h"
 #include "app/Editor/Common/EditorTheme.h"
-#include "app/Editor/Model/EditorViewModel.h"
 
 #include <QWidget>
 
@@ -18,6 +17,7 @@
 namespace App {
 
 class EditorButton;
+class EditorViewModel;
 
 class EditorTransportBar : public QWidget {
     Q_OBJECT

@@ -295,7 +295,7 @@ QWidget* EditorView::buildCanvasColumn() {
             bound();
         }
     };
-    canvas_ = new EditorCanvas(EditorCanvasState::make(model), std::move(actions),
+    canvas_ = new EditorCanvas(EditorViewBindings::canvasState(model), std::move(actions),
                                options_.showsLiveVideo ? model.playback().player() : nullptr,
                                options_.posterFrame.value_or(QImage()), options_.showsLiveVideo, pal_, ed_, column);
     canvasLayout_->addWidget(canvas_, 1);
@@ -314,7 +314,7 @@ QWidget* EditorView::makeRightPanel(RightColumn kind) {
     case RightColumn::inspector:
         break;
     }
-    return new EditorInspector(EditorInspectorState::make(model), EditorViewBindings::inspector(model),
+    return new EditorInspector(EditorViewBindings::inspectorState(model), EditorViewBindings::inspector(model),
                                options_.showsLiveVideo, pal_, ed_);
 }
 
@@ -341,7 +341,7 @@ void EditorView::scheduleRefresh(unsigned regions) {
             if (regions & transcriptRegion) refreshTranscript();
             if (regions & playbackRegion) {
                 transport_->setState(EditorTransportBar::State::make(*model_));
-                canvas_->setState(EditorCanvasState::make(*model_));
+                canvas_->setState(EditorViewBindings::canvasState(*model_));
             }
             if (regions & (playbackRegion | timelineRegion | soundRegion)) refreshTimeline();
         },
@@ -375,7 +375,7 @@ void EditorView::refreshTranscript() {
 }
 
 void EditorView::refreshCanvasColumn() {
-    canvas_->setState(EditorCanvasState::make(*model_));
+    canvas_->setState(EditorViewBindings::canvasState(*model_));
     const bool banner = model_->showsMicBanner();
     if (banner && !micBanner_) {
         micBanner_ = new NoMicBanner(pal_, EditorViewBindings::dismissMicBanner(*model_));
@@ -406,7 +406,7 @@ void EditorView::refreshRightColumn() {
         static_cast<EditorExportPanel*>(rightPanel_)->setState(EditorExportPanelState::make(exporting));
         break;
     case RightColumn::inspector:
-        static_cast<EditorInspector*>(rightPanel_)->setState(EditorInspectorState::make(model));
+        static_cast<EditorInspector*>(rightPanel_)->setState(EditorViewBindings::inspectorState(model));
         break;
     }
 }

@@ -290,6 +290,20 @@ void bindTimelineAdditions(EditorTimelineActions& actions, EditorViewModel& mode
 std::function<std::optional<std::filesystem::path>(const std::string&)> EditorViewBindings::chooseExportDestination =
     askForExportDestination;
 
+EditorCanvasState EditorViewBindings::canvasState(const EditorViewModel& model) {
+    return EditorCanvasState::make(model.phase(), model.playback(), model.failure());
+}
+
+EditorInspectorState EditorViewBindings::inspectorState(EditorViewModel& model) {
+    EditorInspectorState state =
+        EditorInspectorState::make(model.activeTab(), model.coordinator(), model.voiceCleanup().status(),
+                                   model.voiceCleanup().cleanedKeys(), model.captionJobs().status());
+    state.ready = model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
+    state.zoom.autoZoomProblem = EditorClipActions::autoZoomProblemMessage(model);
+    state.soundTabEnabled = EditorSoundActions::soundTabEnabled(model);
+    return state;
+}
+
 EditorHeaderActions EditorViewBindings::header(EditorViewModel& model) {
     EditorHeaderActions actions;
     actions.undo = whileModelLives(model, [](EditorViewModel& self) {

@@ -11,6 +11,7 @@
 #include "app/Editor/Captions/TranscriptPanel.h"
 #include "app/Editor/Export/EditorExportPanel.h"
 #include "app/Editor/Inspector/EditorInspectorActions.h"
+#include "app/Editor/Inspector/EditorInspectorState.h"
 #include "app/Editor/Media/LibraryPickerRecording.h"
 #include "app/Editor/Media/LibraryPickerSheet.h"
 #include "app/Editor/Share/SharePanel.h"
@@ -34,6 +35,11 @@ class EditorViewModel;
 class MusicLibraryModel;
 
 struct EditorViewBindings {
+    // The states of the panels that draw parts of the model: the canvas, and the inspector, whose voice clean-up
+    // and caption queues are read for their published status only.
+    static EditorCanvasState canvasState(const EditorViewModel& model);
+    static EditorInspectorState inspectorState(EditorViewModel& model);
+
     static EditorHeaderActions header(EditorViewModel& model);
     static EditorToolRailActions toolRail(EditorViewModel& model);
     static EditorCanvasActions canvas(EditorViewModel& model);

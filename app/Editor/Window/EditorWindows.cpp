@@ -4,6 +4,7 @@
 #include "Platform/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Window/EditorWindowController.h"
 
 #include <QApplication>
@@ -109,7 +110,7 @@ QCoro::Task<std::unique_ptr<EditorViewModel>> EditorWindows::makeViewModel(Edito
     Probed probed = co_await std::move(probing);
     auto byteSize = probed.byteSize;
     auto hasFacecam = probed.hasFacecam;
-    EditorViewModel::Opening opening;
+    EditorWindowOpening opening;
     opening.screenVideo = fixture.screenVideoURL();
     // The name the editor shows (header, share panel, window, proposed file): a project's title as the library shows
     // and renames it, whatever its recording's file is called; a recording's file name otherwise.

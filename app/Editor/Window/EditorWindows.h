@@ -13,7 +13,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include "app/Editor/Model/EditorViewModel.h"
+#include "Editor/Session/EditorOpening.h"
+#include "app/Editor/Model/EditorValueTypes.h"
 #include "app/Editor/Window/EditorFixture.h"
 
 #include <QCoroTask>
@@ -28,6 +29,7 @@
 
 namespace App {
 
+class EditorViewModel;
 class EditorWindowController;
 
 class EditorWindows : public QObject {
@@ -36,7 +38,7 @@ class EditorWindows : public QObject {
 public:
     // What opening asks of the editor's factory, besides the fixture.
     struct Options {
-        EditorViewModel::LoadPhase phase = EditorViewModel::LoadPhase::ready;
+        Editor::EditorLoadPhase phase = Editor::EditorLoadPhase::ready;
         std::optional<MicAudioStatus> micStatus;
         // The project store's folder, for restoring and saving a project's edits; none saves nothing.
         std::optional<std::filesystem::path> projectsDirectory;
