@@ -3,6 +3,7 @@
 #include "Editor/Audio/VoiceCleanupProject.h"
 #include "Editor/Timeline/AutoZoomTelemetryProblem.h"
 #include "app/Editor/Captions/EditorTranscriptActions.h"
+#include "app/Editor/Timeline/EditorTimelineState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -210,24 +211,7 @@ void EditorClipActions::setAutoZoomsOn(EditorViewModel& model, bool on) {
 void EditorClipActions::toggleMuted(EditorViewModel& model) { model.playback().setMuted(!model.playback().isMuted()); }
 
 EditorViewModel::ClipMute EditorClipActions::muteState(const EditorViewModel& model, const Editor::EditorClip& clip) {
-    using Mute = EditorViewModel::ClipMute;
-    EditorSoundModel::AudioRoles roles{true, true};
-    const auto& known = model.sound().audioRoles();
-    if (auto entry = known.find(Editor::voiceCleanupKey(clip.sourceID)); entry != known.end()) roles = entry->second;
-    if (!roles.microphone && !roles.systemAudio) return {};
-    if (model.coordinator() && model.coordinator()->audio().isRowMuted(Editor::TimelineMuteRow::clips))
-        return {Mute::Kind::all, {}};
-    const auto& sound = clip.sound;
-    const bool systemOff = !roles.systemAudio || sound.systemMuted || sound.systemVolume <= 0;
-    if (clip.isRecording && roles.microphone) {
-        const bool micOff = sound.micMuted || sound.micVolume <= 0;
-        if (micOff && systemOff) return {Mute::Kind::all, {}};
-        if (micOff) return {Mute::Kind::partly, "Mic off"};
-        if (roles.systemAudio && (sound.systemMuted || sound.systemVolume <= 0))
-            return {Mute::Kind::partly, "System audio off"};
-        return {};
-    }
-    return systemOff ? Mute{Mute::Kind::all, {}} : Mute{};
+    return EditorTimelineState::clipMute(model.sound(), model.coordinator(), clip);
 }
 
 } // namespace App

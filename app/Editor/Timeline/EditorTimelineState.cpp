@@ -2,8 +2,10 @@
 
 #include "Editor/Audio/VoiceCleanupProject.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
-#include "app/Editor/Model/EditorViewModel.h"
-#include "app/Editor/Timeline/EditorClipActions.h"
+#include "app/Editor/Model/EditorPlaybackModel.h"
+#include "app/Editor/Model/EditorSoundModel.h"
+#include "app/Editor/Model/EditorTimelineViewModel.h"
+#include "app/Editor/Model/TimelineViewport.h"
 
 #include <algorithm>
 
@@ -14,27 +16,27 @@ bool isAmong(const std::vector<Editor::TimelineSelectedItem>& items, Editor::Tim
     return std::find(items.begin(), items.end(), item) != items.end();
 }
 
-std::optional<double> sourceDuration(const EditorViewModel& model, const std::string& key) {
-    auto found = model.sound().levels().find(key);
-    if (found == model.sound().levels().end() || !(found->second.duration > 0)) return std::nullopt;
+std::optional<double> sourceDuration(const EditorSoundModel& sound, const std::string& key) {
+    auto found = sound.levels().find(key);
+    if (found == sound.levels().end() || !(found->second.duration > 0)) return std::nullopt;
     return found->second.duration;
 }
 
-std::vector<EditorTimelineState::Clip> clipsOf(const EditorViewModel& model,
+std::vector<EditorTimelineState::Clip> clipsOf(const EditorSoundModel& sound,
+                                               const Editor::EditorCoordinator& coordinator,
                                                const std::vector<Editor::TimelineSelectedItem>& selection) {
-    const Editor::EditorCoordinator& coordinator = *model.coordinator();
     std::vector<EditorTimelineState::Clip> clips;
     for (const Editor::EditorClip& clip : coordinator.clips().clips()) {
         EditorTimelineState::Clip item;
         item.clip = clip;
-        item.thumbnail = model.sound().thumbnail(clip);
+        item.thumbnail = sound.thumbnail(clip);
         item.selected = isAmong(selection, Editor::TimelineSelectedItem::clip(clip.clipID));
         // The clip's source may lack either recording track: what is off is judged against the tracks it has.
-        item.mute = EditorClipActions::muteState(model, clip);
-        item.muted = item.mute.kind == EditorViewModel::ClipMute::Kind::all;
+        item.mute = EditorTimelineState::clipMute(sound, &coordinator, clip);
+        item.muted = item.mute.kind == EditorClipMute::Kind::all;
         double speed = std::max(clip.speed, 0.05);
         item.roomBefore = clip.sourceStart / speed;
-        std::optional<double> duration = clip.sourceID ? sourceDuration(model, *clip.sourceID)
+        std::optional<double> duration = clip.sourceID ? sourceDuration(sound, *clip.sourceID)
                                                        : std::optional(coordinator.timeline().recordingDuration());
         if (duration) item.roomAfter = std::max(0.0, *duration - (clip.sourceStart + clip.duration() * speed)) / speed;
         clips.push_back(std::move(item));
@@ -42,17 +44,18 @@ std::vector<EditorTimelineState::Clip> clipsOf(const EditorViewModel& model,
     return clips;
 }
 
-std::vector<EditorTimelineState::Audio>
-audioOf(const EditorViewModel& model, const std::vector<Editor::EditorAudioClip>& clips, Editor::TimelineMuteRow row) {
-    const Editor::EditorCoordinator& coordinator = *model.coordinator();
+std::vector<EditorTimelineState::Audio> audioOf(const EditorSoundModel& sound,
+                                                const Editor::EditorCoordinator& coordinator,
+                                                const std::vector<Editor::EditorAudioClip>& clips,
+                                                Editor::TimelineMuteRow row) {
     bool rowMuted = coordinator.audio().isRowMuted(row);
     auto selected = coordinator.audio().selectedAudioClipID();
     std::vector<EditorTimelineState::Audio> items;
     for (const Editor::EditorAudioClip& clip : clips) {
         EditorTimelineState::Audio item{clip, selected == clip.id, rowMuted || clip.muted || clip.volume <= 0, false,
                                         std::nullopt};
-        item.loading = model.sound().loadingWaveforms().contains(clip.sourceID);
-        if (auto duration = sourceDuration(model, clip.sourceID)) {
+        item.loading = sound.loadingWaveforms().contains(clip.sourceID);
+        if (auto duration = sourceDuration(sound, clip.sourceID)) {
             double speed = std::max(clip.speed, 0.05);
             item.roomAfter = std::max(0.0, *duration - (clip.sourceStart + clip.duration() * speed)) / speed;
         }
@@ -63,34 +66,57 @@ audioOf(const EditorViewModel& model, const std::vector<Editor::EditorAudioClip>
 
 } // namespace
 
-EditorTimelineState EditorTimelineState::make(const EditorViewModel& model, bool acceptsDrops) {
+EditorTimelineState EditorTimelineState::make(const Window& window, const Editor::EditorCoordinator* coordinator,
+                                              const EditorPlaybackModel& playback, const EditorTimelineViewModel& view,
+                                              const EditorSoundModel& sound, bool acceptsDrops) {
     EditorTimelineState state;
-    state.ready = model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
+    state.ready = window.phase == Editor::EditorLoadPhase::ready && coordinator;
     state.acceptsDrops = acceptsDrops;
-    state.length = model.timelineLength();
+    state.length = window.length;
     state.baseLength = TimelineViewport::baseLength(state.length);
-    state.zoom = model.timelineView().zoom();
-    state.start = model.timelineView().start();
+    state.zoom = view.zoom();
+    state.start = view.start();
     state.span = TimelineViewport{state.zoom, state.start, 0}.span(state.length);
-    state.currentTime = model.playback().currentTime();
-    state.showsVoiceRow = model.showsVoiceRow();
-    state.showsMusicRow = model.showsMusicRow();
-    state.liveTake = model.liveTake();
-    state.levels = model.sound().levels();
-    state.addingClipName = model.addingClipName();
-    state.addingAudioName = model.addingAudioName();
-    state.addingAudioRow = model.addingAudioRow();
-    const Editor::EditorCoordinator* coordinator = model.coordinator();
+    state.currentTime = playback.currentTime();
+    state.showsVoiceRow = window.showsVoiceRow;
+    state.showsMusicRow = window.showsMusicRow;
+    state.liveTake = window.liveTake;
+    state.levels = sound.levels();
+    state.addingClipName = window.addingClipName;
+    state.addingAudioName = window.addingAudioName;
+    state.addingAudioRow = window.addingAudioRow;
     if (!coordinator) return state;
 
     state.frameDuration = coordinator->clips().frameDuration();
     auto selection = coordinator->clips().selectedItems();
-    state.clips = clipsOf(model, selection);
+    state.clips = clipsOf(sound, *coordinator, selection);
     for (const Editor::EditorZoomPill& pill : coordinator->zooms().zoomPills())
         state.zooms.push_back({pill, isAmong(selection, Editor::TimelineSelectedItem::zoom(pill.id))});
-    state.voice = audioOf(model, coordinator->audio().audioClips(), Editor::TimelineMuteRow::voice);
-    state.music = audioOf(model, coordinator->audio().musicClips(), Editor::TimelineMuteRow::music);
+    state.voice = audioOf(sound, *coordinator, coordinator->audio().audioClips(), Editor::TimelineMuteRow::voice);
+    state.music = audioOf(sound, *coordinator, coordinator->audio().musicClips(), Editor::TimelineMuteRow::music);
     return state;
+}
+
+EditorClipMute EditorTimelineState::clipMute(const EditorSoundModel& sound,
+                                             const Editor::EditorCoordinator* coordinator,
+                                             const Editor::EditorClip& clip) {
+    using Mute = EditorClipMute;
+    EditorSoundModel::AudioRoles roles{true, true};
+    const auto& known = sound.audioRoles();
+    if (auto entry = known.find(Editor::voiceCleanupKey(clip.sourceID)); entry != known.end()) roles = entry->second;
+    if (!roles.microphone && !roles.systemAudio) return {};
+    if (coordinator && coordinator->audio().isRowMuted(Editor::TimelineMuteRow::clips)) return {Mute::Kind::all, {}};
+    const auto& clipSound = clip.sound;
+    const bool systemOff = !roles.systemAudio || clipSound.systemMuted || clipSound.systemVolume <= 0;
+    if (clip.isRecording && roles.microphone) {
+        const bool micOff = clipSound.micMuted || clipSound.micVolume <= 0;
+        if (micOff && systemOff) return {Mute::Kind::all, {}};
+        if (micOff) return {Mute::Kind::partly, "Mic off"};
+        if (roles.systemAudio && (clipSound.systemMuted || clipSound.systemVolume <= 0))
+            return {Mute::Kind::partly, "System audio off"};
+        return {};
+    }
+    return systemOff ? Mute{Mute::Kind::all, {}} : Mute{};
 }
 
 } // namespace App

@@ -1,12 +1,13 @@
 #pragma once
 
-// What the editor's timeline draws, read from the editor's model in one pure step: the visible window of output
-// time, the playhead, the video clips with their thumbnails, the zoom regions, the voice and music clips with the
-// sound levels behind their waveforms, what is selected and what is being imported. The timeline widget rebuilds
+// What the editor's timeline draws, read from the window's smaller models in one pure step: the visible window of
+// output time, the playhead, the video clips with their thumbnails, the zoom regions, the voice and music clips with
+// the sound levels behind their waveforms, what is selected and what is being imported. The timeline widget rebuilds
 // from this value alone; its own drag and hover state lives in the widget.
 
 #include "Editor/Audio/SourceSoundLevels.h"
 #include "Editor/Media/EditorTimelineData.h"
+#include "Editor/Session/EditorOpening.h"
 #include "app/Editor/Model/EditorValueTypes.h"
 
 #include <QImage>
@@ -16,9 +17,15 @@
 #include <string>
 #include <vector>
 
+namespace Editor {
+class EditorCoordinator;
+}
+
 namespace App {
 
-class EditorViewModel;
+class EditorPlaybackModel;
+class EditorSoundModel;
+class EditorTimelineViewModel;
 
 struct EditorTimelineState {
     struct Clip {
@@ -66,7 +73,26 @@ struct EditorTimelineState {
     std::optional<std::string> addingAudioName;
     EditorAudioRow addingAudioRow = EditorAudioRow::voice;
 
-    static EditorTimelineState make(const EditorViewModel& model, bool acceptsDrops);
+    // What the window's own model publishes for the timeline, besides its smaller models.
+    struct Window {
+        Editor::EditorLoadPhase phase = Editor::EditorLoadPhase::ready;
+        double length = 0;
+        bool showsVoiceRow = false;
+        bool showsMusicRow = false;
+        std::optional<EditorLiveTake> liveTake;
+        std::optional<std::string> addingClipName;
+        std::optional<std::string> addingAudioName;
+        EditorAudioRow addingAudioRow = EditorAudioRow::voice;
+    };
+    // The parts the timeline draws: the window's values, the project (none before it is loaded), the playhead, the
+    // timeline's zoom and scroll, and the sound levels, waveforms and thumbnails.
+    static EditorTimelineState make(const Window& window, const Editor::EditorCoordinator* coordinator,
+                                    const EditorPlaybackModel& playback, const EditorTimelineViewModel& view,
+                                    const EditorSoundModel& sound, bool acceptsDrops);
+    // How the timeline marks a video clip's sound: judged against the recording tracks its source has, and all off
+    // while the clips' row is muted.
+    static EditorClipMute clipMute(const EditorSoundModel& sound, const Editor::EditorCoordinator* coordinator,
+                                   const Editor::EditorClip& clip);
 };
 
 } // namespace App

@@ -232,7 +232,7 @@ void EditorView::build() {
         },
         this);
     stack->addWidget(resizeHandle_);
-    timeline_ = new EditorTimelineView(EditorTimelineState::make(model, options_.showsLiveVideo),
+    timeline_ = new EditorTimelineView(EditorViewBindings::timelineState(model, options_.showsLiveVideo),
                                        EditorViewBindings::timeline(model), pal_, ed_, this);
     timeline_->setFixedHeight(int(timelineHeight()));
     stack->addWidget(timeline_);
@@ -412,7 +412,7 @@ void EditorView::refreshRightColumn() {
 }
 
 void EditorView::refreshTimeline() {
-    timeline_->setState(EditorTimelineState::make(*model_, options_.showsLiveVideo));
+    timeline_->setState(EditorViewBindings::timelineState(*model_, options_.showsLiveVideo));
     timeline_->setFixedHeight(int(timelineHeight()));
 }
 

@@ -304,6 +304,19 @@ EditorInspectorState EditorViewBindings::inspectorState(EditorViewModel& model) 
     return state;
 }
 
+EditorTimelineState EditorViewBindings::timelineState(const EditorViewModel& model, bool acceptsDrops) {
+    const EditorTimelineState::Window window{.phase = model.phase(),
+                                             .length = model.timelineLength(),
+                                             .showsVoiceRow = model.showsVoiceRow(),
+                                             .showsMusicRow = model.showsMusicRow(),
+                                             .liveTake = model.liveTake(),
+                                             .addingClipName = model.addingClipName(),
+                                             .addingAudioName = model.addingAudioName(),
+                                             .addingAudioRow = model.addingAudioRow()};
+    return EditorTimelineState::make(window, model.coordinator(), model.playback(), model.timelineView(), model.sound(),
+                                     acceptsDrops);
+}
+
 EditorHeaderActions EditorViewBindings::header(EditorViewModel& model) {
     EditorHeaderActions actions;
     actions.undo = whileModelLives(model, [](EditorViewModel& self) {

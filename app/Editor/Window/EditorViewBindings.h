@@ -17,6 +17,7 @@
 #include "app/Editor/Share/SharePanel.h"
 #include "app/Editor/Sound/MusicLibraryPanelState.h"
 #include "app/Editor/Timeline/EditorTimelineActions.h"
+#include "app/Editor/Timeline/EditorTimelineState.h"
 #include "app/Editor/Window/EditorHeaderBar.h"
 #include "app/Editor/Window/EditorToolRail.h"
 #include "app/Editor/Window/EditorTransportBar.h"
@@ -35,10 +36,11 @@ class EditorViewModel;
 class MusicLibraryModel;
 
 struct EditorViewBindings {
-    // The states of the panels that draw parts of the model: the canvas, and the inspector, whose voice clean-up
-    // and caption queues are read for their published status only.
+    // The states of the panels that draw parts of the model: the canvas, the inspector, whose voice clean-up and
+    // caption queues are read for their published status only, and the timeline.
     static EditorCanvasState canvasState(const EditorViewModel& model);
     static EditorInspectorState inspectorState(EditorViewModel& model);
+    static EditorTimelineState timelineState(const EditorViewModel& model, bool acceptsDrops);
 
     static EditorHeaderActions header(EditorViewModel& model);
     static EditorToolRailActions toolRail(EditorViewModel& model);
