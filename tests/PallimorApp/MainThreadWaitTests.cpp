@@ -67,6 +67,11 @@ constexpr qint64 tickMs = 10;
 // far more, since on a busy machine (CI runs suites side by side on two cores) opening windows and scheduling alone
 // have made a tick 720 ms late. A wait on a stand-in shows as 2000 ms or more, well clear of that.
 constexpr qint64 allowedLatenessMs = 1000;
+// The popover's camera picture goes through several camera operations one after another; at 2 s each the preview's
+// own patience with a camera that sends nothing runs out, so its stand-in answers after 1 s, still clear of a late
+// tick on a busy machine.
+constexpr std::chrono::milliseconds slowCameraAnswer{1000};
+constexpr qint64 allowedCameraLatenessMs = 800;
 
 // A timer on the main thread that measures how late each of its ticks comes: a main thread that waits shows as a
 // tick as late as the wait.
@@ -265,12 +270,12 @@ TEST(MainThreadWaits, ThePopoversCameraPictureComingAndGoingNeverBlocksTheMainTh
     };
     // Once with a quick camera first: fonts, styles and the first paint cost what they cost, and are not measured.
     ASSERT_TRUE(openAndClose());
-    camera.delay = slowAnswer;
+    camera.delay = slowCameraAnswer;
     MainThreadWatchdog watchdog;
 
     ASSERT_TRUE(openAndClose());
-    EXPECT_LE(watchdog.worstLatenessMs(), allowedLatenessMs)
-        << "the main thread waited for the camera (each of its operations takes " << slowAnswer.count() << " ms)";
+    EXPECT_LE(watchdog.worstLatenessMs(), allowedCameraLatenessMs)
+        << "the main thread waited for the camera (each of its operations takes " << slowCameraAnswer.count() << " ms)";
 }
 
 // The editor of a project opens from the store read on the pool: the main thread never waits for the store's folder,
