@@ -4,6 +4,7 @@
 #include "app/Common/PMFont.h"
 #include "app/Editor/Canvas/EditorPlayerView.h"
 #include "app/Editor/Common/EditorButton.h"
+#include "app/Editor/Common/PanelState.h"
 #include "app/Editor/Model/EditorPlaybackModel.h"
 
 #include <QGraphicsOpacityEffect>
@@ -113,14 +114,8 @@ EditorCanvas::EditorCanvas(EditorCanvasState state, EditorCanvasActions actions,
 }
 
 void EditorCanvas::setState(EditorCanvasState state) {
-    if (state == state_) return;
-    const bool sameShape = state.sameShape(state_);
-    state_ = std::move(state);
-    if (sameShape) {
-        showPlaying();
-    } else {
-        rebuild();
-    }
+    showPanelState(
+        state_, std::move(state), [this] { showPlaying(); }, [this] { rebuild(); });
 }
 
 void EditorCanvas::showPlaying() {

@@ -78,7 +78,7 @@ EditorExportPanelState EditorExportPanelState::make(const EditorExportModel& mod
     return make(model.phase(), model.quality(), model.destination(), model.sourceName());
 }
 
-bool EditorExportPanelState::sameStructure(const EditorExportPanelState& other) const {
+bool EditorExportPanelState::sameShape(const EditorExportPanelState& other) const {
     return content == other.content && quality == other.quality && fileName.has_value() == other.fileName.has_value() &&
            savedLine == other.savedLine && file == other.file && message == other.message;
 }

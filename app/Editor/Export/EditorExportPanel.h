@@ -62,7 +62,7 @@ struct EditorExportPanelState {
     static int percent(double progress);
     bool operator==(const EditorExportPanelState&) const = default;
     // Whether the two show the same widgets, differing at most in what changes in place.
-    bool sameStructure(const EditorExportPanelState& other) const;
+    bool sameShape(const EditorExportPanelState& other) const;
 };
 
 struct EditorExportPanelActions {

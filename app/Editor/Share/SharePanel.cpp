@@ -159,7 +159,7 @@ SharePanel::SharePanel(SharePanelState state, SharePanelActions actions, const P
     rebuild();
 }
 
-bool SharePanelState::sameStructure(const SharePanelState& other) const {
+bool SharePanelState::sameShape(const SharePanelState& other) const {
     // The values that change in place while a share runs, taken from `other` so only the rest is compared.
     SharePanelState self = *this;
     self.spinnerText = other.spinnerText;

@@ -86,7 +86,7 @@ struct SharePanelState {
     static SharePanelState make(const Inputs& inputs);
     // Whether the two show the same widgets, differing at most in the spinner's text and the progress block's
     // values (which change in place while a share renders or uploads).
-    bool sameStructure(const SharePanelState& other) const;
+    bool sameShape(const SharePanelState& other) const;
     // The export model's share controller (which it must have) and sign-in flags.
     static SharePanelState make(const EditorExportModel& model);
     bool operator==(const SharePanelState&) const = default;
