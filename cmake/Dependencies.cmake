@@ -33,8 +33,8 @@ target_link_libraries(pallimor_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRAR
 
 add_library(pallimor_warnings INTERFACE)
 target_compile_options(pallimor_warnings INTERFACE -Wall -Wextra)
-# CI turns warnings into errors so that a new one fails the build; day-to-day builds only show them, so a warning
-# from a newer compiler never stops a developer mid-change.
+# Day-to-day builds only show warnings, so one from a newer compiler never stops a developer mid-change; CI fails on
+# any warning in its build's output (scripts/build).
 option(PALLIMOR_WERROR "Treat compiler warnings as errors" OFF)
 if(PALLIMOR_WERROR)
   target_compile_options(pallimor_warnings INTERFACE -Werror)

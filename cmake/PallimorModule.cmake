@@ -1,20 +1,24 @@
-# A cold build (CI on a fresh machine) spends most of its time parsing the same Qt, standard-library and JSON headers
-# in every file; precompiling them once per target saves that. Off by default: without it a file that forgets an
-# include fails to build here, and ccache keeps working for day-to-day builds.
+# A cold build spends most of its time parsing the same Qt, standard-library and JSON headers in every file;
+# precompiling them once per target saves that. For the batched builds (fuzzing, sanitizers) only: a source that
+# forgets an include builds under the forced header and fails in a user's build.
 option(PALLIMOR_PRECOMPILED_HEADERS "Precompile the most used system headers per target" OFF)
 set(PALLIMOR_COMMON_HEADERS
   <algorithm> <atomic> <chrono> <cmath> <cstdint> <filesystem> <functional> <map> <memory> <mutex> <optional>
   <set> <string> <thread> <variant> <vector> <QByteArray> <QImage> <QObject> <QString> <QCoroTask>
   <nlohmann/json.hpp> <fmt/format.h>)
 
-# Compiling a few .cpp files as one saves CI parsing the same headers and instantiating the same templates again;
-# off by default so day-to-day builds recompile only the file that changed.
+# Compiling a few .cpp files as one saves parsing the same headers and instantiating the same templates again. For the
+# batched builds only, like the precompiled headers: within a batch one file's includes and `using` reach the next.
 option(PALLIMOR_UNITY_BUILD "Compile each target's sources in batches (for cold builds)" OFF)
 set(PALLIMOR_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 
 function(pallimor_speed_up_cold_build target)
   if(PALLIMOR_PRECOMPILED_HEADERS)
     target_precompile_headers(${target} PRIVATE ${PALLIMOR_COMMON_HEADERS} ${ARGN})
+    # Clang stamps the header with the time it was made, which keeps ccache from reusing the objects built on it.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
   endif()
   if(PALLIMOR_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PALLIMOR_UNITY_BATCH_SIZE})

@@ -1,5 +1,6 @@
 #include "Editor/Captions/CaptionPlanDrawing.h"
 #include "Editor/Captions/CaptionRenderer.h"
+#include "tests/support/TestPaths.h"
 
 #include <QPainter>
 
@@ -208,7 +209,7 @@ int largestDifference(const QImage& a, const QImage& b) {
 // One committed picture per style guards the look: fonts, sizes, colours, the box, outline and shadow. Setting
 // PALLIMOR_UPDATE_GOLDENS=1 writes them afresh after a deliberate change of the look.
 TEST(CaptionRenderer, MatchesTheGoldenPictures) {
-    const std::filesystem::path folder = PALLIMOR_CAPTION_FIXTURES;
+    const std::filesystem::path folder = TestSupport::fixturesFolder() / "captions";
     const bool update = std::getenv("PALLIMOR_UPDATE_GOLDENS") != nullptr;
     for (auto style : {TimelineCaptionStyle::box, TimelineCaptionStyle::outline, TimelineCaptionStyle::plain}) {
         auto caption = CaptionRenderer::draw(sample, 4, style, {640, 360});

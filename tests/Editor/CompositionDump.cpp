@@ -2,6 +2,7 @@
 
 #include "Editor/Captions/CaptionPlanDrawing.h"
 #include "Platform/FileReading.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ ordered_json videoComposition(const Editor::VideoComposition& composition) {
 }
 
 void expectMatchesFixture(const ordered_json& picture, const std::string& name) {
-    std::filesystem::path file = std::filesystem::path(PALLIMOR_FIXTURES_DIR) / "composition" / (name + ".json");
+    std::filesystem::path file = TestSupport::fixturesFolder() / "composition" / (name + ".json");
     std::string text = picture.dump(2) + "\n";
     if (std::getenv("PALLIMOR_UPDATE_GOLDENS")) {
         std::filesystem::create_directories(file.parent_path());

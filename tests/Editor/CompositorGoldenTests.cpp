@@ -3,6 +3,7 @@
 // with PALLIMOR_UPDATE_GOLDENS=1 to write the pictures anew, look at them, and commit them.
 
 #include "CompositorTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ const QSize goldenSize{1280, 720};
 const QSize screenSize{1920, 1080};
 
 QString goldenPath(const std::string& name) {
-    return QString(PALLIMOR_FIXTURES_DIR "/compositor/%1.png").arg(QString::fromStdString(name));
+    return QString::fromStdString((TestSupport::fixturesFolder() / "compositor" / (name + ".png")).string());
 }
 
 GradientPreset gradient(const std::string& id) {
@@ -99,7 +100,7 @@ TEST(CompositorGolden, SixLooksMatchTheirCommittedPictures) {
         SCOPED_TRACE(look.name);
         QImage frame = render(compositor, look.fields(), screen, look.seconds, look.facecam ? &camera : nullptr);
         if (update) {
-            QDir().mkpath(QString(PALLIMOR_FIXTURES_DIR "/compositor"));
+            QDir().mkpath(QString::fromStdString((TestSupport::fixturesFolder() / "compositor").string()));
             ASSERT_TRUE(frame.convertToFormat(QImage::Format_ARGB32).save(goldenPath(look.name), "PNG"));
             continue;
         }

@@ -7,6 +7,7 @@
 #include "tests/support/MediaProbe.h"
 #include "tests/support/PulseTestSource.h"
 #include "tests/support/PumpUntil.h"
+#include "tests/support/TestPaths.h"
 
 #include <QProcess>
 
@@ -44,7 +45,7 @@ protected:
     // until killed for "0".
     VoiceoverTakePlan startTake(double time, const std::string& seconds) {
         VoiceoverTakePlan plan = project.coordinator.voiceover().planVoiceoverTake(time);
-        child.start(PALLIMOR_VOICEOVER_TAKE_EXECUTABLE,
+        child.start(TestSupport::voiceoverTakeExecutable(),
                     {QString::fromStdString(microphone.id()), TestSupport::arg(plan.fileURL),
                      TestSupport::arg(plan.markerURL), QString::fromStdString(plan.markerData),
                      QString::fromStdString(seconds)});

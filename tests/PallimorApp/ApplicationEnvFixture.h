@@ -7,6 +7,7 @@
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/PrivateXDisplay.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -108,7 +109,7 @@ protected:
     void startApplication(const QStringList& arguments = {}) {
         application.setProcessEnvironment(environment());
         application.setWorkingDirectory(QString::fromStdString((temp / "work").string()));
-        application.start(PALLIMOR_EXECUTABLE, arguments);
+        application.start(TestSupport::pallimorExecutable(), arguments);
         ASSERT_TRUE(application.waitForStarted());
         QElapsedTimer waited;
         waited.start();
@@ -125,7 +126,7 @@ protected:
         QProcess process;
         process.setProcessEnvironment(environment());
         process.setWorkingDirectory(QString::fromStdString((temp / "work").string()));
-        process.start(PALLIMOR_EXECUTABLE, arguments);
+        process.start(TestSupport::pallimorExecutable(), arguments);
         if (!process.waitForFinished(60'000)) {
             process.kill();
             process.waitForFinished();

@@ -17,6 +17,7 @@
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/LoopbackHttpService.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestWindows.h"
 
 #include <QDBusConnection>
@@ -280,7 +281,7 @@ TEST_F(ApplicationEnv, LaterStartsHandTheirBundleAndSignInCallbackToTheRunningAp
     loginEnvironment.insert("PALLIMOR_BASE_URL", QString::fromStdString(service.baseURL()));
     QProcess login;
     login.setProcessEnvironment(loginEnvironment);
-    login.start(PALLIMOR_EXECUTABLE, {"login"});
+    login.start(TestSupport::pallimorExecutable(), {"login"});
     QUrl page = browser.openedPage();
     auto state = QUrlQuery(page).queryItemValue("state").toStdString();
     ASSERT_FALSE(state.empty());
@@ -340,7 +341,7 @@ TEST_F(ApplicationEnv, AnOpenOverTheSessionBusFinishesAWaitingSignIn) {
     loginEnvironment.insert("PALLIMOR_BASE_URL", QString::fromStdString(service.baseURL()));
     QProcess login;
     login.setProcessEnvironment(loginEnvironment);
-    login.start(PALLIMOR_EXECUTABLE, {"login"});
+    login.start(TestSupport::pallimorExecutable(), {"login"});
     QUrl page = browser.openedPage();
     auto state = QUrlQuery(page).queryItemValue("state");
     ASSERT_FALSE(state.isEmpty());
@@ -363,7 +364,8 @@ TEST_F(ApplicationEnv, AnOpenOverTheSessionBusFinishesAWaitingSignIn) {
 
     // The desktop learns of it from the entry the application writes, with the bus's service file beside it. A build
     // in a folder other users can write (a clone under /tmp) registers nothing, as the registration's tests show.
-    if (Platform::HandlerRegistration::writableByOthers(PALLIMOR_EXECUTABLE, ::geteuid())) return;
+    if (Platform::HandlerRegistration::writableByOthers(TestSupport::pallimorExecutable().toStdString(), ::geteuid()))
+        return;
     const fs::path data = temp / "home/.local/share";
     waited.restart();
     while (!fs::exists(data / "dbus-1/services/com.pallimor.Pallimor.service") && waited.elapsed() < 30'000)

@@ -9,6 +9,7 @@
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/LoopbackHttpService.h"
+#include "tests/support/TestPaths.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -38,8 +39,8 @@ protected:
     void SetUp() override {
         ApplicationEnv::SetUp();
         fs::create_directories(temp / "bus-services");
-        std::ofstream(temp / "bus-services/com.pallimor.Pallimor.service")
-            << Platform::dbusServiceFile(PallimorCloud::ApplicationIdentity::desktopEntry(PALLIMOR_EXECUTABLE));
+        std::ofstream(temp / "bus-services/com.pallimor.Pallimor.service") << Platform::dbusServiceFile(
+            PallimorCloud::ApplicationIdentity::desktopEntry(TestSupport::pallimorExecutable().toStdString()));
         address = "unix:path=" + (temp / "run/desktop-bus").string();
         std::ofstream(temp / "bus.conf") << "<busconfig><type>session</type><listen>" << address
                                          << "</listen><auth>EXTERNAL</auth><servicedir>"
@@ -172,7 +173,7 @@ TEST_F(BusActivationEnv, ABusStartForASignInCallbackFinishesTheWaitingLoginAndEn
     loginEnvironment.insert("PALLIMOR_BASE_URL", QString::fromStdString(service.baseURL()));
     QProcess login;
     login.setProcessEnvironment(loginEnvironment);
-    login.start(PALLIMOR_EXECUTABLE, {"login"});
+    login.start(TestSupport::pallimorExecutable(), {"login"});
     auto state = QUrlQuery(browser.openedPage()).queryItemValue("state");
     ASSERT_FALSE(state.isEmpty());
 

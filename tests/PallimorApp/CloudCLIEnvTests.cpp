@@ -6,6 +6,7 @@
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include <nlohmann/json.hpp>
 
 #include <QProcess>
@@ -67,7 +68,7 @@ protected:
     void start(QProcess& process, const QStringList& arguments) const {
         process.setProcessEnvironment(environment());
         process.setWorkingDirectory(QString::fromStdString(temp.path().string()));
-        process.start(PALLIMOR_EXECUTABLE, arguments);
+        process.start(TestSupport::pallimorExecutable(), arguments);
     }
 
     static Outcome finish(QProcess& process) {

@@ -2,6 +2,7 @@
 #include "app/Modes/EntryPoint.h"
 #include "app/Updates/AppVersion.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -107,7 +108,7 @@ TEST(CommandLineManners, StatusAndFirstLine) {
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString((home / "config").string()));
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(PALLIMOR_EXECUTABLE, row.arguments);
+        process.start(TestSupport::pallimorExecutable(), row.arguments);
         const std::string name = row.arguments.join(' ').toStdString() +
                                  " DISPLAY=" + (row.display ? row.display->toStdString() : "(unset)");
         ASSERT_TRUE(process.waitForFinished(60'000)) << name;

@@ -12,6 +12,7 @@
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/RgbPixels.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <QImage>
 #include <nlohmann/json.hpp>
@@ -227,7 +228,7 @@ TEST(EditorRenderCLIRun, CompactRunWritesSixImagesThatLookAsTheKeptOnes) {
         }
     }
 
-    const fs::path kept = fs::path(PALLIMOR_FIXTURES_DIR) / "editor-render";
+    const fs::path kept = TestSupport::fixturesFolder() / "editor-render";
     const bool update = std::getenv("PALLIMOR_UPDATE_GOLDEN") != nullptr;
     for (const char* file : {"editor-compact-ready-light.png", "editor-compact-background-dark.png",
                              "editor-compact-save-idle-light.png"}) {

@@ -12,6 +12,7 @@
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ TEST(FacecamProofEnv, WithoutACameraTheBubbleProofStillProvesTheExclusion) {
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "xcb");
     proof.setProcessEnvironment(environment);
-    proof.start(PALLIMOR_EXECUTABLE,
+    proof.start(TestSupport::pallimorExecutable(),
                 {"facecam-bubble-proof", "--dir", QString::fromStdString((folder / "w").string())});
     ASSERT_TRUE(proof.waitForFinished(120'000));
     TestSupport::Finished finished{proof.exitCode(), proof.readAllStandardOutput().toStdString(),

@@ -4,6 +4,7 @@
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TakeMovieChecks.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestWindows.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +127,8 @@ TEST(HeadlessCLIEnv, ATakeKilledMidwayIsListedByRecover) {
     TestSupport::TempDir folder;
     auto movie = folder / "killed.mp4";
     QProcess take;
-    take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(movie), "--system-audio"});
+    take.start(TestSupport::pallimorExecutable(),
+               {"record", "--duration", "60", "--output", arg(movie), "--system-audio"});
     ASSERT_TRUE(take.waitForStarted());
     // Killed once the take has written a fragment.
     ASSERT_TRUE(waitForFragment(movie, 30)) << "no fragment within 30 s";
@@ -153,7 +155,7 @@ TEST(HeadlessCLIEnv, AStopSignalFinishesTheTakeAsCompleted) {
         TestSupport::TempDir folder;
         auto movie = folder / "stopped.mp4";
         QProcess take;
-        take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(movie)});
+        take.start(TestSupport::pallimorExecutable(), {"record", "--duration", "60", "--output", arg(movie)});
         ASSERT_TRUE(take.waitForStarted());
         ASSERT_TRUE(waitForFile(folder / "stopped.recording"));
         QElapsedTimer sinceSetUp;
@@ -180,7 +182,7 @@ TEST(HeadlessCLIEnv, ASecondCtrlCEndsTheProcessAtOnce) {
     TestSupport::TempDir folder;
     auto movie = folder / "twice.mp4";
     QProcess take;
-    take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(movie)});
+    take.start(TestSupport::pallimorExecutable(), {"record", "--duration", "60", "--output", arg(movie)});
     ASSERT_TRUE(take.waitForStarted());
     ASSERT_TRUE(waitForFile(folder / "twice.recording"));
     ::kill(pid_t(take.processId()), SIGINT);
@@ -193,7 +195,7 @@ TEST(HeadlessCLIEnv, ASecondCtrlCEndsTheProcessAtOnce) {
 TEST(HeadlessCLIEnv, RecoverLeavesOutATakeThatIsStillRecording) {
     TestSupport::TempDir folder;
     QProcess take;
-    take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(folder / "live.mp4")});
+    take.start(TestSupport::pallimorExecutable(), {"record", "--duration", "60", "--output", arg(folder / "live.mp4")});
     ASSERT_TRUE(take.waitForStarted());
     ASSERT_TRUE(waitForFile(folder / "live.recording"));
     Finished finished = runPallimor({"recover", "--dir", arg(folder.path())});
@@ -210,7 +212,7 @@ TEST(HeadlessCLIEnv, ATakeWhoseFolderIsDeletedFails) {
     const fs::path folder = parent / "takes";
     fs::create_directory(folder);
     QProcess take;
-    take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(folder / "gone.mp4")});
+    take.start(TestSupport::pallimorExecutable(), {"record", "--duration", "60", "--output", arg(folder / "gone.mp4")});
     ASSERT_TRUE(take.waitForStarted());
     // Recording, not still starting (a start that fails is another outcome).
     ASSERT_TRUE(waitForFragment(folder / "gone.mp4", 30));
@@ -233,7 +235,7 @@ TEST(HeadlessCLIEnv, AKilledTakeLosesAtMostAboutOneFragment) {
             SCOPED_TRACE((changing ? "changing, killed after " : "still, killed after ") + std::to_string(killAfter));
             TestSupport::TempDir folder;
             QProcess take;
-            take.start(PALLIMOR_EXECUTABLE,
+            take.start(TestSupport::pallimorExecutable(),
                        {"record", "--duration", "60", "--output", arg(folder / "k.mp4"), "--mic", "--system-audio"});
             ASSERT_TRUE(take.waitForStarted());
             // The recorded time is read off the movie itself: its first fragment is cut when the take has recorded

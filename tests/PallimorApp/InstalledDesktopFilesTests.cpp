@@ -1,6 +1,7 @@
 #include "PallimorCloud/ApplicationIdentity.h"
 #include "Platform/ApplicationEntry.h"
 #include "Platform/FileReading.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +20,7 @@ std::map<std::string, std::string> entryKeys(const std::string& text) {
 }
 
 std::string packagingFile(const std::string& name) {
-    return Platform::readRegularFile(std::filesystem::path(PALLIMOR_PACKAGING_DIR) / name,
-                                     Platform::LinkPolicy::refuse);
+    return Platform::readRegularFile(TestSupport::packagingFolder() / name, Platform::LinkPolicy::refuse);
 }
 
 // The package's files and those a build folder's program writes for its user must not drift apart: a desktop shows

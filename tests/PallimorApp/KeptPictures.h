@@ -5,6 +5,7 @@
 // deliberate change of the look (then look at it before committing it).
 
 #include "tests/support/RgbPixels.h"
+#include "tests/support/TestPaths.h"
 
 #include <QImage>
 #include <QString>
@@ -17,7 +18,7 @@
 namespace TestSupport {
 
 inline void expectLooksAsKept(const std::filesystem::path& rendered, const std::string& folder) {
-    const std::filesystem::path kept = std::filesystem::path(PALLIMOR_FIXTURES_DIR) / folder / rendered.filename();
+    const std::filesystem::path kept = TestSupport::fixturesFolder() / folder / rendered.filename();
     if (std::getenv("PALLIMOR_UPDATE_GOLDEN") != nullptr) {
         std::filesystem::create_directories(kept.parent_path());
         std::filesystem::copy_file(rendered, kept, std::filesystem::copy_options::overwrite_existing);

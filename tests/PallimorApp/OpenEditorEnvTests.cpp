@@ -3,6 +3,7 @@
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -34,7 +35,7 @@ TEST(OpenEditorEnv, SmokeRunMapsPlaysAndClosesByItselfLeavingNothingBehind) {
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("TMPDIR", QString::fromStdString((temp / "tmp").string()));
     run.setProcessEnvironment(environment);
-    run.start(PALLIMOR_EXECUTABLE,
+    run.start(TestSupport::pallimorExecutable(),
               {"open-editor", "--duration", "5", QString::fromStdString((temp / "fixture").string())});
     ASSERT_TRUE(run.waitForStarted());
     QElapsedTimer waited;
@@ -66,7 +67,8 @@ TEST(OpenEditorEnv, SmokeRunMapsPlaysAndClosesByItselfLeavingNothingBehind) {
 TEST(OpenEditorEnv, AnUnresolvablePathIsOneLineAndStatusOne) {
     TestSupport::TempDir temp;
     QProcess run;
-    run.start(PALLIMOR_EXECUTABLE, {"open-editor", QString::fromStdString((temp / "missing.mp4").string())});
+    run.start(TestSupport::pallimorExecutable(),
+              {"open-editor", QString::fromStdString((temp / "missing.mp4").string())});
     ASSERT_TRUE(run.waitForFinished(60'000));
     EXPECT_EQ(run.exitCode(), 1);
     EXPECT_EQ(run.readAllStandardError().toStdString(),

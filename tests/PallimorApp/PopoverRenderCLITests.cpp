@@ -4,6 +4,7 @@
 
 #include "tests/support/RgbPixels.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <QImage>
 #include <QProcess>
@@ -28,7 +29,7 @@ struct RenderRun {
 RenderRun runRenderPopover(const QStringList& arguments, const fs::path& workingDirectory) {
     QProcess process;
     process.setWorkingDirectory(QString::fromStdString(workingDirectory.string()));
-    process.start(PALLIMOR_EXECUTABLE, QStringList{"render-popover"} + arguments);
+    process.start(TestSupport::pallimorExecutable(), QStringList{"render-popover"} + arguments);
     if (!process.waitForFinished(120'000)) {
         process.kill();
         process.waitForFinished();
@@ -66,7 +67,7 @@ TEST(PopoverRenderCLI, AFolderThatCannotBeWrittenIsSaidAndFailsTheRun) {
 TEST(PopoverRenderCLI, StatesLookAsTheKeptPictures) {
     const std::pair<const char*, ColorScheme> kept[] = {
         {"idle", ColorScheme::light}, {"permissions", ColorScheme::dark}, {"window-mode", ColorScheme::light}};
-    fs::path folder = fs::path(PALLIMOR_FIXTURES_DIR) / "popover";
+    fs::path folder = TestSupport::fixturesFolder() / "popover";
     bool update = std::getenv("PALLIMOR_UPDATE_GOLDEN") != nullptr;
     auto fixtures = PopoverRenderCLI::fixtures();
     for (const auto& [name, scheme] : kept) {

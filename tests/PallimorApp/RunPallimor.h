@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestPaths.h"
+
 #include <QProcess>
 #include <QStringList>
 
@@ -20,7 +22,7 @@ inline Finished runPallimor(const QStringList& arguments, const std::filesystem:
                             int timeoutMs = 60'000) {
     QProcess process;
     if (!workingFolder.empty()) process.setWorkingDirectory(QString::fromStdString(workingFolder.string()));
-    process.start(PALLIMOR_EXECUTABLE, arguments);
+    process.start(TestSupport::pallimorExecutable(), arguments);
     Finished finished;
     if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();

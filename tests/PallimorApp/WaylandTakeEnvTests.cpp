@@ -7,6 +7,7 @@
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TakeMovieChecks.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -148,7 +149,7 @@ TEST_F(WaylandTakeEnv, ATakeKilledMidwayIsRecoveredAsOnX11) {
     TestSupport::TempDir folder;
     const fs::path movie = folder / "killed.mp4";
     QProcess take;
-    take.start(PALLIMOR_EXECUTABLE, {"record", "--duration", "60", "--output", arg(movie)});
+    take.start(TestSupport::pallimorExecutable(), {"record", "--duration", "60", "--output", arg(movie)});
     ASSERT_TRUE(take.waitForStarted());
     bool fragment = false;
     for (int i = 0; i < 600 && !fragment; ++i) {
@@ -233,7 +234,7 @@ protected:
         ASSERT_TRUE(tray.waitForStarted());
         ASSERT_TRUE(waitFor([] { return !xdotool({"search", "--onlyvisible", "--class", "trayer"}).empty(); }));
         application.setProcessEnvironment(environment);
-        application.start(PALLIMOR_EXECUTABLE, {});
+        application.start(TestSupport::pallimorExecutable(), {});
         ASSERT_TRUE(application.waitForStarted());
     }
 

@@ -1,0 +1,13 @@
+#include "tests/support/TestPaths.h"
+
+namespace TestSupport {
+
+QString pallimorExecutable() { return QStringLiteral(PALLIMOR_EXECUTABLE); }
+
+QString voiceoverTakeExecutable() { return QStringLiteral(PALLIMOR_VOICEOVER_TAKE_EXECUTABLE); }
+
+std::filesystem::path fixturesFolder() { return PALLIMOR_FIXTURES_DIR; }
+
+std::filesystem::path packagingFolder() { return PALLIMOR_PACKAGING_DIR; }
+
+} // namespace TestSupport

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <filesystem>
+
+namespace TestSupport {
+
+// Where this build and its source tree keep what the tests run and read. Only TestPaths.cpp is compiled with these
+// names, so every other test object is the same in any clone or worktree and a compiler cache shares it.
+
+// The built `pallimor`, which the command-line and application tests start.
+QString pallimorExecutable();
+// The helper that records a voiceover take in a process of its own.
+QString voiceoverTakeExecutable();
+// The committed fixtures (golden pictures, captions, compositions) in the source tree.
+std::filesystem::path fixturesFolder();
+// The desktop entry, MIME package and the other files the Debian package installs, in the source tree.
+std::filesystem::path packagingFolder();
+
+} // namespace TestSupport
