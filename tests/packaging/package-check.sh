@@ -2,7 +2,7 @@
 # package-check.sh SOURCE_DIR BUILD_DIR SCRATCH: makes the Debian package from the built tree with scripts/package
 # --no-build into SCRATCH and checks it as a distribution would: its name and fields, the files it installs, the
 # desktop entry, the MIME package and the AppStream metainfo through their validators, the program unpacked into a
-# scratch root answering --version without a display, and lintian with no error.
+# scratch root answering --version without a display, and lintian with no error and no missing hardening.
 set -euo pipefail
 source_dir=$1
 build_dir=$2
@@ -74,8 +74,10 @@ answer=$(env -u DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/pallimor" --version)
 
 # Every tag lintian knows is kept: a local build has nothing it must be excused for.
 lint="$scratch/lintian.txt"
-lintian --tag-display-limit 0 "$deb" >"$lint" 2>&1 || true
+lintian --display-info --tag-display-limit 0 "$deb" >"$lint" 2>&1 || true
 cat "$lint"
 if grep -q '^E: ' "$lint"; then fail "lintian reports errors"; fi
+# Built as Debian hardens its packages: lintian names each protection the program lacks.
+if grep -q ' hardening-' "$lint"; then fail "the program lacks hardening lintian expects"; fi
 if grep -q '^\(lintian: \|internal error\)' "$lint"; then fail "lintian did not run"; fi
 echo "package check passed"
