@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -148,8 +149,22 @@ protected:
         return waitForWindowsOf(application.processId(), title, timeoutMs);
     }
 
+    // The same once there are exactly `count` (or what there is after `timeoutMs`): on a busy machine a window being
+    // made anew, or one closing, shows beside the other for a moment.
+    std::vector<std::string> waitForOurWindowCount(const std::string& title, std::size_t count,
+                                                   int timeoutMs = 20'000) const {
+        return waitForWindows(application.processId(), title, timeoutMs,
+                              [count](const std::vector<std::string>& windows) { return windows.size() == count; });
+    }
+
     // The same of the process `pid` (one the test did not start itself).
     static std::vector<std::string> waitForWindowsOf(qint64 pid, const std::string& title, int timeoutMs = 20'000) {
+        return waitForWindows(pid, title, timeoutMs,
+                              [](const std::vector<std::string>& windows) { return !windows.empty(); });
+    }
+
+    static std::vector<std::string> waitForWindows(qint64 pid, const std::string& title, int timeoutMs,
+                                                   const std::function<bool(const std::vector<std::string>&)>& done) {
         QElapsedTimer waited;
         waited.start();
         do {
@@ -160,7 +175,7 @@ protected:
                 auto name = xdotool({"getwindowname", QString::fromStdString(line)});
                 if (name == title + "\n") windows.push_back(line);
             }
-            if (!windows.empty() || waited.elapsed() >= timeoutMs) return windows;
+            if (done(windows) || waited.elapsed() >= timeoutMs) return windows;
             QThread::msleep(100);
         } while (true);
     }

@@ -51,14 +51,14 @@ using ApplicationEnvSupport::Geometry;
 TEST_F(ApplicationEnv, TrayIconClickShowsThePopoverUnderIt) {
     startTray();
     startApplication();
-    auto icons = waitForOurWindows("Pallimor");
+    auto icons = waitForOurWindowCount("Pallimor", 1);
     ASSERT_EQ(icons.size(), 1u) << "the tray icon";
     auto icon = geometry(icons[0]);
     EXPECT_LE(icon.y, 24) << "inside the tray at the top of the screen";
 
     xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2), QString::number(icon.y + icon.height / 2),
              "click", "1"});
-    auto popovers = waitForOurWindows("Pallimor Recorder");
+    auto popovers = waitForOurWindowCount("Pallimor Recorder", 1);
     ASSERT_EQ(popovers.size(), 1u);
     auto popover = geometry(popovers[0]);
     EXPECT_GE(popover.y, icon.y + icon.height) << "below the icon";
@@ -67,14 +67,11 @@ TEST_F(ApplicationEnv, TrayIconClickShowsThePopoverUnderIt) {
 
     // A second click on the icon closes it again.
     xdotool({"click", "1"});
-    QElapsedTimer waited;
-    waited.start();
-    while (!waitForOurWindows("Pallimor Recorder", 0).empty() && waited.elapsed() < 20'000) QThread::msleep(100);
-    EXPECT_TRUE(waitForOurWindows("Pallimor Recorder", 0).empty());
+    EXPECT_TRUE(waitForOurWindowCount("Pallimor Recorder", 0).empty());
     // And the next click is a new one: it opens it again.
     QThread::msleep(600);
     xdotool({"click", "1"});
-    EXPECT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
+    EXPECT_EQ(waitForOurWindowCount("Pallimor Recorder", 1).size(), 1u);
 }
 
 namespace {
@@ -139,12 +136,12 @@ TEST_F(ApplicationEnv, AScreenReaderFindsThePopoversControlsAndStartsATakeWithIt
     accessible = true;
     startTray();
     startApplication();
-    auto icons = waitForOurWindows("Pallimor");
+    auto icons = waitForOurWindowCount("Pallimor", 1);
     ASSERT_EQ(icons.size(), 1u) << "the tray icon";
     auto icon = geometry(icons[0]);
     xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2), QString::number(icon.y + icon.height / 2),
              "click", "1"});
-    ASSERT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
+    ASSERT_EQ(waitForOurWindowCount("Pallimor Recorder", 1).size(), 1u);
 
     Platform::X11Connection connection(display.name());
     auto displays = Platform::X11Displays::read(connection).displays;
@@ -178,13 +175,13 @@ TEST_F(ApplicationEnv, OneSigtermEndsTheApplicationWithThePopoverOpenOrClosed) {
     for (bool popoverOpen : {false, true}) {
         SCOPED_TRACE(popoverOpen ? "popover open" : "popover closed");
         startApplication();
-        auto icons = waitForOurWindows("Pallimor");
+        auto icons = waitForOurWindowCount("Pallimor", 1);
         ASSERT_EQ(icons.size(), 1u) << "the tray icon";
         if (popoverOpen) {
             auto icon = geometry(icons[0]);
             xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2),
                      QString::number(icon.y + icon.height / 2), "click", "1"});
-            ASSERT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
+            ASSERT_EQ(waitForOurWindowCount("Pallimor Recorder", 1).size(), 1u);
         }
         ::kill(pid_t(application.processId()), SIGTERM);
         EXPECT_TRUE(application.waitForFinished(5'000)) << "still running 5 s after one SIGTERM";
@@ -708,12 +705,12 @@ TEST_F(ApplicationEnv, AScreenReaderPausesResumesAndStopsATakeWithThePanelsButto
     accessible = true;
     startTray();
     startApplication();
-    auto icons = waitForOurWindows("Pallimor");
+    auto icons = waitForOurWindowCount("Pallimor", 1);
     ASSERT_EQ(icons.size(), 1u) << "the tray icon";
     auto icon = geometry(icons[0]);
     xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2), QString::number(icon.y + icon.height / 2),
              "click", "1"});
-    ASSERT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
+    ASSERT_EQ(waitForOurWindowCount("Pallimor Recorder", 1).size(), 1u);
     const fs::path folder = temp / "home" / "Videos" / "Pallimor";
 
     std::optional<fs::path> marker;
@@ -804,7 +801,7 @@ TEST_F(ApplicationEnv, TheRecordShortcutStartsAndStopsATakeWhileThePopoverIsOpen
         if (icon.width == 0) return false;
         xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2),
                  QString::number(icon.y + icon.height / 2), "click", "1"});
-        return waitForOurWindows("Pallimor Recorder").size() == 1u;
+        return waitForOurWindowCount("Pallimor Recorder", 1).size() == 1u;
     };
     const fs::path folder = temp / "home" / "Videos" / "Pallimor";
 

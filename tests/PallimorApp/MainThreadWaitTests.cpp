@@ -1,8 +1,9 @@
 // Nothing the application does on the main thread waits there for the keyring, a device or the project store: with a
-// keyring, a camera and a store that each take half a second, a timer on the main thread is never more than 100 ms
-// late while the facecam bubble opens, the first-run window opens, the share panel reads the sign-in state, a
-// project is shared and re-shared, the popover opens and closes with its camera picture, and a project is opened
-// while a write holds the store. Alerts wait for their answer without an event loop of their own.
+// keyring, a camera and a store that each take seconds to answer, a timer on the main thread is never later, by most
+// of an answer, than a timer on a thread that waits for nothing, while the facecam bubble opens, the first-run window
+// opens, the share panel reads the sign-in state, a project is shared and re-shared, the popover opens and closes with
+// its camera picture, and a project is opened while a write holds the store. Alerts wait for their answer without an
+// event loop of their own.
 
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "Editor/Project/ProjectStore.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
@@ -63,21 +65,18 @@ namespace {
 
 constexpr std::chrono::milliseconds slowAnswer{2000};
 constexpr qint64 tickMs = 10;
-// The goal is a main thread never late by more than 100 ms (bench/MainThreadWaitBench measures it); the test allows
-// far more, since on a busy machine (CI runs suites side by side on two cores) opening windows and scheduling alone
-// have made a tick 720 ms late. A wait on a stand-in shows as 2000 ms or more, well clear of that.
-constexpr qint64 allowedLatenessMs = 1000;
 // The popover's camera picture goes through several camera operations one after another; at 2 s each the preview's
-// own patience with a camera that sends nothing runs out, so its stand-in answers after 1 s, still clear of a late
-// tick on a busy machine.
+// own patience with a camera that sends nothing runs out, so its stand-in answers after 1 s.
 constexpr std::chrono::milliseconds slowCameraAnswer{1000};
-constexpr qint64 allowedCameraLatenessMs = 800;
 
 // A timer on the main thread that measures how late each of its ticks comes: a main thread that waits shows as a
-// tick as late as the wait.
+// tick as late as the wait. Beside it, over the same time, a thread that waits for nothing measures how late a busy
+// machine makes a tick by itself (CI runs suites side by side on two cores, where ticks have come 720 ms late with
+// nothing waiting): a wait for a stand-in shows as the main thread's lateness exceeding that reference by most of
+// the stand-in's answer.
 class MainThreadWatchdog {
 public:
-    MainThreadWatchdog() {
+    MainThreadWatchdog() : reference_([this](std::stop_token stop) { measureReference(stop); }) {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(int(tickMs));
         QObject::connect(&timer_, &QTimer::timeout,
@@ -85,15 +84,44 @@ public:
         clock_.start();
         timer_.start();
     }
+
     qint64 worstLatenessMs() const { return worstLatenessMs_; }
+    qint64 referenceLatenessMs() const { return referenceLatenessMs_; }
+    // What the main thread's worst lateness may reach when it never waited for a stand-in answering after `answer`.
+    qint64 allowedLatenessMs(std::chrono::milliseconds answer) const {
+        return referenceLatenessMs_ + answer.count() * 3 / 4;
+    }
 
 private:
+    void measureReference(const std::stop_token& stop) {
+        auto last = std::chrono::steady_clock::now();
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(tickMs));
+            const auto now = std::chrono::steady_clock::now();
+            const qint64 late = std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count() - tickMs;
+            referenceLatenessMs_ = std::max<qint64>(referenceLatenessMs_, late);
+            last = now;
+        }
+    }
+
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 worstLatenessMs_ = 0;
+    std::atomic<qint64> referenceLatenessMs_ = 0;
+    std::jthread reference_;
 };
 
-// The keyring that answers after half a second, for every read of the process, while the value lives.
+// Whether the main thread kept turning while stand-ins took `answer` for each call.
+testing::AssertionResult neverWaited(const MainThreadWatchdog& watchdog, std::chrono::milliseconds answer,
+                                     const std::string& what) {
+    if (watchdog.worstLatenessMs() <= watchdog.allowedLatenessMs(answer)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the main thread waited for " << what << ": a tick came "
+                                       << watchdog.worstLatenessMs() << " ms late (each call takes " << answer.count()
+                                       << " ms; a tick on a thread that waits for nothing came "
+                                       << watchdog.referenceLatenessMs() << " ms late)";
+}
+
+// The keyring that answers slowly (`slowAnswer`), for every read of the process, while the value lives.
 class SlowKeyring {
 public:
     explicit SlowKeyring(std::optional<std::string> token) {
@@ -132,7 +160,7 @@ Platform::DisplayLayout oneDisplay() {
     return layout;
 }
 
-// A disk on which every fsync of the process takes half a second while the value lives: a write of the project store
+// A disk on which every fsync of the process takes `slowAnswer` while the value lives: a write of the project store
 // then holds the store's folder that long.
 class SlowDisk {
 public:
@@ -194,8 +222,7 @@ TEST(MainThreadWaits, OpeningWindowsOverASlowKeyringAndCameraNeverBlocksTheMainT
     TestSupport::pumpFor(100); // the first-run window takes its answer too
     EXPECT_TRUE(bubble.isVisible());
     EXPECT_EQ(onboarding.model().step(), App::OnboardingStep::signin);
-    EXPECT_LE(watchdog.worstLatenessMs(), allowedLatenessMs)
-        << "the main thread waited for the keyring or the camera (each answers after " << slowAnswer.count() << " ms)";
+    EXPECT_TRUE(neverWaited(watchdog, slowAnswer, "the keyring or the camera"));
 }
 
 // Each share action answers from the project's share record in memory; the record is read, and each change written,
@@ -223,11 +250,10 @@ TEST(MainThreadWaits, SharingOverASlowProjectStoreNeverBlocksTheMainThread) {
     EXPECT_EQ(scene.record().lastUploadedEditFingerprint, "f2");
     EXPECT_EQ(scene.clipboard, (std::vector<std::string>{link, link}));
     EXPECT_EQ(*scene.slowAnswers, 5) << "the first read and four writes went through the slow store";
-    EXPECT_LE(watchdog.worstLatenessMs(), allowedLatenessMs)
-        << "the main thread waited for the project store (it answers after " << slowAnswer.count() << " ms)";
+    EXPECT_TRUE(neverWaited(watchdog, slowAnswer, "the project store"));
 }
 
-// The popover bound to the recorder model over a camera whose every operation takes half a second: opening it with
+// The popover bound to the recorder model over a camera whose every operation takes `slowCameraAnswer`: opening it with
 // the camera on chooses the camera, attaches it and connects the camera row's live picture; closing it gives the
 // camera back (stopping it) and disconnects the picture. All of that runs on the camera's queue and the pool.
 TEST(MainThreadWaits, ThePopoversCameraPictureComingAndGoingNeverBlocksTheMainThread) {
@@ -274,8 +300,7 @@ TEST(MainThreadWaits, ThePopoversCameraPictureComingAndGoingNeverBlocksTheMainTh
     MainThreadWatchdog watchdog;
 
     ASSERT_TRUE(openAndClose());
-    EXPECT_LE(watchdog.worstLatenessMs(), allowedCameraLatenessMs)
-        << "the main thread waited for the camera (each of its operations takes " << slowCameraAnswer.count() << " ms)";
+    EXPECT_TRUE(neverWaited(watchdog, slowCameraAnswer, "the camera"));
 }
 
 // The editor of a project opens from the store read on the pool: the main thread never waits for the store's folder,
@@ -297,8 +322,7 @@ TEST(MainThreadWaits, OpeningAProjectWhileAWriteHoldsTheStoreNeverBlocksTheMainT
     EXPECT_EQ(bench.surfaces->editors.front().projectId, id);
     EXPECT_EQ(bench.surfaces->editors.front().recording.screenVideoPath, "/videos/Take.mp4");
     TestSupport::pumpFor(50); // the watchdog ticks after the editor opened, so a wait for the store shows
-    EXPECT_LE(watchdog.worstLatenessMs(), allowedLatenessMs)
-        << "the main thread waited for the project store (each fsync takes " << slowAnswer.count() << " ms)";
+    EXPECT_TRUE(neverWaited(watchdog, slowAnswer, "the project store's fsyncs"));
     renaming.waitForFinished();
 }
 
