@@ -70,6 +70,11 @@ function(pallimor_module name)
   pallimor_speed_up_cold_build(${name})
 endfunction()
 
+# Test code is optimised less than the program it tests: g++ spends as long optimising a test file's assertions and
+# fixtures at -O2 as parsing it, a third of a cold build's time, and nothing in them is measured for speed.
+add_library(pallimor_test_code INTERFACE)
+target_compile_options(pallimor_test_code INTERFACE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+
 # pallimor_test(<Module>): one GoogleTest executable per module from tests/<Module>/*.cpp. Suites whose name ends in
 # "Env" need the services of scripts/test-env (a display, sound, a keyring) and carry the ctest label "env".
 function(pallimor_test module)
@@ -81,7 +86,7 @@ function(pallimor_test module)
   math(EXPR suite_timeout "900 * ${PALLIMOR_TEST_TIMEOUT_FACTOR}")
   math(EXPR test_timeout "300 * ${PALLIMOR_TEST_TIMEOUT_FACTOR}")
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${module} TestSupport pallimor_warnings)
+  target_link_libraries(${target} PRIVATE ${module} TestSupport pallimor_warnings pallimor_test_code)
   pallimor_speed_up_cold_build(${target} <gtest/gtest.h> <gmock/gmock.h>)
   if(PALLIMOR_TEST_BY_SUITE)
     pallimor_discover_suites(${target} "-*Env.*" ${suite_timeout})
