@@ -2,9 +2,9 @@
 
 // Bridges between coroutines on the Qt event loop and blocking work.
 //
-// `runInPool(job)`: runs a blocking job on Qt's thread pool and resumes the awaiting coroutine on its own thread
-// with the job's result, or rethrows the job's own exception (never QUnhandledException). The job must not
-// co_await: pool threads have no event loop. Name the job before awaiting it
+// `runInPool(job)`: runs a blocking job on the process's pool for blocking work (`blockingPool()`) and resumes the
+// awaiting coroutine on its own thread with the job's result, or rethrows the job's own exception (never
+// QUnhandledException). The job must not co_await: pool threads have no event loop. Name the job before awaiting it
 // (`auto job = [path] {...}; co_await runInPool(std::move(job));`): g++ 12 destroys a temporary that sits inside a
 // co_await expression twice, so a lambda written in place that owns anything (a string, a path) is freed twice.
 //
@@ -61,9 +61,16 @@ Result unwrap(Outcome<Result> outcome) {
 }
 } // namespace detail
 
+// The pool that blocking work (a keyring, a file, the bus, a device) waits on. Not Qt's global pool: Qt draws large
+// fills and converts images on that one and the main thread waits for them, so a keyring that takes seconds to answer
+// on a two-core machine (a global pool of two threads) would stop every window's painting as long. Made on first use;
+// the application's teardown waits for its jobs, as it does for the global pool's.
+QThreadPool* blockingPool();
+
 template <typename Job, typename Result = std::invoke_result_t<Job>>
 QCoro::Task<Result> runInPool(Job job) {
-    auto future = QtConcurrent::run([job = std::move(job)]() mutable { return detail::capture<Result>(job); });
+    auto future =
+        QtConcurrent::run(blockingPool(), [job = std::move(job)]() mutable { return detail::capture<Result>(job); });
     // Awaited in its own statement: g++ 12 destroys temporaries around a co_await inside an argument list twice.
     auto outcome = co_await future;
     co_return detail::unwrap(std::move(outcome));

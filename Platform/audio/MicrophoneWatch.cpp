@@ -35,7 +35,7 @@ QCoro::Task<std::shared_ptr<AudioDeviceEvents>> watchMicrophones(std::function<v
 }
 
 void releaseMicrophoneWatch(std::shared_ptr<AudioDeviceEvents> watch) {
-    if (watch) QThreadPool::globalInstance()->start([watch = std::move(watch)]() mutable { watch.reset(); });
+    if (watch) blockingPool()->start([watch = std::move(watch)]() mutable { watch.reset(); });
 }
 
 } // namespace Platform

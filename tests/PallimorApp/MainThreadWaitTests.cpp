@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -121,6 +122,19 @@ testing::AssertionResult neverWaited(const MainThreadWatchdog& watchdog, std::ch
                                        << watchdog.referenceLatenessMs() << " ms late)";
 }
 
+// Qt's global pool as a two-core machine has it: two threads. Qt draws large fills on it and the main thread waits
+// for them, so two slow reads on it would hold up every window's painting.
+class TwoCoreDrawingPool {
+public:
+    TwoCoreDrawingPool() : threads_(QThreadPool::globalInstance()->maxThreadCount()) {
+        QThreadPool::globalInstance()->setMaxThreadCount(2);
+    }
+    ~TwoCoreDrawingPool() { QThreadPool::globalInstance()->setMaxThreadCount(threads_); }
+
+private:
+    int threads_;
+};
+
 // The keyring that answers slowly (`slowAnswer`), for every read of the process, while the value lives.
 class SlowKeyring {
 public:
@@ -204,6 +218,7 @@ TEST(MainThreadWaits, OpeningWindowsOverASlowKeyringAndCameraNeverBlocksTheMainT
         PallimorCloud::SignInState::replaceKeyring({});
     }
 
+    TwoCoreDrawingPool drawingPool;
     SlowKeyring keyring(std::nullopt); // signed out: the share panel, signed in until it knows, turns to "sign in"
     camera->slowPrepare(slowAnswer);
     MainThreadWatchdog watchdog;

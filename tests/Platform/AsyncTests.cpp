@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,8 @@ TEST(Async, PoolJobRunsOffTheMainThreadAndResumesOnIt) {
     EXPECT_NE(threads.job, nullptr);
     EXPECT_NE(threads.job, QCoreApplication::instance()->thread());
     EXPECT_EQ(threads.resumed, QCoreApplication::instance()->thread());
+    // Qt paints on its global pool and the main thread waits for it there: blocking work keeps out of it.
+    EXPECT_FALSE(QThreadPool::globalInstance()->contains(threads.job));
     EXPECT_EQ(blockOn(poolJobOwningText(std::string(100, 'x'))), 100u);
 }
 
