@@ -6,12 +6,15 @@
 #include "app/Modes/CloudUploadCommand.h"
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/CommandLineProbe.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 
 using App::CloudCLI;
 using App::CloudUploadCommand;
@@ -199,6 +202,25 @@ TEST_F(CloudCLIRefusals, ACallbackNoSignInWaitsForIsSaidOnStandardError) {
         finished.standardError,
         "pallimor: no sign-in is waiting for this address \u2014 start the sign-in again with `pallimor login`\n");
     EXPECT_EQ(finished.standardError.find("secret-token"), std::string::npos);
+}
+
+// What another local user can read: the program started with the address holds it on its command line until its
+// libraries are loaded and its `main` blanks it; through the launcher the program never holds it, and the launcher
+// only for its own first instructions (the figures are in the log).
+TEST_F(CloudCLIRefusals, ThroughTheLauncherTheProgramsCommandLineNeverHoldsTheToken) {
+    const std::string callback = "pallimor://auth?token=secret-token&state=s";
+    const std::filesystem::path program = TestSupport::pallimorExecutable().toStdString();
+    const std::filesystem::path launcher = TestSupport::pallimorOpenExecutable().toStdString();
+    auto direct = TestSupport::CommandLineProbe::run(program, {callback}, "secret-token", std::nullopt, temp.path());
+    EXPECT_EQ(direct.status, 1) << direct.standardError;
+    EXPECT_GT(direct.image(program).sightings, 0) << "the probe sees what a user would: " << direct.summary();
+    std::cout << "started directly: " << direct.summary() << "\n";
+
+    auto launched = TestSupport::CommandLineProbe::run(launcher, {callback}, "secret-token", std::nullopt, temp.path());
+    EXPECT_EQ(launched.status, 1) << launched.standardError;
+    EXPECT_GT(launched.image(program).reads, 0) << "the probe watched the program: " << launched.summary();
+    EXPECT_EQ(launched.sightingsOutside(launcher), 0) << launched.summary();
+    std::cout << "through the launcher: " << launched.summary() << "\n";
 }
 
 } // namespace
