@@ -46,8 +46,8 @@ void installHandlerFor(const std::filesystem::path& executable, AuthFlow::Handle
         // The installed program's entry (the package's "com.pallimor.Pallimor.desktop") handles the scheme where
         // there is one.
         auto entry = ApplicationIdentity::desktopEntry(executable);
-        auto registration =
-            Platform::HandlerRegistration::decide({executable, entry.entryName, entry.entryName, entry.mimeTypes()});
+        auto registration = Platform::HandlerRegistration::decide(
+            {executable, entry.entryName, entry.entryName, entry.mimeTypes(), entry.opener});
         if (!registration.allowed()) {
             if (auto line = registration.explanation(); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
             return;

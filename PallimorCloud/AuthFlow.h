@@ -2,8 +2,9 @@
 
 // Web sign-in. The user's browser opens the service's sign-in page; the page ends by sending the browser to
 // "pallimor://auth?token=...&state=...", which the desktop hands to the application through its D-Bus activatable
-// entry (`installSchemeHandler`): over the session bus (`Open`), never on a command line. A desktop that still
-// starts the program with the address gets a second instance that hides it, forwards it over a local socket to the
+// entry (`installSchemeHandler`): over the session bus (`Open`), never on a command line. A desktop that runs the
+// entry's command instead starts its launcher, which takes the address off its own command line at once and hands it
+// to a second instance of the program through a descriptor; that instance forwards it over a local socket to the
 // process whose sign-in is waiting (`forwardCallback`), and exits. The address is text: one that is not UTF-8 is
 // refused, never passed on with its bytes replaced.
 //
