@@ -13,6 +13,15 @@ int main(int argc, char** argv) {
     App::ArgumentHiding::hideAddresses(argc, argv);
     // sysexits.h's EX_NOINPUT: the file of arguments could not be read.
     constexpr int unreadableStatus = 66;
-    if (App::HandedArguments::receive(arguments) == App::HandedArguments::Received::refused) return unreadableStatus;
+    switch (App::HandedArguments::receive(arguments)) {
+    case App::HandedArguments::Received::none:
+        break;
+    case App::HandedArguments::Received::taken:
+        // Qt, and a relaunch that starts the program again with Qt's arguments, see the program alone.
+        argc = 1;
+        break;
+    case App::HandedArguments::Received::refused:
+        return unreadableStatus;
+    }
     return App::EntryPoint::run(arguments, argc, argv);
 }
