@@ -13,6 +13,7 @@ Platform::ApplicationEntry ApplicationIdentity::desktopEntry(const std::filesyst
     made.applicationName = "Pallimor";
     made.comment = "Record the screen, edit the take and share it";
     made.executable = executable;
+    made.opener = executable.parent_path() / openerName;
     made.schemes = {PallimorConfig::callbackScheme};
     made.documents = {{bundleMimeType, "Pallimor project", "*.pallimor", "inode/directory", "pallimor"}};
     return made;

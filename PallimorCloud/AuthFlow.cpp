@@ -9,6 +9,7 @@
 #include "Platform/FileWriting.h"
 #include "Platform/HandlerRegistration.h"
 #include "Platform/LocalChannel.h"
+#include "Platform/TextFormat.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -45,8 +46,8 @@ void installHandlerFor(const std::filesystem::path& executable, AuthFlow::Handle
         // The installed program's entry (the package's "com.pallimor.Pallimor.desktop") handles the scheme where
         // there is one.
         auto entry = ApplicationIdentity::desktopEntry(executable);
-        auto registration =
-            Platform::HandlerRegistration::decide({executable, entry.entryName, entry.entryName, entry.mimeTypes()});
+        auto registration = Platform::HandlerRegistration::decide(
+            {executable, entry.entryName, entry.entryName, entry.mimeTypes(), entry.opener});
         if (!registration.allowed()) {
             if (auto line = registration.explanation(); !line.empty()) std::fprintf(stderr, "%s\n", line.c_str());
             return;
@@ -157,12 +158,17 @@ QUrl AuthFlow::authURL(const std::string& state) {
 }
 
 std::string AuthFlow::extractToken(const std::string& callback) {
+    // Bytes that are not UTF-8 would become U+FFFD on the way into a URL, and reach the service as a token it never
+    // issued: such a callback is refused, whether its bytes are raw or percent-encoded.
+    if (!Platform::isUtf8(callback)) throw AuthError::invalidCallback(callback);
     QUrl url(QString::fromStdString(callback), QUrl::StrictMode);
     if (!url.isValid()) throw AuthError::invalidCallback(callback);
-    for (const auto& [name, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+    for (const auto& [name, value] : QUrlQuery(url).queryItems(QUrl::FullyEncoded)) {
         if (name != QLatin1String("token")) continue;
         if (value.isEmpty()) break;
-        return value.toStdString();
+        auto token = QByteArray::fromPercentEncoding(value.toLatin1()).toStdString();
+        if (!Platform::isUtf8(token)) throw AuthError::invalidCallback(callback);
+        return token;
     }
     throw AuthError::noToken();
 }
@@ -177,6 +183,7 @@ bool AuthFlow::forwardCallback(const std::string& callback) {
 }
 
 QCoro::Task<bool> AuthFlow::deliverCallback(std::string callback) {
+    if (!Platform::isUtf8(callback)) co_return false;
     auto& router = AuthCallbackRouter::instance();
     if (router.deliver(QString::fromStdString(callback))) co_return true;
     // While a sign-in of ours waits, the channel is ours too: what it did not take belongs to nobody.

@@ -2,9 +2,11 @@
 
 // Web sign-in. The user's browser opens the service's sign-in page; the page ends by sending the browser to
 // "pallimor://auth?token=...&state=...", which the desktop hands to the application through its D-Bus activatable
-// entry (`installSchemeHandler`): over the session bus (`Open`), never on a command line. A desktop that still
-// starts the program with the address gets a second instance that hides it, forwards it over a local socket to the
-// process whose sign-in is waiting (`forwardCallback`), and exits.
+// entry (`installSchemeHandler`): over the session bus (`Open`), never on a command line. A desktop that runs the
+// entry's command instead starts its launcher, which takes the address off its own command line at once and hands it
+// to a second instance of the program through a descriptor; that instance forwards it over a local socket to the
+// process whose sign-in is waiting (`forwardCallback`), and exits. The address is text: one that is not UTF-8 is
+// refused, never passed on with its bytes replaced.
 //
 // A sign-in is bound to its own request: the sign-in address carries a fresh random `state` (256 bits), and a
 // callback is taken only while a sign-in is waiting, only as "pallimor://auth", and only with that sign-in's
@@ -75,16 +77,19 @@ public:
     static QUrl authURL();
     static QUrl authURL(const std::string& state);
     // The value of the callback's first query item named exactly "token", percent-decoded; it must not be empty.
-    // Throws AuthError::invalidCallback or AuthError::noToken.
+    // Throws AuthError::invalidCallback (also for a callback, or a decoded token, that is not UTF-8 text) or
+    // AuthError::noToken.
     static std::string extractToken(const std::string& callback);
 
     // For a second instance started with a callback address: hands it to the waiting process. Blocks briefly;
-    // false when no sign-in is waiting anywhere, or the socket or its listener is not this user's.
+    // false when no sign-in is waiting anywhere, the socket or its listener is not this user's, or the callback
+    // cannot travel (Platform::checkLocalMessage).
     static bool isCallbackArgument(const std::string& argument);
     static bool forwardCallback(const std::string& callback);
     // Main thread. A callback that reached the running application (handed on by a second start of it): taken by
     // the sign-in of this process that waits for it, else, when none waits here, forwarded to a sign-in waiting in
-    // another process (`pallimor login`) off the main thread. False when no sign-in took it.
+    // another process (`pallimor login`) off the main thread. False when no sign-in took it, and for a callback that
+    // is not UTF-8 text.
     static QCoro::Task<bool> deliverCallback(std::string callback);
     // The local socket of the callback: "pallimor-sign-in" in the user's private runtime folder
     // (`$XDG_RUNTIME_DIR`, else a 0700 folder in the user's own cache folder), unless set for this process

@@ -75,6 +75,7 @@ void removeWhenExactly(const std::filesystem::path& path, const std::string& tex
 void removeFormerEntries(const ApplicationEntry& entry, const std::filesystem::path& applications) {
     ApplicationEntry former = entry;
     former.dbusActivatable = false;
+    former.opener.clear();
     const std::string formerText = applicationDesktopEntry(former);
     for (const auto& name : entry.formerEntryNames) removeWhenExactly(applications / (name + ".desktop"), formerText);
     for (const auto& name : entry.formerSchemeHandlerNames)
@@ -99,7 +100,7 @@ std::string applicationDesktopEntry(const ApplicationEntry& entry) {
            "Type=Application\n"
            "Name=" +
            entry.applicationName + "\nComment=" + entry.comment +
-           "\nExec=" + desktopExecArgument(entry.executable.string()) +
+           "\nExec=" + desktopExecArgument((entry.opener.empty() ? entry.executable : entry.opener).string()) +
            " %U\n"
            "Terminal=false\n" +
            (entry.dbusActivatable ? "DBusActivatable=true\n" : "") +

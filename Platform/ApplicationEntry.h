@@ -8,7 +8,9 @@
 // "com.pallimor.Pallimor"), the entry says `DBusActivatable=true`, and a D-Bus service file beside it tells the bus
 // how to start the program. A desktop that activates such an entry calls the running (or bus-started) application's
 // `org.freedesktop.Application` interface and hands it the addresses with `Open`, so an address (a sign-in callback
-// with its token) never appears on a command line that every local user can read in /proc.
+// with its token) never appears on a command line that every local user can read in /proc. A desktop that runs the
+// entry's Exec line instead starts its opener (`ApplicationEntry::opener`), a launcher that hands the addresses on
+// without a command line.
 //
 // Each file is written only when what is there differs (missing, or left by an older build or another place of
 // the executable), so a launch that changes nothing writes nothing. The desktop's caches are refreshed with
@@ -36,6 +38,10 @@ struct ApplicationEntry {
     std::string applicationName;
     std::string comment;
     std::filesystem::path executable;
+    // What the entry's Exec line starts with the addresses and documents to open: a launcher that keeps them off the
+    // executable's command line. The executable itself when empty. The D-Bus service file always starts the
+    // executable, and hands it nothing on its command line.
+    std::filesystem::path opener;
     std::vector<std::string> schemes; // "pallimor"
     std::vector<DocumentType> documents;
     bool dbusActivatable = false;
@@ -50,7 +56,7 @@ struct ApplicationEntry {
     std::vector<std::string> mimeTypes() const;
 };
 
-// Throws FileError(EINVAL) when the executable's path holds a control character no desktop entry can carry.
+// Throws FileError(EINVAL) when the opener's path holds a control character no desktop entry can carry.
 std::string applicationDesktopEntry(const ApplicationEntry& entry);
 // The session bus's service file for a D-Bus activatable entry: its name, and the program started in service
 // mode (`--gapplication-service`). Throws FileError(EINVAL) for a control character in the executable's path.

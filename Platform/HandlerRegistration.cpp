@@ -47,15 +47,15 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     return std::filesystem::equivalent(a, b, error) && !error;
 }
 
-// An entry that starts a program which is there (or one found on PATH) and is not this executable. An entry whose
-// absolute program is gone is a leftover of a removed build: replacing it loses nothing.
-bool startsAnotherWorkingProgram(const std::string& entryText, const std::filesystem::path& executable) {
+// An entry that starts a program which is there (or one found on PATH) and is neither this executable nor its
+// opener. An entry whose absolute program is gone is a leftover of a removed build: replacing it loses nothing.
+bool startsAnotherWorkingProgram(const std::string& entryText, const HandlerRegistration::Request& request) {
     std::filesystem::path program = HandlerRegistration::execProgram(entryText);
     if (program.empty()) return false;
     if (!program.is_absolute()) return true;
     std::error_code error;
     if (!std::filesystem::is_regular_file(program, error)) return false;
-    return !sameFile(program, executable);
+    return !sameFile(program, request.executable) && (request.opener.empty() || !sameFile(program, request.opener));
 }
 
 // The first desktop file named in the user's defaults for `mimeType`, or empty.
@@ -75,10 +75,10 @@ std::string defaultEntry(const std::string& mimeappsList, const std::string& mim
 }
 
 std::optional<std::filesystem::path> workingEntryOfAnother(const std::string& entryName,
-                                                           const std::filesystem::path& executable) {
+                                                           const HandlerRegistration::Request& request) {
     for (const auto& place : entryPlaces(entryName)) {
         std::string text = textOf(place);
-        if (!text.empty() && startsAnotherWorkingProgram(text, executable)) return place;
+        if (!text.empty() && startsAnotherWorkingProgram(text, request)) return place;
     }
     return std::nullopt;
 }
@@ -173,16 +173,18 @@ HandlerRegistration HandlerRegistration::decide(const Request& request) {
     if (isRegularFile(installedEntry, LinkPolicy::follow)) return {Verdict::installed, installedEntry};
 
     if (auto open = writableByOthers(executable, ::geteuid())) return {Verdict::foldersOpenToOthers, *open};
+    if (!request.opener.empty())
+        if (auto open = writableByOthers(request.opener, ::geteuid())) return {Verdict::foldersOpenToOthers, *open};
 
     for (const auto& name : {request.entryName, request.installedEntryName})
-        if (auto other = workingEntryOfAnother(name, executable)) return {Verdict::otherHandler, *other};
+        if (auto other = workingEntryOfAnother(name, request)) return {Verdict::otherHandler, *other};
 
     std::string defaults = textOf(userConfigFolder() / "mimeapps.list");
     for (const auto& type : request.mimeTypes) {
         std::string chosen = defaultEntry(defaults, type);
         if (chosen.empty() || chosen == request.entryName + ".desktop" || !chosen.ends_with(".desktop")) continue;
         std::string name = chosen.substr(0, chosen.size() - 8);
-        if (auto other = workingEntryOfAnother(name, executable)) return {Verdict::otherHandler, *other};
+        if (auto other = workingEntryOfAnother(name, request)) return {Verdict::otherHandler, *other};
     }
     return {};
 }

@@ -32,6 +32,9 @@ struct HandlerRegistration {
         std::string installedEntryName; // the installation's desktop file, without ".desktop": "pallimor"
         std::string entryName;          // the per-user desktop file this registration would write
         std::vector<std::string> mimeTypes;
+        // The launcher the entry starts in the executable's place (Platform/ApplicationEntry.h), if any: an entry
+        // that starts it is this program's own, and it must be as safe from other users as the executable.
+        std::filesystem::path opener;
     };
 
     Verdict verdict = Verdict::allowed;

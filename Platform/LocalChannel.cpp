@@ -3,6 +3,7 @@
 #include "Platform/PeerCredentials.h"
 #include "Platform/PlatformLog.h"
 #include "Platform/PrivateRuntimeFolder.h"
+#include "Platform/TextFormat.h"
 
 #include <QLocalSocket>
 #include <QPointer>
@@ -23,6 +24,12 @@ bool someoneListens(const std::filesystem::path& path) {
 }
 
 } // namespace
+
+MessageCheck checkLocalMessage(const std::string& message) {
+    if (message.size() >= static_cast<size_t>(maximumMessageBytes)) return MessageCheck::tooLong;
+    if (message.find('\n') != std::string::npos || !isUtf8(message)) return MessageCheck::notALineOfText;
+    return MessageCheck::fits;
+}
 
 std::filesystem::path localChannelPath(const std::string& name) { return PrivateRuntimeFolder::location() / name; }
 
@@ -78,15 +85,17 @@ void LocalChannelServer::read(QLocalSocket* socket) {
         return;
     }
     line.chop(1);
+    if (!isUtf8(line.toStdString())) {
+        socket->abort();
+        return;
+    }
     socket->disconnectFromServer();
     emit messageReceived(QString::fromUtf8(line));
 }
 
 bool sendLocalMessage(const std::filesystem::path& path, const std::string& message,
                       std::chrono::milliseconds timeout) {
-    if (message.size() >= static_cast<size_t>(maximumMessageBytes) || message.find('\n') != std::string::npos) {
-        return false;
-    }
+    if (checkLocalMessage(message) != MessageCheck::fits) return false;
     try {
         PrivateRuntimeFolder::requirePrivate(path.parent_path());
         PrivateRuntimeFolder::requireOwnEntry(path);

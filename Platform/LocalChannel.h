@@ -7,10 +7,10 @@
 // the user only. Neither end takes the folder or the socket on trust: the server listens only in a folder that
 // is private to this user, the sender writes only to a socket of this user in such a folder, and each checks
 // the kernel's word for the user at the other end (`PeerCredentials`), so a socket another local user planted
-// never receives a message, and another user's message is never taken. One message is one line of at most
-// `maximumMessageBytes` ended by its newline; a longer line, or one whose sender leaves before its newline, is
-// dropped whole with its connection, never acted on in part. A peer that sends nothing for `silenceLimit` is
-// closed, so a stalled client holds no connection.
+// never receives a message, and another user's message is never taken. One message is one line of UTF-8 text of at
+// most `maximumMessageBytes` ended by its newline; a longer line, one that is not UTF-8, or one whose sender leaves
+// before its newline, is dropped whole with its connection, never acted on in part or with bytes replaced. A peer
+// that sends nothing for `silenceLimit` is closed, so a stalled client holds no connection.
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -25,6 +25,14 @@ namespace Platform {
 
 inline constexpr qint64 maximumMessageBytes = 16 * 1024;
 inline constexpr std::chrono::milliseconds silenceLimit{2000};
+
+// Whether a message can travel: what `sendLocalMessage` refuses to send, so that a sender can say why.
+enum class MessageCheck {
+    fits,
+    tooLong,        // `maximumMessageBytes` or more
+    notALineOfText, // a newline in it, or bytes that are not UTF-8
+};
+MessageCheck checkLocalMessage(const std::string& message);
 
 // `<name>` in the private runtime folder; composed only (the server makes the folder when it listens).
 std::filesystem::path localChannelPath(const std::string& name);
@@ -65,8 +73,9 @@ private:
     std::chrono::milliseconds silenceLimit_ = silenceLimit;
 };
 
-// Blocks (up to `timeout`) while it connects and writes one message; any thread. False when nobody listens, or
-// when the folder, the socket or the listener is not this user's (nothing is written then).
+// Blocks (up to `timeout`) while it connects and writes one message; any thread. False when nobody listens, when
+// the folder, the socket or the listener is not this user's, or when the message does not fit (nothing is written
+// then).
 bool sendLocalMessage(const std::filesystem::path& path, const std::string& message,
                       std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
 

@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <QByteArray>
+#include <QStringDecoder>
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -121,6 +124,12 @@ std::string fileByteCount(int64_t bytes) {
         scaledInUnit(magnitude, unit) >= 1000 * power(10, byteUnits[unit].decimals))
         ++unit;
     return sign + formatInUnit(magnitude, unit);
+}
+
+bool isUtf8(const std::string& bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = decoder(QByteArray::fromStdString(bytes));
+    return !decoder.hasError();
 }
 
 } // namespace Platform

@@ -28,4 +28,8 @@ std::string doubleDescription(double value);
 // after rounding, so 999,999 bytes read "1 MB", never "1000 KB". Negative counts carry a leading "-".
 std::string fileByteCount(int64_t bytes);
 
+// True when the bytes are well-formed UTF-8: no stray or missing continuation byte, overlong form, surrogate or
+// code point past U+10FFFF. Text from outside that fails it would reach a QString with U+FFFD in its place.
+bool isUtf8(const std::string& bytes);
+
 } // namespace Platform

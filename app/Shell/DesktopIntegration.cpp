@@ -16,7 +16,7 @@ QCoro::Task<void> installInPool(Platform::ApplicationEntry wanted) {
     auto job = [wanted] {
         try {
             auto registration = Platform::HandlerRegistration::decide(
-                {wanted.executable, wanted.entryName, wanted.entryName, wanted.mimeTypes()});
+                {wanted.executable, wanted.entryName, wanted.entryName, wanted.mimeTypes(), wanted.opener});
             if (!registration.allowed()) {
                 if (auto line = registration.explanation(); !line.empty()) qCWarning(appShellLog, "%s", line.c_str());
                 return;

@@ -1,6 +1,7 @@
 #include "app/Shell/PallimorApp.h"
 
 #include "PallimorCloud/AuthFlow.h"
+#include "Platform/LocalChannel.h"
 #include "Platform/X11DisplayCheck.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Appearance.h"
@@ -38,15 +39,40 @@ namespace {
 
 // Exit status when the running application cannot be reached and this process cannot take its place.
 constexpr int unreachableStatus = 69;
+// sysexits.h's EX_DATAERR: a sign-in address that cannot be handed on as it is.
+constexpr int unusableCallbackStatus = 65;
+
+// Why a sign-in callback given alone cannot reach a sign-in, said before anything is sent: whether it goes through the
+// running application or not, it ends on the sign-in's own channel as it is. The address is not repeated: it may
+// carry a token.
+std::optional<std::string> callbackRefusal(const std::string& callback) {
+    switch (Platform::checkLocalMessage(callback)) {
+    case Platform::MessageCheck::fits:
+        return std::nullopt;
+    case Platform::MessageCheck::tooLong:
+        return "pallimor: this sign-in address is too long to hand on (a sign-in takes at most " +
+               std::to_string(Platform::maximumMessageBytes / 1024) + " KB); it was not sent";
+    case Platform::MessageCheck::notALineOfText:
+        break;
+    }
+    return "pallimor: this sign-in address is not a line of UTF-8 text; it was not sent";
+}
 
 // A second start hands its items on and ends with the status returned; nothing when this process is to become
 // the application.
 std::optional<int> handToRunningApplication(int argc, char** argv, const std::vector<std::string>& items) {
+    const bool callbackAlone = items.size() == 1 && PallimorCloud::AuthFlow::isCallbackArgument(items.front());
+    if (callbackAlone) {
+        if (auto refusal = callbackRefusal(items.front())) {
+            TerminalLine::print(*refusal);
+            return unusableCallbackStatus;
+        }
+    }
     QCoreApplication probe(argc, argv); // the local sockets need an application object
     if (SingleInstance::handOff(items)) return 0;
     // No application runs: the browser's sign-in callback belongs to a `pallimor login` waiting for it, and is no
     // reason to start the application.
-    if (items.size() == 1 && PallimorCloud::AuthFlow::isCallbackArgument(items.front())) {
+    if (callbackAlone) {
         if (PallimorCloud::AuthFlow::forwardCallback(items.front())) return 0;
         // The address is not repeated: it may carry a token.
         TerminalLine::print("pallimor: no sign-in is waiting for this address \u2014 start the sign-in again with "

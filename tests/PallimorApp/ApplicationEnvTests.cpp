@@ -14,6 +14,7 @@
 #include "app/System/PermissionsService.h"
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/CommandLineProbe.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/LoopbackHttpService.h"
@@ -271,7 +272,8 @@ TEST_F(ApplicationEnv, LaterStartsHandTheirBundleAndSignInCallbackToTheRunningAp
     ASSERT_EQ(mine.projects().size(), 1u) << application.readAllStandardError().toStdString();
     EXPECT_EQ(mine.projects()[0].title, "Handed over");
 
-    // A sign-in waits (the command line's); the browser's callback reaches it through the application.
+    // A sign-in waits (the command line's); the browser's callback, handed by the desktop to the launcher its entry
+    // runs, reaches it through the application, and no command line of the program ever holds the token.
     TestSupport::LoopbackHttpService service;
     service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
     auto loginEnvironment = environment();
@@ -282,8 +284,11 @@ TEST_F(ApplicationEnv, LaterStartsHandTheirBundleAndSignInCallbackToTheRunningAp
     QUrl page = browser.openedPage();
     auto state = QUrlQuery(page).queryItemValue("state").toStdString();
     ASSERT_FALSE(state.empty());
-    auto callback = pallimor({QString::fromStdString("pallimor://auth?token=tok-app&state=" + state)});
-    EXPECT_EQ(callback.status, 0) << callback.err;
+    const fs::path launcher = TestSupport::pallimorOpenExecutable().toStdString();
+    auto callback = TestSupport::CommandLineProbe::run(launcher, {"pallimor://auth?token=tok-app&state=" + state},
+                                                       "tok-app", environment(), temp / "work");
+    EXPECT_EQ(callback.status, 0) << callback.standardError;
+    EXPECT_EQ(callback.sightingsOutside(launcher), 0) << callback.summary();
     ASSERT_TRUE(login.waitForFinished(60'000));
     EXPECT_EQ(login.exitCode(), 0) << login.readAllStandardError().toStdString();
     EXPECT_EQ(login.readAllStandardOutput().toStdString(), "Signed in as ada@example.com.\n");

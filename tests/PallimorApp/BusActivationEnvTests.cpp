@@ -3,10 +3,12 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/TokenStore.h"
 #include "Platform/ApplicationEntry.h"
+#include "Platform/HandlerRegistration.h"
 #include "Platform/TextFormat.h"
 #include "app/Library/PallimorDocument.h"
 #include "app/Shell/ApplicationBus.h"
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
+#include "tests/support/CommandLineProbe.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TestPaths.h"
@@ -192,4 +194,38 @@ TEST_F(BusActivationEnv, ABusStartForASignInCallbackFinishesTheWaitingLoginAndEn
     auto action = call(QStringLiteral("ActivateAction"), {QStringLiteral("none"), QVariantList{}, QVariantMap{}});
     EXPECT_EQ(action.type(), QDBusMessage::ReplyMessage) << action.errorMessage().toStdString();
     EXPECT_TRUE(nameGoneWithin(20'000));
+}
+
+// A desktop that does not activate entries over the bus runs the entry's command instead, with the browser's callback
+// for %U: that command is the launcher beside the program, so the waiting sign-in gets the callback while no command
+// line of the program ever holds the token, and nothing stays running.
+TEST_F(BusActivationEnv, ADesktopThatRunsTheEntrysCommandReachesTheWaitingLoginThroughTheLauncher) {
+    TestSupport::LoopbackHttpService service;
+    service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
+    auto loginEnvironment = environment();
+    loginEnvironment.insert("PALLIMOR_BASE_URL", QString::fromStdString(service.baseURL()));
+    QProcess login;
+    login.setProcessEnvironment(loginEnvironment);
+    login.start(TestSupport::pallimorExecutable(), {"login"});
+    auto state = QUrlQuery(browser.openedPage()).queryItemValue("state").toStdString();
+    ASSERT_FALSE(state.empty());
+
+    const fs::path program = TestSupport::pallimorExecutable().toStdString();
+    const std::string entry =
+        Platform::applicationDesktopEntry(PallimorCloud::ApplicationIdentity::desktopEntry(program));
+    const fs::path command = Platform::HandlerRegistration::execProgram(entry);
+    ASSERT_NE(entry.find("\nExec=\"" + command.string() + "\" %U\n"), std::string::npos) << entry;
+    auto desktopEnvironment = environment();
+    desktopEnvironment.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromStdString(address));
+    auto run = TestSupport::CommandLineProbe::run(command, {"pallimor://auth?token=tok-exec&state=" + state},
+                                                  "tok-exec", desktopEnvironment, temp / "work");
+    EXPECT_EQ(run.status, 0) << run.standardError;
+    EXPECT_GT(run.image(program).reads, 0) << "the command started the program: " << run.summary();
+    EXPECT_EQ(run.image(program).sightings, 0) << run.summary();
+    ASSERT_TRUE(login.waitForFinished(60'000));
+    EXPECT_EQ(login.exitCode(), 0) << login.readAllStandardError().toStdString();
+    EXPECT_EQ(login.readAllStandardOutput().toStdString(), "Signed in as ada@example.com.\n");
+    EXPECT_EQ(PallimorCloud::TokenStore::load(), "tok-exec");
+    PallimorCloud::TokenStore::clear();
+    EXPECT_FALSE(bus->interface()->isServiceRegistered(name)) << "nothing was started over the bus";
 }

@@ -2,6 +2,7 @@
 #include "PallimorCloud/TokenStore.h"
 #include "Platform/FileWriting.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/CommandLineProbe.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/LoopbackHttpService.h"
@@ -103,6 +104,44 @@ protected:
     CloudTests::ScopedEnvironment env;
     TestSupport::LoopbackHttpService service;
 };
+
+// The desktop runs its entry's launcher with the browser's callback: the waiting sign-in gets it, and no command line
+// of the program ever holds the token. A callback that could not reach it whole is refused on the way, and the
+// sign-in still waits for the right one.
+TEST_F(CloudCLIEnv, ACallbackThroughTheLauncherReachesTheWaitingLogin) {
+    QProcess login;
+    start(login, {"login"});
+    auto state = QUrlQuery(browser.openedPage()).queryItemValue("state").toStdString();
+    ASSERT_FALSE(state.empty());
+    const std::filesystem::path launcher = TestSupport::pallimorOpenExecutable().toStdString();
+    auto through = [&](const std::string& token) {
+        return TestSupport::CommandLineProbe::run(launcher, {"pallimor://auth?token=" + token + "&state=" + state},
+                                                  "tok-", environment(), temp.path());
+    };
+    struct Refused {
+        const char* name;
+        std::string token;
+        std::string says;
+    };
+    const Refused refused[] = {
+        {"not UTF-8", "tok-\xFF\xFE", "not a line of UTF-8 text"},
+        {"over the channel's limit", "tok-" + std::string(20'000, 'a'), "too long"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        auto run = through(row.token);
+        EXPECT_EQ(run.status, 65);
+        EXPECT_NE(run.standardError.find(row.says), std::string::npos) << run.standardError;
+        EXPECT_EQ(run.standardError.find("tok-"), std::string::npos);
+    }
+    auto handed = through("tok-launched");
+    EXPECT_EQ(handed.status, 0) << handed.standardError;
+    EXPECT_EQ(handed.sightingsOutside(launcher), 0) << handed.summary();
+    auto signedIn = finish(login);
+    EXPECT_EQ(signedIn.status, 0) << signedIn.err;
+    EXPECT_EQ(signedIn.out, "Signed in as ada@example.com.\n");
+    EXPECT_EQ(TokenStore::load(), "tok-launched");
+}
 
 TEST_F(CloudCLIEnv, signInUploadAndSignOut) {
     QProcess login;

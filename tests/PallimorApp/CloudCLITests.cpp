@@ -6,12 +6,15 @@
 #include "app/Modes/CloudUploadCommand.h"
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/CommandLineProbe.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 
 using App::CloudCLI;
 using App::CloudUploadCommand;
@@ -192,13 +195,57 @@ TEST_F(CloudCLIRefusals, WithoutAKeyringTheCommandsSaySoAtOnce) {
     EXPECT_FALSE(std::filesystem::exists(temp / "opened")) << "the browser is not opened for a sign-in never kept";
 }
 
-TEST_F(CloudCLIRefusals, ACallbackNoSignInWaitsForIsSaidOnStandardError) {
-    auto finished = TestSupport::runPallimor({"pallimor://auth?token=secret-token&state=s"}, temp.path());
-    EXPECT_EQ(finished.status, 1);
-    EXPECT_EQ(
-        finished.standardError,
-        "pallimor: no sign-in is waiting for this address \u2014 start the sign-in again with `pallimor login`\n");
-    EXPECT_EQ(finished.standardError.find("secret-token"), std::string::npos);
+// A callback that reaches no sign-in says why on standard error, from the program and from the launcher the desktop
+// runs: none waits, or the address could never have reached one. The address is not repeated.
+TEST_F(CloudCLIRefusals, ACallbackThatReachesNoSignInSaysWhy) {
+    const std::string noneWaits =
+        "pallimor: no sign-in is waiting for this address \u2014 start the sign-in again with `pallimor login`\n";
+    const std::string notText = "pallimor: this sign-in address is not a line of UTF-8 text; it was not sent\n";
+    const std::string tooLong =
+        "pallimor: this sign-in address is too long to hand on (a sign-in takes at most 16 KB); it was not sent\n";
+    struct Row {
+        const char* name;
+        std::string callback;
+        int status;
+        std::string standardError;
+    };
+    const Row rows[] = {
+        {"none waits", "pallimor://auth?token=secret-token&state=s", 1, noneWaits},
+        {"not UTF-8", "pallimor://auth?token=secret-token\xFF\xFE&state=s", 65, notText},
+        {"a line break", "pallimor://auth?token=secret-token\n&state=s", 65, notText},
+        {"over the channel's limit", "pallimor://auth?token=secret-token" + std::string(20'000, 'a') + "&state=s", 65,
+         tooLong},
+        // Encoded for the running application it would not fit, but as it is it would reach a sign-in.
+        {"within the limit", "pallimor://auth?token=secret-token" + std::string(6'000, '/') + "&state=s", 1, noneWaits},
+    };
+    for (const Row& row : rows) {
+        for (const QString& program : {TestSupport::pallimorExecutable(), TestSupport::pallimorOpenExecutable()}) {
+            SCOPED_TRACE(std::string(row.name) + " through " + program.toStdString());
+            auto finished = TestSupport::CommandLineProbe::run(program.toStdString(), {row.callback}, "secret-token",
+                                                               std::nullopt, temp.path());
+            EXPECT_EQ(finished.status, row.status);
+            EXPECT_EQ(finished.standardError, row.standardError);
+        }
+    }
+}
+
+// What another local user can read: the program started with the address holds it on its command line until its
+// libraries are loaded and its `main` blanks it; through the launcher the program never holds it, and the launcher
+// only for its own first instructions (the figures are in the log).
+TEST_F(CloudCLIRefusals, ThroughTheLauncherTheProgramsCommandLineNeverHoldsTheToken) {
+    const std::string callback = "pallimor://auth?token=secret-token&state=s";
+    const std::filesystem::path program = TestSupport::pallimorExecutable().toStdString();
+    const std::filesystem::path launcher = TestSupport::pallimorOpenExecutable().toStdString();
+    auto direct = TestSupport::CommandLineProbe::run(program, {callback}, "secret-token", std::nullopt, temp.path());
+    EXPECT_EQ(direct.status, 1) << direct.standardError;
+    EXPECT_GT(direct.image(program).sightings, 0) << "the probe sees what a user would: " << direct.summary();
+    std::cout << "started directly: " << direct.summary() << "\n";
+
+    auto launched = TestSupport::CommandLineProbe::run(launcher, {callback}, "secret-token", std::nullopt, temp.path());
+    EXPECT_EQ(launched.status, 1) << launched.standardError;
+    EXPECT_GT(launched.image(program).reads, 0) << "the probe watched the program: " << launched.summary();
+    EXPECT_EQ(launched.sightingsOutside(launcher), 0) << launched.summary();
+    std::cout << "through the launcher: " << launched.summary() << "\n";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "PallimorCloud/ApplicationIdentity.h"
 #include "Platform/ApplicationEntry.h"
 #include "Platform/FileReading.h"
+#include "Platform/HandlerRegistration.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,10 @@ TEST(InstalledDesktopFiles, SayWhatThePerUserOnesSay) {
     for (const char* key : {"Type", "Name", "Comment", "Terminal", "Categories", "MimeType", "DBusActivatable"})
         EXPECT_EQ(installed[key], perUser[key]) << key;
     EXPECT_EQ(installed["DBusActivatable"], "true");
-    EXPECT_EQ(installed["Exec"], "pallimor %U");
+    // Both start the launcher that keeps a sign-in address off the program's command line.
+    EXPECT_EQ(installed["Exec"], "pallimor-open %U");
+    EXPECT_EQ(Platform::HandlerRegistration::execProgram(Platform::applicationDesktopEntry(entry)),
+              "/usr/bin/pallimor-open");
     EXPECT_EQ(installed["Icon"], "pallimor");
 
     // The bus finds the program by the service file named after the entry; its path is filled in at install.

@@ -30,6 +30,8 @@ TEST(AuthFlowTest, tokenComesFromTheFirstTokenItem) {
         {"pallimor://auth?state=s&token=a%20b%2Bc+d", "a b+c+d"},
         {"pallimor://elsewhere/path?token=xyz", "xyz"},
         {"pallimor://auth?token=first&token=second", "first"},
+        {"pallimor://auth?token=caf%C3%A9", "caf\xC3\xA9"},
+        {"pallimor://auth?token=caf\xC3\xA9", "caf\xC3\xA9"},
     };
     for (const auto& [callback, token] : taken) EXPECT_EQ(AuthFlow::extractToken(callback), token) << callback;
 
@@ -46,6 +48,9 @@ TEST(AuthFlowTest, unparsableCallbackIsDescribedWithoutItsParameters) {
         {"palli|ate=x&token=secret-value#frag", "invalid callback URL: palli|ate"},
         {"pallimor://au th&token=secret-value", "invalid callback URL: pallimor://au th"},
         {"pallimor://au th;token=secret-value", "invalid callback URL: pallimor://au th"},
+        // A token that is not UTF-8, raw or percent-encoded, is refused rather than sent on with U+FFFD for its bytes.
+        {"pallimor://auth?token=secret-value%FF%FE", "invalid callback URL: pallimor://auth"},
+        {"pallimor://auth?token=secret-value\xFF\xFE", "invalid callback URL: pallimor://auth"},
     };
     for (const auto& [callback, expected] : described) {
         std::string description;

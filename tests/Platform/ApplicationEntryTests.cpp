@@ -65,8 +65,8 @@ TEST(ApplicationEntry, WrittenWhenMissingOrStaleAndLeftAloneOtherwise) {
 }
 
 // A D-Bus activatable entry is named after the application's bus name, says so, and has the bus's service file
-// beside it; the entry an older build left under its former name goes, while a file of that name that is not ours
-// stays.
+// beside it; a desktop that runs its command instead starts the launcher, while the bus starts the executable. The
+// entry an older build left under its former name goes, while a file of that name that is not ours stays.
 TEST(ApplicationEntry, AnActivatableEntryComesWithItsServiceFileAndReplacesTheFormerOne) {
     TestSupport::TempDir home;
     CloudTests::ScopedEnvironment env;
@@ -80,10 +80,12 @@ TEST(ApplicationEntry, AnActivatableEntryComesWithItsServiceFileAndReplacesTheFo
     entry.entryName = "com.pallimor.Pallimor";
     entry.dbusActivatable = true;
     entry.formerEntryNames = {"pallimor"};
+    entry.opener = "/opt/it's/pallimor-open";
     auto update = Platform::installApplicationEntry(entry);
     EXPECT_TRUE(update.entryWritten && update.serviceWritten && update.defaultsWritten);
     auto desktop = fileText(home / "data" / "applications" / "com.pallimor.Pallimor.desktop");
     EXPECT_NE(desktop.find("\nDBusActivatable=true\n"), std::string::npos) << desktop;
+    EXPECT_NE(desktop.find("\nExec=\"/opt/it's/pallimor-open\" %U\n"), std::string::npos) << desktop;
     EXPECT_EQ(fileText(home / "data" / "dbus-1" / "services" / "com.pallimor.Pallimor.service"),
               "[D-BUS Service]\nName=com.pallimor.Pallimor\nExec='/opt/it'\\''s/pallimor' --gapplication-service\n");
     EXPECT_FALSE(std::filesystem::exists(home / "data" / "applications" / "pallimor.desktop"));

@@ -97,8 +97,10 @@ protected:
     }
 
     HandlerRegistration::Request request(const std::filesystem::path& executable,
-                                         const std::string& entryName = "pallimor") const {
-        return {executable, "pallimor", entryName, {"x-scheme-handler/pallimor", "application/x-pallimor-project"}};
+                                         const std::string& entryName = "pallimor",
+                                         const std::filesystem::path& opener = {}) const {
+        return {
+            executable, "pallimor", entryName, {"x-scheme-handler/pallimor", "application/x-pallimor-project"}, opener};
     }
 
     TestSupport::TempDir temp;
@@ -128,9 +130,10 @@ TEST_F(HandlerRegistrationDesktop, ABuildInAFolderOthersCanWriteRegistersNothing
         << decision.explanation();
 }
 
-// /usr/bin/env stands for a build in folders only its user (and root) can write.
+// /usr/bin/env stands for a build in folders only its user (and root) can write, /usr/bin/printenv for its launcher.
 TEST_F(HandlerRegistrationDesktop, ABuildNeverTakesThePlaceOfAWorkingHandler) {
     const std::filesystem::path build = "/usr/bin/env";
+    const std::filesystem::path launcher = "/usr/bin/printenv";
     if (std::filesystem::exists("/usr/share/applications/pallimor.desktop")) {
         GTEST_SKIP() << "Pallimor is installed on this machine: /usr/bin holds an installed program";
     }
@@ -143,6 +146,9 @@ TEST_F(HandlerRegistrationDesktop, ABuildNeverTakesThePlaceOfAWorkingHandler) {
         {"nothing registered", [] {}, Verdict::allowed},
         {"the user's entry starts this build",
          [&] { Platform::writeAtomically(temp / "data/applications/pallimor.desktop", entryStarting(build)); },
+         Verdict::allowed},
+        {"the user's entry starts this build's launcher",
+         [&] { Platform::writeAtomically(temp / "data/applications/pallimor.desktop", entryStarting(launcher)); },
          Verdict::allowed},
         {"the user's entry starts a removed build",
          [&] {
@@ -187,7 +193,7 @@ TEST_F(HandlerRegistrationDesktop, ABuildNeverTakesThePlaceOfAWorkingHandler) {
         }
         std::filesystem::remove(temp / "config/mimeapps.list");
         row.arrange();
-        EXPECT_EQ(HandlerRegistration::decide(request(build)).verdict, row.verdict) << row.name;
+        EXPECT_EQ(HandlerRegistration::decide(request(build, "pallimor", launcher)).verdict, row.verdict) << row.name;
     }
 }
 

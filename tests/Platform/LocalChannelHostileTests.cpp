@@ -85,6 +85,8 @@ TEST(LocalChannelHostile, OnlyWholeLinesWithinTheLimitAreTaken) {
         {"a line without its newline, then silence", "open /cut.pallimor", true, {}, true},
         {"nothing at all, then silence", "", true, {}, true},
         {"two lines: only the first", "open /a.pallimor\nopen /b.pallimor\n", false, {"open /a.pallimor"}, false},
+        // Never taken with U+FFFD in place of the bytes: a sign-in would send that token on.
+        {"a line that is not UTF-8", "pallimor://auth?token=a\xFF\xFE&state=s\n", true, {}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -113,3 +113,29 @@ TEST(TextFormat, UuidStringsAreUpperCaseAndParsedStrictly) {
         }
     }
 }
+
+// Bytes from a command line or a socket are UTF-8 only when every sequence is whole and in its shortest form.
+TEST(TextFormat, Utf8IsCheckedSequenceBySequence) {
+    struct Case {
+        std::string bytes;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"pallimor://auth?token=abc", true},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", true},
+        {"\xEF\xBF\xBD", true}, // U+FFFD itself is text
+        {"ab\xFF"
+         "cd",
+         false},
+        {"\xC3", false},             // cut short
+        {"\xE2\x82", false},         // cut short
+        {"\xC0\xAF", false},         // overlong "/"
+        {"\xED\xA0\x80", false},     // a surrogate
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
+        {"\x80", false},             // a continuation byte alone
+        {std::string("a\0b", 3), true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Platform::isUtf8(c.bytes), c.utf8) << QByteArray::fromStdString(c.bytes).toHex().constData();
+}

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # package-check.sh SOURCE_DIR BUILD_DIR SCRATCH: makes the Debian package from the built tree with scripts/package
 # --no-build into SCRATCH and checks it as a distribution would: its name and fields, the files it installs, the
-# desktop entry, the MIME package and the AppStream metainfo through their validators, the program unpacked into a
-# scratch root answering --version without a display, and lintian with no error and no missing hardening.
+# desktop entry, the MIME package and the AppStream metainfo through their validators, the program and its launcher
+# unpacked into a scratch root answering --version without a display, the launcher linked with the C library alone,
+# and lintian with no error and no missing hardening.
 set -euo pipefail
 source_dir=$1
 build_dir=$2
@@ -30,12 +31,14 @@ listing=$(dpkg-deb -c "$deb" | awk '{print $6}')
 echo "$listing"
 expected=(
     ./usr/bin/pallimor
+    ./usr/bin/pallimor-open
     ./usr/share/applications/com.pallimor.Pallimor.desktop
     ./usr/share/dbus-1/services/com.pallimor.Pallimor.service
     ./usr/share/mime/packages/pallimor.xml
     ./usr/share/metainfo/com.pallimor.Pallimor.metainfo.xml
     ./usr/share/icons/hicolor/scalable/apps/pallimor.svg
     ./usr/share/man/man1/pallimor.1.gz
+    ./usr/share/man/man1/pallimor-open.1.gz
     ./usr/share/doc/pallimor/copyright
     ./usr/share/doc/pallimor/changelog.gz
 )
@@ -51,8 +54,10 @@ dpkg-deb -x "$deb" "$root"
 entry="$root/usr/share/applications/com.pallimor.Pallimor.desktop"
 desktop-file-validate "$entry" || fail "desktop-file-validate"
 grep -qx 'MimeType=x-scheme-handler/pallimor;application/x-pallimor-project;' "$entry" || fail "MimeType of the entry"
-# Activated over the session bus, the program is started by the service file with the package's own path.
+# Activated over the session bus, the program is started by the service file with the package's own path; a desktop
+# that runs the entry's command runs the launcher, which keeps a sign-in address off the program's command line.
 grep -qx 'DBusActivatable=true' "$entry" || fail "the entry is not D-Bus activatable"
+grep -qx 'Exec=pallimor-open %U' "$entry" || fail "the entry does not run the launcher"
 service="$root/usr/share/dbus-1/services/com.pallimor.Pallimor.service"
 [[ $(cat "$service") == $'[D-BUS Service]\nName=com.pallimor.Pallimor\nExec=/usr/bin/pallimor --gapplication-service' ]] ||
     fail "the D-Bus service file: $(cat "$service")"
@@ -71,6 +76,11 @@ done
 
 answer=$(env -u DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/pallimor" --version)
 [[ $answer == "pallimor $version" ]] || fail "the unpacked program answered '$answer'"
+# The launcher starts the program beside it, and reaches its own `main` with no library to load but the C library's.
+answer=$(env -u DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/pallimor-open" --version)
+[[ $answer == "pallimor $version" ]] || fail "the unpacked launcher answered '$answer'"
+libraries=$(readelf -d "$root/usr/bin/pallimor-open" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+[[ $libraries == libc.so.6 ]] || fail "the launcher needs more than the C library: $libraries"
 
 # Every tag lintian knows is kept: a local build has nothing it must be excused for.
 lint="$scratch/lintian.txt"

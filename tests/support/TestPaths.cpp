@@ -4,6 +4,8 @@ namespace TestSupport {
 
 QString pallimorExecutable() { return QStringLiteral(PALLIMOR_EXECUTABLE); }
 
+QString pallimorOpenExecutable() { return QStringLiteral(PALLIMOR_OPEN_EXECUTABLE); }
+
 QString voiceoverTakeExecutable() { return QStringLiteral(PALLIMOR_VOICEOVER_TAKE_EXECUTABLE); }
 
 std::filesystem::path fixturesFolder() { return PALLIMOR_FIXTURES_DIR; }
