@@ -25,9 +25,12 @@ QWidget* micPicker(const PopoverSectionInputs& parts) {
     if (state.micDevices.size() < 2) return picker;
     auto* menu = new QMenu();
     menu->setObjectName(QStringLiteral("micMenu"));
+    // A pointer's or a key's pick closes the menu; an item pressed through the accessibility tree only runs, and
+    // the menu would stay open over the popover. The menu hears of the pick before the item's own handler runs.
+    QObject::connect(menu, &QMenu::triggered, menu, &QMenu::close);
     for (const auto& device : state.micDevices) {
         QAction* item = menu->addAction(QString::fromStdString(device.name));
-        // The menu's own check mark; no item carries it when the chosen microphone is not listed.
+        // The menu's own check mark, on the microphone in use; on none when that one is not listed.
         item->setCheckable(true);
         item->setChecked(state.selectedMicID == device.id);
         item->setData(QString::fromStdString(device.id));

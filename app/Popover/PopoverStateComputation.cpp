@@ -64,7 +64,8 @@ PopoverViewState compute(const Inputs& inputs) {
     state.cameraOn = inputs.cameraOn;
     state.micDeviceName = inputs.micDeviceName;
     for (const auto& device : inputs.micDevices) state.micDevices.push_back({device.id, device.name});
-    state.selectedMicID = inputs.selectedMicID;
+    // The check mark goes to the microphone in use, also while the default input is used (none is chosen then).
+    state.selectedMicID = inputs.micDeviceID ? inputs.micDeviceID : inputs.selectedMicID;
     state.micNeedsPermission = inputs.micOn && inputs.microphone != PermissionState::granted;
     state.micLevel = inputs.micOn ? inputs.micLevel : 0;
     state.cameraDeviceName = inputs.cameraDeviceName;

@@ -41,6 +41,8 @@ struct Inputs {
     std::string micDeviceName;
     std::vector<MicLevelMonitor::MicDevice> micDevices;
     std::optional<std::string> selectedMicID;
+    // The microphone the level monitor listens to: the chosen one, or the default input.
+    std::optional<std::string> micDeviceID;
     double micLevel = 0;
     std::string cameraDeviceName;
     bool cameraPreviewActive = false;

@@ -107,6 +107,7 @@ struct PopoverViewState {
     bool cameraOn = false;
     std::string micDeviceName;
     std::vector<MicOption> micDevices;
+    // The microphone in use (the chosen one, or the default input): its menu item carries the check mark.
     std::optional<std::string> selectedMicID;
     bool micNeedsPermission = false;
     double micLevel = 0;

@@ -4,6 +4,8 @@
 #include "app/Common/PMSymbol.h"
 #include "app/Common/PopoverStyle.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
@@ -19,10 +21,55 @@ constexpr double popupPadY = 5;
 constexpr double popupGap = 6;
 constexpr double popupChevron = 8;
 
+// Qt reads every button as a command to press: a name with nothing to open would read as one that does nothing.
+class PopupLookReading : public QAccessibleWidget {
+public:
+    explicit PopupLookReading(PopupLookButton* button) : QAccessibleWidget(button) {}
+
+    QAccessible::Role role() const override { return opensMenu() ? QAccessible::ButtonMenu : QAccessible::StaticText; }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (opensMenu()) state.hasPopup = true;
+        return state;
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        QString text = QAccessibleWidget::text(kind);
+        if (kind == QAccessible::Name && text.isEmpty()) return button()->text();
+        return text;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (opensMenu() && widget()->isEnabled()) names << pressAction();
+        return names << QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& name) override {
+        if (name != pressAction()) return QAccessibleWidget::doAction(name);
+        if (opensMenu() && widget()->isEnabled()) button()->click();
+    }
+
+private:
+    PopupLookButton* button() const { return static_cast<PopupLookButton*>(widget()); }
+    bool opensMenu() const { return isValid() && button()->menu() != nullptr; }
+};
+
+QAccessibleInterface* popupLookReading(const QString&, QObject* object) {
+    auto* button = dynamic_cast<PopupLookButton*>(object);
+    return button != nullptr ? new PopupLookReading(button) : nullptr;
+}
+
 } // namespace
 
 PopupLookButton::PopupLookButton(const QString& title, const PMPalette& palette, QWidget* parent)
     : QAbstractButton(parent), palette_(palette) {
+    static const bool readingInstalled = [] {
+        QAccessible::installFactory(popupLookReading);
+        return true;
+    }();
+    (void)readingInstalled;
     setText(title);
     setAccessibleName(title);
     setFont(PMFont::make(12));
@@ -45,22 +92,34 @@ void PopupLookButton::setMenu(QMenu* menu) {
     // Sized to its content: the menu's label is never cut.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] { menu_->popup(mapToGlobal(QPoint(0, height()))); });
+    update();
 }
 
 QSize PopupLookButton::sizeHint() const {
     QFontMetricsF metrics(font());
+    // The plain name keeps the pop-up's height, so the meter under it stays where it is.
+    const int height = static_cast<int>(std::ceil(metrics.height() + 2 * popupPadY));
+    if (!menu_) return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + 1, height};
     double width = popupPadLeading + metrics.horizontalAdvance(text()) + popupGap + popupChevron + popupPadTrailing;
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height() + 2 * popupPadY))};
+    return {static_cast<int>(std::ceil(width)), height};
 }
 
 QSize PopupLookButton::minimumSizeHint() const {
     if (menu_) return sizeHint();
-    return {static_cast<int>(popupPadLeading + popupGap + popupChevron + popupPadTrailing + 20), sizeHint().height()};
+    return {std::min(sizeHint().width(), 40), sizeHint().height()};
 }
 
 void PopupLookButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (menu_) return paintPopup(painter);
+    painter.setFont(font());
+    painter.setPen(palette_.text);
+    painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, width()));
+}
+
+void PopupLookButton::paintPopup(QPainter& painter) const {
     PopoverStyle::roundedRect(painter, rect(), 6, palette_.ctrlBg, palette_.ctrlBorder, 0.5);
     QFontMetricsF metrics(font());
     double room = width() - popupPadLeading - popupGap - popupChevron - popupPadTrailing;

@@ -1,8 +1,9 @@
 #pragma once
 
-// A label that looks like a pop-up button: the title on one line and a small chevron, on a `ctrlBg` rounded
-// rectangle with a `ctrlBorder` edge. With a menu it opens the menu on a click and is as wide as its title needs;
-// without one it only shows the name, cut with an ellipsis when the room is short.
+// A device's name in the popover. With a menu it looks like a pop-up button (the title on one line and a small
+// chevron, on a `ctrlBg` rounded rectangle with a `ctrlBorder` edge), opens the menu on a click, is as wide as its
+// title needs and reads to a screen reader as a button with a menu. Without one it offers nothing to open: it shows
+// the name as plain text, cut with an ellipsis when the room is short, and reads as a label.
 //
 // GUI thread only.
 
@@ -31,6 +32,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintPopup(QPainter& painter) const;
+
     const PMPalette& palette_;
     QMenu* menu_ = nullptr;
 };

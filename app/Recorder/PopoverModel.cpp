@@ -70,6 +70,7 @@ PopoverStateComputation::Inputs PopoverModel::inputs() const {
     inputs.micDeviceName = services_.mic->deviceName();
     inputs.micDevices = services_.mic->availableDevices();
     inputs.selectedMicID = services_.mic->selectedDeviceID();
+    inputs.micDeviceID = services_.mic->deviceID();
     inputs.micLevel = services_.mic->level();
     inputs.cameraDeviceName = services_.camera->deviceName();
     inputs.cameraPreviewActive = services_.camera->isActive();

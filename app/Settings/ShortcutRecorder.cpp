@@ -30,13 +30,19 @@ ShortcutRecorder::ShortcutRecorder(GlobalShortcuts& shortcuts, std::string name,
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setText(shownText());
+    showText();
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (recording_)
             stopRecording();
         else
             startRecording();
     });
+}
+
+void ShortcutRecorder::showText() {
+    setText(shownText());
+    // The name stays "Global shortcut" so that it is found by it; the shortcut itself is what it describes.
+    setAccessibleDescription(text());
 }
 
 QString ShortcutRecorder::shownText() const {
@@ -66,7 +72,7 @@ void ShortcutRecorder::paintEvent(QPaintEvent*) {
 
 void ShortcutRecorder::startRecording() {
     recording_ = true;
-    setText(shownText());
+    showText();
     setFocus(Qt::MouseFocusReason);
     grabKeyboard();
     update();
@@ -75,14 +81,14 @@ void ShortcutRecorder::startRecording() {
 void ShortcutRecorder::stopRecording() {
     recording_ = false;
     releaseKeyboard();
-    setText(shownText());
+    showText();
     update();
 }
 
 void ShortcutRecorder::store(std::optional<QKeySequence> shortcut) {
     stopRecording();
     shortcuts_.setShortcut(name_, shortcut);
-    setText(shownText());
+    showText();
     changed_(shortcut);
 }
 

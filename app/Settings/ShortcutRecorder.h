@@ -37,6 +37,8 @@ private:
     void startRecording();
     void stopRecording();
     void store(std::optional<QKeySequence> shortcut);
+    // Shows `shownText` on the control and to a screen reader.
+    void showText();
     QString shownText() const;
 
     GlobalShortcuts& shortcuts_;

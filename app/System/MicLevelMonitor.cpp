@@ -16,7 +16,7 @@ namespace {
 
 struct DeviceReading {
     std::vector<MicLevelMonitor::MicDevice> devices;
-    std::optional<std::string> resolvedName;
+    std::optional<MicLevelMonitor::MicDevice> resolved;
 };
 
 DeviceReading readDevices(std::optional<std::string> selected) {
@@ -26,7 +26,7 @@ DeviceReading readDevices(std::optional<std::string> selected) {
         for (const auto& device : CaptureEngine::MicDevices::microphones(snapshot))
             reading.devices.push_back({device.id, device.name});
         if (auto resolved = CaptureEngine::MicDevices::resolve(snapshot, selected))
-            reading.resolvedName = resolved->name;
+            reading.resolved = MicLevelMonitor::MicDevice{resolved->id, resolved->name};
     } catch (const std::exception& error) {
         // No sound server: no microphones.
         qCWarning(appSystemLog, "no microphones listed: %s", error.what());
@@ -84,7 +84,11 @@ QCoro::Task<void> MicLevelMonitor::refreshDevices() {
     DeviceReading read = co_await std::move(reading);
     if (!self) co_return;
     availableDevices_ = std::move(read.devices);
-    if (read.resolvedName) deviceName_ = *read.resolvedName;
+    deviceID_.reset();
+    if (read.resolved) {
+        deviceName_ = read.resolved->name;
+        deviceID_ = read.resolved->id;
+    }
     emit changed();
 }
 

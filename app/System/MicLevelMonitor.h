@@ -43,6 +43,10 @@ public:
 
     double level() const { return level_; }
     const std::string& deviceName() const { return deviceName_; }
+    // The identifier of the microphone named by `deviceName`: the chosen one, or the default input when none is
+    // chosen or the chosen one is gone. None until the list was first read, and while no microphone resolves (the
+    // name then keeps the last one's).
+    const std::optional<std::string>& deviceID() const { return deviceID_; }
     const std::vector<MicDevice>& availableDevices() const { return availableDevices_; }
     const std::optional<std::string>& selectedDeviceID() const { return selectedDeviceID_; }
     bool running() const { return running_; }
@@ -76,6 +80,7 @@ private:
 
     double level_ = 0;
     std::string deviceName_ = "Default Microphone";
+    std::optional<std::string> deviceID_;
     std::vector<MicDevice> availableDevices_;
     std::optional<std::string> selectedDeviceID_;
     bool running_ = false;

@@ -1,14 +1,35 @@
-// The inspector's small labels: a caption row's time and the facecam place grid's titles and mark alignments.
+// The inspector's small labels: each tab's title, a caption row's time and the facecam place grid's titles and mark
+// alignments.
+
+#include "tests/PallimorApp/EditorViewFixtures.h"
 
 #include "app/Editor/Captions/CaptionRow.h"
+#include "app/Editor/Inspector/EditorInspector.h"
 #include "app/Editor/Inspector/FacecamPanel.h"
+
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using App::CaptionRow;
 using App::FacecamPanel;
+
+// A tab's panel is headed by the tab's own title, as its button names it.
+TEST(InspectorLabels, EachTabsPanelIsTitledAsItsTab) {
+    using Tab = App::EditorInspectorTab;
+    for (Tab tab : {Tab::zoom, Tab::background, Tab::cursor, Tab::facecam, Tab::crop, Tab::sound, Tab::captions}) {
+        const QString title = App::EditorInspector::title(tab);
+        SCOPED_TRACE(title.toStdString());
+        App::EditorInspector inspector(EditorViewFixtures::inspector(tab), App::EditorInspectorActions{}, true,
+                                       App::PMPalette::light(), App::EditorPalette::light());
+        ASSERT_NE(inspector.tabPanel(), nullptr);
+        const auto labels = inspector.tabPanel()->findChildren<QLabel*>();
+        EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [&](QLabel* label) { return label->text() == title; }));
+    }
+}
 
 TEST(InspectorLabels, CaptionTimesAreWholeSecondsTruncated) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();

@@ -2,6 +2,7 @@
 
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "app/Common/PMSymbol.h"
+#include "app/Editor/Common/MenuNote.h"
 
 #include <QActionGroup>
 #include <QCursor>
@@ -28,10 +29,6 @@ QAction* addDisabledMenuItem(QMenu& menu, const QString& title) {
     return item;
 }
 
-// A pointer's or a key's pick closes the menu before the item runs; an item pressed through the accessibility tree
-// only runs, and the menu would stay open over the window.
-void closeOnPick(QMenu& menu) { QObject::connect(&menu, &QMenu::triggered, &menu, &QMenu::close); }
-
 void setMenuSymbol(QAction& item, const char* symbol, const PMPalette& palette) {
     QImage image = PMSymbol::tinted(symbol, palette.text, menuSymbolPixels);
     if (!image.isNull()) item.setIcon(QIcon(QPixmap::fromImage(image)));
@@ -45,6 +42,8 @@ ClosureMenuItem::ClosureMenuItem(const QString& title, std::function<void()> han
 }
 
 void ClosureMenuItem::fire() {
+    for (QObject* shownIn : associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(shownIn); menu != nullptr && menu->isVisible()) menu->close();
     if (handler_) handler_();
 }
 
@@ -60,7 +59,7 @@ std::unique_ptr<QMenu> EditorMenus::buildClipSpeedMenu(double current, std::func
         speeds->addAction(item);
     }
     menu->addSeparator();
-    addDisabledMenuItem(*menu, QStringLiteral("Press S to step through speeds"));
+    MenuNote::add(*menu, QStringLiteral("Press S to step through speeds"), MenuNote::Kind::hint);
     return menu;
 }
 
@@ -99,7 +98,7 @@ std::unique_ptr<QMenu> EditorMenus::buildAddAudioToolbarMenu(std::optional<Actio
     setMenuSymbol(*addMenuItem(*menu, QStringLiteral("Upload audio file\u2026"), std::move(uploadAudio)), "music.note",
                   palette);
     menu->addSeparator();
-    addDisabledMenuItem(*menu, QStringLiteral("Background music"));
+    MenuNote::add(*menu, QStringLiteral("Background music"), MenuNote::Kind::heading);
     setMenuSymbol(*addMenuItem(*menu, QStringLiteral("Browse the music library\u2026"), std::move(browseMusic)),
                   "music.quarternote.3", palette);
     setMenuSymbol(*addMenuItem(*menu, QStringLiteral("Song from your computer\u2026"), std::move(musicFromComputer)),
@@ -107,10 +106,7 @@ std::unique_ptr<QMenu> EditorMenus::buildAddAudioToolbarMenu(std::optional<Actio
     return menu;
 }
 
-void EditorMenus::popUpAtPointer(QMenu& menu) {
-    closeOnPick(menu);
-    menu.exec(QCursor::pos());
-}
+void EditorMenus::popUpAtPointer(QMenu& menu) { menu.exec(QCursor::pos()); }
 
 QMenu* EditorMenus::openAtPointer(std::unique_ptr<QMenu> menu, QWidget* owner, const QString& name) {
     QMenu* shown = menu.release();
@@ -118,7 +114,6 @@ QMenu* EditorMenus::openAtPointer(std::unique_ptr<QMenu> menu, QWidget* owner, c
     shown->setObjectName(name);
     // A picked item runs before the deferred delete: the menu hides first, then fires the item.
     QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
-    closeOnPick(*shown);
     shown->popup(QCursor::pos());
     return shown;
 }

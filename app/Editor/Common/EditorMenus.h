@@ -19,7 +19,9 @@
 
 namespace App {
 
-// A menu item that runs one callback when picked. It has no shortcut.
+// A menu item that runs one callback when picked. It has no shortcut. A pick closes the menus that show it before the
+// callback runs: the pointer's and the keyboard's do so themselves, and so does a press through the accessibility
+// tree, which of itself only runs the item and would leave the menu open over whatever the callback opens.
 class ClosureMenuItem : public QAction {
 public:
     ClosureMenuItem(const QString& title, std::function<void()> handler, QObject* parent = nullptr);
@@ -32,15 +34,15 @@ private:
 struct EditorMenus {
     using Action = std::function<void()>;
 
-    // One item per offered speed ("1×  Normal", "1.25×", …), the current one checked, then the hint. The speeds
-    // are one exclusive group: picking the checked one again leaves it checked.
+    // One item per offered speed ("1×  Normal", "1.25×", …), the current one checked, then the hint (read as text,
+    // not an item to press). The speeds are one exclusive group: picking the checked one again leaves it checked.
     static std::unique_ptr<QMenu> buildClipSpeedMenu(double current, std::function<void(double)> pick);
     static std::unique_ptr<QMenu> buildAddClipMenu(Action upload, Action library);
     // Without `recordVoiceover`, "Record voiceover (coming soon)", greyed.
     static std::unique_ptr<QMenu> buildAddAudioMenu(Action upload, std::optional<Action> recordVoiceover);
     static std::unique_ptr<QMenu> buildAddMusicMenu(Action browse, Action upload);
-    // Without `recordVoiceover`, its item is greyed (same title).
-    // The symbols are tinted with the palette's text colour.
+    // Without `recordVoiceover`, its item is greyed (same title). "Background music" heads the music items (read
+    // as a heading, not an item to press). The symbols are tinted with the palette's text colour.
     static std::unique_ptr<QMenu> buildAddAudioToolbarMenu(std::optional<Action> recordVoiceover, Action uploadAudio,
                                                            Action musicFromComputer, Action browseMusic,
                                                            const PMPalette& palette = PMPalette::light());
@@ -53,8 +55,7 @@ struct EditorMenus {
                                         Action musicFromComputer, Action browseMusic,
                                         const PMPalette& palette = PMPalette::light());
 
-    // Runs a built menu with its top-left corner at the pointer; returns when it closes. Here and in `openAtPointer`
-    // the menu closes once an item runs, also when a screen reader pressed the item, which a menu does not do itself.
+    // Runs a built menu with its top-left corner at the pointer; returns when it closes.
     static void popUpAtPointer(QMenu& menu);
     // Opens a built menu at the pointer and returns at once; the menu goes when it closes or `owner` goes. The
     // menu carries `name` so that tests find it among the owner's children.

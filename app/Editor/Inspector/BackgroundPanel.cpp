@@ -28,7 +28,7 @@ public:
           on_(on), palette_(palette) {
         setFixedSize(swatchSize);
         setObjectName(QString::fromStdString("background-" + name));
-        setAccessibleName(name == "none" ? "No background" : QString::fromStdString(name));
+        setAccessibleName(name == "none" ? QStringLiteral("No background") : InspectorLayout::words(name));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }

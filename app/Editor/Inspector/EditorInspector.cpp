@@ -1,5 +1,6 @@
 #include "app/Editor/Inspector/EditorInspector.h"
 
+#include "app/Common/AccessibleChoice.h"
 #include "app/Common/PanelScrollArea.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Common/HoverHint.h"
@@ -31,10 +32,11 @@ const EditorInspectorTab tabs[] = {
     EditorInspectorTab::zoom,    EditorInspectorTab::background, EditorInspectorTab::cursor,  EditorInspectorTab::crop,
     EditorInspectorTab::facecam, EditorInspectorTab::sound,      EditorInspectorTab::captions};
 
-class TabButton : public QAbstractButton {
+// A screen reader reads it as a page tab, selected while its tab shows; pressed through the reader it shows its tab.
+class TabButton : public QAbstractButton, public AccessibleChoice {
 public:
     TabButton(EditorInspectorTab tab, const PMPalette& palette, QWidget* parent)
-        : QAbstractButton(parent), palette_(palette) {
+        : QAbstractButton(parent), AccessibleChoice(Kind::tab), palette_(palette) {
         QString title = EditorInspector::title(tab);
         setText(title);
         setAccessibleName(title);
@@ -45,9 +47,11 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
+    bool isAccessibleChosen() const override { return on_; }
     void setOn(bool on) {
         if (on == on_) return;
         on_ = on;
+        announceChosenChange(*this);
         update();
     }
 

@@ -62,8 +62,6 @@ private:
     const PMPalette& palette_;
 };
 
-QString capitalizedWord(const QString& word) { return word.left(1).toUpper() + word.mid(1).toLower(); }
-
 const char* layoutTitle(Editor::TimelineCameraLayout layout) {
     switch (layout) {
     case Editor::TimelineCameraLayout::bubble:
@@ -94,9 +92,7 @@ const std::vector<Editor::TimelineCameraLayout> clipCameraLayouts{Editor::Timeli
 } // namespace
 
 std::string FacecamPanel::accessibilityTitle(const std::string& anchor) {
-    QStringList parts = QString::fromStdString(anchor).split('-', Qt::SkipEmptyParts);
-    if (!parts.isEmpty()) parts.first() = capitalizedWord(parts.first());
-    return parts.join(' ').toStdString();
+    return InspectorLayout::words(anchor).toStdString();
 }
 
 Qt::Alignment FacecamPanel::alignment(const std::string& anchor) {
@@ -134,7 +130,7 @@ FacecamPanel::FacecamPanel(const EditorInspectorState::Facecam& state, bool read
     setEnabled(ready);
 
     std::vector<QString> shapeTitles;
-    for (const std::string& shape : state.shapes) shapeTitles.push_back(capitalizedWord(QString::fromStdString(shape)));
+    for (const std::string& shape : state.shapes) shapeTitles.push_back(InspectorLayout::words(shape));
     QWidget* shapes = InspectorLayout::choices(
         shapeTitles, indexOf(state.shapes, state.shape), palette,
         [this, set = actions.setFacecamShape](int i) {

@@ -217,6 +217,12 @@ TogglePill* toggle(bool on, const PMPalette& palette, std::function<void(bool)> 
     return pill;
 }
 
+QString words(const std::string& name) {
+    QStringList parts = QString::fromStdString(name).split('-', Qt::SkipEmptyParts);
+    if (!parts.isEmpty()) parts.first() = parts.first().left(1).toUpper() + parts.first().mid(1).toLower();
+    return parts.join(' ');
+}
+
 } // namespace InspectorLayout
 
 } // namespace App

@@ -15,6 +15,7 @@
 #include <QAbstractSlider>
 
 #include <functional>
+#include <string>
 
 class QLabel;
 class QLayout;
@@ -98,6 +99,9 @@ QWidget* button(const QString& title, const QString& name, std::function<void()>
 // A switch that asks for the other position than the one it shows.
 TogglePill* toggle(bool on, const PMPalette& palette, std::function<void(bool)> set, QWidget* parent,
                    const QString& name);
+// A name the editor keeps ("top-left", "studio-blue") in the words a person reads ("Top left", "Studio blue"): its
+// hyphen-separated parts, empty ones dropped, joined by spaces, the first capitalized and the rest as they are.
+QString words(const std::string& name);
 
 } // namespace InspectorLayout
 

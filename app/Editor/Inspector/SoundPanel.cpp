@@ -147,7 +147,7 @@ SoundPanel::SoundPanel(const EditorInspectorState::Sound& state, bool ready, con
     : QWidget(parent), state_(state) {
     setEnabled(ready);
     QVBoxLayout* column = InspectorLayout::column(this);
-    column->addWidget(InspectorLayout::title("SoundValues", palette, this));
+    column->addWidget(InspectorLayout::title("Sound", palette, this));
     const SoundRows rows{column, actions, palette, this, shows_, state_};
     switch (state.target) {
     case Target::none:

@@ -2,8 +2,9 @@
 
 // A named child without pointer input for every clip, zoom region and audio clip of the editor's timeline, placed
 // over the item, so keyboard focus, screen readers and tests find it by name; the pointer is handled by the timeline
-// itself. The children are made again only when the items are others: the playhead's many moves a second keep them
-// (and a screen reader's place among them), and only their names follow.
+// itself. A screen reader reads each as selectable, and as selected while the item is. The children are made again
+// only when the items are others: the playhead's many moves a second keep them (and a screen reader's place among
+// them), and only their names and selection follow.
 //
 // GUI thread only.
 
@@ -12,7 +13,6 @@
 
 #include <QString>
 
-#include <utility>
 #include <vector>
 
 class QWidget;
@@ -21,6 +21,13 @@ namespace App {
 
 class TimelineStandIns {
 public:
+    // One item's stand-in: its object name, its accessible name and whether the item is selected.
+    struct Item {
+        QString name;
+        QString title;
+        bool selected = false;
+    };
+
     // The stand-ins are children of a layer over all of `owner`, made here.
     explicit TimelineStandIns(QWidget& owner);
 
@@ -28,13 +35,12 @@ public:
     void rebuild(const TimelineLayout& layout);
     void place(const TimelineLayout& layout);
 
-    // Each item's stand-in: its object name and its accessible name.
-    static std::vector<std::pair<QString, QString>> titles(const EditorTimelineState& state);
+    static std::vector<Item> items(const EditorTimelineState& state);
 
 private:
     QWidget& owner_;
-    QWidget* items_ = nullptr; // the named children, one per item
-    std::vector<std::pair<QString, QString>> titles_;
+    QWidget* layer_ = nullptr; // the named children, one per item
+    std::vector<Item> items_;
 };
 
 } // namespace App

@@ -1,0 +1,319 @@
+// What a screen reader meets in the running application, read through AT-SPI as a reader reads it: the popover's
+// microphone, the editor's tabs, swatches, menus and timeline, and the Settings window's shortcut. Each control is
+// found by its accessible name (and its role where two share a name), pressed through its action or clicked where
+// it sits, and its role, states, description and actions are checked.
+
+#include "Editor/Project/ProjectStore.h"
+#include "Platform/TextFormat.h"
+#include "app/Library/PallimorDocument.h"
+#include "app/System/MicLevelMonitor.h"
+#include "tests/PallimorApp/ApplicationEnvFixture.h"
+#include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/PulseTestSource.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+using ApplicationEnvSupport::ApplicationEnv;
+using ApplicationEnvSupport::Geometry;
+
+namespace {
+
+// A reader's steps through AT-SPI, one argument each, "verb:name[@role][#state]": the object with that accessible
+// name (a name ending in "*" is a prefix) that shows on screen under the application's root, of that role when one
+// is given. "read" waits for it (up to 20 s) and, with a state given, until it has that state (up to 15 s, then
+// reads it as it is); "press" reads it, then presses it through its first action; "click" reads it, then clicks its
+// middle with the pointer; "gone" waits until no such object shows (up to 10 s); "key:keys" types the keys. Each
+// object read prints "step, role, states, description, actions" separated by tabs; exits 1 at the first step that
+// fails.
+constexpr const char* readerSteps = R"(
+import subprocess, sys, time, pyatspi
+
+def matches(node, name, role):
+    named = node.name.startswith(name[:-1]) if name.endswith("*") else node.name == name
+    return named and (role is None or node.getRoleName() == role) and \
+        node.getState().contains(pyatspi.STATE_SHOWING)
+
+def find(name, role):
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is None or app.name != "Pallimor":
+            continue
+        stack = [app]
+        while stack:
+            node = stack.pop()
+            try:
+                if matches(node, name, role):
+                    return node
+                stack.extend(child for child in node if child is not None)
+            except Exception:
+                pass
+    return None
+
+def wait(until, seconds):
+    deadline = time.time() + seconds
+    while True:
+        found = until()
+        if found or time.time() > deadline:
+            return found
+        time.sleep(0.3)
+
+def actions(node):
+    try:
+        action = node.queryAction()
+        return [action.getName(i) for i in range(action.nActions)]
+    except NotImplementedError:
+        return []
+
+def states(node):
+    return [pyatspi.stateToString(state) for state in node.getState().getStates()]
+
+for step in sys.argv[1:]:
+    verb, _, what = step.partition(":")
+    if verb == "key":
+        subprocess.run(["xdotool", "key", what])
+        continue
+    what, _, state = what.partition("#")
+    name, _, role = what.partition("@")
+    role = role or None
+    if verb == "gone":
+        if not wait(lambda: find(name, role) is None, 10):
+            print("still showing: " + what)
+            sys.exit(1)
+        continue
+    node = wait(lambda: find(name, role), 20)
+    if node is None:
+        print("not found: " + what)
+        sys.exit(1)
+    if state:
+        wait(lambda: state in states(node), 15)
+    print("\t".join([step, node.getRoleName(), ",".join(states(node)), node.description, ",".join(actions(node))]))
+    sys.stdout.flush()
+    if verb == "press":
+        node.queryAction().doAction(0)
+    elif verb == "click":
+        box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + box.width // 2), str(box.y + box.height // 2),
+                        "click", "1"])
+)";
+
+struct Reading {
+    std::string role;
+    std::set<std::string> states;
+    std::string description;
+    std::vector<std::string> actions;
+};
+
+struct ReaderRun {
+    bool completed = false;                  // every step found what it looked for
+    std::map<std::string, Reading> readings; // by step
+    std::string output;
+};
+
+std::vector<std::string> splitAt(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::istringstream stream(text);
+    for (std::string part; std::getline(stream, part, separator);) parts.push_back(part);
+    if (!text.empty() && text.back() == separator) parts.emplace_back();
+    return parts;
+}
+
+ReaderRun runReader(const QProcessEnvironment& environment, const QStringList& steps) {
+    QProcess reader;
+    reader.setProcessEnvironment(environment);
+    reader.start("/usr/bin/python3", QStringList{"-c", readerSteps} + steps);
+    if (!reader.waitForFinished(180'000)) {
+        reader.kill();
+        reader.waitForFinished();
+    }
+    ReaderRun run;
+    run.output = reader.readAllStandardOutput().toStdString();
+    run.completed = reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0;
+    for (const std::string& line : splitAt(run.output, '\n')) {
+        std::vector<std::string> fields = splitAt(line, '\t');
+        if (fields.size() != 5) continue;
+        std::vector<std::string> states = splitAt(fields[2], ',');
+        run.readings[fields[0]] = {fields[1], {states.begin(), states.end()}, fields[3], splitAt(fields[4], ',')};
+    }
+    run.output += reader.readAllStandardError().toStdString();
+    return run;
+}
+
+// What one step is to read: its role, states it has and lacks, whether it offers an action other than taking the
+// focus, and its description.
+struct Expected {
+    std::string step;
+    std::optional<std::string> role;
+    std::vector<std::string> has;
+    std::vector<std::string> lacks;
+    std::optional<bool> pressable;
+    std::optional<std::string> description;
+};
+
+void expectReadings(const ReaderRun& run, const std::vector<Expected>& expected) {
+    for (const Expected& wanted : expected) {
+        SCOPED_TRACE(wanted.step);
+        auto found = run.readings.find(wanted.step);
+        ASSERT_NE(found, run.readings.end()) << run.output;
+        const Reading& reading = found->second;
+        EXPECT_EQ(reading.role, wanted.role.value_or(reading.role));
+        for (const std::string& state : wanted.has) EXPECT_EQ(reading.states.count(state), 1u) << state;
+        for (const std::string& state : wanted.lacks) EXPECT_EQ(reading.states.count(state), 0u) << state;
+        const bool pressable =
+            std::any_of(reading.actions.begin(), reading.actions.end(),
+                        [](const std::string& action) { return !action.empty() && action != "SetFocus"; });
+        EXPECT_EQ(pressable, wanted.pressable.value_or(pressable));
+        EXPECT_EQ(reading.description, wanted.description.value_or(reading.description));
+    }
+}
+
+// The name of the sound server's default input, as the application lists it.
+std::string defaultMicrophoneName() {
+    const std::string id = TestSupport::pactl({"get-default-source"});
+    for (const auto& device : App::MicLevelMonitor::enumerateDevices())
+        if (device.id == id) return device.name;
+    return {};
+}
+
+class ScreenReaderEnv : public ApplicationEnv {
+protected:
+    void SetUp() override {
+        ApplicationEnv::SetUp();
+        accessible = true;
+    }
+
+    ReaderRun read(const QStringList& steps) const { return runReader(environment(), steps); }
+
+    // Opens the tray icon's popover. The icon is looked for once: it stays where the tray put it.
+    void clickTrayIcon() {
+        if (!trayIcon) {
+            for (const auto& candidate : waitForOurWindows("Pallimor"))
+                if (geometry(candidate).height <= 48) trayIcon = geometry(candidate); // not the panel of a take
+        }
+        ASSERT_TRUE(trayIcon) << "no tray icon";
+        xdotool({"mousemove", "--sync", QString::number(trayIcon->x + trayIcon->width / 2),
+                 QString::number(trayIcon->y + trayIcon->height / 2), "click", "1"});
+    }
+
+    // Hands the running application a bundle of the editor fixture's recording; its editor window opens.
+    void openEditor(const std::string& title) {
+        Editor::ProjectStore other(temp / "elsewhere");
+        fs::copy_file(TestSupport::editorFixture().screenVideo, temp / "take.mp4");
+        const auto id = Platform::newUuidString();
+        other.create({(temp / "take.mp4").string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, title,
+                     "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
+        const fs::path bundle = temp / "work" / (title + ".pallimor");
+        App::PallimorDocument::exportProject(other, id, bundle);
+        auto handed = pallimor({QString::fromStdString(bundle.string())});
+        ASSERT_EQ(handed.status, 0) << handed.err;
+        ASSERT_EQ(waitForOurWindows("Pallimor \u2014 " + title, 60'000).size(), 1u)
+            << application.readAllStandardError().toStdString();
+    }
+
+    std::optional<Geometry> trayIcon;
+};
+
+} // namespace
+
+// With one microphone the popover names it as text, with nothing to open; with two it offers a menu whose check mark
+// is on the microphone in use (the default input, none being chosen), and a pick through the reader closes the menu
+// as a pick with the pointer does.
+TEST_F(ScreenReaderEnv, ThePopoversMicrophoneIsANameOrAMenuWithTheOneInUseChecked) {
+    const std::string inUse = defaultMicrophoneName();
+    ASSERT_FALSE(inUse.empty());
+    startTray();
+    startApplication();
+    clickTrayIcon();
+    ASSERT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
+    const QString only = QString::fromStdString("read:" + inUse);
+    ReaderRun one = read({only});
+    ASSERT_TRUE(one.completed) << one.output;
+    expectReadings(one, {{only.toStdString(), "label", {}, {}, false, {}}});
+
+    xdotool({"key", "Escape"});
+    QElapsedTimer waited;
+    waited.start();
+    while (!waitForOurWindows("Pallimor Recorder", 0).empty() && waited.elapsed() < 20'000) QThread::msleep(100);
+    ASSERT_TRUE(waitForOurWindows("Pallimor Recorder", 0).empty());
+    TestSupport::PulseTestSource second;
+    clickTrayIcon();
+    ASSERT_EQ(waitForOurWindows("Pallimor Recorder").size(), 1u);
+    const std::string checked = "read:" + inUse + "@menu item#checked";
+    const std::string other = "press:" + second.name() + "@menu item";
+    ReaderRun two =
+        read({QString::fromStdString("press:" + inUse + "@push button"), QString::fromStdString(checked),
+              QString::fromStdString(other), QString::fromStdString("gone:" + second.name() + "@menu item")});
+    EXPECT_TRUE(two.completed) << "the menu closed after the pick: " << two.output;
+    expectReadings(
+        two, {{checked, "menu item", {"checked"}, {}, true, {}}, {other, "menu item", {}, {"checked"}, true, {}}});
+}
+
+// The editor as a reader meets it. Each case is the reader's steps and what they read: an inspector tab reads as
+// selected while it shows; the background swatches are named in words; the speed menu's hint and the add-audio menu's
+// heading are text, not items to press; a pick through the reader closes the add-audio menu; a clip clicked on the
+// timeline reads as selected.
+TEST_F(ScreenReaderEnv, TheEditorsTabsSwatchesMenusAndClipsReadAsTheyShow) {
+    startApplication();
+    openEditor("Read aloud");
+    const struct Case {
+        const char* what;
+        QStringList steps;
+        std::vector<Expected> expected;
+    } cases[] = {
+        {"swatches", // pressed while the Zoom tab shows: no other object is called Background
+         {"press:Background", "read:Studio blue", "read:Electric blue", "read:No background"},
+         {{"read:Studio blue", "radio button", {}, {}, true, {}},
+          {"read:Electric blue", "radio button", {}, {}, true, {}},
+          {"read:No background", "radio button", {}, {}, true, {}}}},
+        {"tabs",
+         {"press:Cursor", "read:Cursor@page tab#selected", "read:Background@page tab", "read:Zoom@page tab"},
+         {{"read:Cursor@page tab#selected", "page tab", {"selectable", "selected"}, {}, true, {}},
+          {"read:Background@page tab", "page tab", {"selectable"}, {"selected"}, true, {}},
+          {"read:Zoom@page tab", "page tab", {"selectable"}, {"selected"}, true, {}}}},
+        {"speed hint",
+         {"press:Clip speed", "read:1.5\u00d7@menu item", "read:Press S to step through speeds", "key:Escape",
+          "gone:1.5\u00d7@menu item"},
+         {{"read:1.5\u00d7@menu item", "menu item", {}, {}, true, {}},
+          {"read:Press S to step through speeds", "label", {}, {}, false, {}}}},
+        {"music heading",
+         {"press:Add audio", "read:Background music", "read:Browse the music library\u2026", "key:Escape",
+          "gone:Background music"},
+         {{"read:Background music", "heading", {}, {}, false, {}},
+          {"read:Browse the music library\u2026", "menu item", {}, {}, true, {}}}},
+        {"selected clip",
+         {"read:Clip 1,*", "click:Clip 1,*", "read:Clip 1,*#selected"},
+         {{"read:Clip 1,*", {}, {"selectable"}, {"selected"}, {}, {}},
+          {"read:Clip 1,*#selected", {}, {"selectable", "selected"}, {}, {}, {}}}},
+        {"a pick closes the add-audio menu",
+         {"press:Add audio", "press:Record voiceover@menu item", "gone:Song from your computer\u2026"},
+         {{"press:Record voiceover@menu item", "menu item", {"enabled"}, {}, true, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReaderRun run = read(c.steps);
+        EXPECT_TRUE(run.completed) << run.output << application.readAllStandardError().toStdString();
+        expectReadings(run, c.expected);
+    }
+}
+
+// The Settings window's shortcut control is found by its name and tells the shortcut it holds.
+TEST_F(ScreenReaderEnv, TheGlobalShortcutTellsItsShortcut) {
+    startApplication();
+    ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty());
+    xdotool({"key", "ctrl+comma"});
+    ReaderRun run = read({"read:Global shortcut@push button"});
+    ASSERT_TRUE(run.completed) << run.output << application.readAllStandardError().toStdString();
+    expectReadings(run, {{"read:Global shortcut@push button", "push button", {}, {}, true, "Ctrl+Shift+R"}});
+}
