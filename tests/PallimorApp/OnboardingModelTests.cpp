@@ -1,4 +1,5 @@
 #include "PallimorCloud/AuthFlow.h"
+#include "Platform/Async.h"
 #include "app/Onboarding/OnboardingModel.h"
 #include "app/Onboarding/OnboardingView.h"
 #include "app/Onboarding/OnboardingWindowController.h"
@@ -46,6 +47,12 @@ PermissionsService::Snapshot everythingBut(PermissionState screen, PermissionSta
     snapshot.microphone = microphone;
     snapshot.camera = PermissionState::notDetermined;
     return snapshot;
+}
+
+// Waits until no permission reading is left on the pool, then lets what the last one sent back arrive.
+void settleReChecks() {
+    ASSERT_TRUE(TestSupport::pumpUntil([] { return Platform::blockingPool()->activeThreadCount() == 0; }));
+    TestSupport::pumpFor(200);
 }
 
 // A model over defaults of its own, with no token, the given sign-in and a system where everything but the camera
@@ -156,7 +163,7 @@ TEST_F(OnboardingModelTest, TheLatestPermissionReCheckWinsOverAnOlderOneThatEnds
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return model.step() == OnboardingStep::permissionsReady; }));
     release->set_value();
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return calls->load() == 2; }));
-    TestSupport::pumpFor(5000); // the stale re-check has every chance to end
+    settleReChecks(); // the stale re-check has ended and its answer has come back
     EXPECT_EQ(model.step(), OnboardingStep::permissionsReady);
 }
 
@@ -173,7 +180,7 @@ TEST_F(OnboardingModelTest, GoingBackToSignInIsNotUndoneByAReCheckStillRunning) 
     model.actions().back();
     EXPECT_EQ(model.step(), OnboardingStep::signin);
     release->set_value();
-    TestSupport::pumpFor(5000);
+    settleReChecks();
     EXPECT_EQ(model.step(), OnboardingStep::signin);
 }
 
