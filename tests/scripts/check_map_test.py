@@ -1,0 +1,95 @@
+#!/usr/bin/env python3
+"""scripts/check-map over the real map, then over copies of it with one name taken out or moved at a time."""
+
+import importlib.machinery
+import importlib.util
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+SCRIPT = ROOT / "scripts" / "check-map"
+MAP = ROOT / "docs" / "MAP.md"
+
+
+def check_map_module():
+    loader = importlib.machinery.SourceFileLoader("check_map", str(SCRIPT))
+    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
+    loader.exec_module(module)
+    return module
+
+
+ORDERS = {attribute: (heading, names) for attribute, heading, names in check_map_module().declared_orders()}
+
+
+def section_bounds(text: str, heading: str):
+    """Start and end of the lines under `heading`, up to the next heading."""
+    start = re.search(r"^#+ " + re.escape(heading) + r"$", text, re.MULTILINE).end()
+    following = re.compile(r"^#", re.MULTILINE).search(text, start)
+    return start, following.start() if following else len(text)
+
+
+def without_name(text: str, heading: str, name: str):
+    """The map with `name` no longer written in backticks under `heading`."""
+    start, end = section_bounds(text, heading)
+    section = re.sub(r"`" + re.escape(name) + r"(/?)`", name + r"\1", text[start:end])
+    return text[:start] + section + text[end:]
+
+
+class CheckMapTest(unittest.TestCase):
+    def check(self, text):
+        """The check's exit status and output over a map of `text`."""
+        with tempfile.TemporaryDirectory() as folder:
+            page = Path(folder, "MAP.md")
+            page.write_text(text)
+            run = subprocess.run([sys.executable, str(SCRIPT), "--map", str(page)], capture_output=True, text=True)
+            return run.returncode, run.stdout
+
+    def test_the_real_map_passes(self):
+        run = subprocess.run([sys.executable, str(SCRIPT)], capture_output=True, text=True)
+        self.assertEqual((run.returncode, run.stdout), (0, ""), run.stderr)
+
+    def test_a_declared_name_missing_from_its_section_fails_naming_it(self):
+        text = MAP.read_text()
+        for attribute in ("MODULE_DEPENDENCIES", "PLATFORM_FOLDERS", "EDITOR_FOLDERS", "APP_ROOMS",
+                          "APP_EDITOR_FOLDERS"):
+            if attribute not in ORDERS:
+                continue
+            heading, names = ORDERS[attribute]
+            for name in (names[0], names[-1]):
+                with self.subTest(f"{attribute}: {name}"):
+                    status, output = self.check(without_name(text, heading, name))
+                    self.assertEqual(status, 1, output)
+                    self.assertIn(f'does not name `{name}` under "{heading}"', output)
+                    self.assertEqual(len(output.splitlines()), 1, output)
+
+    def test_a_name_written_only_under_another_section_does_not_count(self):
+        # The editor room's folders share names with the Editor's: each must be under its own heading.
+        heading, names = ORDERS["APP_EDITOR_FOLDERS"]
+        shared = [name for name in names if name in ORDERS["EDITOR_FOLDERS"][1]]
+        self.assertTrue(shared)
+        status, output = self.check(without_name(MAP.read_text(), heading, shared[0]))
+        self.assertEqual(status, 1, output)
+        self.assertIn(f'does not name `{shared[0]}` under "{heading}"', output)
+
+    def test_names_in_another_order_or_a_missing_section_fail(self):
+        text = MAP.read_text()
+        heading, names = ORDERS["APP_ROOMS"]
+        first, second = (re.search(r"^- `" + name + r"`.*$", text, re.MULTILINE) for name in names[:2])
+        swapped = (text[:first.start()] + second.group(0) + "\n" + first.group(0) + text[second.end():])
+        status, output = self.check(swapped)
+        self.assertEqual(status, 1, output)
+        self.assertIn(f'lists the names under "{heading}" as {names[1]}, {names[0]}', output)
+
+        status, output = self.check(text.replace("### " + heading, "### Rooms"))
+        self.assertEqual(status, 1, output)
+        self.assertIn(f'has no section "{heading}"', output)
+        for name in names:
+            self.assertIn(f"`{name}`", output)
+
+
+if __name__ == "__main__":
+    unittest.main()
