@@ -210,6 +210,10 @@ void MenuBarController::perform(StatusMenu::Action action) {
     }
 }
 
+void MenuBarController::quitAfterTake() {
+    model_->finishTakeBeforeQuit([] { QCoreApplication::quit(); });
+}
+
 void MenuBarController::showAbout() {
     QMessageBox::about(nullptr, QStringLiteral("About Pallimor"),
                        QStringLiteral("Pallimor %1\n\nRecord the screen, edit the take and share it.")
