@@ -14,6 +14,7 @@
 #include "app/Common/AppLog.h"
 #include "app/Common/Appearance.h"
 #include "app/Common/Detached.h"
+#include "app/Common/PresentWindow.h"
 #include "app/Common/RevealFile.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Settings/RecordingsInventory.h"
@@ -223,9 +224,7 @@ void SettingsWindowController::show(SettingsTab tab) {
         QRect area = screen->availableGeometry();
         window_->move(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    presentWindow(*window_);
 }
 
 void SettingsWindowController::requestRebuild() { runDetached(rebuild()); }

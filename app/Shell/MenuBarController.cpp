@@ -6,6 +6,7 @@
 #include "app/Common/AppLog.h"
 #include "app/Common/PlainTextAlert.h"
 #include "app/Common/Preferences.h"
+#include "app/Common/PresentWindow.h"
 #include "app/Common/PrintableText.h"
 #include "app/Common/RevealFile.h"
 #include "app/Common/StatusIcon.h"
@@ -245,10 +246,7 @@ void MenuBarController::presentLibrary() {
     } else {
         library_->refresh();
     }
-    QWidget* window = library_->window();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    presentWindow(*library_->window());
 }
 
 void MenuBarController::showLibraryPicker(const QRect& button) {
