@@ -5,6 +5,7 @@
 #include "PallimorCloud/PallimorAPI.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/TokenStore.h"
+#include "Platform/ApplicationEntry.h"
 #include "Platform/Async.h"
 #include "Platform/FileWriting.h"
 #include "Platform/HandlerRegistration.h"
@@ -42,6 +43,8 @@ struct WaitingSignIn {
 
 // Blocks on the disk: a pool job.
 void installHandlerFor(const std::filesystem::path& executable, AuthFlow::HandlerInstall when) {
+    // An entry left by a removed build would take the callback and start nothing.
+    Platform::removeEntryOfMissingProgram(ApplicationIdentity::entryName);
     if (when == AuthFlow::HandlerInstall::whenThisProgramMay) {
         // The installed program's entry (the package's "com.pallimor.Pallimor.desktop") handles the scheme where
         // there is one.

@@ -2,6 +2,7 @@
 
 #include "Platform/FileReading.h"
 #include "Platform/FileWriting.h"
+#include "Platform/HandlerRegistration.h"
 #include "Platform/SchemeHandlerEntry.h"
 
 #include <QProcess>
@@ -9,6 +10,9 @@
 #include <QString>
 
 #include <cerrno>
+#include <exception>
+#include <sstream>
+#include <system_error>
 
 namespace Platform {
 
@@ -84,7 +88,71 @@ void removeFormerEntries(const ApplicationEntry& entry, const std::filesystem::p
                               schemeHandlerDesktopEntry({scheme, name, entry.applicationName, entry.executable}));
 }
 
+// Where the session bus looks for the user's own service files.
+std::filesystem::path userServicesFolder() { return userApplicationsFolder().parent_path() / "dbus-1" / "services"; }
+
+// An absolute program with nothing at its path. A name found on PATH, or nothing named, is not judged.
+bool startsMissingProgram(const std::filesystem::path& program) {
+    if (program.empty() || !program.is_absolute()) return false;
+    std::error_code error;
+    const bool there = std::filesystem::exists(program, error);
+    return !there && !error;
+}
+
+// Removes `file` when it is a regular file whose program (read by `programOf`) is missing; true when it did.
+template <typename Reader>
+bool removeWhenItsProgramIsGone(const std::filesystem::path& file, Reader programOf) {
+    try {
+        if (!isRegularFile(file, LinkPolicy::refuse) || !startsMissingProgram(programOf(currentText(file))))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    std::error_code error;
+    return std::filesystem::remove(file, error) && !error;
+}
+
 } // namespace
+
+std::filesystem::path serviceProgram(const std::string& serviceFile) {
+    std::istringstream stream(serviceFile);
+    std::string line;
+    while (std::getline(stream, line) && !line.starts_with("Exec=")) {
+    }
+    if (!line.starts_with("Exec=")) return {};
+    std::string word;
+    char quote = 0;
+    for (size_t i = 5; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quote == '\'') {
+            if (c == '\'')
+                quote = 0;
+            else
+                word += c;
+        } else if (c == '\\' && i + 1 < line.size() && (quote == 0 || line[i + 1] == '"' || line[i + 1] == '\\')) {
+            word += line[++i];
+        } else if (c == quote) {
+            quote = 0;
+        } else if (quote == 0 && (c == '\'' || c == '"')) {
+            quote = c;
+        } else if (quote == 0 && (c == ' ' || c == '\t')) {
+            if (!word.empty()) break;
+        } else {
+            word += c;
+        }
+    }
+    return quote == 0 ? std::filesystem::path(word) : std::filesystem::path();
+}
+
+bool removeEntryOfMissingProgram(const std::string& entryName) {
+    const auto applications = userApplicationsFolder();
+    const bool entryRemoved =
+        removeWhenItsProgramIsGone(applications / (entryName + ".desktop"), &HandlerRegistration::execProgram);
+    const bool serviceRemoved =
+        removeWhenItsProgramIsGone(userServicesFolder() / (entryName + ".service"), &serviceProgram);
+    if (entryRemoved) runToolWhenPresent("update-desktop-database", applications);
+    return entryRemoved || serviceRemoved;
+}
 
 std::vector<std::string> ApplicationEntry::mimeTypes() const {
     std::vector<std::string> types;
@@ -137,8 +205,8 @@ EntryUpdate installApplicationEntry(const ApplicationEntry& entry) {
     std::string text = applicationDesktopEntry(entry);
     update.entryWritten = writeWhenDifferent(applications / (entry.entryName + ".desktop"), text);
     if (entry.dbusActivatable) {
-        auto services = applications.parent_path() / "dbus-1" / "services";
-        update.serviceWritten = writeWhenDifferent(services / (entry.entryName + ".service"), dbusServiceFile(entry));
+        update.serviceWritten =
+            writeWhenDifferent(userServicesFolder() / (entry.entryName + ".service"), dbusServiceFile(entry));
     }
     removeFormerEntries(entry, applications);
 

@@ -72,4 +72,13 @@ struct EntryUpdate {
 
 EntryUpdate installApplicationEntry(const ApplicationEntry& entry);
 
+// Removes the user's own desktop entry `entryName` and its D-Bus service file where the program it starts is gone (an
+// absolute path with nothing there): what a build wrote before its folder was removed. They would otherwise shadow an
+// installation's entry and service of the same name, and every activation would fail. A file that starts a program
+// that is there, or one found on PATH, or that names none this can read, stays. Returns whether anything went.
+// Throws nothing: a file that cannot be read or removed stays as it is.
+bool removeEntryOfMissingProgram(const std::string& entryName);
+// The program a D-Bus service file's Exec line starts, unquoted as the bus reads it; empty when there is none.
+std::filesystem::path serviceProgram(const std::string& serviceFile);
+
 } // namespace Platform

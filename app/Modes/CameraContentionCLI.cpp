@@ -215,6 +215,9 @@ int CameraContentionCLI::run(const std::vector<std::string>& arguments) {
     try {
         const auto dir = Proof::workFolder(chosen.dir, std::string(word));
         return TaskRunner::runToEnd<int>([&] { return runContention(dir, chosen.duration, chosen.cycles); });
+    } catch (const Proof::FolderRefused& refusal) {
+        std::fprintf(stderr, "facecam-contention: %s\n", refusal.what());
+        return Proof::folderRefusedStatus;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "facecam-contention: %s\n", error.what());
         return 70;

@@ -8,7 +8,8 @@
 // recording), and a discarded take with a real facecam must leave neither of its movies behind.
 //
 // Exit status: 0 when every check passed, 70 when one failed, 77 when no camera can be used (refused to this user,
-// or none connected) or the screen cannot be recorded.
+// or none connected) or the screen cannot be recorded, 64 for a "--dir" it may not empty
+// (FacecamProofSupport::workFolder).
 
 #include "CaptureEngine/RecordingCoordinator.h"
 

@@ -224,6 +224,9 @@ int FacecamBubbleProofCLI::run(const std::vector<std::string>& arguments) {
     try {
         const auto dir = Proof::workFolder(chosen.dir, std::string(word));
         return TaskRunner::runToEnd<int>([&] { return runProofs(dir, chosen.duration); });
+    } catch (const Proof::FolderRefused& refusal) {
+        std::fprintf(stderr, "facecam-bubble-proof: %s\n", refusal.what());
+        return Proof::folderRefusedStatus;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "facecam-bubble-proof: %s\n", error.what());
         return 70;

@@ -11,7 +11,7 @@
 // video of nearly the take's length.
 //
 // Exit status: 0 when both passed, 70 otherwise (the warm-up fails without a usable camera), 77 when the screen
-// cannot be recorded.
+// cannot be recorded, 64 for a "--dir" it may not empty (FacecamProofSupport::workFolder).
 
 #include "CaptureEngine/RecordingCoordinator.h"
 

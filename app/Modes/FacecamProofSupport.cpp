@@ -3,6 +3,8 @@
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/CaptureInterrupted.h"
 #include "Platform/Async.h"
+#include "Platform/FileReading.h"
+#include "Platform/FileWriting.h"
 #include "Platform/OneShotTimer.h"
 #include "Platform/PrivateTemporaryFile.h"
 #include "Platform/V4L2Device.h"
@@ -10,6 +12,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <system_error>
 
 namespace App::FacecamProofSupport {
 
@@ -101,14 +104,55 @@ void removeQuietly(const std::filesystem::path& file) {
     std::filesystem::remove(file, ignored);
 }
 
-std::filesystem::path workFolder(const std::optional<std::filesystem::path>& given, const std::string& word) {
-    if (given) {
-        std::error_code ignored;
-        std::filesystem::remove_all(*given, ignored);
-        std::filesystem::create_directories(*given, ignored);
-        return *given;
+namespace {
+
+bool carriesMark(const std::filesystem::path& folder) {
+    return Platform::isRegularFile(folder / ownFolderMark, Platform::LinkPolicy::refuse);
+}
+
+void mark(const std::filesystem::path& folder, const std::string& word) {
+    Platform::writeAtomically(folder / ownFolderMark,
+                              "Made by `pallimor " + word + "`: a later run of a facecam proof empties this folder.\n");
+}
+
+// Every entry of the folder, the folder itself kept; a link is removed, never what it points to.
+void empty(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code removing;
+        std::filesystem::remove_all(entry.path(), removing);
+        if (removing) throw Platform::FileError("remove", entry.path(), removing.value());
     }
+    if (error) throw Platform::FileError("read the folder", folder, error.value());
+}
+
+std::filesystem::path givenFolder(const std::filesystem::path& folder, const std::string& word) {
+    std::error_code error;
+    const auto status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status)) {
+        std::filesystem::create_directories(folder, error);
+        if (error) throw Platform::FileError("create folder", folder, error.value());
+    } else if (!std::filesystem::is_directory(status)) {
+        throw FolderRefused(folder.string() + " is not a folder");
+    } else if (carriesMark(folder)) {
+        empty(folder);
+    } else if (const bool vacant = std::filesystem::is_empty(folder, error); error) {
+        throw Platform::FileError("read the folder", folder, error.value());
+    } else if (!vacant) {
+        throw FolderRefused(folder.string() +
+                            " holds files no facecam proof made, and a proof empties its folder: give an empty or "
+                            "new folder");
+    }
+    mark(folder, word);
+    return folder;
+}
+
+} // namespace
+
+std::filesystem::path workFolder(const std::optional<std::filesystem::path>& given, const std::string& word) {
+    if (given) return givenFolder(*given, word);
     auto folder = Platform::makePrivateTemporaryFolder(word + "-");
+    mark(folder, word);
     std::printf("%s: work folder %s\n", word.c_str(), folder.c_str());
     std::fflush(stdout);
     return folder;

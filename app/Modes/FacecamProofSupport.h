@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace CaptureEngine {
@@ -61,10 +62,24 @@ void detach(CaptureEngine::CameraSessionBroker& broker, PreviewConsumer& consume
 
 QCoro::Task<void> wait(double seconds);
 void removeQuietly(const std::filesystem::path& file);
-// The folder a proof's takes go into: the one given ("--dir"), emptied and made again (failures ignored), or else
-// a fresh folder "<word>-<random>" in the temporary folder that only this user can enter, whose path is printed on
-// standard output. A fixed name in the shared temporary folder could be a folder, or a link, another user made
-// first. Throws FileError when no fresh folder can be made.
+
+// The file a proof leaves in every work folder it makes or empties: a later run may empty that folder again.
+inline constexpr const char* ownFolderMark = ".pallimor-proof";
+
+// A "--dir" the proofs may not use: something other than a folder, or a folder holding what no proof made. The
+// modes end with its text and `folderRefusedStatus` (EX_USAGE).
+inline constexpr int folderRefusedStatus = 64;
+class FolderRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The folder a proof's takes go into, marked as the proofs' own. The one given ("--dir") is made when missing,
+// emptied (subfolders too) when it carries the mark, and used as it is when empty; any other folder, or anything
+// that is not a folder, is refused with FolderRefused and left untouched: a mistyped "--dir ~/Documents" must not
+// cost the user a file. Without "--dir", a fresh folder "<word>-<random>" in the temporary folder that only this
+// user can enter, whose path is printed on standard output (a fixed name in the shared temporary folder could be a
+// folder, or a link, another user made first). Throws FileError when the folder or its mark cannot be made.
 std::filesystem::path workFolder(const std::optional<std::filesystem::path>& given, const std::string& word);
 
 } // namespace App::FacecamProofSupport

@@ -2,6 +2,7 @@
 
 #include "app/Common/Appearance.h"
 #include "app/Common/OverlayShape.h"
+#include "app/Common/PresentWindow.h"
 #include "app/Onboarding/OnboardingView.h"
 
 #include <QApplication>
@@ -138,9 +139,7 @@ void OnboardingWindowController::show() {
     if (QScreen* screen = window_->screen() != nullptr ? window_->screen() : QGuiApplication::primaryScreen()) {
         window_->move(screen->availableGeometry().center() - window_->rect().center());
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    presentWindow(*window_);
 }
 
 void OnboardingWindowController::finish() {

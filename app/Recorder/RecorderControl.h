@@ -43,6 +43,10 @@ public:
         using Phase = CaptureEngine::RecordingCoordinator::Phase;
         return phase() == Phase::recording || phase() == Phase::paused;
     }
+    // For an application about to quit (a session that ends): the take under way, if any, ends as Stop ends it and
+    // is registered as a project, opening no window; `done` runs once that is over, at once when no take is under
+    // way. A second call while one waits is ignored. Recorders without takes of their own have nothing to finish.
+    virtual void finishTakeBeforeQuit(std::function<void()> done) { done(); }
     // A popover showing the recorder opened / every such popover has closed.
     virtual void popoverDidOpen() = 0;
     virtual void popoverDidClose() = 0;

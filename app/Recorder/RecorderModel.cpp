@@ -2,11 +2,14 @@
 
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "Platform/HostClock.h"
+#include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Common/UserDefaults.h"
 #include "app/System/DiskSpaceMonitor.h"
 #include "app/System/MicLevelMonitor.h"
 #include "app/System/SourceEnumerator.h"
+
+#include <utility>
 
 namespace App {
 
@@ -23,6 +26,7 @@ RecorderModel::RecorderModel(Dependencies dependencies, QObject* parent)
     start_->popoverOpen = [popover = popover_.get()] { return popover->isOpen(); };
     start_->publish = [popover = popover_.get()] { popover->recompute(); };
     services_.coordinator->observePhase(this, [this](Phase phase) { phaseReported(phase); });
+    connect(services_.outcomes, &TakeOutcomes::takeSettled, this, &RecorderModel::finishForQuit);
     runDetached(readFirstPermissions(QPointer<RecorderModel>(this)));
 }
 
@@ -66,9 +70,29 @@ void RecorderModel::phaseReported(Phase phase) {
     hud_->follow(phase, popover_->isOpen());
     if (wasRecording != isRecording()) emit recordingChanged(isRecording());
     popover_->recompute();
+    finishForQuit();
 }
 
 void RecorderModel::toggleRecord() { start_->press(); }
+
+void RecorderModel::finishTakeBeforeQuit(std::function<void()> done) {
+    if (quitWhenFinished_) return;
+    qCInfo(appRecorderLog, "Quitting: the take under way, if any, is finished first");
+    quitWhenFinished_ = std::move(done);
+    services_.outcomes->quitting();
+    finishForQuit();
+}
+
+void RecorderModel::finishForQuit() {
+    if (!quitWhenFinished_) return;
+    // A stop while the take is already stopping does nothing; the next phase brings this back.
+    if (isRecording()) {
+        runDetached(services_.coordinator->stop());
+        return;
+    }
+    if (phase_ == Phase::stopping || start_->captureUnderWay() || services_.outcomes->settling()) return;
+    std::exchange(quitWhenFinished_, nullptr)();
+}
 
 void RecorderModel::popoverDidOpen() { popover_->didOpen(); }
 

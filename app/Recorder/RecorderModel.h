@@ -37,6 +37,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,7 @@ public:
     // The take's phase as the coordinator last reported it.
     Phase phase() const override { return phase_; }
     void toggleRecord() override;
+    void finishTakeBeforeQuit(std::function<void()> done) override;
     void popoverDidOpen() override;
     void popoverDidClose() override;
     // Opens a project of the store in its editor; nothing when the store holds no take for the id.
@@ -100,6 +102,9 @@ private:
     // Whether the microphone starts on, from the permissions first read.
     static QCoro::Task<void> readFirstPermissions(QPointer<RecorderModel> self);
     void phaseReported(Phase phase);
+    // One step towards quitting, at each change of the take: stops a take that records, and hands over once nothing
+    // of a take is left to finish.
+    void finishForQuit();
 
     RecorderServices services_;
     Phase phase_ = Phase::idle;
@@ -108,6 +113,8 @@ private:
     std::unique_ptr<HUDLife> hud_;
     std::unique_ptr<TakeStart> start_;
     std::unique_ptr<PopoverModel> popover_;
+    // Set while a quit waits for the take (finishTakeBeforeQuit).
+    std::function<void()> quitWhenFinished_;
 };
 
 } // namespace App

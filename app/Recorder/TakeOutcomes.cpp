@@ -26,11 +26,17 @@ const Editor::ProjectStore& TakeOutcomes::projectStore() {
 void TakeOutcomes::handle(const RecordingCoordinator::Outcome& outcome) {
     QPointer<TakeOutcomes> self(this);
     if (const auto* completed = outcome.as<RecordingCoordinator::Outcome::Completed>()) {
+        ++settling_;
         runDetached(registerAndOpen(self, projectStore(), completed->artifacts));
     } else if (const auto* failed = outcome.as<RecordingCoordinator::Outcome::SessionFailed>()) {
+        ++settling_;
         runDetached(registerInterrupted(self, projectStore(), failed->cause, failed->salvaged));
     } else if (const auto* refused = outcome.as<RecordingCoordinator::Outcome::FailedToStart>()) {
         qCWarning(appRecorderLog, "the take could not start: %s", refused->reason.c_str());
+        if (quitting_) {
+            emit takeHandled();
+            return;
+        }
         runDetached(alertThenHandled(self, surfaces_, {"Couldn't start recording", refused->reason, {"OK"}, false}));
     } else {
         emit takeHandled();
@@ -42,6 +48,13 @@ QCoro::Task<void> TakeOutcomes::registerAndOpen(QPointer<TakeOutcomes> self, Edi
     auto registering = TakeRegistration::registerTake(store, artifacts, std::nullopt);
     TakeRegistration::Result result = co_await std::move(registering);
     if (!self) co_return;
+    self->settle();
+    if (self->quitting_) {
+        if (result.failure)
+            qCWarning(appRecorderLog, "the take was not added to the projects: %s", result.failure->c_str());
+        emit self->takeHandled();
+        co_return;
+    }
     if (result.failure) {
         qCWarning(appRecorderLog, "the take was not added to the projects (its editor opens anyway): %s",
                   result.failure->c_str());
@@ -64,9 +77,15 @@ QCoro::Task<void> TakeOutcomes::registerInterrupted(QPointer<TakeOutcomes> self,
     auto registering = TakeRegistration::registerTake(store, salvaged, TakeRegistration::interruptedCauseText(cause));
     TakeRegistration::Result result = co_await std::move(registering);
     if (!self) co_return;
+    self->settle();
     self->onProjectsChanged();
-    if (result.failure) {
+    if (result.failure)
         qCWarning(appRecorderLog, "the interrupted take was not added to the projects: %s", result.failure->c_str());
+    if (self->quitting_) {
+        emit self->takeHandled();
+        co_return;
+    }
+    if (result.failure) {
         // No notice may point at a project that does not exist: the user is told where the file is instead.
         std::shared_ptr<RecorderWindows> surfaces = self->surfaces_;
         auto alerting = surfaces->runAlert(
@@ -80,6 +99,11 @@ QCoro::Task<void> TakeOutcomes::registerInterrupted(QPointer<TakeOutcomes> self,
     if (!self) co_return;
     self->onInterrupted(TakeRegistration::interruptedToast(cause, result.projectId, interrupted.clock()));
     emit self->takeHandled();
+}
+
+void TakeOutcomes::settle() {
+    --settling_;
+    emit takeSettled();
 }
 
 void TakeOutcomes::openEditor(const Editor::RecordingHandoffFields& recording, const std::string& projectId) {

@@ -5,6 +5,9 @@
 // to start is an alert; a discarded take leaves nothing. It also opens projects in their editors and counts the
 // editor windows it opened that are still open, so that the library comes back when the last one closes.
 //
+// Once the application is quitting (`quitting()`), an outcome is still registered, but no editor opens and no alert
+// waits for an answer: failures go to the log.
+//
 // Main thread only. The recorder model owns it and hands it each outcome; its owner sets the three callbacks.
 
 // Qt's headers first: moc parses the standard library's concepts only after them.
@@ -46,6 +49,10 @@ public:
     // Opens a project of the store in its editor once the store has been read on the pool; nothing when the store
     // holds no take for the id.
     void openProject(const std::string& projectId);
+    // From now on outcomes open no window (see above).
+    void quitting() { quitting_ = true; }
+    // Some outcome handed to `handle` has a take that is not registered yet.
+    bool settling() const { return settling_ > 0; }
     // Editor windows opened here that are still open.
     size_t openEditorCount() const { return openEditors_.size(); }
     // Made on first use; it touches no disk until used.
@@ -60,6 +67,8 @@ signals:
     void editorOpenRequested(const QString& projectId);
     // A take's outcome has been dealt with (registered, announced, alerted and the alert answered, or dropped).
     void takeHandled();
+    // A take has been registered (or could not be): `settling()` may have become false.
+    void takeSettled();
 
 private:
     // Each holds this by a QPointer it checks after every await.
@@ -70,6 +79,8 @@ private:
                                                  CaptureEngine::RecordingArtifacts salvaged);
     static QCoro::Task<void> alertThenHandled(QPointer<TakeOutcomes> self, std::shared_ptr<RecorderWindows> surfaces,
                                               RecorderAlert alert);
+    // One take of `settling()` has been registered, or has failed to be.
+    void settle();
     static QCoro::Task<void> openStoredProject(QPointer<TakeOutcomes> self, Editor::ProjectStore store,
                                                std::string projectId);
 
@@ -80,6 +91,8 @@ private:
     // One entry per editor window still open, so that closing one never forgets another.
     std::set<uint64_t> openEditors_;
     uint64_t editorSerial_ = 0;
+    size_t settling_ = 0;
+    bool quitting_ = false;
 };
 
 } // namespace App

@@ -195,6 +195,7 @@ void TakeStart::beginCapture(uint32_t displayID, std::optional<CaptureEngine::Ca
     qCInfo(appRecorderLog, "Capture starting on display %u (area=%s, window=%s)", displayID,
            takeStartFlag(area.has_value()), takeStartFlag(windowID.has_value()));
     hud_.placePanelForTake(windowID.has_value());
+    captureUnderWay_ = true;
     runDetached(recordTake(QPointer<TakeStart>(this), captureRequest(displayID, area, windowID)));
 }
 
@@ -232,7 +233,9 @@ QCoro::Task<void> TakeStart::recordTake(QPointer<TakeStart> start, Request reque
     if (!start) co_return;
     auto recording = start->services_.coordinator->record(std::move(request));
     RecordingCoordinator::Outcome outcome = co_await std::move(recording);
-    if (start) start->services_.outcomes->handle(outcome);
+    if (!start) co_return;
+    start->captureUnderWay_ = false; // before the outcomes, which may report it settled at once
+    start->services_.outcomes->handle(outcome);
 }
 
 } // namespace App

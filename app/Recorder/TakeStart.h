@@ -45,6 +45,9 @@ public:
     // The first start check that refuses now; nothing when a start may go on. Reads, changes nothing.
     std::optional<StartRefusal> refusal() const;
     void press();
+    // From the moment the capture is asked for until its outcome is handed on: a take is under way, even while the
+    // coordinator is still starting it (its phase is then `idle`).
+    bool captureUnderWay() const { return captureUnderWay_; }
 
     // Set by the owner, for the popover a start reads and hides without knowing it otherwise: whether it shows,
     // hiding it, and publishing what the checks read again.
@@ -82,6 +85,7 @@ private:
     bool startInFlight_ = false;
     bool areaOverlayOpen_ = false;
     bool countdownRunning_ = false;
+    bool captureUnderWay_ = false;
 };
 
 } // namespace App

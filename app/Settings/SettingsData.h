@@ -38,6 +38,8 @@ struct SettingsData {
     std::string clearBytesLabel = "4.8 GB";
     // What the last "Clear" removed, shown under the recordings until the window is closed; empty before.
     std::string clearReport;
+    // Why the last change of "Launch at login" was refused, shown under its switch; empty when it was not.
+    std::string launchAtLoginRefusal;
     std::string shortcutText = "Ctrl+Shift+R";
     bool shortcutConflict = false;
     std::string conflictCombo = "Ctrl+Shift+R";

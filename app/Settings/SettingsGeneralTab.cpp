@@ -7,6 +7,7 @@
 #include "app/System/RecordShortcut.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace App::SettingsGeneralTab {
@@ -66,6 +67,22 @@ QWidget* conflictNote(const SettingsViewContext& context) {
     return note;
 }
 
+// Why the last change of the launch switch was refused; hidden while there is nothing to say.
+QWidget* launchRefusalNote(const SettingsViewContext& context) {
+    const PMPalette& palette = context.palette;
+    auto* note = new QWidget();
+    note->setObjectName(QStringLiteral("launchAtLoginRefusal"));
+    auto* layout = new QHBoxLayout(note);
+    layout->setContentsMargins(15, 0, 15, 13);
+    layout->setSpacing(8);
+    layout->addWidget(new SettingsControls::Symbol("exclamationmark.triangle", 12, palette.warning), 0, Qt::AlignTop);
+    QLabel* text = SettingsControls::text(QString(), PMFont::make(12), palette.warning, true);
+    text->setObjectName(QStringLiteral("launchAtLoginRefusalText"));
+    layout->addWidget(text, 1, Qt::AlignTop);
+    showLaunchRefusal(*note, context.data.launchAtLoginRefusal);
+    return note;
+}
+
 QWidget* autoCopyControl(const SettingsViewContext& context) {
     if (context.data.signedIn) {
         Preferences* pref = &context.pref;
@@ -107,14 +124,26 @@ QWidget* shortcutRow(const SettingsViewContext& context) {
     return column(parts, 0);
 }
 
+void showLaunchRefusal(QWidget& content, const std::string& refusal) {
+    auto* note = content.objectName() == QStringLiteral("launchAtLoginRefusal")
+                     ? &content
+                     : content.findChild<QWidget*>(QStringLiteral("launchAtLoginRefusal"));
+    if (note == nullptr) return;
+    if (auto* text = note->findChild<QLabel*>(QStringLiteral("launchAtLoginRefusalText")))
+        text->setText(QString::fromStdString(refusal));
+    note->setVisible(!refusal.empty());
+}
+
 QWidget* make(const SettingsViewContext& context) {
     const PMPalette& palette = context.palette;
     Preferences* pref = &context.pref;
     auto setLaunch = context.setLaunchAtLogin;
-    QWidget* launch = row({label(QStringLiteral("Launch at login"), palette)},
-                          {toggle(
-                              context.launchAtLogin, [setLaunch](bool on) { setLaunch(on); }, palette,
-                              QStringLiteral("Launch at login"), "launchAtLoginSwitch")});
+    QWidget* launch = column({row({label(QStringLiteral("Launch at login"), palette)},
+                                  {toggle(
+                                      context.launchAtLogin, [setLaunch](bool on) { setLaunch(on); }, palette,
+                                      QStringLiteral("Launch at login"), "launchAtLoginSwitch")}),
+                              launchRefusalNote(context)},
+                             0);
     std::optional<size_t> countdown = pref->countdown() == CountdownPref::threeSeconds ? 1 : 0;
     QWidget* countdownRow =
         row({label(QStringLiteral("Countdown before recording"), palette)},

@@ -16,6 +16,7 @@ SettingsData settingsShape(SettingsData data) {
     data.updateStatus = UpdaterStatus::upToDate("", "");
     data.isChecking = false;
     data.stagedInstallCommand.clear();
+    data.launchAtLoginRefusal.clear();
     return data;
 }
 

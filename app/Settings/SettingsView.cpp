@@ -233,6 +233,7 @@ bool SettingsView::setData(const SettingsData& data, bool launchAtLogin) {
     config_.launchAtLogin = launchAtLogin;
     SettingsValueChange::showDevices(*content_, config_.data);
     SettingsControls::showToggle(*content_, "launchAtLoginSwitch", launchAtLogin);
+    SettingsGeneralTab::showLaunchRefusal(*content_, config_.data.launchAtLoginRefusal);
     SettingsRecordingTab::showMicLevel(content_, config_.data.micLevel);
     if (data.updateStatus != shown.updateStatus || data.isChecking != shown.isChecking ||
         data.stagedInstallCommand != shown.stagedInstallCommand)

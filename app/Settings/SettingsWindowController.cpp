@@ -14,6 +14,7 @@
 #include "app/Common/AppLog.h"
 #include "app/Common/Appearance.h"
 #include "app/Common/Detached.h"
+#include "app/Common/PresentWindow.h"
 #include "app/Common/RevealFile.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Settings/RecordingsInventory.h"
@@ -105,11 +106,6 @@ QCoro::Task<void> standardSignIn() {
     }
 }
 
-QCoro::Task<void> applyLaunchAtLogin(bool wanted) {
-    auto setting = LaunchAtLogin::set(wanted);
-    co_await std::move(setting);
-}
-
 // The facts of one rebuild; a source that fails leaves its fields as they are and says why in the log.
 SettingsFacts gatherSettingsFacts(const SettingsWindowController::Environment& environment, const fs::path& folder) {
     SettingsFacts facts;
@@ -138,7 +134,7 @@ SettingsWindowController::Environment SettingsWindowController::Environment::sta
     environment.fillDevices = fillStandardDevices;
     environment.freeBytes = [](const fs::path& folder) { return Platform::VolumeSpace::availableBytes(folder); };
     environment.launchesAtLogin = [] { return Platform::isAutostartEnabled(LaunchAtLogin::standardEntry().file); };
-    environment.setLaunchAtLogin = [](bool on) { runDetached(applyLaunchAtLogin(on)); };
+    environment.setLaunchAtLogin = [](bool on) { return LaunchAtLogin::set(on); };
     environment.fetchProfile = standardProfile;
     environment.signIn = standardSignIn;
     environment.signOut = [] {
@@ -217,15 +213,14 @@ void SettingsWindowController::followMicrophone() {
 }
 
 void SettingsWindowController::show(SettingsTab tab) {
+    launchRefusal_.clear();
     runDetached(rebuild(tab));
     runDetached(refreshMe());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect area = screen->availableGeometry();
         window_->move(area.center() - QPoint(window_->width() / 2, window_->height() / 2));
     }
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
+    presentWindow(*window_);
 }
 
 void SettingsWindowController::requestRebuild() { runDetached(rebuild()); }
@@ -265,6 +260,7 @@ void SettingsWindowController::install(SettingsData data, bool launchAtLogin) {
     data.isChecking = updater_.isChecking();
     data.stagedInstallCommand = updater_.stagedUpdate() ? updater_.stagedUpdate()->installCommand : "";
     data.clearReport = clearReport_;
+    data.launchAtLoginRefusal = launchRefusal_;
     SettingsView::Config config;
     config.pref = &pref_;
     config.data = std::move(data);
@@ -364,7 +360,7 @@ SettingsActions SettingsWindowController::makeActions() {
         self->requestRebuild();
     };
     actions.setLaunchAtLogin = [self](bool on) {
-        if (self) self->environment_.setLaunchAtLogin(on);
+        if (self && self->environment_.setLaunchAtLogin) runDetached(self->changeLaunchAtLogin(on));
     };
     return actions;
 }
@@ -403,6 +399,16 @@ QCoro::Task<void> SettingsWindowController::clearOld() {
     RecordingsInventory::ClearReport report = co_await std::move(clearing);
     if (!self) co_return;
     self->clearReport_ = RecordingsInventory::describe(report);
+    auto rebuilding = self->rebuild();
+    co_await std::move(rebuilding);
+}
+
+QCoro::Task<void> SettingsWindowController::changeLaunchAtLogin(bool wanted) {
+    QPointer<SettingsWindowController> self(this);
+    auto changing = environment_.setLaunchAtLogin(wanted);
+    LaunchAtLogin::Result result = co_await std::move(changing);
+    if (!self) co_return;
+    self->launchRefusal_ = result.matches ? std::string() : result.refusal;
     auto rebuilding = self->rebuild();
     co_await std::move(rebuilding);
 }

@@ -24,6 +24,7 @@
 #include "app/Settings/SettingsActions.h"
 #include "app/Settings/SettingsData.h"
 #include "app/Settings/SettingsView.h"
+#include "app/System/LaunchAtLogin.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -61,8 +62,8 @@ public:
         std::function<std::optional<int64_t>(const std::filesystem::path&)> freeBytes;
         // Pool thread: whether the application starts at login.
         std::function<bool()> launchesAtLogin;
-        // Main thread: make the login item match; the result is read at the next rebuild.
-        std::function<void(bool)> setLaunchAtLogin;
+        // Main thread: makes the login item match; what came of it, on the main thread.
+        std::function<QCoro::Task<LaunchAtLogin::Result>(bool)> setLaunchAtLogin;
         // Main thread: the signed-in account's profile, none without a token or when the request fails.
         std::function<QCoro::Task<std::optional<PallimorCloud::Me>>()> fetchProfile;
         // Main thread: the web sign-in; its result and errors are dropped.
@@ -118,6 +119,8 @@ private:
     SettingsActions makeActions();
     void changeSaveLocation();
     void applySuggestedCombo();
+    // Changes the login item, then shows what it is (a refused change puts the switch back) and why it was refused.
+    QCoro::Task<void> changeLaunchAtLogin(bool wanted);
     QCoro::Task<void> refreshMe();
     QCoro::Task<void> signInWithGoogle();
     QCoro::Task<void> signOut();
@@ -130,6 +133,8 @@ private:
     SettingsTab currentTab_ = SettingsTab::general;
     std::optional<PallimorCloud::Me> me_;
     std::string clearReport_;
+    // Why the last change of launch at login was refused; empty when it was not, and once the window is shown again.
+    std::string launchRefusal_;
     uint64_t generation_ = 0;
     MicLevelMonitor* mic_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "app/Shell/DesktopIntegration.h"
 
 #include "PallimorCloud/ApplicationIdentity.h"
+#include "Platform/ApplicationEntry.h"
 #include "Platform/Async.h"
 #include "Platform/HandlerRegistration.h"
 #include "app/Common/AppLog.h"
@@ -8,12 +9,15 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 
+#include <filesystem>
+
 namespace App::DesktopIntegration {
 
 namespace {
 
 QCoro::Task<void> installInPool(Platform::ApplicationEntry wanted) {
     auto job = [wanted] {
+        Platform::removeEntryOfMissingProgram(wanted.entryName);
         try {
             auto registration = Platform::HandlerRegistration::decide(
                 {wanted.executable, wanted.entryName, wanted.entryName, wanted.mimeTypes(), wanted.opener});
@@ -31,6 +35,11 @@ QCoro::Task<void> installInPool(Platform::ApplicationEntry wanted) {
 }
 
 } // namespace
+
+QCoro::Task<void> refreshFor(std::filesystem::path executable) {
+    auto refreshing = installInPool(PallimorCloud::ApplicationIdentity::desktopEntry(executable));
+    co_await std::move(refreshing);
+}
 
 void refresh() {
     installInPool(

@@ -6,6 +6,7 @@
 #include "app/Common/AppLog.h"
 #include "app/Common/PlainTextAlert.h"
 #include "app/Common/Preferences.h"
+#include "app/Common/PresentWindow.h"
 #include "app/Common/PrintableText.h"
 #include "app/Common/RevealFile.h"
 #include "app/Common/StatusIcon.h"
@@ -210,6 +211,10 @@ void MenuBarController::perform(StatusMenu::Action action) {
     }
 }
 
+void MenuBarController::quitAfterTake() {
+    model_->finishTakeBeforeQuit([] { QCoreApplication::quit(); });
+}
+
 void MenuBarController::showAbout() {
     QMessageBox::about(nullptr, QStringLiteral("About Pallimor"),
                        QStringLiteral("Pallimor %1\n\nRecord the screen, edit the take and share it.")
@@ -241,10 +246,7 @@ void MenuBarController::presentLibrary() {
     } else {
         library_->refresh();
     }
-    QWidget* window = library_->window();
-    window->show();
-    window->raise();
-    window->activateWindow();
+    presentWindow(*library_->window());
 }
 
 void MenuBarController::showLibraryPicker(const QRect& button) {

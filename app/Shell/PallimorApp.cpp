@@ -191,9 +191,18 @@ int run(const std::vector<std::string>& arguments, int argc, char** argv) {
         if (delegate.controller() != nullptr) delegate.controller()->perform(action);
     });
     application.installEventFilter(&menuKeys);
-    // A session that ends (SIGTERM, SIGHUP) or Ctrl-C quits as the menu's Quit does, so the record shortcut's
-    // keys are given back before the process goes.
-    StopSignals stopSignals([] { QCoreApplication::quit(); });
+    // A session that ends (SIGTERM, SIGHUP) or Ctrl-C finishes the take under way as Stop does, then quits as the
+    // menu's Quit does, so the record shortcut's keys are given back before the process goes. Signals that follow
+    // while the take finishes change nothing: a logout may send more than one.
+    StopSignals stopSignals(
+        [&delegate] {
+            if (delegate.controller() != nullptr) {
+                delegate.controller()->quitAfterTake();
+            } else {
+                QCoreApplication::quit(); // not launched yet: no take can be under way
+            }
+        },
+        StopSignals::Repeat::asksAgain);
     return application.exec();
 }
 

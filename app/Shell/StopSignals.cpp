@@ -17,14 +17,17 @@ constexpr std::array<int, 3> stopSignals = {SIGINT, SIGTERM, SIGHUP};
 // The handler may only do what is safe in a signal handler: write to a pipe and reset the dispositions.
 int wakeFd = -1;
 int readFd = -1;
+volatile sig_atomic_t resetAfterFirst = 1;
 struct sigaction previous[3];
 
 void onSignal(int signal) {
     const int saved = errno;
-    struct sigaction defaults {};
-    defaults.sa_handler = SIG_DFL;
-    sigemptyset(&defaults.sa_mask);
-    for (int each : stopSignals) sigaction(each, &defaults, nullptr);
+    if (resetAfterFirst) {
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        sigemptyset(&defaults.sa_mask);
+        for (int each : stopSignals) sigaction(each, &defaults, nullptr);
+    }
     const char byte = char(signal);
     [[maybe_unused]] ssize_t written = ::write(wakeFd, &byte, 1);
     errno = saved;
@@ -32,7 +35,9 @@ void onSignal(int signal) {
 
 } // namespace
 
-StopSignals::StopSignals(std::function<void()> onStop, QObject* parent) : QObject(parent), onStop_(std::move(onStop)) {
+StopSignals::StopSignals(std::function<void()> onStop, Repeat repeat, QObject* parent)
+    : QObject(parent), onStop_(std::move(onStop)) {
+    resetAfterFirst = repeat == Repeat::endsProcess ? 1 : 0;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot watch for stop signals");
     readFd = fds[0];

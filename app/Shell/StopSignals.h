@@ -9,14 +9,20 @@ class QSocketNotifier;
 
 namespace App {
 
-// Ctrl-C (SIGINT), SIGTERM and SIGHUP while a headless take records. The first of them asks for a stop, which
-// `onStop` receives on the thread that made this object (its event loop must run); from then on the three signals
-// have their default effect again, so a second Ctrl-C ends the process at once as it would without us.
+// Ctrl-C (SIGINT), SIGTERM and SIGHUP, delivered as a call of `onStop` on the thread that made this object (its
+// event loop must run). The handler itself only writes a byte to a pipe, which a socket notifier reads on the loop.
+// What a signal after the first does is `repeat`'s: a headless take lets a second Ctrl-C end the process at once,
+// as it would without us; the application calls `onStop` again, so that no signal cuts short the take it finishes.
 //
 // One instance at a time; it takes the three signals over while it lives and gives back what was there before.
 class StopSignals : public QObject {
 public:
-    explicit StopSignals(std::function<void()> onStop, QObject* parent = nullptr);
+    enum class Repeat {
+        endsProcess, // after the first, the three signals have their default effect again
+        asksAgain,   // every signal calls `onStop`
+    };
+
+    explicit StopSignals(std::function<void()> onStop, Repeat repeat = Repeat::endsProcess, QObject* parent = nullptr);
     ~StopSignals() override;
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;

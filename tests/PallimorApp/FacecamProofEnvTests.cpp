@@ -11,6 +11,7 @@
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
 #include "tests/PallimorApp/RunPallimor.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -18,6 +19,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace {
@@ -91,6 +95,26 @@ TEST(FacecamProofEnv, WithoutACameraTheBubbleProofStillProvesTheExclusion) {
         << finished.standardOutput;
     EXPECT_EQ(finished.standardError,
               "facecam-bubble-proof: warmup \u2014 no camera connected; proof OWED on a rig with a camera\n");
+}
+
+// A "--dir" naming a folder of the user's (here one with a movie and a subfolder) ends the run before anything is
+// recorded or removed.
+TEST(FacecamProofEnv, TheBubbleProofRefusesAFolderOfTheUsersAndLeavesItWhole) {
+    TestSupport::TempDir folder;
+    const auto documents = folder / "Documents";
+    std::filesystem::create_directories(documents / "Letters");
+    std::ofstream(documents / "holiday.mp4") << "the user's movie";
+    std::ofstream(documents / "Letters/a.txt") << "a letter";
+    auto finished =
+        TestSupport::runPallimor({"facecam-bubble-proof", "--dir", QString::fromStdString(documents.string())});
+    EXPECT_EQ(finished.status, 64) << finished.standardError;
+    EXPECT_EQ(finished.standardOutput, "");
+    EXPECT_EQ(finished.standardError, "facecam-bubble-proof: " + documents.string() +
+                                          " holds files no facecam proof made, and a proof empties its folder: give "
+                                          "an empty or new folder\n");
+    EXPECT_EQ(TestSupport::namesIn(documents), (std::set<std::string>{"Letters", "holiday.mp4"}));
+    EXPECT_EQ(TestSupport::bytesOf(documents / "holiday.mp4"), "the user's movie");
+    EXPECT_EQ(TestSupport::bytesOf(documents / "Letters/a.txt"), "a letter");
 }
 
 // Offsets are not judged here: the synthetic camera delivers its first frame the moment it starts, while a screen

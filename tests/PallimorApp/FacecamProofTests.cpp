@@ -5,6 +5,7 @@
 
 #include "Platform/FileWriting.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,9 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <set>
+#include <string>
 
 using App::CameraContentionCLI;
 using App::FacecamBubbleProofCLI;
@@ -154,7 +158,8 @@ TEST(FacecamProofSupport, EachRunWithoutAFolderTakesAFreshPrivateOne) {
             EXPECT_TRUE(S_ISDIR(info.st_mode)) << folder;
             EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
             EXPECT_EQ(info.st_uid, ::geteuid()) << folder;
-            EXPECT_TRUE(std::filesystem::is_empty(folder)) << folder;
+            EXPECT_EQ(TestSupport::namesIn(folder), std::set<std::string>{App::FacecamProofSupport::ownFolderMark})
+                << folder;
             EXPECT_NE(printed.find(mode.word + ": work folder " + folder.string() + "\n"), std::string::npos)
                 << printed;
         }
@@ -162,12 +167,76 @@ TEST(FacecamProofSupport, EachRunWithoutAFolderTakesAFreshPrivateOne) {
     }
 }
 
-TEST(FacecamProofSupport, AGivenFolderIsEmptiedAndUsed) {
-    TestSupport::TempDir temp;
-    Platform::writeAtomically(temp / "old.mp4", "an earlier take");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(App::FacecamProofSupport::workFolder(temp.path(), "facecam-contention"), temp.path());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_TRUE(std::filesystem::is_directory(temp.path()));
-    EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+// A "--dir" is emptied only when a proof made it (its mark is there) or when it is empty already: a folder of the
+// user's is refused and keeps every file, subfolders included, whatever the proof would have done next.
+TEST(FacecamProofSupport, AGivenFolderIsEmptiedOnlyWhenAProofMadeIt) {
+    namespace fs = std::filesystem;
+    using App::FacecamProofSupport::ownFolderMark;
+    const std::set<std::string> markOnly{ownFolderMark};
+    struct Row {
+        const char* name;
+        std::function<void(const fs::path&)> arrange;
+        // What the folder holds afterwards; none when it is refused.
+        std::optional<std::set<std::string>> left;
+    };
+    const Row rows[] = {
+        {"missing, with its parent", [](const fs::path&) {}, markOnly},
+        {"empty", [](const fs::path& dir) { fs::create_directories(dir); }, markOnly},
+        {"made by an earlier run",
+         [](const fs::path& dir) {
+             fs::create_directories(dir / "sub");
+             Platform::writeAtomically(dir / ownFolderMark, "");
+             Platform::writeAtomically(dir / "contention-1.mp4", "an earlier take");
+             Platform::writeAtomically(dir / "sub/kept.txt", "");
+             fs::create_symlink(dir.parent_path() / "outside", dir / "link");
+         },
+         markOnly},
+        {"a folder of the user's",
+         [](const fs::path& dir) {
+             fs::create_directories(dir / "Letters");
+             Platform::writeAtomically(dir / "movie.mp4", "the user's");
+             Platform::writeAtomically(dir / "Letters/a.txt", "");
+         },
+         std::nullopt},
+        {"a mark that is a link",
+         [](const fs::path& dir) {
+             fs::create_directories(dir);
+             Platform::writeAtomically(dir / "movie.mp4", "the user's");
+             fs::create_symlink(dir / "movie.mp4", dir / ownFolderMark);
+         },
+         std::nullopt},
+        {"a file", [](const fs::path& dir) { Platform::writeAtomically(dir, "not a folder"); }, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        TestSupport::TempDir temp;
+        Platform::writeAtomically(temp / "outside", "beside the folder");
+        const fs::path dir = temp / "parent" / "work";
+        fs::create_directories(dir.parent_path());
+        row.arrange(dir);
+        const bool wasFolder = fs::is_directory(dir);
+        const auto before = wasFolder ? TestSupport::namesIn(dir) : std::set<std::string>{};
+        testing::internal::CaptureStdout();
+        std::optional<fs::path> made;
+        bool refused = false;
+        try {
+            made = App::FacecamProofSupport::workFolder(dir, row.left ? "facecam-contention" : "facecam-bubble-proof");
+        } catch (const App::FacecamProofSupport::FolderRefused&) {
+            refused = true;
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << row.name;
+        if (row.left) {
+            EXPECT_EQ(made, dir) << row.name;
+            EXPECT_EQ(TestSupport::namesIn(dir), *row.left) << row.name;
+        } else {
+            EXPECT_TRUE(refused) << row.name;
+            if (wasFolder) {
+                EXPECT_EQ(TestSupport::namesIn(dir), before) << row.name;
+                EXPECT_EQ(TestSupport::bytesOf(dir / "movie.mp4"), "the user's") << row.name;
+            }
+            if (fs::is_directory(dir / "Letters")) {
+                EXPECT_EQ(TestSupport::namesIn(dir / "Letters"), std::set<std::string>{"a.txt"}) << row.name;
+            }
+        }
+        EXPECT_EQ(TestSupport::bytesOf(temp / "outside"), "beside the folder") << row.name;
+    }
 }

@@ -34,7 +34,8 @@ protected:
     }
     void TearDown() override { qInstallMessageHandler(previousHandler); }
 
-    bool set(bool wanted) { return Platform::blockOn(LaunchAtLogin::set(wanted, entry)); }
+    LaunchAtLogin::Result change(bool wanted) { return Platform::blockOn(LaunchAtLogin::set(wanted, entry)); }
+    bool set(bool wanted) { return change(wanted).matches; }
     bool enabled() { return Platform::blockOn(LaunchAtLogin::isEnabled(entry)); }
     ino_t inode() const {
         struct stat info {};
@@ -101,12 +102,15 @@ TEST_F(LaunchAtLoginEntry, RefusesAnExecutableAnotherUserCanReplace) {
     for (const auto& row : rows) {
         loggedWarnings.clear();
         entry.executable = row.executable;
-        EXPECT_FALSE(set(true)) << row.name;
+        const LaunchAtLogin::Result result = change(true);
+        EXPECT_FALSE(result.matches) << row.name;
         EXPECT_FALSE(std::filesystem::exists(entry.file)) << row.name;
         ASSERT_EQ(loggedWarnings.size(), 1u) << row.name;
         const std::string start = "[launch-at-login] toggle to true failed: Pallimor cannot start at login from " +
                                   row.executable.string() + ": other users can write ";
         EXPECT_EQ(loggedWarnings[0].rfind(start, 0), 0u) << loggedWarnings[0];
+        // The window shows the same sentence.
+        EXPECT_EQ("[launch-at-login] toggle to true failed: " + result.refusal, loggedWarnings[0]);
         if (row.named) {
             EXPECT_EQ(loggedWarnings[0],
                       start + row.named->string() + " (install the package, or build in a folder only you can write)");
@@ -129,10 +133,14 @@ TEST_F(LaunchAtLoginEntry, AChangeThatCannotBeWrittenIsRefusedAndLogged) {
     // A file where the autostart folder should be: the entry can be neither written nor (as root) forced.
     std::filesystem::create_directories(temp / "config");
     Platform::writeAtomically(temp / "config/autostart", "not a folder");
-    EXPECT_FALSE(set(true));
+    const LaunchAtLogin::Result result = change(true);
+    EXPECT_FALSE(result.matches);
     EXPECT_FALSE(enabled());
     ASSERT_EQ(loggedWarnings.size(), 1u);
-    EXPECT_EQ(loggedWarnings[0].rfind("[launch-at-login] toggle to true failed: ", 0), 0u) << loggedWarnings[0];
+    const std::string logged = "[launch-at-login] toggle to true failed: ";
+    EXPECT_EQ(loggedWarnings[0].rfind(logged, 0), 0u) << loggedWarnings[0];
+    // The window's sentence says what was being done, then what went wrong.
+    EXPECT_EQ(result.refusal, "Pallimor couldn't be set to start at login: " + loggedWarnings[0].substr(logged.size()));
     // Switching off what is already off needs no write.
     EXPECT_TRUE(set(false));
 }

@@ -1,4 +1,5 @@
 #include "Platform/Async.h"
+#include "Platform/AutostartEntry.h"
 #include "Platform/Iso8601.h"
 #include "Platform/TextFormat.h"
 #include "app/Settings/SettingsData.h"
@@ -6,9 +7,11 @@
 #include "app/Settings/SettingsStorageTab.h"
 #include "app/Settings/SettingsView.h"
 #include "app/Settings/SettingsWindowController.h"
+#include "app/System/LaunchAtLogin.h"
 #include "app/Updates/Updater.h"
 
 #include "tests/PallimorApp/InPlaceSupport.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
@@ -397,6 +400,59 @@ TEST(SettingsWindowController, GatheringTheSameFactsAgainKeepsTheView) {
     settleSettingsView();
     EXPECT_NE(controller.view(), view.data());
     EXPECT_NE(settingsChild(controller.view(), QStringLiteral("tabContent.storage")), nullptr);
+}
+
+// The system refuses a change of "Launch at login" (here the autostart folder is a file): the switch goes back to
+// what is really there and the reason shows under it, in the view that has the focus; a change that goes through
+// takes the reason away.
+TEST(SettingsWindowController, ARefusedLaunchAtLoginPutsTheSwitchBackAndSaysWhy) {
+    TestSupport::TempDir temp;
+    const Platform::AutostartEntry entry{temp / "config/autostart/pallimor.desktop", "Pallimor", "/usr/bin/env"};
+    fs::create_directories(temp / "config");
+    std::ofstream(temp / "config/autostart") << "not a folder";
+    App::SettingsWindowController::Environment environment;
+    environment.defaults = scratchDefaults(temp);
+    environment.projectsDirectory = temp / "projects";
+    environment.home = temp.path();
+    environment.signedIn = [] { return false; };
+    environment.fillDevices = [](SettingsData&) {};
+    environment.freeBytes = [](const fs::path&) { return std::optional<int64_t>(2'000'000'000); };
+    environment.launchesAtLogin = [entry] { return Platform::isAutostartEnabled(entry.file); };
+    environment.setLaunchAtLogin = [entry](bool on) { return App::LaunchAtLogin::set(on, entry); };
+    environment.fetchProfile = []() -> QCoro::Task<std::optional<PallimorCloud::Me>> { co_return std::nullopt; };
+    environment.now = [] { return *Platform::parseIso8601("2026-12-14T08:00:00Z"); };
+    App::Updater updater(App::UpdaterStatus::upToDate("1.0.0", "just now"));
+    App::SettingsWindowController controller(updater, environment);
+    controller.window()->show();
+    Platform::blockOn(controller.rebuild(SettingsTab::general));
+    settleSettingsView();
+    QPointer<SettingsView> view = controller.view();
+    ASSERT_TRUE(view);
+    QPointer<QAbstractButton> launch = controlNamed(*view, QStringLiteral("Launch at login"));
+    ASSERT_TRUE(launch);
+    QWidget* note = settingsChild(view, QStringLiteral("launchAtLoginRefusal"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->isVisible());
+
+    launch->click();
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return view && !view->data().launchAtLoginRefusal.empty(); }, 20'000));
+    settleSettingsView();
+    ASSERT_EQ(controller.view(), view.data()) << "the view that shows is kept";
+    ASSERT_TRUE(launch);
+    EXPECT_FALSE(launch->isChecked()) << "the switch shows the entry is not there";
+    EXPECT_TRUE(note->isVisible());
+    const QString said = shownText(view, QStringLiteral("launchAtLoginRefusalText"));
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Pallimor couldn't be set to start at login: could not ")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromStdString((temp / "config/autostart").string()))) << said.toStdString();
+
+    fs::remove(temp / "config/autostart");
+    launch->click();
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return view && view->data().launchAtLoginRefusal.empty(); }, 20'000));
+    settleSettingsView();
+    EXPECT_TRUE(launch->isChecked());
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(Platform::isAutostartEnabled(entry.file));
 }
 
 } // namespace

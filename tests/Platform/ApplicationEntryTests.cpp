@@ -131,3 +131,63 @@ TEST(ApplicationEntry, ControlCharactersInTheExecutablesPathAreEscapedOrRefused)
         EXPECT_THROW(Platform::dbusServiceFile(entry), Platform::FileError);
     }
 }
+
+// A build's entry and service file name its path; once that build is gone they would shadow the installation's and
+// every activation would fail. They go, and only they: files of a program that is there, or that name no path, stay.
+TEST(ApplicationEntry, AnEntryAndServiceFileOfAProgramThatIsGoneAreRemoved) {
+    TestSupport::TempDir home;
+    CloudTests::ScopedEnvironment env;
+    env.set("XDG_DATA_HOME", (home / "data").string());
+    env.set("XDG_CONFIG_HOME", (home / "config").string());
+    const auto entryFile = home / "data/applications/com.pallimor.Pallimor.desktop";
+    const auto serviceFile = home / "data/dbus-1/services/com.pallimor.Pallimor.service";
+    struct Row {
+        const char* name;
+        std::filesystem::path program;
+        bool removed;
+    };
+    const Row rows[] = {
+        {"a build that is gone", home / "old build/it's/pallimor", true},
+        {"a build that is there", home / "build/app/pallimor", false},
+        {"a program found on PATH", "pallimor", false},
+    };
+    std::filesystem::create_directories(home / "build/app");
+    Platform::writeAtomically(home / "build/app/pallimor", "");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto entry = pallimorEntry(row.program);
+        entry.entryName = "com.pallimor.Pallimor";
+        entry.dbusActivatable = true;
+        Platform::installApplicationEntry(entry);
+        const std::string mimeapps = fileText(home / "config/mimeapps.list");
+        EXPECT_EQ(Platform::removeEntryOfMissingProgram("com.pallimor.Pallimor"), row.removed);
+        EXPECT_EQ(std::filesystem::exists(entryFile), !row.removed);
+        EXPECT_EQ(std::filesystem::exists(serviceFile), !row.removed);
+        EXPECT_EQ(fileText(home / "config/mimeapps.list"), mimeapps) << "the user's defaults are the user's";
+    }
+    // Files this cannot read a program from are not judged.
+    Platform::writeAtomically(entryFile, "[Desktop Entry]\nName=Mine\n");
+    Platform::writeAtomically(serviceFile, "[D-BUS Service]\nName=com.pallimor.Pallimor\nExec='/gone/pallimor\n");
+    EXPECT_FALSE(Platform::removeEntryOfMissingProgram("com.pallimor.Pallimor"));
+    EXPECT_TRUE(std::filesystem::exists(entryFile) && std::filesystem::exists(serviceFile));
+}
+
+TEST(ApplicationEntry, AServiceFilesProgramIsReadAsTheBusReadsIt) {
+    const struct {
+        const char* text;
+        const char* program;
+    } rows[] = {
+        {"[D-BUS Service]\nExec=/usr/bin/pallimor --gapplication-service\n", "/usr/bin/pallimor"},
+        {"Exec='/opt/it'\\''s here/pallimor' --gapplication-service\n", "/opt/it's here/pallimor"},
+        {"Exec=\"/opt/a \\\"b\\\"/pallimor\" x\n", "/opt/a \"b\"/pallimor"},
+        {"Exec=/opt/a\\ b/pallimor\n", "/opt/a b/pallimor"},
+        {"Exec=  /spaced/pallimor\n", "/spaced/pallimor"},
+        {"Exec='/unterminated/pallimor\n", ""},
+        {"Name=com.pallimor.Pallimor\n", ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(Platform::serviceProgram(row.text), row.program) << row.text;
+    // What this system writes reads back as its program.
+    auto entry = pallimorEntry("/opt/it's \"quoted\"/pallimor");
+    entry.entryName = "com.pallimor.Pallimor";
+    EXPECT_EQ(Platform::serviceProgram(Platform::dbusServiceFile(entry)), entry.executable);
+}

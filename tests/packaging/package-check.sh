@@ -15,8 +15,19 @@ fail() {
     exit 1
 }
 
+# Packaging with --no-build leaves the build folder as it was. What it could leave there: a file at its top (CMake's
+# install_manifest.txt) or anything in packaging/, where the install rules are. Other tests write under tests/ and
+# Testing/ meanwhile.
+build_folder_state() {
+    find "$build_dir" -mindepth 1 -maxdepth 1 -printf '%P\n'
+    find "$build_dir" -mindepth 1 -maxdepth 1 -type f -printf '%P %s %T@\n'
+    find "$build_dir/packaging" -printf '%P %y %s %T@\n'
+}
+before=$(build_folder_state | sort)
 deb=$(PALLIMOR_BUILD_DIR="$build_dir" PALLIMOR_PACKAGE_DIR="$scratch" "$source_dir/scripts/package" --no-build)
 echo "package: $deb"
+changed=$(diff <(echo "$before") <(build_folder_state | sort) || true)
+[[ -z $changed ]] || fail "packaging with --no-build wrote into the build folder:"$'\n'"$changed"
 version=$(dpkg-deb -f "$deb" Version)
 arch=$(dpkg --print-architecture)
 [[ $(basename "$deb") == "pallimor_${version}_${arch}.deb" ]] || fail "unexpected file name $(basename "$deb")"

@@ -2,6 +2,7 @@
 
 #include "app/Common/Appearance.h"
 #include "app/Common/Detached.h"
+#include "app/Common/PresentWindow.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Sound/VoiceoverPanelController.h"
 #include "app/Editor/Sound/VoiceoverSession.h"
@@ -130,11 +131,7 @@ void EditorWindowController::setContent(QWidget* content) {
     layout->addWidget(content);
 }
 
-void EditorWindowController::raise() {
-    window_->show();
-    window_->raise();
-    window_->activateWindow();
-}
+void EditorWindowController::raise() { presentWindow(*window_); }
 
 void EditorWindowController::close() { window_->close(); }
 
@@ -169,9 +166,7 @@ void EditorWindowController::showVoiceover() {
         const QRect parent = window_->frameGeometry();
         panel->move(parent.right() + 1 - panel->width() - voiceoverRightInset, parent.top() + voiceoverTopOffset);
     }
-    panel->show();
-    panel->raise();
-    panel->activateWindow();
+    presentWindow(*panel);
     voiceover_->session().open();
 }
 

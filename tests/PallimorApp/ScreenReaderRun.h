@@ -1,0 +1,105 @@
+#pragma once
+
+// A screen reader's steps through AT-SPI against the real application (python3-pyatspi), and waiting for a state
+// of the desktop, as the application's end-to-end tests use them.
+
+#include "tests/PallimorApp/ApplicationEnvFixture.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace ApplicationEnvSupport {
+
+// A screen reader's steps through AT-SPI, one argument each: the name of an object to wait for on screen under the
+// application's root (up to 30 s), pressed through its action when "!" comes first (the first such object that has
+// an action, then). Prints "name x y width height" (its place on the desktop) for each; exits 1 at the first it does
+// not find.
+inline constexpr const char* screenReaderSteps = R"(
+import sys, time, pyatspi
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+def pressable(node):
+    try:
+        return node.queryAction().nActions > 0
+    except Exception:
+        return False
+
+def find(name, press):
+    deadline = time.time() + 30
+    while time.time() < deadline:
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is None or app.name != "Pallimor":
+                continue
+            stack = [app]
+            while stack:
+                node = stack.pop()
+                try:
+                    if node.name == name and showing(node) and (not press or pressable(node)):
+                        return node
+                    stack.extend(child for child in node if child is not None)
+                except Exception:
+                    pass
+        time.sleep(0.3)
+    return None
+
+for step in sys.argv[1:]:
+    press = step.startswith("!")
+    name = step[1:] if press else step
+    node = find(name, press)
+    if node is None:
+        print("not found: " + name)
+        sys.exit(1)
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print("%s|%d %d %d %d" % (name, box.x, box.y, box.width, box.height))
+    sys.stdout.flush()
+    if press:
+        node.queryAction().doAction(0)
+)";
+
+struct ReaderRun {
+    bool completed = false; // found every step's object and pressed those it was to press
+    std::map<std::string, Geometry> places;
+    std::string output;
+};
+
+inline ReaderRun readScreen(const QProcessEnvironment& environment, const QStringList& steps) {
+    QProcess reader;
+    reader.setProcessEnvironment(environment);
+    reader.start("/usr/bin/python3", QStringList{"-c", screenReaderSteps} + steps);
+    ReaderRun run;
+    if (!reader.waitForFinished(90'000)) {
+        reader.kill();
+        reader.waitForFinished();
+    }
+    run.output = reader.readAllStandardOutput().toStdString();
+    run.completed = reader.exitStatus() == QProcess::NormalExit && reader.exitCode() == 0;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        const auto bar = line.find('|');
+        if (bar == std::string::npos) continue;
+        Geometry place;
+        std::istringstream(line.substr(bar + 1)) >> place.x >> place.y >> place.width >> place.height;
+        run.places[line.substr(0, bar)] = place;
+    }
+    run.output += reader.readAllStandardError().toStdString();
+    return run;
+}
+
+inline bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30'000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs) QThread::msleep(100);
+    return done();
+}
+
+} // namespace ApplicationEnvSupport
