@@ -1,6 +1,8 @@
 #include "app/Common/RevealFile.h"
 #include "app/Editor/Canvas/EditorPlayerView.h"
+#include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Export/EditorExportPanel.h"
+#include "app/Editor/Media/EditorMediaActions.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Sound/VoiceoverPanelController.h"
 #include "app/Editor/Sound/VoiceoverPanelView.h"
@@ -8,7 +10,6 @@
 #include "app/Editor/Timeline/TimelineResizeHandle.h"
 #include "app/Editor/Window/EditorHeaderBar.h"
 #include "app/Editor/Window/EditorView.h"
-#include "app/Editor/Window/EditorViewBindings.h"
 #include "app/Editor/Window/EditorWindowController.h"
 #include "app/Editor/Window/EditorWindows.h"
 
@@ -21,12 +22,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -244,6 +248,56 @@ TEST_F(EditorWindowEnv, ShowsTheProjectsTitleAsTheLibraryRenamedIt) {
     close(window);
 }
 
+// The open panel for a clip and the save panel for an export show modal to the editor window only, and run no event
+// loop of their own: the action that shows one returns at once and goes on when it is answered. A panel whose window
+// closes under it ends unanswered, and nothing is added.
+TEST_F(EditorWindowEnv, ThePanelsShowOverTheWindowAndGoOnAtTheAnswer) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    window->raise();
+    App::EditorViewModel& model = window->viewModel();
+    auto* view = window->window()->findChild<App::EditorView*>();
+    ASSERT_TRUE(view);
+    auto shownPanel = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<QFileDialog*>(widget); panel && panel->isVisible()) return panel;
+        return static_cast<QFileDialog*>(nullptr);
+    };
+    // A panel that ran a loop of its own would hold the call until this answers it.
+    QTimer::singleShot(10'000, window->window(), [&] {
+        if (QFileDialog* panel = shownPanel()) panel->reject();
+    });
+
+    auto adding = App::EditorMediaActions::addClipFromComputer(model, view);
+    QFileDialog* panel = shownPanel();
+    ASSERT_TRUE(panel) << "the call returned while its panel still shows";
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(panel->parentWidget(), window->window());
+    panel->selectFile(QString::fromStdString(files.screenVideo.string()));
+    static_cast<QDialog*>(panel)->accept(); // as "Add" does: the panel reads the chosen name
+    EXPECT_TRUE(waitFor([&] { return adding.isReady(); }, 60'000));
+    EXPECT_EQ(model.coordinator()->clips().clips().size(), 2u) << model.notices().addClipError().value_or("");
+
+    auto exporting = App::EditorExportBindings::actions(model.exportModel(), view);
+    exporting.chooseDestinationAndExport();
+    panel = shownPanel();
+    ASSERT_TRUE(panel) << "the save panel shows";
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(panel->parentWidget(), window->window());
+    EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+    panel->reject();
+    QTest::qWait(100);
+    EXPECT_EQ(model.exportModel().phase().kind, App::EditorExportPhase::Kind::idle)
+        << "a cancelled panel exports nothing";
+
+    auto again = App::EditorMediaActions::addClipFromComputer(model, view);
+    QPointer<QFileDialog> orphan = shownPanel();
+    ASSERT_TRUE(orphan);
+    close(window);
+    EXPECT_TRUE(waitFor([&] { return again.isReady(); }, 30'000)) << "the panel ended with its window";
+    EXPECT_FALSE(orphan) << "the panel went with its window";
+}
+
 // The sound server's playback streams, one per line.
 int sinkInputCount() {
     QProcess pactl;
@@ -331,8 +385,9 @@ TEST_F(RevealWithoutFileManager, TheExportPanelsRevealButtonSaysSo) {
     done.content = App::EditorExportPhase::Kind::done;
     done.savedLine = "Saved";
     done.file = files.screenVideo;
-    App::EditorExportPanel panel(done, App::EditorViewBindings::exportPanel(window->viewModel()),
-                                 App::PMPalette::light());
+    App::EditorExportPanel panel(
+        done, App::EditorExportBindings::actions(window->viewModel().exportModel(), window->window()),
+        App::PMPalette::light());
     panel.show();
     QAbstractButton* reveal = nullptr;
     for (auto* button : panel.findChildren<QAbstractButton*>())

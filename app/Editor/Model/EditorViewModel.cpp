@@ -49,8 +49,8 @@ EditorViewModel::EditorViewModel(std::string sourceName, std::optional<std::int6
                                  bool hasFacecam, std::optional<Failure> failure, std::optional<std::string> projectId,
                                  QObject* parent)
     : QObject(parent), phase_(phase), sourceName_(std::move(sourceName)), sourceByteSize_(sourceByteSize),
-      micAudioStatus_(micAudioStatus), failure_(std::move(failure)), hasFacecam_(hasFacecam),
-      projectId_(std::move(projectId)), coordinator_(std::move(coordinator)),
+      failure_(std::move(failure)), hasFacecam_(hasFacecam), projectId_(std::move(projectId)),
+      coordinator_(std::move(coordinator)),
       export_(std::make_unique<EditorExportModel>(coordinator_.get(), sourceName_)),
       transcript_(std::make_unique<EditorTranscriptModel>(coordinator_.get(), captionJobs_, sourceName_)),
       playback_(std::make_unique<EditorPlaybackModel>(
@@ -59,7 +59,8 @@ EditorViewModel::EditorViewModel(std::string sourceName, std::optional<std::int6
                                         [this] { timelineView_->revealPlayhead(); }})),
       timelineView_(std::make_unique<EditorTimelineViewModel>(
           coordinator_.get(), phase == LoadPhase::ready, [this] { return timelineLength(); }, *playback_)),
-      sound_(std::make_unique<EditorSoundModel>(coordinator_.get(), voiceCleanup_)) {
+      sound_(std::make_unique<EditorSoundModel>(coordinator_.get(), voiceCleanup_)),
+      notices_(std::make_unique<EditorNoticesModel>(micAudioStatus)) {
     if (coordinator_) {
         // Every change of the coordinator, also one no action here made, re-renders the editor and lets the share
         // state compare its fingerprint. The coordinator announces before it changes: the comparison waits for the
@@ -136,35 +137,14 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
         model->setActiveTab(EditorInspectorTab::sound);
         std::string notice;
         for (const auto& message : opened->recovery.messages) notice += (notice.empty() ? "" : "\n") + message;
-        model->editorNotice_ = notice;
-        model->announce();
+        model->notices_->setEditorNotice(notice);
     }
     if (startsVoiceCleanup && phase == LoadPhase::ready) model->startRecordingSound();
     co_return model;
 }
 
-void EditorViewModel::setAddingClip(std::optional<std::string> name) {
-    if (name) addClipError_.reset();
-    addingClipName_ = std::move(name);
-    announce();
-}
-
-void EditorViewModel::setAddingAudio(std::optional<std::string> name, AudioRow row) {
-    if (name) {
-        addClipError_.reset();
-        addingAudioRow_ = row;
-    }
-    addingAudioName_ = std::move(name);
-    announce();
-}
-
 void EditorViewModel::setActiveTab(EditorInspectorTab tab) {
     activeTab_ = tab;
-    announce();
-}
-
-void EditorViewModel::clearEditorNotice() {
-    editorNotice_.reset();
     announce();
 }
 
@@ -186,12 +166,13 @@ double EditorViewModel::timelineLength() const {
 
 bool EditorViewModel::showsVoiceRow() const {
     bool hasVoice = coordinator_ && !coordinator_->audio().audioClips().empty();
-    return hasVoice || liveTake_ || (addingAudioName_ && addingAudioRow_ == AudioRow::voice);
+    return hasVoice || liveTake_ ||
+           (notices_->addingAudioName() && notices_->addingAudioRow() == EditorAudioRow::voice);
 }
 
 bool EditorViewModel::showsMusicRow() const {
     bool hasMusic = coordinator_ && !coordinator_->audio().musicClips().empty();
-    return hasMusic || (addingAudioName_ && addingAudioRow_ == AudioRow::music);
+    return hasMusic || (notices_->addingAudioName() && notices_->addingAudioRow() == EditorAudioRow::music);
 }
 
 // --- Autosave, share state and the after-edit fan-out
@@ -202,9 +183,8 @@ void EditorViewModel::attachAutosave(Editor::EditorAutosave* autosave) {
     if (!autosave) return;
     auto apply = [this](const Editor::EditorAutosave::Status& status) {
         using Kind = Editor::EditorAutosave::Status::Kind;
-        if (status.kind == Kind::saved) autosaveFailure_.reset();
-        if (status.kind == Kind::failed) autosaveFailure_ = status.failure;
-        announce();
+        if (status.kind == Kind::saved) notices_->setAutosaveFailure(std::nullopt);
+        if (status.kind == Kind::failed) notices_->setAutosaveFailure(status.failure);
     };
     connect(autosave, &Editor::EditorAutosave::statusChanged, this, apply);
     apply(autosave->status());

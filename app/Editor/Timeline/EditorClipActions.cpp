@@ -3,6 +3,7 @@
 #include "Editor/Audio/VoiceCleanupProject.h"
 #include "Editor/Timeline/AutoZoomTelemetryProblem.h"
 #include "app/Editor/Captions/EditorTranscriptActions.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Timeline/EditorTimelineState.h"
 
 #include <algorithm>
@@ -208,9 +209,23 @@ void EditorClipActions::setAutoZoomsOn(EditorViewModel& model, bool on) {
     model.afterEdit();
 }
 
+void EditorClipActions::undo(EditorViewModel& model) {
+    Editor::EditorCoordinator* coordinator = model.coordinator();
+    if (!coordinator || !coordinator->timeline().canUndo()) return;
+    coordinator->timeline().undo();
+    model.afterEdit();
+}
+
+void EditorClipActions::redo(EditorViewModel& model) {
+    Editor::EditorCoordinator* coordinator = model.coordinator();
+    if (!coordinator || !coordinator->timeline().canRedo()) return;
+    coordinator->timeline().redo();
+    model.afterEdit();
+}
+
 void EditorClipActions::toggleMuted(EditorViewModel& model) { model.playback().setMuted(!model.playback().isMuted()); }
 
-EditorViewModel::ClipMute EditorClipActions::muteState(const EditorViewModel& model, const Editor::EditorClip& clip) {
+EditorClipMute EditorClipActions::muteState(const EditorViewModel& model, const Editor::EditorClip& clip) {
     return EditorTimelineState::clipMute(model.sound(), model.coordinator(), clip);
 }
 

@@ -185,7 +185,7 @@ void EditorWindowController::windowWillClose() {
 
 QCoro::Task<void> EditorWindowController::closeSequence(QPointer<EditorWindowController> self) {
     // An import still copying undoes its own add and removes what it copied once it ends.
-    self->viewModel_->cancelImports();
+    self->viewModel_->notices().cancelImports();
     if (self->filtering_) {
         qApp->removeEventFilter(self);
         self->filtering_ = false;
