@@ -227,8 +227,8 @@ TEST(EditorShareRelay, ChangesOfTheCoordinatorReachTheShareStateAfterTheyAreMade
     store.updateShare({"abc", "https://s/abc", Editor::ProjectShareStatus::ready, uploaded, std::nullopt, "v1", 9},
                       projectId);
     auto quality = [] { return Editor::EditorExportQuality::source; };
-    std::unique_ptr<PallimorShare::ShareController> controller(
-        Platform::blockOn(App::EditorShareSetup::makeController(projectId, &coordinator, "Demo", quality)));
+    std::unique_ptr<PallimorShare::ShareController> controller(Platform::blockOn(App::EditorShareSetup::makeController(
+        projectId, &coordinator, [] { return std::string("Demo"); }, quality)));
     ASSERT_EQ(controller->state().kind, Kind::safe);
     PallimorShare::ShareController* share = controller.get();
     model->exportModel().setShareController(std::move(controller));

@@ -15,6 +15,7 @@
 
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
+#include "app/Library/ProjectLibraryWindowController.h"
 #include "app/Library/TakeRegistration.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/SignalCount.h"
@@ -245,6 +246,32 @@ TEST_F(EditorWindowEnv, ShowsTheProjectsTitleAsTheLibraryRenamedIt) {
     EXPECT_EQ(App::EditorExportPanelState::fileNameFor(window->viewModel().sourceName()), "Quarterly demo.mp4");
     EXPECT_EQ(App::EditorExportPanelState::fileNameFor("Q1/Q2 review"), "Q1-Q2 review.mp4")
         << "a title is proposed as one file name, not a folder to save into";
+    close(window);
+}
+
+// The library renames the project while its editor is open: the editor's header and window title follow, and so
+// do the name the save panel proposes and the share's title.
+TEST_F(EditorWindowEnv, ARenameInTheLibraryReachesTheOpenEditor) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    App::LibraryHooks hooks;
+    hooks.renamed = [this](const std::string& id, const std::string& title) { windows.retitle(id, title); };
+    App::ProjectLibraryWindowController library(
+        std::make_unique<App::ProjectLibraryModel>(Editor::ProjectStore(temp / "projects"),
+                                                   [] { return std::vector<fs::path>{}; }),
+        std::move(hooks));
+    library.model().actions().rename(projectId, "  Quarterly demo\n");
+
+    auto* header = window->window()->findChild<App::EditorHeaderBar*>();
+    ASSERT_TRUE(header);
+    auto headerShows = [header](const QString& text) {
+        const auto labels = header->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [&](QLabel* label) { return label->text() == text; });
+    };
+    EXPECT_TRUE(waitFor([&] { return headerShows("Quarterly demo"); }, 20'000)) << "the header shows the new title";
+    EXPECT_EQ(window->window()->windowTitle().toStdString(), "Pallimor \u2014 Quarterly demo");
+    EXPECT_EQ(window->window()->accessibleName().toStdString(), "Pallimor \u2014 Quarterly demo");
+    EXPECT_EQ(window->viewModel().exportModel().sourceName(), "Quarterly demo");
     close(window);
 }
 

@@ -122,9 +122,9 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
     // Sharing needs the project's id, not its store: a window that saves nothing can still share.
     if (opening.projectId) {
         auto quality = [self] { return self ? self->export_->quality() : Editor::EditorExportQuality::source; };
+        auto title = [self, opened = opening.sourceName] { return self ? self->sourceName() : opened; };
         try {
-            auto making =
-                EditorShareSetup::makeController(*opening.projectId, model->coordinator(), opening.sourceName, quality);
+            auto making = EditorShareSetup::makeController(*opening.projectId, model->coordinator(), title, quality);
             PallimorShare::ShareController* controller = co_await std::move(making);
             model->export_->setShareController(std::unique_ptr<PallimorShare::ShareController>(controller));
         } catch (const std::exception& error) {
@@ -151,6 +151,14 @@ void EditorViewModel::setActiveTab(EditorInspectorTab tab) {
 void EditorViewModel::setVoiceoverLocked(bool locked) {
     isVoiceoverLocked_ = locked;
     announce();
+}
+
+void EditorViewModel::rename(std::string title) {
+    if (title == sourceName_) return;
+    sourceName_ = std::move(title);
+    export_->setSourceName(sourceName_);
+    transcript_->setSourceName(sourceName_);
+    emit renamed();
 }
 
 // --- Derived values

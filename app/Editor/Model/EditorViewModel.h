@@ -5,7 +5,8 @@
 // which announces its own changes: the preview's playback, the timeline's view, the sound (levels, waveforms,
 // audio roles, thumbnails), the export and share state, the transcript, and the window's notices, imports under way
 // and pickers. Its own `changed` carries the edit: every change of the coordinator, a selection, a live take, and
-// the few values of the window it keeps itself (the inspector's tab, the voiceover's pointer lock).
+// the few values of the window it keeps itself (the inspector's tab, the voiceover's pointer lock). A rename of the
+// project in the library reaches it as `renamed`.
 //
 // After every edit `afterEdit` fans the change out: the playhead and the timeline's view are brought into range,
 // the share state learns that the edits changed, the autosave is scheduled, the clean-up and caption queues get
@@ -85,7 +86,11 @@ public:
     // Announces a change the coordinator does not announce itself (a selection kept here, a loader's result).
     void announce() { emit changed(); }
 
+    // The name the editor shows (header, window title, share and export panels, transcript labels): a project's
+    // title as the library has it, a recording's file name otherwise.
     const std::string& sourceName() const { return sourceName_; }
+    // The library renamed the project: every place that shows its name follows, then `renamed`.
+    void rename(std::string title);
     std::optional<std::int64_t> sourceByteSize() const { return sourceByteSize_; }
     const std::optional<Failure>& failure() const { return failure_; }
     bool hasFacecam() const { return hasFacecam_; }
@@ -137,6 +142,8 @@ public:
 signals:
     // The edit changed (the coordinator, a selection, a live take), or the inspector's tab or the pointer lock.
     void changed();
+    // The name shown changed (`rename`).
+    void renamed();
 
 private:
     // Published state

@@ -213,6 +213,7 @@ void EditorView::follow(EditorViewModel& model) {
         connect(source, signal, this, [this, regions] { scheduleRefresh(regions); });
     };
     on(&model, &EditorViewModel::changed, editRegions);
+    on(&model, &EditorViewModel::renamed, headerRegion);
     on(&model.notices(), &EditorNoticesModel::changed, headerRegion | canvasRegion | timelineRegion | sheetsRegion);
     on(&model.exportModel(), &EditorExportModel::changed, rightColumnRegion);
     on(&model.transcript(), &EditorTranscriptModel::changed, transcriptRegion | railRegion);
