@@ -4,6 +4,7 @@
 #include "app/Editor/Export/EditorExportPanel.h"
 #include "app/Editor/Media/EditorMediaActions.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/TimelineViewport.h"
 #include "app/Editor/Sound/VoiceoverPanelController.h"
 #include "app/Editor/Sound/VoiceoverPanelView.h"
 #include "app/Editor/Sound/VoiceoverSession.h"
@@ -20,6 +21,7 @@
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToneWav.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -272,6 +274,40 @@ TEST_F(EditorWindowEnv, ARenameInTheLibraryReachesTheOpenEditor) {
     EXPECT_EQ(window->window()->windowTitle().toStdString(), "Pallimor \u2014 Quarterly demo");
     EXPECT_EQ(window->window()->accessibleName().toStdString(), "Pallimor \u2014 Quarterly demo");
     EXPECT_EQ(window->viewModel().exportModel().sourceName(), "Quarterly demo");
+    close(window);
+}
+
+// Ctrl+Z keeps the timeline's zoom and scroll as the person set them, and the playhead in view. Undoing a long voice
+// clip here leaves a timeline far shorter than the view scrolled near its end, and the playhead at its new end.
+TEST_F(EditorWindowEnv, UndoKeepsTheTimelinesZoomAndThePlayheadInView) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    App::EditorViewModel& model = window->viewModel();
+    const fs::path voice = temp / "voice.wav";
+    std::ofstream(voice, std::ios::binary) << TestSupport::toneWav(60);
+    Platform::blockOn(App::EditorMediaActions::addAudio(model, voice, 0.0));
+    ASSERT_FALSE(model.coordinator()->audio().audioClips().empty()) << model.notices().addClipError().value_or("");
+    ASSERT_GT(model.timelineLength(), 50);
+    model.timelineView().setZoom(6, std::nullopt);
+    model.playback().seek(50);
+    model.timelineView().setStart(45);
+    model.timelineView().clamp();
+    auto settled = [&] {
+        return !model.playback().isRebuilding() &&
+               model.playback().installedGeneration() == model.playback().latestGeneration();
+    };
+    ASSERT_TRUE(waitFor(settled, 30'000));
+
+    QTest::keyClick(window->window(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(model.coordinator()->audio().audioClips().empty()) << "Ctrl+Z took the voice clip back";
+    ASSERT_TRUE(waitFor(settled, 30'000));
+    QTest::qWait(200);
+    const App::EditorTimelineViewModel& view = model.timelineView();
+    EXPECT_DOUBLE_EQ(view.zoom(), 6) << "the zoom stays";
+    const double span = App::TimelineViewport{view.zoom(), view.start(), 0}.span(model.timelineLength());
+    const double playhead = model.playback().currentTime();
+    EXPECT_TRUE(view.start() <= playhead && playhead <= view.start() + span)
+        << "the playhead at " << playhead << " is off the view from " << view.start() << " to " << view.start() + span;
     close(window);
 }
 

@@ -61,7 +61,8 @@ struct EditorClipActions {
     static void setAutoZoomsOn(EditorViewModel& model, bool on);
 
     // The edit history's undo and redo (the header's buttons, Ctrl+Z and Ctrl+Shift+Z), each followed by the
-    // after-edit step; nothing when there is nothing to undo or redo.
+    // after-edit step; nothing when there is nothing to undo or redo. The timeline's view keeps the zoom and scroll
+    // the person set (kept in range), and the playhead, which the step may leave outside it, is brought into view.
     static void undo(EditorViewModel& model);
     static void redo(EditorViewModel& model);
 
