@@ -218,10 +218,12 @@ QCoro::Task<void> ProjectLibraryModel::deleteAfterAsking(std::string id) {
 
 QCoro::Task<void> ProjectLibraryModel::renameTo(std::string id, std::string title) {
     QPointer<ProjectLibraryModel> self(this);
-    auto job = [store = store_, id, title] { store.rename(id, title); };
-    auto renamed = Platform::runInPool(std::move(job));
-    co_await std::move(renamed);
-    if (self) refresh();
+    auto job = [store = store_, id, title] { return store.rename(id, title); };
+    auto renaming = Platform::runInPool(std::move(job));
+    std::optional<std::string> stored = co_await std::move(renaming);
+    if (!self) co_return;
+    if (stored) emit self->renamed(QString::fromStdString(id), QString::fromStdString(*stored));
+    self->refresh();
 }
 
 QCoro::Task<void> ProjectLibraryModel::copyLinkOf(std::string id) {

@@ -84,6 +84,9 @@ signals:
     void exportFinished(const QString& failure);
     // A confirmed deletion removed the project (the reload it starts has not landed yet).
     void deleted(const QString& id);
+    // A rename was stored: `title` is the project's title now (trimmed, or the old one when the new was blank).
+    // An editor open on the project shows it too.
+    void renamed(const QString& id, const QString& title);
 
 private:
     struct Listing {

@@ -52,6 +52,9 @@ ProjectLibraryWindowController::ProjectLibraryWindowController(std::unique_ptr<P
     layout->addWidget(view_);
 
     connect(model_.get(), &ProjectLibraryModel::stateChanged, this, [this] { view_->setState(model_->state()); });
+    connect(model_.get(), &ProjectLibraryModel::renamed, this, [this](const QString& id, const QString& title) {
+        if (hooks_.renamed) hooks_.renamed(id.toStdString(), title.toStdString());
+    });
     connect(appearance_, &Appearance::colorSchemeChanged, this,
             [this](ColorScheme scheme) { view_->setScheme(scheme); });
     frame_->onActivate = [this] { model_->refresh(); };

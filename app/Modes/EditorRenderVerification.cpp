@@ -148,12 +148,12 @@ QCoro::Task<void> checkMicBanner(FailureCount* count, EditorFixture fixture) {
     std::unique_ptr<EditorViewModel> silent = co_await std::move(makingSilent);
     auto makingAudible = plainModel(fixture, MicAudioStatus::audible, false);
     std::unique_ptr<EditorViewModel> audible = co_await std::move(makingAudible);
-    const bool silentBanner = silent->showsMicBanner();
+    const bool silentBanner = silent->notices().showsMicBanner();
     count->check("banner ON for silent", silentBanner, std::string("showsMicBanner=") + trueOrFalse(silentBanner));
-    const bool audibleBanner = audible->showsMicBanner();
+    const bool audibleBanner = audible->notices().showsMicBanner();
     count->check("banner OFF for audible", !audibleBanner, std::string("showsMicBanner=") + trueOrFalse(audibleBanner));
-    silent->setMicBannerDismissed(true);
-    count->check("banner dismissible", !silent->showsMicBanner(), "after dismiss");
+    silent->notices().setMicBannerDismissed(true);
+    count->check("banner dismissible", !silent->notices().showsMicBanner(), "after dismiss");
 }
 
 } // namespace

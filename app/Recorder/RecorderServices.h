@@ -8,7 +8,7 @@
 
 #include "Platform/DesktopSession.h"
 #include "app/Common/Preferences.h"
-#include "app/Overlays/RecorderWindows.h"
+#include "app/Recorder/RecorderWindows.h"
 
 #include <filesystem>
 #include <memory>

@@ -19,7 +19,7 @@
 #include "CaptureEngine/RecordingCoordinator.h"
 #include "Editor/Project/ProjectStore.h"
 #include "app/Common/ProjectLibraryToast.h"
-#include "app/Overlays/RecorderWindows.h"
+#include "app/Recorder/RecorderWindows.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -7,7 +7,7 @@
 // with the screen, stays hidden during a take of a whole display or an area of one (the take stops from the tray;
 // without a tray icon the panel shows, recorded or not, since it is then the only way to stop).
 
-#include "app/Overlays/RecorderWindows.h"
+#include "app/Recorder/RecorderWindows.h"
 
 #include "Platform/DesktopSession.h"
 

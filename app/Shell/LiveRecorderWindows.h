@@ -10,7 +10,7 @@
 
 #include "CaptureEngine/ScreenCapturing.h"
 #include "Platform/Display.h"
-#include "app/Overlays/RecorderWindows.h"
+#include "app/Recorder/RecorderWindows.h"
 
 #include <QPointer>
 

@@ -11,6 +11,7 @@
 #include "app/Common/RevealFile.h"
 #include "app/Common/StatusIcon.h"
 #include "app/Common/UserDefaults.h"
+#include "app/Editor/Window/EditorWindows.h"
 #include "app/Library/PallimorDocument.h"
 #include "app/Popover/PopoverWindow.h"
 #include "app/Recorder/RecorderControl.h"
@@ -227,6 +228,9 @@ void MenuBarController::presentLibrary() {
         LibraryHooks hooks;
         hooks.openProject = [self](const std::string& id) {
             if (self) self->model_->openProject(id);
+        };
+        hooks.renamed = [](const std::string& id, const std::string& title) {
+            EditorWindows::shared().retitle(id, title);
         };
         hooks.startRecording = [self](const QRect& button) {
             if (self) self->showLibraryPicker(button);

@@ -115,12 +115,12 @@ TEST(EditorClipActions, SpeedStepsTheClipUnderThePlayheadAndKeepsItsPicture) {
 TEST(EditorSoundActions, TheSoundTabEditsTheSelectedClipOnceAndMarksItMuted) {
     OpenedFixture model;
     splitAt(*model, {3});
-    EXPECT_EQ(App::EditorSoundActions::soundTarget(*model).kind, EditorViewModel::SoundTarget::Kind::none);
+    EXPECT_EQ(App::EditorSoundActions::soundTarget(*model).kind, App::EditorSoundTarget::Kind::none);
     EditorClipActions::selectClip(*model, 0);
     auto target = App::EditorSoundActions::soundTarget(*model);
-    ASSERT_EQ(target.kind, EditorViewModel::SoundTarget::Kind::video);
+    ASSERT_EQ(target.kind, App::EditorSoundTarget::Kind::video);
     EditorClipActions::toggleSelection(*model, Item::zoom(anyZoom(*model)));
-    EXPECT_EQ(App::EditorSoundActions::soundTarget(*model).kind, EditorViewModel::SoundTarget::Kind::video)
+    EXPECT_EQ(App::EditorSoundActions::soundTarget(*model).kind, App::EditorSoundTarget::Kind::video)
         << "a zoom does not count";
 
     auto& coordinator = *model->coordinator();
@@ -133,11 +133,11 @@ TEST(EditorSoundActions, TheSoundTabEditsTheSelectedClipOnceAndMarksItMuted) {
     App::EditorSoundActions::setClipSystemVolume(*model, 0);
     auto clip = EditorClipActions::selectedClip(*model).value();
     EXPECT_TRUE(clip.sound.micMuted);
-    EXPECT_EQ(EditorClipActions::muteState(*model, clip).kind, EditorViewModel::ClipMute::Kind::all);
+    EXPECT_EQ(EditorClipActions::muteState(*model, clip).kind, App::EditorClipMute::Kind::all);
 
     App::EditorSoundActions::applySoundToAllClips(*model);
     for (const auto& each : coordinator.clips().clips())
-        EXPECT_EQ(EditorClipActions::muteState(*model, each).kind, EditorViewModel::ClipMute::Kind::all);
+        EXPECT_EQ(EditorClipActions::muteState(*model, each).kind, App::EditorClipMute::Kind::all);
 }
 
 // With the transcript shown and words selected there, Delete cuts the words' stretch, not the timeline's selection.
@@ -177,20 +177,20 @@ TEST(EditorMediaActions, AnImportFinishingAfterTheWindowClosedLeavesNothingBehin
     import.file = elsewhere / "other.mp4";
     import.displayName = "other.mp4";
     auto importing = App::EditorMediaActions::startClipImport(*model, import);
-    EXPECT_EQ(model->addingClipName(), std::optional<std::string>("other.mp4"));
-    model->cancelImports();
+    EXPECT_EQ(model->notices().addingClipName(), std::optional<std::string>("other.mp4"));
+    model->notices().cancelImports();
     Platform::blockOn(std::move(importing));
     EXPECT_EQ(model->coordinator()->clips().clips().size(), 1u);
     EXPECT_TRUE(addedSourceFiles(folder).empty());
-    EXPECT_FALSE(model->addingClipName());
+    EXPECT_FALSE(model->notices().addingClipName());
     EXPECT_TRUE(model->coordinator()->clips().addedSourceIDs().empty());
 
     // A window still open gets the clip.
     OpenedFixture open;
     Platform::blockOn(App::EditorMediaActions::startClipImport(*open, import));
     EXPECT_EQ(open->coordinator()->clips().clips().size(), 2u);
-    EXPECT_FALSE(open->addClipError()) << *open->addClipError();
-    EXPECT_FALSE(open->addingClipName());
+    EXPECT_FALSE(open->notices().addClipError()) << *open->notices().addClipError();
+    EXPECT_FALSE(open->notices().addingClipName());
 }
 
 // A second start while an export renders does nothing: the first export runs to its end into its own file.
@@ -227,8 +227,8 @@ TEST(EditorShareRelay, ChangesOfTheCoordinatorReachTheShareStateAfterTheyAreMade
     store.updateShare({"abc", "https://s/abc", Editor::ProjectShareStatus::ready, uploaded, std::nullopt, "v1", 9},
                       projectId);
     auto quality = [] { return Editor::EditorExportQuality::source; };
-    std::unique_ptr<PallimorShare::ShareController> controller(
-        Platform::blockOn(App::EditorShareSetup::makeController(projectId, &coordinator, "Demo", quality)));
+    std::unique_ptr<PallimorShare::ShareController> controller(Platform::blockOn(App::EditorShareSetup::makeController(
+        projectId, &coordinator, [] { return std::string("Demo"); }, quality)));
     ASSERT_EQ(controller->state().kind, Kind::safe);
     PallimorShare::ShareController* share = controller.get();
     model->exportModel().setShareController(std::move(controller));

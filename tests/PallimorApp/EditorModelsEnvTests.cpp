@@ -1,11 +1,15 @@
 // The editor window's models each announce their own changes: the playhead moving while the preview plays reaches
 // the transport bar, the canvas and the timeline that draw it, and neither the rest of the editor's state nor the
-// inspector hears of it, nor does zooming the timeline; an edit still reaches every panel that shows it.
+// inspector hears of it, nor does zooming the timeline; an edit still reaches every panel that shows it, and no
+// panel that does not.
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
+#include "app/Editor/Canvas/EditorCanvas.h"
 #include "app/Editor/Inspector/EditorInspector.h"
+#include "app/Editor/Inspector/EditorInspectorBindings.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Timeline/EditorTimelineBindings.h"
 #include "app/Editor/Timeline/EditorTimelineView.h"
 #include "app/Editor/Window/EditorToolRail.h"
 #include "app/Editor/Window/EditorView.h"
@@ -104,12 +108,31 @@ TEST(EditorModelsEnv, AnEditStillReachesEveryPanelThatShowsIt) {
     const std::size_t clips = opened.timeline->state().clips.size();
     Announcements heard(*opened.model);
 
-    App::EditorViewBindings::inspector(*opened.model).setCursorVisible(!cursorShown);
-    App::EditorViewBindings::timeline(*opened.model).selectClip(0);
+    App::EditorInspectorBindings::actions(*opened.model).setCursorVisible(!cursorShown);
+    App::EditorTimelineBindings::actions(*opened.model).selectClip(0);
     App::EditorViewBindings::toolRail(*opened.model).split();
     ASSERT_TRUE(pumpUntil([&] { return opened.inspector->state().cursor.visible != cursorShown; }, modelDeadlineMs))
         << "the inspector shows the cursor's edit";
     ASSERT_TRUE(pumpUntil([&] { return opened.timeline->state().clips.size() == clips + 1; }, modelDeadlineMs))
         << "the timeline shows the clip split at the playhead";
     EXPECT_GT(heard.editor, 0);
+}
+
+// A change reaches only the regions that draw it: selecting a clip redraws the timeline and the inspector, and the
+// canvas, which draws none of the edit, keeps the state it had (its state is not made again).
+TEST(EditorModelsEnv, AnEditLeavesTheRegionsThatDoNotDrawItAlone) {
+    OpenedView opened;
+    auto* canvas = opened.view.findChild<App::EditorCanvas*>();
+    ASSERT_TRUE(canvas && opened.timeline);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(opened.model->playback().isPlaying());
+    App::EditorCanvasState marked = canvas->state();
+    marked.isPlaying = true; // a state the model would never compute now: it shows whether it was made again
+    canvas->setState(marked);
+
+    App::EditorTimelineBindings::actions(*opened.model).selectClip(0);
+    ASSERT_TRUE(pumpUntil([&] { return opened.timeline->state().clips.at(0).selected; }, modelDeadlineMs))
+        << "the timeline shows the selection";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(canvas->state(), marked) << "the selection made the canvas's state again";
 }

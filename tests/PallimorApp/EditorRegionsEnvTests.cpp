@@ -10,10 +10,10 @@
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
 
+#include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Export/EditorExportPanel.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
 #include "app/Editor/Timeline/EditorTimelineView.h"
-#include "app/Editor/Window/EditorViewBindings.h"
 #include "app/Editor/Window/EditorWindowController.h"
 
 #include "PallimorCloud/Clipboard.h"
@@ -30,7 +30,7 @@
 
 #include <iostream>
 
-using App::EditorViewBindings;
+using App::EditorExportBindings;
 using App::EditorViewModel;
 using EditorViewModelTest::modelDeadlineMs;
 using TestSupport::pumpFor;
@@ -185,8 +185,9 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
 
     // The export panel's "Save…", with the save panel answered by the test.
     const auto destination = project.temp / "clicked.mp4";
-    EditorViewBindings::chooseExportDestination = [&](const std::string&) {
-        return std::optional<std::filesystem::path>(destination);
+    const auto panel = EditorExportBindings::chooseDestination;
+    EditorExportBindings::chooseDestination = [&](QWidget*, std::string) {
+        return EditorViewModelTest::answeredPanel(destination);
     };
     std::vector<App::EditorExportPanelState> shown;
     QObject::connect(&model.exportModel(), &App::EditorExportModel::changed, &window,
@@ -200,7 +201,7 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
             return model.exportModel().phase().kind == Phase::done || model.exportModel().phase().kind == Phase::failed;
         },
         120'000));
-    EditorViewBindings::chooseExportDestination = {};
+    EditorExportBindings::chooseDestination = panel;
     ASSERT_EQ(model.exportModel().phase().kind, App::EditorExportPhase::Kind::done)
         << model.exportModel().phase().message;
     const bool progressShown = std::any_of(shown.begin(), shown.end(), [](const auto& state) {

@@ -32,7 +32,8 @@ TEST(EditorShareSetupEnv, EditorProjectIsSharedUnderOneLink) {
                  "Take", "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
 
     std::unique_ptr<PallimorShare::ShareController> controller(Platform::blockOn(App::EditorShareSetup::makeController(
-        projectId, &coordinator, "Take", [] { return Editor::EditorExportQuality::source; })));
+        projectId, &coordinator, [] { return std::string("Take"); },
+        [] { return Editor::EditorExportQuality::source; })));
     Platform::blockOn(controller->share());
     ASSERT_EQ(controller->state(), PallimorShare::ShareState::safe(ShareTests::ShareService::link))
         << controller->state().message;

@@ -147,7 +147,8 @@ TEST(EditorShareSetupController, ClosuresFollowTheEditorAndTheSizeIsMeasuredAtEa
     auto coordinator = std::make_unique<FakeCoordinator>();
     EditorExportQuality quality = EditorExportQuality::source;
     std::unique_ptr<PallimorShare::ShareController> controller(Platform::blockOn(EditorShareSetup::makeController(
-        Platform::newUuidString(), coordinator.get(), "Demo", [&quality] { return quality; })));
+        Platform::newUuidString(), coordinator.get(), [] { return std::string("Demo"); },
+        [&quality] { return quality; })));
 
     EXPECT_EQ(controller->state(), PallimorShare::ShareState::ready());
     EXPECT_EQ(controller->durationMs(), 12346);

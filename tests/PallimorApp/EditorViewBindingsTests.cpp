@@ -4,14 +4,22 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
+#include "app/Editor/Export/EditorExportBindings.h"
+#include "app/Editor/Inspector/EditorInspectorBindings.h"
+#include "app/Editor/Media/EditorMediaBindings.h"
+#include "app/Editor/Share/SharePanelBindings.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
+#include "app/Editor/Timeline/EditorTimelineBindings.h"
 #include "app/Editor/Window/EditorViewBindings.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+using App::EditorTimelineBindings;
 using App::EditorViewBindings;
 using App::EditorViewModel;
 using EditorViewModelTest::OpenedFixture;
@@ -25,6 +33,13 @@ int64_t historyRevision(EditorViewModel& model) { return model.coordinator()->ti
 void splitClipAt(EditorViewModel& model, double time) {
     App::EditorClipActions::selectClipAtOutputTime(model, time);
     App::EditorClipActions::splitAtPlayhead(model);
+}
+
+// The timeline's actions as the window binds them, its ways to add media included.
+App::EditorTimelineActions timelineActions(EditorViewModel& model) {
+    App::EditorTimelineActions actions = EditorTimelineBindings::actions(model);
+    App::EditorMediaBindings::bindAdditions(actions, model, nullptr);
+    return actions;
 }
 
 QUuid firstZoom(EditorViewModel& model) {
@@ -83,7 +98,7 @@ TEST(EditorViewBindings, EachTimelineEditIsOneUndoStep) {
         if (edit.prepare) edit.prepare(*model);
         const auto before = model->coordinator()->exportEditorState();
         const auto revision = historyRevision(*model);
-        edit.gesture(*model, EditorViewBindings::timeline(*model));
+        edit.gesture(*model, timelineActions(*model));
         edit.expect(*model);
         EXPECT_EQ(historyRevision(*model), revision + 1);
         EditorViewBindings::header(*model).undo();
@@ -97,7 +112,7 @@ TEST(EditorViewBindings, ScrollingMovesTheViewWithoutAnUndoStep) {
     model->timelineView().setZoom(4, 0.0);
     const double lastStart = model->timelineView().lastDuration() - model->timelineView().lastDuration() / 4;
     const auto revision = historyRevision(*model);
-    auto actions = EditorViewBindings::timeline(*model);
+    auto actions = timelineActions(*model);
     const std::vector<std::pair<double, double>> scrolls = {
         {5.0, 5.0}, {notANumber, 5.0}, {1.0e12, lastStart}, {-3.0, 0.0}};
     for (auto [to, expected] : scrolls) {
@@ -113,11 +128,11 @@ TEST(EditorViewBindings, NonFiniteNumbersChangeNothing) {
     const QUuid zoom = firstZoom(*model);
     const auto before = model->coordinator()->exportEditorState();
     const auto revision = historyRevision(*model);
-    auto timeline = EditorViewBindings::timeline(*model);
+    auto timeline = timelineActions(*model);
     timeline.trimClip(0, false, notANumber);
     timeline.setZoomSpan(zoom, notANumber, 2.0);
     timeline.seek(notANumber);
-    auto inspector = EditorViewBindings::inspector(*model);
+    auto inspector = App::EditorInspectorBindings::actions(*model);
     App::EditorClipActions::selectZoom(*model, zoom);
     inspector.setZoomAmount(std::numeric_limits<double>::infinity());
     inspector.setCursorSize(notANumber);
@@ -132,8 +147,8 @@ TEST(EditorViewBindings, NonFiniteNumbersChangeNothing) {
 TEST(EditorViewBindings, PanelsOpenAndCloseThroughTheirModel) {
     OpenedFixture model;
     auto header = EditorViewBindings::header(*model);
-    auto exportPanel = EditorViewBindings::exportPanel(*model);
-    auto timeline = EditorViewBindings::timeline(*model);
+    auto exportPanel = App::EditorExportBindings::actions(model->exportModel(), nullptr);
+    auto timeline = timelineActions(*model);
 
     header.undo(); // nothing to undo: no after-edit step either
     EXPECT_FALSE(model->coordinator()->timeline().canUndo());
@@ -152,13 +167,14 @@ TEST(EditorViewBindings, PanelsOpenAndCloseThroughTheirModel) {
     EXPECT_FALSE(model->exportModel().showsSharePanel());
 
     // A cancelled save panel starts nothing.
-    auto restore = EditorViewBindings::chooseExportDestination;
-    EditorViewBindings::chooseExportDestination = [](const std::string& name) {
+    auto restore = App::EditorExportBindings::chooseDestination;
+    App::EditorExportBindings::chooseDestination = [](QWidget*, std::string name) {
         EXPECT_EQ(name, "recording-e1-fixture.mp4");
-        return std::optional<std::filesystem::path>();
+        return EditorViewModelTest::answeredPanel(std::nullopt);
     };
     exportPanel.chooseDestinationAndExport();
-    EditorViewBindings::chooseExportDestination = restore;
+    QCoreApplication::processEvents();
+    App::EditorExportBindings::chooseDestination = restore;
     EXPECT_EQ(model->exportModel().phase().kind, App::EditorExportPhase::Kind::idle);
     EXPECT_FALSE(model->exportModel().destination());
 
@@ -166,14 +182,14 @@ TEST(EditorViewBindings, PanelsOpenAndCloseThroughTheirModel) {
     EXPECT_FALSE(model->exportModel().showsExportPanel());
 
     timeline.openLibraryPicker();
-    EXPECT_TRUE(model->showsLibraryPicker());
-    EditorViewBindings::libraryPicker(*model).cancel();
-    EXPECT_FALSE(model->showsLibraryPicker());
+    EXPECT_TRUE(model->notices().showsLibraryPicker());
+    App::EditorMediaBindings::libraryPicker(*model).cancel();
+    EXPECT_FALSE(model->notices().showsLibraryPicker());
 
     timeline.refuseDrop("That file isn't audio or video.");
-    EXPECT_EQ(model->addClipError(), "That file isn't audio or video.");
+    EXPECT_EQ(model->notices().addClipError(), "That file isn't audio or video.");
     EditorViewBindings::dismissMicBanner (*model)();
-    EXPECT_TRUE(model->micBannerDismissed());
+    EXPECT_TRUE(model->notices().micBannerDismissed());
 }
 
 // A region can hand over a click after its window's model has gone (a queued event): it does nothing.
@@ -181,9 +197,9 @@ TEST(EditorViewBindings, CallbacksAfterTheModelIsGoneDoNothing) {
     auto model = std::make_unique<OpenedFixture>();
     auto header = EditorViewBindings::header(**model);
     auto rail = EditorViewBindings::toolRail(**model);
-    auto timeline = EditorViewBindings::timeline(**model);
-    auto exportPanel = EditorViewBindings::exportPanel(**model);
-    auto share = EditorViewBindings::sharePanel(**model);
+    auto timeline = timelineActions(**model);
+    auto exportPanel = App::EditorExportBindings::actions((*model)->exportModel(), nullptr);
+    auto share = App::SharePanelBindings::actions((*model)->exportModel());
     auto transport = EditorViewBindings::transport(**model);
     auto dismiss = EditorViewBindings::dismissMicBanner(**model);
     model.reset();

@@ -9,7 +9,11 @@
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
+#include <QCoroTask>
+
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace EditorViewModelTest {
@@ -33,5 +37,10 @@ struct OpenedFixture {
 
 // How long a test waits for the model: it decodes and rebuilds its preview on a busy machine.
 inline constexpr int modelDeadlineMs = 20'000;
+
+// An open or save panel answered at once with `file` (none: cancelled), in place of the dialog.
+inline QCoro::Task<std::optional<std::filesystem::path>> answeredPanel(std::optional<std::filesystem::path> file) {
+    co_return file;
+}
 
 } // namespace EditorViewModelTest

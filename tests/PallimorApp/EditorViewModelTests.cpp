@@ -102,12 +102,12 @@ TEST(EditorViewModel, TheAutosavesLastFailureStaysUntilASave) {
     model->attachAutosave(&autosave);
     using Status = Editor::EditorAutosave::Status;
     emit autosave.statusChanged(Status::saving());
-    EXPECT_FALSE(model->autosaveFailure());
+    EXPECT_FALSE(model->notices().autosaveFailure());
     emit autosave.statusChanged(Status::failed("disk full"));
     emit autosave.statusChanged(Status::saving());
-    EXPECT_EQ(model->autosaveFailure(), "disk full");
+    EXPECT_EQ(model->notices().autosaveFailure(), "disk full");
     emit autosave.statusChanged(Status::saved());
-    EXPECT_FALSE(model->autosaveFailure());
+    EXPECT_FALSE(model->notices().autosaveFailure());
 }
 
 TEST(EditorViewModel, ALiveTakeGrowsTheTimelineAndMovesThePlayhead) {

@@ -107,20 +107,20 @@ TEST(EditorView, EscapeClosesTheMusicSheetAndLetsItsFlagGo) {
     view.resize(EditorView::stillRenderSize);
     view.show();
     EXPECT_FALSE(view.musicLibrarySheet());
-    model->setShowsMusicLibrary(true);
+    model->notices().setShowsMusicLibrary(true);
     QCoreApplication::processEvents();
     QPointer<QDialog> sheet = view.musicLibrarySheet();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->size(), EditorView::musicSheetSize);
     QTest::keyClick(sheet, Qt::Key_Escape);
-    EXPECT_FALSE(model->showsMusicLibrary());
+    EXPECT_FALSE(model->notices().showsMusicLibrary());
     EXPECT_FALSE(view.musicLibrarySheet());
 
-    model->setShowsMusicLibrary(true);
+    model->notices().setShowsMusicLibrary(true);
     QCoreApplication::processEvents();
     ASSERT_TRUE(view.musicLibrarySheet()) << "the flag opens it again";
-    model->setShowsMusicLibrary(false);
+    model->notices().setShowsMusicLibrary(false);
     QCoreApplication::processEvents();
     EXPECT_TRUE(!view.musicLibrarySheet() || !view.musicLibrarySheet()->isVisible()) << "and closes it";
 }

@@ -1,32 +1,39 @@
 #include "app/Common/RevealFile.h"
 #include "app/Editor/Canvas/EditorPlayerView.h"
+#include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Export/EditorExportPanel.h"
+#include "app/Editor/Media/EditorMediaActions.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/TimelineViewport.h"
 #include "app/Editor/Sound/VoiceoverPanelController.h"
 #include "app/Editor/Sound/VoiceoverPanelView.h"
 #include "app/Editor/Sound/VoiceoverSession.h"
 #include "app/Editor/Timeline/TimelineResizeHandle.h"
 #include "app/Editor/Window/EditorHeaderBar.h"
 #include "app/Editor/Window/EditorView.h"
-#include "app/Editor/Window/EditorViewBindings.h"
 #include "app/Editor/Window/EditorWindowController.h"
 #include "app/Editor/Window/EditorWindows.h"
 
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
+#include "app/Library/ProjectLibraryWindowController.h"
 #include "app/Library/TakeRegistration.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToneWav.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -244,6 +251,116 @@ TEST_F(EditorWindowEnv, ShowsTheProjectsTitleAsTheLibraryRenamedIt) {
     close(window);
 }
 
+// The library renames the project while its editor is open: the editor's header and window title follow, and so
+// do the name the save panel proposes and the share's title.
+TEST_F(EditorWindowEnv, ARenameInTheLibraryReachesTheOpenEditor) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    App::LibraryHooks hooks;
+    hooks.renamed = [this](const std::string& id, const std::string& title) { windows.retitle(id, title); };
+    App::ProjectLibraryWindowController library(
+        std::make_unique<App::ProjectLibraryModel>(Editor::ProjectStore(temp / "projects"),
+                                                   [] { return std::vector<fs::path>{}; }),
+        std::move(hooks));
+    library.model().actions().rename(projectId, "  Quarterly demo\n");
+
+    auto* header = window->window()->findChild<App::EditorHeaderBar*>();
+    ASSERT_TRUE(header);
+    auto headerShows = [header](const QString& text) {
+        const auto labels = header->findChildren<QLabel*>();
+        return std::any_of(labels.begin(), labels.end(), [&](QLabel* label) { return label->text() == text; });
+    };
+    EXPECT_TRUE(waitFor([&] { return headerShows("Quarterly demo"); }, 20'000)) << "the header shows the new title";
+    EXPECT_EQ(window->window()->windowTitle().toStdString(), "Pallimor \u2014 Quarterly demo");
+    EXPECT_EQ(window->window()->accessibleName().toStdString(), "Pallimor \u2014 Quarterly demo");
+    EXPECT_EQ(window->viewModel().exportModel().sourceName(), "Quarterly demo");
+    close(window);
+}
+
+// Ctrl+Z keeps the timeline's zoom and scroll as the person set them, and the playhead in view. Undoing a long voice
+// clip here leaves a timeline far shorter than the view scrolled near its end, and the playhead at its new end.
+TEST_F(EditorWindowEnv, UndoKeepsTheTimelinesZoomAndThePlayheadInView) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    App::EditorViewModel& model = window->viewModel();
+    const fs::path voice = temp / "voice.wav";
+    std::ofstream(voice, std::ios::binary) << TestSupport::toneWav(60);
+    Platform::blockOn(App::EditorMediaActions::addAudio(model, voice, 0.0));
+    ASSERT_FALSE(model.coordinator()->audio().audioClips().empty()) << model.notices().addClipError().value_or("");
+    ASSERT_GT(model.timelineLength(), 50);
+    model.timelineView().setZoom(6, std::nullopt);
+    model.playback().seek(50);
+    model.timelineView().setStart(45);
+    model.timelineView().clamp();
+    auto settled = [&] {
+        return !model.playback().isRebuilding() &&
+               model.playback().installedGeneration() == model.playback().latestGeneration();
+    };
+    ASSERT_TRUE(waitFor(settled, 30'000));
+
+    QTest::keyClick(window->window(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(model.coordinator()->audio().audioClips().empty()) << "Ctrl+Z took the voice clip back";
+    ASSERT_TRUE(waitFor(settled, 30'000));
+    QTest::qWait(200);
+    const App::EditorTimelineViewModel& view = model.timelineView();
+    EXPECT_DOUBLE_EQ(view.zoom(), 6) << "the zoom stays";
+    const double span = App::TimelineViewport{view.zoom(), view.start(), 0}.span(model.timelineLength());
+    const double playhead = model.playback().currentTime();
+    EXPECT_TRUE(view.start() <= playhead && playhead <= view.start() + span)
+        << "the playhead at " << playhead << " is off the view from " << view.start() << " to " << view.start() + span;
+    close(window);
+}
+
+// The open panel for a clip and the save panel for an export show modal to the editor window only, and run no event
+// loop of their own: the action that shows one returns at once and goes on when it is answered. A panel whose window
+// closes under it ends unanswered, and nothing is added.
+TEST_F(EditorWindowEnv, ThePanelsShowOverTheWindowAndGoOnAtTheAnswer) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    window->raise();
+    App::EditorViewModel& model = window->viewModel();
+    auto* view = window->window()->findChild<App::EditorView*>();
+    ASSERT_TRUE(view);
+    auto shownPanel = [] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* panel = qobject_cast<QFileDialog*>(widget); panel && panel->isVisible()) return panel;
+        return static_cast<QFileDialog*>(nullptr);
+    };
+    // A panel that ran a loop of its own would hold the call until this answers it.
+    QTimer::singleShot(10'000, window->window(), [&] {
+        if (QFileDialog* panel = shownPanel()) panel->reject();
+    });
+
+    auto adding = App::EditorMediaActions::addClipFromComputer(model, view);
+    QFileDialog* panel = shownPanel();
+    ASSERT_TRUE(panel) << "the call returned while its panel still shows";
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(panel->parentWidget(), window->window());
+    panel->selectFile(QString::fromStdString(files.screenVideo.string()));
+    static_cast<QDialog*>(panel)->accept(); // as "Add" does: the panel reads the chosen name
+    EXPECT_TRUE(waitFor([&] { return adding.isReady(); }, 60'000));
+    EXPECT_EQ(model.coordinator()->clips().clips().size(), 2u) << model.notices().addClipError().value_or("");
+
+    auto exporting = App::EditorExportBindings::actions(model.exportModel(), view);
+    exporting.chooseDestinationAndExport();
+    panel = shownPanel();
+    ASSERT_TRUE(panel) << "the save panel shows";
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(panel->parentWidget(), window->window());
+    EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+    panel->reject();
+    QTest::qWait(100);
+    EXPECT_EQ(model.exportModel().phase().kind, App::EditorExportPhase::Kind::idle)
+        << "a cancelled panel exports nothing";
+
+    auto again = App::EditorMediaActions::addClipFromComputer(model, view);
+    QPointer<QFileDialog> orphan = shownPanel();
+    ASSERT_TRUE(orphan);
+    close(window);
+    EXPECT_TRUE(waitFor([&] { return again.isReady(); }, 30'000)) << "the panel ended with its window";
+    EXPECT_FALSE(orphan) << "the panel went with its window";
+}
+
 // The sound server's playback streams, one per line.
 int sinkInputCount() {
     QProcess pactl;
@@ -331,8 +448,9 @@ TEST_F(RevealWithoutFileManager, TheExportPanelsRevealButtonSaysSo) {
     done.content = App::EditorExportPhase::Kind::done;
     done.savedLine = "Saved";
     done.file = files.screenVideo;
-    App::EditorExportPanel panel(done, App::EditorViewBindings::exportPanel(window->viewModel()),
-                                 App::PMPalette::light());
+    App::EditorExportPanel panel(
+        done, App::EditorExportBindings::actions(window->viewModel().exportModel(), window->window()),
+        App::PMPalette::light());
     panel.show();
     QAbstractButton* reveal = nullptr;
     for (auto* button : panel.findChildren<QAbstractButton*>())

@@ -68,7 +68,7 @@ TEST(MusicLibraryModelEnv, aSongIsAddedToTheFixtureProjectsMusicRow) {
     auto link = std::make_shared<App::EditorMusicLink>(*fixture);
     Library library(link);
     MusicLibraryModel& model = *library.model;
-    fixture->setShowsMusicLibrary(true);
+    fixture->notices().setShowsMusicLibrary(true);
     Platform::blockOn(model.reload());
     ASSERT_TRUE(fixture->coordinator()->audio().musicClips().empty());
 
@@ -77,7 +77,7 @@ TEST(MusicLibraryModelEnv, aSongIsAddedToTheFixtureProjectsMusicRow) {
     const auto music = fixture->coordinator()->audio().musicClips();
     ASSERT_FALSE(music.empty());
     EXPECT_EQ(music[0].name, "Sunny Day");
-    EXPECT_FALSE(fixture->showsMusicLibrary());
+    EXPECT_FALSE(fixture->notices().showsMusicLibrary());
     EXPECT_EQ(fixture->activeTab(), App::EditorInspectorTab::sound);
     EXPECT_TRUE(fixture->showsMusicRow());
     EXPECT_EQ(model.addedIDs(), (std::set<std::string>{"sunny-day"}));

@@ -1,8 +1,6 @@
 #!/usr/bin/env python3
 """scripts/check-include-order over a tiny tree of its own: clean, then with one fault planted at a time."""
 
-import importlib.machinery
-import importlib.util
 import subprocess
 import sys
 import tempfile
@@ -12,16 +10,9 @@ from pathlib import Path
 SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "check-include-order"
 
 
-def declared_rooms():
-    loader = importlib.machinery.SourceFileLoader("check_include_order", str(SCRIPT))
-    module = importlib.util.module_from_spec(importlib.util.spec_from_loader(loader.name, loader))
-    loader.exec_module(module)
-    return module.APP_ROOMS
-
-
 def clean_tree():
-    table = "".join(f'Q_LOGGING_CATEGORY(app{room}Log, "pallimor.app.{room.lower()}", QtWarningMsg)\n'
-                    for room in declared_rooms())
+    # Only the library logs in this tree, so only its category is declared.
+    table = 'Q_LOGGING_CATEGORY(appLibraryLog, "pallimor.app.library", QtWarningMsg)\n'
     return {
         "app/main.cpp": '#include "app/Modes/EntryPoint.h"\n',
         "app/Common/AppLog.h": "#include <QLoggingCategory>\n",

@@ -1,5 +1,7 @@
 #include "app/Editor/Captions/EditorTranscriptActions.h"
 
+#include "app/Editor/Model/EditorViewModel.h"
+
 #include <algorithm>
 
 namespace App {

@@ -7,11 +7,13 @@
 //
 // Main thread only; every call is synchronous.
 
-#include "app/Editor/Model/EditorViewModel.h"
+#include "Editor/Captions/TranscriptItem.h"
 
 #include <string>
 
 namespace App {
+
+class EditorViewModel;
 
 struct EditorTranscriptActions {
     // A plain click selects the item and moves the playhead to it; `extend` (shift) selects from the anchor.

@@ -10,8 +10,12 @@
 #include "Platform/Iso8601.h"
 #include "app/Common/DialogFolders.h"
 #include "app/Common/UserDefaults.h"
+#include "app/Common/WindowModalDialog.h"
+#include "app/Editor/Model/EditorViewModel.h"
 
 #include <QFileDialog>
+#include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -23,23 +27,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using LibraryRecordingValue = EditorViewModel::LibraryRecording;
+using LibraryRecordingValue = EditorLibraryRecording;
 
 bool mediaActionsReady(const EditorViewModel& model) {
     return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
 }
 
-std::optional<fs::path> showMediaOpenPanel(const EditorMediaActions::OpenPanel& panel) {
+QCoro::Task<std::optional<fs::path>> showMediaOpenPanel(QWidget* over, EditorMediaActions::OpenPanel panel) {
     auto defaults = UserDefaults::standard();
-    QFileDialog dialog(nullptr, panel.title);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Add"));
-    dialog.setNameFilters(panel.nameFilters);
-    dialog.setDirectory(QString::fromStdString(DialogFolders::start(*defaults, DialogFolders::media).string()));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    fs::path chosen = dialog.selectedFiles().constFirst().toStdString();
-    DialogFolders::remember(*defaults, DialogFolders::media, chosen);
-    return chosen;
+    QPointer<QFileDialog> dialog = new QFileDialog(over ? over->window() : nullptr, panel.title);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Add"));
+    dialog->setNameFilters(panel.nameFilters);
+    dialog->setDirectory(QString::fromStdString(DialogFolders::start(*defaults, DialogFolders::media).string()));
+    auto answering = WindowModalDialog::answer(dialog.data());
+    const std::optional<int> answer = co_await std::move(answering);
+    std::optional<fs::path> chosen;
+    if (dialog && answer == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        chosen = fs::path(dialog->selectedFiles().constFirst().toStdString());
+    if (chosen) DialogFolders::remember(*defaults, DialogFolders::media, *chosen);
+    co_return chosen;
 }
 
 std::string mediaFileName(const fs::path& file) { return file.filename().string(); }
@@ -119,8 +126,8 @@ void revealImportedClip(EditorViewModel& model, const QUuid& clipID) {
 
 } // namespace
 
-std::function<std::optional<fs::path>(const EditorMediaActions::OpenPanel&)> EditorMediaActions::chooseFile =
-    showMediaOpenPanel;
+std::function<QCoro::Task<std::optional<fs::path>>(QWidget*, EditorMediaActions::OpenPanel)>
+    EditorMediaActions::chooseFile = showMediaOpenPanel;
 
 EditorMediaActions::OpenPanel EditorMediaActions::clipPanel() {
     return {QStringLiteral("Add a clip"), {QStringLiteral("Videos (*.mp4 *.mov *.m4v)")}};
@@ -130,12 +137,20 @@ EditorMediaActions::OpenPanel EditorMediaActions::audioPanel(const QString& titl
     return {title, {QStringLiteral("Audio (*.mp3 *.m4a *.wav *.aac)")}};
 }
 
-QCoro::Task<void> EditorMediaActions::addClipFromComputer(EditorViewModel& model) {
-    auto file = chooseFile(clipPanel());
-    if (!file) return runClipImport(nullptr, {});
-    return startClipImport(model,
-                           ClipImport{*file, Editor::EditorCoordinator::AddedClipKind::file, mediaFileName(*file),
-                                      std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+QCoro::Task<void> EditorMediaActions::addClipFromComputer(EditorViewModel& model, QPointer<QWidget> over) {
+    return runChosenClip(QPointer<EditorViewModel>(&model), std::move(over));
+}
+
+QCoro::Task<void> EditorMediaActions::runChosenClip(QPointer<EditorViewModel> self, QPointer<QWidget> over) {
+    if (!self || !chooseFile) co_return;
+    auto choosing = chooseFile(over.data(), clipPanel());
+    std::optional<fs::path> file = co_await std::move(choosing);
+    // The panel let the event loop run on while it showed: the window may have closed meanwhile.
+    if (!self || !file) co_return;
+    auto importing =
+        startClipImport(*self, ClipImport{*file, Editor::EditorCoordinator::AddedClipKind::file, mediaFileName(*file),
+                                          std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+    co_await std::move(importing);
 }
 
 QCoro::Task<void> EditorMediaActions::addDroppedVideo(EditorViewModel& model, fs::path url, double time) {
@@ -212,16 +227,16 @@ QCoro::Task<std::vector<LibraryRecordingValue>> EditorMediaActions::readLibrary(
 }
 
 QCoro::Task<void> EditorMediaActions::addClipFromLibrary(EditorViewModel& model, LibraryRecordingValue recording) {
-    model.setShowsLibraryPicker(false);
+    model.notices().setShowsLibraryPicker(false);
     return startClipImport(model, ClipImport{recording.video, Editor::EditorCoordinator::AddedClipKind::recording,
                                              recording.title, recording.facecam, recording.facecamOffsetMs,
                                              recording.cursor, std::nullopt});
 }
 
 QCoro::Task<void> EditorMediaActions::startClipImport(EditorViewModel& model, ClipImport import) {
-    if (!mediaActionsReady(model) || model.addingClipName() || model.importsCancelled())
+    if (!mediaActionsReady(model) || model.notices().addingClipName() || model.notices().importsCancelled())
         return runClipImport(nullptr, {});
-    model.setAddingClip(import.displayName);
+    model.notices().setAddingClip(import.displayName);
     return runClipImport(QPointer<EditorViewModel>(&model), std::move(import));
 }
 
@@ -241,16 +256,25 @@ QCoro::Task<void> EditorMediaActions::runClipImport(QPointer<EditorViewModel> se
     co_await std::move(ending);
 }
 
-QCoro::Task<void> EditorMediaActions::addAudioFromComputer(EditorViewModel& model, std::optional<double> at) {
-    auto file = chooseFile(audioPanel(QStringLiteral("Upload audio")));
-    if (!file) return runAudioImport(nullptr, {}, {});
-    return addAudio(model, *file, at);
+QCoro::Task<void> EditorMediaActions::addAudioFromComputer(EditorViewModel& model, std::optional<double> at,
+                                                           QPointer<QWidget> over) {
+    return runChosenAudio(QPointer<EditorViewModel>(&model), at, std::move(over));
+}
+
+QCoro::Task<void> EditorMediaActions::runChosenAudio(QPointer<EditorViewModel> self, std::optional<double> at,
+                                                     QPointer<QWidget> over) {
+    if (!self || !chooseFile) co_return;
+    auto choosing = chooseFile(over.data(), audioPanel(QStringLiteral("Upload audio")));
+    std::optional<fs::path> file = co_await std::move(choosing);
+    if (!self || !file) co_return;
+    auto importing = addAudio(*self, *file, at);
+    co_await std::move(importing);
 }
 
 QCoro::Task<void> EditorMediaActions::addAudio(EditorViewModel& model, fs::path url, std::optional<double> at) {
-    if (!mediaActionsReady(model) || model.addingAudioName() || model.importsCancelled())
+    if (!mediaActionsReady(model) || model.notices().addingAudioName() || model.notices().importsCancelled())
         return runAudioImport(nullptr, {}, {});
-    model.setAddingAudio(mediaFileName(url), EditorViewModel::AudioRow::voice);
+    model.notices().setAddingAudio(mediaFileName(url), EditorAudioRow::voice);
     return runAudioImport(QPointer<EditorViewModel>(&model), std::move(url), at);
 }
 
@@ -269,10 +293,17 @@ QCoro::Task<void> EditorMediaActions::runAudioImport(QPointer<EditorViewModel> s
     co_await std::move(ending);
 }
 
-QCoro::Task<void> EditorMediaActions::addMusicFromComputer(EditorViewModel& model) {
-    auto file = chooseFile(audioPanel(QStringLiteral("Add music")));
-    if (!file) return runAudioImport(nullptr, {}, {});
-    return addMusic(model, *file);
+QCoro::Task<void> EditorMediaActions::addMusicFromComputer(EditorViewModel& model, QPointer<QWidget> over) {
+    return runChosenMusic(QPointer<EditorViewModel>(&model), std::move(over));
+}
+
+QCoro::Task<void> EditorMediaActions::runChosenMusic(QPointer<EditorViewModel> self, QPointer<QWidget> over) {
+    if (!self || !chooseFile) co_return;
+    auto choosing = chooseFile(over.data(), audioPanel(QStringLiteral("Add music")));
+    std::optional<fs::path> file = co_await std::move(choosing);
+    if (!self || !file) co_return;
+    auto importing = addMusic(*self, *file);
+    co_await std::move(importing);
 }
 
 QCoro::Task<void> EditorMediaActions::addMusic(EditorViewModel& model, fs::path url) {
@@ -283,9 +314,9 @@ QCoro::Task<void> EditorMediaActions::addMusic(EditorViewModel& model, fs::path 
 
 QCoro::Task<bool> EditorMediaActions::addMusicNow(EditorViewModel& model, fs::path url, std::string displayName,
                                                   bool opensAudioPanel) {
-    if (!mediaActionsReady(model) || model.addingAudioName() || model.importsCancelled())
+    if (!mediaActionsReady(model) || model.notices().addingAudioName() || model.notices().importsCancelled())
         return runMusicImport(nullptr, {}, {}, false);
-    model.setAddingAudio(displayName, EditorViewModel::AudioRow::music);
+    model.notices().setAddingAudio(displayName, EditorAudioRow::music);
     return runMusicImport(QPointer<EditorViewModel>(&model), std::move(url), std::move(displayName), opensAudioPanel);
 }
 
@@ -311,11 +342,11 @@ QCoro::Task<bool> EditorMediaActions::endImport(QPointer<EditorViewModel> self, 
     if (!self) co_return false; // the coordinator went with the window and removed its copies
     auto endShowing = [&self, kind] {
         if (kind == ImportKind::clip)
-            self->setAddingClip(std::nullopt);
+            self->notices().setAddingClip(std::nullopt);
         else
-            self->setAddingAudio(std::nullopt);
+            self->notices().setAddingAudio(std::nullopt);
     };
-    if (self->importsCancelled()) {
+    if (self->notices().importsCancelled()) {
         std::vector<fs::path> placed;
         if (clipID && kind == ImportKind::clip) placed = takeBackImportedClip(*self->coordinator(), *clipID);
         if (clipID && kind == ImportKind::audio) placed = takeBackImportedAudio(*self->coordinator(), *clipID);
@@ -325,7 +356,7 @@ QCoro::Task<bool> EditorMediaActions::endImport(QPointer<EditorViewModel> self, 
         co_return false;
     }
     if (failure) {
-        self->setAddClipError(*failure);
+        self->notices().setAddClipError(*failure);
         endShowing();
         co_return false;
     }

@@ -2,6 +2,7 @@
 
 #include "Platform/Async.h"
 #include "app/Editor/Media/EditorMediaActions.h"
+#include "app/Editor/Model/EditorViewModel.h"
 
 #include <QString>
 

@@ -26,6 +26,11 @@ bool isExportCancellation(const std::exception& error) {
 EditorExportModel::EditorExportModel(Editor::EditorCoordinator* coordinator, std::string sourceName, QObject* parent)
     : QObject(parent), coordinator_(coordinator), sourceName_(std::move(sourceName)) {}
 
+void EditorExportModel::setSourceName(std::string name) {
+    sourceName_ = std::move(name);
+    emit changed();
+}
+
 EditorExportModel::~EditorExportModel() = default;
 
 void EditorExportModel::setShareController(std::unique_ptr<PallimorShare::ShareController> controller) {

@@ -58,6 +58,8 @@ public:
     bool isSigningIn() const { return isSigningIn_; }
     // The recording's name, which the save dialog proposes and the share panel shows.
     const std::string& sourceName() const { return sourceName_; }
+    // The project was renamed.
+    void setSourceName(std::string name);
     PallimorShare::ShareController* shareController() const { return shareController_.get(); }
     // Takes ownership.
     void setShareController(std::unique_ptr<PallimorShare::ShareController> controller);

@@ -70,7 +70,7 @@ QCoro::Task<void> adoptReservation(PallimorShare::ShareUploader* uploader,
 }
 
 QCoro::Task<PallimorShare::ShareController*>
-makeController(std::string projectId, Editor::EditorCoordinator* coordinator, std::string title, Quality quality) {
+makeController(std::string projectId, Editor::EditorCoordinator* coordinator, Title title, Quality quality) {
     return makeController<Editor::EditorCoordinator>(std::move(projectId), coordinator, std::move(title),
                                                      std::move(quality));
 }

@@ -51,19 +51,21 @@ QCoro::Task<void> adoptReservation(PallimorShare::ShareUploader* uploader,
 
 // The editor's export quality, read afresh at every render and fingerprint.
 using Quality = std::function<Editor::EditorExportQuality()>;
+// The name the editor shows, read afresh for every upload's title: a rename in the library reaches the next upload.
+using Title = std::function<std::string()>;
 
 // The editor window's share controller over its coordinator (main thread; the caller owns the result). The
 // project's share record and the unfinished uploads are read on the pool, before the controller is made. The
 // closures hold the coordinator weakly: once it is gone a render or captions write fails and a poster is none.
 // The output size is measured here and again at every render, so an upload declares the size of the video it
-// carries; duration, quality and fingerprint follow the editor at each call.
+// carries; title, duration, quality and fingerprint follow the editor at each call.
 template <typename Coordinator>
 QCoro::Task<PallimorShare::ShareController*> makeController(std::string projectId, Coordinator* coordinator,
-                                                            std::string title, Quality quality);
+                                                            Title title, Quality quality);
 
 // The editor's own coordinator.
 QCoro::Task<PallimorShare::ShareController*>
-makeController(std::string projectId, Editor::EditorCoordinator* coordinator, std::string title, Quality quality);
+makeController(std::string projectId, Editor::EditorCoordinator* coordinator, Title title, Quality quality);
 
 // How the closures reach the coordinator; each checks that it still exists.
 namespace detail {
@@ -126,7 +128,7 @@ QCoro::Task<std::optional<PallimorShare::ShareCaptions>> captions(QPointer<Coord
 
 template <typename Coordinator>
 QCoro::Task<PallimorShare::ShareController*> makeController(std::string projectId, Coordinator* coordinator,
-                                                            std::string title, Quality quality) {
+                                                            Title title, Quality quality) {
     using PallimorCloud::PallimorConfig;
     QPointer<Coordinator> weak(coordinator);
     Editor::ProjectStore store(PallimorConfig::projectsDirectory());
@@ -136,7 +138,7 @@ QCoro::Task<PallimorShare::ShareController*> makeController(std::string projectI
     auto measured = std::make_shared<detail::MeasuredSize>(detail::MeasuredSize{size.width, size.height});
     auto uploader = std::make_unique<PallimorShare::ShareUploader>(uploaderFactory());
     auto metadata = [weak, title, measured] {
-        return PallimorShare::ShareMetadata{title, durationMs(weak ? weak->timeline().outputDuration() : 0),
+        return PallimorShare::ShareMetadata{title(), durationMs(weak ? weak->timeline().outputDuration() : 0),
                                             measured->width, measured->height};
     };
     auto opening = PallimorShare::ShareRecordKeeper::open(PallimorShare::ShareRecordKeeper::inStore(store, projectId));

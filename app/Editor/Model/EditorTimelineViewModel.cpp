@@ -50,6 +50,15 @@ void EditorTimelineViewModel::clamp() {
     announceIfMoved(before);
 }
 
+void EditorTimelineViewModel::restore(double zoom, double start) {
+    TimelineViewport before = viewport_;
+    viewport_.zoom = zoom;
+    viewport_.start = start;
+    viewport_.clamp(length_());
+    viewport_.reveal(playback_.currentTime(), length_());
+    announceIfMoved(before);
+}
+
 void EditorTimelineViewModel::revealPlayhead() {
     TimelineViewport before = viewport_;
     viewport_.reveal(playback_.currentTime(), length_());

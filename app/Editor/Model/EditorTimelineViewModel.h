@@ -45,6 +45,9 @@ public:
     void clamp();
     // Scrolls the moving playhead into view.
     void revealPlayhead();
+    // Puts back a zoom and scroll the person had (an undo or redo changed the timeline's length under them), brought
+    // into range, and brings the playhead into view when it stands outside it.
+    void restore(double zoom, double start);
 
     // (fraction of the lane's width, the lane's width in points); none when the pointer is elsewhere. Not drawn:
     // setting it announces nothing.

@@ -31,6 +31,11 @@ EditorTranscriptModel::EditorTranscriptModel(Editor::EditorCoordinator* coordina
                                              std::string sourceName, QObject* parent)
     : QObject(parent), coordinator_(coordinator), captionJobs_(captionJobs), sourceName_(std::move(sourceName)) {}
 
+void EditorTranscriptModel::setSourceName(std::string name) {
+    sourceName_ = std::move(name);
+    emit changed();
+}
+
 void EditorTranscriptModel::setShowsTranscript(bool shows) {
     showsTranscript_ = shows;
     if (shows && !captionJobs_.transcriptWanted && coordinator_) {

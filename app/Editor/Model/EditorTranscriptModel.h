@@ -42,6 +42,8 @@ public:
     Editor::EditorCoordinator* coordinator() const { return coordinator_; }
     // The recording's name, for the paragraphs of its clips.
     const std::string& sourceName() const { return sourceName_; }
+    // The project was renamed.
+    void setSourceName(std::string name);
 
     // Opening the panel the first time starts transcription, also while captions are off.
     void setShowsTranscript(bool shows);

@@ -80,6 +80,17 @@ struct EditorClipMute {
     bool operator==(const EditorClipMute&) const = default;
 };
 
+// What the inspector's sound tab edits: one video clip's recording sound, a voice clip, a music clip, several clips,
+// or nothing.
+struct EditorSoundTarget {
+    enum class Kind { video, voice, music, several, none };
+    Kind kind = Kind::none;
+    std::optional<Editor::EditorClip> clip;           // video
+    std::optional<Editor::EditorAudioClip> audioClip; // voice, music
+    int count = 0;                                    // several
+    bool operator==(const EditorSoundTarget&) const = default;
+};
+
 // A recording of the project library that can be added as a clip.
 struct EditorLibraryRecording {
     std::string id;

@@ -49,8 +49,8 @@ EditorViewModel::EditorViewModel(std::string sourceName, std::optional<std::int6
                                  bool hasFacecam, std::optional<Failure> failure, std::optional<std::string> projectId,
                                  QObject* parent)
     : QObject(parent), phase_(phase), sourceName_(std::move(sourceName)), sourceByteSize_(sourceByteSize),
-      micAudioStatus_(micAudioStatus), failure_(std::move(failure)), hasFacecam_(hasFacecam),
-      projectId_(std::move(projectId)), coordinator_(std::move(coordinator)),
+      failure_(std::move(failure)), hasFacecam_(hasFacecam), projectId_(std::move(projectId)),
+      coordinator_(std::move(coordinator)),
       export_(std::make_unique<EditorExportModel>(coordinator_.get(), sourceName_)),
       transcript_(std::make_unique<EditorTranscriptModel>(coordinator_.get(), captionJobs_, sourceName_)),
       playback_(std::make_unique<EditorPlaybackModel>(
@@ -59,7 +59,8 @@ EditorViewModel::EditorViewModel(std::string sourceName, std::optional<std::int6
                                         [this] { timelineView_->revealPlayhead(); }})),
       timelineView_(std::make_unique<EditorTimelineViewModel>(
           coordinator_.get(), phase == LoadPhase::ready, [this] { return timelineLength(); }, *playback_)),
-      sound_(std::make_unique<EditorSoundModel>(coordinator_.get(), voiceCleanup_)) {
+      sound_(std::make_unique<EditorSoundModel>(coordinator_.get(), voiceCleanup_)),
+      notices_(std::make_unique<EditorNoticesModel>(micAudioStatus)) {
     if (coordinator_) {
         // Every change of the coordinator, also one no action here made, re-renders the editor and lets the share
         // state compare its fingerprint. The coordinator announces before it changes: the comparison waits for the
@@ -121,9 +122,9 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
     // Sharing needs the project's id, not its store: a window that saves nothing can still share.
     if (opening.projectId) {
         auto quality = [self] { return self ? self->export_->quality() : Editor::EditorExportQuality::source; };
+        auto title = [self, opened = opening.sourceName] { return self ? self->sourceName() : opened; };
         try {
-            auto making =
-                EditorShareSetup::makeController(*opening.projectId, model->coordinator(), opening.sourceName, quality);
+            auto making = EditorShareSetup::makeController(*opening.projectId, model->coordinator(), title, quality);
             PallimorShare::ShareController* controller = co_await std::move(making);
             model->export_->setShareController(std::unique_ptr<PallimorShare::ShareController>(controller));
         } catch (const std::exception& error) {
@@ -136,26 +137,10 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
         model->setActiveTab(EditorInspectorTab::sound);
         std::string notice;
         for (const auto& message : opened->recovery.messages) notice += (notice.empty() ? "" : "\n") + message;
-        model->editorNotice_ = notice;
-        model->announce();
+        model->notices_->setEditorNotice(notice);
     }
     if (startsVoiceCleanup && phase == LoadPhase::ready) model->startRecordingSound();
     co_return model;
-}
-
-void EditorViewModel::setAddingClip(std::optional<std::string> name) {
-    if (name) addClipError_.reset();
-    addingClipName_ = std::move(name);
-    announce();
-}
-
-void EditorViewModel::setAddingAudio(std::optional<std::string> name, AudioRow row) {
-    if (name) {
-        addClipError_.reset();
-        addingAudioRow_ = row;
-    }
-    addingAudioName_ = std::move(name);
-    announce();
 }
 
 void EditorViewModel::setActiveTab(EditorInspectorTab tab) {
@@ -163,14 +148,17 @@ void EditorViewModel::setActiveTab(EditorInspectorTab tab) {
     announce();
 }
 
-void EditorViewModel::clearEditorNotice() {
-    editorNotice_.reset();
-    announce();
-}
-
 void EditorViewModel::setVoiceoverLocked(bool locked) {
     isVoiceoverLocked_ = locked;
     announce();
+}
+
+void EditorViewModel::rename(std::string title) {
+    if (title == sourceName_) return;
+    sourceName_ = std::move(title);
+    export_->setSourceName(sourceName_);
+    transcript_->setSourceName(sourceName_);
+    emit renamed();
 }
 
 // --- Derived values
@@ -186,12 +174,13 @@ double EditorViewModel::timelineLength() const {
 
 bool EditorViewModel::showsVoiceRow() const {
     bool hasVoice = coordinator_ && !coordinator_->audio().audioClips().empty();
-    return hasVoice || liveTake_ || (addingAudioName_ && addingAudioRow_ == AudioRow::voice);
+    return hasVoice || liveTake_ ||
+           (notices_->addingAudioName() && notices_->addingAudioRow() == EditorAudioRow::voice);
 }
 
 bool EditorViewModel::showsMusicRow() const {
     bool hasMusic = coordinator_ && !coordinator_->audio().musicClips().empty();
-    return hasMusic || (addingAudioName_ && addingAudioRow_ == AudioRow::music);
+    return hasMusic || (notices_->addingAudioName() && notices_->addingAudioRow() == EditorAudioRow::music);
 }
 
 // --- Autosave, share state and the after-edit fan-out
@@ -202,9 +191,8 @@ void EditorViewModel::attachAutosave(Editor::EditorAutosave* autosave) {
     if (!autosave) return;
     auto apply = [this](const Editor::EditorAutosave::Status& status) {
         using Kind = Editor::EditorAutosave::Status::Kind;
-        if (status.kind == Kind::saved) autosaveFailure_.reset();
-        if (status.kind == Kind::failed) autosaveFailure_ = status.failure;
-        announce();
+        if (status.kind == Kind::saved) notices_->setAutosaveFailure(std::nullopt);
+        if (status.kind == Kind::failed) notices_->setAutosaveFailure(status.failure);
     };
     connect(autosave, &Editor::EditorAutosave::statusChanged, this, apply);
     apply(autosave->status());

@@ -3,9 +3,10 @@
 // The model behind one editor window: what its views read and the actions they call. It drives the project's
 // coordinator, which owns the timeline and makes every edit, and composes the window's smaller models, each of
 // which announces its own changes: the preview's playback, the timeline's view, the sound (levels, waveforms,
-// audio roles, thumbnails), the export and share state and the transcript. Its own `changed` carries the rest
-// (the inspector's tab, notices, imports under way, a live take) and every change of the coordinator, which
-// reaches everything that draws the edit.
+// audio roles, thumbnails), the export and share state, the transcript, and the window's notices, imports under way
+// and pickers. Its own `changed` carries the edit: every change of the coordinator, a selection, a live take, and
+// the few values of the window it keeps itself (the inspector's tab, the voiceover's pointer lock). A rename of the
+// project in the library reaches it as `renamed`.
 //
 // After every edit `afterEdit` fans the change out: the playhead and the timeline's view are brought into range,
 // the share state learns that the edits changed, the autosave is scheduled, the clean-up and caption queues get
@@ -26,6 +27,7 @@
 #include "Editor/Session/EditorOpening.h"
 #include "Platform/media/Player.h"
 #include "app/Editor/Model/EditorExportModel.h"
+#include "app/Editor/Model/EditorNoticesModel.h"
 #include "app/Editor/Model/EditorPlaybackModel.h"
 #include "app/Editor/Model/EditorSoundModel.h"
 #include "app/Editor/Model/EditorTimelineViewModel.h"
@@ -34,14 +36,10 @@
 
 #include <QCoroTask>
 
-#include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -58,7 +56,6 @@ public:
     using LoadPhase = Editor::EditorLoadPhase;
 
     using Failure = EditorLoadFailure;
-    using AudioRow = EditorAudioRow;
     using LiveTake = EditorLiveTake;
     using Opening = EditorWindowOpening;
 
@@ -83,40 +80,18 @@ public:
     LoadPhase phase() const { return phase_; }
     EditorInspectorTab activeTab() const { return activeTab_; }
     void setActiveTab(EditorInspectorTab tab);
-    const std::optional<std::string>& editorNotice() const { return editorNotice_; }
-    void clearEditorNotice();
-    const std::optional<std::string>& autosaveFailure() const { return autosaveFailure_; }
     const std::optional<LiveTake>& liveTake() const { return liveTake_; }
     bool isVoiceoverLocked() const { return isVoiceoverLocked_; }
     void setVoiceoverLocked(bool locked);
-    bool micBannerDismissed() const { return micBannerDismissed_; }
-    // The silent-microphone banner: a silent microphone, not dismissed.
-    bool showsMicBanner() const { return micAudioStatus_ == MicAudioStatus::silent && !micBannerDismissed_; }
-    const std::optional<std::string>& addingClipName() const { return addingClipName_; }
-    const std::optional<std::string>& addClipError() const { return addClipError_; }
-    bool showsLibraryPicker() const { return showsLibraryPicker_; }
-    const std::optional<std::string>& addingAudioName() const { return addingAudioName_; }
-    AudioRow addingAudioRow() const { return addingAudioRow_; }
-    bool showsMusicLibrary() const { return showsMusicLibrary_; }
-    // The views' own switches: each announces its change.
-    void setMicBannerDismissed(bool dismissed) { assign(micBannerDismissed_, dismissed); }
-    void setShowsMusicLibrary(bool shows) { assign(showsMusicLibrary_, shows); }
-    // The recording picker sheet: opened by the timeline's add-clip menu, closed by the sheet however it closes.
-    void setShowsLibraryPicker(bool shows) { assign(showsLibraryPicker_, shows); }
-    // The "That couldn't be added" alert's text (a refused drop, a failed import or music fit); none when the
-    // alert is dismissed.
-    void setAddClipError(std::optional<std::string> message) { assign(addClipError_, std::move(message)); }
-    // The clip import under way, by its name; starting one clears the last import's error.
-    void setAddingClip(std::optional<std::string> name);
-    // The audio or music import under way, by its name, and the row it goes to; starting one clears the last
-    // import's error.
-    void setAddingAudio(std::optional<std::string> name, AudioRow row = AudioRow::voice);
     // Announces a change the coordinator does not announce itself (a selection kept here, a loader's result).
     void announce() { emit changed(); }
 
+    // The name the editor shows (header, window title, share and export panels, transcript labels): a project's
+    // title as the library has it, a recording's file name otherwise.
     const std::string& sourceName() const { return sourceName_; }
+    // The library renamed the project: every place that shows its name follows, then `renamed`.
+    void rename(std::string title);
     std::optional<std::int64_t> sourceByteSize() const { return sourceByteSize_; }
-    MicAudioStatus micAudioStatus() const { return micAudioStatus_; }
     const std::optional<Failure>& failure() const { return failure_; }
     bool hasFacecam() const { return hasFacecam_; }
     const std::optional<std::string>& projectId() const { return projectId_; }
@@ -125,6 +100,8 @@ public:
     EditorExportModel& exportModel() const { return *export_; }
     // The transcript, its panel's switch and its selection; it announces its own changes.
     EditorTranscriptModel& transcript() const { return *transcript_; }
+    // The window's notices, the imports under way and the pickers; it announces its own changes.
+    EditorNoticesModel& notices() const { return *notices_; }
     PallimorShare::ShareController* shareController() const;
     Editor::EditorAutosave* autosave() const { return autosave_; }
     Editor::VoiceCleanupJobs& voiceCleanup() { return voiceCleanup_; }
@@ -162,56 +139,22 @@ public:
     void endVoiceoverTake();
     QCoro::Task<std::optional<Editor::EditorAudioClip>> commitVoiceoverTake(Editor::VoiceoverTakePlan plan);
 
-    // --- Values the clip, sound, adding and transcript actions read and keep (EditorClipActions,
-    // EditorSoundActions, EditorMediaActions, EditorTranscriptActions)
-
-    using ClipMute = EditorClipMute;
-    // What the sound tab edits.
-    struct SoundTarget {
-        enum class Kind { video, voice, music, several, none };
-        Kind kind = Kind::none;
-        std::optional<Editor::EditorClip> clip;           // video
-        std::optional<Editor::EditorAudioClip> audioClip; // voice, music
-        int count = 0;                                    // several
-        bool operator==(const SoundTarget&) const = default;
-    };
-    using LibraryRecording = EditorLibraryRecording;
-    // The window is closing: a clip, audio or music import still running adds nothing and removes what it copied.
-    // Also run when the model goes.
-    void cancelImports() { importsCancelled_ = true; }
-    bool importsCancelled() const { return importsCancelled_; }
-
 signals:
-    // Any published state changed, or the coordinator changed.
+    // The edit changed (the coordinator, a selection, a live take), or the inspector's tab or the pointer lock.
     void changed();
+    // The name shown changed (`rename`).
+    void renamed();
 
 private:
-    template <typename Value>
-    void assign(Value& field, Value value) {
-        field = std::move(value);
-        announce();
-    }
-
     // Published state
     LoadPhase phase_;
-    bool micBannerDismissed_ = false;
     EditorInspectorTab activeTab_ = EditorInspectorTab::zoom;
-    std::optional<std::string> autosaveFailure_;
     std::optional<LiveTake> liveTake_;
     bool isVoiceoverLocked_ = false;
-    std::optional<std::string> editorNotice_;
-    std::optional<std::string> addingAudioName_;
-    AudioRow addingAudioRow_ = AudioRow::voice;
-    // Held here for the clip, sound and adding actions and the panels they open.
-    std::optional<std::string> addingClipName_;
-    std::optional<std::string> addClipError_;
-    bool showsLibraryPicker_ = false;
-    bool showsMusicLibrary_ = false;
 
     // Plain state
     std::string sourceName_;
     std::optional<std::int64_t> sourceByteSize_;
-    MicAudioStatus micAudioStatus_;
     std::optional<Failure> failure_;
     bool hasFacecam_;
     std::optional<std::string> projectId_;
@@ -226,7 +169,7 @@ private:
     std::unique_ptr<EditorPlaybackModel> playback_;
     std::unique_ptr<EditorTimelineViewModel> timelineView_;
     std::unique_ptr<EditorSoundModel> sound_;
-    bool importsCancelled_ = false;
+    std::unique_ptr<EditorNoticesModel> notices_;
 };
 
 } // namespace App

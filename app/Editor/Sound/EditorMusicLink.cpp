@@ -15,15 +15,15 @@ void EditorMusicLink::togglePlay() {
 }
 
 std::optional<std::string> EditorMusicLink::addClipError() const {
-    return editor_ ? editor_->addClipError() : std::nullopt;
+    return editor_ ? editor_->notices().addClipError() : std::nullopt;
 }
 
 void EditorMusicLink::setShowsMusicLibrary(bool shows) {
-    if (editor_) editor_->setShowsMusicLibrary(shows);
+    if (editor_) editor_->notices().setShowsMusicLibrary(shows);
 }
 
 std::optional<std::string> EditorMusicLink::addingAudioName() const {
-    return editor_ ? editor_->addingAudioName() : std::nullopt;
+    return editor_ ? editor_->notices().addingAudioName() : std::nullopt;
 }
 
 QCoro::Task<bool> EditorMusicLink::addMusicNow(std::filesystem::path url, std::string displayName,

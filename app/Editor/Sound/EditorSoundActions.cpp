@@ -1,6 +1,7 @@
 #include "app/Editor/Sound/EditorSoundActions.h"
 
 #include "Editor/Audio/VoiceCleanupProject.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
 
 #include <QPointer>
@@ -13,7 +14,7 @@ namespace App {
 
 namespace {
 
-using SoundTargetValue = EditorViewModel::SoundTarget;
+using SoundTargetValue = EditorSoundTarget;
 
 bool soundActionsReady(const EditorViewModel& model) {
     return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
@@ -36,7 +37,7 @@ bool isSoundVolume(double volume) { return std::isfinite(volume); }
 
 } // namespace
 
-EditorViewModel::SoundTarget EditorSoundActions::soundTarget(const EditorViewModel& model) {
+EditorSoundTarget EditorSoundActions::soundTarget(const EditorViewModel& model) {
     const Editor::EditorCoordinator* coordinator = model.coordinator();
     int withSound = 0;
     if (coordinator)
@@ -111,7 +112,7 @@ QCoro::Task<void> EditorSoundActions::fitMusic(QPointer<EditorViewModel> self) {
     }
     if (!self) co_return;
     if (failure) {
-        self->setAddClipError(*failure);
+        self->notices().setAddClipError(*failure);
         co_return;
     }
     self->afterEdit();

@@ -7,15 +7,17 @@
 //
 // Main thread only. Only fitting the music waits (on the coordinator measuring the songs).
 
-#include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/EditorValueTypes.h"
 
 #include <QCoroTask>
 #include <QPointer>
 
 namespace App {
 
+class EditorViewModel;
+
 struct EditorSoundActions {
-    static EditorViewModel::SoundTarget soundTarget(const EditorViewModel& model);
+    static EditorSoundTarget soundTarget(const EditorViewModel& model);
     // False only for a video clip of a source known to have neither a microphone nor a system-audio track.
     static bool soundTabEnabled(const EditorViewModel& model);
 

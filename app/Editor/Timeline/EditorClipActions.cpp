@@ -3,6 +3,7 @@
 #include "Editor/Audio/VoiceCleanupProject.h"
 #include "Editor/Timeline/AutoZoomTelemetryProblem.h"
 #include "app/Editor/Captions/EditorTranscriptActions.h"
+#include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Timeline/EditorTimelineState.h"
 
 #include <algorithm>
@@ -32,6 +33,18 @@ void keepOneClip(Editor::EditorCoordinator& coordinator) {
     });
     if (!every) return;
     for (const auto& clip : clips) coordinator.clips().toggleSelected(SelectionItem::clip(clip.clipID));
+}
+
+// An undo or redo is no zoom: the after-edit step scales the view to the new length as for any edit (the seconds
+// on screen stay), and then the zoom and scroll the person had come back. Without that, undoing a long addition
+// would zoom the view in and could leave the playhead, clamped to the shorter timeline, off screen.
+template <typename Step>
+void stepHistory(EditorViewModel& model, Step step) {
+    const double zoom = model.timelineView().zoom();
+    const double start = model.timelineView().start();
+    step();
+    model.afterEdit();
+    model.timelineView().restore(zoom, start);
 }
 
 } // namespace
@@ -208,9 +221,21 @@ void EditorClipActions::setAutoZoomsOn(EditorViewModel& model, bool on) {
     model.afterEdit();
 }
 
+void EditorClipActions::undo(EditorViewModel& model) {
+    Editor::EditorCoordinator* coordinator = model.coordinator();
+    if (coordinator && coordinator->timeline().canUndo())
+        stepHistory(model, [coordinator] { coordinator->timeline().undo(); });
+}
+
+void EditorClipActions::redo(EditorViewModel& model) {
+    Editor::EditorCoordinator* coordinator = model.coordinator();
+    if (coordinator && coordinator->timeline().canRedo())
+        stepHistory(model, [coordinator] { coordinator->timeline().redo(); });
+}
+
 void EditorClipActions::toggleMuted(EditorViewModel& model) { model.playback().setMuted(!model.playback().isMuted()); }
 
-EditorViewModel::ClipMute EditorClipActions::muteState(const EditorViewModel& model, const Editor::EditorClip& clip) {
+EditorClipMute EditorClipActions::muteState(const EditorViewModel& model, const Editor::EditorClip& clip) {
     return EditorTimelineState::clipMute(model.sound(), model.coordinator(), clip);
 }
 

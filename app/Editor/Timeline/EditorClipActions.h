@@ -1,20 +1,26 @@
 #pragma once
 
 // The editor's clip, selection and speed actions: split, delete, re-time, select and trim clips, switch automatic
-// zooms and mute the preview. Each action checks the view model's state and drives the coordinator, which makes
-// every change of the timeline one undoable event; an edit then runs the view model's after-edit step, a change of
-// selection only announces, so that the views read the coordinator's selection again. The view model never edits
-// the timeline itself.
+// zooms, undo and redo, and mute the preview. Each action checks the view model's state and drives the coordinator,
+// which makes every change of the timeline one undoable event; an edit then runs the view model's after-edit step, a
+// change of selection only announces, so that the views read the coordinator's selection again. The view model never
+// edits the timeline itself.
 //
 // "Ready" below means the view model's phase is `ready` and it has a coordinator; an action that needs it does
 // nothing otherwise. Main thread only; every call is synchronous.
 
-#include "app/Editor/Model/EditorViewModel.h"
+#include "Editor/Media/EditorTimelineData.h"
+#include "Editor/Timeline/TimelineEditState.h"
+#include "app/Editor/Model/EditorValueTypes.h"
+
+#include <QUuid>
 
 #include <optional>
 #include <string>
 
 namespace App {
+
+class EditorViewModel;
 
 struct EditorClipActions {
     // Splits the selection at the playhead when the coordinator can.
@@ -54,10 +60,16 @@ struct EditorClipActions {
     static std::optional<std::string> autoZoomProblemMessage(const EditorViewModel& model);
     static void setAutoZoomsOn(EditorViewModel& model, bool on);
 
+    // The edit history's undo and redo (the header's buttons, Ctrl+Z and Ctrl+Shift+Z), each followed by the
+    // after-edit step; nothing when there is nothing to undo or redo. The timeline's view keeps the zoom and scroll
+    // the person set (kept in range), and the playhead, which the step may leave outside it, is brought into view.
+    static void undo(EditorViewModel& model);
+    static void redo(EditorViewModel& model);
+
     // Mutes or unmutes the preview and the audio past the video's end; no edit.
     static void toggleMuted(EditorViewModel& model);
     // How the timeline marks a clip's sound.
-    static EditorViewModel::ClipMute muteState(const EditorViewModel& model, const Editor::EditorClip& clip);
+    static EditorClipMute muteState(const EditorViewModel& model, const Editor::EditorClip& clip);
 };
 
 } // namespace App

@@ -1,9 +1,15 @@
 #pragma once
 
-// What an editor window opens: one recording on disk (its screen video, optional cursor telemetry and facecam
-// movie, the facecam's offset, the source's name and whether its microphone picked up sound), the folder those
-// files lie in and, for a stored project, the project's id. The developer modes keep the same description as
-// "fixture.json" in a fixture folder; production builds it in memory for every take and library project.
+// The open request of an editor window: every finished take and every library project opens through one
+// `EditorFixture` (the shell builds it from the recorder's `EditorOpenRequest` with `forProject`, and the view
+// model's factory opens it), and so do the developer modes. It names one recording on disk (its screen video,
+// optional cursor telemetry and facecam movie, the facecam's offset, the source's name and whether its microphone
+// picked up sound), the folder those files lie in and, for a stored project, the project's id.
+//
+// Why "fixture" for what production opens: the record began as the developer modes' fixture and stayed one type
+// for both, so that the modes open a recording exactly as a take opens; a fixture folder is this record written to
+// disk, its descriptor as "fixture.json" beside the media it names (`read`, and the "author-e1-fixture" mode that
+// writes one).
 //
 // The descriptor's file names are resolved inside the fixture's folder, each as exactly one plain path component:
 // a name such as "../x" or "/home/…" or "a/b" is refused when the file is read, so a fixture can never point the

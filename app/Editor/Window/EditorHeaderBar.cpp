@@ -36,7 +36,7 @@ EditorHeaderState EditorHeaderState::make(const EditorViewModel& viewModel) {
     EditorHeaderState state;
     state.title = QString::fromStdString(viewModel.sourceName());
     state.status = ShareStatusPill::make(share ? &share->state() : nullptr);
-    if (const auto& failure = viewModel.autosaveFailure()) {
+    if (const auto& failure = viewModel.notices().autosaveFailure()) {
         state.autosaveFailureHint =
             QStringLiteral("Your edits couldn't be autosaved: ") + QString::fromStdString(*failure);
     }

@@ -125,16 +125,10 @@ void EditorKeyCommands::perform(EditorViewModel& model, EditorKeyCommand command
         EditorClipActions::cycleClipSpeed(model);
         return;
     case KeyKind::undo:
-        if (coordinator && coordinator->timeline().canUndo()) {
-            coordinator->timeline().undo();
-            model.afterEdit();
-        }
+        EditorClipActions::undo(model);
         return;
     case KeyKind::redo:
-        if (coordinator && coordinator->timeline().canRedo()) {
-            coordinator->timeline().redo();
-            model.afterEdit();
-        }
+        EditorClipActions::redo(model);
         return;
     case KeyKind::deselect:
         EditorClipActions::deselect(model);

@@ -4,19 +4,26 @@
 #include "app/Common/Detached.h"
 #include "app/Common/PlainTextAlert.h"
 #include "app/Editor/Canvas/EditorCanvas.h"
+#include "app/Editor/Canvas/EditorCanvasBindings.h"
 #include "app/Editor/Canvas/EditorCanvasOverlays.h"
 #include "app/Editor/Captions/TranscriptPanel.h"
+#include "app/Editor/Captions/TranscriptPanelBindings.h"
 #include "app/Editor/Common/EditorButton.h"
 #include "app/Editor/Common/EditorLabels.h"
 #include "app/Editor/Common/EditorTheme.h"
+#include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Export/EditorExportPanel.h"
 #include "app/Editor/Inspector/EditorInspector.h"
+#include "app/Editor/Inspector/EditorInspectorBindings.h"
+#include "app/Editor/Media/EditorMediaBindings.h"
 #include "app/Editor/Media/LibraryPickerSheet.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Share/SharePanel.h"
+#include "app/Editor/Share/SharePanelBindings.h"
 #include "app/Editor/Sound/EditorMusicLink.h"
 #include "app/Editor/Sound/MusicLibraryModel.h"
 #include "app/Editor/Sound/MusicLibraryPanel.h"
+#include "app/Editor/Timeline/EditorTimelineBindings.h"
 #include "app/Editor/Timeline/EditorTimelineView.h"
 #include "app/Editor/Timeline/TimelineResizeHandle.h"
 #include "app/Editor/Window/EditorHeaderBar.h"
@@ -39,6 +46,24 @@
 namespace App {
 
 namespace {
+
+// The parts a change notice refreshes, each from the models it draws.
+enum Region : unsigned {
+    headerRegion = 1,       // the edit's length and history, the share state, the autosave's failure, the name
+    railRegion = 2,         // the transcript's switch, what the playhead can split
+    transcriptRegion = 4,   // the transcript
+    canvasRegion = 8,       // the preview's playing, the failure notice, the silent-microphone banner
+    rightColumnRegion = 16, // which side panel shows (export and share state), and its state
+    inspectorRegion = 32,   // the inspector's state, while it shows: the edit, its tab, the sound, the queues
+    transportRegion = 64,   // the playhead, the length, the clip's speed, what can be deleted
+    timelineRegion = 128,   // the edit, the playhead, the view's zoom and scroll, the sound, the imports
+    pointerLockRegion = 256,
+    sheetsRegion = 512, // the recording picker and music library sheets and the two alerts
+};
+// What the edit (the view model's own change) reaches, and what a tick of the playhead does.
+constexpr unsigned editRegions =
+    headerRegion | railRegion | inspectorRegion | transportRegion | timelineRegion | pointerLockRegion;
+constexpr unsigned playbackRegions = railRegion | canvasRegion | transportRegion | timelineRegion;
 
 constexpr double voiceRowHeight = 340;
 constexpr double noVoiceRowHeight = 272;
@@ -176,20 +201,30 @@ EditorView::EditorView(EditorViewModel& model, ColorScheme scheme, EditorViewOpt
         setFixedSize(options_.renderSize.value_or(stillRenderSize));
     }
     build();
-    connect(&model, &EditorViewModel::changed, this, [this] { scheduleRefresh(); });
-    connect(&model.captionJobs(), &Editor::CaptionJobs::statusChanged, this, [this] { scheduleRefresh(); });
-    connect(&model.exportModel(), &EditorExportModel::changed, this, [this] { scheduleRefresh(rightColumnRegion); });
-    connect(&model.transcript(), &EditorTranscriptModel::changed, this, [this] { scheduleRefresh(transcriptRegion); });
-    connect(&model.playback(), &EditorPlaybackModel::changed, this, [this] { scheduleRefresh(playbackRegion); });
-    connect(&model.timelineView(), &EditorTimelineViewModel::changed, this,
-            [this] { scheduleRefresh(timelineRegion); });
-    connect(&model.sound(), &EditorSoundModel::changed, this, [this] { scheduleRefresh(soundRegion); });
-    if (auto* share = model.exportModel().shareController())
-        connect(share, &PallimorShare::ShareController::stateChanged, this,
-                [this] { scheduleRefresh(rightColumnRegion | headerRegion); });
+    follow(model);
     refreshPointerLock();
     presentSheets();
     presentAlerts();
+}
+
+// Each region listens to the models it draws, and nothing else: see `Region`.
+void EditorView::follow(EditorViewModel& model) {
+    auto on = [this](auto* source, auto signal, unsigned regions) {
+        connect(source, signal, this, [this, regions] { scheduleRefresh(regions); });
+    };
+    on(&model, &EditorViewModel::changed, editRegions);
+    on(&model, &EditorViewModel::renamed, headerRegion);
+    on(&model.notices(), &EditorNoticesModel::changed, headerRegion | canvasRegion | timelineRegion | sheetsRegion);
+    on(&model.exportModel(), &EditorExportModel::changed, rightColumnRegion);
+    on(&model.transcript(), &EditorTranscriptModel::changed, transcriptRegion | railRegion);
+    on(&model.playback(), &EditorPlaybackModel::changed, playbackRegions);
+    on(&model.timelineView(), &EditorTimelineViewModel::changed, timelineRegion);
+    on(&model.sound(), &EditorSoundModel::changed, timelineRegion | inspectorRegion);
+    on(&model.captionJobs(), &Editor::CaptionJobs::statusChanged, inspectorRegion);
+    on(&model.voiceCleanup(), &Editor::VoiceCleanupJobs::statusChanged, inspectorRegion);
+    on(&model.voiceCleanup(), &Editor::VoiceCleanupJobs::cleanedKeysChanged, inspectorRegion);
+    if (auto* share = model.exportModel().shareController())
+        on(share, &PallimorShare::ShareController::stateChanged, rightColumnRegion | headerRegion);
 }
 
 EditorView::~EditorView() {
@@ -232,8 +267,10 @@ void EditorView::build() {
         },
         this);
     stack->addWidget(resizeHandle_);
-    timeline_ = new EditorTimelineView(EditorViewBindings::timelineState(model, options_.showsLiveVideo),
-                                       EditorViewBindings::timeline(model), pal_, ed_, this);
+    EditorTimelineActions timelineActions = EditorTimelineBindings::actions(model);
+    EditorMediaBindings::bindAdditions(timelineActions, model, this);
+    timeline_ = new EditorTimelineView(EditorTimelineBindings::state(model, options_.showsLiveVideo),
+                                       std::move(timelineActions), pal_, ed_, this);
     timeline_->setFixedHeight(int(timelineHeight()));
     stack->addWidget(timeline_);
 }
@@ -254,7 +291,7 @@ QWidget* EditorView::buildMiddleRow() {
     transcriptColumn_->setFixedWidth(transcriptWidth);
     auto* transcriptLayout = stackedColumn(transcriptColumn_, transcriptPadding);
     transcript_ =
-        new TranscriptPanel(TranscriptPanelState::make(model.transcript()), EditorViewBindings::transcript(model),
+        new TranscriptPanel(TranscriptPanelState::make(model.transcript()), TranscriptPanelBindings::actions(model),
                             options_.showsLiveVideo, pal_, transcriptColumn_);
     transcriptLayout->addWidget(transcript_, options_.showsLiveVideo ? 1 : 0);
     // Drawn whole, the transcript keeps its own height at the top of the column.
@@ -286,7 +323,7 @@ QWidget* EditorView::buildCanvasColumn() {
     auto* column = new QWidget(this);
     column->setObjectName(QStringLiteral("canvasColumn"));
     canvasLayout_ = stackedColumn(column);
-    EditorCanvasActions actions = EditorViewBindings::canvas(model);
+    EditorCanvasActions actions = EditorCanvasBindings::actions(model.playback());
     QPointer<EditorView> self(this);
     actions.tryAgain = [self, bound = std::move(actions.tryAgain)] {
         if (self && self->tryAgain_) {
@@ -295,8 +332,8 @@ QWidget* EditorView::buildCanvasColumn() {
             bound();
         }
     };
-    canvas_ = new EditorCanvas(EditorViewBindings::canvasState(model), std::move(actions),
-                               options_.showsLiveVideo ? model.playback().player() : nullptr,
+    canvas_ = new EditorCanvas(EditorCanvasState::make(model.phase(), model.playback(), model.failure()),
+                               std::move(actions), options_.showsLiveVideo ? model.playback().player() : nullptr,
                                options_.posterFrame.value_or(QImage()), options_.showsLiveVideo, pal_, ed_, column);
     canvasLayout_->addWidget(canvas_, 1);
     refreshCanvasColumn();
@@ -307,14 +344,15 @@ QWidget* EditorView::makeRightPanel(RightColumn kind) {
     EditorViewModel& model = *model_;
     switch (kind) {
     case RightColumn::share:
-        return new SharePanel(SharePanelState::make(model.exportModel()), EditorViewBindings::sharePanel(model), pal_);
+        return new SharePanel(SharePanelState::make(model.exportModel()),
+                              SharePanelBindings::actions(model.exportModel()), pal_);
     case RightColumn::exportPanel:
         return new EditorExportPanel(EditorExportPanelState::make(model.exportModel()),
-                                     EditorViewBindings::exportPanel(model), pal_);
+                                     EditorExportBindings::actions(model.exportModel(), this), pal_);
     case RightColumn::inspector:
         break;
     }
-    return new EditorInspector(EditorViewBindings::inspectorState(model), EditorViewBindings::inspector(model),
+    return new EditorInspector(EditorInspectorBindings::state(model), EditorInspectorBindings::actions(model),
                                options_.showsLiveVideo, pal_, ed_);
 }
 
@@ -328,43 +366,29 @@ void EditorView::scheduleRefresh(unsigned regions) {
         this,
         [this] {
             const unsigned regions = std::exchange(pendingRegions_, 0);
-            if (!model_) return;
-            if (regions == allRegions) {
-                refresh();
-                return;
-            }
-            if (regions & headerRegion) header_->setState(EditorHeaderState::make(*model_));
-            // The inspector's sound tab shows the sources' audio roles.
-            if ((regions & rightColumnRegion) || ((regions & soundRegion) && rightKind_ == RightColumn::inspector))
-                refreshRightColumn();
-            if (regions & (transcriptRegion | playbackRegion)) rail_->setState(EditorToolRailState::make(*model_));
-            if (regions & transcriptRegion) refreshTranscript();
-            if (regions & playbackRegion) {
-                transport_->setState(EditorTransportBar::State::make(*model_));
-                canvas_->setState(EditorViewBindings::canvasState(*model_));
-            }
-            if (regions & (playbackRegion | timelineRegion | soundRegion)) refreshTimeline();
+            if (model_) refreshRegions(regions);
         },
         Qt::QueuedConnection);
 }
 
-void EditorView::refresh() {
-    if (!model_) return;
-    refreshRegions();
-    refreshPointerLock();
-    presentSheets();
-    presentAlerts();
-}
-
-void EditorView::refreshRegions() {
+void EditorView::refreshRegions(unsigned regions) {
     EditorViewModel& model = *model_;
-    header_->setState(EditorHeaderState::make(model));
-    rail_->setState(EditorToolRailState::make(model));
-    refreshTranscript();
-    refreshCanvasColumn();
-    refreshRightColumn();
-    transport_->setState(EditorTransportBar::State::make(model));
-    refreshTimeline();
+    if (regions & headerRegion) header_->setState(EditorHeaderState::make(model));
+    if (regions & railRegion) rail_->setState(EditorToolRailState::make(model));
+    if (regions & transcriptRegion) refreshTranscript();
+    if (regions & canvasRegion) refreshCanvasColumn();
+    if (regions & rightColumnRegion) {
+        refreshRightColumn();
+    } else if ((regions & inspectorRegion) && rightKind_ == RightColumn::inspector) {
+        static_cast<EditorInspector*>(rightPanel_)->setState(EditorInspectorBindings::state(model));
+    }
+    if (regions & transportRegion) transport_->setState(EditorTransportBar::State::make(model));
+    if (regions & timelineRegion) refreshTimeline();
+    if (regions & pointerLockRegion) refreshPointerLock();
+    if (regions & sheetsRegion) {
+        presentSheets();
+        presentAlerts();
+    }
 }
 
 void EditorView::refreshTranscript() {
@@ -375,8 +399,8 @@ void EditorView::refreshTranscript() {
 }
 
 void EditorView::refreshCanvasColumn() {
-    canvas_->setState(EditorViewBindings::canvasState(*model_));
-    const bool banner = model_->showsMicBanner();
+    canvas_->setState(EditorCanvasState::make(model_->phase(), model_->playback(), model_->failure()));
+    const bool banner = model_->notices().showsMicBanner();
     if (banner && !micBanner_) {
         micBanner_ = new NoMicBanner(pal_, EditorViewBindings::dismissMicBanner(*model_));
         canvasLayout_->insertWidget(0, micBanner_);
@@ -406,13 +430,13 @@ void EditorView::refreshRightColumn() {
         static_cast<EditorExportPanel*>(rightPanel_)->setState(EditorExportPanelState::make(exporting));
         break;
     case RightColumn::inspector:
-        static_cast<EditorInspector*>(rightPanel_)->setState(EditorViewBindings::inspectorState(model));
+        static_cast<EditorInspector*>(rightPanel_)->setState(EditorInspectorBindings::state(model));
         break;
     }
 }
 
 void EditorView::refreshTimeline() {
-    timeline_->setState(EditorViewBindings::timelineState(*model_, options_.showsLiveVideo));
+    timeline_->setState(EditorTimelineBindings::state(*model_, options_.showsLiveVideo));
     timeline_->setFixedHeight(int(timelineHeight()));
 }
 
@@ -444,8 +468,8 @@ bool EditorView::eventFilter(QObject* watched, QEvent* event) {
 
 void EditorView::presentSheets() {
     if (!options_.showsLiveVideo) return;
-    presentLibraryPicker(model_->showsLibraryPicker());
-    presentMusicLibrary(model_->showsMusicLibrary());
+    presentLibraryPicker(model_->notices().showsLibraryPicker());
+    presentMusicLibrary(model_->notices().showsMusicLibrary());
 }
 
 void EditorView::presentLibraryPicker(bool shown) {
@@ -460,7 +484,7 @@ void EditorView::presentLibraryPicker(bool shown) {
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     stackedColumn(sheet);
-    LibraryPickerActions actions = EditorViewBindings::libraryPicker(model);
+    LibraryPickerActions actions = EditorMediaBindings::libraryPicker(model);
     QPointer<QDialog> guard(sheet);
     // Cancel (its button or Escape) ends in the sheet closing, whatever the binding did.
     actions.cancel = [guard, bound = std::move(actions.cancel)] {
@@ -473,17 +497,18 @@ void EditorView::presentLibraryPicker(bool shown) {
     QPointer<EditorViewModel> modelGuard(model_);
     QPointer<EditorView> self(this);
     connect(sheet, &QDialog::finished, this,
-            [self, model = modelGuard, close = EditorViewBindings::closeLibraryPicker(model)] {
+            [self, model = modelGuard, close = EditorMediaBindings::closeLibraryPicker(model)] {
                 if (self) {
                     self->picker_ = nullptr;
                     self->pickerSheet_ = nullptr;
                 }
-                if (model && model->showsLibraryPicker() && close) close();
+                if (model && model->notices().showsLibraryPicker() && close) close();
             });
     pickerSheet_ = sheet;
     sheet->open();
     // Read afresh each time the sheet shows: the library may have changed since.
-    runDetached(fillLibraryPicker(EditorViewBindings::libraryRecordings(model), QPointer<LibraryPickerSheet>(picker_)));
+    runDetached(
+        fillLibraryPicker(EditorMediaBindings::libraryRecordings(model), QPointer<LibraryPickerSheet>(picker_)));
 }
 
 void EditorView::presentMusicLibrary(bool shown) {
@@ -520,8 +545,8 @@ QScrollArea* EditorView::makeMusicLibraryScroll(QWidget* sheet, MusicLibraryMode
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     auto* padded = colourFill(pal_.surface);
     auto* paddedLayout = stackedColumn(padded, musicSheetPadding);
-    musicPanel_ = new MusicLibraryPanel(MusicLibraryPanelState::make(library, model_->addingAudioName()),
-                                        EditorViewBindings::musicLibrary(library), pal_, padded);
+    musicPanel_ = new MusicLibraryPanel(MusicLibraryPanelState::make(library, model_->notices().addingAudioName()),
+                                        MusicLibraryPanelActions::over(library), pal_, padded);
     paddedLayout->addWidget(musicPanel_);
     paddedLayout->addStretch(1);
     scroll->setWidget(padded);
@@ -536,15 +561,15 @@ void EditorView::followMusicLibrary(QDialog* dialog, MusicLibraryModel& library)
     connect(&library, &MusicLibraryModel::changed, dialog, [self] {
         if (self && self->model_ && self->musicPanel_ && self->musicLibrary_)
             self->musicPanel_->setState(
-                MusicLibraryPanelState::make(*self->musicLibrary_, self->model_->addingAudioName()));
+                MusicLibraryPanelState::make(*self->musicLibrary_, self->model_->notices().addingAudioName()));
     });
     connect(dialog, &QDialog::finished, this,
-            [self, modelGuard, close = EditorViewBindings::closeMusicLibrary(*model_)] {
+            [self, modelGuard, close = EditorMediaBindings::closeMusicLibrary(*model_)] {
                 if (self) {
                     self->musicPanel_ = nullptr;
                     self->musicSheet_ = nullptr;
                 }
-                if (modelGuard && modelGuard->showsMusicLibrary() && close) close();
+                if (modelGuard && modelGuard->notices().showsMusicLibrary() && close) close();
             });
 }
 
@@ -552,15 +577,15 @@ void EditorView::presentAlerts() {
     if (!options_.showsLiveVideo) return;
     EditorViewModel& model = *model_;
     QPointer<EditorViewModel> guard(model_);
-    presentEditorAlert(addClipAlert_, this, model.addClipError(), QStringLiteral("That couldn't be added"),
+    presentEditorAlert(addClipAlert_, this, model.notices().addClipError(), QStringLiteral("That couldn't be added"),
                        QStringLiteral("addClipErrorAlert"), scheme_,
-                       [guard, dismiss = EditorViewBindings::dismissAddClipError(model)] {
-                           if (guard && guard->addClipError() && dismiss) dismiss();
+                       [guard, dismiss = EditorMediaBindings::dismissAddClipError(model)] {
+                           if (guard && guard->notices().addClipError() && dismiss) dismiss();
                        });
-    presentEditorAlert(noticeAlert_, this, model.editorNotice(), QStringLiteral("Voiceover"),
+    presentEditorAlert(noticeAlert_, this, model.notices().editorNotice(), QStringLiteral("Voiceover"),
                        QStringLiteral("voiceoverNoticeAlert"), scheme_,
                        [guard, dismiss = EditorViewBindings::dismissEditorNotice(model)] {
-                           if (guard && guard->editorNotice() && dismiss) dismiss();
+                           if (guard && guard->notices().editorNotice() && dismiss) dismiss();
                        });
 }
 

@@ -4,11 +4,13 @@
 // the canvas column and the right-hand column; then the transport bar, the timeline's resize handle and the
 // timeline. It also presents the recording picker and music library sheets and the editor's two alerts.
 //
-// Everything it shows follows the view model's published state; its only state of its own is the timeline
-// height the user dragged, which lasts as long as the view. After change notices each region gets its new state
-// (the regions keep their own pointer and scroll state); a region is made anew only when the right-hand column
-// switches panels. While a voiceover take is being prepared or recorded, pointer input anywhere in the
-// content is dropped.
+// Everything it shows follows the window's models; its only state of its own is the timeline height the user
+// dragged, which lasts as long as the view. Each region listens to the models it draws, and after their change
+// notices gets its new state (the regions keep their own pointer and scroll state): an edit reaches the header, the
+// tool rail, the inspector, the transport bar and the timeline, a tick of the playhead the transport bar, the
+// canvas, the rail and the timeline, and so on (see `follow`). A region is made anew only when the right-hand column
+// switches panels. While a voiceover take is being prepared or recorded, pointer input anywhere in the content is
+// dropped.
 //
 // The window builds it with live video; the still render builds it offscreen with a poster frame and a fixed
 // size, and grabs it right after construction, so every region is built in the constructor. The still render
@@ -99,25 +101,12 @@ private:
     void build();
     QWidget* buildMiddleRow();
     QWidget* buildCanvasColumn();
-    // The parts a change notice refreshes: the export and share state reaches only the side panel that shows it
-    // (and the share state the header's pill), the transcript only its panel and the rail's switch, the playback
-    // (a tick of the playhead) only the transport bar, the canvas, the rail's split button and the timeline, not
-    // the rest of the window; the timeline's own view (zoom, scroll) only the timeline; the sound (levels,
-    // thumbnails, audio roles) the timeline and the inspector.
-    enum Region : unsigned {
-        rightColumnRegion = 1,
-        headerRegion = 2,
-        transcriptRegion = 4,
-        playbackRegion = 8,
-        timelineRegion = 16,
-        soundRegion = 32,
-        allRegions = ~0u
-    };
+    // Each region listens to the models it draws (the regions are bits, see EditorView.cpp).
+    void follow(EditorViewModel& model);
     // A burst of change notices refreshes once, on the next turn of the event loop: a control whose click changed
     // the model is never rebuilt inside its own event handler.
-    void scheduleRefresh(unsigned regions = allRegions);
-    void refresh();
-    void refreshRegions();
+    void scheduleRefresh(unsigned regions);
+    void refreshRegions(unsigned regions);
     void refreshTranscript();
     void refreshCanvasColumn();
     void refreshRightColumn();

@@ -75,8 +75,7 @@ EditorWindowController::EditorWindowController(std::unique_ptr<EditorViewModel> 
     : onClose_(std::move(onClose)), viewModel_(std::move(viewModel)), reopen_(std::move(reopen)) {
     window_ = std::make_unique<Window>(*this);
     window_->setObjectName("editorWindow");
-    window_->setWindowTitle(title);
-    window_->setAccessibleName(title);
+    setTitle(title);
     window_->setMinimumSize(minimumWidth, minimumHeight);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen && !QGuiApplication::screens().isEmpty()) screen = QGuiApplication::screens().first();
@@ -99,6 +98,15 @@ EditorWindowController::~EditorWindowController() {
 
 QWidget* EditorWindowController::window() const { return window_.get(); }
 
+QString EditorWindowController::projectTitle(const std::string& shownName) {
+    return QStringLiteral("Pallimor \u2014 ") + QString::fromStdString(shownName);
+}
+
+void EditorWindowController::setTitle(const QString& title) {
+    window_->setWindowTitle(title);
+    window_->setAccessibleName(title);
+}
+
 QSize EditorWindowController::contentSize(std::optional<QSize> visibleArea) {
     if (!visibleArea) return {widestContent, tallestContent};
     return {std::min(visibleArea->width(), widestContent), std::min(visibleArea->height(), tallestContent)};
@@ -114,6 +122,8 @@ void EditorWindowController::installContent() {
     viewModel_->openVoiceover = [self] {
         if (self) self->showVoiceover();
     };
+    connect(viewModel_.get(), &EditorViewModel::renamed, this,
+            [this] { setTitle(projectTitle(viewModel_->sourceName())); });
     auto* view = new EditorView(*viewModel_, scheme(), EditorViewOptions{});
     view->setTryAgain([self] {
         if (self) self->retry();
@@ -180,7 +190,7 @@ void EditorWindowController::windowWillClose() {
 
 QCoro::Task<void> EditorWindowController::closeSequence(QPointer<EditorWindowController> self) {
     // An import still copying undoes its own add and removes what it copied once it ends.
-    self->viewModel_->cancelImports();
+    self->viewModel_->notices().cancelImports();
     if (self->filtering_) {
         qApp->removeEventFilter(self);
         self->filtering_ = false;

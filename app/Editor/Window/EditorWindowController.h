@@ -12,6 +12,9 @@
 // A window whose recording could not be opened shows the failure notice in its canvas; its "Try again" runs the
 // opening again through `reopen` and replaces the view model (and the root view) with the new one.
 //
+// A project renamed in the library while its window is open is renamed in the view model (`rename`), and the
+// window's title follows the model's name from then on.
+//
 // Main thread only.
 
 #include <QObject>
@@ -73,6 +76,8 @@ public:
 
     // The content size for a screen's visible area: at most 1512 x 982.
     static QSize contentSize(std::optional<QSize> visibleArea);
+    // A project's window title: "Pallimor — " and the name its editor shows.
+    static QString projectTitle(const std::string& shownName);
 
 signals:
     // The close sequence has ended (after `onClose`).
@@ -85,6 +90,7 @@ private:
     class Window;
 
     void installContent();
+    void setTitle(const QString& title);
     void retry();
     void windowWillClose();
     static QCoro::Task<void> closeSequence(QPointer<EditorWindowController> self);

@@ -29,6 +29,8 @@ std::optional<std::string> projectTitle(const Editor::ProjectStore& store, const
 
 struct EditorWindows::Entry {
     std::optional<std::string> projectId;
+    // A rename that arrived while the window was still opening: its title may have been read before it.
+    std::optional<std::string> renamedTo;
     std::unique_ptr<EditorWindowController> controller; // none while the recording loads
     std::vector<std::function<void()>> closed;
 };
@@ -52,6 +54,16 @@ EditorWindowController* EditorWindows::window(const std::string& projectId) cons
     for (const auto& [serial, entry] : entries_)
         if (entry->projectId == projectId) return entry->controller.get();
     return nullptr;
+}
+
+void EditorWindows::retitle(const std::string& projectId, const std::string& title) {
+    Entry* entry = entryFor(projectId);
+    if (!entry) return;
+    if (entry->controller) {
+        entry->controller->viewModel().rename(title);
+    } else {
+        entry->renamedTo = title;
+    }
 }
 
 std::vector<EditorWindowController*> EditorWindows::windows() const {
@@ -132,8 +144,9 @@ QCoro::Task<void> EditorWindows::openWindow(QPointer<EditorWindows> self, uint64
     auto making = makeViewModel(fixture, options);
     std::unique_ptr<EditorViewModel> model = co_await std::move(making);
     if (!self || !self->entries_.count(serial)) co_return;
+    if (auto renamed = self->entries_[serial]->renamedTo) model->rename(*renamed);
     // A project's window carries the name its editor shows: the project's title as the library has it now.
-    if (fixture.projectId) title = QStringLiteral("Pallimor \u2014 ") + QString::fromStdString(model->sourceName());
+    if (fixture.projectId) title = EditorWindowController::projectTitle(model->sourceName());
     EditorWindowController::Reopen reopen = [fixture, options] { return makeViewModel(fixture, options); };
     auto onClose = [self, serial] {
         if (self) self->closedWindow(serial);

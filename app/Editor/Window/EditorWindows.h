@@ -59,6 +59,9 @@ public:
 
     // The window of a project, while it is open or opening.
     EditorWindowController* window(const std::string& projectId) const;
+    // The library renamed a project: its window, open or still opening, shows the new title (header, window title,
+    // export and share panels).
+    void retitle(const std::string& projectId, const std::string& title);
     // Every window now open.
     std::vector<EditorWindowController*> windows() const;
 

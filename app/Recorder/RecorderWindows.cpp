@@ -1,4 +1,4 @@
-#include "app/Overlays/RecorderWindows.h"
+#include "app/Recorder/RecorderWindows.h"
 
 #include "app/Common/PlainTextAlert.h"
 #include "app/Common/PrintableText.h"

@@ -3,9 +3,13 @@
 // What the recorder model shows on screen, reached through one small interface so that the model runs headless in
 // tests and before every window exists: the area overlay and the countdown it awaits on the way to a take, the
 // heads-up panel and the facecam bubble it shows and hides while a take runs (the panel draws the model's
-// `HUDViewState`), the editor window it asks to open after a take, and its alerts. Each member's default does
-// what the application does while that window does not exist yet: no area is chosen, the countdown is skipped,
-// the panels stay hidden, the editor is not opened, and an alert is a plain message box.
+// `HUDViewState`), the editor window it asks to open for a finished take or a library project, and its alerts. Each
+// member's default does what the application does while that window does not exist yet: no area is chosen, the
+// countdown is skipped, the panels stay hidden, the editor is not opened, and an alert is a plain message box.
+//
+// It is the recorder's own port and lives with it: the recorder's room includes neither the overlays' windows nor
+// the editor's, so the shell, which sees them all, implements it (LiveRecorderWindows) and hands the editor's open
+// request on to the editor windows as an `EditorFixture`.
 //
 // Every member is called on the main thread.
 

@@ -1,0 +1,96 @@
+#include "app/Editor/Timeline/EditorTimelineBindings.h"
+
+#include "app/Editor/Common/ModelCallbacks.h"
+#include "app/Editor/Model/ReadyEdit.h"
+#include "app/Editor/Timeline/EditorClipActions.h"
+
+namespace App {
+
+namespace {
+
+using Coordinator = Editor::EditorCoordinator;
+using ModelCallbacks::allFinite;
+using ModelCallbacks::readyEdit;
+using ModelCallbacks::whileModelLives;
+
+void bindPlayhead(EditorTimelineActions& actions, EditorViewModel& model) {
+    actions.seek = whileModelLives(model, [](EditorViewModel& self, double time) {
+        if (allFinite({time})) self.playback().seek(time);
+    });
+    actions.scrub = whileModelLives(model, [](EditorViewModel& self, double time) {
+        if (allFinite({time})) self.playback().scrub(time);
+    });
+    actions.selectClip = whileModelLives(model, &EditorClipActions::selectClip);
+    actions.selectZoom = whileModelLives(model, &EditorClipActions::selectZoom);
+    actions.selectAudioClip = whileModelLives(model, &EditorClipActions::selectAudioClip);
+    actions.toggleSelection = whileModelLives(model, &EditorClipActions::toggleSelection);
+}
+
+void bindEdits(EditorTimelineActions& actions, EditorViewModel& model) {
+    actions.trimClip = whileModelLives(model, &EditorClipActions::trimClip);
+    actions.moveClip = readyEdit(model, [](Coordinator& c, int index, int toIndex) {
+        if (index == toIndex) return false;
+        c.clips().moveClip(index, toIndex);
+        return true;
+    });
+    // The coordinator edits the selected region: the dragged one becomes the selection first (no edit of its own).
+    actions.setZoomSpan = whileModelLives(model, [](EditorViewModel& self, const QUuid& id, double start, double end) {
+        if (self.phase() != EditorViewModel::LoadPhase::ready || !self.coordinator()) return;
+        if (!allFinite({start, end})) return;
+        EditorClipActions::selectZoom(self, id);
+        self.coordinator()->zooms().setSelectedZoomSpan(start, end);
+        self.afterEdit();
+    });
+    actions.trimAudioClip = readyEdit(model, [](Coordinator& c, const QUuid& id, bool leadingEdge, double time) {
+        if (!allFinite({time})) return false;
+        c.audio().trimAudioClip(id, leadingEdge, time);
+        return true;
+    });
+    actions.moveAudioClip = readyEdit(model, [](Coordinator& c, const QUuid& id, double toStart) {
+        if (!allFinite({toStart})) return false;
+        c.audio().moveAudioClip(id, toStart);
+        return true;
+    });
+    actions.setClipSpeed = whileModelLives(model, [](EditorViewModel& self, double speed) {
+        if (allFinite({speed})) EditorClipActions::setClipSpeed(self, speed);
+    });
+}
+
+// The visible span, its zoom, and where the pointer is over the lanes.
+void bindView(EditorTimelineActions& actions, EditorViewModel& model) {
+    actions.scrollTo = whileModelLives(model, [](EditorViewModel& self, double start) {
+        if (!allFinite({start})) return;
+        self.timelineView().setStart(start);
+        self.timelineView().clamp();
+    });
+    actions.setZoom = whileModelLives(model, [](EditorViewModel& self, double zoom) {
+        if (allFinite({zoom})) self.timelineView().setZoom(zoom, std::nullopt);
+    });
+    actions.pointerMoved = whileModelLives(model.timelineView(), &EditorTimelineViewModel::setPointer);
+}
+
+} // namespace
+
+EditorTimelineState EditorTimelineBindings::state(const EditorViewModel& model, bool acceptsDrops) {
+    const EditorNoticesModel& notices = model.notices();
+    const EditorTimelineState::Window window{.phase = model.phase(),
+                                             .length = model.timelineLength(),
+                                             .showsVoiceRow = model.showsVoiceRow(),
+                                             .showsMusicRow = model.showsMusicRow(),
+                                             .liveTake = model.liveTake(),
+                                             .addingClipName = notices.addingClipName(),
+                                             .addingAudioName = notices.addingAudioName(),
+                                             .addingAudioRow = notices.addingAudioRow()};
+    return EditorTimelineState::make(window, model.coordinator(), model.playback(), model.timelineView(), model.sound(),
+                                     acceptsDrops);
+}
+
+EditorTimelineActions EditorTimelineBindings::actions(EditorViewModel& model) {
+    EditorTimelineActions actions;
+    bindPlayhead(actions, model);
+    bindEdits(actions, model);
+    bindView(actions, model);
+    return actions;
+}
+
+} // namespace App
