@@ -18,7 +18,8 @@ TEST(MusicLibraryModel, browsesSearchesAndFiltersByMood) {
     MusicLibraryModel& model = *library.model;
     EXPECT_EQ(model.load().kind, Kind::idle);
     model.loadIfNeeded();
-    EXPECT_EQ(model.load().kind, Kind::loading);
+    // Loading, or already loaded when the catalog's read finished before the model came to wait for it.
+    EXPECT_NE(model.load().kind, Kind::idle);
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return model.load().kind != Kind::loading; },
                                        MusicLibraryTest::libraryDeadlineMs));
     ASSERT_EQ(model.load().kind, Kind::loaded);
