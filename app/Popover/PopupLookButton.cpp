@@ -97,29 +97,18 @@ void PopupLookButton::setMenu(QMenu* menu) {
 
 QSize PopupLookButton::sizeHint() const {
     QFontMetricsF metrics(font());
-    // The plain name keeps the pop-up's height, so the meter under it stays where it is.
-    const int height = static_cast<int>(std::ceil(metrics.height() + 2 * popupPadY));
-    if (!menu_) return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + 1, height};
     double width = popupPadLeading + metrics.horizontalAdvance(text()) + popupGap + popupChevron + popupPadTrailing;
-    return {static_cast<int>(std::ceil(width)), height};
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height() + 2 * popupPadY))};
 }
 
 QSize PopupLookButton::minimumSizeHint() const {
     if (menu_) return sizeHint();
-    return {std::min(sizeHint().width(), 40), sizeHint().height()};
+    return {static_cast<int>(popupPadLeading + popupGap + popupChevron + popupPadTrailing + 20), sizeHint().height()};
 }
 
 void PopupLookButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (menu_) return paintPopup(painter);
-    painter.setFont(font());
-    painter.setPen(palette_.text);
-    painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(font()).elidedText(text(), Qt::ElideRight, width()));
-}
-
-void PopupLookButton::paintPopup(QPainter& painter) const {
     PopoverStyle::roundedRect(painter, rect(), 6, palette_.ctrlBg, palette_.ctrlBorder, 0.5);
     QFontMetricsF metrics(font());
     double room = width() - popupPadLeading - popupGap - popupChevron - popupPadTrailing;

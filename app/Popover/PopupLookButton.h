@@ -1,9 +1,10 @@
 #pragma once
 
-// A device's name in the popover. With a menu it looks like a pop-up button (the title on one line and a small
-// chevron, on a `ctrlBg` rounded rectangle with a `ctrlBorder` edge), opens the menu on a click, is as wide as its
-// title needs and reads to a screen reader as a button with a menu. Without one it offers nothing to open: it shows
-// the name as plain text, cut with an ellipsis when the room is short, and reads as a label.
+// A device's name in the popover, drawn as a pop-up button whether or not it has a menu: the title on one line and a
+// small chevron, on a `ctrlBg` rounded rectangle with a `ctrlBorder` edge. With a menu it opens the menu on a click,
+// is as wide as its title needs and reads to a screen reader as a button with a menu. Without one (one microphone,
+// the camera) it only shows the name, cut with an ellipsis when the room is short, and reads as a label with nothing
+// to press.
 //
 // GUI thread only.
 
@@ -32,8 +33,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paintPopup(QPainter& painter) const;
-
     const PMPalette& palette_;
     QMenu* menu_ = nullptr;
 };

@@ -182,6 +182,18 @@ TEST(PopoverView, MicrophonesMakeAMenuOnlyWhenThereIsAChoice) {
     EXPECT_EQ(off.find<QWidget>("cameraBubble"), nullptr);
 }
 
+// A device name with nothing to choose (one microphone, the camera) keeps the look of a pop-up button: the same
+// size and picture as the name with a menu.
+TEST(PopoverView, ADeviceNameWithoutAMenuLooksAsOneWithAMenu) {
+    PopupLookButton plain(QStringLiteral("Built-in Audio Analog Stereo"), PMPalette::light());
+    PopupLookButton withMenu(QStringLiteral("Built-in Audio Analog Stereo"), PMPalette::light());
+    withMenu.setMenu(new QMenu);
+    ASSERT_EQ(plain.sizeHint(), withMenu.sizeHint());
+    plain.resize(plain.sizeHint());
+    withMenu.resize(withMenu.sizeHint());
+    EXPECT_EQ(plain.grab().toImage(), withMenu.grab().toImage());
+}
+
 TEST(PopoverView, ALevelChangeMovesTheMeterWithoutRebuilding) {
     PopoverCalls calls;
     ShownPopover shown(PopoverStateFixtures::common(), calls);
