@@ -44,22 +44,34 @@ void copyRange(int from, int to, off_t offset, off_t length, const std::filesyst
     }
 }
 
-// Copies the data of a sparse file region by region and leaves its holes as holes, so a file that claims gigabytes
-// but holds kilobytes takes kilobytes again; a file system that cannot tell holes has one region, the whole file.
-void copyBytes(int from, int to, const std::filesystem::path& source, const std::filesystem::path& destination) {
+off_t sizeOf(int fd, const std::filesystem::path& path) {
     struct stat info {};
-    if (::fstat(from, &info) != 0) throw FileError("read", source, errno);
-    const off_t size = info.st_size;
+    if (::fstat(fd, &info) != 0) throw FileError("read", path, errno);
+    return info.st_size;
+}
+
+// Calls `region(offset, length)` for each stretch of data of the file open as `fd`, `size` bytes long, in order,
+// skipping its holes; a file system that cannot tell holes has one region, the whole file.
+template <typename Region>
+void forEachDataRegion(int fd, off_t size, Region region) {
     off_t offset = 0;
     while (offset < size) {
-        off_t data = ::lseek(from, offset, SEEK_DATA);
+        off_t data = ::lseek(fd, offset, SEEK_DATA);
         if (data < 0 && errno == ENXIO) break; // only a hole is left
-        if (data < 0) data = offset;           // no hole reporting here: copy straight through
-        off_t hole = ::lseek(from, data, SEEK_HOLE);
+        if (data < 0) data = offset;           // no hole reporting here: straight through
+        off_t hole = ::lseek(fd, data, SEEK_HOLE);
         if (hole < 0) hole = size;
-        copyRange(from, to, data, std::min(hole, size) - data, source, destination);
+        region(data, std::max<off_t>(std::min(hole, size) - data, 0));
         offset = std::min(hole, size);
     }
+}
+
+// Copies the data of a sparse file region by region and leaves its holes as holes, so a file that claims gigabytes
+// but holds kilobytes takes kilobytes again.
+void copyBytes(int from, int to, const std::filesystem::path& source, const std::filesystem::path& destination) {
+    const off_t size = sizeOf(from, source);
+    forEachDataRegion(from, size,
+                      [&](off_t offset, off_t length) { copyRange(from, to, offset, length, source, destination); });
     if (::ftruncate(to, size) != 0) throw FileError("copy", destination, errno);
 }
 
@@ -106,6 +118,13 @@ void copyRegularFile(const std::filesystem::path& source, const std::filesystem:
         ::unlink(destination.c_str());
         throw;
     }
+}
+
+std::int64_t copiedBytes(const std::filesystem::path& source, LinkPolicy links) {
+    UniqueFd from = openRegularFile(source, links);
+    std::int64_t bytes = 0;
+    forEachDataRegion(from.get(), sizeOf(from.get(), source), [&](off_t, off_t length) { bytes += length; });
+    return bytes;
 }
 
 void swapIntoPlace(const std::filesystem::path& replacement, const std::filesystem::path& target) {

@@ -10,6 +10,7 @@
 
 #include "Platform/FileReading.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -20,6 +21,11 @@ namespace Platform {
 // regular file under the policy throws FileError(EINVAL, or ELOOP for a refused link); a partly written destination is
 // removed on failure.
 void copyRegularFile(const std::filesystem::path& source, const std::filesystem::path& destination, LinkPolicy links);
+
+// The bytes `copyRegularFile` writes for `source`: its data without the holes of a sparse file (all of it where the
+// file system cannot tell holes), what a copy needs of the disk. Opens it as `copyRegularFile` does and throws
+// FileError likewise.
+std::int64_t copiedBytes(const std::filesystem::path& source, LinkPolicy links);
 
 // Puts `replacement` (a finished folder) at `target`, in one step when the file system can swap two names: a
 // reader of `target` sees the old content or the new, never a mix and never nothing. Whatever was at `target`

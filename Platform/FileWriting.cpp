@@ -92,17 +92,12 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, mode_t mode) : pa
     openTemporary(mode);
 }
 
-namespace {
-
-// Whether `path` still names the file open as `fd`.
 bool stillNamed(const std::filesystem::path& path, int fd) {
     struct stat held {};
     struct stat named {};
     return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
            held.st_dev == named.st_dev;
 }
-
-} // namespace
 
 // A cleaner may find the temporary between its creation and its lock and take it for abandoned: the writer knows
 // by its name no longer leading to the file it holds, and starts again under another name.

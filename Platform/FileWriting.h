@@ -92,6 +92,10 @@ private:
 // process or another) is left alone. Whether it was removed; never throws.
 bool removeAbandonedTemporary(const std::filesystem::path& temporary);
 
+// Whether `path` still names the file open as `fd`: a file locked after it was opened by name may have lost the name
+// to a cleaner in between. Never throws.
+bool stillNamed(const std::filesystem::path& path, int fd);
+
 // Makes a folder's entries (a new, renamed or removed name) survive a power cut; throws FileError.
 void syncFolder(const std::filesystem::path& folder);
 

@@ -99,9 +99,13 @@ bool JsonReader::boolean() const {
     return value_->get<bool>();
 }
 
+// Text cannot carry NaN or infinity (a number too large to hold fails to parse), but a value built in memory can:
+// no reader takes one in.
 double JsonReader::number() const {
     if (!value_->is_number()) fail(JsonError::Kind::wrongType, "expected a number");
-    return value_->get<double>();
+    double number = value_->get<double>();
+    if (!std::isfinite(number)) fail(JsonError::Kind::notFinite, "expected a finite number");
+    return number;
 }
 
 int64_t JsonReader::integer() const {
@@ -144,7 +148,8 @@ std::optional<bool> JsonReader::booleanIfPresent(const std::string& key) const {
 }
 std::optional<double> JsonReader::numberIfPresent(const std::string& key) const {
     if (!has(key) || !(*value_)[key].is_number()) return std::nullopt;
-    return (*value_)[key].get<double>();
+    double number = (*value_)[key].get<double>();
+    return std::isfinite(number) ? std::optional(number) : std::nullopt;
 }
 std::optional<int64_t> JsonReader::integerIfPresent(const std::string& key) const {
     if (!has(key)) return std::nullopt;

@@ -4,6 +4,7 @@
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Timeline/TimelineClipList.h"
 #include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineEditSnapshot.h"
 #include "Editor/Timeline/TimelineExportEditPlan.h"
 #include "Platform/Async.h"
 #include "Platform/media/Asset.h"
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <set>
 #include <system_error>
+#include <vector>
 
 namespace Editor {
 
@@ -37,6 +39,26 @@ double usableFrameRate(double nominal) {
     // the file does not tell.
     double rate = static_cast<float>(nominal);
     return std::isnormal(rate) && rate > 0 ? rate : 30;
+}
+
+// A saved clip of the recording plays only what lies within the recording (the edit plan holds its ends there); it
+// is held there as it comes in, so the timeline shows the clip that plays rather than one a crafted end stretches
+// across millions of points. A difference within 1 ms, the smallest change that counts, is left as it was saved.
+void holdRecordingClips(TimelineEditSnapshot& edits, double duration) {
+    if (!edits.clipList || !(duration > 0)) return;
+    constexpr double leeway = 0.001;
+    std::vector<TimelineClip> clips = edits.clipList->get();
+    bool held = false;
+    for (TimelineClip& clip : clips) {
+        if (clip.source) continue;
+        double start = std::clamp(clip.start, 0.0, duration);
+        double end = std::clamp(clip.end, 0.0, duration);
+        if (std::abs(start - clip.start) <= leeway && std::abs(end - clip.end) <= leeway) continue;
+        clip.start = start;
+        clip.end = end;
+        held = true;
+    }
+    if (held) edits.clipList = SharedList<TimelineClip>(std::move(clips));
 }
 
 // Blocks on reading media headers.
@@ -108,6 +130,7 @@ void EditorTimeline::applySaved(TimelineEditSnapshot edits, bool hideCameras) {
         auto movie = ProjectSourceFiles::facecamMovie(recording_->screenVideo, *sourceID);
         return movie && pathExists(*movie);
     };
+    holdRecordingClips(edits, recordingDuration());
     edits.migrateLegacySettings(recordingDuration(), hideCameras, hasCamera);
     driver_->applySnapshot(edits);
 }

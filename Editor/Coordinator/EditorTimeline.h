@@ -47,8 +47,9 @@ public:
     static QCoro::Task<std::optional<std::filesystem::path>> fileWithVideo(std::filesystem::path file);
     // Makes an opened recording the loaded one, with the empty timeline and nothing to undo. Announces nothing.
     void reset(Recording recording);
-    // A saved timeline replaces the current one with nothing to undo; its older settings are migrated for the
-    // loaded recording (cameras hidden when the saved look turned the facecam off). Announces nothing.
+    // A saved timeline replaces the current one with nothing to undo; its clips of the recording are held within
+    // the loaded recording and its older settings are migrated for it (cameras hidden when the saved look turned the
+    // facecam off). Announces nothing.
     void applySaved(TimelineEditSnapshot edits, bool hideCameras);
 
     // The timeline, its edits and its undo history. Never replaced.

@@ -32,13 +32,22 @@ std::vector<std::string> EditorZooms::zoomPresetNames() {
     return names;
 }
 
-int EditorZooms::generateAutoZooms(const std::string& presetName) {
+int EditorZooms::generateAutoZooms(const std::string& presetName) { return generateAutoZooms(presetName, nullptr); }
+
+int EditorZooms::generateAutoZooms(const std::string& presetName, const AutoZoomTelemetry& telemetry) {
+    return generateAutoZooms(presetName, &telemetry);
+}
+
+int EditorZooms::generateAutoZooms(const std::string& presetName, const AutoZoomTelemetry* telemetry) {
     if (!timeline_.recording()) throw EditorError::nothingLoaded();
     auto preset = fromRawValue<TimelineZoomAnimationPreset>(presetName);
     if (!preset) throw EditorError::unknownZoomPreset(presetName, zoomPresetNames());
-    timeline_.driver().send(TimelineEditEvent::RegenerateAutoZoomsRequested{timeline_.recording()->screenVideo,
-                                                                            timeline_.recording()->duration, *preset},
-                            true);
+    const TimelineEditEvent request = TimelineEditEvent::RegenerateAutoZoomsRequested{
+        timeline_.recording()->screenVideo, timeline_.recording()->duration, *preset};
+    if (telemetry)
+        timeline_.driver().send(request, true, *telemetry);
+    else
+        timeline_.driver().send(request, true);
     // Generated zooms belong to the recording as opened: no undo step may take them away or reach past them.
     timeline_.driver().resetHistory();
     return zoomRegionCount();

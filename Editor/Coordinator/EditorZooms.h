@@ -30,6 +30,9 @@ public:
     // regions afterwards. A missing or unreadable pointer track is no error: the zooms are gone and
     // `autoZoomTelemetryProblem` says why. Throws EditorError(nothingLoaded, unknownZoomPreset).
     int generateAutoZooms(const std::string& presetName);
+    // The same from `telemetry`, the pointer track already read off the main thread
+    // (`AutoZoomTelemetry::readInPool`); reads nothing here.
+    int generateAutoZooms(const std::string& presetName, const AutoZoomTelemetry& telemetry);
     bool autoZoomsOn() const;
     // One undoable edit.
     void setAutoZoomsOn(bool on);
@@ -60,6 +63,8 @@ public:
     std::optional<QUuid> addManualZoom(double outputTime);
 
 private:
+    int generateAutoZooms(const std::string& presetName, const AutoZoomTelemetry* telemetry);
+
     EditorTimeline& timeline_;
 };
 

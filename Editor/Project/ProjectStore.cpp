@@ -312,6 +312,11 @@ std::optional<ProjectStore::ExportedProject> ProjectStore::exportedProject(const
     return exported;
 }
 
+void ProjectStore::checkManifest(const std::string& projectJSON) {
+    json manifestValue = Platform::parseJson(projectJSON);
+    BundleManifest::fromJson(Platform::JsonReader(manifestValue));
+}
+
 void ProjectStore::importProject(const std::string& projectJSON, const std::optional<std::string>& editorStateJSON,
                                  const std::string& screenVideoPath,
                                  const std::optional<std::string>& cursorTelemetryPath,

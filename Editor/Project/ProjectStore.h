@@ -159,6 +159,9 @@ public:
                        const std::string& screenVideoPath, const std::optional<std::string>& cursorTelemetryPath,
                        const std::optional<std::string>& facecamVideoPath, const std::string& id,
                        const std::string& titleWhenBlank = {}) const;
+    // Throws the JsonError `importProject` would throw for this manifest, before anything of the bundle is copied;
+    // touches no disk.
+    static void checkManifest(const std::string& projectJSON);
 
 private:
     std::optional<ProjectDocument> readDocument(const std::string& id) const;

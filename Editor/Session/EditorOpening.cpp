@@ -1,6 +1,7 @@
 #include "Editor/Session/EditorOpening.h"
 
 #include "Editor/Foundation/EditorLog.h"
+#include "Editor/Timeline/AutoZoomTelemetryProblem.h"
 
 #include <exception>
 
@@ -14,7 +15,12 @@ QCoro::Task<bool> loadRecording(EditorCoordinator* coordinator, std::filesystem:
     try {
         auto loading = coordinator->load(screenVideo);
         co_await std::move(loading);
-        if (phase != EditorLoadPhase::analyzing) coordinator->zooms().generateAutoZooms("balanced");
+        if (phase != EditorLoadPhase::analyzing) {
+            // The pointer track of a take of hours takes minutes to parse: read on the pool, so no window waits.
+            auto reading = AutoZoomTelemetry::readInPool(screenVideo);
+            AutoZoomTelemetry telemetry = co_await std::move(reading);
+            coordinator->zooms().generateAutoZooms("balanced", telemetry);
+        }
     } catch (const std::exception& error) {
         qCWarning(editorLog, "the editor cannot open %s: %s", screenVideo.c_str(), error.what());
         co_return false;

@@ -49,7 +49,8 @@ struct EditorOpening {
 // The debounce of the editor's autosave.
 inline constexpr std::chrono::milliseconds editorAutosaveDebounce{800};
 
-// Loads the recording in a new coordinator, generates the automatic zooms with "balanced" (unless analyzing),
+// Loads the recording in a new coordinator, generates the automatic zooms with "balanced" from its pointer track,
+// which a pool job reads and parses (unless analyzing),
 // applies the cursor defaults the request carries; with a store and a project id it restores the project's saved
 // editor state, attaches its autosave and recovers interrupted voiceover takes (their markers are deleted only once
 // a save has written them); then it hands the coordinator to `edit` and builds the preview's player item. None for

@@ -1,12 +1,7 @@
 #include "Editor/Timeline/TimelineEditDriver.h"
 
-#include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
 #include "Editor/Timeline/AutoZoomGenerator.h"
 #include "Editor/Timeline/TimelineClipList.h"
-
-#include <exception>
-#include <filesystem>
-#include <system_error>
 
 namespace Editor {
 namespace {
@@ -20,6 +15,15 @@ bool snapshotsDiffer(const TimelineEditState& before, const TimelineEditState& a
 TimelineEditDriver::TimelineEditDriver(QObject* parent) : QObject(parent) {}
 
 void TimelineEditDriver::send(const TimelineEditEvent& event, bool recordsUndo) {
+    sendWith(event, recordsUndo, nullptr);
+}
+
+void TimelineEditDriver::send(const TimelineEditEvent& event, bool recordsUndo, const AutoZoomTelemetry& telemetry) {
+    sendWith(event, recordsUndo, &telemetry);
+}
+
+void TimelineEditDriver::sendWith(const TimelineEditEvent& event, bool recordsUndo,
+                                  const AutoZoomTelemetry* telemetry) {
     const TimelineEditState before = state_;
     auto effects = state_.applying(event);
     emit stateChanged();
@@ -27,7 +31,7 @@ void TimelineEditDriver::send(const TimelineEditEvent& event, bool recordsUndo) 
         history_.recordChange(before, state_, snapshotsDiffer);
         if (snapshotsDiffer(before, state_)) ++historyRevision_;
     }
-    perform(effects);
+    perform(effects, telemetry);
 }
 
 std::vector<TimelineEditEffect> TimelineEditDriver::applyWithoutRecording(const TimelineEditEvent& event) {
@@ -101,34 +105,24 @@ std::optional<std::string> TimelineEditDriver::restoreRefusal(const TimelineEdit
     return copy.statusMessage;
 }
 
-void TimelineEditDriver::perform(const std::vector<TimelineEditEffect>& effects) {
+void TimelineEditDriver::perform(const std::vector<TimelineEditEffect>& effects, const AutoZoomTelemetry* telemetry) {
     for (const auto& effect : effects)
-        std::visit([this](const auto& request) { generateAutoZooms(request); }, effect.value);
+        std::visit([this, telemetry](const auto& request) { generateAutoZooms(request, telemetry); }, effect.value);
 }
 
-void TimelineEditDriver::generateAutoZooms(const TimelineEditEffect::GenerateAutoZooms& request) {
-    // `<base>.mp4` keeps its pointer track beside it as `<base>.cursor.json`.
-    std::filesystem::path telemetry = request.videoURL;
-    telemetry.replace_extension("cursor.json");
-
-    std::optional<AutoZoomTelemetryProblem> problem;
-    CursorTelemetryPayload payload;
-    std::error_code error;
-    if (!std::filesystem::exists(telemetry, error)) {
-        problem = AutoZoomTelemetryProblem::missing;
-    } else {
-        try {
-            payload = CursorTelemetryPayload::readFile(telemetry);
-        } catch (const std::exception&) {
-            problem = AutoZoomTelemetryProblem::unreadable;
-        }
-    }
+void TimelineEditDriver::generateAutoZooms(const TimelineEditEffect::GenerateAutoZooms& request,
+                                           const AutoZoomTelemetry* given) {
+    // A track read beforehand serves only the recording it was read for.
+    std::optional<AutoZoomTelemetry> read;
+    if (!given || given->file != AutoZoomTelemetry::fileOf(request.videoURL))
+        given = &read.emplace(AutoZoomTelemetry::read(request.videoURL));
+    const std::optional<AutoZoomTelemetryProblem> problem = given->problem;
 
     setAutoZoomTelemetryProblem(problem);
     if (!problem) {
-        send(
-            TimelineEditEvent::ReplaceAutoZooms{AutoZoomGenerator::generate(payload, request.duration, request.preset)},
-            true);
+        send(TimelineEditEvent::ReplaceAutoZooms{AutoZoomGenerator::generate(given->payload, request.duration,
+                                                                             request.preset)},
+             true);
         return;
     }
     // The recording's automatic zooms go all the same (an undoable step), and the status says why none came.

@@ -9,9 +9,10 @@
 // user saw before the edit. A step costs about what its edit changed: the history keeps the long lists in chunks
 // shared between neighbouring steps (TimelineHistoryStorage).
 //
-// Main thread only; nothing here blocks except reading the pointer track for automatic zooms, which the editor
-// asks for once per loaded recording. `stateChanged` is emitted on every write of the state, also when nothing
-// changed, and synchronously inside the call that wrote it; likewise `autoZoomTelemetryProblemChanged`.
+// Main thread only; nothing here blocks except reading the pointer track for automatic zooms, unless the caller
+// hands in the track it read off the main thread (as the editor does when it opens a recording). `stateChanged` is
+// emitted on every write of the state, also when nothing changed, and synchronously inside the call that wrote it;
+// likewise `autoZoomTelemetryProblemChanged`.
 
 #include "Editor/Timeline/AutoZoomTelemetryProblem.h"
 #include "Editor/Timeline/EditorHistory.h"
@@ -41,6 +42,9 @@ public:
     // Applies the event, publishes the state, records an undo step when `recordsUndo` and the snapshot changed (a
     // change of selection or status alone is no step), then performs the event's effects.
     void send(const TimelineEditEvent& event, bool recordsUndo = true);
+    // The same, with the automatic zooms it asks for generated from `telemetry`, a pointer track already read,
+    // rather than from one read here; a track read for another recording is not used.
+    void send(const TimelineEditEvent& event, bool recordsUndo, const AutoZoomTelemetry& telemetry);
 
     // Back to the state before the last recorded edit (forward again for redo), with "Undid timeline edit." or
     // "Redid timeline edit." as its status. Nothing at all when there is no step.
@@ -79,9 +83,11 @@ signals:
     void autoZoomTelemetryProblemChanged();
 
 private:
+    void sendWith(const TimelineEditEvent& event, bool recordsUndo, const AutoZoomTelemetry* telemetry);
     std::vector<TimelineEditEffect> applyWithoutRecording(const TimelineEditEvent& event);
-    void perform(const std::vector<TimelineEditEffect>& effects);
-    void generateAutoZooms(const TimelineEditEffect::GenerateAutoZooms& request);
+    // `telemetry`, when given, is the pointer track read beforehand for the effects' automatic zooms.
+    void perform(const std::vector<TimelineEditEffect>& effects, const AutoZoomTelemetry* telemetry = nullptr);
+    void generateAutoZooms(const TimelineEditEffect::GenerateAutoZooms& request, const AutoZoomTelemetry* given);
     void setAutoZoomTelemetryProblem(std::optional<AutoZoomTelemetryProblem> problem);
     void setStatusMessage(const std::string& text);
     void replaceState(TimelineEditState state);

@@ -4,6 +4,7 @@
 #include "Platform/Async.h"
 #include "Platform/Iso8601.h"
 #include "app/Common/AppLog.h"
+#include "app/Library/ImportLeftovers.h"
 
 #include <QUuid>
 
@@ -40,6 +41,8 @@ bool registerTake(const Editor::ProjectStore& store, const RecoveryService& serv
 }
 
 int sweepBlocking(const Editor::ProjectStore& store, const std::filesystem::path& directory) {
+    // Bundles are imported into the same folder.
+    ImportLeftovers::sweep(store, directory);
     RecoveryService service(directory);
     int registered = 0;
     for (const auto& take : service.sweepBlocking())

@@ -6,6 +6,8 @@
 // A take whose marker a live process still holds (a `pallimor record` running beside the application) is
 // still being recorded and is left alone. A registered take's marker is removed, so the next launch does not
 // register it twice; a take that cannot be played keeps its marker and files for the recover command.
+//
+// The same sweep removes what a bundle import killed part-way left in the folder (ImportLeftovers).
 
 #include "Editor/Project/ProjectStore.h"
 

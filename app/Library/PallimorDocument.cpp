@@ -8,6 +8,7 @@
 #include "Platform/InputFormatContext.h"
 #include "Platform/Json.h"
 #include "Platform/TextFormat.h"
+#include "app/Library/ImportLeftovers.h"
 #include "app/Library/LibraryFormat.h"
 
 #include <algorithm>
@@ -129,6 +130,16 @@ bool readsAsMedia(const fs::path& file) {
     }
 }
 
+// What a copy of the file will take of the disk: its data, not the size a sparse file claims. A file that cannot be
+// opened counts nothing here; its copy fails on its own.
+std::int64_t copiedBytes(const fs::path& file) {
+    try {
+        return Platform::copiedBytes(file, LinkPolicy::refuse);
+    } catch (const Platform::Error&) {
+        return 0;
+    }
+}
+
 // Sizes a bundle claims are outside numbers: their sum stops at the largest count rather than wrap.
 std::int64_t saturatingSum(std::int64_t a, std::int64_t b) {
     return a > std::numeric_limits<std::int64_t>::max() - b ? std::numeric_limits<std::int64_t>::max() : a + b;
@@ -145,7 +156,7 @@ void requireImportable(const std::vector<PlannedCopy>& copies, const fs::path& m
     for (const auto& copy : copies) {
         if (isMedia(copy.from) && !reads(copy.from))
             throw ImportRefusal::unreadableMedia(copy.from.filename().string());
-        bytes = saturatingSum(bytes, Editor::AddedSourceImporter::fileSize(copy.from));
+        bytes = saturatingSum(bytes, copiedBytes(copy.from));
     }
     std::optional<std::int64_t> free =
         environment.freeBytes ? environment.freeBytes(media) : Editor::AddedSourceImporter::freeBytes(media);
@@ -198,13 +209,22 @@ std::string importBundle(const fs::path& bundle, const Editor::ProjectStore& sto
     if (!Platform::isRegularFile(bundle / screenName, LinkPolicy::refuse))
         throw DocumentError(DocumentError::Kind::missingMedia);
 
+    // The documents come first: a manifest the store will not take is refused before any media is copied for it.
+    const std::string projectJSON = Platform::readRegularFile(bundle / manifestName, LinkPolicy::refuse);
+    Editor::ProjectStore::checkManifest(projectJSON);
+    std::optional<std::string> editorStateJSON;
+    if (Platform::isRegularFile(bundle / editorStateName, LinkPolicy::refuse))
+        editorStateJSON = Platform::readRegularFile(bundle / editorStateName, LinkPolicy::refuse);
+
     std::string stem = "Imported-" + Platform::newUuidString();
     const std::vector<PlannedCopy> planned = importedFiles(bundle, mediaDirectory, stem);
     requireImportable(planned, mediaDirectory, environment);
     makeFolders(mediaDirectory);
 
+    const std::string id = Platform::newUuidString();
+    // Marks the copies until the import ends, so that the next launch removes what a killed import leaves.
+    ImportLeftovers::Marker marker(mediaDirectory, stem, id);
     std::vector<fs::path> copies;
-    std::optional<std::string> id;
     try {
         for (const auto& copy : planned) {
             Platform::copyRegularFile(copy.from, copy.to, LinkPolicy::refuse);
@@ -215,20 +235,13 @@ std::string importBundle(const fs::path& bundle, const Editor::ProjectStore& sto
                 if (copy.from.filename() == name) return copy.to.string();
             return std::nullopt;
         };
-
-        std::string projectJSON = Platform::readRegularFile(bundle / manifestName, LinkPolicy::refuse);
-        std::optional<std::string> editorStateJSON;
-        if (Platform::isRegularFile(bundle / editorStateName, LinkPolicy::refuse))
-            editorStateJSON = Platform::readRegularFile(bundle / editorStateName, LinkPolicy::refuse);
-
-        id = Platform::newUuidString();
         store.importProject(projectJSON, editorStateJSON, planned.front().to.string(), copied(cursorName),
-                            copied(facecamName), *id, bundleName(bundle));
-        return *id;
+                            copied(facecamName), id, bundleName(bundle));
+        return id;
     } catch (...) {
         // A store that failed after writing the document (its index write, say) leaves a project that refers
         // to these copies; otherwise nothing does.
-        if (!id || !store.recording(*id)) removeQuietly(copies);
+        if (!store.recording(id)) removeQuietly(copies);
         throw;
     }
 }

@@ -11,9 +11,12 @@
 // Export never leaves a half-written bundle where the old one was: it fills a hidden sibling folder and swaps it
 // into place. Import treats the bundle as outside input: only regular files that are themselves in the bundle
 // are read (a link or a device under a known name counts as absent), and every copy lands under a new name
-// inside the media folder. Before anything is copied, the bundle's movies and sounds must open as a container
-// the editor reads (a playlist or a WebM named "screen.mp4" is refused), and the media folder's volume must keep
-// the free-space floor of the editor's imports after the copies; holes of a sparse file are copied as holes.
+// inside the media folder. Before anything is copied, the manifest must decode as the store will decode it, the
+// bundle's movies and sounds must open as a container the editor reads (a playlist or a WebM named "screen.mp4" is
+// refused), and the media folder's volume must keep the free-space floor of the editor's imports after the copies,
+// counted as what they take: holes of a sparse file are copied as holes and count nothing. While the copies are
+// made a marker stands beside them (ImportLeftovers), so what an import killed part-way leaves is removed at the
+// next launch.
 //
 // Both operations block for the time of the media copies: call them from a pool job.
 
@@ -85,8 +88,8 @@ void exportProject(const Editor::ProjectStore& store, const std::string& id, con
 // Copies the bundle's media into `mediaDirectory` under the new stem "Imported-<UUID>" and registers a new
 // project with a new id, which it returns; the project keeps the manifest's title (the bundle's name when that is
 // blank). Throws DocumentError(notABundle) without a regular "project.json", DocumentError(missingMedia) without a
-// regular "screen.mp4", ImportRefusal before any copy, FileError, and the store's errors (JsonError for a manifest
-// that does not decode). Media copied by an import that then fails is removed again.
+// regular "screen.mp4", JsonError for a manifest that does not decode and ImportRefusal, each before any copy,
+// FileError, and the store's errors. Media copied by an import that then fails is removed again.
 std::string importBundle(const std::filesystem::path& bundle, const Editor::ProjectStore& store,
                          const std::filesystem::path& mediaDirectory, const ImportEnvironment& environment = {});
 

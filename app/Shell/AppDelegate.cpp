@@ -2,6 +2,7 @@
 
 #include "PallimorCloud/AuthFlow.h"
 #include "PallimorCloud/PallimorConfig.h"
+#include "Platform/Async.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Library/LibraryRecoverySweep.h"
@@ -16,8 +17,30 @@
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+#include <system_error>
 
 namespace App {
+
+namespace {
+
+bool isBundle(const std::string& item) { return std::filesystem::path(item).extension() == ".pallimor"; }
+
+// The names a request's items are told apart by, one per item: for a bundle, the folder itself, its path with every
+// link resolved (one reached through a linked folder is the same bundle), or as handed when it cannot be resolved;
+// any other item as it came. Reads the disk.
+std::vector<std::string> itemKeys(const std::vector<std::string>& items) {
+    std::vector<std::string> keys;
+    for (const auto& item : items) {
+        std::error_code error;
+        auto resolved = isBundle(item) ? std::filesystem::canonical(item, error) : std::filesystem::path();
+        keys.push_back(isBundle(item) && !error ? resolved.string() : item);
+    }
+    return keys;
+}
+
+bool hasBundle(const std::vector<std::string>& items) { return std::any_of(items.begin(), items.end(), isBundle); }
+
+} // namespace
 
 AppDelegate::AppDelegate(WindowFactories factories, QObject* parent)
     : QObject(parent), factories_(std::move(factories)) {}
@@ -50,22 +73,51 @@ bool AppDelegate::importedLately(const std::string& bundle) {
 }
 
 void AppDelegate::open(std::vector<std::string> items) {
-    std::vector<std::string> fresh;
-    for (auto& item : items) {
+    for (auto& item : items)
         if (!PallimorCloud::AuthFlow::isCallbackArgument(item)) item = handedPath(item);
+    arriving_.push_back(std::move(items));
+    if (!admitting_) admit();
+}
+
+// Requests are admitted one at a time, in the order they came. Telling bundles apart reads the disk, so a request
+// holding one waits for a pool job; one without (sign-in callbacks) goes straight on.
+QCoro::Task<void> AppDelegate::admit() {
+    admitting_ = true;
+    QPointer<AppDelegate> self(this);
+    while (!arriving_.empty()) {
+        auto items = std::move(arriving_.front());
+        arriving_.pop_front();
+        std::vector<std::string> keys = items;
+        if (hasBundle(items)) {
+            auto job = [items] { return itemKeys(items); };
+            auto resolving = Platform::runInPool(std::move(job));
+            keys = co_await std::move(resolving);
+            if (!self) co_return;
+        }
+        enqueue(std::move(items), keys);
+        if (!draining_) drain();
+    }
+    admitting_ = false;
+    // Tells that all is handled when the last requests were repeats that queued nothing.
+    if (!draining_) drain();
+}
+
+void AppDelegate::enqueue(std::vector<std::string> items, const std::vector<std::string>& keys) {
+    Request request;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string& key = keys[i];
         // Only bundles: a plain file or a sign-in address handed twice is harmless, and a second callback may be
         // the one a sign-in waits for.
-        bool bundle = std::filesystem::path(item).extension() == ".pallimor";
-        if (bundle && (underWay_.count(item) > 0 || importedLately(item) ||
-                       std::find(fresh.begin(), fresh.end(), item) != fresh.end()))
+        if (isBundle(items[i]) && (underWay_.count(key) > 0 || importedLately(key) ||
+                                   std::find(request.keys.begin(), request.keys.end(), key) != request.keys.end()))
             continue;
-        fresh.push_back(std::move(item));
+        request.items.push_back(std::move(items[i]));
+        request.keys.push_back(key);
     }
     // A request whose every item was a repeat is no request: an empty one would show the library.
-    if (fresh.empty() && !items.empty()) return;
-    underWay_.insert(fresh.begin(), fresh.end());
-    pending_.push_back(std::move(fresh));
-    if (!draining_) drain();
+    if (request.items.empty() && !items.empty()) return;
+    underWay_.insert(request.keys.begin(), request.keys.end());
+    pending_.push_back(std::move(request));
 }
 
 bool AppDelegate::needsApplication(const std::vector<std::string>& items) {
@@ -76,22 +128,22 @@ bool AppDelegate::needsApplication(const std::vector<std::string>& items) {
 QCoro::Task<void> AppDelegate::drain() {
     draining_ = true;
     QPointer<AppDelegate> self(this);
-    while (self && !pending_.empty() && (controller_ || !needsApplication(pending_.front()))) {
-        auto items = std::move(pending_.front());
+    while (self && !pending_.empty() && (controller_ || !needsApplication(pending_.front().items))) {
+        auto request = std::move(pending_.front());
         pending_.pop_front();
-        auto handled = handle(items);
+        auto handled = handle(request.items);
         co_await std::move(handled);
         if (!self) co_return;
         const auto handledAt = std::chrono::steady_clock::now();
-        for (const auto& item : items) {
-            auto found = underWay_.find(item);
+        for (std::size_t i = 0; i < request.items.size(); ++i) {
+            auto found = underWay_.find(request.keys[i]);
             if (found != underWay_.end()) underWay_.erase(found);
-            if (std::filesystem::path(item).extension() == ".pallimor") imported_[item] = handledAt;
+            if (isBundle(request.items[i])) imported_[request.keys[i]] = handledAt;
         }
     }
     if (!self) co_return;
     draining_ = false;
-    if (pending_.empty()) emit openQueueDrained();
+    if (pending_.empty() && arriving_.empty() && !admitting_) emit openQueueDrained();
 }
 
 QCoro::Task<void> AppDelegate::handle(std::vector<std::string> items) {

@@ -9,9 +9,10 @@
 // in the order the requests came: project bundles are imported, "pallimor:" addresses finish a waiting sign-in.
 // A bundle already waiting or being imported, or imported in the last few seconds, is not taken again (a
 // double-click that started the program twice, a desktop that both starts it and calls it over the bus, two `Open`
-// calls back to back): each is imported once per hand-over. Paths are compared as `handedPath` spells them. A
-// request of sign-in callbacks alone needs no window, and is handled before launching has finished when it comes
-// first.
+// calls back to back): each is imported once per hand-over. Bundles are compared by their folder's path with every
+// link resolved (found on the thread pool), so one bundle handed through a linked folder, or spelt as `handedPath`
+// tells alike, is one bundle. A request of sign-in callbacks alone needs no window, and is handled before launching
+// has finished when it comes first.
 //
 // Main thread.
 
@@ -51,13 +52,22 @@ public:
     // False for a request of sign-in callbacks alone, which reach their sign-in without the application.
     static bool needsApplication(const std::vector<std::string>& items);
     // No request waits or is being handled.
-    bool idle() const { return pending_.empty() && !draining_; }
+    bool idle() const { return arriving_.empty() && !admitting_ && pending_.empty() && !draining_; }
 
 signals:
     // Every request received so far has been handled (tests wait for it).
     void openQueueDrained();
 
 private:
+    // A request's items, each with the name it is told apart by (see `open`).
+    struct Request {
+        std::vector<std::string> items;
+        std::vector<std::string> keys;
+    };
+
+    QCoro::Task<void> admit();
+    // Queues the request without the bundles already waiting, under way or imported lately.
+    void enqueue(std::vector<std::string> items, const std::vector<std::string>& keys);
     QCoro::Task<void> drain();
     QCoro::Task<void> handle(std::vector<std::string> items);
     // Forgets bundles handled longer than `repeatWindow` ago; true when `bundle` is still remembered.
@@ -65,10 +75,13 @@ private:
 
     WindowFactories factories_;
     std::unique_ptr<MenuBarController> controller_;
-    std::deque<std::vector<std::string>> pending_;
-    // The items of `pending_` and of the request being handled.
+    // Requests whose bundles are still being told apart, in the order they came.
+    std::deque<std::vector<std::string>> arriving_;
+    bool admitting_ = false;
+    std::deque<Request> pending_;
+    // The keys of the items of `pending_` and of the request being handled.
     std::multiset<std::string> underWay_;
-    // Bundles of the requests handled lately, with when each request ended.
+    // Keys of the bundles of the requests handled lately, with when each request ended.
     std::map<std::string, std::chrono::steady_clock::time_point> imported_;
     bool draining_ = false;
 };

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -175,3 +178,42 @@ TEST_F(EditFingerprint, staysTheSameAcrossASaveAndAReload) {
 }
 
 } // namespace
+
+// A saved clip of the recording plays only what lies within the recording: it comes in held there, so the timeline
+// draws the clip that plays (a crafted end once made it millions of points wide). An end within a millisecond of the
+// recording's stays as saved; a clip of an added source keeps its times, which that source's length bounds.
+TEST_F(EditorCoordinatorState, aSavedClipReachingPastTheRecordingIsHeldWithinIt) {
+    const double d = duration();
+    struct Row {
+        const char* name;
+        double start;
+        double end;
+        std::optional<std::string> source;
+        double heldStart;
+        double heldEnd;
+    };
+    const Row rows[] = {
+        {"an end far past the recording", 0, 1e7, std::nullopt, 0, d},
+        {"an end at the largest number", 1, 1.7e308, std::nullopt, 1, d},
+        {"a start before the recording", -3, 2, std::nullopt, 0, 2},
+        {"a clip wholly past the recording", d + 5, d + 9, std::nullopt, d, d},
+        {"an end within a millisecond past the recording's", 0, d + 0.0005, std::nullopt, 0, d + 0.0005},
+        {"a clip of an added source", 0, 1e7, std::string("S1"), 0, 1e7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Editor::TimelineEditSnapshot edits;
+        Editor::TimelineClip clip;
+        clip.id = QUuid::createUuid();
+        clip.start = row.start;
+        clip.end = row.end;
+        clip.source = row.source;
+        edits.clipList = Editor::SharedList<Editor::TimelineClip>({clip});
+        edits.sources = std::vector<Editor::TimelineSource>{
+            {"S1", Editor::TimelineSource::Kind::file, "mp4", std::nullopt, "Added"}};
+        coordinator.apply({edits, look()});
+        const auto& clips = coordinator.timeline().snapshot().clipList;
+        ASSERT_TRUE(clips.has_value());
+        EXPECT_EQ(std::pair(clips->get().at(0).start, clips->get().at(0).end), std::pair(row.heldStart, row.heldEnd));
+    }
+}

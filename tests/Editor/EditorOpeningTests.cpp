@@ -1,5 +1,7 @@
 #include "Editor/Session/EditorOpening.h"
 
+#include "Editor/Timeline/AutoZoomTelemetryProblem.h"
+
 #include "Platform/Async.h"
 #include "Platform/TextFormat.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
@@ -7,7 +9,51 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstring>
 #include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+// While a test watches a path, each look at it (the lstat with which every file from elsewhere is opened) is counted
+// by the thread it came from.
+std::atomic<const char*> watchedPath = nullptr;
+std::thread::id watchingThread;
+std::atomic<int> looksOnWatchingThread = 0;
+std::atomic<int> looksElsewhere = 0;
+
+class LookWatch {
+public:
+    explicit LookWatch(const std::filesystem::path& path) : path_(path.string()) {
+        watchingThread = std::this_thread::get_id();
+        looksOnWatchingThread = 0;
+        looksElsewhere = 0;
+        watchedPath = path_.c_str();
+    }
+    ~LookWatch() { watchedPath = nullptr; }
+    LookWatch(const LookWatch&) = delete;
+    LookWatch& operator=(const LookWatch&) = delete;
+
+private:
+    std::string path_;
+};
+
+} // namespace
+
+// Every lstat of this test program comes here first; the system's own then does the work.
+extern "C" int lstat(const char* path, struct stat* info) noexcept {
+    using Lstat = int (*)(const char*, struct stat*);
+    static const auto system = reinterpret_cast<Lstat>(dlsym(RTLD_NEXT, "lstat"));
+    const char* watched = watchedPath.load();
+    if (watched && path && std::strcmp(path, watched) == 0)
+        ++(std::this_thread::get_id() == watchingThread ? looksOnWatchingThread : looksElsewhere);
+    return system(path, info);
+}
 
 namespace {
 
@@ -123,6 +169,43 @@ TEST_F(EditorOpeningTest, anInterruptedTakeIsRecoveredAndItsMarkerGoesOnlyOnceSa
     EXPECT_EQ(saved->recovery.recoveredClipIDs.size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(take.markerURL));
     EXPECT_EQ(saved->autosave->status(), Editor::EditorAutosave::Status::saved());
+}
+
+// A pointer track of `samples` samples at 60 a second over the 160 × 120 recording, with two double clicks early on.
+std::string pointerTrack(int samples) {
+    std::string text = R"({"width": 160, "height": 120, "clicks": [)"
+                       R"({"x": 40, "y": 30, "timestamp": 400, "button": "left", "clickCount": 2},)"
+                       R"({"x": 120, "y": 90, "timestamp": 1300, "button": "left", "clickCount": 2}], "samples": [)";
+    for (int i = 0; i < samples; ++i) {
+        if (i > 0) text += ",";
+        text += R"({"x": )" + std::to_string(i % 160) + R"(, "y": )" + std::to_string(i % 120) + R"(, "timestamp": )" +
+                std::to_string(i * 1000 / 60) + R"(, "cursorType": "arrow"})";
+    }
+    return text + "]}";
+}
+
+// The pointer track of a take of hours is tens of megabytes, whose parsing takes minutes: the opening reads and parses
+// it on the pool, and the automatic zooms are those a track read where they are made gives.
+TEST_F(EditorOpeningTest, thePointerTrackIsReadOffTheMainThread) {
+    TestSupport::TempDir folder;
+    auto recording = folder / "take.mp4";
+    std::filesystem::copy_file(CoordinatorTestMedia::plainRecording(), recording);
+    auto track = Editor::AutoZoomTelemetry::fileOf(recording);
+    std::ofstream(track, std::ios::binary) << pointerTrack(120);
+
+    LookWatch watch(track);
+    auto opened = Platform::blockOn(Editor::openEditor({recording, std::nullopt, std::nullopt, std::nullopt},
+                                                       EditorLoadPhase::ready, std::nullopt));
+    ASSERT_TRUE(opened);
+    EXPECT_GT(looksElsewhere.load(), 0) << "the track was not read at all";
+    EXPECT_EQ(looksOnWatchingThread.load(), 0) << "the track was read on the main thread";
+
+    Editor::EditorCoordinator readHere;
+    Platform::blockOn(readHere.load(recording));
+    readHere.zooms().generateAutoZooms("balanced");
+    const auto zooms = opened->coordinator->timeline().snapshot().contentOnly().zoomRegions;
+    EXPECT_FALSE(zooms.get().empty());
+    EXPECT_EQ(zooms, readHere.timeline().snapshot().contentOnly().zoomRegions);
 }
 
 } // namespace

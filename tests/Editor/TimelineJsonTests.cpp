@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <random>
 
 using namespace TimelineTest;
@@ -451,4 +454,41 @@ TEST(TimelineJson, ADocumentWithHugeTimesReadsIntoOneThatWritesAgain) {
     EXPECT_EQ(Platform::dumpDocument(readSnapshot(written).toJson()), written);
     ASSERT_EQ(snapshot.audioClips.size(), 3u);
     EXPECT_EQ(snapshot.audioClips[1].start, std::numeric_limits<double>::max());
+}
+
+// Times come from a file. A finite time, however far, is read as it is and written again as it was read (bounding it
+// within the recording is the editor's, which knows the recording); a number the text cannot hold is refused whole,
+// as is one that a value built in memory carries that is not finite.
+TEST(TimelineJson, HostileTimesAreReadAsTheyAreOrRefused) {
+    for (const char* time : {"1.7976931348623157e308", "1e308", "1e7", "-5", "-1e308", "5e-324"}) {
+        SCOPED_TRACE(time);
+        const std::string t = time;
+        const double read = std::strtod(time, nullptr);
+        const std::string span = R"({"start": )" + t + R"(, "end": )" + t + "}";
+        auto snapshot =
+            readSnapshot(R"({"clips": [{"id": "6B29FC40-CA47-1067-B31D-00DD010662DA", "start": )" + t + R"(, "end": )" +
+                         t + R"(, "speed": 1}], "zoomRegions": [{"span": )" + span + R"(}], "clipSplitTimes": [)" + t +
+                         R"(], "trimRegions": [{"id": "6B29FC40-CA47-1067-B31D-00DD010662DB", "span": )" + span +
+                         R"(}], "cameraClips": [{"span": )" + span + R"(}]})");
+        const TimelineClip& clip = snapshot.clipList->get().at(0);
+        EXPECT_EQ(std::vector<double>({clip.start, clip.end, snapshot.zoomRegions.get()[0].span.start,
+                                       snapshot.zoomRegions.get()[0].span.end, snapshot.clipSplitTimes.get()[0],
+                                       snapshot.trimRegions.get()[0].span.end, snapshot.cameraClips.get()[0].span.end}),
+                  std::vector<double>(7, read));
+        const std::string written = Platform::dumpDocument(snapshot.toJson());
+        EXPECT_EQ(Platform::dumpDocument(readSnapshot(written).toJson()), written);
+    }
+
+    EXPECT_EQ(readFailurePath<TimelineEditSnapshot>(R"({"clipSplitTimes": [1e400]})"), "$") << "too large to hold";
+    for (double notFinite : {std::nan(""), std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(notFinite);
+        json document = {{"clipSplitTimes", {1.0, notFinite}}};
+        try {
+            TimelineEditSnapshot::fromJson(Platform::JsonReader(document));
+            ADD_FAILURE() << "read";
+        } catch (const JsonError& error) {
+            EXPECT_EQ(error.kind(), JsonError::Kind::notFinite);
+            EXPECT_EQ(error.path(), "$.clipSplitTimes[1]");
+        }
+    }
 }

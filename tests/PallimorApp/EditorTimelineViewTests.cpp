@@ -5,6 +5,10 @@
 
 #include "app/Editor/Model/TimelineViewport.h"
 #include "app/Editor/Timeline/EditorTimelineView.h"
+#include "app/Editor/Timeline/TimelineDrop.h"
+#include "app/Editor/Timeline/TimelineLayout.h"
+#include "app/Editor/Timeline/TimelinePainter.h"
+#include "app/Editor/Timeline/TimelinePointer.h"
 #include "app/Editor/Timeline/TimelineZoomControls.h"
 
 #include <QAbstractButton>
@@ -14,12 +18,16 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QSlider>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numeric>
 #include <string>
@@ -422,4 +430,113 @@ TEST(EditorTimelineView, TheLiveTakesBarsFollowItsLevelsOverTime) {
     EXPECT_LT(mean(0) * 3, mean(bars.size() - quarter)) << "the quiet start draws lower than the loud end";
     for (std::size_t i = 1; i < bars.size(); ++i)
         EXPECT_GE(bars[i] + 2 * ratio, bars[i - 1]) << "bars rise with the levels, bar " << i;
+}
+
+namespace {
+
+// A device that draws nothing and counts the drawing it is asked for: a paint's work, told apart from its time.
+class CountingDevice : public QPaintDevice {
+public:
+    explicit CountingDevice(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    long drawn() const { return engine_.calls; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return size_.width() * 254 / 960;
+        case PdmHeightMM:
+            return size_.height() * 254 / 960;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 96; // the resolutions
+        }
+    }
+
+private:
+    struct Engine : QPaintEngine {
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        Type type() const override { return QPaintEngine::User; }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { ++calls; }
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { ++calls; }
+        void drawRects(const QRectF*, int count) override { calls += count; }
+        void drawRects(const QRect*, int count) override { calls += count; }
+        void drawLines(const QLineF*, int count) override { calls += count; }
+        void drawLines(const QLine*, int count) override { calls += count; }
+        void drawPoints(const QPointF*, int count) override { calls += count; }
+        void drawPoints(const QPoint*, int count) override { calls += count; }
+        void drawEllipse(const QRectF&) override { ++calls; }
+        void drawPath(const QPainterPath&) override { ++calls; }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { ++calls; }
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override { ++calls; }
+        void drawTextItem(const QPointF&, const QTextItem&) override { ++calls; }
+        long calls = 0;
+    };
+    mutable Engine engine_;
+    QSize size_;
+};
+
+// What drawing the timeline in `state` asks of the device.
+long paintWork(const App::EditorTimelineState& state) {
+    const QSize size(1512, 320);
+    EditorTimelineActions actions;
+    App::TimelinePointer pointer(actions);
+    App::TimelineDrop dropped(actions);
+    App::TimelineLayout layout{state, QSizeF(size), state.start, state.start};
+    CountingDevice device(size);
+    QPainter painter(&device);
+    App::TimelinePainter(layout, pointer, dropped, App::PMPalette::light(), App::EditorPalette::light()).paint(painter);
+    painter.end();
+    return device.drawn();
+}
+
+// The sound timeline with its last video clip, its voice clip, its song and a take being recorded all running from
+// where they start to `end`, and the view showing its first `shown` seconds.
+App::EditorTimelineState reachingTo(double end, double shown) {
+    App::EditorTimelineState state = EditorViewFixtures::soundTimeline();
+    state.length = state.baseLength = state.span = shown;
+    state.zoom = 1;
+    state.clips.back().clip.end = end;
+    state.voice.back().clip.end = end;
+    state.music.back().clip.end = end;
+    state.liveTake = App::EditorLiveTake{0, end, std::vector<double>(64, 0.5), {}};
+    return state;
+}
+
+} // namespace
+
+// A paint costs what the view shows, never what an item spans: a project whose clip ended at 1e308 once kept the main
+// thread drawing thumbnails for ever. Items and a whole timeline that reach far past the view ask for no more drawing
+// than items that end where the view does.
+TEST(EditorTimelineView, ItemsFarWiderThanTheViewPaintOnlyWhatShows) {
+    const long filling = paintWork(reachingTo(12, 12));
+    struct Row {
+        const char* name;
+        double end;
+        double shown;
+    };
+    const Row rows[] = {
+        {"items ten thousand views long", 12e4, 12},
+        {"items ending near the largest number", 1e300, 12},
+        {"a timeline of ten million seconds, all shown", 1e7, 1e7},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_LE(paintWork(reachingTo(row.end, row.shown)), filling + filling / 2) << "against " << filling;
+    }
 }

@@ -267,6 +267,28 @@ TEST_F(MenuBarControllerTest, ABundleHandedOverAgainOrSpeltOtherwiseMakesOneProj
     EXPECT_EQ(titles, (std::multiset<std::string>{"Handed", "Other"}));
 }
 
+// One bundle reached through a linked folder, or through a link to the bundle itself, is still the one bundle: handed
+// over both ways at once, it becomes one project.
+TEST_F(MenuBarControllerTest, ABundleReachedThroughALinkedFolderMakesOneProject) {
+    auto factories = App::PlaceholderWindows::factories();
+    factories.recorder = [] { return std::make_unique<FakeRecorder>(); };
+    AppDelegate delegate(factories);
+    bool drained = false;
+    QObject::connect(&delegate, &AppDelegate::openQueueDrained, [&drained] { drained = true; });
+    auto real = bundle("Linked");
+    fs::create_directory_symlink(temp.path(), temp / "through-a-link");
+    fs::create_directory_symlink(real, temp / "Alias.pallimor");
+    delegate.applicationDidFinishLaunching();
+    delegate.open({real.string()});
+    delegate.open({(temp / "through-a-link" / "Linked.pallimor").string(), (temp / "Alias.pallimor").string()});
+    QElapsedTimer waited;
+    waited.start();
+    while (!drained && waited.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(drained);
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    EXPECT_EQ(store.projects().size(), 1u);
+}
+
 // A bundle that fails to import says so on screen, over the library, in words the user reads: which bundle and
 // why, never an error type's name.
 TEST_F(MenuBarControllerTest, AFailedImportIsExplainedInAnAlert) {

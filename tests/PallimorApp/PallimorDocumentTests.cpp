@@ -2,8 +2,11 @@
 
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Project/ProjectTitle.h"
+#include "Platform/Async.h"
 #include "Platform/FileWriting.h"
 #include "Platform/TextFormat.h"
+#include "app/Library/LibraryFormat.h"
+#include "app/Library/LibraryRecoverySweep.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
@@ -13,11 +16,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using App::PallimorDocument::DocumentError;
 using namespace Editor;
@@ -443,14 +452,18 @@ TEST_F(BundleFixture, ImportRefusesMediaTheEditorCannotOpenBeforeCopying) {
     EXPECT_EQ(contentsOf(temp / "media").size(), 3u) << "a real movie and its companions come in";
 }
 
-// A bundle's movie may claim gigabytes it does not hold (a sparse file): the import counts what the copies may take,
-// keeps the editor imports' free-space floor, says how much room it needs when that is not there, and copies the
-// holes as holes when it is.
-TEST_F(BundleFixture, ImportKeepsTheFreeSpaceFloorAndCopiesHolesAsHoles) {
-    const std::int64_t claimed = std::int64_t(2) << 30;
-    fs::path bundle = handMadeBundle([&](const fs::path& b) { fs::resize_file(b / "screen.mp4", claimed); });
-    const std::int64_t needed = claimed + Editor::DiskSpaceFloor::bytes;
-    std::int64_t freeBytes = 3'000'000'000;
+// A bundle's movie may claim gigabytes it does not hold (a sparse file: 52 KiB of data in 4 GiB): the import counts
+// what the copies will take, its data, keeps the editor imports' free-space floor, says how much room it needs when
+// that is not there, and copies the holes as holes when it is.
+TEST_F(BundleFixture, ImportKeepsTheFreeSpaceFloorCountingWhatASparseFileHolds) {
+    const std::int64_t data = 52 * 1024;
+    const std::int64_t claimed = std::int64_t(4) << 30;
+    fs::path bundle = handMadeBundle([&](const fs::path& b) {
+        writeText(b / "screen.mp4", std::string(std::size_t(data), 'm'));
+        fs::resize_file(b / "screen.mp4", claimed);
+    });
+    const std::int64_t needed = data + Editor::DiskSpaceFloor::bytes;
+    std::int64_t freeBytes = needed - 1;
     PallimorDocument::ImportEnvironment measured{[&](const fs::path&) { return std::optional(freeBytes); },
                                                  [](const fs::path&) { return true; }};
     fs::path media = temp / "media";
@@ -460,8 +473,10 @@ TEST_F(BundleFixture, ImportKeepsTheFreeSpaceFloorAndCopiesHolesAsHoles) {
     } catch (const PallimorDocument::ImportRefusal& refusal) {
         EXPECT_EQ(refusal.kind(), PallimorDocument::ImportRefusal::Kind::notEnoughSpace);
         EXPECT_EQ(refusal.neededBytes(), needed);
-        EXPECT_EQ(std::string(refusal.what()), "Importing it needs 4.1 GB of free space on the disk that holds your "
-                                               "recordings, and 3.0 GB is free. Free some space and try again.");
+        EXPECT_EQ(std::string(refusal.what()), "Importing it needs " + App::LibraryFormat::size(needed) +
+                                                   " of free space on the disk that holds your recordings, and " +
+                                                   App::LibraryFormat::size(freeBytes) +
+                                                   " is free. Free some space and try again.");
     }
     EXPECT_FALSE(fs::exists(media));
     EXPECT_EQ(store.projects().size(), 1u);
@@ -473,6 +488,76 @@ TEST_F(BundleFixture, ImportKeepsTheFreeSpaceFloorAndCopiesHolesAsHoles) {
     ASSERT_EQ(::stat(copy.c_str(), &copied), 0);
     EXPECT_EQ(copied.st_size, claimed);
     EXPECT_LT(std::int64_t(copied.st_blocks) * 512, std::int64_t(1) << 20) << "the holes were written out";
+}
+
+// The manifest is read and checked first: a bundle whose project file the store will not take is refused before any
+// of its media is opened, a folder is made or a byte is copied.
+TEST_F(BundleFixture, ADamagedManifestIsRefusedBeforeAnyMediaIsTouched) {
+    int opened = 0;
+    PallimorDocument::ImportEnvironment counting{[](const fs::path&) { return std::optional<std::int64_t>(); },
+                                                 [&opened](const fs::path&) { return ++opened, true; }};
+    for (const char* manifest : {"{\"title\": ", R"({"title": "no dates"})"}) {
+        SCOPED_TRACE(manifest);
+        fs::path bundle = handMadeBundle([&](const fs::path& b) { writeText(b / "project.json", manifest); });
+        fs::path media = temp / "media";
+        EXPECT_THROW(PallimorDocument::importBundle(bundle, store, media, counting), Platform::JsonError);
+        EXPECT_EQ(opened, 0) << "no movie opened";
+        EXPECT_FALSE(fs::exists(media)) << "no folder made, nothing copied";
+        fs::remove_all(bundle);
+    }
+}
+
+// An import killed while it copies (here by the file size limit's signal, as kill -9 would) leaves a partial copy.
+// The next launch's sweep removes what that import made, and only that: a file of the same form that no import
+// marks, the copies of an import still running, and the copies of an import whose project made it into the store all
+// stay.
+TEST_F(BundleFixture, WhatAKilledImportLeftIsSweptAtTheNextLaunch) {
+    fs::path bundle =
+        handMadeBundle([](const fs::path& b) { writeText(b / "screen.mp4", std::string(256 * 1024, 'm')); });
+    fs::path media = temp / "media";
+    fs::create_directories(media);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit small{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        try {
+            PallimorDocument::importBundle(bundle, store, media, placeholders);
+        } catch (...) {
+        }
+        ::_exit(0); // not killed: the test below fails
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the import was not killed while copying";
+    auto left = contentsOf(media);
+    ASSERT_FALSE(left.empty()) << "the killed import left nothing to sweep";
+
+    // Beside it: a user's file named as an import names its copies, an import under way (its marker held) and an
+    // import whose project is in the store though its marker was not yet removed.
+    auto stemOf = [] { return "Imported-" + Platform::newUuidString(); };
+    const std::string users = stemOf(), running = stemOf(), registered = stemOf(),
+                      registeredId = Platform::newUuidString();
+    writeText(media / (users + ".mp4"), "the user's own");
+    writeText(media / (running + ".mp4"), "being copied");
+    writeText(media / (running + ".importing"), Platform::newUuidString());
+    Platform::UniqueFd held(::open((media / (running + ".importing")).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+    writeText(media / (registered + ".mp4"), "the project's");
+    writeText(media / (registered + ".importing"), registeredId);
+    store.create({(media / (registered + ".mp4")).string(), std::nullopt, std::nullopt, std::nullopt, "R"},
+                 registeredId, "Registered", "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
+
+    Platform::blockOn(App::LibraryRecoverySweep::sweep(store, media));
+    EXPECT_EQ(contentsOf(media), (std::map<std::string, std::string>{
+                                     {users + ".mp4", "the user's own"},
+                                     {running + ".mp4", "being copied"},
+                                     {running + ".importing", Platform::readFile(media / (running + ".importing"))},
+                                     {registered + ".mp4", "the project's"},
+                                 }));
 }
 
 // The title is what the library and the editor show: the bundle's own, clamped to a length a window lays out at

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace App {
 namespace {
@@ -17,27 +18,76 @@ using TimelineMeasures = TimelineLayout;
 constexpr double minimumTickSpacing = 70;
 constexpr double waveBarWidth = 2;
 constexpr double waveBarGap = 1;
+constexpr double waveBarPitch = waveBarWidth + waveBarGap;
+// How far past the lane's edges a cut-off item is still drawn: its rounded corners and border, at least this far
+// from its cut, then fall outside the lane's clip.
+constexpr double offLaneMargin = 16;
 
 double rulerTickStep(double secondsPerPoint) {
+    const double perPoint = std::max(secondsPerPoint, 1e-9);
     for (double step : {0.1, 0.2, 0.5, 1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 1800.0, 3600.0})
-        if (step / std::max(secondsPerPoint, 1e-9) >= minimumTickSpacing) return step;
-    return 3600;
+        if (step / perPoint >= minimumTickSpacing) return step;
+    // Longer than any take: tens of hours, still a tick's spacing apart, so the ruler never draws more ticks than
+    // fit the lane.
+    double step = 3600;
+    while (step / perPoint < minimumTickSpacing && std::isfinite(step)) step *= 10;
+    return step;
 }
 
-// Bars of `levels` over the source span of a clip drawn in `box`.
-void paintWaveform(QPainter& painter, const QRectF& box, const Editor::SourceSoundLevels& levels, double sourceStart,
-                   double sourceSeconds, const Editor::SourceSoundLevels::Gains& gains, const QColor& colour) {
+// The stretch of the lane that shows, widened by `offLaneMargin`. The rows cut everything they draw to it first: a
+// document can place an item billions of points away, and a paint must cost what the view shows, never what an
+// item spans.
+struct ShownLane {
+    double left = 0;
+    double right = 0;
+
+    bool reaches(const QRectF& box) const {
+        return std::max(box.left(), box.right()) >= left && std::min(box.left(), box.right()) <= right;
+    }
+    QRectF cut(const QRectF& box) const {
+        return {QPointF(std::clamp(box.left(), left, right), box.top()),
+                QPointF(std::clamp(box.right(), left, right), box.bottom())};
+    }
+    // Of `count` items `pitch` apart from `origin`, the index of the first that reaches the lane, and how many from
+    // there do: never more than fit the lane, however far away or many the items are.
+    std::pair<double, int> indices(double origin, double pitch, double count) const {
+        if (!(count > 0) || !(pitch > 0)) return {0, 0};
+        double first = std::floor((left - origin) / pitch);
+        double end = std::ceil((right - origin) / pitch) + 1;
+        if (std::isnan(first) || std::isnan(end)) return {0, 0};
+        first = std::clamp(first, 0.0, count);
+        end = std::clamp(end, first, count);
+        return {first, int(std::min(end - first, (right - left) / pitch + 2))};
+    }
+};
+
+// Bars of `levels` over the source span of a clip drawn in `box`; only those on the lane are drawn.
+void paintWaveform(QPainter& painter, const QRectF& box, const ShownLane& shown,
+                   const Editor::SourceSoundLevels& levels, double sourceStart, double sourceSeconds,
+                   const Editor::SourceSoundLevels::Gains& gains, const QColor& colour) {
     if (levels.isEmpty() || box.width() < waveBarWidth) return;
-    int bars = int(box.width() / (waveBarWidth + waveBarGap));
-    double perBar = sourceSeconds / std::max(bars, 1);
+    double bars = std::floor(box.width() / waveBarPitch);
+    double perBar = sourceSeconds / std::max(bars, 1.0);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
-    for (int i = 0; i < bars; ++i) {
+    auto [first, shownBars] = shown.indices(box.left(), waveBarPitch, bars);
+    for (int bar = 0; bar < shownBars; ++bar) {
+        double i = first + bar;
         double from = sourceStart + i * perBar;
         double height = std::max(1.0, levels.height(from, from + perBar, gains) * box.height());
-        painter.drawRect(
-            QRectF(box.left() + i * (waveBarWidth + waveBarGap), box.center().y() - height / 2, waveBarWidth, height));
+        painter.drawRect(QRectF(box.left() + i * waveBarPitch, box.center().y() - height / 2, waveBarWidth, height));
     }
+}
+
+ShownLane shownLane(const TimelineLayout& layout) {
+    return {TimelineMeasures::laneLeft - offLaneMargin,
+            TimelineMeasures::laneLeft + layout.scale().laneWidth + offLaneMargin};
+}
+
+// Whether a line of `text` in `font` that begins at `x` reaches the lane: one that does not is left out, so that
+// no text is laid out at a position a document made enormous.
+bool textReaches(const ShownLane& shown, double x, const QString& text, const QFont& font) {
+    return x <= shown.right && x + QFontMetricsF(font).horizontalAdvance(text) >= shown.left;
 }
 
 } // namespace
@@ -65,7 +115,11 @@ void TimelinePainter::paintRuler(QPainter& painter) const {
     painter.setFont(EditorType::ruler());
     painter.setPen(palette_.text3);
     double first = std::ceil(lane.start / step) * step;
-    for (double time = first; time <= lane.start + lane.span + 1e-9; time += step) {
+    // Counted rather than stepped to the end: at a time far along, adding a step may change nothing.
+    const double ticks = std::floor((lane.start + lane.span + 1e-9 - first) / step) + 1;
+    const double mostTicks = lane.laneWidth / minimumTickSpacing + 2;
+    for (double tick = 0; tick < std::min(ticks, mostTicks); ++tick) {
+        double time = first + tick * step;
         double x = lane.x(time);
         painter.drawLine(QLineF(x, TimelineMeasures::rulerTop + TimelineMeasures::rulerHeight - 5, x,
                                 TimelineMeasures::rulerTop + TimelineMeasures::rulerHeight));
@@ -118,12 +172,13 @@ void TimelinePainter::paintClips(QPainter& painter) const {
 
 void TimelinePainter::paintClip(QPainter& painter, const EditorTimelineState::Clip& clip) const {
     TimelineScale lane = layout_.scale();
+    const ShownLane shown = shownLane(layout_);
     auto trim = pointer_.preview<TimelineGesture::TrimPreview>();
     auto carried = pointer_.preview<TimelineGesture::ClipMove>();
     QRectF box = layout_.clipRect(clip).adjusted(1, 0, -1, 0);
     if (carried && carried->index == clip.clip.index) {
         // Where it was stays as a ghost; the clip itself rides with the pointer.
-        PopoverStyle::roundedRect(painter, box, TimelineMeasures::itemRadius, ed_.ghost);
+        PopoverStyle::roundedRect(painter, shown.cut(box), TimelineMeasures::itemRadius, ed_.ghost);
         box.translate(carried->offset / std::max(lane.secondsPerPoint(), 1e-9), -4);
     }
     paintClipBody(painter, clip, box);
@@ -131,10 +186,11 @@ void TimelinePainter::paintClip(QPainter& painter, const EditorTimelineState::Cl
         // An edge pulled outwards reaches past the clip: show the span it will take.
         double edge = lane.x(trim->time);
         if (trim->leadingEdge ? edge < box.left() : edge > box.right())
-            painter.fillRect(trim->leadingEdge ? QRectF(QPointF(edge, box.top()), QPointF(box.left(), box.bottom()))
-                                               : QRectF(QPointF(box.right(), box.top()), QPointF(edge, box.bottom())),
+            painter.fillRect(shown.cut(trim->leadingEdge
+                                           ? QRectF(QPointF(edge, box.top()), QPointF(box.left(), box.bottom()))
+                                           : QRectF(QPointF(box.right(), box.top()), QPointF(edge, box.bottom()))),
                              ed_.spanFill);
-        painter.fillRect(QRectF(edge - 2, box.top(), 4, box.height()), ed_.trimGrip);
+        painter.fillRect(shown.cut(QRectF(edge - 2, box.top(), 4, box.height())), ed_.trimGrip);
     }
     paintClipOutline(painter, clip, box);
 }
@@ -142,24 +198,29 @@ void TimelinePainter::paintClip(QPainter& painter, const EditorTimelineState::Cl
 // The clip's fill and thumbnails, and the part a trim in progress cuts away, inside its rounded shape.
 void TimelinePainter::paintClipBody(QPainter& painter, const EditorTimelineState::Clip& clip, const QRectF& box) const {
     auto trim = pointer_.preview<TimelineGesture::TrimPreview>();
+    const ShownLane shown = shownLane(layout_);
+    const QRectF visible = shown.cut(box);
     QPainterPath shape;
-    shape.addRoundedRect(box, TimelineMeasures::itemRadius, TimelineMeasures::itemRadius);
+    shape.addRoundedRect(visible, TimelineMeasures::itemRadius, TimelineMeasures::itemRadius);
     painter.save();
     painter.setClipPath(shape, Qt::IntersectClip);
-    painter.fillRect(box, clip.muted ? ed_.mutedFill : ed_.clipFill);
+    painter.fillRect(visible, clip.muted ? ed_.mutedFill : ed_.clipFill);
     if (clip.thumbnail && !clip.thumbnail->isNull()) {
-        // Frames side by side across the clip, each the row's height.
+        // Frames side by side from the clip's start, each the row's height; only those on the lane are drawn.
         double side = box.height();
         double tileWidth = side * clip.thumbnail->width() / std::max(1, clip.thumbnail->height());
-        for (double x = box.left(); x < box.right(); x += tileWidth)
-            painter.drawImage(QRectF(x, box.top(), tileWidth, side), *clip.thumbnail);
-        if (clip.muted) painter.fillRect(box, ed_.trimmedOut);
+        double tiles = std::max(0.0, std::ceil(box.width() / tileWidth));
+        auto [first, shownTiles] = shown.indices(box.left(), tileWidth, tiles);
+        for (int tile = 0; tile < shownTiles; ++tile)
+            painter.drawImage(QRectF(box.left() + (first + tile) * tileWidth, box.top(), tileWidth, side),
+                              *clip.thumbnail);
+        if (clip.muted) painter.fillRect(visible, ed_.trimmedOut);
     }
     if (trim && trim->index == clip.clip.index) {
         double edge = layout_.scale().x(trim->time);
         QRectF cut = trim->leadingEdge ? QRectF(QPointF(box.left(), box.top()), QPointF(edge, box.bottom()))
                                        : QRectF(QPointF(edge, box.top()), QPointF(box.right(), box.bottom()));
-        painter.fillRect(cut, ed_.trimmedOut);
+        painter.fillRect(shown.cut(cut), ed_.trimmedOut);
     }
     painter.restore();
 }
@@ -171,18 +232,20 @@ void TimelinePainter::paintClipOutline(QPainter& painter, const EditorTimelineSt
     const auto& hover = pointer_.hover();
     bool hovered =
         hover && hover->index == clip.clip.index && (hover->kind == Kind::clip || hover->kind == Kind::clipEdge);
-    PopoverStyle::roundedRect(painter, box, TimelineMeasures::itemRadius, Qt::transparent,
+    const ShownLane shown = shownLane(layout_);
+    PopoverStyle::roundedRect(painter, shown.cut(box), TimelineMeasures::itemRadius, Qt::transparent,
                               clip.selected ? ed_.zoomBorder
                               : clip.muted  ? ed_.mutedBorder
                                             : ed_.clipBorder,
                               clip.selected ? 2 : 1);
     if (clip.selected || hovered) {
-        painter.fillRect(QRectF(box.left() + 2, box.top() + box.height() / 2 - 10, 3, 20), ed_.trimGrip);
-        painter.fillRect(QRectF(box.right() - 5, box.top() + box.height() / 2 - 10, 3, 20), ed_.trimGrip);
+        painter.fillRect(shown.cut(QRectF(box.left() + 2, box.top() + box.height() / 2 - 10, 3, 20)), ed_.trimGrip);
+        painter.fillRect(shown.cut(QRectF(box.right() - 5, box.top() + box.height() / 2 - 10, 3, 20)), ed_.trimGrip);
     }
     if (auto badge = layout_.badgeRect(clip)) {
         badge->moveLeft(box.left() + 6);
         badge->moveTop(box.top() + 5);
+        if (!shown.reaches(*badge)) return;
         painter.setFont(EditorType::laneTag());
         const QString text = TimelineLayout::badgeText(clip);
         PopoverStyle::roundedRect(painter, *badge, 4, palette_.popBg, palette_.border, 1);
@@ -198,14 +261,15 @@ void TimelinePainter::paintLanding(QPainter& painter, const TimelineGesture::Cli
         if (clip.clip.index != state_.clips.at(std::size_t(carried.index)).clip.index) others.push_back(&clip);
     double time = carried.toIndex < int(others.size()) ? others[std::size_t(carried.toIndex)]->clip.start
                                                        : (others.empty() ? 0 : others.back()->clip.end);
-    painter.fillRect(
-        QRectF(layout_.scale().x(time) - 1.5, TimelineMeasures::videoTop - 3, 3, TimelineMeasures::videoHeight + 6),
-        ed_.playheadHead);
+    painter.fillRect(shownLane(layout_).cut(QRectF(layout_.scale().x(time) - 1.5, TimelineMeasures::videoTop - 3, 3,
+                                                   TimelineMeasures::videoHeight + 6)),
+                     ed_.playheadHead);
 }
 
 void TimelinePainter::paintAdding(QPainter& painter, const std::string& name, double end, const QRectF& row,
                                   const QColor& border) const {
     QRectF box(layout_.scale().x(end) + 2, row.top(), 140, row.height());
+    if (!shownLane(layout_).reaches(box)) return;
     PopoverStyle::roundedRect(painter, box, TimelineMeasures::itemRadius, ed_.spanFill, border, 1);
     painter.setFont(EditorType::meta());
     painter.setPen(palette_.text2);
@@ -217,23 +281,28 @@ void TimelinePainter::paintAdding(QPainter& painter, const std::string& name, do
 
 void TimelinePainter::paintZooms(QPainter& painter) const {
     TimelineScale lane = layout_.scale();
+    const ShownLane shown = shownLane(layout_);
     auto drag = pointer_.preview<TimelineGesture::ZoomDrag>();
     const double top = TimelineMeasures::zoomTop, height = TimelineMeasures::zoomHeight;
     painter.setFont(EditorType::laneTag());
     for (const auto& zoom : state_.zooms) {
         double start = zoom.pill.start, end = zoom.pill.end;
         if (drag && drag->id == zoom.pill.id) {
-            PopoverStyle::roundedRect(painter, QRectF(QPointF(lane.x(start), top), QPointF(lane.x(end), top + height)),
-                                      height / 2, ed_.ghost);
+            PopoverStyle::roundedRect(
+                painter, shown.cut(QRectF(QPointF(lane.x(start), top), QPointF(lane.x(end), top + height))), height / 2,
+                ed_.ghost);
             start = drag->start;
             end = drag->end;
         }
         QRectF box(QPointF(lane.x(start), top + 2), QPointF(lane.x(end), top + height - 2));
-        PopoverStyle::roundedRect(painter, box, box.height() / 2, ed_.zoomFill, ed_.zoomBorder, zoom.selected ? 2 : 1);
+        PopoverStyle::roundedRect(painter, shown.cut(box), box.height() / 2, ed_.zoomFill, ed_.zoomBorder,
+                                  zoom.selected ? 2 : 1);
         painter.setPen(ed_.zoomBorder);
-        if (box.width() > 40)
-            painter.drawText(box.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                             zoom.pill.isAuto ? "AUTO" : "ZOOM");
+        const QString label = zoom.pill.isAuto ? "AUTO" : "ZOOM";
+        if (box.width() > 40 && textReaches(shown, box.left() + 8, label, painter.font()))
+            painter.drawText(QRectF(QPointF(box.left() + 8, box.top()),
+                                    QPointF(std::min(box.right() - 8, shown.right), box.bottom())),
+                             Qt::AlignVCenter | Qt::AlignLeft, label);
     }
 }
 
@@ -252,14 +321,15 @@ void TimelinePainter::paintAudioRow(QPainter& painter, const std::vector<EditorT
 void TimelinePainter::paintAudioClip(QPainter& painter, const EditorTimelineState::Audio& audio, QRectF row,
                                      bool isMusic) const {
     TimelineScale lane = layout_.scale();
+    const ShownLane shown = shownLane(layout_);
     auto trim = pointer_.preview<TimelineGesture::AudioTrim>();
     auto moved = pointer_.preview<TimelineGesture::AudioMove>();
     double start = audio.clip.start, end = audio.clip.end;
     if (trim && trim->id == audio.clip.id) (trim->leadingEdge ? start : end) = trim->time;
     if (moved && moved->id == audio.clip.id) {
-        PopoverStyle::roundedRect(painter,
-                                  QRectF(QPointF(lane.x(start), row.top()), QPointF(lane.x(end), row.bottom())),
-                                  TimelineMeasures::itemRadius, ed_.ghost);
+        PopoverStyle::roundedRect(
+            painter, shown.cut(QRectF(QPointF(lane.x(start), row.top()), QPointF(lane.x(end), row.bottom()))),
+            TimelineMeasures::itemRadius, ed_.ghost);
         end += moved->start - start;
         start = moved->start;
     }
@@ -269,7 +339,8 @@ void TimelinePainter::paintAudioClip(QPainter& painter, const EditorTimelineStat
                     : audio.muted  ? ed_.mutedBorder
                     : isMusic      ? ed_.musicBorder
                                    : ed_.audioBorder;
-    PopoverStyle::roundedRect(painter, box, TimelineMeasures::itemRadius, fill, border, audio.selected ? 2 : 1);
+    PopoverStyle::roundedRect(painter, shown.cut(box), TimelineMeasures::itemRadius, fill, border,
+                              audio.selected ? 2 : 1);
     auto levels = state_.levels.find(audio.clip.sourceID);
     if (levels != state_.levels.end()) {
         double speed = std::max(audio.clip.speed, 0.05);
@@ -277,8 +348,8 @@ void TimelinePainter::paintAudioClip(QPainter& painter, const EditorTimelineStat
         Editor::SourceSoundLevels::Gains gains(1, 1, audio.clip.voiceCleanup);
         QRectF wave = box.adjusted(6, 18, -6, -6);
         painter.save();
-        painter.setClipRect(wave);
-        paintWaveform(painter, wave, levels->second, sourceStart, (end - start) * speed, gains,
+        painter.setClipRect(shown.cut(wave), Qt::IntersectClip);
+        paintWaveform(painter, wave, shown, levels->second, sourceStart, (end - start) * speed, gains,
                       audio.muted ? ed_.mutedBars
                       : isMusic   ? ed_.musicWave
                                   : ed_.audioWave);
@@ -286,46 +357,56 @@ void TimelinePainter::paintAudioClip(QPainter& painter, const EditorTimelineStat
     }
     painter.setFont(EditorType::meta());
     painter.setPen(audio.muted ? palette_.text3 : palette_.text2);
-    painter.drawText(box.adjusted(8, 3, -8, 0), Qt::AlignTop | Qt::AlignLeft,
-                     QString::fromStdString(audio.clip.name) + (audio.loading ? "  …" : ""));
+    const QString name = QString::fromStdString(audio.clip.name) + (audio.loading ? "  …" : "");
+    if (textReaches(shown, box.left() + 8, name, painter.font()))
+        painter.drawText(QRectF(QPointF(box.left() + 8, box.top() + 3),
+                                QPointF(std::min(box.right() - 8, shown.right), box.bottom())),
+                         Qt::AlignTop | Qt::AlignLeft, name);
     if (trim && trim->id == audio.clip.id)
-        painter.fillRect(QRectF(lane.x(trim->time) - 2, row.top(), 4, row.height()), ed_.trimGrip);
+        painter.fillRect(shown.cut(QRectF(lane.x(trim->time) - 2, row.top(), 4, row.height())), ed_.trimGrip);
 }
 
 // The take being recorded grows on the voice row as its levels arrive.
 void TimelinePainter::paintLiveTake(QPainter& painter, QRectF row) const {
     TimelineScale lane = layout_.scale();
+    const ShownLane shown = shownLane(layout_);
     const auto& take = *state_.liveTake;
     QRectF box(QPointF(lane.x(take.start), row.top()), QPointF(lane.x(take.start + take.duration), row.bottom()));
-    PopoverStyle::roundedRect(painter, box, TimelineMeasures::itemRadius, ed_.audioFill, ed_.playheadHead, 1.5);
+    PopoverStyle::roundedRect(painter, shown.cut(box), TimelineMeasures::itemRadius, ed_.audioFill, ed_.playheadHead,
+                              1.5);
     if (take.levels.empty() || box.width() <= waveBarWidth) return;
-    int bars = int(box.width() / (waveBarWidth + waveBarGap));
+    double bars = std::floor(box.width() / waveBarPitch);
     painter.setPen(Qt::NoPen);
     painter.setBrush(ed_.audioWave);
     // Each bar stands for its own stretch of the take's time.
-    double perBar = take.duration / std::max(bars, 1);
-    for (int i = 0; i < bars; ++i) {
+    double perBar = take.duration / std::max(bars, 1.0);
+    auto [first, shownBars] = shown.indices(box.left(), waveBarPitch, bars);
+    for (int bar = 0; bar < shownBars; ++bar) {
+        double i = first + bar;
         double level = take.peak(take.start + i * perBar, take.start + (i + 1) * perBar);
         double height = std::max(1.0, level * (box.height() - 12));
-        painter.drawRect(
-            QRectF(box.left() + i * (waveBarWidth + waveBarGap), box.center().y() - height / 2, waveBarWidth, height));
+        painter.drawRect(QRectF(box.left() + i * waveBarPitch, box.center().y() - height / 2, waveBarWidth, height));
     }
 }
 
 void TimelinePainter::paintPlayhead(QPainter& painter) const {
     TimelineScale lane = layout_.scale();
+    const ShownLane shown = shownLane(layout_);
     const double height = layout_.size.height();
     double x = lane.x(state_.currentTime);
     if (pointer_.hover() && !pointer_.pressed() && !pointer_.scrubbing()) {
         // Where a click would put the playhead.
         double hoverX = lane.x(pointer_.hover()->time);
-        painter.fillRect(QRectF(hoverX - 0.5, TimelineMeasures::rulerTop, 1, height - TimelineMeasures::rulerTop),
-                         ed_.ghost);
+        painter.fillRect(
+            shown.cut(QRectF(hoverX - 0.5, TimelineMeasures::rulerTop, 1, height - TimelineMeasures::rulerTop)),
+            ed_.ghost);
     }
+    const QRectF headBox(x - 6, TimelineMeasures::rulerTop, 12, 12);
+    if (!shown.reaches(headBox)) return;
     painter.fillRect(QRectF(x - 1, TimelineMeasures::rulerTop + 4, 2, height - TimelineMeasures::rulerTop - 4),
                      ed_.playhead);
     QPainterPath head;
-    head.addRoundedRect(QRectF(x - 6, TimelineMeasures::rulerTop, 12, 12), 3, 3);
+    head.addRoundedRect(headBox, 3, 3);
     painter.fillPath(head, ed_.playheadHead);
 }
 
