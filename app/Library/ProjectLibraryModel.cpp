@@ -76,8 +76,9 @@ QCoro::Task<bool> askDelete(QPointer<QWidget> window, std::string title) {
         QStringLiteral("This permanently removes the recording and all its edits. This can\u2019t be undone."));
     showAsPlainText(*alert);
     QPushButton* remove = alert->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    alert->setDefaultButton(remove);
+    QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    // Deleting is for good: Enter, like Escape, keeps the project, and only a deliberate press on Delete removes it.
+    alert->setDefaultButton(cancel);
     QPointer<QMessageBox> shown(alert);
     auto answering = WindowModalDialog::answer(alert);
     co_await std::move(answering);

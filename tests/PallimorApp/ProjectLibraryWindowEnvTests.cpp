@@ -18,6 +18,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -187,6 +188,40 @@ TEST_F(ProjectLibraryWindowEnv, ImportRenameExportAndDeleteThroughTheWindow) {
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->isVisible()) << "the empty library welcomes the first recording";
     EXPECT_TRUE(fs::exists(written / "screen.mp4")) << "the exported bundle is the user's own";
+}
+
+// A key pressed out of habit on the delete confirmation keeps the project: Enter, like Escape, answers Cancel. The
+// confirmation is modal to the library window only, and the project, its row and its media stay.
+TEST_F(ProjectLibraryWindowEnv, EnterOrEscapeOnTheDeleteConfirmationKeepsTheProject) {
+    Platform::blockOn(controller->openDocuments({bundle()}));
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    ASSERT_EQ(store.projects().size(), 1u);
+    const std::string id = store.projects()[0].id;
+    const auto media = fs::path(*store.projects()[0].recordingPath);
+    auto* row = waitForRow(id);
+    ASSERT_NE(row, nullptr);
+    QSignalSpy deleted(&library().model(), &ProjectLibraryModel::deleted);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QPointer<QMessageBox> asked;
+        onNextAlert([&](QMessageBox& alert) {
+            asked = &alert;
+            EXPECT_EQ(alert.text(), QString::fromUtf8("Delete \u201CHanded over\u201D?"));
+            EXPECT_EQ(alert.parentWidget(), library().window());
+            EXPECT_EQ(alert.windowModality(), Qt::WindowModal);
+            QTest::keyClick(&alert, key);
+        });
+        QTest::mouseClick(row->findChild<LibraryButton*>("deleteButton"), Qt::LeftButton);
+        // Answered and read: the alert is gone, and a deletion it allowed would have been started by then.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isNull(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.isNull(); }, 10'000));
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60'000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(deleted.count(), 0);
+        EXPECT_EQ(store.projects().size(), 1u);
+        EXPECT_TRUE(fs::exists(media));
+        EXPECT_EQ(library().view().list()->rowView(id), row) << "the row stays";
+    }
 }
 
 // The library goes while its delete confirmation is open (the application quits underneath it): the confirmation
