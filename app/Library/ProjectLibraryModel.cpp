@@ -5,16 +5,19 @@
 #include "app/Common/DialogFolders.h"
 #include "app/Common/PlainTextAlert.h"
 #include "app/Common/UserDefaults.h"
+#include "app/Common/WindowModalDialog.h"
 #include "app/Library/LibraryMediaProbe.h"
 #include "app/Library/LibraryMediaRemoval.h"
 #include "app/Library/PallimorDocument.h"
 
-#include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -49,37 +52,46 @@ std::string suggestedBase(const Editor::ProjectStore& store, const std::string& 
     return "Recording";
 }
 
-std::optional<fs::path> askExportDestination(const std::string& suggested) {
+QCoro::Task<std::optional<fs::path>> askExportDestination(QPointer<QWidget> window, std::string suggested) {
     auto defaults = UserDefaults::standard();
     const fs::path proposed = DialogFolders::start(*defaults, DialogFolders::project) / suggested;
-    QString chosen =
-        QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), QString::fromStdString(proposed.string()),
-                                     QStringLiteral("Pallimor Project (*.pallimor)"));
-    if (chosen.isEmpty()) return std::nullopt;
-    DialogFolders::remember(*defaults, DialogFolders::project, chosen.toStdString());
-    return fs::path(chosen.toStdString());
+    auto* dialog = new QFileDialog(window, QString(), QString::fromStdString(proposed.string()),
+                                   QStringLiteral("Pallimor Project (*.pallimor)"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    QPointer<QFileDialog> shown(dialog);
+    auto answering = WindowModalDialog::answer(dialog);
+    const std::optional<int> answer = co_await std::move(answering);
+    if (!shown || answer != QDialog::Accepted || shown->selectedFiles().isEmpty()) co_return std::nullopt;
+    const std::string chosen = shown->selectedFiles().front().toStdString();
+    DialogFolders::remember(*defaults, DialogFolders::project, chosen);
+    co_return fs::path(chosen);
 }
 
-bool askDelete(const std::string& title) {
-    QMessageBox alert(QMessageBox::Warning, QString(),
-                      QStringLiteral("Delete \u201C%1\u201D?").arg(QString::fromStdString(title)),
-                      QMessageBox::NoButton, QApplication::activeWindow());
-    alert.setInformativeText(
+QCoro::Task<bool> askDelete(QPointer<QWidget> window, std::string title) {
+    auto* alert = new QMessageBox(QMessageBox::Warning, QString(),
+                                  QStringLiteral("Delete \u201C%1\u201D?").arg(QString::fromStdString(title)),
+                                  QMessageBox::NoButton, window);
+    alert->setInformativeText(
         QStringLiteral("This permanently removes the recording and all its edits. This can\u2019t be undone."));
-    showAsPlainText(alert);
-    QPushButton* remove = alert.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    alert.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    alert.setDefaultButton(remove);
-    alert.exec();
-    return alert.clickedButton() == remove;
+    showAsPlainText(*alert);
+    QPushButton* remove = alert->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = alert->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    // Deleting is for good: Enter, like Escape, keeps the project, and only a deliberate press on Delete removes it.
+    alert->setDefaultButton(cancel);
+    QPointer<QMessageBox> shown(alert);
+    auto answering = WindowModalDialog::answer(alert);
+    co_await std::move(answering);
+    co_return shown && shown->clickedButton() == remove;
 }
 
-void showWarning(const std::string& message, const std::string& informative) {
-    QMessageBox alert(QMessageBox::Warning, QString(), QString::fromStdString(message), QMessageBox::Ok,
-                      QApplication::activeWindow());
-    alert.setInformativeText(QString::fromStdString(informative));
-    showAsPlainText(alert);
-    alert.exec();
+QCoro::Task<void> showWarning(QPointer<QWidget> window, std::string message, std::string informative) {
+    auto* alert =
+        new QMessageBox(QMessageBox::Warning, QString(), QString::fromStdString(message), QMessageBox::Ok, window);
+    alert->setInformativeText(QString::fromStdString(informative));
+    showAsPlainText(*alert);
+    auto answering = WindowModalDialog::answer(alert);
+    co_await std::move(answering);
 }
 
 } // namespace
@@ -90,8 +102,13 @@ ProjectLibraryModel::ProjectLibraryModel(Editor::ProjectStore store,
     state_ = ProjectLibraryViewState::make({}, {}, clock(), std::nullopt, sort_);
 }
 
-ProjectLibraryModel::Prompts ProjectLibraryModel::standardPrompts() {
-    return {askExportDestination, askDelete, showWarning};
+ProjectLibraryModel::Prompts ProjectLibraryModel::standardPrompts(QWidget* window) {
+    QPointer<QWidget> over(window);
+    return {[over](std::string suggested) { return askExportDestination(over, std::move(suggested)); },
+            [over](std::string title) { return askDelete(over, std::move(title)); },
+            [over](std::string message, std::string informative) {
+                return showWarning(over, std::move(message), std::move(informative));
+            }};
 }
 
 ProjectLibraryEntry ProjectLibraryModel::baseEntry(const Editor::ProjectStore::ProjectListItem& item) {
@@ -180,7 +197,8 @@ QCoro::Task<void> ProjectLibraryModel::exportTo(std::string id) {
     auto named = Platform::runInPool(std::move(nameJob));
     std::string base = co_await std::move(named);
     if (!self) co_return;
-    auto destination = prompts.exportDestination(bundleFileName(base));
+    auto asking = prompts.exportDestination(bundleFileName(base));
+    const std::optional<fs::path> destination = co_await std::move(asking);
     if (!destination || !self) co_return;
     auto job = [store = store_, id, target = *destination] { PallimorDocument::exportProject(store, id, target); };
     std::optional<std::string> failure;
@@ -191,7 +209,11 @@ QCoro::Task<void> ProjectLibraryModel::exportTo(std::string id) {
         failure = error.what();
     }
     if (!self) co_return;
-    if (failure) prompts.warn("Couldn\u2019t export the project", *failure);
+    if (failure) {
+        auto telling = prompts.warn("Couldn\u2019t export the project", *failure);
+        co_await std::move(telling);
+        if (!self) co_return;
+    }
     emit exportFinished(QString::fromStdString(failure.value_or(std::string())));
 }
 
@@ -204,7 +226,10 @@ QCoro::Task<void> ProjectLibraryModel::deleteAfterAsking(std::string id) {
     auto items = co_await std::move(listed);
     if (!self) co_return;
     auto item = std::find_if(items.begin(), items.end(), [&](const auto& i) { return i.id == id; });
-    if (item == items.end() || !prompts.confirmDelete(item->title) || !self) co_return;
+    if (item == items.end()) co_return;
+    auto asking = prompts.confirmDelete(item->title);
+    const bool confirmed = co_await std::move(asking);
+    if (!confirmed || !self) co_return;
     auto job = [store = store_, id, recording = item->recordingPath, folders = mediaFolders_()] {
         if (recording) LibraryMediaRemoval::discardTake(*recording, folders);
         store.deleteProject(id);

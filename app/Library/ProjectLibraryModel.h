@@ -13,7 +13,8 @@
 //
 // Deleting asks first, then removes the take's media only where it lies inside the application's own media
 // folders (see LibraryMediaRemoval), then the project. Export asks for a destination and writes the bundle on the
-// pool; a failure is shown in a warning. The three questions are `prompts`, which tests answer themselves.
+// pool; a failure is shown in a warning. The three questions are `prompts`, which tests answer themselves. Each is
+// awaited: the dialog shows while the application goes on, and the model acts on the answer only if it still exists.
 //
 // Main thread only; nothing here blocks on the disk.
 
@@ -30,6 +31,8 @@
 #include <string>
 #include <vector>
 
+class QWidget;
+
 namespace App {
 
 class ProjectLibraryModel : public QObject {
@@ -38,11 +41,12 @@ class ProjectLibraryModel : public QObject {
 public:
     struct Prompts {
         // The bundle's destination for the suggested file name; nothing when the user cancels.
-        std::function<std::optional<std::filesystem::path>(const std::string& suggestedFileName)> exportDestination;
+        std::function<QCoro::Task<std::optional<std::filesystem::path>>(std::string suggestedFileName)>
+            exportDestination;
         // Whether to delete the project titled so.
-        std::function<bool(const std::string& title)> confirmDelete;
-        // A warning with its message and informative text.
-        std::function<void(const std::string& message, const std::string& informative)> warn;
+        std::function<QCoro::Task<bool>(std::string title)> confirmDelete;
+        // A warning with its message and informative text; resumes once it is dismissed.
+        std::function<QCoro::Task<void>(std::string message, std::string informative)> warn;
     };
 
     // `mediaFolders` names, at the moment of each deletion, the folders whose takes a deletion may remove.
@@ -71,8 +75,9 @@ public:
     // The time `make` formats against and the 0.6-second rule measures with.
     std::function<LibraryDate()> clock = [] { return std::chrono::system_clock::now(); };
 
-    // Modal dialogs over the active window.
-    static Prompts standardPrompts();
+    // Dialogs modal to `window` (the library window; to the whole application without one), each shown without an
+    // event loop of its own.
+    static Prompts standardPrompts(QWidget* window = nullptr);
 
 signals:
     void stateChanged();

@@ -137,13 +137,15 @@ void ProjectLibraryView::buildHeader() {
         },
         this);
     connect(sort_, &QAbstractButton::clicked, this, [this] {
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("sortMenu"));
+        // Shown, not run: the view may be rebuilt or closed while the menu is open, and the menu goes with it.
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QStringLiteral("sortMenu"));
+        menu->setAttribute(Qt::WA_DeleteOnClose);
         for (LibrarySort sort : allLibrarySorts) {
-            QAction* item = menu.addAction(QString::fromStdString(librarySortLabel(sort)));
+            QAction* item = menu->addAction(QString::fromStdString(librarySortLabel(sort)));
             connect(item, &QAction::triggered, this, [this, sort] { actions_.setSort(sort); });
         }
-        menu.exec(sort_->mapToGlobal(QPoint(0, sort_->height())));
+        menu->popup(sort_->mapToGlobal(QPoint(0, sort_->height())));
     });
 }
 

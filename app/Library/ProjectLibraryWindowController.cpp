@@ -39,6 +39,8 @@ ProjectLibraryWindowController::ProjectLibraryWindowController(std::unique_ptr<P
         };
     if (hooks_.manageStorage) model_->manageStorage = hooks_.manageStorage;
 
+    // Its questions are the window's: modal to it, and gone with it.
+    model_->prompts = ProjectLibraryModel::standardPrompts(frame_.get());
     frame_->setObjectName(QStringLiteral("libraryWindow"));
     frame_->setWindowTitle(QStringLiteral("Pallimor Library"));
     frame_->setAccessibleName(QStringLiteral("Pallimor Library"));

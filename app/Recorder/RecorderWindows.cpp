@@ -4,10 +4,11 @@
 #include "app/Common/PrintableText.h"
 #include "app/Common/RevealFile.h"
 #include "app/Common/TerminalLine.h"
+#include "app/Common/WindowModalDialog.h"
 
 #include <QApplication>
-#include <QCoroSignal>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace App {
@@ -42,15 +43,13 @@ QCoro::Task<int> RecorderWindows::runAlert(RecorderAlert alert) {
         box->setDefaultButton(cancel);
     else if (!buttons.empty())
         box->setDefaultButton(buttons.front());
-    // Modal to the whole application as a running alert was, but shown: the answer comes through `finished`.
-    box->setWindowModality(Qt::ApplicationModal);
-    auto answered = qCoro(box, &QMessageBox::finished);
-    box->show();
-    co_await std::move(answered);
+    // Without a parent, modal to the whole application as a running alert was, but shown: no loop runs here.
+    QPointer<QMessageBox> shown(box);
+    auto answering = WindowModalDialog::answer(box);
+    co_await std::move(answering);
     int answer = int(buttons.size());
-    for (size_t i = 0; i < buttons.size(); ++i)
-        if (box->clickedButton() == buttons[i]) answer = int(i);
-    box->deleteLater();
+    for (size_t i = 0; shown && i < buttons.size(); ++i)
+        if (shown->clickedButton() == buttons[i]) answer = int(i);
     co_return answer;
 }
 

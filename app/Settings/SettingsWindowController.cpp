@@ -17,6 +17,7 @@
 #include "app/Common/PresentWindow.h"
 #include "app/Common/RevealFile.h"
 #include "app/Common/UserDefaults.h"
+#include "app/Common/WindowModalDialog.h"
 #include "app/Settings/RecordingsInventory.h"
 #include "app/Settings/SettingsView.h"
 #include "app/Settings/StoragePresentation.h"
@@ -26,6 +27,7 @@
 #include "app/System/ShortcutText.h"
 #include "app/Updates/Updater.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -122,6 +124,18 @@ SettingsFacts gatherSettingsFacts(const SettingsWindowController::Environment& e
     return facts;
 }
 
+QCoro::Task<std::optional<fs::path>> chooseStandardFolder(fs::path start, QPointer<QWidget> parent) {
+    auto* dialog = new QFileDialog(parent, QStringLiteral("Choose a folder for recordings"),
+                                   QString::fromStdString(start.string()));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    QPointer<QFileDialog> shown(dialog);
+    auto answering = WindowModalDialog::answer(dialog);
+    const std::optional<int> answer = co_await std::move(answering);
+    if (!shown || answer != QDialog::Accepted || shown->selectedFiles().isEmpty()) co_return std::nullopt;
+    co_return fs::path(shown->selectedFiles().front().toStdString());
+}
+
 } // namespace
 
 SettingsWindowController::Environment SettingsWindowController::Environment::standard() {
@@ -145,12 +159,7 @@ SettingsWindowController::Environment SettingsWindowController::Environment::sta
         }
     };
     environment.reveal = [](const fs::path& folder) { revealFolder(folder); };
-    environment.chooseFolder = [](const fs::path& start, QWidget* parent) -> std::optional<fs::path> {
-        QString chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("Choose a folder for recordings"),
-                                                           QString::fromStdString(start.string()));
-        if (chosen.isEmpty()) return std::nullopt;
-        return fs::path(chosen.toStdString());
-    };
+    environment.chooseFolder = chooseStandardFolder;
     environment.now = [] { return std::chrono::system_clock::now(); };
     environment.listensToMicrophone = true;
     return environment;
@@ -311,7 +320,7 @@ SettingsActions SettingsWindowController::makeActions() {
     QPointer<SettingsWindowController> self(this);
     SettingsActions actions;
     actions.changeSaveLocation = [self] {
-        if (self) self->changeSaveLocation();
+        if (self) runDetached(self->changeSaveLocation());
     };
     actions.revealRecordings = [self] {
         if (self) self->environment_.reveal(self->pref_.saveLocation());
@@ -365,9 +374,11 @@ SettingsActions SettingsWindowController::makeActions() {
     return actions;
 }
 
-void SettingsWindowController::changeSaveLocation() {
-    std::optional<fs::path> chosen = environment_.chooseFolder(pref_.saveLocation(), window_.get());
-    if (!chosen) return;
+QCoro::Task<void> SettingsWindowController::changeSaveLocation() {
+    QPointer<SettingsWindowController> self(this);
+    auto choosing = environment_.chooseFolder(pref_.saveLocation(), window_.get());
+    const std::optional<fs::path> chosen = co_await std::move(choosing);
+    if (!self || !chosen) co_return;
     pref_.setSaveLocation(*chosen);
     requestRebuild();
 }

@@ -71,8 +71,9 @@ public:
         // Pool thread: forgets the stored token; a failure is ignored.
         std::function<void()> signOut;
         std::function<void(const std::filesystem::path&)> reveal;
-        // Main thread, modal: the folder chosen, none on cancel.
-        std::function<std::optional<std::filesystem::path>(const std::filesystem::path& start, QWidget* parent)>
+        // Main thread: the folder chosen in a dialog modal to `parent`, none on cancel or when the dialog went.
+        std::function<QCoro::Task<std::optional<std::filesystem::path>>(std::filesystem::path start,
+                                                                        QPointer<QWidget> parent)>
             chooseFolder;
         std::function<Platform::Date()> now;
         // The Recording tab's meter listens to the preferred microphone while that tab is on screen.
@@ -117,7 +118,7 @@ private:
     void showUpdates();
     void install(SettingsData data, bool launchAtLogin);
     SettingsActions makeActions();
-    void changeSaveLocation();
+    QCoro::Task<void> changeSaveLocation();
     void applySuggestedCombo();
     // Changes the login item, then shows what it is (a refused change puts the switch back) and why it was refused.
     QCoro::Task<void> changeLaunchAtLogin(bool wanted);

@@ -6,32 +6,48 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QMetaObject>
 #include <QUrl>
 
 namespace App {
 
+namespace {
+
+// The bus's own numbers for `RequestName`: its one flag used here, and the two answers that make the name ours.
+constexpr uint doNotQueueFlag = 0x4;
+constexpr uint primaryOwnerReply = 1;
+constexpr uint alreadyOwnerReply = 4;
+
+} // namespace
+
 ApplicationBus::ApplicationBus(QObject* parent) : QObject(parent) { new ApplicationBusInterface(this); }
 
-bool ApplicationBus::registerOnSessionBus() {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        refusal_ = "no session bus";
-        return false;
-    }
-    if (!bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportAdaptors)) {
-        refusal_ = "the object path is taken";
-        return false;
-    }
+void ApplicationBus::join(QDBusConnection bus) {
+    if (!bus.isConnected()) return refuse("no session bus");
+    if (!bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportAdaptors))
+        return refuse("the object path is taken");
     // Without queueing: a name another process holds stays theirs, and this one goes on without it.
-    auto reply =
-        bus.interface()->registerService(QString::fromLatin1(serviceName), QDBusConnectionInterface::DontQueueService,
-                                         QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+    QDBusPendingCall asking =
+        bus.interface()->asyncCall(QStringLiteral("RequestName"), QString::fromLatin1(serviceName), doNotQueueFlag);
+    auto* watcher = new QDBusPendingCallWatcher(asking, this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, bus](QDBusPendingCallWatcher* answered) mutable {
+        answered->deleteLater();
+        const QDBusPendingReply<uint> reply = *answered;
+        if (!reply.isError() && (reply.value() == primaryOwnerReply || reply.value() == alreadyOwnerReply)) {
+            emit joined();
+            return;
+        }
         bus.unregisterObject(QString::fromLatin1(objectPath));
-        refusal_ = reply.isValid() ? "another process holds the name" : reply.error().message().toStdString();
-        return false;
-    }
-    return true;
+        refuse(reply.isError() ? reply.error().message().toStdString() : "another process holds the name");
+    });
+}
+
+void ApplicationBus::refuse(std::string refusal) {
+    refusal_ = std::move(refusal);
+    QMetaObject::invokeMethod(this, &ApplicationBus::refused, Qt::QueuedConnection);
 }
 
 std::vector<std::string> ApplicationBus::openItems(const QStringList& uris) {

@@ -16,6 +16,7 @@
 #include "PallimorCloud/ApplicationIdentity.h"
 
 #include <QDBusAbstractAdaptor>
+#include <QDBusConnection>
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
@@ -35,21 +36,28 @@ public:
 
     explicit ApplicationBus(QObject* parent = nullptr);
 
-    // Exports the interface and takes the name. False when there is no session bus or another process holds the
-    // name (the application then goes on without it: the local channel still reaches it); `refusal` says why.
-    bool registerOnSessionBus();
+    // Exports the interface on `bus` and asks for the name, returning at once: the bus's answer arrives through the
+    // event loop as `joined`, or as `refused` when there is no bus or another process holds the name (the application
+    // then goes on without it: the local channel still reaches it; `refusal` says why). A refusal found before asking
+    // arrives through the event loop too, so both signals come after the caller's loop has started.
+    void join(QDBusConnection bus);
     const std::string& refusal() const { return refusal_; }
 
     // What `Open` hands over, as the items of a start (`SingleInstance::openItems`).
     static std::vector<std::string> openItems(const QStringList& uris);
 
 signals:
+    // The name is this process's: calls to it arrive here.
+    void joined();
+    void refused();
     // A plain activation has no items.
     void opened(const std::vector<std::string>& items);
     // A call that hands nothing on: an action, or an `Open` whose every address is of no use here.
     void nothingHandedOn();
 
 private:
+    void refuse(std::string refusal);
+
     std::string refusal_;
 };
 

@@ -68,6 +68,10 @@ MenuBarController::MenuBarController(WindowFactories factories, QObject* parent)
 
 MenuBarController::~MenuBarController() {
     GlobalShortcuts::shared().stopListening(RecordShortcut::name);
+    // Windows of no parent that may still be open: they go with the controller, not after the application object.
+    delete statusMenu_;
+    delete aboutBox_;
+    delete importAlert_;
     delete popover_;
     delete libraryPopover_;
 }
@@ -217,9 +221,22 @@ void MenuBarController::quitAfterTake() {
 }
 
 void MenuBarController::showAbout() {
-    QMessageBox::about(nullptr, QStringLiteral("About Pallimor"),
-                       QStringLiteral("Pallimor %1\n\nRecord the screen, edit the take and share it.")
-                           .arg(QCoreApplication::applicationVersion()));
+    // One box, which nothing waits on: it runs no loop of its own, so a quit or a call over the bus while it shows is
+    // handled as at any other moment.
+    if (aboutBox_) {
+        aboutBox_->raise();
+        aboutBox_->activateWindow();
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Pallimor"),
+                                QStringLiteral("Pallimor %1\n\nRecord the screen, edit the take and share it.")
+                                    .arg(QCoreApplication::applicationVersion()),
+                                QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    box->setIconPixmap(box->windowIcon().pixmap(box->windowIcon().actualSize(QSize(64, 64))));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    aboutBox_ = box;
+    box->show();
 }
 
 void MenuBarController::presentLibrary() {

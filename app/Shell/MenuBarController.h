@@ -105,6 +105,7 @@ private:
     std::unique_ptr<Updater> updater_;
     QPointer<QMenu> statusMenu_;
     QPointer<QMessageBox> importAlert_;
+    QPointer<QMessageBox> aboutBox_;
 };
 
 } // namespace App

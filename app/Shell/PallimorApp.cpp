@@ -26,6 +26,7 @@
 #include "app/Updates/Updater.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 #include <filesystem>
 #include <optional>
@@ -138,15 +139,19 @@ std::optional<int> claimInstance(SingleInstance& instance, const std::vector<std
     return unreachableStatus;
 }
 
-// False when a start by the bus cannot take the name its call is waiting on: nothing would ever reach it.
-bool joinSessionBus(ApplicationBus& bus, bool service) {
-    if (bus.registerOnSessionBus()) return true;
-    if (service) {
+// Takes the application's name on the session bus without waiting for the bus. A start by the bus that cannot take
+// the name its call is waiting on ends with `unreachableStatus`: nothing would ever reach it. Any other start goes on
+// without the name.
+void joinSessionBus(ApplicationBus& bus, bool service) {
+    QObject::connect(&bus, &ApplicationBus::refused, &bus, [&bus, service] {
+        if (!service) {
+            qCInfo(appShellLog, "the application is not on the session bus: %s", bus.refusal().c_str());
+            return;
+        }
         TerminalLine::print("pallimor: could not take the application's name on the session bus: " + bus.refusal());
-        return false;
-    }
-    qCInfo(appShellLog, "the application is not on the session bus: %s", bus.refusal().c_str());
-    return true;
+        QCoreApplication::exit(unreachableStatus);
+    });
+    bus.join(QDBusConnection::sessionBus());
 }
 
 } // namespace
@@ -185,7 +190,7 @@ int run(const std::vector<std::string>& arguments, int argc, char** argv) {
     ApplicationBus bus;
     QObject::connect(&bus, &ApplicationBus::opened, &launch, request);
     QObject::connect(&bus, &ApplicationBus::nothingHandedOn, &launch, &ApplicationLaunch::emptyCall);
-    if (!joinSessionBus(bus, service)) return unreachableStatus;
+    joinSessionBus(bus, service);
     if (!items.empty()) launch.request(items);
     StatusMenuKeys menuKeys(StatusMenu::rows(false, {}), [&delegate](StatusMenu::Action action) {
         if (delegate.controller() != nullptr) delegate.controller()->perform(action);

@@ -1,9 +1,21 @@
 #include "app/Shell/ApplicationBus.h"
 #include "app/Shell/ArgumentHiding.h"
+#include "tests/support/SignalCount.h"
+#include "tests/support/TempDir.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -49,4 +61,73 @@ TEST(ArgumentHiding, CallbackAddressesAreBlankedInPlace) {
     EXPECT_EQ(std::string(argv[1]), "take.pallimor");
     EXPECT_EQ(callback, std::string(callbackLength, '\0'));
     EXPECT_EQ(std::strlen(argv[3]), 0u);
+}
+
+namespace {
+
+// A session bus of the test's own, with nothing on it.
+class PrivateBus {
+public:
+    explicit PrivateBus(const std::filesystem::path& folder) : address("unix:path=" + (folder / "bus").string()) {
+        std::ofstream(folder / "bus.conf") << "<busconfig><type>session</type><listen>" << address
+                                           << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                                              "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
+                                              "<allow own=\"*\"/></policy></busconfig>";
+        daemon.start("dbus-daemon", {"--nofork", "--nopidfile",
+                                     QString::fromStdString("--config-file=" + (folder / "bus.conf").string())});
+        daemon.waitForStarted();
+        if (!QTest::qWaitFor([&] { return std::filesystem::exists(folder / "bus"); }, 20'000))
+            ADD_FAILURE() << "the test's bus did not start";
+    }
+    ~PrivateBus() {
+        daemon.kill();
+        daemon.waitForFinished();
+    }
+
+    QDBusConnection connect(const QString& name) const {
+        return QDBusConnection::connectToBus(QString::fromStdString(address), name);
+    }
+    void pause() const { ::kill(pid_t(daemon.processId()), SIGSTOP); }
+    void resume() const { ::kill(pid_t(daemon.processId()), SIGCONT); }
+
+    const std::string address;
+
+private:
+    QProcess daemon;
+};
+
+} // namespace
+
+// The application asks for its name without waiting on the bus: a bus that answers late (here stopped until the
+// request has gone out) holds nothing up, and the name is the application's once the bus answers. A later one on the
+// same bus is refused and told why, and the first keeps the name.
+TEST(ApplicationBusEnv, TheNameIsAskedForWithoutWaitingAndTakenAtTheBussAnswer) {
+    TestSupport::TempDir temp;
+    PrivateBus daemon(temp.path());
+    QDBusConnection first = daemon.connect(QStringLiteral("application-bus-first"));
+    QDBusConnection second = daemon.connect(QStringLiteral("application-bus-second"));
+    ASSERT_TRUE(first.isConnected() && second.isConnected());
+    const QString name = QString::fromLatin1(App::ApplicationBus::serviceName);
+
+    App::ApplicationBus application;
+    QSignalSpy joined(&application, &App::ApplicationBus::joined);
+    QSignalSpy refused(&application, &App::ApplicationBus::refused);
+    daemon.pause();
+    application.join(first); // a call that waited for the answer would give up after D-Bus's time-out
+    daemon.resume();
+    ASSERT_TRUE(TestSupport::reachesCount(joined, 1, 30'000)) << application.refusal();
+    EXPECT_EQ(refused.count(), 0);
+    EXPECT_EQ(second.interface()->serviceOwner(name).value(), first.baseService());
+
+    App::ApplicationBus late;
+    QSignalSpy lateJoined(&late, &App::ApplicationBus::joined);
+    QSignalSpy lateRefused(&late, &App::ApplicationBus::refused);
+    late.join(second);
+    ASSERT_TRUE(TestSupport::reachesCount(lateRefused, 1, 30'000));
+    EXPECT_EQ(late.refusal(), "another process holds the name");
+    EXPECT_EQ(lateJoined.count(), 0);
+    EXPECT_EQ(second.interface()->serviceOwner(name).value(), first.baseService());
+
+    QDBusConnection::disconnectFromBus(QStringLiteral("application-bus-first"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("application-bus-second"));
 }

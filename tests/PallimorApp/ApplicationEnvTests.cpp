@@ -747,3 +747,85 @@ TEST_F(ApplicationEnv, TheRecordShortcutStartsAndStopsATakeWhileThePopoverIsOpen
     EXPECT_TRUE(waitUntil([&] { return !fs::exists(marker); })) << "the shortcut stopped the take";
     EXPECT_GT(fs::file_size(fs::path(marker).replace_extension(".mp4")), 0u);
 }
+
+namespace {
+
+// A screen reader going through the application's windows and the items of an open menu, reading each one's name
+// and state.
+constexpr const char* screenReaderWindows = R"(
+import pyatspi
+
+for app in pyatspi.Registry.getDesktop(0):
+    if app is None or app.name != "Pallimor":
+        continue
+    for window in app:
+        print(window.getRoleName(), window.name, window.getState().contains(pyatspi.STATE_SHOWING))
+        if window.getRoleName() == "popup menu":
+            for item in window:
+                print("  ", item.name)
+)";
+
+} // namespace
+
+// A screen reader opens the voiceover panel from the editor's "Add audio" menu, Escape leaves the menu, and the
+// application then quits: it ends as any quit does, whether the keys or the status menu asked for it.
+TEST_F(ApplicationEnv, QuittingAfterAScreenReaderOpenedTheVoiceoverPanelEndsCleanly) {
+    for (const bool fromTheStatusMenu : {false, true}) {
+        SCOPED_TRACE(fromTheStatusMenu ? "the status menu's Quit" : "Ctrl+Q");
+        accessible = true;
+        if (fromTheStatusMenu) startTray();
+        startApplication();
+        ASSERT_FALSE(waitForOurWindows(fromTheStatusMenu ? "Pallimor" : "Pallimor Library").empty());
+
+        // A project of its own each time, handed over by a second start.
+        const std::string title = fromTheStatusMenu ? "Spoken over" : "Spoken again";
+        Editor::ProjectStore other(temp / "elsewhere");
+        fs::copy_file(TestSupport::editorFixture().screenVideo, temp / "take.mp4",
+                      fs::copy_options::overwrite_existing);
+        const auto id = Platform::newUuidString();
+        other.create({(temp / "take.mp4").string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, title,
+                     "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
+        App::PallimorDocument::exportProject(other, id, temp / "work" / (title + ".pallimor"));
+        ASSERT_EQ(pallimor({QString::fromStdString(title + ".pallimor")}).status, 0);
+
+        // The row is made anew while the library settles (its thumbnail, its size): pressed once it stays.
+        ReaderRun opened;
+        std::vector<std::string> editors;
+        for (int attempt = 0; attempt < 5 && editors.empty(); ++attempt) {
+            opened = readScreen(environment(), {QString::fromStdString("!" + title)});
+            editors = waitForOurWindows("Pallimor \u2014 " + title, opened.completed ? 60'000 : 1000);
+        }
+        ASSERT_EQ(editors.size(), 1u) << application.readAllStandardError().toStdString();
+        ReaderRun recorded = readScreen(environment(), {"!Add audio", "!Record voiceover", "Voiceover"});
+        ASSERT_TRUE(recorded.completed) << recorded.output;
+        // A person takes a moment before each key, while the reader goes through the application's windows.
+        auto readWindows = [&](int pauseMs) {
+            QThread::msleep(pauseMs);
+            QProcess reader;
+            reader.setProcessEnvironment(environment());
+            reader.start("/usr/bin/python3", {"-c", screenReaderWindows});
+            return reader.waitForFinished(60'000) && reader.exitCode() == 0;
+        };
+        ASSERT_TRUE(readWindows(5000)); // the panel's microphone opens meanwhile
+        xdotool({"key", "Escape"});
+        ASSERT_TRUE(readWindows(1000));
+
+        if (fromTheStatusMenu) {
+            Geometry icon;
+            for (const auto& candidate : waitForOurWindows("Pallimor"))
+                if (geometry(candidate).height <= 48) icon = geometry(candidate);
+            xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2),
+                     QString::number(icon.y + icon.height / 2), "click", "3"});
+            ReaderRun quit = readScreen(environment(), {"!Quit Pallimor\tCtrl+Q"});
+            ASSERT_TRUE(quit.completed) << quit.output;
+        } else {
+            xdotool({"windowactivate", "--sync", QString::fromStdString(editors[0])});
+            xdotool({"key", "ctrl+q"});
+        }
+        ASSERT_TRUE(application.waitForFinished(60'000));
+        const std::string said = application.readAllStandardError().toStdString();
+        EXPECT_EQ(application.exitStatus(), QProcess::NormalExit) << said;
+        EXPECT_EQ(application.exitCode(), 0) << said;
+        stop(tray);
+    }
+}

@@ -15,10 +15,12 @@
 #include "tests/support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -340,4 +342,28 @@ TEST_F(MenuBarControllerTest, AFailedImportNamesTheBundleEscaped) {
         << log;
     EXPECT_EQ(log.find('\x1b'), std::string::npos);
     EXPECT_EQ(log.find("\nfake line"), std::string::npos);
+}
+
+// "About Pallimor" shows its box and returns at once (a quit or a call over the bus is handled while it shows); asked
+// again, the one box comes forward; the box goes with the controller, and so does a status menu left open.
+TEST_F(MenuBarControllerTest, TheAboutBoxIsShownOnceAndGoesWithTheController) {
+    auto aboutBoxes = [] {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->objectName() == "aboutBox")
+                boxes.push_back(box);
+        return boxes;
+    };
+    controller->perform(StatusMenu::Action::showAbout);
+    controller->perform(StatusMenu::Action::showAbout);
+    ASSERT_EQ(aboutBoxes().size(), 1u);
+    QPointer<QMessageBox> box = aboutBoxes().front();
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->text().startsWith("Pallimor ")) << box->text().toStdString();
+    controller->showMenu();
+    QPointer<QMenu> menu = controller->statusMenu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    controller.reset();
+    EXPECT_TRUE(box.isNull());
+    EXPECT_TRUE(menu.isNull());
 }

@@ -3,6 +3,7 @@
 
 #include "Platform/Iso8601.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/ReadyTask.h"
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 
@@ -27,12 +28,13 @@ protected:
     LibraryModelFixture() : store(temp / "projects"), media(temp / "Videos") {
         fs::create_directories(media);
         model = std::make_unique<ProjectLibraryModel>(store, [this] { return std::vector<fs::path>{media}; });
-        model->prompts.confirmDelete = [this](const std::string& title) {
+        model->prompts.confirmDelete = [this](std::string title) {
             asked.push_back(title);
-            return confirm;
+            return TestSupport::ready(confirm);
         };
-        model->prompts.warn = [this](const std::string& message, const std::string& informative) {
+        model->prompts.warn = [this](std::string message, std::string informative) {
             warnings.push_back(message + " / " + informative);
+            return TestSupport::ready();
         };
     }
 
@@ -158,9 +160,9 @@ TEST(LibraryMediaRemoval, JudgesTheVideosFolderAfterResolvingLinksAndDots) {
 TEST_F(LibraryModelFixture, ExportSuggestsASafeNameAndRefusesAProjectWithoutItsVideo) {
     auto id = addProject("Demo 1/2: take", media / "gone.mp4", "2026-03-01T10:00:00Z");
     std::vector<std::string> suggested;
-    model->prompts.exportDestination = [&](const std::string& name) -> std::optional<fs::path> {
+    model->prompts.exportDestination = [&](std::string name) {
         suggested.push_back(name);
-        return temp / "out" / name;
+        return TestSupport::ready(std::optional<fs::path>(temp / "out" / name));
     };
     QSignalSpy exported(model.get(), &ProjectLibraryModel::exportFinished);
     model->actions().exportProject(id);

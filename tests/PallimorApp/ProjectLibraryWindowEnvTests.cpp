@@ -13,21 +13,26 @@
 #include "tests/PallimorApp/PlaceholderWindows.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/ReadyTask.h"
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 namespace fs = std::filesystem;
 using namespace App;
@@ -107,12 +112,19 @@ protected:
     std::unique_ptr<MenuBarController> controller;
 };
 
+// Acts on the next alert as soon as it is up, from the event loop (an alert that ran a loop of its own included).
+void onNextAlert(std::function<void(QMessageBox&)> act) {
+    QTimer::singleShot(50, [act] {
+        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!alert) return onNextAlert(act);
+        act(*alert);
+    });
+}
+
 // Presses the alert's "Delete" as soon as it is up.
 void confirmNextAlert() {
-    QTimer::singleShot(50, [] {
-        auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!alert) return confirmNextAlert();
-        for (QAbstractButton* button : alert->buttons())
+    onNextAlert([](QMessageBox& alert) {
+        for (QAbstractButton* button : alert.buttons())
             if (button->text() == "Delete") button->click();
     });
 }
@@ -146,9 +158,9 @@ TEST_F(ProjectLibraryWindowEnv, ImportRenameExportAndDeleteThroughTheWindow) {
     // Export: the save panel's answer is the test's; the bundle carries the media and the added source.
     auto& model = library().model();
     std::vector<std::string> suggested;
-    model.prompts.exportDestination = [&](const std::string& name) -> std::optional<fs::path> {
+    model.prompts.exportDestination = [&](std::string name) {
         suggested.push_back(name);
-        return temp / "out" / name;
+        return TestSupport::ready(std::optional<fs::path>(temp / "out" / name));
     };
     QSignalSpy exported(&model, &ProjectLibraryModel::exportFinished);
     row->makeContextMenu()->findChild<QAction*>("menuExport")->trigger();
@@ -176,4 +188,61 @@ TEST_F(ProjectLibraryWindowEnv, ImportRenameExportAndDeleteThroughTheWindow) {
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->isVisible()) << "the empty library welcomes the first recording";
     EXPECT_TRUE(fs::exists(written / "screen.mp4")) << "the exported bundle is the user's own";
+}
+
+// A key pressed out of habit on the delete confirmation keeps the project: Enter, like Escape, answers Cancel. The
+// confirmation is modal to the library window only, and the project, its row and its media stay.
+TEST_F(ProjectLibraryWindowEnv, EnterOrEscapeOnTheDeleteConfirmationKeepsTheProject) {
+    Platform::blockOn(controller->openDocuments({bundle()}));
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    ASSERT_EQ(store.projects().size(), 1u);
+    const std::string id = store.projects()[0].id;
+    const auto media = fs::path(*store.projects()[0].recordingPath);
+    auto* row = waitForRow(id);
+    ASSERT_NE(row, nullptr);
+    QSignalSpy deleted(&library().model(), &ProjectLibraryModel::deleted);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        QPointer<QMessageBox> asked;
+        onNextAlert([&](QMessageBox& alert) {
+            asked = &alert;
+            EXPECT_EQ(alert.text(), QString::fromUtf8("Delete \u201CHanded over\u201D?"));
+            EXPECT_EQ(alert.parentWidget(), library().window());
+            EXPECT_EQ(alert.windowModality(), Qt::WindowModal);
+            QTest::keyClick(&alert, key);
+        });
+        QTest::mouseClick(row->findChild<LibraryButton*>("deleteButton"), Qt::LeftButton);
+        // Answered and read: the alert is gone, and a deletion it allowed would have been started by then.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isNull(); }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.isNull(); }, 10'000));
+        ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60'000));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(deleted.count(), 0);
+        EXPECT_EQ(store.projects().size(), 1u);
+        EXPECT_TRUE(fs::exists(media));
+        EXPECT_EQ(library().view().list()->rowView(id), row) << "the row stays";
+    }
+}
+
+// The library goes while its delete confirmation is open (the application quits underneath it): the confirmation
+// goes with its window, unanswered, and nothing is deleted.
+TEST_F(ProjectLibraryWindowEnv, TheDeleteConfirmationGoesWithItsWindowUnanswered) {
+    Platform::blockOn(controller->openDocuments({bundle()}));
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    ASSERT_EQ(store.projects().size(), 1u);
+    const auto media = fs::path(*store.projects()[0].recordingPath);
+    auto* row = waitForRow(store.projects()[0].id);
+    ASSERT_NE(row, nullptr);
+    QPointer<QMessageBox> asked;
+    onNextAlert([&](QMessageBox& alert) {
+        asked = &alert;
+        controller.reset();
+    });
+    QTest::mouseClick(row->findChild<LibraryButton*>("deleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller == nullptr; }, 10'000));
+    EXPECT_TRUE(asked.isNull()) << "the confirmation went with the library window";
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60'000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store.projects().size(), 1u);
+    EXPECT_TRUE(fs::exists(media));
 }

@@ -2,6 +2,7 @@
 #include "Platform/AutostartEntry.h"
 #include "Platform/Iso8601.h"
 #include "Platform/TextFormat.h"
+#include "app/Common/Preferences.h"
 #include "app/Settings/SettingsData.h"
 #include "app/Settings/SettingsRecordingTab.h"
 #include "app/Settings/SettingsStorageTab.h"
@@ -17,10 +18,14 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -328,6 +333,63 @@ TEST(SettingsWindowController, ClearRemovesTheOldKnownTakeAndSaysSo) {
     EXPECT_EQ(shownText(view, QStringLiteral("clearReport")),
               QString::fromStdString("Removed 1 recording (" + Platform::fileByteCount(1000) + ")"));
     EXPECT_EQ(store.projects().size(), 1u);
+}
+
+// Acts on the folder chooser as soon as it is up, from the event loop (one that ran a loop of its own included).
+void onNextFileDialog(std::function<void(QFileDialog&)> act) {
+    QTimer::singleShot(50, [act] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return onNextFileDialog(act);
+        act(*dialog);
+    });
+}
+
+// "Change…" asks for the folder in a chooser modal to the Settings window alone: a folder chosen becomes the save
+// location, and Settings closing while the chooser is open takes it along, unanswered, the location kept.
+TEST(SettingsWindowController, TheFolderChooserBelongsToTheWindowAndGoesWithIt) {
+    for (const bool closedUnderneath : {false, true}) {
+        SCOPED_TRACE(closedUnderneath ? "Settings closed" : "a folder chosen");
+        TestSupport::TempDir temp;
+        const fs::path before = temp / "Videos", chosen = temp / "Elsewhere";
+        fs::create_directories(before);
+        fs::create_directories(chosen);
+        App::SettingsWindowController::Environment environment;
+        environment.defaults = scratchDefaults(temp);
+        environment.projectsDirectory = temp / "projects";
+        environment.home = temp.path();
+        environment.signedIn = [] { return false; };
+        environment.fillDevices = [](SettingsData&) {};
+        environment.freeBytes = [](const fs::path&) { return std::optional<int64_t>(2'000'000'000); };
+        environment.launchesAtLogin = [] { return false; };
+        environment.fetchProfile = []() -> QCoro::Task<std::optional<PallimorCloud::Me>> { co_return std::nullopt; };
+        environment.now = [] { return *Platform::parseIso8601("2026-12-14T08:00:00Z"); };
+        environment.chooseFolder = App::SettingsWindowController::Environment::standard().chooseFolder;
+        App::Preferences(environment.defaults).setSaveLocation(before);
+        App::Updater updater(App::UpdaterStatus::upToDate("1.0.0", "just now"));
+        auto controller = std::make_unique<App::SettingsWindowController>(updater, environment);
+        Platform::blockOn(controller->rebuild(SettingsTab::general));
+        QWidget* window = controller->window();
+        window->show();
+
+        QPointer<QFileDialog> asked;
+        bool seen = false;
+        onNextFileDialog([&](QFileDialog& dialog) {
+            asked = &dialog;
+            seen = true;
+            EXPECT_EQ(dialog.parentWidget(), window);
+            EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
+            if (closedUnderneath) return controller.reset();
+            dialog.selectFile(QString::fromStdString(chosen.string()));
+            static_cast<QDialog&>(dialog).accept(); // as its Choose button does
+        });
+        auto* change = settingsChild<QAbstractButton>(window, QStringLiteral("changeSaveLocation"));
+        ASSERT_NE(change, nullptr);
+        QTest::mouseClick(change, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return seen; }, 10'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return asked.isNull(); }, 10'000)) << "the chooser goes once answered";
+        settleSettingsView();
+        EXPECT_EQ(App::Preferences(environment.defaults).saveLocation(), closedUnderneath ? before : chosen);
+    }
 }
 
 // The updater reports many times a second while it downloads: each report changes the Updates tab's status row and

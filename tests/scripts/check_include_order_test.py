@@ -100,6 +100,27 @@ class CheckIncludeOrderTest(unittest.TestCase):
         self.assertFails({"app/Common/AppLog.cpp": '#include "app/Common/AppLog.h"\n'},
                          'app/Library has one log category, appLibraryLog, named "pallimor.app.library"')
 
+    def test_no_window_of_the_application_runs_an_event_loop_of_its_own(self):
+        cases = {
+            "a dialog's exec": ("void f(QFileDialog& dialog) { dialog.exec(); }\n", "(.exec("),
+            "a message box's exec through a pointer": ("void f(QMessageBox* box) { box->exec(); }\n", "(->exec("),
+            "a static file dialog": ('void f() { QFileDialog::getSaveFileName(nullptr, "x"); }\n',
+                                     "(QFileDialog::getSaveFileName("),
+            "a static message box": ('void f() { QMessageBox::about(nullptr, "a", "b"); }\n', "(QMessageBox::about("),
+            "a static input dialog": ('void f() { QInputDialog::getText(nullptr, "a", "b"); }\n',
+                                      "(QInputDialog::getText("),
+        }
+        for name, (text, named) in cases.items():
+            with self.subTest(name):
+                self.assertFails({"app/Library/LibraryRow.cpp": '#include "app/Library/LibraryRow.h"\n' + text},
+                                 "app/Library/LibraryRow.cpp:2: shown without an event loop of its own", named)
+        # The developer modes may wait in a loop of their own; a comment that names a dialog's loop is no call.
+        status, output = self.check({
+            "app/Modes/EntryPoint.cpp": '#include "app/Modes/EntryPoint.h"\nvoid g(QEventLoop& loop) { loop.exec(); }\n',
+            "app/Library/LibraryRow.h": '#include "app/Common/AppLog.h"\n// never dialog.exec() here\n',
+        })
+        self.assertEqual(status, 0, output)
+
 
 if __name__ == "__main__":
     unittest.main()

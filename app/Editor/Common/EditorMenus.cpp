@@ -106,8 +106,6 @@ std::unique_ptr<QMenu> EditorMenus::buildAddAudioToolbarMenu(std::optional<Actio
     return menu;
 }
 
-void EditorMenus::popUpAtPointer(QMenu& menu) { menu.exec(QCursor::pos()); }
-
 QMenu* EditorMenus::openAtPointer(std::unique_ptr<QMenu> menu, QWidget* owner, const QString& name) {
     QMenu* shown = menu.release();
     shown->setParent(owner, shown->windowFlags());
@@ -116,28 +114,6 @@ QMenu* EditorMenus::openAtPointer(std::unique_ptr<QMenu> menu, QWidget* owner, c
     QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
     shown->popup(QCursor::pos());
     return shown;
-}
-
-void EditorMenus::showClipSpeedMenu(double current, std::function<void(double)> pick) {
-    popUpAtPointer(*buildClipSpeedMenu(current, std::move(pick)));
-}
-
-void EditorMenus::showAddClipMenu(Action upload, Action library) {
-    popUpAtPointer(*buildAddClipMenu(std::move(upload), std::move(library)));
-}
-
-void EditorMenus::showAddAudioMenu(Action upload, std::optional<Action> recordVoiceover) {
-    popUpAtPointer(*buildAddAudioMenu(std::move(upload), std::move(recordVoiceover)));
-}
-
-void EditorMenus::showAddMusicMenu(Action browse, Action upload) {
-    popUpAtPointer(*buildAddMusicMenu(std::move(browse), std::move(upload)));
-}
-
-void EditorMenus::showAddAudioToolbarMenu(std::optional<Action> recordVoiceover, Action uploadAudio,
-                                          Action musicFromComputer, Action browseMusic, const PMPalette& palette) {
-    popUpAtPointer(*buildAddAudioToolbarMenu(std::move(recordVoiceover), std::move(uploadAudio),
-                                             std::move(musicFromComputer), std::move(browseMusic), palette));
 }
 
 } // namespace App

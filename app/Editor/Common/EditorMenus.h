@@ -5,8 +5,8 @@
 // from the callbacks the calling view hands it; picking an item runs its callback, closing the menu without a pick
 // runs nothing. Nothing is remembered between openings.
 //
-// `build…` makes the menu (for tests and for views that place it themselves); `show…` builds it and runs it at the
-// pointer, returning when it closes. Main thread only.
+// `build…` makes the menu (for tests and for views that place it themselves); `openAtPointer` shows a built one at the
+// pointer and returns at once. No menu runs an event loop of its own. Main thread only.
 
 #include "app/Common/PMPalette.h"
 
@@ -47,18 +47,9 @@ struct EditorMenus {
                                                            Action musicFromComputer, Action browseMusic,
                                                            const PMPalette& palette = PMPalette::light());
 
-    static void showClipSpeedMenu(double current, std::function<void(double)> pick);
-    static void showAddClipMenu(Action upload, Action library);
-    static void showAddAudioMenu(Action upload, std::optional<Action> recordVoiceover);
-    static void showAddMusicMenu(Action browse, Action upload);
-    static void showAddAudioToolbarMenu(std::optional<Action> recordVoiceover, Action uploadAudio,
-                                        Action musicFromComputer, Action browseMusic,
-                                        const PMPalette& palette = PMPalette::light());
-
-    // Runs a built menu with its top-left corner at the pointer; returns when it closes.
-    static void popUpAtPointer(QMenu& menu);
     // Opens a built menu at the pointer and returns at once; the menu goes when it closes or `owner` goes. The
-    // menu carries `name` so that tests find it among the owner's children.
+    // menu carries `name` so that tests find it among the owner's children. It closes once an item runs, also when a
+    // screen reader pressed the item, which a menu does not do itself.
     static QMenu* openAtPointer(std::unique_ptr<QMenu> menu, QWidget* owner, const QString& name);
 };
 

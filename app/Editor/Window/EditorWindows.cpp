@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace App {
 
@@ -40,7 +41,17 @@ EditorWindows::EditorWindows(QObject* parent) : QObject(parent) {}
 EditorWindows::~EditorWindows() = default;
 
 EditorWindows& EditorWindows::shared() {
-    static EditorWindows* windows = new EditorWindows(qApp);
+    static EditorWindows* windows = [] {
+        auto* made = new EditorWindows(qApp);
+        // The windows go as the main loop ends, while the application object is whole. Left to go with it as its
+        // children, they would go after its widget side had gone, and a window's control that held the keyboard
+        // focus then reported the change to an application no longer there (a crash on every quit).
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, made, [made] {
+            auto closing = std::move(made->entries_); // a window going finds no entry of its own to remove
+            made->entries_.clear();
+        });
+        return made;
+    }();
     return *windows;
 }
 
