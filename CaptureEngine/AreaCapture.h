@@ -9,8 +9,8 @@
 // rounding or the 1080p fit shrinks it, its right and top edges move in.
 
 #include "CaptureEngine/CaptureResolution.h"
-#include "Platform/Display.h"
-#include "Platform/Geometry.h"
+#include "Platform/foundation/Geometry.h"
+#include "Platform/x11/Display.h"
 
 #include <cstdint>
 #include <optional>

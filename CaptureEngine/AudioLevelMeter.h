@@ -4,7 +4,7 @@
 // records each buffer's peak on the microphone queue; the capturer's stop reads the totals to warn about a
 // silent or absent microphone. Every access takes the lock once, so the two sides may run at the same time.
 
-#include "Platform/AudioBuffer.h"
+#include "Platform/foundation/AudioBuffer.h"
 
 #include <mutex>
 

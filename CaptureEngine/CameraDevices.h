@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/V4L2Device.h"
+#include "Platform/camera/V4L2Device.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Camera.h"
+#include "Platform/camera/Camera.h"
 
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "CaptureEngine/CameraFrameFanOut.h"
 #include "CaptureEngine/CameraSessionControlling.h"
 #include "CaptureEngine/RefCountEdge.h"
-#include "Platform/SerialQueue.h"
+#include "Platform/foundation/SerialQueue.h"
 
 #include <functional>
 #include <memory>

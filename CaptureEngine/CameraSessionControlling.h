@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CaptureEngine/CameraFrameFanOut.h"
-#include "Platform/CameraFormat.h"
+#include "Platform/camera/CameraFormat.h"
 
 #include <functional>
 #include <optional>

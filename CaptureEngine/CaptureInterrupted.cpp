@@ -1,9 +1,9 @@
 #include "CaptureEngine/CaptureInterrupted.h"
 
-#include "Platform/Async.h"
-#include "Platform/MediaProbe.h"
-#include "Platform/TextFormat.h"
-#include "Platform/VolumeSpace.h"
+#include "Platform/files/VolumeSpace.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
+#include "Platform/media/MediaProbe.h"
 
 #include <fmt/format.h>
 

@@ -2,7 +2,7 @@
 
 #include "CaptureEngine/AreaCapture.h"
 #include "CaptureEngine/CaptureResolution.h"
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <cstdint>
 #include <filesystem>

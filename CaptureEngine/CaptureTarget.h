@@ -6,9 +6,9 @@
 #include "CaptureEngine/AreaCapture.h"
 #include "CaptureEngine/CaptureOptions.h"
 #include "CaptureEngine/WindowCapture.h"
-#include "Platform/Display.h"
-#include "Platform/X11ScreenStream.h"
-#include "Platform/X11Windows.h"
+#include "Platform/x11/Display.h"
+#include "Platform/x11/X11ScreenStream.h"
+#include "Platform/x11/X11Windows.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "CaptureEngine/ClickEvents.h"
 
-#include "Platform/X11ClickSource.h"
+#include "Platform/x11/X11ClickSource.h"
 
 namespace CaptureEngine {
 

@@ -3,7 +3,7 @@
 // Where the telemetry recorder learns about clicks: presses and releases of the left and right buttons anywhere
 // on the screen, each with its host-clock time.
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <functional>
 #include <memory>

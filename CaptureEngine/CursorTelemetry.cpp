@@ -1,6 +1,6 @@
 #include "CaptureEngine/CursorTelemetry.h"
 
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 
 #include <nlohmann/json.hpp>
 

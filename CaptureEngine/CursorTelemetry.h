@@ -8,8 +8,8 @@
 // from the region's top-left corner (y down), timestamps in milliseconds from the movie's first frame with paused
 // time left out. Readers look keys up by name; the editor reads the file with its own, lenient types.
 
-#include "Platform/FileWriting.h"
-#include "Platform/Json.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Json.h"
 
 #include <cstdint>
 #include <filesystem>

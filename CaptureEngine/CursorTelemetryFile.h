@@ -6,7 +6,7 @@
 
 #include "CaptureEngine/ClickDiagnostics.h"
 #include "CaptureEngine/CursorTelemetryRecorder.h"
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <filesystem>
 #include <functional>

@@ -20,8 +20,8 @@
 #include "CaptureEngine/CursorTelemetry.h"
 #include "CaptureEngine/CursorTelemetryRecords.h"
 #include "CaptureEngine/PauseClock.h"
-#include "Platform/Geometry.h"
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/Geometry.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <deque>
 #include <filesystem>

@@ -1,9 +1,9 @@
 #include "CaptureEngine/CursorTelemetryRecorder.h"
 
 #include "CaptureEngine/CaptureLog.h"
-#include "Platform/HostClock.h"
-#include "Platform/X11Connection.h"
-#include "Platform/X11Pointer.h"
+#include "Platform/foundation/HostClock.h"
+#include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11Pointer.h"
 
 #include <chrono>
 

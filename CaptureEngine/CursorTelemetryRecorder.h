@@ -18,9 +18,9 @@
 #include "CaptureEngine/CursorTelemetry.h"
 #include "CaptureEngine/CursorTelemetryLog.h"
 #include "CaptureEngine/PauseClock.h"
-#include "Platform/Geometry.h"
-#include "Platform/MediaTime.h"
-#include "Platform/SerialQueue.h"
+#include "Platform/foundation/Geometry.h"
+#include "Platform/foundation/MediaTime.h"
+#include "Platform/foundation/SerialQueue.h"
 
 #include <filesystem>
 #include <memory>

@@ -8,9 +8,9 @@
 // A failed write (a full disk) is kept as the records' error and every later record is dropped; the telemetry is
 // then lost, never the take. Not thread-safe: the telemetry log confines it to the recorder's queue.
 
-#include "Platform/FileWriting.h"
-#include "Platform/Geometry.h"
-#include "Platform/MediaTime.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Geometry.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,7 +2,7 @@
 
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/FacecamMovieWriter.h"
-#include "Platform/V4L2Device.h"
+#include "Platform/camera/V4L2Device.h"
 
 #include <mutex>
 

@@ -4,8 +4,8 @@
 #include "CaptureEngine/FacecamError.h"
 #include "CaptureEngine/FacecamMovieWriting.h"
 #include "CaptureEngine/PauseClock.h"
-#include "Platform/MediaTime.h"
-#include "Platform/SerialQueue.h"
+#include "Platform/foundation/MediaTime.h"
+#include "Platform/foundation/SerialQueue.h"
 
 #include <QCoroTask>
 

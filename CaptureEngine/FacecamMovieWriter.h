@@ -3,7 +3,7 @@
 #include "CaptureEngine/FacecamMovieWriting.h"
 #include "CaptureEngine/FragmentedMP4Writer.h"
 #include "CaptureEngine/PauseClock.h"
-#include "Platform/SerialQueue.h"
+#include "Platform/foundation/SerialQueue.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/MediaTime.h"
-#include "Platform/PixelBuffer.h"
+#include "Platform/foundation/MediaTime.h"
+#include "Platform/foundation/PixelBuffer.h"
 
 #include <QCoroTask>
 

@@ -1,7 +1,7 @@
 #include "CaptureEngine/FragmentedMP4Writer.h"
 
 #include "CaptureEngine/FrameGrid.h"
-#include "Platform/HostClock.h"
+#include "Platform/foundation/HostClock.h"
 #include "Platform/media/MediaWriter.h"
 
 #include <QPromise>

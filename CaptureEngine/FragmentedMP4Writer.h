@@ -1,11 +1,11 @@
 #pragma once
 
 #include "CaptureEngine/PauseClock.h"
-#include "Platform/AudioBuffer.h"
-#include "Platform/Error.h"
-#include "Platform/MediaTime.h"
-#include "Platform/PixelBuffer.h"
-#include "Platform/SerialQueue.h"
+#include "Platform/foundation/AudioBuffer.h"
+#include "Platform/foundation/Error.h"
+#include "Platform/foundation/MediaTime.h"
+#include "Platform/foundation/PixelBuffer.h"
+#include "Platform/foundation/SerialQueue.h"
 
 #include <QCoroTask>
 

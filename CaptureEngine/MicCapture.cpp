@@ -1,9 +1,9 @@
 #include "CaptureEngine/MicCapture.h"
 
 #include "CaptureEngine/MicDevices.h"
-#include "Platform/SerialQueue.h"
 #include "Platform/audio/AudioCaptureStream.h"
 #include "Platform/audio/AudioError.h"
+#include "Platform/foundation/SerialQueue.h"
 
 namespace CaptureEngine {
 

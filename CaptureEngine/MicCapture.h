@@ -8,10 +8,10 @@
 // pinned to that device: if it is unplugged the take's microphone track simply ends (the capturer's post-take
 // checks notice a short or silent track); the sound server never moves it to another device.
 
-#include "Platform/AudioBuffer.h"
-#include "Platform/Error.h"
 #include "Platform/audio/AudioDevices.h"
 #include "Platform/audio/PcmFormat.h"
+#include "Platform/foundation/AudioBuffer.h"
+#include "Platform/foundation/Error.h"
 
 #include <QCoroTask>
 

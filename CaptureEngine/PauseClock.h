@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <mutex>
 #include <optional>

@@ -13,7 +13,7 @@
 #include "CaptureEngine/CaptureOptions.h"
 #include "CaptureEngine/CaptureTarget.h"
 #include "CaptureEngine/CursorTelemetryRecorder.h"
-#include "Platform/PortalScreenStream.h"
+#include "Platform/portal/PortalScreenStream.h"
 
 #include <memory>
 #include <optional>

@@ -2,9 +2,9 @@
 
 #include "CaptureEngine/RecoveryService.h"
 #include "CaptureEngine/ScreenCapturer.h"
-#include "Platform/Async.h"
-#include "Platform/HostClock.h"
-#include "Platform/OneShotTimer.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/HostClock.h"
+#include "Platform/foundation/OneShotTimer.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -21,7 +21,7 @@
 #include "CaptureEngine/CaptureResolution.h"
 #include "CaptureEngine/RecordingArtifacts.h"
 #include "CaptureEngine/ScreenCapturing.h"
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #include "CaptureEngine/RecoveryPrompt.h"
 
-#include "Platform/Async.h"
-#include "Platform/MediaFrameGrabber.h"
-#include "Platform/MediaProbe.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/media/MediaFrameGrabber.h"
+#include "Platform/media/MediaProbe.h"
 
 #include <system_error>
 

@@ -1,9 +1,9 @@
 #include "CaptureEngine/RecoveryService.h"
 
-#include "Platform/Async.h"
-#include "Platform/FileReading.h"
-#include "Platform/Json.h"
-#include "Platform/MediaProbe.h"
+#include "Platform/files/FileReading.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/Json.h"
+#include "Platform/media/MediaProbe.h"
 
 #include <nlohmann/json.hpp>
 

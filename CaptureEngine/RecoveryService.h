@@ -16,8 +16,8 @@
 // Nothing here reports failure except `writeMarker`: a folder that cannot be listed sweeps empty, a marker
 // that cannot be read gives a record without a date, a deletion that fails is skipped.
 
-#include "Platform/FileWriting.h"
-#include "Platform/Iso8601.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Iso8601.h"
 
 #include <QCoroTask>
 

@@ -11,12 +11,12 @@
 #include "CaptureEngine/PostTakeChecks.h"
 #include "CaptureEngine/RecoveryService.h"
 #include "CaptureEngine/ScreenStream.h"
-#include "Platform/Async.h"
-#include "Platform/DesktopSession.h"
-#include "Platform/HostClock.h"
-#include "Platform/MediaProbe.h"
-#include "Platform/X11Displays.h"
-#include "Platform/X11Windows.h"
+#include "Platform/desktop/DesktopSession.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/HostClock.h"
+#include "Platform/media/MediaProbe.h"
+#include "Platform/x11/X11Displays.h"
+#include "Platform/x11/X11Windows.h"
 
 #include <algorithm>
 

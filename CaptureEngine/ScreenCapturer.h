@@ -16,8 +16,8 @@
 #include "CaptureEngine/CursorTelemetryRecorder.h"
 #include "CaptureEngine/ScreenCapturing.h"
 #include "CaptureEngine/StreamControlling.h"
-#include "Platform/AudioBuffer.h"
-#include "Platform/X11ScreenStream.h"
+#include "Platform/foundation/AudioBuffer.h"
+#include "Platform/x11/X11ScreenStream.h"
 
 #include <QCoroTask>
 

@@ -7,7 +7,7 @@
 //
 // Threads: any; reads and writes the settings file.
 
-#include "Platform/ScreenCastPortal.h"
+#include "Platform/portal/ScreenCastPortal.h"
 
 #include <string>
 

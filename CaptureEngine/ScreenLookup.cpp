@@ -1,6 +1,6 @@
 #include "CaptureEngine/ScreenLookup.h"
 
-#include "Platform/X11Displays.h"
+#include "Platform/x11/X11Displays.h"
 
 namespace CaptureEngine {
 

@@ -4,7 +4,7 @@
 // converts between the two global spaces. Each function has a form over a given layout (pure) and one that reads
 // the session's displays (one X round trip, any thread; throws Platform::X11Error without an X server).
 
-#include "Platform/Display.h"
+#include "Platform/x11/Display.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "CaptureEngine/ScreenStream.h"
 
-#include "Platform/Async.h"
 #include "Platform/audio/AudioCaptureStream.h"
 #include "Platform/audio/AudioDevices.h"
 #include "Platform/audio/AudioError.h"
+#include "Platform/foundation/Async.h"
 
 namespace CaptureEngine {
 

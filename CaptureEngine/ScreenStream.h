@@ -8,10 +8,10 @@
 // client's streams out of a monitor, so the system audio here carries them too.
 
 #include "CaptureEngine/StreamControlling.h"
-#include "Platform/AudioBuffer.h"
-#include "Platform/PortalScreenStream.h"
-#include "Platform/SerialQueue.h"
-#include "Platform/X11ScreenStream.h"
+#include "Platform/foundation/AudioBuffer.h"
+#include "Platform/foundation/SerialQueue.h"
+#include "Platform/portal/PortalScreenStream.h"
+#include "Platform/x11/X11ScreenStream.h"
 
 #include <functional>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "CaptureEngine/CameraDevices.h"
 #include "CaptureEngine/CaptureLog.h"
 #include "CaptureEngine/FacecamError.h"
-#include "Platform/Camera.h"
+#include "Platform/camera/Camera.h"
 
 namespace CaptureEngine {
 

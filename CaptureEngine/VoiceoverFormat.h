@@ -2,8 +2,8 @@
 
 // The one audio format of the voiceover chain, and what a finished voiceover take reports.
 
-#include "Platform/AudioBuffer.h"
 #include "Platform/audio/PcmFormat.h"
+#include "Platform/foundation/AudioBuffer.h"
 
 #include <filesystem>
 #include <string>

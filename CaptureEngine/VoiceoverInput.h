@@ -5,7 +5,7 @@
 // for the user), from any thread, possibly more than once. The recorder sets both callbacks before `start()` and
 // clears them after `stop()`; setting and calling them is safe from any threads at once.
 
-#include "Platform/AudioBuffer.h"
+#include "Platform/foundation/AudioBuffer.h"
 
 #include <functional>
 #include <mutex>

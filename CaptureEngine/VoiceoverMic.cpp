@@ -3,10 +3,10 @@
 #include "CaptureEngine/MicCapture.h"
 #include "CaptureEngine/MicDevices.h"
 #include "CaptureEngine/VoiceoverError.h"
-#include "Platform/SerialQueue.h"
 #include "Platform/audio/AudioCaptureStream.h"
 #include "Platform/audio/AudioError.h"
 #include "Platform/audio/VoiceProcessedCapture.h"
+#include "Platform/foundation/SerialQueue.h"
 
 namespace CaptureEngine {
 

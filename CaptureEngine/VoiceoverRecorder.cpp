@@ -1,9 +1,9 @@
 #include "CaptureEngine/VoiceoverRecorder.h"
 
 #include "CaptureEngine/VoiceoverError.h"
-#include "Platform/FileWriting.h"
-#include "Platform/SerialQueue.h"
-#include "Platform/VolumeSpace.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/files/VolumeSpace.h"
+#include "Platform/foundation/SerialQueue.h"
 
 #include <QCoroFuture>
 #include <QPromise>

@@ -12,7 +12,7 @@
 // Threads: everything but `finish`'s completion runs on the recorder's queue; the completion runs on the
 // writer's own thread.
 
-#include "Platform/AudioBuffer.h"
+#include "Platform/foundation/AudioBuffer.h"
 
 #include <cstdint>
 #include <deque>

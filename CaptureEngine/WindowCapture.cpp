@@ -1,7 +1,7 @@
 #include "CaptureEngine/WindowCapture.h"
 
-#include "Platform/X11Connection.h"
-#include "Platform/X11Windows.h"
+#include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11Windows.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // Frames and regions are global top-left points (origin at the primary display's top-left corner, y down).
 
 #include "CaptureEngine/CaptureResolution.h"
-#include "Platform/Geometry.h"
+#include "Platform/foundation/Geometry.h"
 
 #include <cstdint>
 #include <optional>

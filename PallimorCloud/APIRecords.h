@@ -4,7 +4,7 @@
 // strictly: a required key that is missing, null or of the wrong type fails the whole record; an optional key
 // may be missing or null, but not of the wrong type. Keys not named here are not read.
 
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 // so neither undoes the other, and the callback with its token reaches the application over the session bus, or
 // through the entry's launcher on a desktop that runs the entry's command: never on the program's command line.
 
-#include "Platform/ApplicationEntry.h"
+#include "Platform/desktop/ApplicationEntry.h"
 
 #include <filesystem>
 

@@ -4,7 +4,7 @@
 // socket and hands each callback to the sign-in whose state it carries. A callback that is not
 // "pallimor://auth", carries no state or a state no sign-in is waiting for is dropped. Main thread only.
 
-#include "Platform/LocalChannel.h"
+#include "Platform/desktop/LocalChannel.h"
 
 #include <QObject>
 

@@ -5,12 +5,12 @@
 #include "PallimorCloud/PallimorAPI.h"
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/TokenStore.h"
-#include "Platform/ApplicationEntry.h"
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
-#include "Platform/HandlerRegistration.h"
-#include "Platform/LocalChannel.h"
-#include "Platform/TextFormat.h"
+#include "Platform/desktop/ApplicationEntry.h"
+#include "Platform/desktop/HandlerRegistration.h"
+#include "Platform/desktop/LocalChannel.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>

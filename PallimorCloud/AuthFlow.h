@@ -14,7 +14,7 @@
 // The token is confirmed with the service (`me`) before it is stored: a token the service refuses is never
 // kept. The token is never logged, and no error text repeats an address that may carry it.
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <QCoroTask>
 #include <QUrl>
@@ -57,7 +57,7 @@ public:
         // How long the sign-in waits for its callback before it ends as `cancelled`.
         std::chrono::milliseconds callbackTimeout{std::chrono::minutes(10)};
         // Install or refresh the desktop's scheme handler for this executable first: always (tests that play the
-        // desktop), never, or when Platform/HandlerRegistration.h lets this executable register (an installed
+        // desktop), never, or when Platform/desktop/HandlerRegistration.h lets this executable register (an installed
         // one leaves the scheme to its package).
         HandlerInstall installHandler = HandlerInstall::whenThisProgramMay;
     };

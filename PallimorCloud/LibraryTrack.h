@@ -4,7 +4,7 @@
 // formed: its id becomes the name of a cache folder and its paths become parts of addresses and of a file name,
 // and both are held to a narrow pattern before either happens.
 
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <optional>
 #include <string>

@@ -2,9 +2,9 @@
 
 #include "PallimorCloud/CloudLog.h"
 #include "PallimorCloud/MusicLibraryError.h"
-#include "Platform/FileWriting.h"
-#include "Platform/MediaError.h"
+#include "Platform/files/FileWriting.h"
 #include "Platform/media/AudioTrackDecoder.h"
+#include "Platform/media/MediaError.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 // Receiving one audio file of the music library into an open file, and the checks it must pass before anyone
 // uses it. Blocks on the network and the disk: call it on the thread pool.
 
-#include "Platform/HttpClient.h"
-#include "Platform/TransferLimits.h"
+#include "Platform/network/HttpClient.h"
+#include "Platform/network/TransferLimits.h"
 
 #include <cstdint>
 #include <filesystem>

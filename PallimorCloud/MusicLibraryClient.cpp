@@ -3,9 +3,9 @@
 #include "PallimorCloud/CloudLog.h"
 #include "PallimorCloud/MusicDownload.h"
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/Async.h"
-#include "Platform/FileReading.h"
-#include "Platform/PrivateRuntimeFolder.h"
+#include "Platform/files/FileReading.h"
+#include "Platform/files/PrivateRuntimeFolder.h"
+#include "Platform/foundation/Async.h"
 
 #include <nlohmann/json.hpp>
 

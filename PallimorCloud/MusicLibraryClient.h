@@ -19,9 +19,9 @@
 
 #include "PallimorCloud/LibraryTrack.h"
 #include "PallimorCloud/MusicLibraryError.h"
-#include "Platform/HttpClient.h"
-#include "Platform/PrivateTemporaryFile.h"
-#include "Platform/TransferLimits.h"
+#include "Platform/files/PrivateTemporaryFile.h"
+#include "Platform/network/HttpClient.h"
+#include "Platform/network/TransferLimits.h"
 
 #include <QCoroTask>
 

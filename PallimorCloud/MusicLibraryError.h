@@ -2,7 +2,7 @@
 
 // The music library's failures. `what()` is the sentence shown to the user.
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <string>
 

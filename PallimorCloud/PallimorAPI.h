@@ -13,8 +13,8 @@
 // token) to another path.
 
 #include "PallimorCloud/PallimorUploadAPI.h"
-#include "Platform/Error.h"
-#include "Platform/HttpClient.h"
+#include "Platform/foundation/Error.h"
+#include "Platform/network/HttpClient.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #include "PallimorCloud/PallimorConfig.h"
 
-#include "Platform/HttpClient.h"
+#include "Platform/network/HttpClient.h"
 
 #include <QDir>
 #include <QString>

@@ -7,7 +7,7 @@
 // servers without mixing their data. Every getter reads the environment afresh: nothing is cached, and setting
 // `profileOverride` changes every derived value from the next access on. Safe from any thread.
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <QUrl>
 

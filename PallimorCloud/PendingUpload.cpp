@@ -1,6 +1,6 @@
 #include "PallimorCloud/PendingUpload.h"
 
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,8 +8,8 @@
 // accepted, from a new record and from a file alike.
 
 #include "PallimorCloud/APIRecords.h"
-#include "Platform/Iso8601.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Iso8601.h"
+#include "Platform/foundation/Json.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -2,8 +2,8 @@
 
 #include "PallimorCloud/CloudLog.h"
 
-#include "Platform/FileReading.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileReading.h"
+#include "Platform/files/FileWriting.h"
 
 #include <QLoggingCategory>
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 
 #include "PallimorCloud/CloudLog.h"
 #include "PallimorCloud/TokenStore.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include <atomic>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "PallimorCloud/TokenStore.h"
 
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/SecretStore.h"
+#include "Platform/desktop/SecretStore.h"
 
 namespace PallimorCloud {
 

@@ -5,7 +5,7 @@
 // in means. Every call goes to the keyring (nothing is cached) and blocks on it; any thread may call. Each throws
 // NoKeyring when no keyring answers, or StoreError for the keyring's own failures.
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "PallimorCloud/PallimorAPI.h"
 #include "PallimorCloud/Uploader.h"
-#include "Platform/FolderLock.h"
+#include "Platform/files/FolderLock.h"
 
 #include <chrono>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "PallimorCloud/PallimorAPI.h"
 #include "PallimorCloud/UploadQueueService.h"
 #include "PallimorCloud/Uploader.h"
-#include "Platform/FolderLock.h"
+#include "Platform/files/FolderLock.h"
 
 #include <cstdint>
 #include <map>

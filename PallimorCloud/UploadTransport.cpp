@@ -1,7 +1,7 @@
 #include "PallimorCloud/UploadTransport.h"
 
 #include "PallimorCloud/Uploader.h"
-#include "Platform/HttpClient.h"
+#include "Platform/network/HttpClient.h"
 
 #include <QStringDecoder>
 

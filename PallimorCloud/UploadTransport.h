@@ -9,7 +9,7 @@
 // may take as long as it needs while it moves, but one that stays below a floor speed fails (a server that
 // takes a byte every few seconds is never idle), and the storage's answer is read up to a small cap.
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <QCoroTask>
 

@@ -1,7 +1,7 @@
 #include "PallimorCloud/Uploader.h"
 
 #include "PallimorCloud/PallimorAPI.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <QCoroTimer>
 #include <QUrl>

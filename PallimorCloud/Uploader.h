@@ -11,7 +11,7 @@
 #include "PallimorCloud/PallimorUploadAPI.h"
 #include "PallimorCloud/PendingUploadStore.h"
 #include "PallimorCloud/UploadTransport.h"
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <QCoroTask>
 

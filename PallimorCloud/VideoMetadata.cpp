@@ -1,9 +1,9 @@
 #include "PallimorCloud/VideoMetadata.h"
 
-#include "Platform/Async.h"
-#include "Platform/MediaFrameGrabber.h"
-#include "Platform/MediaProbe.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
+#include "Platform/media/MediaFrameGrabber.h"
+#include "Platform/media/MediaProbe.h"
 
 #include <QImageWriter>
 

@@ -3,7 +3,7 @@
 // The facts an upload reservation needs of a local video file, and the JPEG thumbnail uploaded beside it. Both
 // read the file on the thread pool and resume the awaiting coroutine on its own thread.
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <QCoroTask>
 

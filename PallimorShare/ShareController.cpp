@@ -2,8 +2,8 @@
 
 #include "PallimorCloud/Clipboard.h"
 #include "PallimorShare/ShareTemporaryFolder.h"
-#include "Platform/Settled.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Settled.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "PallimorShare/ShareRecordKeeper.h"
 
 #include "PallimorShare/ShareLog.h"
-#include "Platform/Settled.h"
-#include "Platform/WorkerPool.h"
+#include "Platform/foundation/Settled.h"
+#include "Platform/foundation/WorkerPool.h"
 
 #include <exception>
 

@@ -1,6 +1,6 @@
 #include "PallimorShare/ShareTemporaryFolder.h"
 
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -22,7 +22,7 @@
 #include "app/Editor/Canvas/EditorPlayerView.h"
 #include "app/Editor/Model/EditorViewModel.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "bench/CpuTime.h"
 #include "tests/Editor/TimelineTestSupport.h"
 #include "tests/support/EditorFixtureFolder.h"

@@ -25,8 +25,8 @@
 #include "Editor/Export/VideoExportRendererGIF.h"
 #include "Editor/Export/VideoExportRendererMovie.h"
 #include "Editor/Look/BackgroundPresets.h"
-#include "Platform/Async.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/Json.h"
 #include "bench/CpuTime.h"
 #include "tests/support/TempDir.h"
 

@@ -3,8 +3,8 @@
 // same shell, and the writer's peak memory. Run it on the cores a recording gets, e.g.
 //   taskset -c 0,1 build/bench/MovieWriterBench
 
-#include "Platform/AudioBuffer.h"
-#include "Platform/PixelBuffer.h"
+#include "Platform/foundation/AudioBuffer.h"
+#include "Platform/foundation/PixelBuffer.h"
 #include "Platform/media/MediaWriter.h"
 
 #include <benchmark/benchmark.h>

@@ -33,7 +33,7 @@
 //   scripts/test-env build/bench/ScreenCaptureCostBench --benchmark_filter=TakeMemory
 
 #include "CaptureEngine/ScreenCapturer.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "bench/CpuTime.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include "Editor/Media/VoiceCleaner.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Project/RecordingAudioTracks.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "Platform/media/Asset.h"
 
 #include <QCoroFuture>

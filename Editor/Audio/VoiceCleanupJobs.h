@@ -15,7 +15,7 @@
 // Main thread only. Reading files and cleaning never happen on it: the job awaits them on worker threads.
 
 #include "Editor/Audio/VoiceCleanupProject.h"
-#include "Platform/WorkerPool.h"
+#include "Platform/foundation/WorkerPool.h"
 
 #include <QCoroTask>
 #include <QObject>

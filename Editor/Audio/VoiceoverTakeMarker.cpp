@@ -1,7 +1,7 @@
 #include "Editor/Audio/VoiceoverTakeMarker.h"
 
 #include "Editor/Foundation/EditorLog.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <nlohmann/json.hpp>
 

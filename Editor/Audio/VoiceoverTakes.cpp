@@ -2,7 +2,7 @@
 
 #include "Editor/Audio/VoiceoverTakeMarker.h"
 #include "Editor/Project/ProjectSourceFiles.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 
 #include <algorithm>
 #include <cerrno>

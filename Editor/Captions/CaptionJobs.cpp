@@ -3,8 +3,8 @@
 #include "Editor/Captions/Transcriber.h"
 #include "Editor/Captions/TranscriptCache.h"
 #include "Editor/Captions/TranscriptionError.h"
-#include "Platform/Async.h"
-#include "Platform/WorkerPool.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/WorkerPool.h"
 
 #include <QMetaObject>
 #include <QThread>

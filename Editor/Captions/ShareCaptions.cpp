@@ -1,7 +1,7 @@
 #include "Editor/Captions/ShareCaptions.h"
 
 #include "Editor/Captions/CaptionWebVTT.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 
 #include <map>
 

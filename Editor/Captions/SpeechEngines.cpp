@@ -1,7 +1,7 @@
 #include "Editor/Captions/SpeechEngines.h"
 
 #include "Editor/Captions/TranscriptionError.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "Platform/speech/SpeechRecognizer.h"
 
 #include <algorithm>

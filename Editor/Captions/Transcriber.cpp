@@ -4,7 +4,7 @@
 #include "Editor/Captions/TranscriptionError.h"
 #include "Editor/Foundation/CaptionTime.h"
 #include "Editor/Foundation/EditorLog.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "Platform/media/AudioTrackDecoder.h"
 #include "Platform/media/AudioTrackStart.h"
 #include "Platform/speech/SpeechRecognizer.h"

@@ -14,7 +14,7 @@
 // Every call blocks for the whole transcription: call it on a worker thread. It holds no state between calls.
 
 #include "Editor/Captions/SpeechEngine.h"
-#include "Platform/PrivateTemporaryFile.h"
+#include "Platform/files/PrivateTemporaryFile.h"
 
 #include <filesystem>
 #include <stop_token>

@@ -1,9 +1,9 @@
 #include "Editor/Captions/TranscriptCache.h"
 
 #include "Editor/Foundation/EditorLog.h"
-#include "Platform/FileReading.h"
-#include "Platform/FileWriting.h"
-#include "Platform/Json.h"
+#include "Platform/files/FileReading.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Json.h"
 
 #include <nlohmann/json.hpp>
 

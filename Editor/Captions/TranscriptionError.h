@@ -4,7 +4,7 @@
 // A stopped transcription is not a failure: it ends with TranscriptionCancelled, which the queue passes over
 // silently.
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <string>
 

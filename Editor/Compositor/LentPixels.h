@@ -2,7 +2,7 @@
 
 // A picture's pixels handed to a converter or encoder that reads `Platform::PixelBuffer`.
 
-#include "Platform/PixelBuffer.h"
+#include "Platform/foundation/PixelBuffer.h"
 
 #include <QImage>
 

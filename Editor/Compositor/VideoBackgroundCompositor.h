@@ -13,7 +13,7 @@
 
 #include "Editor/Compositor/VideoCompositionRequest.h"
 #include "Editor/Compositor/VideoCompositorError.h"
-#include "Platform/SerialQueue.h"
+#include "Platform/foundation/SerialQueue.h"
 
 #include <QImage>
 

@@ -3,7 +3,7 @@
 // What the media model hands a video compositor for one output frame, and the instruction protocol it reads off
 // every instruction of a video composition. The compositor answers a request with a finished frame or an error.
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/DecodedPicture.h"
 #include "Platform/media/YuvPicture.h"
 

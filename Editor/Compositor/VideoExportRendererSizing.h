@@ -5,7 +5,7 @@
 
 #include "Editor/Foundation/Geometry.h"
 #include "Editor/Look/VideoExportOptions.h"
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/MediaTimeRange.h"
 
 #include <optional>

@@ -11,7 +11,7 @@
 #include "Editor/Project/RecordingAudioTracks.h"
 #include "Editor/Timeline/TimelineClipList.h"
 #include "Editor/Timeline/TimelineEditDriver.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include <QPointer>
 

@@ -12,7 +12,7 @@
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Timeline/TimelineEditDriver.h"
 #include "Editor/Timeline/TimelineExportEditPlan.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include <QString>
 

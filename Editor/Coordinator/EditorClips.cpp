@@ -10,7 +10,7 @@
 #include "Editor/Timeline/TimelineClipList.h"
 #include "Editor/Timeline/TimelineEditDriver.h"
 #include "Editor/Timeline/TimelineExportEditPlan.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include <QPointer>
 

@@ -2,8 +2,8 @@
 
 #include "Editor/Project/ProjectVideoEditorState.h"
 #include "Editor/Timeline/TimelineEditDriver.h"
-#include "Platform/Json.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Json.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

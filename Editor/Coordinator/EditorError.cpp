@@ -1,6 +1,6 @@
 #include "Editor/Coordinator/EditorError.h"
 
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 
 namespace Editor {
 

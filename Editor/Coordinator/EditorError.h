@@ -3,7 +3,7 @@
 // The coordinator's own refusals (`EditorCoordinator::EditorError`). `what()` is the text the user reads: lower case,
 // no final full stop.
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <filesystem>
 #include <string>

@@ -13,8 +13,8 @@
 #include "Editor/Media/VideoExportRendererError.h"
 #include "Editor/Timeline/TimelineCameraClips.h"
 #include "Editor/Timeline/TimelineEditDriver.h"
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
 #include "Platform/media/Asset.h"
 
 #include <QBuffer>

@@ -12,7 +12,7 @@
 #include "Editor/Look/CursorOverlaySettings.h"
 #include "Editor/Look/FacecamSettings.h"
 #include "Editor/Look/VideoCropSelection.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <functional>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "Editor/Timeline/TimelineEditDriver.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
 #include "Editor/Timeline/TimelineExportEditPlan.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "Platform/media/Asset.h"
 
 #include <algorithm>

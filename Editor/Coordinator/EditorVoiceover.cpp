@@ -11,8 +11,8 @@
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
 #include "Editor/Timeline/TimelineEditDriver.h"
-#include "Platform/Async.h"
-#include "Platform/FileReading.h"
+#include "Platform/files/FileReading.h"
+#include "Platform/foundation/Async.h"
 
 #include <QPointer>
 

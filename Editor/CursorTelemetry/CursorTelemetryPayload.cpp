@@ -1,7 +1,7 @@
 #include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
 
 #include "Editor/Foundation/EditorLog.h"
-#include "Platform/FileReading.h"
+#include "Platform/files/FileReading.h"
 
 #include <nlohmann/json.hpp>
 

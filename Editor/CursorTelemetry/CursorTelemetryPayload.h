@@ -4,7 +4,7 @@
 // pointer's samples and clicks, positions in points from the region's top-left corner, times in milliseconds of
 // the screen video. The reader is more forgiving than the writer's format: see `fromJson`.
 
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -10,7 +10,7 @@
 // on to say what happened to which file.
 
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 
 #include <exception>
 #include <filesystem>

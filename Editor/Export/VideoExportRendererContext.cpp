@@ -7,7 +7,7 @@
 #include "Editor/Media/MultiSourceCompositionBuilt.h"
 #include "Editor/Media/VideoExportRendererEditedAsset.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include <algorithm>
 #include <cmath>

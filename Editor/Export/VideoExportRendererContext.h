@@ -12,7 +12,7 @@
 #include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/VideoComposition.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/Asset.h"
 #include "Platform/media/AudioMix.h"
 #include "Platform/media/Composition.h"

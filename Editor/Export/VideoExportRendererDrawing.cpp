@@ -2,7 +2,7 @@
 
 #include "Editor/Compositor/VideoBackgroundCompositor.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/BoundedQueue.h"
+#include "Platform/foundation/BoundedQueue.h"
 
 #include <algorithm>
 #include <memory>

@@ -10,9 +10,9 @@
 
 #include "Editor/Export/VideoExportCancellationToken.h"
 #include "Editor/Export/VideoExportRendererFrames.h"
-#include "Platform/MediaTime.h"
-#include "Platform/Pipeline.h"
-#include "Platform/ReorderingQueue.h"
+#include "Platform/foundation/MediaTime.h"
+#include "Platform/foundation/Pipeline.h"
+#include "Platform/foundation/ReorderingQueue.h"
 
 #include <QImage>
 

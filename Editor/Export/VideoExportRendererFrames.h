@@ -10,8 +10,8 @@
 // compositor of its own (a compositor draws one frame at a time).
 
 #include "Editor/Export/VideoExportRendererContext.h"
-#include "Platform/MediaTime.h"
-#include "Platform/PixelBuffer.h"
+#include "Platform/foundation/MediaTime.h"
+#include "Platform/foundation/PixelBuffer.h"
 #include "Platform/media/PicturePool.h"
 #include "Platform/media/VideoFrameSource.h"
 #include "Platform/media/YuvPicturePool.h"

@@ -5,12 +5,12 @@
 #include "Editor/Export/VideoExportRendererDrawing.h"
 #include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/Async.h"
-#include "Platform/FrameSpillFile.h"
-#include "Platform/MediaError.h"
-#include "Platform/Pipeline.h"
-#include "Platform/ReorderingQueue.h"
+#include "Platform/files/FrameSpillFile.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/Pipeline.h"
+#include "Platform/foundation/ReorderingQueue.h"
 #include "Platform/media/GifWriter.h"
+#include "Platform/media/MediaError.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

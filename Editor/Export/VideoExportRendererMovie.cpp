@@ -3,8 +3,8 @@
 #include "Editor/Export/VideoExportDestination.h"
 #include "Editor/Export/VideoExportRendererReEncoder.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/Async.h"
-#include "Platform/MediaError.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/media/MediaError.h"
 #include "Platform/media/MediaRemuxer.h"
 
 #include <QTimer>

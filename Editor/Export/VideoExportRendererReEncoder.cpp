@@ -4,10 +4,10 @@
 #include "Editor/Export/VideoExportRendererDrawing.h"
 #include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/MediaError.h"
-#include "Platform/Pipeline.h"
+#include "Platform/foundation/Pipeline.h"
 #include "Platform/media/AudioEncoder.h"
 #include "Platform/media/AudioRenderer.h"
+#include "Platform/media/MediaError.h"
 #include "Platform/media/VideoEncoder.h"
 
 #include <QThread>

@@ -1,13 +1,14 @@
 #pragma once
 
 // Where the editor's media reading for its views runs: waveforms, sound levels and clip thumbnails. The views ask
-// for many of these at once after every edit, so they run on a background pool of their own (Platform/WorkerPool),
-// where they neither hold up the shared pool's short jobs nor take the processor from playback.
+// for many of these at once after every edit, so they run on a background pool of their own
+// (Platform/foundation/WorkerPool), where they neither hold up the shared pool's short jobs nor take the processor from
+// playback.
 //
 // `run(job)` is awaited from the main thread; the job blocks on a pool thread and must not co_await. Its value or
-// its exception comes back to the awaiting coroutine. Name the job before awaiting (see Platform/Async.h).
+// its exception comes back to the awaiting coroutine. Name the job before awaiting (see Platform/foundation/Async.h).
 
-#include "Platform/WorkerPool.h"
+#include "Platform/foundation/WorkerPool.h"
 
 #include <type_traits>
 #include <utility>

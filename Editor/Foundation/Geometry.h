@@ -3,7 +3,7 @@
 // The editor's values (crop rectangles, gradient end points, pointer positions) use the platform's plain geometry.
 // The axes are the caller's: each value type that stores one says which corner its origin is.
 
-#include "Platform/Geometry.h"
+#include "Platform/foundation/Geometry.h"
 
 namespace Editor {
 

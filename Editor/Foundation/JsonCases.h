@@ -3,7 +3,7 @@
 // The stored form of tagged unions: an object with exactly one key naming the case, e.g.
 // {"solid": {"_0": {...}}} or {"linear": {"angleDegrees": 90}}. Keys that name no case are ignored on reading.
 
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <nlohmann/json.hpp>
 

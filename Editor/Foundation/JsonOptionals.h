@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <nlohmann/json.hpp>
 

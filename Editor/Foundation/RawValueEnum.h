@@ -7,7 +7,7 @@
 //       static constexpr std::array table{std::pair{CursorClickEffect::none, "none"}, …};
 //   };
 
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <optional>
 #include <string>

@@ -6,7 +6,7 @@
 
 #include "Editor/Foundation/Geometry.h"
 #include "Editor/Look/SerializableColor.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <string>
 #include <utility>

@@ -4,7 +4,7 @@
 // draws or edits the overlay takes `clamped()` first.
 
 #include "Editor/Look/CursorOverlayEffects.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <string>
 

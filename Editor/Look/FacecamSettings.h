@@ -4,7 +4,7 @@
 // number); every consumer that lays out, draws or edits the bubble takes `clamped()` first.
 
 #include "Editor/Foundation/RawValueEnum.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <array>
 #include <string>

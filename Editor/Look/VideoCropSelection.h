@@ -4,7 +4,7 @@
 
 #include "Editor/Foundation/Geometry.h"
 #include "Editor/Look/VideoExportResolution.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <cstdint>
 #include <variant>

@@ -12,7 +12,7 @@
 #include "Editor/Look/VideoCropSelection.h"
 #include "Editor/Look/VideoExportResolution.h"
 #include "Editor/Look/VideoPreviewAspectPreset.h"
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/Asset.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 #include "Editor/Media/AddedSourceImporter.h"
 
-#include "Platform/FileCopying.h"
-#include "Platform/FileMoving.h"
-#include "Platform/FileWriting.h"
-#include "Platform/VolumeSpace.h"
+#include "Platform/files/FileCopying.h"
+#include "Platform/files/FileMoving.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/files/VolumeSpace.h"
 #include "Platform/media/Asset.h"
 
 #include <QString>

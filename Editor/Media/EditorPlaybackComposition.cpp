@@ -9,7 +9,7 @@
 #include "Editor/Media/SegmentPlacement.h"
 #include "Editor/Media/SourceGeometry.h"
 #include "Editor/Media/VideoExportRendererEditedAsset.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include <algorithm>
 #include <cmath>

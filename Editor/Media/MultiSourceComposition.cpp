@@ -3,8 +3,8 @@
 #include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/SegmentPlacement.h"
 #include "Editor/Project/ProjectSourceFiles.h"
-#include "Platform/Async.h"
-#include "Platform/MediaError.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/media/MediaError.h"
 
 #include <algorithm>
 

@@ -15,7 +15,7 @@
 #include "Editor/Media/VideoExportRendererEditedAsset.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
 #include "Editor/Timeline/TimelineExportEditPlan.h"
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 #include "Platform/media/Composition.h"
 
 #include <QCoroTask>

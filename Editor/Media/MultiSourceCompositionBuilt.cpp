@@ -12,7 +12,7 @@
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Project/RecordingAudioTracks.h"
 #include "Editor/Timeline/TimelineZoomRegions.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include <algorithm>
 #include <cmath>

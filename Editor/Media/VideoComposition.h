@@ -6,7 +6,7 @@
 
 #include "Editor/Compositor/VideoCompositionRequest.h"
 #include "Editor/Foundation/Geometry.h"
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <memory>
 #include <string>

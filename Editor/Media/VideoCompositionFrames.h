@@ -9,7 +9,7 @@
 
 #include "Editor/Compositor/VideoCompositionRequest.h"
 #include "Editor/Media/VideoComposition.h"
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/Composition.h"
 #include "Platform/media/VideoTrackDecoder.h"
 

@@ -6,10 +6,10 @@
 #include "Editor/Media/VoiceCleanupPass.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Project/RecordingAudioTracks.h"
-#include "Platform/FileWriting.h"
-#include "Platform/TextFormat.h"
-#include "Platform/VolumeSpace.h"
 #include "Platform/audio/VoiceIsolator.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/files/VolumeSpace.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "Editor/Media/VoiceCleanupPass.h"
 
 #include "Editor/Media/VoiceCleanupError.h"
-#include "Platform/AudioBuffer.h"
 #include "Platform/audio/AudioError.h"
 #include "Platform/audio/VoiceIsolator.h"
+#include "Platform/foundation/AudioBuffer.h"
 #include "Platform/media/AudioEncoder.h"
 #include "Platform/media/AudioTrackDecoder.h"
 #include "Platform/media/MediaMuxer.h"

@@ -5,7 +5,7 @@
 
 #include "Editor/Project/ProjectDocument.h"
 #include "Editor/Project/ProjectShareRecord.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <cstdint>
 #include <optional>

@@ -6,7 +6,7 @@
 #include "Editor/Project/ProjectEditorState.h"
 #include "Editor/Project/ProjectShareRecord.h"
 #include "Editor/Project/RecordingSession.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <cstdint>
 #include <optional>

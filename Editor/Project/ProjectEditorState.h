@@ -5,7 +5,7 @@
 
 #include "Editor/Project/ProjectVideoEditorState.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <optional>
 

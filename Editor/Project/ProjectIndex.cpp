@@ -1,9 +1,9 @@
 #include "Editor/Project/ProjectIndex.h"
 
 #include "Editor/Foundation/EditorLog.h"
-#include "Platform/FileReading.h"
-#include "Platform/FileWriting.h"
-#include "Platform/TextFormat.h"
+#include "Platform/files/FileReading.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <algorithm>
 #include <cerrno>

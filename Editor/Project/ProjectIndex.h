@@ -15,7 +15,7 @@
 
 #include "Editor/Project/ProjectDocument.h"
 #include "Editor/Project/ProjectSummary.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <nlohmann/json.hpp>
 

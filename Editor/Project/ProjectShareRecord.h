@@ -4,7 +4,7 @@
 // status none and nothing else, stored as {"status": "none"}.
 
 #include "Editor/Foundation/RawValueEnum.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <array>
 #include <cstdint>

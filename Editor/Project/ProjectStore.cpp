@@ -4,10 +4,10 @@
 #include "Editor/Project/BundleManifest.h"
 #include "Editor/Project/ProjectIndex.h"
 #include "Editor/Project/ProjectTitle.h"
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
-#include "Platform/Iso8601.h"
-#include "Platform/TextFormat.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/Iso8601.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <QString>
 

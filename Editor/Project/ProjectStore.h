@@ -21,7 +21,7 @@
 #include "Editor/Project/ProjectEditorState.h"
 #include "Editor/Project/ProjectShareRecord.h"
 #include "Editor/Project/RecordingHandoff.h"
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <QCoroTask>
 

@@ -2,7 +2,7 @@
 
 // One entry of the project store's index. Dates are carried as the text the store wrote.
 
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <optional>
 #include <string>

@@ -10,7 +10,7 @@
 #include "Editor/Look/SerializableColor.h"
 #include "Editor/Look/VideoCropSelection.h"
 #include "Editor/Look/VideoInsetBalance.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <optional>
 

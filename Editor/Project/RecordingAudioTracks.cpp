@@ -2,7 +2,7 @@
 
 #include "Editor/Foundation/EditorLog.h"
 #include "Editor/Project/ProjectSourceFiles.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 namespace Editor::RecordingAudioTracks {
 namespace fs = std::filesystem;

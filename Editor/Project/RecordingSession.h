@@ -3,7 +3,7 @@
 // The files and facts of the take a project was made from.
 
 #include "Editor/Look/FacecamSettings.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <cstdint>
 #include <optional>

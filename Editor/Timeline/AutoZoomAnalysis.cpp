@@ -1,8 +1,8 @@
 #include "Editor/Timeline/AutoZoomAnalysis.h"
 
-#include "Platform/Async.h"
-#include "Platform/MediaError.h"
-#include "Platform/MediaProbe.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/media/MediaError.h"
+#include "Platform/media/MediaProbe.h"
 
 namespace Editor::AutoZoomAnalysis {
 namespace {

@@ -1,6 +1,6 @@
 #include "Editor/Timeline/AutoZoomTelemetryProblem.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include <exception>
 #include <system_error>

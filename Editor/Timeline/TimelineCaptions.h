@@ -9,7 +9,7 @@
 #include "Editor/Foundation/RawValueEnum.h"
 #include "Editor/Foundation/SharedList.h"
 #include "Editor/Foundation/ValueHash.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <cstdint>
 #include <optional>

@@ -18,7 +18,7 @@
 #include "Editor/Timeline/TimelineClip.h"
 #include "Editor/Timeline/TimelineRegions.h"
 #include "Editor/Timeline/TimelineSources.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <QUuid>
 

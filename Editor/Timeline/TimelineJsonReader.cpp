@@ -1,7 +1,7 @@
 #include "Editor/Timeline/TimelineJsonReader.h"
 
 #include "Editor/Timeline/TimelineAudioTrack.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <algorithm>
 #include <charconv>

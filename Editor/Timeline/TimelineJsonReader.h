@@ -10,7 +10,7 @@
 // what was read and reading it again gives the same snapshot.
 
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 namespace Editor::TimelineJson {
 

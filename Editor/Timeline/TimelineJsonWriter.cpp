@@ -2,7 +2,7 @@
 
 #include "Editor/Foundation/JsonOptionals.h"
 #include "Editor/Timeline/TimelineLegacyClips.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 
 namespace Editor::TimelineJson {
 namespace {

@@ -5,7 +5,7 @@
 // never written as null; ids are upper-case. Key order does not matter: the project store sorts keys.
 
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 namespace Editor::TimelineJson {
 

@@ -1,7 +1,7 @@
 #include "Platform/audio/AudioCaptureStream.h"
 
-#include "Platform/HostClock.h"
 #include "Platform/audio/PulseConnection.h"
+#include "Platform/foundation/HostClock.h"
 
 #include <algorithm>
 #include <atomic>

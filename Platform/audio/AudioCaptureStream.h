@@ -15,9 +15,9 @@
 // handler). Buffers and the end report arrive on the queue given to the constructor, in order, one at a time;
 // the end report comes after the last buffer, and at most once.
 
-#include "Platform/AudioBuffer.h"
-#include "Platform/SerialQueue.h"
 #include "Platform/audio/PcmFormat.h"
+#include "Platform/foundation/AudioBuffer.h"
+#include "Platform/foundation/SerialQueue.h"
 
 #include <functional>
 #include <memory>

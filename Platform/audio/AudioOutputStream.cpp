@@ -1,8 +1,8 @@
 #include "Platform/audio/AudioOutputStream.h"
 
-#include "Platform/HostClock.h"
 #include "Platform/audio/HeardPosition.h"
 #include "Platform/audio/PulseConnection.h"
+#include "Platform/foundation/HostClock.h"
 
 #include <algorithm>
 

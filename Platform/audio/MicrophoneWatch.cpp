@@ -1,8 +1,8 @@
 #include "Platform/audio/MicrophoneWatch.h"
 
-#include "Platform/Async.h"
-#include "Platform/PlatformLog.h"
 #include "Platform/audio/AudioDeviceEvents.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/PlatformLog.h"
 
 #include <QThreadPool>
 

@@ -1,6 +1,6 @@
 #include "Platform/audio/PulseConnection.h"
 
-#include "Platform/ThreadPriority.h"
+#include "Platform/foundation/ThreadPriority.h"
 
 #include <mutex>
 #include <vector>

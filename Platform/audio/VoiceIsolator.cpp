@@ -1,7 +1,7 @@
 #include "Platform/audio/VoiceIsolator.h"
 
-#include "Platform/PlatformLog.h"
 #include "Platform/audio/AudioError.h"
+#include "Platform/foundation/PlatformLog.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,12 @@
 #include "Platform/audio/VoiceProcessedCapture.h"
 
-#include "Platform/HostClock.h"
-#include "Platform/PlatformLog.h"
 #include "Platform/audio/AudioCaptureStream.h"
 #include "Platform/audio/AudioDeviceEvents.h"
 #include "Platform/audio/AudioDevices.h"
 #include "Platform/audio/AudioError.h"
 #include "Platform/audio/VoiceProcessor.h"
+#include "Platform/foundation/HostClock.h"
+#include "Platform/foundation/PlatformLog.h"
 
 #include <atomic>
 

@@ -11,9 +11,9 @@
 // Threads: as AudioCaptureStream. Buffers and loss reports arrive on the given queue, in order; a loss may be
 // reported more than once.
 
-#include "Platform/AudioBuffer.h"
-#include "Platform/SerialQueue.h"
 #include "Platform/audio/PcmFormat.h"
+#include "Platform/foundation/AudioBuffer.h"
+#include "Platform/foundation/SerialQueue.h"
 
 #include <functional>
 #include <memory>

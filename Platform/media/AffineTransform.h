@@ -3,7 +3,7 @@
 // A 2-D affine transform in the media model's convention: a point (x, y) maps to (a·x + c·y + tx, b·x + d·y + ty).
 // A video track's preferred transform turns its stored picture upright; y grows downwards in picture coordinates.
 
-#include "Platform/Geometry.h"
+#include "Platform/foundation/Geometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "Platform/media/Asset.h"
 
-#include "Platform/DisplayMatrix.h"
-#include "Platform/InputFormatContext.h"
-#include "Platform/MediaProbe.h"
+#include "Platform/media/DisplayMatrix.h"
+#include "Platform/media/InputFormatContext.h"
 #include "Platform/media/Libav.h"
+#include "Platform/media/MediaProbe.h"
 
 #include <sys/stat.h>
 

@@ -10,8 +10,8 @@
 // An asset never changes after it is opened, so it may be read from any thread. Opening blocks on reading the
 // file: call it off the main thread.
 
-#include "Platform/Geometry.h"
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/Geometry.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/AffineTransform.h"
 #include "Platform/media/MediaTimeRange.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/AudioBuffer.h"
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/AudioBuffer.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/EncodedPacket.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 //
 // Plain values, safe to read from any thread once built.
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/MediaTimeRange.h"
 
 #include <vector>

@@ -1,9 +1,9 @@
 #include "Platform/media/AudioRenderer.h"
 
-#include "Platform/MediaError.h"
-#include "Platform/PlatformLog.h"
+#include "Platform/foundation/PlatformLog.h"
 #include "Platform/media/AudioTempo.h"
 #include "Platform/media/AudioTrackDecoder.h"
+#include "Platform/media/MediaError.h"
 
 #include <cmath>
 #include <map>

@@ -1,6 +1,6 @@
 #include "Platform/media/AudioTrackDecoder.h"
 
-#include "Platform/InputFormatContext.h"
+#include "Platform/media/InputFormatContext.h"
 #include "Platform/media/Libav.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "Platform/media/AudioTrackStart.h"
 
-#include "Platform/InputFormatContext.h"
-#include "Platform/PlatformLog.h"
+#include "Platform/foundation/PlatformLog.h"
+#include "Platform/media/InputFormatContext.h"
 #include "Platform/media/Libav.h"
 
 namespace Platform {

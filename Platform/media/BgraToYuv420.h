@@ -11,7 +11,7 @@
 //
 // Stateless after construction; any thread.
 
-#include "Platform/PixelBuffer.h"
+#include "Platform/foundation/PixelBuffer.h"
 
 #include <cstdint>
 

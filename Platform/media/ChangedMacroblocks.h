@@ -5,7 +5,7 @@
 // and a half beyond each pair of rows, so a change near a block's top or bottom edge reaches the block beside).
 // The encoder is told the others are exactly as in the picture before, and skips them unexamined.
 
-#include "Platform/PixelBuffer.h"
+#include "Platform/foundation/PixelBuffer.h"
 
 #include <cstdint>
 #include <vector>

@@ -9,7 +9,7 @@
 // The copy reads as black outside what it holds (`isCopy` tells it from a whole frame): only the encoder's converter
 // takes it, right after the frame before it, and converts the same rows into the same bytes as from the whole frame.
 
-#include "Platform/PixelBuffer.h"
+#include "Platform/foundation/PixelBuffer.h"
 
 #include <cstddef>
 

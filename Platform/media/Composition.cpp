@@ -1,6 +1,6 @@
 #include "Platform/media/Composition.h"
 
-#include "Platform/MediaError.h"
+#include "Platform/media/MediaError.h"
 
 #include <algorithm>
 

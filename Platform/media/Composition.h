@@ -14,7 +14,7 @@
 // A composition is a plain value: copying it copies its tracks and shares its assets. Not thread-safe while it is
 // edited; a composition nobody edits may be read from any thread.
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/AffineTransform.h"
 #include "Platform/media/Asset.h"
 #include "Platform/media/MediaTimeRange.h"

@@ -3,8 +3,8 @@
 // The two values that pass from an encoder to a muxer: one compressed packet, and the format of the stream its
 // packets belong to. Neither exposes FFmpeg to its users; `native()` is for the media layer's own files.
 
-#include "Platform/LibavOwners.h"
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
+#include "Platform/media/LibavOwners.h"
 
 #include <memory>
 

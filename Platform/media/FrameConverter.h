@@ -6,7 +6,7 @@
 //
 // Not thread-safe: one thread at a time.
 
-#include "Platform/PixelBuffer.h"
+#include "Platform/foundation/PixelBuffer.h"
 
 #include <cstdint>
 #include <memory>

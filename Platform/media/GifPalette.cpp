@@ -1,7 +1,7 @@
 #include "Platform/media/GifPalette.h"
 
-#include "Platform/LibavOwners.h"
 #include "Platform/media/Libav.h"
+#include "Platform/media/LibavOwners.h"
 
 extern "C" {
 #include <libavfilter/avfilter.h>

@@ -7,7 +7,7 @@
 // the palette alone, so frames may be mapped on several threads at once, each with a mapper of its own.
 // Frames are 32-bit BGRA of one size. Throws MediaError.
 
-#include "Platform/PixelBuffer.h"
+#include "Platform/foundation/PixelBuffer.h"
 
 #include <memory>
 

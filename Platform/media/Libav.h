@@ -12,10 +12,10 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "Platform/LibavOwners.h"
-#include "Platform/MediaError.h"
 #include "Platform/media/EncodedPacket.h"
 #include "Platform/media/LibavCallLog.h"
+#include "Platform/media/LibavOwners.h"
+#include "Platform/media/MediaError.h"
 
 #include <memory>
 #include <string>

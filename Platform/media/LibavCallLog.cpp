@@ -1,6 +1,6 @@
 #include "Platform/media/LibavCallLog.h"
 
-#include "Platform/PlatformLog.h"
+#include "Platform/foundation/PlatformLog.h"
 
 extern "C" {
 #include <libavutil/error.h>

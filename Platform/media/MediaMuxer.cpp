@@ -1,6 +1,6 @@
 #include "Platform/media/MediaMuxer.h"
 
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "Platform/media/Libav.h"
 #include "Platform/media/OutputFormatContext.h"
 

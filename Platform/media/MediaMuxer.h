@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/FileWriting.h"
-#include "Platform/MediaTime.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/EncodedPacket.h"
 
 #include <filesystem>

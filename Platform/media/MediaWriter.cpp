@@ -1,7 +1,7 @@
 #include "Platform/media/MediaWriter.h"
 
-#include "Platform/SerialQueue.h"
-#include "Platform/ThreadPriority.h"
+#include "Platform/foundation/SerialQueue.h"
+#include "Platform/foundation/ThreadPriority.h"
 #include "Platform/media/ChangedRowsCopy.h"
 
 #include <algorithm>

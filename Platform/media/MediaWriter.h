@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Platform/AudioBuffer.h"
-#include "Platform/MediaError.h"
-#include "Platform/MediaTime.h"
-#include "Platform/PixelBuffer.h"
+#include "Platform/foundation/AudioBuffer.h"
+#include "Platform/foundation/MediaTime.h"
+#include "Platform/foundation/PixelBuffer.h"
 #include "Platform/media/AudioEncoder.h"
+#include "Platform/media/MediaError.h"
 #include "Platform/media/MediaMuxer.h"
 #include "Platform/media/VideoEncoder.h"
 

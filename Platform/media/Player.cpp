@@ -1,6 +1,6 @@
 #include "Platform/media/Player.h"
 
-#include "Platform/HostClock.h"
+#include "Platform/foundation/HostClock.h"
 #include "Platform/media/PlayerAudioWorker.h"
 #include "Platform/media/PlayerVideoWorker.h"
 

@@ -25,7 +25,7 @@
 #include <QSize>
 #include <QTimer>
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/PlayerItem.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "Platform/media/PlayerAudioWorker.h"
 
-#include "Platform/ThreadPriority.h"
 #include "Platform/audio/AudioError.h"
 #include "Platform/audio/AudioOutputStream.h"
+#include "Platform/foundation/ThreadPriority.h"
 #include "Platform/media/AudioRenderer.h"
 #include "Platform/media/AudioTempo.h"
 

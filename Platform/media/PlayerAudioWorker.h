@@ -19,7 +19,7 @@
 // and the sound connection's lock. The callbacks run on the worker thread or on the sound event thread: they
 // must not block (the player posts them to its own thread).
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/PlayerItem.h"
 
 #include <atomic>

@@ -7,7 +7,7 @@
 // An editor's composited preview adapts its frame compositor to this; a plain item plays its composition's video
 // through CompositionFrameProducer.
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <QImage>
 #include <QSize>

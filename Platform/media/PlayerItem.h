@@ -6,7 +6,7 @@
 // A plain value, built on the main thread and handed to Player::replaceCurrentItem; the player reads it from its
 // worker threads, so whatever the video factory captures must not be changed by anyone else afterwards.
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/AudioMix.h"
 #include "Platform/media/Composition.h"
 #include "Platform/media/PlayerFrameProducer.h"

@@ -1,6 +1,6 @@
 #include "Platform/media/PlayerVideoWorker.h"
 
-#include "Platform/ThreadPriority.h"
+#include "Platform/foundation/ThreadPriority.h"
 #include "Platform/media/DecodingStopped.h"
 
 #include <cmath>

@@ -17,7 +17,7 @@
 // on the worker thread (`firstFrameReady` of a picture taken again, on the thread calling `start`) and must not
 // block.
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/PlayerItem.h"
 
 #include <QImage>

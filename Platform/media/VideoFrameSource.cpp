@@ -1,7 +1,7 @@
 #include "Platform/media/VideoFrameSource.h"
 
-#include "Platform/MediaError.h"
-#include "Platform/PlatformLog.h"
+#include "Platform/foundation/PlatformLog.h"
+#include "Platform/media/MediaError.h"
 #include "Platform/media/VideoTrackDecoder.h"
 
 #include <map>

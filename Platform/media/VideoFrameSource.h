@@ -17,7 +17,7 @@
 //
 // Blocks on reading and decoding: use it off the main thread. One thread at a time.
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/Composition.h"
 #include "Platform/media/VideoTrackDecoder.h"
 

@@ -1,8 +1,8 @@
 #include "Platform/media/VideoTrackDecoder.h"
 
-#include "Platform/InputFormatContext.h"
-#include "Platform/PlatformLog.h"
+#include "Platform/foundation/PlatformLog.h"
 #include "Platform/media/DecodingStopped.h"
+#include "Platform/media/InputFormatContext.h"
 #include "Platform/media/Libav.h"
 #include "Platform/media/PicturePool.h"
 #include "Platform/media/YuvPicturePool.h"

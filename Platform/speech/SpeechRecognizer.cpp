@@ -1,6 +1,6 @@
 #include "Platform/speech/SpeechRecognizer.h"
 
-#include "Platform/FileReading.h"
+#include "Platform/files/FileReading.h"
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>

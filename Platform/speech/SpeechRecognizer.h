@@ -12,7 +12,7 @@
 // Loading the model and recognising block for long: use a worker thread. One recogniser belongs to one thread at
 // a time; separate recognisers may run at once.
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <filesystem>
 #include <functional>

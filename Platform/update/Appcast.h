@@ -14,7 +14,7 @@
 // An item meant for another system (`sparkle:os` other than "linux"), or one that lacks a well-formed version,
 // a length or a signature, is left out rather than failing the whole feed. Pure functions, any thread.
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <cstdint>
 #include <optional>

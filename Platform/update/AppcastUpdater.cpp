@@ -1,7 +1,7 @@
 #include "Platform/update/AppcastUpdater.h"
 
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
 #include "Platform/update/UpdateSignature.h"
 
 #include <QCoreApplication>

@@ -16,8 +16,8 @@
 // GUI thread only; the network and disk work runs on the thread pool, and the driver and delegate are called on
 // the GUI thread. The updater must outlive neither its driver nor its delegate.
 
-#include "Platform/HttpClient.h"
-#include "Platform/TransferLimits.h"
+#include "Platform/network/HttpClient.h"
+#include "Platform/network/TransferLimits.h"
 #include "Platform/update/UpdateUserDriver.h"
 
 #include <QCoroTask>

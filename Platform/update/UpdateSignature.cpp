@@ -1,7 +1,7 @@
 #include "Platform/update/UpdateSignature.h"
 
-#include "Platform/Error.h"
-#include "Platform/FileReading.h"
+#include "Platform/files/FileReading.h"
+#include "Platform/foundation/Error.h"
 
 #include <sodium.h>
 

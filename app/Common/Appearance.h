@@ -6,7 +6,7 @@
 
 #include "app/Common/PMPalette.h"
 
-#include "Platform/DesktopColorScheme.h"
+#include "Platform/portal/DesktopColorScheme.h"
 
 #include <QObject>
 

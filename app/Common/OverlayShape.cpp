@@ -1,6 +1,6 @@
 #include "app/Common/OverlayShape.h"
 
-#include "Platform/X11Compositing.h"
+#include "Platform/x11/X11Compositing.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "app/Common/RevealFile.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Common/PlainTextAlert.h"

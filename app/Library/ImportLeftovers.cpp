@@ -1,6 +1,6 @@
 #include "app/Library/ImportLeftovers.h"
 
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Common/AppLog.h"
 
 #include <cerrno>

@@ -11,7 +11,7 @@
 // a file whose name begins with such a marker's stem is ever removed, so a user's file in the folder is never touched.
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 
 #include <filesystem>
 #include <string>

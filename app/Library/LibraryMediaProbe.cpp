@@ -1,7 +1,7 @@
 #include "app/Library/LibraryMediaProbe.h"
 
-#include "Platform/Async.h"
-#include "Platform/FileReading.h"
+#include "Platform/files/FileReading.h"
+#include "Platform/foundation/Async.h"
 #include "Platform/media/Asset.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "app/Library/LibraryRecoverySweep.h"
 
 #include "CaptureEngine/RecoveryService.h"
-#include "Platform/Async.h"
-#include "Platform/Iso8601.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/Iso8601.h"
 #include "app/Common/AppLog.h"
 #include "app/Library/ImportLeftovers.h"
 

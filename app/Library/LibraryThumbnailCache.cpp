@@ -1,6 +1,6 @@
 #include "app/Library/LibraryThumbnailCache.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Library/LibraryPaint.h"
 
 #include <QPainter>

@@ -21,7 +21,7 @@
 // Both operations block for the time of the media copies: call them from a pool job.
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <cstdint>
 #include <exception>

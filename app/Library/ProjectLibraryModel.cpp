@@ -1,7 +1,7 @@
 #include "app/Library/ProjectLibraryModel.h"
 
-#include "Platform/Async.h"
-#include "Platform/Iso8601.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/Iso8601.h"
 #include "app/Common/DialogFolders.h"
 #include "app/Common/PlainTextAlert.h"
 #include "app/Common/UserDefaults.h"

@@ -1,9 +1,9 @@
 #include "app/Library/TakeRegistration.h"
 
 #include "CaptureEngine/RecoveryService.h"
-#include "Platform/Async.h"
-#include "Platform/Iso8601.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/Iso8601.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Common/AppLog.h"
 
 #include <chrono>

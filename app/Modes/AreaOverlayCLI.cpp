@@ -1,9 +1,9 @@
 #include "app/Modes/AreaOverlayCLI.h"
 
 #include "CaptureEngine/AreaCapture.h"
-#include "Platform/Async.h"
-#include "Platform/X11Connection.h"
-#include "Platform/X11Displays.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/x11/X11Connection.h"
+#include "Platform/x11/X11Displays.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"
 #include "app/Modes/FrameComparison.h"

@@ -1,8 +1,8 @@
 #include "app/Modes/CameraContentionCLI.h"
 
 #include "CaptureEngine/CameraSessionBroker.h"
-#include "Platform/Async.h"
-#include "Platform/ScreenAccess.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/portal/ScreenAccess.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"
 #include "app/Modes/FacecamProbe.h"

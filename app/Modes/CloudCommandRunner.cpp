@@ -1,6 +1,6 @@
 #include "app/Modes/CloudCommandRunner.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/PrintableText.h"
 #include "app/Modes/TaskRunner.h"
 

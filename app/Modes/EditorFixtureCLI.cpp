@@ -1,9 +1,9 @@
 #include "app/Modes/EditorFixtureCLI.h"
 
 #include "Editor/Timeline/AutoZoomAnalysis.h"
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
-#include "Platform/Json.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/Json.h"
 #include "app/Editor/Window/EditorFixture.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"

@@ -1,7 +1,7 @@
 #include "app/Modes/EditorFixtureMovies.h"
 
-#include "Platform/AudioBuffer.h"
-#include "Platform/PixelBuffer.h"
+#include "Platform/foundation/AudioBuffer.h"
+#include "Platform/foundation/PixelBuffer.h"
 #include "Platform/media/MediaWriter.h"
 #include "app/Modes/FixtureAuthoringError.h"
 

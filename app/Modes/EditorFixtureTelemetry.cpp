@@ -1,7 +1,7 @@
 #include "app/Modes/EditorFixtureTelemetry.h"
 
-#include "Platform/FileWriting.h"
-#include "Platform/Json.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Json.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "app/Modes/EditorRenderCLI.h"
 
-#include "Platform/Async.h"
-#include "Platform/MediaFrameGrabber.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/media/MediaFrameGrabber.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Window/EditorView.h"
 #include "app/Modes/DeveloperMode.h"

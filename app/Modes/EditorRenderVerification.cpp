@@ -1,7 +1,7 @@
 #include "app/Modes/EditorRenderVerification.h"
 
-#include "Platform/Async.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "Platform/media/Asset.h"
 #include "Platform/media/Player.h"
 #include "app/Editor/Model/EditorViewModel.h"

@@ -2,12 +2,12 @@
 
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/CaptureInterrupted.h"
-#include "Platform/Async.h"
-#include "Platform/FileReading.h"
-#include "Platform/FileWriting.h"
-#include "Platform/OneShotTimer.h"
-#include "Platform/PrivateTemporaryFile.h"
-#include "Platform/V4L2Device.h"
+#include "Platform/camera/V4L2Device.h"
+#include "Platform/files/FileReading.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/files/PrivateTemporaryFile.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/OneShotTimer.h"
 #include "app/System/CameraPreviewFeed.h"
 
 #include <cstdio>

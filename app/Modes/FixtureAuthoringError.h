@@ -3,7 +3,7 @@
 // What went wrong while authoring the editor's fixture. Printed as its case name, `writerFailed` with the
 // writer's error (or nil) in parentheses.
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "app/Modes/FrameComparison.h"
 
-#include "Platform/Async.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Modes/ModeApplication.h"
 #include "app/Modes/TaskRunner.h"
 

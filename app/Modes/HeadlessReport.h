@@ -3,7 +3,7 @@
 #include "CaptureEngine/RecordingArtifacts.h"
 #include "CaptureEngine/RecordingCoordinator.h"
 #include "CaptureEngine/RecoveryService.h"
-#include "Platform/Iso8601.h"
+#include "Platform/foundation/Iso8601.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "app/Modes/OpenEditorCLI.h"
 
-#include "Platform/Async.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Window/EditorWindowController.h"

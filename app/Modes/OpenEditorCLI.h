@@ -12,7 +12,7 @@
 //
 // Main thread; runs its own event loop until the window's close sequence has ended.
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 #include "app/Editor/Window/EditorFixture.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "app/Modes/RecordOptions.h"
 
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <cctype>
 #include <clocale>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CaptureEngine/RecordingCoordinator.h"
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <cstdint>
 #include <filesystem>

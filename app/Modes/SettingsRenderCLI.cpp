@@ -1,7 +1,7 @@
 #include "app/Modes/SettingsRenderCLI.h"
 
-#include "Platform/AutostartEntry.h"
-#include "Platform/TextFormat.h"
+#include "Platform/desktop/AutostartEntry.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/WindowRenderMode.h"
 #include "app/Settings/SettingsFixtures.h"

@@ -1,9 +1,9 @@
 #include "app/Modes/VerifyAreaCLI.h"
 
 #include "CaptureEngine/AreaCapture.h"
-#include "Platform/Async.h"
-#include "Platform/X11Displays.h"
-#include "Platform/X11Screenshot.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/x11/X11Displays.h"
+#include "Platform/x11/X11Screenshot.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"
 #include "app/Modes/FrameComparison.h"

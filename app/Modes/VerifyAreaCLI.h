@@ -11,7 +11,7 @@
 //
 // Exit status: as "verify-display", and `indistinguishableStatus` for screens that prove nothing.
 
-#include "Platform/Geometry.h"
+#include "Platform/foundation/Geometry.h"
 
 #include <string>
 #include <string_view>

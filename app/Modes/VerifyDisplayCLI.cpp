@@ -1,8 +1,8 @@
 #include "app/Modes/VerifyDisplayCLI.h"
 
-#include "Platform/Async.h"
-#include "Platform/X11Displays.h"
-#include "Platform/X11Screenshot.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/x11/X11Displays.h"
+#include "Platform/x11/X11Screenshot.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"
 #include "app/Modes/FrameComparison.h"

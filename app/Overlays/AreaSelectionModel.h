@@ -14,7 +14,7 @@
 //
 // Main thread only. `onChanged` runs after every change of `rect` or `isCommitted`.
 
-#include "Platform/Geometry.h"
+#include "Platform/foundation/Geometry.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "app/Overlays/AreaSelectionOverlayController.h"
 
-#include "Platform/Async.h"
-#include "Platform/X11Compositing.h"
-#include "Platform/X11Screenshot.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/x11/X11Compositing.h"
+#include "Platform/x11/X11Screenshot.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Overlays/AreaSelectionOverlayView.h"

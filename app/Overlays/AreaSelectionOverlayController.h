@@ -16,7 +16,7 @@
 // used once. Main thread only.
 
 #include "CaptureEngine/AreaCapture.h"
-#include "Platform/Display.h"
+#include "Platform/x11/Display.h"
 #include "app/Overlays/AreaSelectionModel.h"
 #include "app/Overlays/AreaSelectionOverlayView.h"
 

@@ -9,7 +9,7 @@
 //
 // At most one of `onComplete` and `onCancel` runs, once, after the overlay has closed. Used once; main thread only.
 
-#include "Platform/Display.h"
+#include "Platform/x11/Display.h"
 
 #include <QObject>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #include "app/Overlays/FacecamBubbleWindowController.h"
 
 #include "CaptureEngine/CameraSessionBroker.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Overlays/FacecamBubbleModel.h"

@@ -16,7 +16,7 @@
 //
 // Main thread only; nothing it does there waits for the camera, except the destructor, which gives the camera back.
 
-#include "Platform/Display.h"
+#include "Platform/x11/Display.h"
 #include "app/Overlays/FacecamBubbleSize.h"
 
 #include <QRect>

@@ -7,7 +7,7 @@
 //
 // Main thread only.
 
-#include "Platform/Display.h"
+#include "Platform/x11/Display.h"
 #include "app/Overlays/HUDView.h"
 
 #include <cstdint>

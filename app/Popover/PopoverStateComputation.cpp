@@ -1,6 +1,6 @@
 #include "app/Popover/PopoverStateComputation.h"
 
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/System/RecordShortcut.h"
 #include "app/System/ShortcutText.h"
 

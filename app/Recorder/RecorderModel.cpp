@@ -1,7 +1,7 @@
 #include "app/Recorder/RecorderModel.h"
 
 #include "CaptureEngine/CameraSessionBroker.h"
-#include "Platform/HostClock.h"
+#include "Platform/foundation/HostClock.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Common/UserDefaults.h"

@@ -24,7 +24,7 @@
 #include <QPointer>
 
 #include "CaptureEngine/RecordingCoordinator.h"
-#include "Platform/DesktopSession.h"
+#include "Platform/desktop/DesktopSession.h"
 #include "app/Recorder/HUDLife.h"
 #include "app/Recorder/PopoverModel.h"
 #include "app/Recorder/RecorderControl.h"

@@ -6,7 +6,7 @@
 //
 // Main thread only.
 
-#include "Platform/DesktopSession.h"
+#include "Platform/desktop/DesktopSession.h"
 #include "app/Common/Preferences.h"
 #include "app/Recorder/RecorderWindows.h"
 

@@ -5,7 +5,7 @@
 // earlier one would get the name of that earlier take, which the capture engine refuses to overwrite; it gets
 // " 2", " 3", … before the extension instead, so the second start records rather than fails.
 
-#include "Platform/Iso8601.h"
+#include "Platform/foundation/Iso8601.h"
 
 #include <filesystem>
 #include <string>

@@ -1,7 +1,7 @@
 #include "app/Recorder/StartRefusal.h"
 
-#include "Platform/ScreenAccess.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
+#include "Platform/portal/ScreenAccess.h"
 
 namespace App {
 namespace {

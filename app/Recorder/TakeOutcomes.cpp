@@ -1,7 +1,7 @@
 #include "app/Recorder/TakeOutcomes.h"
 
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Common/Preferences.h"

@@ -1,6 +1,6 @@
 #include "app/Recorder/TakeStart.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Recorder/HUDLife.h"

@@ -9,7 +9,7 @@
 
 #include "app/Recorder/RecorderWindows.h"
 
-#include "Platform/DesktopSession.h"
+#include "Platform/desktop/DesktopSession.h"
 
 #include <QSettings>
 

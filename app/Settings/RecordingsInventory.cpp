@@ -1,7 +1,7 @@
 #include "app/Settings/RecordingsInventory.h"
 
-#include "Platform/FileReading.h"
-#include "Platform/TextFormat.h"
+#include "Platform/files/FileReading.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@
 // unreadable size 0; a file that cannot be removed is skipped and keeps its project.
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/Iso8601.h"
+#include "Platform/foundation/Iso8601.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -17,7 +17,7 @@
 
 #include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/APIRecords.h"
-#include "Platform/Iso8601.h"
+#include "Platform/foundation/Iso8601.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/SettingsTab.h"
 #include "app/Common/WindowFactories.h"

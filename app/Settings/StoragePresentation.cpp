@@ -1,7 +1,7 @@
 #include "app/Settings/StoragePresentation.h"
 
-#include "Platform/TextFormat.h"
-#include "Platform/VolumeSpace.h"
+#include "Platform/files/VolumeSpace.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Settings/RecordingsInventory.h"
 
 #include <QStorageInfo>

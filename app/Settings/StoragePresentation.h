@@ -4,7 +4,7 @@
 // fields of `SettingsData`. Blocks on the disk: call from a pool thread.
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/Iso8601.h"
+#include "Platform/foundation/Iso8601.h"
 #include "app/Settings/SettingsData.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "PallimorCloud/AuthFlow.h"
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Library/LibraryRecoverySweep.h"

@@ -1,9 +1,9 @@
 #include "app/Shell/DesktopIntegration.h"
 
 #include "PallimorCloud/ApplicationIdentity.h"
-#include "Platform/ApplicationEntry.h"
-#include "Platform/Async.h"
-#include "Platform/HandlerRegistration.h"
+#include "Platform/desktop/ApplicationEntry.h"
+#include "Platform/desktop/HandlerRegistration.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/Shell/HandedArguments.h"
 
-#include "Platform/FileReading.h"
+#include "Platform/files/FileReading.h"
 #include "app/Common/TerminalLine.h"
 
 #include <unistd.h>

@@ -9,7 +9,7 @@
 // Main thread only.
 
 #include "CaptureEngine/ScreenCapturing.h"
-#include "Platform/Display.h"
+#include "Platform/x11/Display.h"
 #include "app/Recorder/RecorderWindows.h"
 
 #include <QPointer>

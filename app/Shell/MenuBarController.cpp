@@ -1,8 +1,8 @@
 #include "app/Shell/MenuBarController.h"
 
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/Async.h"
-#include "Platform/X11GlobalShortcut.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/x11/X11GlobalShortcut.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/PlainTextAlert.h"
 #include "app/Common/Preferences.h"

@@ -1,8 +1,8 @@
 #include "app/Shell/PallimorApp.h"
 
 #include "PallimorCloud/AuthFlow.h"
-#include "Platform/LocalChannel.h"
-#include "Platform/X11DisplayCheck.h"
+#include "Platform/desktop/LocalChannel.h"
+#include "Platform/x11/X11DisplayCheck.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Appearance.h"
 #include "app/Common/TerminalLine.h"

@@ -9,7 +9,7 @@
 // so any file name survives it byte for byte. Relative paths are made absolute by the sender, whose working
 // folder the application does not share.
 
-#include "Platform/LocalChannel.h"
+#include "Platform/desktop/LocalChannel.h"
 
 #include <QObject>
 

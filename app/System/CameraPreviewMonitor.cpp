@@ -2,8 +2,8 @@
 
 #include "CaptureEngine/CameraDevices.h"
 #include "CaptureEngine/CameraSessionBroker.h"
-#include "Platform/Async.h"
-#include "Platform/V4L2Device.h"
+#include "Platform/camera/V4L2Device.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 

@@ -15,7 +15,7 @@
 #include <QObject>
 
 #include "CaptureEngine/CameraConsumerToken.h"
-#include "Platform/V4L2Device.h"
+#include "Platform/camera/V4L2Device.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "app/System/DiskSpaceMonitor.h"
 
-#include "Platform/Async.h"
-#include "Platform/VolumeSpace.h"
+#include "Platform/files/VolumeSpace.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/Detached.h"
 
 #include <QPointer>

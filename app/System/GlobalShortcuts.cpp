@@ -3,7 +3,7 @@
 #include "app/Common/AppLog.h"
 #include "app/Common/UserDefaults.h"
 
-#include "Platform/DesktopSession.h"
+#include "Platform/desktop/DesktopSession.h"
 
 namespace App {
 

@@ -20,8 +20,8 @@
 
 #include "app/System/RecordShortcut.h"
 
-#include "Platform/PortalGlobalShortcut.h"
-#include "Platform/X11GlobalShortcut.h"
+#include "Platform/portal/PortalGlobalShortcut.h"
+#include "Platform/x11/X11GlobalShortcut.h"
 
 #include <QElapsedTimer>
 

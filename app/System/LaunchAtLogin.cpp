@@ -2,8 +2,8 @@
 
 #include "app/Common/AppLog.h"
 
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
 
 #include <QCoreApplication>
 

@@ -7,7 +7,7 @@
 // which the Settings window shows under the switch; the caller then asks `isEnabled` so that its switch shows what
 // is really there.
 
-#include "Platform/AutostartEntry.h"
+#include "Platform/desktop/AutostartEntry.h"
 
 #include <QCoroTask>
 

@@ -1,8 +1,8 @@
 #include "app/System/MicLevelMonitor.h"
 
 #include "CaptureEngine/MicDevices.h"
-#include "Platform/Async.h"
 #include "Platform/audio/AudioCaptureStream.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 

@@ -17,8 +17,8 @@
 
 #include <QCoroTask>
 
-#include "Platform/AudioBuffer.h"
-#include "Platform/SerialQueue.h"
+#include "Platform/foundation/AudioBuffer.h"
+#include "Platform/foundation/SerialQueue.h"
 
 #include <cstdint>
 #include <memory>

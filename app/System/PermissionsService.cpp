@@ -1,10 +1,10 @@
 #include "app/System/PermissionsService.h"
 
 #include "CaptureEngine/MicDevices.h"
-#include "Platform/Async.h"
-#include "Platform/ScreenAccess.h"
-#include "Platform/V4L2Device.h"
 #include "Platform/audio/AudioError.h"
+#include "Platform/camera/V4L2Device.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/portal/ScreenAccess.h"
 #include "app/Common/Detached.h"
 
 #include <QPointer>

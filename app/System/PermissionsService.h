@@ -14,8 +14,8 @@
 
 #include <QCoroTask>
 
-#include "Platform/ScreenAccess.h"
 #include "Platform/audio/AudioDevices.h"
+#include "Platform/portal/ScreenAccess.h"
 #include "app/System/PermissionKind.h"
 
 #include <functional>

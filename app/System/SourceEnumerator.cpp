@@ -1,11 +1,11 @@
 #include "app/System/SourceEnumerator.h"
 
 #include "CaptureEngine/MicDevices.h"
-#include "Platform/Async.h"
-#include "Platform/X11DisplayEvents.h"
-#include "Platform/X11Displays.h"
-#include "Platform/X11Screenshot.h"
 #include "Platform/audio/MicrophoneWatch.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/x11/X11DisplayEvents.h"
+#include "Platform/x11/X11Displays.h"
+#include "Platform/x11/X11Screenshot.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 

@@ -22,9 +22,9 @@
 #include <QTimer>
 
 #include "CaptureEngine/CameraDevices.h"
-#include "Platform/Display.h"
-#include "Platform/X11Windows.h"
 #include "Platform/audio/AudioDevices.h"
+#include "Platform/x11/Display.h"
+#include "Platform/x11/X11Windows.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "app/Common/AppLog.h"
 #include "app/Updates/AppVersion.h"
 
-#include "Platform/FileReading.h"
+#include "Platform/files/FileReading.h"
 
 #include <QDir>
 

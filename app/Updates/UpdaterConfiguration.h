@@ -10,8 +10,8 @@
 // user's own settings are never read for either. Without a feed there is nothing to check, and the program keeps
 // an updater without engine.
 
-#include "Platform/HttpClient.h"
-#include "Platform/TransferLimits.h"
+#include "Platform/network/HttpClient.h"
+#include "Platform/network/TransferLimits.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "CaptureEngine/CaptureInterrupted.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,5 @@
 #include "CaptureEngine/CursorTelemetryLog.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

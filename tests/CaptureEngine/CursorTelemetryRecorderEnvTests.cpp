@@ -1,8 +1,8 @@
 #include "CaptureEngine/CursorTelemetryFile.h"
 #include "CaptureEngine/CursorTelemetryRecorder.h"
-#include "Platform/FileWriting.h"
-#include "Platform/HostClock.h"
-#include "Platform/Json.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/HostClock.h"
+#include "Platform/foundation/Json.h"
 #include "tests/support/PrivateXDisplay.h"
 #include "tests/support/TempDir.h"
 

@@ -1,5 +1,5 @@
 #include "CaptureEngine/CursorTelemetryRecorder.h"
-#include "Platform/HostClock.h"
+#include "Platform/foundation/HostClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "CaptureEngine/CursorTelemetry.h"
 #include "CaptureEngine/CursorTelemetryFile.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

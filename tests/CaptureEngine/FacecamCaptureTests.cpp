@@ -1,6 +1,6 @@
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/FacecamCapture.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
 

@@ -1,8 +1,8 @@
 #include "CaptureEngine/CameraDevices.h"
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/FacecamCapture.h"
-#include "Platform/Async.h"
-#include "Platform/HostClock.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/HostClock.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
 #include "tests/support/MediaProbe.h"

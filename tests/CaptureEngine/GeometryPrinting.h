@@ -4,7 +4,7 @@
 
 #include "CaptureEngine/AreaCapture.h"
 #include "CaptureEngine/WindowCapture.h"
-#include "Platform/Geometry.h"
+#include "Platform/foundation/Geometry.h"
 
 #include <ostream>
 

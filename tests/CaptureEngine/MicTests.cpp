@@ -1,7 +1,7 @@
 #include "CaptureEngine/AudioLevelMeter.h"
 #include "CaptureEngine/MicCapture.h"
 #include "CaptureEngine/MicDevices.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/PulseTestSource.h"
 #include "tests/support/PumpUntil.h"
 

@@ -1,8 +1,8 @@
 #include "CaptureEngine/RecordingCoordinator.h"
 
 #include "FakeScreenCapturer.h"
-#include "Platform/Async.h"
-#include "Platform/HostClock.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/HostClock.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 

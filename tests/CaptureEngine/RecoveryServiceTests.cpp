@@ -1,7 +1,7 @@
 #include "CaptureEngine/RecoveryService.h"
 
-#include "Platform/Async.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/Json.h"
 
 #include "tests/support/TempDir.h"
 

@@ -2,8 +2,8 @@
 #include "CaptureEngine/PostTakeChecks.h"
 #include "CaptureEngine/RecoveryService.h"
 #include "CaptureEngine/ScreenCapturer.h"
-#include "Platform/Async.h"
-#include "Platform/HostClock.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/HostClock.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

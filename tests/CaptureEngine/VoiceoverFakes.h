@@ -4,7 +4,7 @@
 
 #include "CaptureEngine/VoiceoverInput.h"
 #include "CaptureEngine/VoiceoverTakeFile.h"
-#include "Platform/AudioBuffer.h"
+#include "Platform/foundation/AudioBuffer.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,8 +1,8 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/Timeline/AutoZoomAnalysis.h"
-#include "Platform/Async.h"
-#include "Platform/MediaError.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/media/MediaError.h"
 #include "tests/support/TempDir.h"
 
 #include <fstream>

@@ -5,7 +5,7 @@
 #include "Editor/Captions/CaptionTargets.h"
 #include "Editor/Captions/ShareCaptions.h"
 #include "Editor/Captions/TranscriptSpeakers.h"
-#include "Platform/FileReading.h"
+#include "Platform/files/FileReading.h"
 #include "tests/Editor/CaptionTestSupport.h"
 #include "tests/Editor/VoiceTestMedia.h"
 

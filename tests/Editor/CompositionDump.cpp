@@ -1,7 +1,7 @@
 #include "CompositionDump.h"
 
 #include "Editor/Captions/CaptionPlanDrawing.h"
-#include "Platform/FileReading.h"
+#include "Platform/files/FileReading.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -7,9 +7,9 @@
 
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Media/VideoComposition.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/AudioMix.h"
 #include "Platform/media/Composition.h"
 #include <nlohmann/json.hpp>

@@ -2,7 +2,7 @@
 #include "ReadJson.h"
 #include "tests/support/TempDir.h"
 
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 
 #include <gtest/gtest.h>
 

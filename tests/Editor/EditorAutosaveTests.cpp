@@ -1,8 +1,8 @@
 #include "Editor/Session/EditorAutosave.h"
 
-#include "Platform/Async.h"
-#include "Platform/Json.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/Json.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
 #include "tests/support/PumpUntil.h"
 

@@ -1,6 +1,6 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Media/AddClipError.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FfmpegTool.h"

@@ -4,7 +4,7 @@
 #include "Editor/Captions/CaptionJobs.h"
 #include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
-#include "Platform/FileReading.h"
+#include "Platform/files/FileReading.h"
 #include "tests/Editor/CaptionTestSupport.h"
 #include "tests/Editor/TakeTestMedia.h"
 #include "tests/support/PumpUntil.h"

@@ -2,7 +2,7 @@
 
 #include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Look/BackgroundPresets.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include "CoordinatorTestMedia.h"
 

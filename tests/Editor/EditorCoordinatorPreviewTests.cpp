@@ -1,8 +1,8 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
-#include "Platform/Async.h"
-#include "Platform/MediaFrameGrabber.h"
+#include "Platform/foundation/Async.h"
 #include "Platform/media/AudioRenderer.h"
+#include "Platform/media/MediaFrameGrabber.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"

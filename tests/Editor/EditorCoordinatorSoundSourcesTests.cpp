@@ -4,7 +4,7 @@
 #include "Editor/Audio/VoiceCleanupJobs.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Project/RecordingAudioTracks.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/Editor/VoiceTestMedia.h"
 #include "tests/support/PumpUntil.h"
 

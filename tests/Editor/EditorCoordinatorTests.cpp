@@ -1,6 +1,6 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "Editor/Media/AudioTrackPlayback.h"
 #include "Editor/Session/EditorAutosave.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/Editor/TakeTestMedia.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "Editor/Timeline/AutoZoomTelemetryProblem.h"
 
-#include "Platform/Async.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
 #include "tests/support/Fifo.h"
 

@@ -2,7 +2,7 @@
 
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include "CompositionDump.h"
 #include "TimelineTestSupport.h"

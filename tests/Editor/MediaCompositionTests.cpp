@@ -2,7 +2,7 @@
 #include "Editor/Media/SegmentPlacement.h"
 #include "Editor/Media/VideoExportRendererEditedAsset.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "Platform/media/VideoFrameSource.h"
 
 #include "TimelineTestSupport.h"

@@ -1,6 +1,6 @@
 #include "Editor/Media/AddedSourceImporter.h"
 #include "Editor/Media/AudioSourceImporter.h"
-#include "Platform/FileCopying.h"
+#include "Platform/files/FileCopying.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/Fifo.h"

@@ -3,7 +3,7 @@
 #include "Editor/Media/VideoCompositionFrames.h"
 
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include "CaptionTestSupport.h"
 #include "CompositionDump.h"

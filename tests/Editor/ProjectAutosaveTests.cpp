@@ -1,8 +1,8 @@
 #include "Editor/Session/ProjectAutosave.h"
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/Async.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "StoreFixture.h"
 #include "tests/Editor/ReadJson.h"
 
-#include "Platform/Iso8601.h"
+#include "Platform/foundation/Iso8601.h"
 
 #include <chrono>
 #include <set>

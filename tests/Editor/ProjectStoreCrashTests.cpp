@@ -1,7 +1,7 @@
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/FileWriting.h"
-#include "Platform/Json.h"
-#include "Platform/TextFormat.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Json.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "StoreFixture.h"
 
-#include "Platform/FileReading.h"
+#include "Platform/files/FileReading.h"
 
 #include <gtest/gtest.h>
 

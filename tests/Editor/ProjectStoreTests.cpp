@@ -1,6 +1,6 @@
 #include "StoreFixture.h"
 
-#include "Platform/Iso8601.h"
+#include "Platform/foundation/Iso8601.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 #include "Editor/Project/RecordingAudioTracks.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/Editor/VoiceTestMedia.h"
 
 #include <gtest/gtest.h>

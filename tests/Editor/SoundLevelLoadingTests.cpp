@@ -1,6 +1,6 @@
 #include "Editor/Audio/SoundLevelLoading.h"
 #include "Editor/Audio/WaveformSamples.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"

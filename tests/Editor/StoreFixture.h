@@ -3,10 +3,10 @@
 // A project store over a fresh folder, with the small helpers its tests share.
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/FileWriting.h"
-#include "Platform/Json.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Json.h"
 
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/support/TempDir.h"
 #include <nlohmann/json.hpp>
 

@@ -4,7 +4,7 @@
 // microphone track and a stereo system-audio track, loaded into a coordinator, with room beside it for takes.
 
 #include "Editor/Coordinator/EditorCoordinator.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/Editor/VoiceTestMedia.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,5 @@
 #include "Editor/Audio/TimelineAudioWaveformLoader.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
 

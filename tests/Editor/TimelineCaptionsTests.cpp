@@ -1,5 +1,5 @@
 #include "Editor/Timeline/TimelineCaptions.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 #include "ReadJson.h"
 
 #include <gtest/gtest.h>

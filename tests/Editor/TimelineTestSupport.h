@@ -5,7 +5,7 @@
 #include "Editor/Timeline/TimelineAudioTrack.h"
 #include "Editor/Timeline/TimelineClipList.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "Editor/Coordinator/EditorZooms.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
 #include "Editor/Media/VideoCompositionFrames.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "Platform/media/FittedPictureSize.h"
 
 #include "tests/support/EditorFixtureFolder.h"

@@ -2,7 +2,7 @@
 #include "Editor/Export/VideoExportRendererGIF.h"
 #include "Editor/Look/BackgroundPresets.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderContents.h"

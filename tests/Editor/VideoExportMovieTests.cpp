@@ -3,7 +3,7 @@
 #include "Editor/Look/BackgroundPresets.h"
 #include "Editor/Media/VideoCompositionFrames.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/Editor/TimelineTestSupport.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FileSizeLimit.h"

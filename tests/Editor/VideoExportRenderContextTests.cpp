@@ -1,6 +1,6 @@
 #include "Editor/Export/VideoExportRendererContext.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"
 

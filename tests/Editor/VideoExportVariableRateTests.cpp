@@ -1,6 +1,6 @@
 #include "Editor/Export/VideoExportRendererGIF.h"
 #include "Editor/Export/VideoExportRendererMovie.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/GifTiming.h"
 #include "tests/support/IndexedMovie.h"

@@ -2,10 +2,10 @@
 #include "Editor/Media/VoiceCleaner.h"
 #include "Editor/Media/VoiceCleanupError.h"
 #include "Editor/Media/VoiceCleanupPass.h"
-#include "Platform/FileWriting.h"
 #include "Platform/audio/AudioError.h"
 #include "Platform/audio/HighPassFilter.h"
 #include "Platform/audio/VoiceIsolator.h"
+#include "Platform/files/FileWriting.h"
 #include "Platform/media/AudioTrackDecoder.h"
 #include "tests/Editor/VoiceTestMedia.h"
 

@@ -4,8 +4,8 @@
 #include "Editor/Audio/VoiceoverTakeMarker.h"
 #include "Editor/Audio/VoiceoverTakes.h"
 #include "Editor/Project/ProjectSourceFiles.h"
-#include "Platform/Async.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/Json.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

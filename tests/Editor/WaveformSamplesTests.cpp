@@ -1,6 +1,6 @@
 #include "Editor/Audio/WaveformSamples.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/TokenStore.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/CommandLineProbe.h"
 #include "tests/support/FakeBrowser.h"

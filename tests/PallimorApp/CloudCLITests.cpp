@@ -1,7 +1,7 @@
 #include "app/Modes/CloudCLI.h"
 
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "app/Modes/CloudQueueCommands.h"
 #include "app/Modes/CloudUploadCommand.h"
 #include "tests/PallimorApp/RunPallimor.h"

@@ -1,6 +1,6 @@
 #include "app/Overlays/CountdownOverlayController.h"
 
-#include "Platform/X11GlobalShortcut.h"
+#include "Platform/x11/X11GlobalShortcut.h"
 #include "tests/support/PumpUntil.h"
 
 #include <QProcess>

@@ -3,7 +3,7 @@
 #include "app/Overlays/CountdownOverlayView.h"
 #include "app/Shell/LiveRecorderWindows.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/PumpUntil.h"
 
 #include <QApplication>

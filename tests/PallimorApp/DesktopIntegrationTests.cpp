@@ -1,9 +1,9 @@
 #include "app/Shell/DesktopIntegration.h"
 
 #include "PallimorCloud/ApplicationIdentity.h"
-#include "Platform/ApplicationEntry.h"
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
+#include "Platform/desktop/ApplicationEntry.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/TempDir.h"

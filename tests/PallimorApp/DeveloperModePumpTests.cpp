@@ -1,4 +1,4 @@
-#include "Platform/OneShotTimer.h"
+#include "Platform/foundation/OneShotTimer.h"
 #include "app/Modes/EditorCLISupport.h"
 
 #include <QCoreApplication>

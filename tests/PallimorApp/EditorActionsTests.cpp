@@ -5,7 +5,7 @@
 
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorShare/ShareController.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Editor/Captions/EditorTranscriptActions.h"
 #include "app/Editor/Export/EditorExportPanel.h"
 #include "app/Editor/Media/EditorMediaActions.h"

@@ -2,8 +2,8 @@
 
 #include "Editor/Coordinator/EditorCoordinator.h"
 
-#include "Platform/Async.h"
-#include "Platform/MediaFrameGrabber.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/media/MediaFrameGrabber.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"

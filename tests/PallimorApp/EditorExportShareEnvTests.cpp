@@ -5,7 +5,7 @@
 #include "tests/PallimorApp/SharedEditorProject.h"
 
 #include "PallimorShare/ShareController.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorShare/ShareService.h"
 #include "tests/support/MediaProbe.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "app/Modes/EditorFixtureCLI.h"
 #include "app/Modes/EditorFixtureMovies.h"
 #include "tests/support/MediaProbe.h"

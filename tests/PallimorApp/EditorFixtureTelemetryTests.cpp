@@ -1,4 +1,4 @@
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 #include "app/Modes/EditorFixtureTelemetry.h"
 
 #include <gtest/gtest.h>

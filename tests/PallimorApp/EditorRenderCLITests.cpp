@@ -6,8 +6,8 @@
 #include "app/Editor/Window/EditorFixture.h"
 #include "app/Modes/EditorRenderCLI.h"
 
-#include "Platform/Async.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/Json.h"
 #include "tests/PallimorApp/RunPallimor.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/RgbPixels.h"

@@ -1,8 +1,8 @@
 #include "app/Editor/Model/EditorShareSetup.h"
 
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/Async.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/PallimorShare/ShareService.h"
 #include "tests/support/FfmpegTool.h"

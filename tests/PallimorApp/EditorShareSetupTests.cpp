@@ -1,8 +1,8 @@
 #include "app/Editor/Model/EditorShareSetup.h"
 
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
-#include "Platform/TextFormat.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/Editor/Model/EditorViewModel.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"

@@ -14,8 +14,8 @@
 #include "app/Editor/Window/EditorWindowController.h"
 #include "app/Editor/Window/EditorWindows.h"
 
-#include "Platform/Async.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Library/ProjectLibraryWindowController.h"
 #include "app/Library/TakeRegistration.h"
 #include "tests/support/EditorFixtureFolder.h"

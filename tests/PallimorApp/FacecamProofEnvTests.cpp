@@ -3,9 +3,9 @@
 
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/V4L2CameraSession.h"
-#include "Platform/Async.h"
-#include "Platform/HostClock.h"
-#include "Platform/V4L2Device.h"
+#include "Platform/camera/V4L2Device.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/HostClock.h"
 #include "app/Modes/CameraContentionCLI.h"
 #include "app/Modes/FacecamBubbleProofCLI.h"
 

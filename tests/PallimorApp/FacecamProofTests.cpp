@@ -3,7 +3,7 @@
 #include "app/Modes/FacecamProbe.h"
 #include "app/Modes/FacecamProofSupport.h"
 
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/TempDir.h"

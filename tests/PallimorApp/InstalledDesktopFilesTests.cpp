@@ -1,7 +1,7 @@
 #include "PallimorCloud/ApplicationIdentity.h"
-#include "Platform/ApplicationEntry.h"
-#include "Platform/FileReading.h"
-#include "Platform/HandlerRegistration.h"
+#include "Platform/desktop/ApplicationEntry.h"
+#include "Platform/desktop/HandlerRegistration.h"
+#include "Platform/files/FileReading.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>

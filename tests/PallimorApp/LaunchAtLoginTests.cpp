@@ -1,7 +1,7 @@
 #include "app/System/LaunchAtLogin.h"
 
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/TempDir.h"
 
 #include <QtGlobal>

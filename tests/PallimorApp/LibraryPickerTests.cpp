@@ -2,7 +2,7 @@
 #include "app/Editor/Media/LibraryPickerSheet.h"
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"

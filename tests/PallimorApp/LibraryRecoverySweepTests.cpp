@@ -1,7 +1,7 @@
 #include "app/Library/LibraryRecoverySweep.h"
 
 #include "CaptureEngine/RecoveryService.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
 

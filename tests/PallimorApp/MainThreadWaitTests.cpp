@@ -8,7 +8,7 @@
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/SignInState.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Onboarding/OnboardingWindowController.h"

@@ -3,8 +3,8 @@
 #include "app/Shell/AppDelegate.h"
 
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/Async.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Library/PallimorDocument.h"
 #include "app/Popover/PopoverWindow.h"

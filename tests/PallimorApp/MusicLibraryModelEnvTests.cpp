@@ -3,7 +3,7 @@
 
 #include "app/Editor/Sound/EditorMusicLink.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/MusicLibrarySupport.h"
 #include "tests/support/OutputMonitor.h"

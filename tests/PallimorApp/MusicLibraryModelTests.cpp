@@ -1,6 +1,6 @@
 #include "app/Editor/Sound/MusicLibraryModel.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/PallimorApp/MusicLibrarySupport.h"
 
 #include <gtest/gtest.h>

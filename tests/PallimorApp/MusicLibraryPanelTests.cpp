@@ -2,7 +2,7 @@
 #include "app/Editor/Sound/MusicLibraryPanel.h"
 #include "app/Editor/Sound/MusicLibraryPanelState.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Library/LibraryButton.h"
 #include "tests/PallimorApp/MusicLibrarySupport.h"
 

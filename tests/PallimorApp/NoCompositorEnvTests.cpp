@@ -4,9 +4,9 @@
 
 #include "tests/PallimorApp/ChildOnPrivateDisplay.h"
 
-#include "Platform/X11Compositing.h"
-#include "Platform/X11Displays.h"
-#include "Platform/X11Screenshot.h"
+#include "Platform/x11/X11Compositing.h"
+#include "Platform/x11/X11Displays.h"
+#include "Platform/x11/X11Screenshot.h"
 #include "app/Onboarding/OnboardingView.h"
 #include "app/Onboarding/OnboardingWindowController.h"
 #include "app/Overlays/AreaSelectionOverlayController.h"

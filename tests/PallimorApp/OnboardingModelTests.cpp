@@ -1,5 +1,5 @@
 #include "PallimorCloud/AuthFlow.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Onboarding/OnboardingModel.h"
 #include "app/Onboarding/OnboardingView.h"
 #include "app/Onboarding/OnboardingWindowController.h"

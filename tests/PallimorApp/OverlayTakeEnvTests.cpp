@@ -7,10 +7,10 @@
 // stage the child announces, and compares every frame of the take with a take of the same screen without overlays.
 
 #include "CaptureEngine/CameraSessionBroker.h"
-#include "Platform/Async.h"
-#include "Platform/HostClock.h"
-#include "Platform/X11Displays.h"
-#include "Platform/X11Screenshot.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/HostClock.h"
+#include "Platform/x11/X11Displays.h"
+#include "Platform/x11/X11Screenshot.h"
 #include "app/Modes/FrameComparison.h"
 #include "app/Overlays/CountdownOverlayController.h"
 #include "app/Overlays/CountdownOverlayView.h"

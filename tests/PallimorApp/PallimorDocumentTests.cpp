@@ -2,9 +2,9 @@
 
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Project/ProjectTitle.h"
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
-#include "Platform/TextFormat.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Library/LibraryFormat.h"
 #include "app/Library/LibraryRecoverySweep.h"
 #include "tests/support/EditorFixtureFolder.h"

@@ -2,7 +2,7 @@
 
 #include "app/Common/RecordingsLocation.h"
 
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "tests/support/TempDir.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 
 #include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
 #include "tests/PallimorApp/ScreenReaderRun.h"
 #include "tests/support/EditorFixtureFolder.h"

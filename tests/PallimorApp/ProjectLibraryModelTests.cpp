@@ -1,7 +1,7 @@
 #include "app/Library/LibraryMediaRemoval.h"
 #include "app/Library/ProjectLibraryModel.h"
 
-#include "Platform/Iso8601.h"
+#include "Platform/foundation/Iso8601.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/ReadyTask.h"
 #include "tests/support/SignalCount.h"

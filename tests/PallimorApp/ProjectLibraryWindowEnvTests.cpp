@@ -1,6 +1,6 @@
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/Async.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Library/LibraryButton.h"
 #include "app/Library/PallimorDocument.h"

@@ -1,6 +1,6 @@
 #include "tests/PallimorApp/RecorderBench.h"
 
-#include "Platform/ScreenAccess.h"
+#include "Platform/portal/ScreenAccess.h"
 #include "app/Recorder/WaylandNotice.h"
 #include "app/System/GlobalShortcuts.h"
 #include "app/Updates/Updater.h"

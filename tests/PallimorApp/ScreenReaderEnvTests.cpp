@@ -4,7 +4,7 @@
 // it sits, and its role, states, description and actions are checked.
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Library/PallimorDocument.h"
 #include "app/System/MicLevelMonitor.h"
 #include "tests/PallimorApp/ApplicationEnvFixture.h"

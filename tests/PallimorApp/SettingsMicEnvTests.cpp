@@ -1,4 +1,4 @@
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Settings/SettingsView.h"
 #include "app/Settings/SettingsWindowController.h"
 #include "app/System/MicLevelMonitor.h"

@@ -1,5 +1,5 @@
-#include "Platform/Async.h"
-#include "Platform/X11GlobalShortcut.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/x11/X11GlobalShortcut.h"
 #include "app/Settings/SettingsView.h"
 #include "app/Settings/SettingsWindowController.h"
 #include "app/Settings/ShortcutRecorder.h"

@@ -1,5 +1,5 @@
-#include "Platform/Iso8601.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Iso8601.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Settings/RecordingsInventory.h"
 #include "app/Settings/StoragePresentation.h"
 

@@ -7,8 +7,8 @@
 #include "app/Editor/Window/EditorFixture.h"
 
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/Async.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/PallimorShare/ShareService.h"
 #include "tests/support/EditorFixtureFolder.h"

@@ -1,8 +1,8 @@
 #include "app/System/SourceEnumerator.h"
 
-#include "Platform/X11Displays.h"
-#include "Platform/X11Screenshot.h"
 #include "Platform/audio/AudioDeviceEvents.h"
+#include "Platform/x11/X11Displays.h"
+#include "Platform/x11/X11Screenshot.h"
 #include "tests/support/PulseTestSource.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TestWindows.h"

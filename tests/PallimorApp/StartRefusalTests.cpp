@@ -1,6 +1,6 @@
 #include "app/Recorder/StartRefusal.h"
 
-#include "Platform/ScreenAccess.h"
+#include "Platform/portal/ScreenAccess.h"
 
 #include <gtest/gtest.h>
 

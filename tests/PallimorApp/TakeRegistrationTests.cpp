@@ -1,7 +1,7 @@
 #include "app/Library/TakeRegistration.h"
 
 #include "CaptureEngine/RecoveryService.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include "tests/support/TempDir.h"
 

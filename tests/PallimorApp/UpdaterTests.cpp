@@ -2,7 +2,7 @@
 #include "app/Updates/AppVersion.h"
 #include "app/Updates/Updater.h"
 
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "Platform/update/UpdateSignature.h"
 #include "tests/PallimorApp/RecorderBench.h"
 #include "tests/support/LoopbackHttpService.h"

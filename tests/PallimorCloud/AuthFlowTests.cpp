@@ -1,7 +1,7 @@
 #include "PallimorCloud/AuthFlow.h"
 
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/SchemeHandlerEntry.h"
+#include "Platform/desktop/SchemeHandlerEntry.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "PallimorCloud/MusicDownload.h"
 #include "PallimorCloud/MusicLibraryClient.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneWav.h"

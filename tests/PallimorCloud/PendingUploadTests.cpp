@@ -1,8 +1,8 @@
 #include "PallimorCloud/PendingUploadStore.h"
 
-#include "Platform/FileWriting.h"
-#include "Platform/Iso8601.h"
-#include "Platform/TextFormat.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Iso8601.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

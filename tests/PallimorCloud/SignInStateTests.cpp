@@ -1,6 +1,6 @@
 #include "PallimorCloud/SignInState.h"
 #include "PallimorCloud/TokenStore.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include "tests/support/LogCapture.h"
 

@@ -1,9 +1,9 @@
 #include "PallimorCloud/UploadQueueService.h"
 
 #include "PallimorCloud/PallimorAPI.h"
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
-#include "Platform/FolderLock.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/files/FolderLock.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
 

@@ -2,8 +2,8 @@
 
 #include "PallimorCloud/PallimorAPI.h"
 #include "PallimorCloud/Uploader.h"
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
 

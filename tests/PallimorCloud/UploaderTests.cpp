@@ -1,8 +1,8 @@
 #include "PallimorCloud/Uploader.h"
 
 #include "PallimorCloud/PallimorAPI.h"
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
 

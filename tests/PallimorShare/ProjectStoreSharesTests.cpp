@@ -1,6 +1,6 @@
 #include "PallimorShare/ProjectStoreShares.h"
 
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "PallimorShare/ShareRecordKeeper.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "tests/PallimorShare/ShareScene.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PumpUntil.h"

@@ -8,9 +8,9 @@
 #include "Editor/Project/ProjectStore.h"
 #include "PallimorShare/ShareController.h"
 #include "PallimorShare/ShareRecordKeeper.h"
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
-#include "Platform/TextFormat.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorShare/ShareService.h"
 #include "tests/support/TempDir.h"
 

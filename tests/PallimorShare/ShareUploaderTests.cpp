@@ -2,8 +2,8 @@
 
 #include "PallimorShare/ShareUploadBridge.h"
 #include "PallimorShare/ShareUploadError.h"
-#include "Platform/Async.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/foundation/Async.h"
 #include "tests/PallimorShare/ShareService.h"
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
-#include "Platform/ApplicationEntry.h"
+#include "Platform/desktop/ApplicationEntry.h"
 
-#include "Platform/FileReading.h"
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileReading.h"
+#include "Platform/files/FileWriting.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
-#include "Platform/Error.h"
+#include "Platform/foundation/Error.h"
 
 #include <QCoreApplication>
 #include <QThread>

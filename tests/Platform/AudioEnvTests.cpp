@@ -2,13 +2,13 @@
 // is the system audio) and a 440 Hz sine source "pallimor_mic" as the default input. Tests that unplug a device
 // make a source of their own, so tests running at the same time keep theirs.
 
-#include "Platform/HostClock.h"
-#include "Platform/SerialQueue.h"
 #include "Platform/audio/AudioCaptureStream.h"
 #include "Platform/audio/AudioDeviceEvents.h"
 #include "Platform/audio/AudioDevices.h"
 #include "Platform/audio/AudioError.h"
 #include "Platform/audio/VoiceProcessedCapture.h"
+#include "Platform/foundation/HostClock.h"
+#include "Platform/foundation/SerialQueue.h"
 #include "tests/support/PulseTestSource.h"
 #include "tests/support/PumpUntil.h"
 

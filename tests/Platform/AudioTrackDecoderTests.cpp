@@ -1,5 +1,5 @@
-#include "Platform/MediaError.h"
 #include "Platform/media/AudioTrackDecoder.h"
+#include "Platform/media/MediaError.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,6 @@
-#include "Platform/Camera.h"
-#include "Platform/HostClock.h"
-#include "Platform/V4L2Device.h"
+#include "Platform/camera/Camera.h"
+#include "Platform/camera/V4L2Device.h"
+#include "Platform/foundation/HostClock.h"
 
 #include "tests/support/TempDir.h"
 

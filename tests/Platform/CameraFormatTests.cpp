@@ -1,5 +1,5 @@
-#include "Platform/Camera.h"
-#include "Platform/CameraFormat.h"
+#include "Platform/camera/Camera.h"
+#include "Platform/camera/CameraFormat.h"
 
 #include <gtest/gtest.h>
 

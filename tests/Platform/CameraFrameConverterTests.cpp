@@ -1,4 +1,4 @@
-#include "Platform/CameraFrameConverter.h"
+#include "Platform/camera/CameraFrameConverter.h"
 
 #include "tests/support/TempDir.h"
 

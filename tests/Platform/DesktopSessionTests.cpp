@@ -1,4 +1,4 @@
-#include "Platform/DesktopSession.h"
+#include "Platform/desktop/DesktopSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/FileCopying.h"
+#include "Platform/files/FileCopying.h"
 
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 
 #include "tests/support/TempDir.h"
 

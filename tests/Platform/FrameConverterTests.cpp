@@ -1,6 +1,6 @@
-#include "Platform/MediaError.h"
 #include "Platform/media/ChangedRowsCopy.h"
 #include "Platform/media/FrameConverter.h"
+#include "Platform/media/MediaError.h"
 #include "tests/support/SyntheticMedia.h"
 
 #include <gtest/gtest.h>

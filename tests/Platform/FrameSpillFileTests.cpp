@@ -1,4 +1,4 @@
-#include "Platform/FrameSpillFile.h"
+#include "Platform/files/FrameSpillFile.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/SyntheticMedia.h"
 #include "tests/support/TempDir.h"

@@ -1,7 +1,7 @@
-#include "Platform/HandlerRegistration.h"
+#include "Platform/desktop/HandlerRegistration.h"
 
-#include "Platform/FileWriting.h"
-#include "Platform/SchemeHandlerEntry.h"
+#include "Platform/desktop/SchemeHandlerEntry.h"
+#include "Platform/files/FileWriting.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
-#include "Platform/InputFormatContext.h"
+#include "Platform/media/InputFormatContext.h"
 
-#include "Platform/MediaError.h"
+#include "Platform/media/MediaError.h"
 #include "tests/support/IndexedMovie.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneWav.h"

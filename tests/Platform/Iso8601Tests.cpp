@@ -1,4 +1,4 @@
-#include "Platform/Iso8601.h"
+#include "Platform/foundation/Iso8601.h"
 
 #include <gtest/gtest.h>
 

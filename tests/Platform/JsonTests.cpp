@@ -1,4 +1,4 @@
-#include "Platform/Json.h"
+#include "Platform/foundation/Json.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "Platform/LocalChannel.h"
+#include "Platform/desktop/LocalChannel.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 

@@ -1,7 +1,7 @@
-#include "Platform/MediaError.h"
 #include "Platform/media/Asset.h"
 #include "Platform/media/AudioMix.h"
 #include "Platform/media/Composition.h"
+#include "Platform/media/MediaError.h"
 #include "Platform/media/MediaRemuxer.h"
 #include "Platform/media/VideoTrackDecoder.h"
 

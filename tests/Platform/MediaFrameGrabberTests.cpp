@@ -1,5 +1,5 @@
-#include "Platform/MediaFrameGrabber.h"
-#include "Platform/MediaProbe.h"
+#include "Platform/media/MediaFrameGrabber.h"
+#include "Platform/media/MediaProbe.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,5 @@
-#include "Platform/FileWriting.h"
-#include "Platform/MediaProbe.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/media/MediaProbe.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/MediaProbe.h"

@@ -1,4 +1,4 @@
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "Platform/media/MediaWriter.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/SyntheticMedia.h"

@@ -1,7 +1,7 @@
-#include "Platform/OneShotTimer.h"
+#include "Platform/foundation/OneShotTimer.h"
 
-#include "Platform/Async.h"
-#include "Platform/HostClock.h"
+#include "Platform/foundation/Async.h"
+#include "Platform/foundation/HostClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Platform/BoundedQueue.h"
-#include "Platform/Pipeline.h"
+#include "Platform/foundation/BoundedQueue.h"
+#include "Platform/foundation/Pipeline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The player on the test environment's sound server, whose null output "pallimor_output" plays in real time and
 // whose monitor lets a test hear what was played.
 
-#include "Platform/HostClock.h"
+#include "Platform/foundation/HostClock.h"
 #include "Platform/media/Player.h"
 
 #include "tests/support/FlashAndBeepMovie.h"

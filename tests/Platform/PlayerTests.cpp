@@ -1,6 +1,6 @@
 // The player with items that have no sound, which run on the host clock and need no sound server.
 
-#include "Platform/ThreadPriority.h"
+#include "Platform/foundation/ThreadPriority.h"
 #include "Platform/media/CompositionFrameProducer.h"
 #include "Platform/media/DecodingStopped.h"
 #include "Platform/media/Player.h"

@@ -1,4 +1,4 @@
-#include "Platform/PortalGlobalShortcut.h"
+#include "Platform/portal/PortalGlobalShortcut.h"
 
 #include "tests/support/PumpUntil.h"
 #include "tests/support/StandInShortcutsPortal.h"

@@ -1,4 +1,4 @@
-#include "Platform/PortalScreenStream.h"
+#include "Platform/portal/PortalScreenStream.h"
 
 #include <gtest/gtest.h>
 

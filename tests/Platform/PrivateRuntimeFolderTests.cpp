@@ -1,6 +1,6 @@
-#include "Platform/LocalChannel.h"
-#include "Platform/PeerCredentials.h"
-#include "Platform/PrivateRuntimeFolder.h"
+#include "Platform/desktop/LocalChannel.h"
+#include "Platform/desktop/PeerCredentials.h"
+#include "Platform/files/PrivateRuntimeFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "Platform/SerialQueue.h"
+#include "Platform/foundation/SerialQueue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/ThreadPriority.h"
+#include "Platform/foundation/ThreadPriority.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Platform/update/UpdateSignature.h"
 
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

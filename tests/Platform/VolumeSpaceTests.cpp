@@ -1,4 +1,4 @@
-#include "Platform/VolumeSpace.h"
+#include "Platform/files/VolumeSpace.h"
 
 #include "tests/support/TempDir.h"
 

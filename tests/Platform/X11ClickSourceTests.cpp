@@ -1,5 +1,5 @@
-#include "Platform/HostClock.h"
-#include "Platform/X11ClickSource.h"
+#include "Platform/foundation/HostClock.h"
+#include "Platform/x11/X11ClickSource.h"
 #include "tests/support/PrivateXDisplay.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Platform/X11DisplayEvents.h"
+#include "Platform/x11/X11DisplayEvents.h"
 #include "tests/support/PrivateXDisplay.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Platform/X11Displays.h"
+#include "Platform/x11/X11Displays.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/X11GlobalShortcut.h"
+#include "Platform/x11/X11GlobalShortcut.h"
 
 #include "tests/support/PrivateXDisplay.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/X11Pointer.h"
+#include "Platform/x11/X11Pointer.h"
 #include "tests/support/PrivateXDisplay.h"
 
 #include <gtest/gtest.h>

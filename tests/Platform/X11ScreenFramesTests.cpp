@@ -1,4 +1,4 @@
-#include "Platform/X11ScreenFrames.h"
+#include "Platform/x11/X11ScreenFrames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/X11ScreenStream.h"
+#include "Platform/x11/X11ScreenStream.h"
 #include "tests/support/PrivateXDisplay.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TestWindows.h"

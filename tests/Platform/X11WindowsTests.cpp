@@ -1,4 +1,4 @@
-#include "Platform/X11Windows.h"
+#include "Platform/x11/X11Windows.h"
 #include "tests/support/PrivateXDisplay.h"
 
 #include <xcb/xcb.h>

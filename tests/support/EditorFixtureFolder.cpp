@@ -1,6 +1,6 @@
 #include "tests/support/EditorFixtureFolder.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Modes/EditorFixtureCLI.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #include "tests/support/FakeBrowser.h"
 
-#include "Platform/FileWriting.h"
+#include "Platform/files/FileWriting.h"
 
 #include <QThread>
 

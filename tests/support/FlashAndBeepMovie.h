@@ -4,7 +4,7 @@
 // environment's sound server showed and played: the player's tests look at what came out, its bench at how closely
 // each flash and its beep met.
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <cstdint>
 #include <filesystem>

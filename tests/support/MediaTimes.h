@@ -2,7 +2,7 @@
 
 // Times and ranges in the 600 ticks-a-second timescale that composition tests lay their clips out in.
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 
 namespace TestSupport {
 

@@ -1,8 +1,8 @@
 #include "tests/support/OutputMonitor.h"
 
-#include "Platform/SerialQueue.h"
 #include "Platform/audio/AudioCaptureStream.h"
 #include "Platform/audio/AudioDevices.h"
+#include "Platform/foundation/SerialQueue.h"
 #include "tests/support/PumpUntil.h"
 
 #include <cmath>

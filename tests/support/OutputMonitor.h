@@ -7,7 +7,7 @@
 // short ones, but the output only switches after its current block: `settle` waits that out, and only after it do
 // the recorded times say when a sample was played.
 
-#include "Platform/AudioBuffer.h"
+#include "Platform/foundation/AudioBuffer.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,9 +2,9 @@
 
 // Generated media for the tests: frames of one colour or of noise, and sine tones.
 
-#include "Platform/AudioBuffer.h"
-#include "Platform/MediaTime.h"
-#include "Platform/PixelBuffer.h"
+#include "Platform/foundation/AudioBuffer.h"
+#include "Platform/foundation/MediaTime.h"
+#include "Platform/foundation/PixelBuffer.h"
 
 #include <cstdint>
 

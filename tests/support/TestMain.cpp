@@ -1,4 +1,4 @@
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include <QApplication>
 #include <QThreadPool>

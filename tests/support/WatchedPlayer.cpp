@@ -1,6 +1,6 @@
 #include "tests/support/WatchedPlayer.h"
 
-#include "Platform/HostClock.h"
+#include "Platform/foundation/HostClock.h"
 
 namespace TestSupport {
 

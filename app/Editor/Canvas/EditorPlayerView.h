@@ -17,7 +17,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 #include "Platform/media/Player.h"
 
 #include <cstdint>

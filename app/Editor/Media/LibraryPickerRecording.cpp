@@ -1,6 +1,6 @@
 #include "app/Editor/Media/LibraryPickerRecording.h"
 
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Editor/Media/EditorMediaActions.h"
 #include "app/Editor/Model/EditorViewModel.h"
 

@@ -4,7 +4,7 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/SignInState.h"
 #include "PallimorCloud/Uploader.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include <cmath>
 #include <limits>

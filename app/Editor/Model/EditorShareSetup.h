@@ -15,7 +15,7 @@
 #include "PallimorShare/ShareState.h"
 #include "PallimorShare/ShareTemporaryFolder.h"
 #include "PallimorShare/ShareUploader.h"
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 
 #include <QPointer>
 

@@ -4,7 +4,7 @@
 #include "Editor/Media/EditorPlaybackComposition.h"
 #include "Editor/Project/RecordingAudioTracks.h"
 #include "PallimorShare/ShareController.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/Model/EditorShareSetup.h"

@@ -8,7 +8,7 @@
 //
 // Main thread only.
 
-#include "Platform/MediaTime.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <QTimer>
 

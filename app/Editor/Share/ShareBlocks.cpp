@@ -1,6 +1,6 @@
 #include "app/Editor/Share/ShareBlocks.h"
 
-#include "Platform/TextFormat.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
 #include "app/Common/PopoverStyle.h"

@@ -1,7 +1,7 @@
 #include "app/Editor/Sound/MusicLibraryModel.h"
 
-#include "Platform/Async.h"
-#include "Platform/VolumeSpace.h"
+#include "Platform/files/VolumeSpace.h"
+#include "Platform/foundation/Async.h"
 #include "Platform/media/Asset.h"
 #include "Platform/media/Player.h"
 #include "app/Common/AppLog.h"

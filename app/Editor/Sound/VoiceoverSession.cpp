@@ -2,9 +2,9 @@
 
 #include "CaptureEngine/VoiceoverMic.h"
 #include "CaptureEngine/VoiceoverRecorder.h"
-#include "Platform/Async.h"
 #include "Platform/audio/AudioDevices.h"
 #include "Platform/audio/MicrophoneWatch.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Common/Preferences.h"

@@ -1,7 +1,7 @@
 #include "app/Editor/Window/EditorFixture.h"
 
-#include "Platform/Async.h"
-#include "Platform/FileReading.h"
+#include "Platform/files/FileReading.h"
+#include "Platform/foundation/Async.h"
 #include "app/Library/TakeRegistration.h"
 
 #include <nlohmann/json.hpp>

@@ -22,8 +22,8 @@
 #include "Editor/Project/RecordingHandoff.h"
 #include "app/Editor/Model/EditorValueTypes.h"
 
-#include "Platform/Error.h"
-#include "Platform/Json.h"
+#include "Platform/foundation/Error.h"
+#include "Platform/foundation/Json.h"
 
 #include <QCoroTask>
 

@@ -1,7 +1,7 @@
 #include "app/Editor/Window/EditorWindows.h"
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/Model/EditorViewModel.h"

@@ -8,7 +8,7 @@
 
 #include "CaptureEngine/VoiceoverMic.h"
 #include "CaptureEngine/VoiceoverRecorder.h"
-#include "Platform/Async.h"
+#include "Platform/foundation/Async.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,0 +1,37 @@
+#pragma once
+
+// The one reader for files that may come from elsewhere: project documents and the index, bundles, telemetry,
+// caches, take markers, pending uploads. Whatever sits under a known name may be a symbolic link to a file of
+// the user's, a FIFO that would block an open for ever, a device that reads without end, or a sparse file of
+// gigabytes. Only a regular file is opened (a FIFO or device is told apart by lstat before the open, and the
+// opened descriptor is checked to be the file that was looked at), never blocking, and no more than a cap is
+// read. Every function blocks on the disk; call them off the main thread for large files.
+
+#include "Platform/files/FileWriting.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace Platform {
+
+enum class LinkPolicy {
+    follow, // the path may be a symbolic link to a regular file (the user's own recordings)
+    refuse, // only a regular file that is not a link (anything that may come from elsewhere)
+};
+
+// Stored documents are small; this bounds what any of them may cost to read.
+inline constexpr std::size_t documentSizeLimit = std::size_t(64) << 20;
+
+// True when a regular file is at the path (for `refuse`, without following a link there). Never throws.
+bool isRegularFile(const std::filesystem::path& path, LinkPolicy links);
+
+// Opens a regular file for reading. Throws FileError: ELOOP for a refused link, EINVAL for anything that is not
+// a regular file, or the system's error.
+UniqueFd openRegularFile(const std::filesystem::path& path, LinkPolicy links);
+
+// Reads a whole regular file of at most `maxBytes`; a larger one throws FileError(EFBIG) without reading it all.
+std::string readRegularFile(const std::filesystem::path& path, LinkPolicy links,
+                            std::size_t maxBytes = documentSizeLimit);
+
+} // namespace Platform

@@ -1,0 +1,96 @@
+#pragma once
+
+// Strict JSON reading and the two written forms of the system's documents.
+//
+// Reading goes through `JsonReader`, which carries the key path ("$.clips[2].speed") into its errors, tells a
+// missing key from a wrong type, and refuses a non-whole number where an integer is expected. Writing goes
+// through `dumpDocument` (stored documents: pretty-printed, keys sorted) and `dumpCompact` (small capture files,
+// member order as built with `ordered_json`). Both refuse NaN and infinity and replace invalid UTF-8.
+//
+// Only the declarations of nlohmann/json come with this header, so that the many headers naming `json` do not
+// compile the whole library into every file; a source file that builds or inspects values includes
+// <nlohmann/json.hpp> itself.
+
+#include "Platform/foundation/Error.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+using json = nlohmann::json;
+using ordered_json = nlohmann::ordered_json;
+
+class JsonError : public ErrorOf<JsonError> {
+public:
+    enum class Kind { syntax, missingKey, wrongType, notWhole, outOfRange, notFinite };
+    JsonError(Kind kind, std::string path, std::string detail);
+
+    Kind kind() const { return kind_; }
+    const std::string& path() const { return path_; }
+
+private:
+    Kind kind_;
+    std::string path_;
+};
+
+class JsonReader {
+public:
+    explicit JsonReader(const json& value, std::string path = "$");
+
+    const json& raw() const { return *value_; }
+    const std::string& path() const { return path_; }
+    bool isNull() const;
+    bool isObject() const;
+    bool isArray() const;
+
+    // A key counts as present when it exists and is not null.
+    bool has(const std::string& key) const;
+    JsonReader at(const std::string& key) const;                      // throws missingKey / wrongType
+    std::optional<JsonReader> optional(const std::string& key) const; // absent or null: nullopt
+    std::vector<JsonReader> elements() const;                         // throws wrongType unless an array
+    std::vector<std::pair<std::string, JsonReader>> members() const;  // throws wrongType unless an object
+
+    std::string string() const;
+    bool boolean() const;
+    double number() const;
+    int64_t integer() const; // whole numbers only
+
+    // Shorthands for `at(key).string()` and friends.
+    std::string string(const std::string& key) const { return at(key).string(); }
+    bool boolean(const std::string& key) const { return at(key).boolean(); }
+    double number(const std::string& key) const { return at(key).number(); }
+    int64_t integer(const std::string& key) const { return at(key).integer(); }
+    std::optional<std::string> optionalString(const std::string& key) const;
+    std::optional<bool> optionalBoolean(const std::string& key) const;
+    std::optional<double> optionalNumber(const std::string& key) const;
+    std::optional<int64_t> optionalInteger(const std::string& key) const;
+
+    // Lenient forms for readers that fall back to defaults: absent, null or the wrong type give nullopt.
+    std::optional<std::string> stringIfPresent(const std::string& key) const;
+    std::optional<bool> booleanIfPresent(const std::string& key) const;
+    std::optional<double> numberIfPresent(const std::string& key) const;
+    std::optional<int64_t> integerIfPresent(const std::string& key) const;
+
+    [[noreturn]] void fail(JsonError::Kind kind, const std::string& detail) const;
+
+private:
+    const json* value_;
+    std::string path_;
+};
+
+// Parses text; throws JsonError(syntax).
+json parseJson(const std::string& text);
+ordered_json parseOrderedJson(const std::string& text);
+
+// Pretty-printed with two spaces, keys sorted. Throws JsonError(notFinite) for NaN or infinity.
+std::string dumpDocument(const json& value);
+// Compact, keys in the order they were inserted.
+std::string dumpCompact(const ordered_json& value);
+std::string dumpCompact(const json& value);
+
+} // namespace Platform

@@ -1,0 +1,54 @@
+#pragma once
+
+// A long-lived pool of threads kept for one kind of work (reading media for the editor's views, transcribing,
+// cleaning a voice), so that work neither holds up the shared pool's short jobs nor, at background priority,
+// takes the processor from playback, capture or the main thread.
+//
+// The priority is real: a background pool's threads run at nice 10 (see ThreadPriority), set on each thread by the
+// first job it runs. Qt's own thread priorities do nothing for ordinary Linux threads. Since a lowered thread cannot
+// be raised again without privileges, its threads serve this pool only.
+//
+// `run` is awaited from a thread with an event loop; the job blocks on one of the pool's threads and must not
+// co_await. Its value or its exception comes back to the awaiting coroutine. Name the job before awaiting (see
+// Platform/foundation/Async.h). The destructor waits for the jobs that run; a pool kept for the whole process is made
+// once and never destroyed, since a job may still be ending at exit.
+
+#include "Platform/foundation/Async.h"
+
+#include <QThreadPool>
+
+#include <type_traits>
+#include <utility>
+
+namespace Platform {
+
+class WorkerPool {
+public:
+    enum class Priority { normal, background };
+
+    WorkerPool(int maxThreads, Priority priority);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    template <typename Job, typename Result = std::invoke_result_t<Job>>
+    QCoro::Task<Result> run(Job job) {
+        auto prioritised = [priority = priority_, job = std::move(job)]() mutable {
+            takePriority(priority);
+            return job();
+        };
+        auto task = runInPool(&threads_, std::move(prioritised));
+        co_return co_await std::move(task);
+    }
+
+    int maxThreads() const { return threads_.maxThreadCount(); }
+
+private:
+    // Gives the calling pool thread `priority`; cheap once it has it.
+    static void takePriority(Priority priority);
+
+    Priority priority_;
+    QThreadPool threads_;
+};
+
+} // namespace Platform
