@@ -10,7 +10,7 @@
 // any thread.
 
 #include "Platform/foundation/PixelBuffer.h"
-#include "Platform/x11/X11ScreenStream.h"
+#include "Platform/x11/PixelRect.h"
 
 #include <cstdint>
 #include <deque>

@@ -6,8 +6,8 @@
 // Internal to Platform's X11 files. Not thread-safe: the stream uses it on its queue only.
 
 #include "Platform/foundation/PixelBuffer.h"
+#include "Platform/x11/PixelRect.h"
 #include "Platform/x11/X11Connection.h"
-#include "Platform/x11/X11ScreenStream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -36,6 +36,7 @@
 #include "Platform/foundation/MediaTime.h"
 #include "Platform/foundation/PixelBuffer.h"
 #include "Platform/foundation/SerialQueue.h"
+#include "Platform/x11/PixelRect.h"
 
 #include <cstdint>
 #include <exception>
@@ -61,17 +62,6 @@ class ScreenStreamError : public ErrorOf<ScreenStreamError> {
 public:
     using ErrorOf::ErrorOf;
 };
-
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const PixelRect&) const = default;
-};
-
-// The pixels both rectangles cover; an empty rectangle (all zero) when they do not overlap.
-PixelRect intersection(const PixelRect& a, const PixelRect& b);
 
 class X11ScreenStream {
 public:
