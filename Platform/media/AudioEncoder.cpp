@@ -2,6 +2,7 @@
 
 #include "Platform/media/AudioPlacement.h"
 #include "Platform/media/Libav.h"
+#include "Platform/media/LibavEncode.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "Platform/media/GifWriter.h"
 
 #include "Platform/media/Libav.h"
+#include "Platform/media/LibavEncode.h"
 #include "Platform/media/OutputFormatContext.h"
 
 #include <algorithm>

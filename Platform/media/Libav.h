@@ -12,14 +12,12 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "Platform/media/EncodedPacket.h"
 #include "Platform/media/LibavCallLog.h"
 #include "Platform/media/LibavOwners.h"
 #include "Platform/media/MediaError.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace Platform::libav {
 
@@ -53,9 +51,5 @@ T* checkAllocated(T* pointer, const char* step) {
     if (!pointer) throw MediaError(step, "out of memory");
     return pointer;
 }
-
-// The encoder protocol, written once for every encoder: sends `frame` (null drains the encoder) and collects
-// every packet that became ready, stamped with the context's time base. Throws MediaError naming `step`.
-std::vector<EncodedPacket> encode(AVCodecContext& context, const AVFrame* frame, const char* step);
 
 } // namespace Platform::libav
