@@ -1,6 +1,5 @@
 #include "PallimorCloud/AuthCallbackRouter.h"
 
-#include "PallimorCloud/AuthFlow.h"
 #include "PallimorCloud/PallimorConfig.h"
 
 #include <QUrl>
@@ -25,29 +24,31 @@ AuthCallbackRouter& AuthCallbackRouter::instance() {
     return *router;
 }
 
-void AuthCallbackRouter::await(const std::string& state, SignInWaiter* waiter) {
+std::optional<std::string> AuthCallbackRouter::await(const std::filesystem::path& channel, const std::string& state,
+                                                     SignInWaiter* waiter) {
     if (waiting_.empty()) {
         auto* server = new Platform::LocalChannelServer(this);
-        switch (server->listen(AuthFlow::callbackChannel())) {
+        switch (server->listen(channel)) {
         case Platform::LocalChannelServer::ListenResult::listening:
             break;
         case Platform::LocalChannelServer::ListenResult::inUse:
             delete server;
-            throw AuthFlow::AuthError::presentation("another sign-in is already waiting for its callback");
+            return "another sign-in is already waiting for its callback";
         case Platform::LocalChannelServer::ListenResult::refused: {
             auto refusal = server->refusal();
             delete server;
-            throw AuthFlow::AuthError::presentation("the sign-in callback's channel is not private: " + refusal);
+            return "the sign-in callback's channel is not private: " + refusal;
         }
         case Platform::LocalChannelServer::ListenResult::failed:
             delete server;
-            throw AuthFlow::AuthError::presentation("could not listen for the sign-in callback");
+            return "could not listen for the sign-in callback";
         }
         connect(server, &Platform::LocalChannelServer::messageReceived, this,
                 [this](const QString& message) { route(message); });
         server_ = server;
     }
     waiting_[state] = waiter;
+    return std::nullopt;
 }
 
 void AuthCallbackRouter::forget(const std::string& state) {

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,8 +40,10 @@ class AuthCallbackRouter : public QObject {
 public:
     static AuthCallbackRouter& instance();
 
-    // Throws AuthFlow::AuthError::presentation when the channel cannot be opened or another process waits on it.
-    void await(const std::string& state, SignInWaiter* waiter);
+    // Listens on `channel` for the first waiting sign-in. Returns why it cannot wait (the channel cannot be opened, or
+    // another process waits on it), or nullopt when `waiter` now waits for the callback carrying `state`.
+    std::optional<std::string> await(const std::filesystem::path& channel, const std::string& state,
+                                     SignInWaiter* waiter);
     void forget(const std::string& state);
     void cancelAll();
     // A callback that reached this process some other way; true when a sign-in here took it.

@@ -74,7 +74,8 @@ QCoro::Task<std::string> runWebAuthSession(AuthFlow::Options options) {
     }
     auto state = newState();
     SignInWaiter waiter;
-    AuthCallbackRouter::instance().await(state, &waiter);
+    if (auto refusal = AuthCallbackRouter::instance().await(AuthFlow::callbackChannel(), state, &waiter))
+        throw AuthFlow::AuthError::presentation(*refusal);
     WaitingSignIn waiting{state};
     QTimer deadline;
     deadline.setSingleShot(true);
