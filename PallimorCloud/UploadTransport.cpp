@@ -1,6 +1,6 @@
 #include "PallimorCloud/UploadTransport.h"
 
-#include "PallimorCloud/Uploader.h"
+#include "PallimorCloud/UploadError.h"
 #include "Platform/network/HttpClient.h"
 
 #include <QStringDecoder>
@@ -55,11 +55,11 @@ QCoro::Task<void> URLSessionUploadTransport::put(std::filesystem::path file, std
         failure = error;
     }
     if (failure) {
-        if (failure->kind() == Platform::HttpError::Kind::refusedAddress) throw Uploader::UploadError::badReservation();
-        throw Uploader::UploadError::put(-1, failure->message());
+        if (failure->kind() == Platform::HttpError::Kind::refusedAddress) throw UploadError::badReservation();
+        throw UploadError::put(-1, failure->message());
     }
     if (response->status >= 200 && response->status <= 299) co_return;
-    throw Uploader::UploadError::put(response->status, errorBodyText(response->body));
+    throw UploadError::put(response->status, errorBodyText(response->body));
 }
 
 } // namespace PallimorCloud

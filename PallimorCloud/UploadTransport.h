@@ -25,7 +25,7 @@ namespace PallimorCloud {
 class UploadTransport {
 public:
     virtual ~UploadTransport() = default;
-    // Returns when the server has accepted the file. Throws Uploader::UploadError (`put` with the status, or -1
+    // Returns when the server has accepted the file. Throws UploadError (`put` with the status, or -1
     // and the failure's text when there was no answer; `badReservation` for an address that may not be used) or
     // Platform::FileError when the file cannot be read.
     virtual QCoro::Task<void> put(std::filesystem::path file, std::string url, std::string contentType,

@@ -44,37 +44,6 @@ void copyAddresses(PendingUpload& upload, const std::string& video, const std::s
 
 } // namespace
 
-Uploader::UploadError::UploadError(Kind kind, std::string description) : ErrorOf(std::move(description)), kind_(kind) {}
-
-Uploader::UploadError Uploader::UploadError::put(int status, std::optional<std::string> body) {
-    UploadError error(Kind::put, "PUT failed (" + std::to_string(status) + ")" + (body ? ": " + *body : ""));
-    error.status_ = status;
-    return error;
-}
-
-Uploader::UploadError Uploader::UploadError::badReservation() {
-    return UploadError(Kind::badReservation, "missing/invalid upload reservation");
-}
-
-Uploader::UploadError Uploader::UploadError::captionsUnsupported() {
-    return UploadError(
-        Kind::captionsUnsupported,
-        "The Pallimor server can't take captions yet. Turn captions off in the Captions tab to share now.");
-}
-
-Uploader::UploadError Uploader::UploadError::captionsFileMissing() {
-    return UploadError(Kind::captionsFileMissing, "The captions file for this share is missing. Try sharing again.");
-}
-
-Uploader::UploadError Uploader::UploadError::videoChanged() {
-    return UploadError(Kind::videoChanged, "the recording was changed or replaced after its upload began, so it was "
-                                           "not sent \u2014 upload the file again as a new upload");
-}
-
-bool Uploader::UploadError::isRetryable() const {
-    return kind_ == Kind::put && (status_ == 429 || status_ == -1 || status_ > 499);
-}
-
 void Uploader::printLine(const std::string& line) {
     static std::mutex mutex; // lines come from worker threads too; keep each whole
     std::lock_guard lock(mutex);

@@ -10,6 +10,7 @@
 
 #include "PallimorCloud/PallimorUploadAPI.h"
 #include "PallimorCloud/PendingUploadStore.h"
+#include "PallimorCloud/UploadError.h"
 #include "PallimorCloud/UploadTransport.h"
 #include "Platform/foundation/Error.h"
 
@@ -24,26 +25,8 @@ namespace PallimorCloud {
 
 class Uploader {
 public:
-    class UploadError : public Platform::ErrorOf<UploadError> {
-    public:
-        enum class Kind { put, badReservation, captionsUnsupported, captionsFileMissing, videoChanged };
-        // Status -1: there was no HTTP answer.
-        static UploadError put(int status, std::optional<std::string> body);
-        static UploadError badReservation();
-        static UploadError captionsUnsupported();
-        static UploadError captionsFileMissing();
-        // The recording is not the file the upload began with: sending it would not match the declared size.
-        static UploadError videoChanged();
-
-        Kind kind() const { return kind_; }
-        int status() const { return status_; }
-        bool isRetryable() const;
-
-    private:
-        UploadError(Kind kind, std::string description);
-        Kind kind_;
-        int status_ = 0;
-    };
+    // Kept under this name for the callers that name it through the uploader.
+    using UploadError = PallimorCloud::UploadError;
 
     enum class Outcome {
         completed,  // the service reported the video ready; the record was removed from the store
