@@ -2,6 +2,7 @@
 
 #include "Editor/Project/ProjectVideoEditorState.h"
 #include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineJsonWriter.h"
 #include "Platform/foundation/Json.h"
 #include "Platform/foundation/TextFormat.h"
 
@@ -50,7 +51,7 @@ void EditorCoordinator::apply(const ProjectEditorState& editorState) {
 std::string EditorCoordinator::editFingerprint() const {
     Platform::json content;
     try {
-        content["snapshot"] = timeline_->snapshot().contentOnly().toJson();
+        content["snapshot"] = TimelineJson::writeSnapshot(timeline_->snapshot().contentOnly());
         look_->addFingerprint(content);
         // `json` keeps its keys sorted, and the compact writer refuses a number that is not finite.
         auto text = Platform::dumpCompact(content);

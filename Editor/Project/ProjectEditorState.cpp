@@ -1,5 +1,8 @@
 #include "Editor/Project/ProjectEditorState.h"
 
+#include "Editor/Timeline/TimelineJsonReader.h"
+#include "Editor/Timeline/TimelineJsonWriter.h"
+
 #include <nlohmann/json.hpp>
 
 namespace Editor {
@@ -8,13 +11,13 @@ using Platform::json;
 
 ProjectEditorState ProjectEditorState::fromJson(const Platform::JsonReader& reader) {
     ProjectEditorState state;
-    if (auto edits = reader.optional("timelineEdits")) state.timelineEdits = TimelineEditSnapshot::fromJson(*edits);
+    if (auto edits = reader.optional("timelineEdits")) state.timelineEdits = TimelineJson::readSnapshot(*edits);
     if (auto video = reader.optional("video")) state.video = ProjectVideoEditorState::fromJson(*video);
     return state;
 }
 
 json ProjectEditorState::toJson() const {
-    json object = {{"timelineEdits", timelineEdits.toJson()}};
+    json object = {{"timelineEdits", TimelineJson::writeSnapshot(timelineEdits)}};
     if (video) object["video"] = video->toJson();
     return object;
 }

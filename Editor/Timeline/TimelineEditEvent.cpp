@@ -1,5 +1,7 @@
 #include "Editor/Timeline/TimelineEditEvent.h"
 
+#include "Editor/Timeline/TimelineJsonWriter.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -54,7 +56,9 @@ bool finiteJson(const Platform::json& value) {
 // but not NaN, which would silence the sound. Numbers that the edits themselves hold within a range, snap to a
 // step or compare against a clip (playheads, speeds, depths, focus points, ranges to cut) are theirs to judge.
 struct StoredNumbers {
-    bool operator()(const TimelineEditEvent::ApplySnapshot& e) const { return finiteJson(e.snapshot.toJson()); }
+    bool operator()(const TimelineEditEvent::ApplySnapshot& e) const {
+        return finiteJson(TimelineJson::writeSnapshot(e.snapshot));
+    }
     bool operator()(const TimelineEditEvent::ReplaceAutoZooms& e) const {
         return all(e.zooms, [](const auto& zoom) { return usable(zoom); });
     }

@@ -1,8 +1,6 @@
 #include "Editor/Timeline/TimelineEditSnapshot.h"
 
 #include "Editor/Timeline/TimelineClipList.h"
-#include "Editor/Timeline/TimelineJsonReader.h"
-#include "Editor/Timeline/TimelineJsonWriter.h"
 #include "Editor/Timeline/TimelineLegacyClips.h"
 
 #include <nlohmann/json.hpp>
@@ -46,12 +44,6 @@ const TimelineEditSnapshot& TimelineEditSnapshot::empty() {
     static const TimelineEditSnapshot snapshot;
     return snapshot;
 }
-
-TimelineEditSnapshot TimelineEditSnapshot::fromJson(const Platform::JsonReader& reader) {
-    return TimelineJson::readSnapshot(reader);
-}
-
-Platform::json TimelineEditSnapshot::toJson() const { return TimelineJson::writeSnapshot(*this); }
 
 std::vector<TimelineClip> TimelineEditSnapshot::clips(double duration) const {
     if (clipList) return clipList->get();

@@ -18,7 +18,6 @@
 #include "Editor/Timeline/TimelineClip.h"
 #include "Editor/Timeline/TimelineRegions.h"
 #include "Editor/Timeline/TimelineSources.h"
-#include "Platform/foundation/Json.h"
 
 #include <QUuid>
 
@@ -73,11 +72,6 @@ struct TimelineEditSnapshot {
     // source id (absent for the recording). Changes nothing for an unusable duration.
     void migrateLegacySettings(double duration, bool hideCameras,
                                const std::function<bool(const std::optional<std::string>&)>& hasCamera);
-
-    // The JSON form (TimelineJsonReader.h and TimelineJsonWriter.h give the rules). Reading throws
-    // Platform::JsonError.
-    static TimelineEditSnapshot fromJson(const Platform::JsonReader& reader);
-    Platform::json toJson() const;
 
     bool operator==(const TimelineEditSnapshot&) const = default;
 };

@@ -1,10 +1,10 @@
 // Random sequences of edits with random values, NaN and infinities among them: whatever the user (or a broken
 // caller) sends, the timeline must stay one that the autosave can write and that reads back as written.
 
-#include "ReadJson.h"
 #include "TimelineTestSupport.h"
 
 #include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineJsonWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -231,7 +231,7 @@ Event RandomEdits::next(const TimelineEditState& state) {
 // The saved text of a snapshot; fails the test when it cannot be written.
 std::string saved(const TimelineEditSnapshot& snapshot) {
     try {
-        return Platform::dumpDocument(snapshot.toJson());
+        return Platform::dumpDocument(TimelineJson::writeSnapshot(snapshot));
     } catch (const std::exception& error) {
         ADD_FAILURE() << "the snapshot cannot be saved: " << error.what();
         return {};
@@ -254,7 +254,7 @@ TEST(TimelineEditProperties, RandomEditsAlwaysLeaveATimelineThatSavesAndReadsBac
                 driver.send(event);
             std::string text = saved(driver.state().snapshot);
             ASSERT_FALSE(text.empty());
-            TimelineEditSnapshot readBack = readJson<TimelineEditSnapshot>(text);
+            TimelineEditSnapshot readBack = readSnapshot(text);
             ASSERT_EQ(saved(readBack), text);
             expectNormalizedRow(driver.state().snapshot.audioClips.get());
             expectNormalizedRow(driver.state().snapshot.musicClips.get());

@@ -1,6 +1,6 @@
-#include "ReadJson.h"
 #include "TimelineTestSupport.h"
 
+#include "Editor/Timeline/TimelineJsonWriter.h"
 #include "Editor/Timeline/TimelineLegacyClips.h"
 
 #include <nlohmann/json.hpp>
@@ -18,10 +18,16 @@ namespace {
 
 json parse(const std::string& text) { return Platform::parseJson(text); }
 
+// Writes and reads back through the stored-document form.
+TimelineEditSnapshot writtenAndRead(const TimelineEditSnapshot& snapshot) {
+    return readSnapshot(Platform::dumpDocument(TimelineJson::writeSnapshot(snapshot)));
+}
+
 TEST(TimelineJson, EmptyObjectReadsAsEmptyAndEmptyWritesOnlyTheAlwaysKeys) {
     auto snapshot = readSnapshot("{}");
     EXPECT_EQ(snapshot, TimelineEditSnapshot::empty());
-    EXPECT_EQ(TimelineEditSnapshot::empty().toJson(), parse(R"({"zoomRegions": [], "trimRegions": [],
+    EXPECT_EQ(TimelineJson::writeSnapshot(TimelineEditSnapshot::empty()),
+              parse(R"({"zoomRegions": [], "trimRegions": [],
         "annotationRegions": [], "clipSplitTimes": [], "cameraClips": [], "clipSpeeds": {}})"));
 }
 
@@ -95,7 +101,7 @@ TEST(TimelineJson, FullDocumentReadsEveryField) {
 
 TEST(TimelineJson, FullDocumentWritesBackKeyByKey) {
     auto s = readSnapshot(fullDocument);
-    auto written = s.toJson();
+    auto written = TimelineJson::writeSnapshot(s);
     auto hiddenID = Platform::uuidString(s.hiddenAutoZooms[0].id);
     auto expected = parse(R"({
       "zoomRegions": [{"id": "0A1B2C3D-0000-4000-8000-00000000ABCD", "span": {"start": 1.0, "end": 2.0},
@@ -173,7 +179,7 @@ TEST(TimelineJson, ElementDefaultsAndLenientKeys) {
              EXPECT_EQ(c.speed, 1);
              EXPECT_EQ(c.volume, 1);
              EXPECT_FALSE(c.muted);
-             EXPECT_FALSE(s.toJson()["audioClips"][0].contains("voiceCleanup"));
+             EXPECT_FALSE(TimelineJson::writeSnapshot(s)["audioClips"][0].contains("voiceCleanup"));
          }},
         {"camera clip without settings gets the default look", R"({"cameraClips": [{"span": {"start": 0, "end": 3}}]})",
          [](const auto& s) { EXPECT_EQ(s.cameraClips[0].settings, FacecamSettings{}); }},
@@ -290,14 +296,14 @@ TEST(TimelineJson, LegacyChoiceWhenWriting) {
     TimelineEditSnapshot expressible;
     expressible.clipList = recordingClips;
     expressible.clipListDuration = 10;
-    auto written = expressible.toJson();
+    auto written = TimelineJson::writeSnapshot(expressible);
     EXPECT_EQ(written["trimRegions"],
               parse(R"([{"id": "00000000-000F-8240-4010-000000000000", "span": {"start": 4.0, "end": 6.0}}])"));
     EXPECT_EQ(written["clipSplitTimes"], parse("[4.0, 6.0]"));
     EXPECT_EQ(written["clipSpeeds"], parse(R"({"2": 1.5})"));
     EXPECT_FALSE(written.contains("clips"));
     // Read back, the clips are derived again with derived ids.
-    auto reread = roundTrip(expressible);
+    auto reread = writtenAndRead(expressible);
     EXPECT_FALSE(reread.clipList);
     auto derived = reread.clips(10);
     ASSERT_EQ(derived.size(), 2u);
@@ -309,12 +315,12 @@ TEST(TimelineJson, LegacyChoiceWhenWriting) {
         s.trimRegions = {TimelineTrimRegion{id(9), {1, 2}}}; // the snapshot's own legacy fields are not written
         s.clipList = clips;
         s.clipListDuration = duration;
-        auto out = s.toJson();
+        auto out = TimelineJson::writeSnapshot(s);
         EXPECT_EQ(out["trimRegions"], json::array());
         EXPECT_EQ(out["clipSplitTimes"], json::array());
         EXPECT_EQ(out["clipSpeeds"], json::object());
         ASSERT_EQ(out["clips"].size(), 2u);
-        EXPECT_EQ(roundTrip(s).clipList->get(), clips);
+        EXPECT_EQ(writtenAndRead(s).clipList->get(), clips);
     }
 }
 
@@ -324,7 +330,7 @@ TEST(TimelineJson, OptionalKeysAreLeftOutNeverNull) {
     zoom.id = id(1);
     s.zoomRegions = {zoom};
     s.clipList = {clip(0, 1, 1, 2)};
-    auto text = Platform::dumpDocument(s.toJson());
+    auto text = Platform::dumpDocument(TimelineJson::writeSnapshot(s));
     EXPECT_EQ(text.find("null"), std::string::npos) << text;
     EXPECT_NE(text.find("\"00000001-0000-0000-0000-000000000000\""), std::string::npos) << text;
 }
@@ -427,10 +433,10 @@ TEST(TimelineJson, WrittenFormIsStableFromTheFirstRead) {
     for (int i = 0; i < 300; ++i) {
         SCOPED_TRACE(i);
         auto original = generator.next();
-        auto once = roundTrip(original);
-        auto twice = roundTrip(once);
+        auto once = writtenAndRead(original);
+        auto twice = writtenAndRead(once);
         ASSERT_EQ(twice, once);
-        ASSERT_EQ(twice.toJson(), once.toJson());
+        ASSERT_EQ(TimelineJson::writeSnapshot(twice), TimelineJson::writeSnapshot(once));
         expectNormalizedRow(once.audioClips);
         expectNormalizedRow(once.musicClips);
     }
@@ -450,8 +456,8 @@ TEST(TimelineJson, ADocumentWithHugeTimesReadsIntoOneThatWritesAgain) {
             {"source": "primary", "track": "mic", "language": "en", "words": [[1e306, 1.7e308, "far"]]}]}})";
     auto snapshot = readSnapshot(crafted);
     std::string written;
-    ASSERT_NO_THROW(written = Platform::dumpDocument(snapshot.toJson()));
-    EXPECT_EQ(Platform::dumpDocument(readSnapshot(written).toJson()), written);
+    ASSERT_NO_THROW(written = Platform::dumpDocument(TimelineJson::writeSnapshot(snapshot)));
+    EXPECT_EQ(Platform::dumpDocument(TimelineJson::writeSnapshot(readSnapshot(written))), written);
     ASSERT_EQ(snapshot.audioClips.size(), 3u);
     EXPECT_EQ(snapshot.audioClips[1].start, std::numeric_limits<double>::max());
 }

@@ -1,5 +1,6 @@
 #include "TimelineTestSupport.h"
 
+#include "Editor/Timeline/TimelineJsonWriter.h"
 #include "Editor/Timeline/TimelineLegacyClips.h"
 #include "tests/support/NonFinite.h"
 
@@ -278,7 +279,7 @@ TEST(TimelineSnapshotQueries, ContentOnlyForgetsIdsAndClampsCameraLooks) {
     auto a = make(1), b = make(20);
     ASSERT_NE(a, b);
     EXPECT_EQ(a.contentOnly(), b.contentOnly());
-    EXPECT_EQ(a.contentOnly().toJson(), b.contentOnly().toJson());
+    EXPECT_EQ(TimelineJson::writeSnapshot(a.contentOnly()), TimelineJson::writeSnapshot(b.contentOnly()));
     auto content = a.contentOnly();
     EXPECT_TRUE((*content.clipList)[0].id.isNull());
     EXPECT_EQ(content.cameraClips[0].settings.size, 40);
