@@ -10,6 +10,7 @@
 #include "Editor/Timeline/TimelineClipList.h"
 #include "Editor/Timeline/TimelineEditDriver.h"
 #include "Editor/Timeline/TimelineEditEvent.h"
+#include "Editor/Timeline/TimelineEditReducer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 namespace {
 
 using namespace Editor;
+using Editor::TimelineEditReducer::applying;
 using Event = TimelineEditEvent;
 
 constexpr double recording = 3600;
@@ -133,7 +135,7 @@ void BM_UndoHistoryMemoryPlainStates(benchmark::State& state) {
         double before = heapBytes();
         for (int step = 0; step < steps; ++step) {
             TimelineEditState previous = current;
-            current.applying(edit(mix, current, random));
+            applying(current, edit(mix, current, random));
             history.recordChange(previous, current, [](const auto& a, const auto& b) { return !(a == b); });
         }
         historyBytes = heapBytes() - before;

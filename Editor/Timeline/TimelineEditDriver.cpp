@@ -2,6 +2,7 @@
 
 #include "Editor/Timeline/AutoZoomGenerator.h"
 #include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineEditReducer.h"
 
 namespace Editor {
 namespace {
@@ -25,7 +26,7 @@ void TimelineEditDriver::send(const TimelineEditEvent& event, bool recordsUndo, 
 void TimelineEditDriver::sendWith(const TimelineEditEvent& event, bool recordsUndo,
                                   const AutoZoomTelemetry* telemetry) {
     const TimelineEditState before = state_;
-    auto effects = state_.applying(event);
+    auto effects = TimelineEditReducer::applying(state_, event);
     emit stateChanged();
     if (recordsUndo) {
         history_.recordChange(before, state_, snapshotsDiffer);
@@ -35,7 +36,7 @@ void TimelineEditDriver::sendWith(const TimelineEditEvent& event, bool recordsUn
 }
 
 std::vector<TimelineEditEffect> TimelineEditDriver::applyWithoutRecording(const TimelineEditEvent& event) {
-    auto effects = state_.applying(event);
+    auto effects = TimelineEditReducer::applying(state_, event);
     emit stateChanged();
     return effects;
 }
@@ -94,13 +95,13 @@ bool TimelineEditDriver::canDeleteClip(const QUuid& id, double duration) const {
 
 bool TimelineEditDriver::canSplitSelected(double outputTime, double duration) const {
     TimelineEditState copy = state_;
-    copy.applying(TimelineEditEvent::SplitSelected{outputTime, duration});
+    TimelineEditReducer::applying(copy, TimelineEditEvent::SplitSelected{outputTime, duration});
     return snapshotsDiffer(state_, copy);
 }
 
 std::optional<std::string> TimelineEditDriver::restoreRefusal(const TimelineEditEvent& event) const {
     TimelineEditState copy = state_;
-    copy.applying(event);
+    TimelineEditReducer::applying(copy, event);
     if (snapshotsDiffer(state_, copy)) return std::nullopt;
     return copy.statusMessage;
 }

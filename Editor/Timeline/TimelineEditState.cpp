@@ -1,7 +1,6 @@
 #include "Editor/Timeline/TimelineEditState.h"
 
 #include "Editor/Timeline/TimelineClipList.h"
-#include "Editor/Timeline/TimelineEditReducer.h"
 
 #include <algorithm>
 
@@ -17,10 +16,6 @@ const TimelineEditState& TimelineEditState::empty() {
         return initial;
     }();
     return state;
-}
-
-std::vector<TimelineEditEffect> TimelineEditState::applying(const TimelineEditEvent& event) {
-    return TimelineEditReducer::applying(*this, event);
 }
 
 std::vector<TimelineSelectedItem> TimelineEditState::selectedItems() const {

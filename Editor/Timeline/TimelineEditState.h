@@ -1,7 +1,8 @@
 #pragma once
 
 // What the timeline editor works on: the persisted snapshot plus what editing needs and never saves, the current
-// selection and the status text of the last edit that set one. The state changes only by applying edit events;
+// selection and the status text of the last edit that set one. The state changes only by applying edit events
+// (TimelineEditReducer.h);
 // undo and redo replace it whole, so the selection and the status travel with it through the history.
 //
 // The primary selection is held in the single-item fields (a region, a clip, a camera clip, an audio clip);
@@ -17,9 +18,6 @@
 #include <vector>
 
 namespace Editor {
-
-struct TimelineEditEvent;
-struct TimelineEditEffect;
 
 // One selected element of the timeline. Camera clips, trim and annotation regions have no item; they are
 // selected only through the state's single-item fields.
@@ -61,14 +59,6 @@ struct TimelineEditState {
     // Selects one region (both given) or none, dropping every other selection; the region is not checked.
     void select(std::optional<TimelineRegionKind> kind, std::optional<QUuid> id);
     void clearSelection();
-
-    // Applies one event to the state in place and returns the work outside the state that the caller must do (only
-    // a request for automatic zoom generation yields any). Never fails: an edit that cannot be made leaves the
-    // snapshot as it was and, for most refusals, says why in `statusMessage`; the status text is never cleared
-    // first, so a successful edit that names no text keeps the previous one. An event that would store a number
-    // no document can hold (`TimelineEditEvent::storesOnlyUsableNumbers`) changes nothing at all. The reducer
-    // (TimelineEditReducer.h) does the work; include TimelineEditEvent.h to call it.
-    std::vector<TimelineEditEffect> applying(const TimelineEditEvent& event);
 
     // Same source, speed step, sound and camera layout; ranges and ids are not compared. Decides whether two
     // neighbouring clips can be joined again when a cut is put back.

@@ -3,11 +3,13 @@
 #include "Editor/Captions/CaptionLayout.h"
 #include "Editor/Captions/CaptionPlanDrawing.h"
 #include "Editor/Timeline/TimelineEditEvent.h"
+#include "Editor/Timeline/TimelineEditReducer.h"
 #include "Editor/Timeline/TimelineExportEditPlan.h"
 
 #include <gtest/gtest.h>
 
 using namespace CaptionTest;
+using Editor::TimelineEditReducer::applying;
 using TimelineTest::audioClip;
 using TimelineTest::clip;
 
@@ -217,14 +219,14 @@ TEST(CaptionLayout, ReducerRetypesCaptionWords) {
     auto state = TimelineEditState::empty();
     state.statusMessage = "before";
     TimelineEditEvent retype = TimelineEditEvent::ReplaceCaptionWords{0, {0, 1}, "Hello world"};
-    state.applying(retype);
+    applying(state, retype);
     EXPECT_FALSE(state.snapshot.captions);
 
     state.snapshot = snapshotWith({transcript({{0, 0.5, "Hallo"}, {0.6, 1.0, "welt"}})});
     auto before = state.snapshot;
-    state.applying(TimelineEditEvent::ReplaceCaptionWords{0, {0, 5}, "Hello"});
+    applying(state, TimelineEditEvent::ReplaceCaptionWords{0, {0, 5}, "Hello"});
     EXPECT_EQ(state.snapshot, before);
-    state.applying(retype);
+    applying(state, retype);
     EXPECT_EQ(state.snapshot.captions->transcripts[0].words.get(),
               (std::vector<TimelineCaptionWord>{{0, 0.5, "Hello"}, {0.5, 1.0, "world"}}));
     EXPECT_EQ(state.statusMessage, "before");

@@ -1,11 +1,13 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/Timeline/TimelineEditEvent.h"
+#include "Editor/Timeline/TimelineEditReducer.h"
 #include "tests/support/NonFinite.h"
 
 #include <limits>
 
 using namespace TimelineTest;
+using Editor::TimelineEditReducer::applying;
 using Event = TimelineEditEvent;
 
 namespace {
@@ -71,7 +73,7 @@ TEST(TimelineClipEdits, RefusalsLeaveTheSnapshotAndSayWhyOrNothing) {
     };
     for (const auto& c : cases) {
         auto state = clipState();
-        auto effects = state.applying(c.event);
+        auto effects = applying(state, c.event);
         EXPECT_TRUE(effects.empty()) << c.what;
         EXPECT_EQ(state.snapshot, clipState().snapshot) << c.what;
         EXPECT_EQ(state.statusMessage, c.status) << c.what;
@@ -81,7 +83,7 @@ TEST(TimelineClipEdits, RefusalsLeaveTheSnapshotAndSayWhyOrNothing) {
 
 TEST(TimelineClipEdits, SplitKeepsTheSelectionOnTheLeftPiece) {
     auto state = clipState();
-    state.applying(Event::SplitClip{15, halfMinuteRecording});
+    applying(state, Event::SplitClip{15, halfMinuteRecording});
     auto clips = clipsOf(state);
     ASSERT_EQ(clips.size(), 4u);
     EXPECT_EQ(clips[1].id, id(2));
@@ -96,7 +98,7 @@ TEST(TimelineClipEdits, SplitKeepsTheSelectionOnTheLeftPiece) {
 
 TEST(TimelineClipEdits, CuttingAnOutputRangeMovesTheVoiceRowOnly) {
     auto state = clipState();
-    state.applying(Event::DeleteOutputRange{8, 3, halfMinuteRecording}); // ends in either order
+    applying(state, Event::DeleteOutputRange{8, 3, halfMinuteRecording}); // ends in either order
     auto clips = clipsOf(state);
     ASSERT_EQ(clips.size(), 4u);
     EXPECT_EQ(clips[0].end, 3);
@@ -107,7 +109,7 @@ TEST(TimelineClipEdits, CuttingAnOutputRangeMovesTheVoiceRowOnly) {
 
     // Past the end, the voice row is cut only up to the old output end: the clip at 25 moves by 30 − 22 = 8.
     auto past = clipState();
-    past.applying(Event::DeleteOutputRange{22, 40, halfMinuteRecording});
+    applying(past, Event::DeleteOutputRange{22, 40, halfMinuteRecording});
     EXPECT_DOUBLE_EQ(TimelineClipList::outputDuration(clipsOf(past)), 22);
     EXPECT_EQ(voiceStarts(past), (std::vector<double>{9}));
 }
@@ -115,7 +117,7 @@ TEST(TimelineClipEdits, CuttingAnOutputRangeMovesTheVoiceRowOnly) {
 TEST(TimelineClipEdits, DeletingClipsRipplesTheirOutputSpans) {
     auto state = clipState();
     state.additionalSelection = {TimelineSelectedItem::clip(id(1)), TimelineSelectedItem::zoom(id(1))};
-    state.applying(Event::DeleteClip{id(2), halfMinuteRecording});
+    applying(state, Event::DeleteClip{id(2), halfMinuteRecording});
     auto before = clipsOf(clipState());
     EXPECT_EQ(clipsOf(state), (std::vector{before[0], before[2]}));
     EXPECT_FALSE(state.selectedClipID);
@@ -131,7 +133,7 @@ TEST(TimelineClipEdits, TheOnlyClipIsNeverDeletedButNoLongerSelected) {
     state.snapshot.setClips({clip(0, 10, 1, 1)}, halfMinuteRecording);
     state.selectedClipID = id(1);
     auto before = state.snapshot;
-    state.applying(Event::DeleteClip{id(1), halfMinuteRecording});
+    applying(state, Event::DeleteClip{id(1), halfMinuteRecording});
     EXPECT_EQ(state.statusMessage, "Cannot delete the only playable clip.");
     EXPECT_EQ(state.snapshot, before);
     EXPECT_FALSE(state.selectedClipID);
@@ -148,7 +150,7 @@ TEST(TimelineClipEdits, TrimmingRipplesTheVoiceRowByWhatTheClipLost) {
         auto state = clipState();
         state.snapshot.setClips(numberedClips({clip(0, 10), clip(10, 30)}), halfMinuteRecording);
         state.snapshot.audioClips = {audioClip(5, 0, 0.5, 20), audioClip(12, 0, 1, 21)};
-        state.applying(Event::TrimClip{id(1), c.leadingEdge, c.to, halfMinuteRecording});
+        applying(state, Event::TrimClip{id(1), c.leadingEdge, c.to, halfMinuteRecording});
         EXPECT_DOUBLE_EQ(TimelineClipList::outputLength(clipsOf(state)[0]), 6);
         EXPECT_EQ(voiceStarts(state), c.voiceStarts) << "leading " << c.leadingEdge;
     }
@@ -165,14 +167,14 @@ TEST(TimelineClipEdits, TrimBackToTheLegacyFormStillMovesTheVoiceRow) {
     state.snapshot.setClips({clip(0, 30, 1, 1)}, halfMinuteRecording);
     ASSERT_TRUE(state.snapshot.clipList);
     state.snapshot.audioClips = {audioClip(31, 0, 1, 20)}; // voice may run past the video
-    state.applying(Event::TrimClip{id(1), false, 20, halfMinuteRecording});
+    applying(state, Event::TrimClip{id(1), false, 20, halfMinuteRecording});
     EXPECT_FALSE(state.snapshot.clipList);
     EXPECT_EQ(voiceStarts(state), (std::vector<double>{21}));
 }
 
 TEST(TimelineClipEdits, SpeedChangeShiftsLaterClipsButNotTheVoiceRow) {
     auto state = clipState();
-    state.applying(Event::SetClipSpeed{id(1), 1.9, halfMinuteRecording});
+    applying(state, Event::SetClipSpeed{id(1), 1.9, halfMinuteRecording});
     EXPECT_EQ(clipsOf(state)[0].speed, 2);
     EXPECT_DOUBLE_EQ(TimelineClipList::outputDuration(clipsOf(state)), 25);
     EXPECT_EQ(state.snapshot.audioClips, clipState().snapshot.audioClips);
@@ -196,7 +198,7 @@ TEST(TimelineClipEdits, AddingAClipOfAnotherSource) {
         state.additionalSelection = {TimelineSelectedItem::zoom(id(1))};
         TimelineClip added = clip(0, 4, 1, 8);
         added.source = "S1";
-        state.applying(Event::AddClip{added, source, {manual, automatic}, halfMinuteRecording, index});
+        applying(state, Event::AddClip{added, source, {manual, automatic}, halfMinuteRecording, index});
         auto clips = clipsOf(state);
         ASSERT_EQ(clips.size(), 4u);
         EXPECT_EQ(clips[at], added);
@@ -206,22 +208,23 @@ TEST(TimelineClipEdits, AddingAClipOfAnotherSource) {
         EXPECT_EQ(state.selectedItems(), (std::vector{TimelineSelectedItem::clip(id(8))}));
         EXPECT_EQ(state.statusMessage, "Added Demo.mov.");
 
-        state.applying(Event::AddClip{clip(4, 6, 1, 9), source, {}, halfMinuteRecording, std::nullopt});
+        applying(state, Event::AddClip{clip(4, 6, 1, 9), source, {}, halfMinuteRecording, std::nullopt});
         EXPECT_EQ(state.snapshot.sources.size(), 1u); // a known source is not added twice
     }
 }
 
 TEST(TimelineClipEdits, SoundsAndLayouts) {
     auto state = clipState();
-    state.applying(Event::SetClipSounds{
-        {{id(1), {1.7, false, 0.4, true, false}}, {id(9), {0.1, true, 1, false, false}}}, halfMinuteRecording});
+    applying(state,
+             Event::SetClipSounds{{{id(1), {1.7, false, 0.4, true, false}}, {id(9), {0.1, true, 1, false, false}}},
+                                  halfMinuteRecording});
     EXPECT_EQ(clipsOf(state)[0].sound, (TimelineRecordingSound{1.0, false, 0.4, true, false}));
-    state.applying(Event::SetClipSounds{{{id(1), {1.3, false, 1, false, false}}}, halfMinuteRecording});
+    applying(state, Event::SetClipSounds{{{id(1), {1.3, false, 1, false, false}}}, halfMinuteRecording});
     EXPECT_FALSE(clipsOf(state)[0].sound); // held to the default, which is stored as absent
 
-    state.applying(Event::SetClipCameraLayout{id(2), TimelineCameraLayout::hidden, halfMinuteRecording});
+    applying(state, Event::SetClipCameraLayout{id(2), TimelineCameraLayout::hidden, halfMinuteRecording});
     EXPECT_EQ(clipsOf(state)[1].cameraHidden, true);
-    state.applying(Event::SetClipCameraLayout{id(2), TimelineCameraLayout::fullScreen, halfMinuteRecording});
+    applying(state, Event::SetClipCameraLayout{id(2), TimelineCameraLayout::fullScreen, halfMinuteRecording});
     EXPECT_FALSE(clipsOf(state)[1].cameraHidden);
     EXPECT_EQ(clipsOf(state)[1].cameraFullScreen, true);
     EXPECT_EQ(state.statusMessage, "before");
@@ -229,7 +232,7 @@ TEST(TimelineClipEdits, SoundsAndLayouts) {
 
 TEST(TimelineClipEdits, MovingAClipLeavesTheVoiceRow) {
     auto state = clipState();
-    state.applying(Event::MoveClip{id(1), 99, halfMinuteRecording});
+    applying(state, Event::MoveClip{id(1), 99, halfMinuteRecording});
     auto clips = clipsOf(state);
     EXPECT_EQ((std::vector{clips[0].id, clips[1].id, clips[2].id}), (std::vector{id(2), id(3), id(1)}));
     EXPECT_EQ(state.snapshot.audioClips, clipState().snapshot.audioClips);
@@ -267,7 +270,7 @@ TEST(TimelineClipEdits, RestoringCutMaterial) {
     };
     for (const auto& c : cases) {
         auto state = cutState();
-        state.applying(Event::RestoreVideoGap{c.source, c.lo, c.hi, c.limit, halfMinuteRecording});
+        applying(state, Event::RestoreVideoGap{c.source, c.lo, c.hi, c.limit, halfMinuteRecording});
         Ranges ranges;
         for (const auto& clip : clipsOf(state)) ranges.emplace_back(clip.start, clip.end);
         EXPECT_EQ(ranges, c.clips) << c.what;
@@ -278,13 +281,13 @@ TEST(TimelineClipEdits, RestoringCutMaterial) {
     auto straddled = cutState();
     straddled.snapshot.audioClips = {audioClip(4, 0, 2, 20)}; // plays across output 5, where the gap opens
     auto before = straddled.snapshot;
-    straddled.applying(Event::RestoreVideoGap{std::nullopt, 7, 9, halfMinuteRecording, halfMinuteRecording});
+    applying(straddled, Event::RestoreVideoGap{std::nullopt, 7, 9, halfMinuteRecording, halfMinuteRecording});
     EXPECT_EQ(straddled.snapshot, before);
     EXPECT_EQ(straddled.statusMessage, "A voice clip now plays across this spot. It can't be put back exactly any "
                                        "more. Use ⌘Z to undo the cut.");
 
     auto unusable = cutState();
-    unusable.applying(Event::RestoreVideoGap{std::nullopt, 7, 9, halfMinuteRecording, 0});
+    applying(unusable, Event::RestoreVideoGap{std::nullopt, 7, 9, halfMinuteRecording, 0});
     EXPECT_EQ(unusable, cutState());
 }
 

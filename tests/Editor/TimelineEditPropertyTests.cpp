@@ -4,6 +4,7 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/Timeline/TimelineEditReducer.h"
 #include "Editor/Timeline/TimelineJsonWriter.h"
 
 #include <nlohmann/json.hpp>
@@ -13,6 +14,7 @@
 #include <random>
 
 using namespace TimelineTest;
+using Editor::TimelineEditReducer::applying;
 using Event = TimelineEditEvent;
 
 namespace {
@@ -306,16 +308,16 @@ TEST(TimelineEditProperties, EventsWithTimesThatAreNotFiniteChangeNothing) {
     for (const auto& event : refused) {
         SCOPED_TRACE(event.value.index());
         TimelineEditState state = start;
-        state.applying(event);
+        applying(state, event);
         EXPECT_EQ(state.snapshot, start.snapshot);
         EXPECT_NE(state.statusMessage, "Restored.");
     }
 
     // The other edge of the same events still works.
     TimelineEditState restored = start;
-    restored.applying(Event::RestoreVideoGap{std::nullopt, 10, 12, halfMinuteRecording, halfMinuteRecording});
+    applying(restored, Event::RestoreVideoGap{std::nullopt, 10, 12, halfMinuteRecording, halfMinuteRecording});
     EXPECT_EQ(restored.statusMessage, "Restored.");
     TimelineEditState trimmed = start;
-    trimmed.applying(Event::TrimClip{id(1), true, 2, halfMinuteRecording});
+    applying(trimmed, Event::TrimClip{id(1), true, 2, halfMinuteRecording});
     EXPECT_EQ(trimmed.snapshot.clips(halfMinuteRecording)[0].start, 2);
 }

@@ -1,8 +1,10 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/Timeline/TimelineEditEvent.h"
+#include "Editor/Timeline/TimelineEditReducer.h"
 
 using namespace TimelineTest;
+using Editor::TimelineEditReducer::applying;
 using Event = TimelineEditEvent;
 using Item = TimelineSelectedItem;
 
@@ -36,7 +38,7 @@ void applyEveryCase(std::index_sequence<Cases...>) {
         [] {
             auto state = rowState();
             Event event = std::variant_alternative_t<Cases, Event::Value>{};
-            EXPECT_TRUE(state.applying(event).empty()) << "case " << Cases;
+            EXPECT_TRUE(applying(state, event).empty()) << "case " << Cases;
         }(),
         ...);
 }
@@ -47,14 +49,14 @@ TEST(TimelineReducer, NoEventButAGenerationRequestYieldsEffects) {
 
 TEST(TimelineReducer, OnlyAGenerationRequestWithARecordingYieldsAnEffect) {
     auto state = rowState();
-    auto effects = state.applying(
-        Event::RegenerateAutoZoomsRequested{"/videos/take.mp4", 42.5, TimelineZoomAnimationPreset::snappy});
+    auto effects = applying(
+        state, Event::RegenerateAutoZoomsRequested{"/videos/take.mp4", 42.5, TimelineZoomAnimationPreset::snappy});
     ASSERT_EQ(effects.size(), 1u);
     EXPECT_EQ(effects[0],
               (TimelineEditEffect::GenerateAutoZooms{"/videos/take.mp4", 42.5, TimelineZoomAnimationPreset::snappy}));
     EXPECT_EQ(state, rowState());
 
-    effects = state.applying(Event::RegenerateAutoZoomsRequested{std::nullopt, 42.5, {}});
+    effects = applying(state, Event::RegenerateAutoZoomsRequested{std::nullopt, 42.5, {}});
     EXPECT_TRUE(effects.empty());
     EXPECT_EQ(state.statusMessage, "Open a recording before generating automatic zooms.");
     EXPECT_EQ(state.snapshot, rowState().snapshot);
@@ -64,13 +66,13 @@ TEST(TimelineReducer, WholeDocumentEvents) {
     auto loaded = rowState().snapshot;
     loaded.autoZoomsOff = true;
     auto state = rowState();
-    state.applying(Event::ApplySnapshot{loaded});
+    applying(state, Event::ApplySnapshot{loaded});
     EXPECT_EQ(state.snapshot, loaded);
     EXPECT_TRUE(state.selectedItems().empty());
     EXPECT_EQ(state.statusMessage, TimelineEditState::initialStatusMessage);
 
     state.selectedCameraClipID = id(5);
-    state.applying(Event::Reset{});
+    applying(state, Event::Reset{});
     EXPECT_EQ(state.snapshot, TimelineEditSnapshot::empty());
     EXPECT_FALSE(state.selectedCameraClipID);
     EXPECT_EQ(state.statusMessage, "Timeline edits reset.");
@@ -95,7 +97,7 @@ TEST(TimelineReducer, SelectionEventsChangeOnlyTheSelection) {
     for (const auto& c : cases) {
         auto state = rowState();
         state.selectedCameraClipID = id(9);
-        EXPECT_TRUE(state.applying(c.event).empty());
+        EXPECT_TRUE(applying(state, c.event).empty());
         EXPECT_EQ(state.selectedItems(), c.items) << c.what;
         EXPECT_EQ(state.selectedCameraClipID, c.camera) << c.what;
         EXPECT_EQ(state.snapshot, rowState().snapshot) << c.what;
@@ -114,7 +116,7 @@ TEST(TimelineReducer, ReadyMadeZoomsMayNotOverlapOneOfTheirSource) {
                                                        {zoomRegion(14, 3.9, 5), false},   // overlaps
                                                        {zoomRegion(15, 1, 10), false}}) { // covers
         auto state = rowState();
-        state.applying(Event::AddZoomRegion{zoom});
+        applying(state, Event::AddZoomRegion{zoom});
         EXPECT_EQ(state.snapshot.zoomRegions.size(), added ? 2u : 1u) << zoom.span.start;
         if (added) {
             EXPECT_EQ(state.snapshot.zoomRegions.back(), zoom);
@@ -129,27 +131,27 @@ TEST(TimelineReducer, ReadyMadeZoomsMayNotOverlapOneOfTheirSource) {
 
 TEST(TimelineReducer, Captions) {
     auto state = rowState();
-    state.applying(Event::SetCaptionStyle{TimelineCaptionStyle::outline});
-    state.applying(Event::SetCaptionsOn{false});
+    applying(state, Event::SetCaptionStyle{TimelineCaptionStyle::outline});
+    applying(state, Event::SetCaptionsOn{false});
     EXPECT_FALSE(state.snapshot.captions);
 
     TimelineTranscript transcript;
     transcript.source = "primary";
     transcript.words = {TimelineCaptionWord{0, 0.5, "hello"}};
-    state.applying(Event::SetTranscript{transcript});
+    applying(state, Event::SetTranscript{transcript});
     ASSERT_TRUE(state.snapshot.captions);
     EXPECT_FALSE(state.snapshot.captions->on);
     EXPECT_EQ(state.snapshot.captions->style, TimelineCaptionStyle::box);
     EXPECT_EQ(state.snapshot.captions->transcripts, (std::vector{transcript}));
 
-    state.applying(Event::SetCaptionsOn{true});
-    state.applying(Event::SetCaptionStyle{TimelineCaptionStyle::plain});
+    applying(state, Event::SetCaptionsOn{true});
+    applying(state, Event::SetCaptionStyle{TimelineCaptionStyle::plain});
     EXPECT_TRUE(state.snapshot.captions->on);
     EXPECT_EQ(state.snapshot.captions->style, TimelineCaptionStyle::plain);
     EXPECT_EQ(state.snapshot.captions->transcripts.size(), 1u);
 
     auto fresh = rowState();
-    fresh.applying(Event::SetCaptionsOn{true});
+    applying(fresh, Event::SetCaptionsOn{true});
     EXPECT_EQ(fresh.snapshot.captions, (TimelineCaptions{true, TimelineCaptionStyle::box, {}}));
     EXPECT_EQ(fresh.statusMessage, "before");
 }
@@ -157,21 +159,21 @@ TEST(TimelineReducer, Captions) {
 TEST(TimelineReducer, PlacingAudioAndMusic) {
     auto state = rowState();
     auto take = audioSource("take2", "Take 2");
-    state.applying(Event::AddAudioClip{audioClip(1, 0, 3, 22, 1, "take2"), take});
+    applying(state, Event::AddAudioClip{audioClip(1, 0, 3, 22, 1, "take2"), take});
     EXPECT_EQ(state.snapshot.audioClips[2].start, 8); // slid right past both clips it would overlap
     EXPECT_EQ(state.snapshot.audioClips.back().id, id(22));
     EXPECT_EQ(state.snapshot.audioSources.size(), 2u);
     EXPECT_EQ(state.selectedItems(), (std::vector{Item::audio(id(22))}));
     EXPECT_EQ(state.statusMessage, "Added Take 2.");
-    state.applying(Event::AddAudioClip{audioClip(30, 0, 1, 23, 1, "take2"), take});
+    applying(state, Event::AddAudioClip{audioClip(30, 0, 1, 23, 1, "take2"), take});
     EXPECT_EQ(state.snapshot.audioSources.size(), 2u);
 
     auto song = audioSource("song2", "Tune");
     auto music = rowState();
-    music.applying(Event::AddMusicClips{{}, song});
+    applying(music, Event::AddMusicClips{{}, song});
     EXPECT_EQ(music, rowState());
-    music.applying(
-        Event::AddMusicClips{{audioClip(40, 0, 5, 33, 1, "song2"), audioClip(40, 0, 5, 34, 1, "song2")}, song});
+    applying(music,
+             Event::AddMusicClips{{audioClip(40, 0, 5, 33, 1, "song2"), audioClip(40, 0, 5, 34, 1, "song2")}, song});
     EXPECT_EQ(music.snapshot.musicClips.size(), 5u);
     EXPECT_EQ(music.snapshot.musicClips[4].start, 45);
     EXPECT_EQ(music.selectedItems(), (std::vector{Item::audio(id(33))}));
@@ -219,7 +221,7 @@ TEST(TimelineReducer, AudioRowEdits) {
         auto state = rowState();
         auto expected = state.snapshot;
         c.expectedChange(expected);
-        EXPECT_TRUE(state.applying(c.event).empty()) << c.what;
+        EXPECT_TRUE(applying(state, c.event).empty()) << c.what;
         EXPECT_EQ(state.snapshot, expected) << c.what;
         EXPECT_EQ(state.statusMessage, c.status) << c.what;
         EXPECT_EQ(state.selectedAudioClipID.has_value(), c.audioStaysSelected) << c.what;
@@ -230,20 +232,20 @@ TEST(TimelineReducer, AudioRowEdits) {
 TEST(TimelineReducer, CleanupOffIsStoredAsAbsent) {
     auto state = rowState();
     state.snapshot.audioClips.edit()[0].voiceCleanup = true;
-    state.applying(Event::SetAudioClipCleanup{id(20), false});
+    applying(state, Event::SetAudioClipCleanup{id(20), false});
     EXPECT_FALSE(state.snapshot.audioClips[0].voiceCleanup);
 }
 
 TEST(TimelineReducer, OneSettingForEveryVoiceClip) {
     auto state = rowState();
-    state.applying(Event::SetAllVoiceClips{1.8, true, true});
+    applying(state, Event::SetAllVoiceClips{1.8, true, true});
     for (const auto& clip : state.snapshot.audioClips) {
         EXPECT_EQ(clip.volume, 1.0);
         EXPECT_TRUE(clip.muted);
         EXPECT_EQ(clip.voiceCleanup, true);
     }
     EXPECT_EQ(state.snapshot.musicClips, rowState().snapshot.musicClips);
-    state.applying(Event::SetAllVoiceClips{1, false, false});
+    applying(state, Event::SetAllVoiceClips{1, false, false});
     EXPECT_EQ(state.snapshot, rowState().snapshot);
 }
 
@@ -251,18 +253,18 @@ TEST(TimelineReducer, ReplacingTheMusicRow) {
     auto state = rowState();
     std::vector<TimelineAudioClip> same = rowState().snapshot.musicClips;
     std::reverse(same.begin(), same.end()); // normalizes back to the current row
-    state.applying(Event::ReplaceMusicRow{same, "Fitted music."});
+    applying(state, Event::ReplaceMusicRow{same, "Fitted music."});
     EXPECT_EQ(state, rowState());
 
-    state.applying(Event::ReplaceMusicRow{{audioClip(-2, 0, 3, 35, 1, "song"), audioClip(0, 0, 3, 36, 1, "song")},
-                                          "Fitted music."});
+    applying(state, Event::ReplaceMusicRow{{audioClip(-2, 0, 3, 35, 1, "song"), audioClip(0, 0, 3, 36, 1, "song")},
+                                           "Fitted music."});
     EXPECT_EQ(state.snapshot.musicClips[0].start, 0);
     EXPECT_EQ(state.snapshot.musicClips[1].start, 3);
     EXPECT_EQ(state.selectedItems(), (std::vector{Item::audio(id(35))}));
     EXPECT_EQ(state.statusMessage, "Fitted music.");
 
     state.selectedAudioClipID = id(20);
-    state.applying(Event::ReplaceMusicRow{{}, "Removed music."});
+    applying(state, Event::ReplaceMusicRow{{}, "Removed music."});
     EXPECT_TRUE(state.snapshot.musicClips.empty());
     EXPECT_EQ(state.selectedAudioClipID, id(20)); // still on the voice row
     EXPECT_EQ(state.statusMessage, "Removed music.");
@@ -290,12 +292,12 @@ TEST(TimelineReducer, EventsReachTheHandlersOfTheOtherParts) {
     };
     for (const auto& c : cases) {
         auto state = rowState();
-        state.applying(c.event);
+        applying(state, c.event);
         EXPECT_EQ(state.statusMessage, c.status) << c.what;
     }
 
     auto state = rowState();
-    state.applying(Event::EnsureCameraClips{30, look});
+    applying(state, Event::EnsureCameraClips{30, look});
     ASSERT_EQ(state.snapshot.cameraClips.size(), 1u);
     EXPECT_EQ(state.snapshot.cameraClips[0].span, (TimelineSpan{0, 30}));
 }
@@ -305,11 +307,11 @@ TEST(TimelineReducer, HidingAutomaticZoomsDropsASelectedOneThatWentWithThem) {
         auto state = rowState();
         state.snapshot.zoomRegions.edit()[0].mode = mode;
         state.setSelection({Item::zoom(id(10)), Item::clip(id(1))});
-        state.applying(Event::SetAutoZoomsOff{true});
+        applying(state, Event::SetAutoZoomsOff{true});
         bool hidden = mode == TimelineZoomMode::automatic;
         EXPECT_EQ(state.snapshot.zoomRegions.empty(), hidden);
         EXPECT_EQ(state.selectedItems().size(), hidden ? 0u : 2u);
-        state.applying(Event::SetAutoZoomsOff{false});
+        applying(state, Event::SetAutoZoomsOff{false});
         auto expected = rowState().snapshot.zoomRegions.get();
         expected[0].mode = mode;
         EXPECT_EQ(state.snapshot.zoomRegions, expected); // back unchanged
@@ -318,8 +320,8 @@ TEST(TimelineReducer, HidingAutomaticZoomsDropsASelectedOneThatWentWithThem) {
 
 TEST(TimelineReducer, MutedRows) {
     auto state = rowState();
-    state.applying(Event::SetRowMuted{TimelineMuteRow::voice, true});
-    state.applying(Event::SetRowMuted{TimelineMuteRow::clips, true});
+    applying(state, Event::SetRowMuted{TimelineMuteRow::voice, true});
+    applying(state, Event::SetRowMuted{TimelineMuteRow::clips, true});
     EXPECT_EQ(state.snapshot.mutedRows, (std::vector{TimelineMuteRow::clips, TimelineMuteRow::voice}));
     EXPECT_EQ(state.statusMessage, "before");
 }

@@ -1,8 +1,10 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/Timeline/TimelineEditEvent.h"
+#include "Editor/Timeline/TimelineEditReducer.h"
 
 using namespace TimelineTest;
+using Editor::TimelineEditReducer::applying;
 using Event = TimelineEditEvent;
 using Item = TimelineSelectedItem;
 
@@ -33,7 +35,7 @@ std::vector<QUuid> ids(const std::vector<TimelineClip>& clips) {
 TEST(TimelineSelectionEdits, SplitCutsEverySelectedItemUnderThePlayhead) {
     auto state = selectionState();
     state.setSelection({Item::clip(id(2)), Item::zoom(id(10)), Item::audio(id(20))});
-    state.applying(Event::SplitSelected{15.5, twentySecondRecording});
+    applying(state, Event::SplitSelected{15.5, twentySecondRecording});
 
     auto clips = state.snapshot.clips(twentySecondRecording);
     ASSERT_EQ(clips.size(), 3u);
@@ -78,7 +80,7 @@ TEST(TimelineSelectionEdits, SplitKeepsWhatCannotBeSplit) {
     for (const auto& c : cases) {
         auto state = selectionState();
         state.setSelection(c.selected);
-        state.applying(Event::SplitSelected{11, twentySecondRecording});
+        applying(state, Event::SplitSelected{11, twentySecondRecording});
         EXPECT_EQ(!(state.snapshot == selectionState().snapshot), c.splits) << c.what;
         auto selected = state.selectedItems();
         ASSERT_EQ(selected.size(), c.selectedAfter.size()) << c.what;
@@ -97,7 +99,7 @@ TEST(TimelineSelectionEdits, AZoomTooCloseToItsEdgeStaysWholeAndSelected) {
     auto state = selectionState();
     state.snapshot.zoomRegions.edit()[0].span = {14.96, 18};
     state.setSelection({Item::zoom(id(10)), Item::clip(id(2))});
-    state.applying(Event::SplitSelected{15, twentySecondRecording});
+    applying(state, Event::SplitSelected{15, twentySecondRecording});
     EXPECT_EQ(state.snapshot.zoomRegions.size(), 2u);
     auto clips = state.snapshot.clips(twentySecondRecording);
     EXPECT_EQ(state.selectedItems(), (std::vector{Item::zoom(id(10)), Item::clip(clips[2].id)}));
@@ -106,7 +108,7 @@ TEST(TimelineSelectionEdits, AZoomTooCloseToItsEdgeStaysWholeAndSelected) {
 TEST(TimelineSelectionEdits, SplitWithoutAUsableDurationLeavesClipsAndZooms) {
     auto state = selectionState();
     state.setSelection({Item::clip(id(2)), Item::zoom(id(10))});
-    state.applying(Event::SplitSelected{15, std::numeric_limits<double>::quiet_NaN()});
+    applying(state, Event::SplitSelected{15, std::numeric_limits<double>::quiet_NaN()});
     EXPECT_EQ(state.snapshot, selectionState().snapshot);
     EXPECT_EQ(state.statusMessage, "Select a clip under the playhead to split it.");
 }
@@ -172,7 +174,7 @@ TEST(TimelineSelectionEdits, DeletingTheSelection) {
     for (const auto& c : cases) {
         auto state = selectionState();
         state.setSelection(c.selected);
-        state.applying(Event::DeleteSelection{c.duration});
+        applying(state, Event::DeleteSelection{c.duration});
         EXPECT_EQ(ids(state.snapshot.clips(twentySecondRecording)), c.clipsAfter) << c.what;
         std::vector<QUuid> zooms;
         for (const auto& zoom : state.snapshot.zoomRegions) zooms.push_back(zoom.id);
@@ -187,7 +189,7 @@ TEST(TimelineSelectionEdits, DeletingAClipMovesTheVoiceRow) {
     auto state = selectionState();
     state.snapshot.audioClips = {audioClip(12, 0, 1, 20)};
     state.setSelection({Item::clip(id(1))});
-    state.applying(Event::DeleteSelection{twentySecondRecording});
+    applying(state, Event::DeleteSelection{twentySecondRecording});
     EXPECT_EQ(state.snapshot.audioClips[0].start, 2);
 }
 
@@ -195,7 +197,7 @@ TEST(TimelineSelectionEdits, ASelectedAnnotationIsDeletedAlone) {
     auto state = selectionState();
     state.select(TimelineRegionKind::annotation, id(40));
     state.additionalSelection = {Item::zoom(id(10)), Item::clip(id(1))};
-    state.applying(Event::DeleteSelection{twentySecondRecording});
+    applying(state, Event::DeleteSelection{twentySecondRecording});
     EXPECT_TRUE(state.snapshot.annotationRegions.empty());
     EXPECT_EQ(state.snapshot.zoomRegions.size(), 2u);
     EXPECT_EQ(state.snapshot.clips(twentySecondRecording).size(), 2u);
@@ -214,10 +216,10 @@ TEST(TimelineSelectionEdits, WithOnlyACameraClipSelectedItIsTurnedOff) {
     state.selectedCameraClipID = id(51);
 
     auto withoutDuration = state;
-    withoutDuration.applying(Event::DeleteSelection{std::nullopt});
+    applying(withoutDuration, Event::DeleteSelection{std::nullopt});
     EXPECT_EQ(withoutDuration, state);
 
-    state.applying(Event::DeleteSelection{twentySecondRecording});
+    applying(state, Event::DeleteSelection{twentySecondRecording});
     ASSERT_EQ(state.snapshot.cameraClips.size(), 2u);
     EXPECT_FALSE(state.snapshot.cameraClips[1].settings.enabled);
     EXPECT_EQ(state.snapshot.zoomRegions.size(), 2u);

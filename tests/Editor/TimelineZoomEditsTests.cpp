@@ -1,6 +1,7 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/Timeline/TimelineEditEvent.h"
+#include "Editor/Timeline/TimelineEditReducer.h"
 #include "Editor/Timeline/TimelineZoomEdits.h"
 #include "tests/support/NonFinite.h"
 
@@ -8,6 +9,7 @@
 #include <limits>
 
 using namespace TimelineTest;
+using Editor::TimelineEditReducer::applying;
 using Event = TimelineEditEvent;
 
 namespace {
@@ -50,7 +52,7 @@ TEST(TimelineZoomEdits, DeepenZoomStepsThroughTheDepthsAndWraps) {
                                              {0.2, 1.25}}) {
         auto state = stateWithRegions();
         state.snapshot.zoomRegions.edit()[0].depth = from;
-        state.applying(Event::DeepenZoom{id(1)});
+        applying(state, Event::DeepenZoom{id(1)});
         EXPECT_EQ(firstZoom(state).depth, to) << "from " << from;
     }
 }
@@ -74,7 +76,7 @@ TEST(TimelineZoomEdits, ValuesAreClampedAndNeverStoredAsNaN) {
     };
     for (const auto& c : cases) {
         auto state = stateWithRegions();
-        state.applying(c.event);
+        applying(state, c.event);
         EXPECT_EQ(firstZoom(state).*c.field, c.expected) << c.what;
         EXPECT_EQ(state.snapshot.zoomRegions[1], stateWithRegions().snapshot.zoomRegions[1]) << c.what;
         EXPECT_EQ(state.statusMessage, "before") << c.what;
@@ -82,17 +84,17 @@ TEST(TimelineZoomEdits, ValuesAreClampedAndNeverStoredAsNaN) {
     }
 
     auto state = stateWithRegions();
-    state.applying(Event::UpdateZoomSoftness{id(1), 1.5});
+    applying(state, Event::UpdateZoomSoftness{id(1), 1.5});
     EXPECT_EQ(firstZoom(state).softness, 1.0);
-    state.applying(Event::UpdateZoomSoftness{id(1), -2});
+    applying(state, Event::UpdateZoomSoftness{id(1), -2});
     EXPECT_EQ(firstZoom(state).softness, 0.0);
-    state.applying(Event::UpdateZoomSoftness{id(1), std::nullopt});
+    applying(state, Event::UpdateZoomSoftness{id(1), std::nullopt});
     EXPECT_FALSE(firstZoom(state).softness);
 }
 
 TEST(TimelineZoomEdits, MovingTheFocusMakesAnAutomaticZoomManual) {
     auto state = stateWithRegions();
-    state.applying(Event::UpdateZoomFocus{id(1), std::nullopt, std::nullopt});
+    applying(state, Event::UpdateZoomFocus{id(1), std::nullopt, std::nullopt});
     EXPECT_EQ(firstZoom(state).mode, TimelineZoomMode::manual);
     EXPECT_FALSE(firstZoom(state).sourceClickTimestamp);
     EXPECT_EQ(firstZoom(state).focusX, 0.5);
@@ -100,15 +102,15 @@ TEST(TimelineZoomEdits, MovingTheFocusMakesAnAutomaticZoomManual) {
 
 TEST(TimelineZoomEdits, OverridesAndTextAreStoredAsGiven) {
     auto state = stateWithRegions();
-    state.applying(Event::UpdateZoomEasing{id(1), TimelineZoomEasing::easeOut});
-    state.applying(Event::UpdateZoomFollowsCursor{id(1), false});
-    state.applying(Event::UpdateAnnotationText{id(3), "  spaced  "});
+    applying(state, Event::UpdateZoomEasing{id(1), TimelineZoomEasing::easeOut});
+    applying(state, Event::UpdateZoomFollowsCursor{id(1), false});
+    applying(state, Event::UpdateAnnotationText{id(3), "  spaced  "});
     EXPECT_EQ(firstZoom(state).easing, TimelineZoomEasing::easeOut);
     EXPECT_EQ(firstZoom(state).followsCursor, false);
     EXPECT_EQ(state.snapshot.annotationRegions[0].text, "  spaced  ");
-    state.applying(Event::UpdateZoomEasing{id(1), std::nullopt});
-    state.applying(Event::UpdateZoomFollowsCursor{id(1), std::nullopt});
-    state.applying(Event::UpdateAnnotationText{id(3), ""});
+    applying(state, Event::UpdateZoomEasing{id(1), std::nullopt});
+    applying(state, Event::UpdateZoomFollowsCursor{id(1), std::nullopt});
+    applying(state, Event::UpdateAnnotationText{id(3), ""});
     EXPECT_FALSE(firstZoom(state).easing || firstZoom(state).followsCursor);
     EXPECT_EQ(state.snapshot.annotationRegions[0].text, "");
     EXPECT_EQ(state.statusMessage, "before");
@@ -116,13 +118,13 @@ TEST(TimelineZoomEdits, OverridesAndTextAreStoredAsGiven) {
 
 TEST(TimelineZoomEdits, PresetEditAlwaysNamesTheStyle) {
     auto state = stateWithRegions();
-    state.applying(Event::UpdateZoomAnimationPreset{id(1), TimelineZoomAnimationPreset::cinematic});
+    applying(state, Event::UpdateZoomAnimationPreset{id(1), TimelineZoomAnimationPreset::cinematic});
     EXPECT_EQ(firstZoom(state).animationPreset, TimelineZoomAnimationPreset::cinematic);
     EXPECT_EQ(state.statusMessage, "Set zoom style to Cinematic.");
 
     auto before = stateWithRegions();
     auto unknown = before;
-    unknown.applying(Event::UpdateZoomAnimationPreset{id(77), TimelineZoomAnimationPreset::guided});
+    applying(unknown, Event::UpdateZoomAnimationPreset{id(77), TimelineZoomAnimationPreset::guided});
     EXPECT_EQ(unknown.snapshot, before.snapshot);
     EXPECT_EQ(unknown.statusMessage, "Set zoom style to Guided.");
 }
@@ -139,7 +141,7 @@ TEST(TimelineZoomEdits, UnknownIdsChangeNothing) {
                               Event::UpdateAnnotationText{id(1), "zoom ids name no annotation"}};
     for (const auto& event : events) {
         auto state = stateWithRegions();
-        auto effects = state.applying(event);
+        auto effects = applying(state, event);
         EXPECT_TRUE(effects.empty());
         EXPECT_EQ(state, stateWithRegions()) << "event " << event.value.index();
     }
@@ -148,9 +150,9 @@ TEST(TimelineZoomEdits, UnknownIdsChangeNothing) {
 TEST(TimelineZoomEdits, AnEditThatChangesNothingKeepsTheListShared) {
     auto before = stateWithRegions();
     auto state = before;
-    state.applying(Event::UpdateZoomDepth{id(1), before.snapshot.zoomRegions[0].depth});
+    applying(state, Event::UpdateZoomDepth{id(1), before.snapshot.zoomRegions[0].depth});
     EXPECT_TRUE(state.snapshot.zoomRegions.sharesStorageWith(before.snapshot.zoomRegions));
-    state.applying(Event::UpdateZoomDepth{id(1), 3});
+    applying(state, Event::UpdateZoomDepth{id(1), 3});
     EXPECT_FALSE(state.snapshot.zoomRegions.sharesStorageWith(before.snapshot.zoomRegions));
     EXPECT_TRUE(state.snapshot.annotationRegions.sharesStorageWith(before.snapshot.annotationRegions));
 }
@@ -190,7 +192,7 @@ TEST(TimelineZoomEdits, SpansAreNormalizedIntoTheRecording) {
     };
     for (const auto& c : cases) {
         auto state = stateWithRegions();
-        state.applying(c.event);
+        applying(state, c.event);
         EXPECT_NEAR(firstZoom(state).span.start, c.zoom.start, 1e-12) << c.what;
         EXPECT_NEAR(firstZoom(state).span.end, c.zoom.end, 1e-12) << c.what;
         EXPECT_NEAR(state.snapshot.annotationRegions[0].span.start, c.annotation.start, 1e-12) << c.what;
