@@ -25,6 +25,11 @@ def clean_tree():
         "app/Editor/Canvas/EditorCanvas.cpp": '#include "app/Editor/Canvas/EditorCanvas.h"\n',
         "app/Modes/EntryPoint.h": '#include "app/Editor/Window/EditorPanel.h"\n',
         "app/Modes/EntryPoint.cpp": '#include "app/Modes/EntryPoint.h"\nvoid g() { std::fprintf(stderr, "usage"); }\n',
+        "Platform/foundation/Clock.h": "#include <chrono>\n",
+        "Platform/x11/Screen.h": '#include "Platform/foundation/Clock.h"\n',
+        "Platform/x11/Screen.cpp": '#include "Platform/x11/Screen.h"\n#include "Platform/x11/Frames.h"\n',
+        "Platform/x11/Frames.h": '#include "Platform/foundation/Clock.h"\n',
+        "PallimorCloud/Uploader.h": '#include "Platform/x11/Screen.h"\n',
     }
 
 
@@ -68,6 +73,38 @@ class CheckIncludeOrderTest(unittest.TestCase):
         status, output = self.check({"app/Editor/Canvas/EditorCanvas.h": '#include "app/Editor/Canvas/EditorRuler.h"\n',
                                      "app/Editor/Canvas/EditorRuler.h": "#include <QWidget>\n"})
         self.assertEqual(status, 0, output)
+
+    def test_a_cycle_of_two_files_in_an_engine_module_fails_naming_both(self):
+        cases = {
+            "Platform/x11": {"Platform/x11/Frames.cpp": '#include "Platform/x11/Frames.h"\n#include "Platform/x11/Screen.h"\n'},
+            "Editor/Timeline": {"Editor/Timeline/State.h": '#include "Editor/Timeline/Reducer.h"\n',
+                                "Editor/Timeline/Reducer.cpp": '#include "Editor/Timeline/State.h"\n'},
+            "PallimorCloud": {"PallimorCloud/Uploader.cpp": '#include "PallimorCloud/Transport.h"\n',
+                              "PallimorCloud/Transport.cpp": '#include "PallimorCloud/Uploader.h"\n'},
+        }
+        for folder, changes in cases.items():
+            with self.subTest(folder):
+                output = self.assertFails(changes, f"include cycle in {folder}: ")
+                for path in changes:
+                    self.assertIn(f"{path}:", output)
+
+    def test_a_source_outside_the_declared_folders_fails(self):
+        cases = {
+            "loose in Platform": ("Platform/Stray.h", "Platform/Stray.h is not in a declared folder of Platform"),
+            "a Platform folder of no order": ("Platform/gadgets/Gadget.h",
+                                              "Platform/gadgets is not in the declared folder order"),
+            "an Editor folder of no order": ("Editor/Attic/Old.h", "Editor/Attic is not in the declared folder order"),
+            "a folder in a module without folders": ("PallimorCloud/upload/Part.h",
+                                                     "PallimorCloud/upload is not a declared folder of PallimorCloud"),
+            "a room of no list": ("app/Garage/Car.h", "app/Garage is not a declared room"),
+        }
+        for name, (path, named) in cases.items():
+            with self.subTest(name):
+                self.assertFails({path: "#include <string>\n"}, f"{path}:0: {named}")
+
+    def test_platforms_folders_include_only_down_their_order(self):
+        self.assertFails({"Platform/foundation/Clock.h": '#include "Platform/x11/Frames.h"\n'},
+                         "Platform/foundation/Clock.h:1: back-edge Platform/foundation -> Platform/x11")
 
     def test_the_editor_rooms_folders_include_only_down_their_order(self):
         self.assertFails({"app/Editor/Canvas/EditorRuler.h": '#include "app/Editor/Window/EditorPanel.h"\n'},
