@@ -5,8 +5,8 @@
 
 #include "Editor/CursorTelemetry/CursorTelemetryTrack.h"
 #include "Editor/Timeline/TimelineClipList.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
-#include "Editor/Timeline/TimelineZoomCanvasTransform.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelineZoomCanvasTransform.h"
 
 #include <benchmark/benchmark.h>
 

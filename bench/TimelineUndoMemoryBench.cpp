@@ -8,9 +8,9 @@
 // when it shares nothing.
 
 #include "Editor/Timeline/TimelineClipList.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
-#include "Editor/Timeline/TimelineEditEvent.h"
-#include "Editor/Timeline/TimelineEditReducer.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
+#include "Editor/TimelineEdits/TimelineEditEvent.h"
+#include "Editor/TimelineEdits/TimelineEditReducer.h"
 
 #include <benchmark/benchmark.h>
 

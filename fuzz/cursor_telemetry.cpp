@@ -3,7 +3,7 @@
 
 #include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
 #include "Editor/CursorTelemetry/CursorTelemetryTrack.h"
-#include "Editor/Timeline/AutoZoomGenerator.h"
+#include "Editor/TimelineEdits/AutoZoomGenerator.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -10,10 +10,10 @@
 // CaptionLayoutRetyping.h, which this header includes.
 
 #include "Editor/Captions/CaptionBlock.h"
-#include "Editor/Timeline/CaptionLayoutRetyping.h"
 #include "Editor/Timeline/TimelineCaptions.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelineEdits/CaptionLayoutRetyping.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include <optional>
 #include <string>

@@ -7,7 +7,7 @@
 #include "Editor/Captions/CaptionBlock.h"
 #include "Editor/Compositor/CaptionDrawing.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include <memory>
 

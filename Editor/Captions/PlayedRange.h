@@ -6,8 +6,8 @@
 
 #include "Editor/Timeline/TimelineCaptions.h"
 #include "Editor/Timeline/TimelineClip.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
 #include "Editor/Timeline/TimelineSources.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include <optional>
 

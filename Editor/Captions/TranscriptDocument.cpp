@@ -4,7 +4,7 @@
 #include "Editor/Foundation/CaptionText.h"
 #include "Editor/Foundation/CaptionTime.h"
 #include "Editor/Timeline/TimelineClipList.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include <fmt/format.h>
 

@@ -4,7 +4,7 @@
 #include "Editor/Compositor/FacecamOverlayLayout.h"
 #include "Editor/Compositor/RoundedPath.h"
 #include "Editor/Compositor/VideoFrameLayout.h"
-#include "Editor/Timeline/TimelineCameraClips.h"
+#include "Editor/TimelineEdits/TimelineCameraClips.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -15,7 +15,7 @@
 #include "Editor/Look/FacecamSettings.h"
 #include "Editor/Look/VideoBackgroundStyling.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include <QSize>
 #include <QTransform>

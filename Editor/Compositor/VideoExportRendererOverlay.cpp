@@ -2,7 +2,7 @@
 
 #include "Editor/Compositor/CursorOverlayGeometry.h"
 #include "Editor/Compositor/CursorStyleRenderer.h"
-#include "Editor/Timeline/TimelineZoomCanvasTransform.h"
+#include "Editor/TimelinePlan/TimelineZoomCanvasTransform.h"
 
 #include <QFont>
 #include <QPainter>

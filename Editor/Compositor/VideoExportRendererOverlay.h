@@ -14,7 +14,7 @@
 #include "Editor/Look/CursorOverlaySettings.h"
 #include "Editor/Look/VideoBackgroundStyling.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include <QImage>
 

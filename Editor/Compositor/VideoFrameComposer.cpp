@@ -4,7 +4,7 @@
 #include "Editor/Compositor/LentPixels.h"
 #include "Editor/Compositor/VideoCompositorError.h"
 #include "Editor/Compositor/VideoFrameLayout.h"
-#include "Editor/Timeline/TimelineZoomCanvasTransform.h"
+#include "Editor/TimelinePlan/TimelineZoomCanvasTransform.h"
 #include "Platform/media/BgraToYuv420.h"
 #include "Platform/media/YuvZoom.h"
 

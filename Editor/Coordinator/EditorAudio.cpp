@@ -10,7 +10,7 @@
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Project/RecordingAudioTracks.h"
 #include "Editor/Timeline/TimelineClipList.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
 #include "Platform/foundation/Async.h"
 
 #include <QPointer>

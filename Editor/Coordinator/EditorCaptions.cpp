@@ -10,8 +10,8 @@
 #include "Editor/Coordinator/EditorTimeline.h"
 #include "Editor/Foundation/CaptionTime.h"
 #include "Editor/Project/ProjectSourceFiles.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 #include "Platform/foundation/Async.h"
 
 #include <QString>

@@ -6,10 +6,10 @@
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Media/AddedSourceImporter.h"
 #include "Editor/Project/ProjectSourceFiles.h"
-#include "Editor/Timeline/AutoZoomGenerator.h"
 #include "Editor/Timeline/TimelineClipList.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelineEdits/AutoZoomGenerator.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 #include "Platform/foundation/Async.h"
 
 #include <QPointer>

@@ -9,8 +9,8 @@
 
 #include "Editor/Coordinator/CoordinatorValues.h"
 #include "Editor/Media/EditorTimelineData.h"
-#include "Editor/Timeline/EditorTimeMapping.h"
-#include "Editor/Timeline/TimelineEditState.h"
+#include "Editor/TimelineEdits/TimelineEditState.h"
+#include "Editor/TimelinePlan/EditorTimeMapping.h"
 
 #include <QCoroTask>
 #include <QObject>

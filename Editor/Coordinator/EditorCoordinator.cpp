@@ -1,8 +1,8 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 
 #include "Editor/Project/ProjectVideoEditorState.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
 #include "Editor/Timeline/TimelineJsonWriter.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
 #include "Platform/foundation/Json.h"
 #include "Platform/foundation/TextFormat.h"
 

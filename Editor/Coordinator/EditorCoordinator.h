@@ -51,12 +51,12 @@
 #include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/Project/ProjectEditorState.h"
-#include "Editor/Timeline/AutoZoomTelemetryProblem.h"
-#include "Editor/Timeline/EditorTimeMapping.h"
 #include "Editor/Timeline/TimelineCaptions.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
-#include "Editor/Timeline/TimelineEditState.h"
 #include "Editor/Timeline/TimelineMusic.h"
+#include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
+#include "Editor/TimelineEdits/TimelineEditState.h"
+#include "Editor/TimelinePlan/EditorTimeMapping.h"
 
 #include <QObject>
 #include <QUuid>

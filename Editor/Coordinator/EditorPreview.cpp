@@ -6,7 +6,7 @@
 #include "Editor/Coordinator/EditorTimeline.h"
 #include "Editor/Media/ClipThumbnails.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
 
 #include <QImage>
 

@@ -3,9 +3,9 @@
 #include "Editor/Coordinator/EditorError.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Timeline/TimelineClipList.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/media/Asset.h"
 

@@ -10,8 +10,8 @@
 // Main thread only.
 
 #include "Editor/Coordinator/CoordinatorValues.h"
-#include "Editor/Timeline/EditorTimeMapping.h"
 #include "Editor/Timeline/TimelineClip.h"
+#include "Editor/TimelinePlan/EditorTimeMapping.h"
 
 #include <QCoroTask>
 

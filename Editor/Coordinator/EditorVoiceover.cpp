@@ -10,7 +10,7 @@
 #include "Editor/Media/CompositionAudioMix.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
 #include "Platform/files/FileReading.h"
 #include "Platform/foundation/Async.h"
 

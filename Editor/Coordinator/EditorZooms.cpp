@@ -3,9 +3,9 @@
 #include "Editor/Coordinator/EditorError.h"
 #include "Editor/Coordinator/EditorTimeline.h"
 #include "Editor/Foundation/RawValueEnum.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
 #include "Editor/Timeline/TimelineZoomAnimationPreset.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include <algorithm>
 #include <set>

@@ -7,7 +7,7 @@
 // Main thread only.
 
 #include "Editor/Media/EditorTimelineData.h"
-#include "Editor/Timeline/AutoZoomTelemetryProblem.h"
+#include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
 
 #include <QUuid>
 

@@ -1,7 +1,7 @@
 #include "Editor/Media/EditorTimelineData.h"
 
 #include "Editor/Timeline/TimelineClipList.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "Editor/Look/FacecamSettings.h"
 #include "Editor/Media/VideoExportRendererEditedAsset.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 #include "Platform/foundation/Error.h"
 #include "Platform/media/Composition.h"
 

@@ -11,7 +11,7 @@
 #include "Editor/Media/VoiceCleaner.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Project/RecordingAudioTracks.h"
-#include "Editor/Timeline/TimelineZoomRegions.h"
+#include "Editor/TimelineEdits/TimelineZoomRegions.h"
 #include "Platform/foundation/Async.h"
 
 #include <algorithm>

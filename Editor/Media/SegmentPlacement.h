@@ -4,7 +4,7 @@
 // source track has, placed at its output time and stretched to its speed. The one rule shared by the recording's
 // own tracks, the added sources and the facecam.
 
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 #include "Platform/media/Composition.h"
 
 #include <memory>

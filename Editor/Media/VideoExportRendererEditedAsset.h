@@ -8,7 +8,7 @@
 
 #include "Editor/Foundation/Geometry.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 #include "Platform/media/Asset.h"
 #include "Platform/media/Composition.h"
 

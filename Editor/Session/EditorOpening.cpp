@@ -1,7 +1,7 @@
 #include "Editor/Session/EditorOpening.h"
 
 #include "Editor/Foundation/EditorLog.h"
-#include "Editor/Timeline/AutoZoomTelemetryProblem.h"
+#include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
 
 #include <exception>
 

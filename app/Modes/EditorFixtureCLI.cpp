@@ -1,6 +1,6 @@
 #include "app/Modes/EditorFixtureCLI.h"
 
-#include "Editor/Timeline/AutoZoomAnalysis.h"
+#include "Editor/TimelineEdits/AutoZoomAnalysis.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/Json.h"

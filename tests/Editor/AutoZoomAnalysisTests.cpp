@@ -1,6 +1,6 @@
 #include "TimelineTestSupport.h"
 
-#include "Editor/Timeline/AutoZoomAnalysis.h"
+#include "Editor/TimelineEdits/AutoZoomAnalysis.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/media/MediaError.h"
 #include "tests/support/TempDir.h"

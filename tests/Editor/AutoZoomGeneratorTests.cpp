@@ -1,4 +1,4 @@
-#include "Editor/Timeline/AutoZoomGenerator.h"
+#include "Editor/TimelineEdits/AutoZoomGenerator.h"
 #include "tests/Editor/TimelineTestSupport.h"
 
 #include <gtest/gtest.h>

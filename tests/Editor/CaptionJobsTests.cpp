@@ -4,7 +4,7 @@
 #include "Editor/Captions/CaptionJobs.h"
 #include "Editor/Captions/TranscriptCache.h"
 #include "Editor/Captions/TranscriptionError.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
 #include "Platform/files/FileReading.h"
 #include "Platform/foundation/Json.h"
 #include "tests/support/FfmpegTool.h"

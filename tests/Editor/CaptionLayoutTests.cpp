@@ -2,9 +2,9 @@
 
 #include "Editor/Captions/CaptionLayout.h"
 #include "Editor/Captions/CaptionPlanDrawing.h"
-#include "Editor/Timeline/TimelineEditEvent.h"
-#include "Editor/Timeline/TimelineEditReducer.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelineEdits/TimelineEditEvent.h"
+#include "Editor/TimelineEdits/TimelineEditReducer.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include <gtest/gtest.h>
 

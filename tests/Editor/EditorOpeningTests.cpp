@@ -1,6 +1,6 @@
 #include "Editor/Session/EditorOpening.h"
 
-#include "Editor/Timeline/AutoZoomTelemetryProblem.h"
+#include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
 
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"

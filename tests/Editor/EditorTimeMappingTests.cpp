@@ -1,4 +1,4 @@
-#include "Editor/Timeline/EditorTimeMapping.h"
+#include "Editor/TimelinePlan/EditorTimeMapping.h"
 
 #include "TimelineTestSupport.h"
 

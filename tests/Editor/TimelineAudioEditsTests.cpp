@@ -1,4 +1,4 @@
-#include "Editor/Timeline/TimelineAudioEdits.h"
+#include "Editor/TimelineEdits/TimelineAudioEdits.h"
 
 #include "TimelineTestSupport.h"
 

@@ -1,5 +1,5 @@
-#include "Editor/Timeline/TimelineCameraClips.h"
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelineEdits/TimelineCameraClips.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include "TimelineTestSupport.h"
 #include "tests/support/NonFinite.h"

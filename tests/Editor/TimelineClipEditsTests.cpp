@@ -1,7 +1,7 @@
 #include "TimelineTestSupport.h"
 
-#include "Editor/Timeline/TimelineEditEvent.h"
-#include "Editor/Timeline/TimelineEditReducer.h"
+#include "Editor/TimelineEdits/TimelineEditEvent.h"
+#include "Editor/TimelineEdits/TimelineEditReducer.h"
 #include "tests/support/NonFinite.h"
 
 #include <limits>

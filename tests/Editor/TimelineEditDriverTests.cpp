@@ -1,6 +1,6 @@
 #include "TimelineTestSupport.h"
 
-#include "Editor/Timeline/TimelineEditDriver.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
 #include "tests/support/TempDir.h"
 
 #include <fstream>

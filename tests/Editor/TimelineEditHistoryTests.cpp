@@ -1,9 +1,9 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/Foundation/ChunkedList.h"
-#include "Editor/Timeline/EditorHistory.h"
-#include "Editor/Timeline/TimelineEditDriver.h"
-#include "Editor/Timeline/TimelineHistoryStorage.h"
+#include "Editor/TimelineEdits/EditorHistory.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
+#include "Editor/TimelineEdits/TimelineHistoryStorage.h"
 
 #include <random>
 

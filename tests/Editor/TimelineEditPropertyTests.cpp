@@ -3,9 +3,9 @@
 
 #include "TimelineTestSupport.h"
 
-#include "Editor/Timeline/TimelineEditDriver.h"
-#include "Editor/Timeline/TimelineEditReducer.h"
 #include "Editor/Timeline/TimelineJsonWriter.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
+#include "Editor/TimelineEdits/TimelineEditReducer.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 #include "TimelineTestSupport.h"
 
-#include "Editor/Timeline/TimelineEditEvent.h"
-#include "Editor/Timeline/TimelineEditState.h"
+#include "Editor/TimelineEdits/TimelineEditEvent.h"
+#include "Editor/TimelineEdits/TimelineEditState.h"
 
 using namespace TimelineTest;
 

@@ -1,4 +1,4 @@
-#include "Editor/Timeline/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include "TimelineTestSupport.h"
 #include "tests/support/NonFinite.h"

@@ -1,7 +1,7 @@
 #include "TimelineTestSupport.h"
 
-#include "Editor/Timeline/TimelineEditEvent.h"
-#include "Editor/Timeline/TimelineEditReducer.h"
+#include "Editor/TimelineEdits/TimelineEditEvent.h"
+#include "Editor/TimelineEdits/TimelineEditReducer.h"
 
 using namespace TimelineTest;
 using Editor::TimelineEditReducer::applying;

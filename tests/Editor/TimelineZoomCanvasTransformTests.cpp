@@ -1,4 +1,4 @@
-#include "Editor/Timeline/TimelineZoomCanvasTransform.h"
+#include "Editor/TimelinePlan/TimelineZoomCanvasTransform.h"
 
 #include "TimelineTestSupport.h"
 #include "tests/support/NonFinite.h"

@@ -1,8 +1,8 @@
 #include "TimelineTestSupport.h"
 
-#include "Editor/Timeline/TimelineEditEvent.h"
-#include "Editor/Timeline/TimelineEditReducer.h"
-#include "Editor/Timeline/TimelineZoomEdits.h"
+#include "Editor/TimelineEdits/TimelineEditEvent.h"
+#include "Editor/TimelineEdits/TimelineEditReducer.h"
+#include "Editor/TimelineEdits/TimelineZoomEdits.h"
 #include "tests/support/NonFinite.h"
 
 #include <cmath>

@@ -1,5 +1,5 @@
-#include "Editor/Timeline/PlaybackTime.h"
-#include "Editor/Timeline/TimelineZoomRegions.h"
+#include "Editor/TimelineEdits/PlaybackTime.h"
+#include "Editor/TimelineEdits/TimelineZoomRegions.h"
 
 #include "TimelineTestSupport.h"
 #include "tests/support/NonFinite.h"

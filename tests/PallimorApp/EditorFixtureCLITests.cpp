@@ -1,7 +1,7 @@
 #include "RunPallimor.h"
 
-#include "Editor/Timeline/AutoZoomAnalysis.h"
-#include "Editor/Timeline/AutoZoomGenerator.h"
+#include "Editor/TimelineEdits/AutoZoomAnalysis.h"
+#include "Editor/TimelineEdits/AutoZoomGenerator.h"
 #include "Platform/files/FileReading.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/Json.h"

@@ -1,7 +1,7 @@
 #include "app/Editor/Timeline/EditorClipActions.h"
 
 #include "Editor/Audio/VoiceCleanupProject.h"
-#include "Editor/Timeline/AutoZoomTelemetryProblem.h"
+#include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
 #include "app/Editor/Captions/EditorTranscriptActions.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Timeline/EditorTimelineState.h"

@@ -10,7 +10,7 @@
 // nothing otherwise. Main thread only; every call is synchronous.
 
 #include "Editor/Media/EditorTimelineData.h"
-#include "Editor/Timeline/TimelineEditState.h"
+#include "Editor/TimelineEdits/TimelineEditState.h"
 #include "app/Editor/Model/EditorValueTypes.h"
 
 #include <QUuid>

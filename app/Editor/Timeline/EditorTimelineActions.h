@@ -3,7 +3,7 @@
 // What the editor's timeline asks of its model: every gesture and button of the timeline ends in one of these
 // calls. An empty callback does nothing (the render mode leaves them all empty). Times are seconds of output time.
 
-#include "Editor/Timeline/TimelineEditState.h"
+#include "Editor/TimelineEdits/TimelineEditState.h"
 
 #include <QUuid>
 
