@@ -1,9 +1,9 @@
 #pragma once
 
 // What the timeline editor works on: the persisted snapshot plus what editing needs and never saves, the current
-// selection and the status text of the last edit that set one. The state changes only by applying edit events
-// (TimelineEditReducer.h);
-// undo and redo replace it whole, so the selection and the status travel with it through the history.
+// selection and the status text of the last edit that set one. The state changes only by the edit events that
+// TimelineEditReducer applies; undo and redo replace it whole, so the selection and the status travel with it
+// through the history.
 //
 // The primary selection is held in the single-item fields (a region, a clip, a camera clip, an audio clip);
 // `additionalSelection` holds the rest of a multi-selection. Nothing here checks that a selected id still names
