@@ -21,6 +21,7 @@
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestWindows.h"
+#include "tests/support/WaitingLogin.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -278,13 +279,7 @@ TEST_F(ApplicationEnv, LaterStartsHandTheirBundleAndSignInCallbackToTheRunningAp
 
     // A sign-in waits (the command line's); the browser's callback, handed by the desktop to the launcher its entry
     // runs, reaches it through the application, and no command line of the program ever holds the token.
-    TestSupport::LoopbackHttpService service;
-    service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
-    auto loginEnvironment = environment();
-    loginEnvironment.insert("PALLIMOR_BASE_URL", QString::fromStdString(service.baseURL()));
-    QProcess login;
-    login.setProcessEnvironment(loginEnvironment);
-    login.start(TestSupport::pallimorExecutable(), {"login"});
+    TestSupport::WaitingLogin login(environment());
     QUrl page = browser.openedPage();
     auto state = QUrlQuery(page).queryItemValue("state").toStdString();
     ASSERT_FALSE(state.empty());
@@ -293,9 +288,7 @@ TEST_F(ApplicationEnv, LaterStartsHandTheirBundleAndSignInCallbackToTheRunningAp
                                                        "tok-app", environment(), temp / "work");
     EXPECT_EQ(callback.status, 0) << callback.standardError;
     EXPECT_EQ(callback.sightingsOutside(launcher), 0) << callback.summary();
-    ASSERT_TRUE(login.waitForFinished(60'000));
-    EXPECT_EQ(login.exitCode(), 0) << login.readAllStandardError().toStdString();
-    EXPECT_EQ(login.readAllStandardOutput().toStdString(), "Signed in as ada@example.com.\n");
+    ASSERT_TRUE(login.signedIn());
     EXPECT_EQ(PallimorCloud::TokenStore::load(), "tok-app");
     PallimorCloud::TokenStore::clear();
     EXPECT_EQ(application.state(), QProcess::Running) << "the running application stays";
@@ -341,22 +334,14 @@ TEST_F(ApplicationEnv, AnOpenOverTheSessionBusFinishesAWaitingSignIn) {
     };
 
     // A sign-in waits (the command line's); the bus hands it the browser's callback.
-    TestSupport::LoopbackHttpService service;
-    service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
-    auto loginEnvironment = environment();
-    loginEnvironment.insert("PALLIMOR_BASE_URL", QString::fromStdString(service.baseURL()));
-    QProcess login;
-    login.setProcessEnvironment(loginEnvironment);
-    login.start(TestSupport::pallimorExecutable(), {"login"});
+    TestSupport::WaitingLogin login(environment());
     QUrl page = browser.openedPage();
     auto state = QUrlQuery(page).queryItemValue("state");
     ASSERT_FALSE(state.isEmpty());
     auto opened = call(QStringLiteral("Open"),
                        {QStringList{QStringLiteral("pallimor://auth?token=tok-bus&state=") + state}, QVariantMap{}});
     EXPECT_EQ(opened.type(), QDBusMessage::ReplyMessage) << opened.errorMessage().toStdString();
-    ASSERT_TRUE(login.waitForFinished(60'000));
-    EXPECT_EQ(login.exitCode(), 0) << login.readAllStandardError().toStdString();
-    EXPECT_EQ(login.readAllStandardOutput().toStdString(), "Signed in as ada@example.com.\n");
+    ASSERT_TRUE(login.signedIn());
     EXPECT_EQ(PallimorCloud::TokenStore::load(), "tok-bus");
     PallimorCloud::TokenStore::clear();
 

@@ -10,8 +10,8 @@
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
 #include "tests/support/CommandLineProbe.h"
 #include "tests/support/EditorFixtureFolder.h"
-#include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TestPaths.h"
+#include "tests/support/WaitingLogin.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -28,7 +28,6 @@
 #include <optional>
 
 namespace fs = std::filesystem;
-using Reply = TestSupport::LoopbackHttpService::Reply;
 
 namespace {
 
@@ -169,13 +168,7 @@ TEST_F(BusActivationEnv, TheBusStartsTheApplicationToOpenABundleOrForTheMenu) {
 // program, which hands the callback to the waiting sign-in and ends without showing anything. A call that hands
 // nothing on (an action the program does not have) ends such a start too.
 TEST_F(BusActivationEnv, ABusStartForASignInCallbackFinishesTheWaitingLoginAndEnds) {
-    TestSupport::LoopbackHttpService service;
-    service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
-    auto loginEnvironment = environment();
-    loginEnvironment.insert("PALLIMOR_BASE_URL", QString::fromStdString(service.baseURL()));
-    QProcess login;
-    login.setProcessEnvironment(loginEnvironment);
-    login.start(TestSupport::pallimorExecutable(), {"login"});
+    TestSupport::WaitingLogin login(environment());
     auto state = QUrlQuery(browser.openedPage()).queryItemValue("state");
     ASSERT_FALSE(state.isEmpty());
 
@@ -183,9 +176,7 @@ TEST_F(BusActivationEnv, ABusStartForASignInCallbackFinishesTheWaitingLoginAndEn
         call(QStringLiteral("Open"),
              {QStringList{QStringLiteral("pallimor://auth?token=tok-activated&state=") + state}, QVariantMap{}});
     ASSERT_EQ(opened.type(), QDBusMessage::ReplyMessage) << opened.errorMessage().toStdString();
-    ASSERT_TRUE(login.waitForFinished(60'000));
-    EXPECT_EQ(login.exitCode(), 0) << login.readAllStandardError().toStdString();
-    EXPECT_EQ(login.readAllStandardOutput().toStdString(), "Signed in as ada@example.com.\n");
+    ASSERT_TRUE(login.signedIn());
     EXPECT_EQ(PallimorCloud::TokenStore::load(), "tok-activated");
     PallimorCloud::TokenStore::clear();
     // An application that launched would stay.
@@ -200,13 +191,7 @@ TEST_F(BusActivationEnv, ABusStartForASignInCallbackFinishesTheWaitingLoginAndEn
 // for %U: that command is the launcher beside the program, so the waiting sign-in gets the callback while no command
 // line of the program ever holds the token, and nothing stays running.
 TEST_F(BusActivationEnv, ADesktopThatRunsTheEntrysCommandReachesTheWaitingLoginThroughTheLauncher) {
-    TestSupport::LoopbackHttpService service;
-    service.answer("GET", "/api/me", Reply::json(200, R"({"id":"u1","email":"ada@example.com"})"));
-    auto loginEnvironment = environment();
-    loginEnvironment.insert("PALLIMOR_BASE_URL", QString::fromStdString(service.baseURL()));
-    QProcess login;
-    login.setProcessEnvironment(loginEnvironment);
-    login.start(TestSupport::pallimorExecutable(), {"login"});
+    TestSupport::WaitingLogin login(environment());
     auto state = QUrlQuery(browser.openedPage()).queryItemValue("state").toStdString();
     ASSERT_FALSE(state.empty());
 
@@ -222,9 +207,7 @@ TEST_F(BusActivationEnv, ADesktopThatRunsTheEntrysCommandReachesTheWaitingLoginT
     EXPECT_EQ(run.status, 0) << run.standardError;
     EXPECT_GT(run.image(program).reads, 0) << "the command started the program: " << run.summary();
     EXPECT_EQ(run.image(program).sightings, 0) << run.summary();
-    ASSERT_TRUE(login.waitForFinished(60'000));
-    EXPECT_EQ(login.exitCode(), 0) << login.readAllStandardError().toStdString();
-    EXPECT_EQ(login.readAllStandardOutput().toStdString(), "Signed in as ada@example.com.\n");
+    ASSERT_TRUE(login.signedIn());
     EXPECT_EQ(PallimorCloud::TokenStore::load(), "tok-exec");
     PallimorCloud::TokenStore::clear();
     EXPECT_FALSE(bus->interface()->isServiceRegistered(name)) << "nothing was started over the bus";
