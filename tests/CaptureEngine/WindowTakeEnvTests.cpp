@@ -143,6 +143,9 @@ TEST(WindowTakeEnv, FollowsTheWindowThroughMovesResizesAndMinimising) {
     EXPECT_EQ(xdotool({"windowminimize", "--sync", QString::number(window)}), "");
     TestSupport::pumpFor(600);
     EXPECT_EQ(xdotool({"windowactivate", "--sync", QString::number(window)}), "");
+    // Active is not yet shown: a busy machine draws the manager's restoring for long enough that two ticks of the take
+    // find the frame still shrunk and the window's picture kept.
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return windows.showsWhole(window); }, windowDeadlineMs));
     windows.fill(window, yellow);
     ASSERT_TRUE(take.nextFrame());
 

@@ -50,7 +50,7 @@ extern "C" int lstat(const char* path, struct stat* info) noexcept {
     using Lstat = int (*)(const char*, struct stat*);
     static const auto system = reinterpret_cast<Lstat>(dlsym(RTLD_NEXT, "lstat"));
     const char* watched = watchedPath.load();
-    if (watched && path && std::strcmp(path, watched) == 0)
+    if (watched && std::strcmp(path, watched) == 0)
         ++(std::this_thread::get_id() == watchingThread ? looksOnWatchingThread : looksElsewhere);
     return system(path, info);
 }

@@ -1,5 +1,6 @@
 #include "TimelineTestSupport.h"
 
+#include "Editor/Timeline/TimelineJsonReader.h"
 #include "Editor/Timeline/TimelineJsonWriter.h"
 #include "Editor/Timeline/TimelineLegacyClips.h"
 
@@ -481,16 +482,21 @@ TEST(TimelineJson, HostileTimesAreReadAsTheyAreOrRefused) {
                                        snapshot.zoomRegions.get()[0].span.end, snapshot.clipSplitTimes.get()[0],
                                        snapshot.trimRegions.get()[0].span.end, snapshot.cameraClips.get()[0].span.end}),
                   std::vector<double>(7, read));
-        const std::string written = Platform::dumpDocument(snapshot.toJson());
-        EXPECT_EQ(Platform::dumpDocument(readSnapshot(written).toJson()), written);
+        const std::string written = Platform::dumpDocument(TimelineJson::writeSnapshot(snapshot));
+        EXPECT_EQ(Platform::dumpDocument(TimelineJson::writeSnapshot(readSnapshot(written))), written);
     }
 
-    EXPECT_EQ(readFailurePath<TimelineEditSnapshot>(R"({"clipSplitTimes": [1e400]})"), "$") << "too large to hold";
+    try {
+        readSnapshot(R"({"clipSplitTimes": [1e400]})");
+        ADD_FAILURE() << "a time too large to hold was read";
+    } catch (const JsonError& error) {
+        EXPECT_EQ(error.path(), "$");
+    }
     for (double notFinite : {std::nan(""), std::numeric_limits<double>::infinity()}) {
         SCOPED_TRACE(notFinite);
         json document = {{"clipSplitTimes", {1.0, notFinite}}};
         try {
-            TimelineEditSnapshot::fromJson(Platform::JsonReader(document));
+            TimelineJson::readSnapshot(Platform::JsonReader(document));
             ADD_FAILURE() << "read";
         } catch (const JsonError& error) {
             EXPECT_EQ(error.kind(), JsonError::Kind::notFinite);

@@ -3,6 +3,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 
 namespace TestSupport {
@@ -56,6 +57,34 @@ void TestWindows::together(const std::function<void()>& changes) {
 void TestWindows::destroy(uint32_t window) {
     xcb_destroy_window(impl_->connection, window);
     impl_->sync();
+}
+
+bool TestWindows::showsWhole(uint32_t window) {
+    xcb_connection_t* connection = impl_->connection;
+    auto free = [](void* reply) { std::free(reply); };
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(free)> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr), free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) return false;
+    // The manager's frame: the window's ancestor just below the root.
+    uint32_t frame = window;
+    for (;;) {
+        std::unique_ptr<xcb_query_tree_reply_t, decltype(free)> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr), free);
+        if (!tree) return false;
+        if (tree->parent == tree->root) break;
+        frame = tree->parent;
+    }
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(free)> client(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), free);
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(free)> framed(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, frame), nullptr), free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(free)> place(
+        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, window, frame, 0, 0),
+                                        nullptr),
+        free);
+    if (!client || !framed || !place) return false;
+    return place->dst_x >= 0 && place->dst_y >= 0 && place->dst_x + client->width <= framed->width &&
+           place->dst_y + client->height <= framed->height;
 }
 
 } // namespace TestSupport

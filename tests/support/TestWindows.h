@@ -28,6 +28,10 @@ public:
     // sees the screen between two of them.
     void together(const std::function<void()>& changes);
     void destroy(uint32_t window);
+    // Whether the window is mapped and wholly inside the frame a window manager put it in: not so while the manager
+    // animates minimising or restoring it (the frame shrunk to its title bar), when a take of it keeps its last
+    // picture.
+    bool showsWhole(uint32_t window);
 
 private:
     struct Impl;
