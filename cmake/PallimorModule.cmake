@@ -103,11 +103,14 @@ function(pallimor_test module)
   # shortcuts), or need it absent, take the portal's name in turn.
   set(portal "AppearanceEnv.*:PortalGlobalShortcutEnv.*:SettingsShortcutEnv.*")
   # And one X display: suites that compare a take of the whole screen with a reference take run alone, so that no
-  # other suite's window comes or goes between the two.
-  set(whole_screen "OverlayTakeEnv.*")
+  # other suite's window comes or goes between the two. So do the screen reader's suites, which read what the
+  # application shows of the sound server's microphones (one microphone is a name, more are a menu) while other suites
+  # plug and unplug theirs, and which need the accessibility bus to themselves.
+  set(whole_screen "OverlayTakeEnv.*:ScreenReaderEnv.*")
   # And one accessibility bus and bus name: suites that start the whole application take them in turn, so that a
-  # reader finds only the application under test and a bus call reaches it, not another suite's.
-  set(application "ApplicationEnv.*")
+  # reader finds only the application under test and a bus call reaches it, not another suite's. The same turn holds
+  # the user's one sign-in channel: a `pallimor login` waiting in another suite would leave a second one refused.
+  set(application "ApplicationEnv.*:BusActivationEnv.*:CloudCLIEnv.*")
   gtest_discover_tests(${target}
     TEST_FILTER "*Env.*-${listening}:${portal}:${whole_screen}:${application}" TEST_LIST ${target}_ENV
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

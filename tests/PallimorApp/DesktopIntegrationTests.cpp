@@ -34,9 +34,10 @@ TEST(DesktopIntegration, ALaunchRemovesWhatARemovedBuildRegistered) {
         fs::copy_file(TestSupport::packagingFolder() / "com.pallimor.Pallimor.desktop",
                       temp / "usr/share/applications/com.pallimor.Pallimor.desktop");
         const fs::path build = temp / "src/build/app/pallimor";
-        if (buildStillThere) {
+        if (buildStillThere) { // the program and the launcher its entry runs
             fs::create_directories(build.parent_path());
             Platform::writeAtomically(build, "");
+            Platform::writeAtomically(build.parent_path() / "pallimor-open", "");
         }
         Platform::installApplicationEntry(PallimorCloud::ApplicationIdentity::desktopEntry(build));
         const std::string entry = TestSupport::bytesOf(temp / "data/applications/com.pallimor.Pallimor.desktop");
