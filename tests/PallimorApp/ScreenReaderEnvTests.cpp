@@ -240,7 +240,9 @@ TEST_F(ScreenReaderEnv, ThePopoversMicrophoneIsANameOrAMenuWithTheOneInUseChecke
     const QString only = QString::fromStdString("read:" + inUse);
     ReaderRun one = read({only});
     ASSERT_TRUE(one.completed) << one.output;
-    expectReadings(one, {{only.toStdString(), "label", {}, {}, false, {}}});
+    // A source another suite left on the shared sound server makes two: then the name is a menu too.
+    const bool alone = App::MicLevelMonitor::enumerateDevices().size() == 1;
+    expectReadings(one, {{only.toStdString(), alone ? "label" : "push button", {}, {}, !alone, {}}});
 
     xdotool({"key", "Escape"});
     QElapsedTimer waited;

@@ -379,7 +379,9 @@ TEST(SettingsWindowController, TheFolderChooserBelongsToTheWindowAndGoesWithIt) 
             EXPECT_EQ(dialog.parentWidget(), window);
             EXPECT_EQ(dialog.windowModality(), Qt::WindowModal);
             if (closedUnderneath) return controller.reset();
-            dialog.selectFile(QString::fromStdString(chosen.string()));
+            // Shown in the chooser with nothing picked inside it: a pick by name would wait for the chooser's
+            // listing, which a busy machine reads late.
+            dialog.setDirectory(QString::fromStdString(chosen.string()));
             static_cast<QDialog&>(dialog).accept(); // as its Choose button does
         });
         auto* change = settingsChild<QAbstractButton>(window, QStringLiteral("changeSaveLocation"));
