@@ -47,10 +47,19 @@ def matches(node, name, role):
     return named and (role is None or node.getRoleName() == role) and \
         node.getState().contains(pyatspi.STATE_SHOWING)
 
-def find(name, role):
+def applications():
+    # An application that has just gone still stands in the registry's list until the registry hears of it.
+    found = []
     for app in pyatspi.Registry.getDesktop(0):
-        if app is None or app.name != "Pallimor":
-            continue
+        try:
+            if app is not None and app.name == "Pallimor":
+                found.append(app)
+        except Exception:
+            pass
+    return found
+
+def find(name, role):
+    for app in applications():
         stack = [app]
         while stack:
             node = stack.pop()

@@ -34,12 +34,21 @@ def pressable(node):
     except Exception:
         return False
 
+def applications():
+    # An application that has just gone still stands in the registry's list until the registry hears of it.
+    found = []
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app is not None and app.name == "Pallimor":
+                found.append(app)
+        except Exception:
+            pass
+    return found
+
 def find(name, press):
     deadline = time.time() + 30
     while time.time() < deadline:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is None or app.name != "Pallimor":
-                continue
+        for app in applications():
             stack = [app]
             while stack:
                 node = stack.pop()
