@@ -8,6 +8,7 @@
 #include "app/Library/PallimorDocument.h"
 #include "app/System/MicLevelMonitor.h"
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
+#include "tests/PallimorApp/ScreenReaderRun.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/PulseTestSource.h"
 
@@ -46,17 +47,6 @@ def matches(node, name, role):
     named = node.name.startswith(name[:-1]) if name.endswith("*") else node.name == name
     return named and (role is None or node.getRoleName() == role) and \
         node.getState().contains(pyatspi.STATE_SHOWING)
-
-def applications():
-    # An application that has just gone still stands in the registry's list until the registry hears of it.
-    found = []
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.name == "Pallimor":
-                found.append(app)
-        except Exception:
-            pass
-    return found
 
 def find(name, role):
     for app in applications():
@@ -142,7 +132,8 @@ std::vector<std::string> splitAt(const std::string& text, char separator) {
 ReaderRun runReader(const QProcessEnvironment& environment, const QStringList& steps) {
     QProcess reader;
     reader.setProcessEnvironment(environment);
-    reader.start("/usr/bin/python3", QStringList{"-c", readerSteps} + steps);
+    reader.start("/usr/bin/python3",
+                 QStringList{"-c", QString(ApplicationEnvSupport::pallimorApplications) + readerSteps} + steps);
     if (!reader.waitForFinished(180'000)) {
         reader.kill();
         reader.waitForFinished();

@@ -18,6 +18,22 @@
 
 namespace ApplicationEnvSupport {
 
+// The running Pallimor applications as AT-SPI lists them, for the readers' scripts to put before their own steps.
+inline constexpr const char* pallimorApplications = R"(
+import pyatspi
+
+def applications():
+    # An application that has just gone still stands in the registry's list until the registry hears of it.
+    found = []
+    for app in pyatspi.Registry.getDesktop(0):
+        try:
+            if app is not None and app.name == "Pallimor":
+                found.append(app)
+        except Exception:
+            pass
+    return found
+)";
+
 // A screen reader's steps through AT-SPI, one argument each: the name of an object to wait for on screen under the
 // application's root (up to 30 s), pressed through its action when "!" comes first (the first such object that has
 // an action, then). Prints "name x y width height" (its place on the desktop) for each; exits 1 at the first it does
@@ -33,17 +49,6 @@ def pressable(node):
         return node.queryAction().nActions > 0
     except Exception:
         return False
-
-def applications():
-    # An application that has just gone still stands in the registry's list until the registry hears of it.
-    found = []
-    for app in pyatspi.Registry.getDesktop(0):
-        try:
-            if app is not None and app.name == "Pallimor":
-                found.append(app)
-        except Exception:
-            pass
-    return found
 
 def find(name, press):
     deadline = time.time() + 30
@@ -84,7 +89,7 @@ struct ReaderRun {
 inline ReaderRun readScreen(const QProcessEnvironment& environment, const QStringList& steps) {
     QProcess reader;
     reader.setProcessEnvironment(environment);
-    reader.start("/usr/bin/python3", QStringList{"-c", screenReaderSteps} + steps);
+    reader.start("/usr/bin/python3", QStringList{"-c", QString(pallimorApplications) + screenReaderSteps} + steps);
     ReaderRun run;
     if (!reader.waitForFinished(90'000)) {
         reader.kill();
