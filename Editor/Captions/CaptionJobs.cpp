@@ -17,9 +17,8 @@ namespace {
 // Transcription is long background work: it runs on a background pool of its own, so it neither holds up the
 // shared pool's short jobs nor takes the processor from playback.
 Platform::WorkerPool& transcriptionPool() {
-    // Lives as long as the process: a job may still be ending at exit.
-    static auto* pool = new Platform::WorkerPool(2, Platform::WorkerPool::Priority::background);
-    return *pool;
+    static auto& pool = Platform::WorkerPool::forProcess(2, Platform::WorkerPool::Priority::background);
+    return pool;
 }
 
 std::set<std::string> sourcesFrom(const std::vector<CaptionTarget>& targets, std::size_t first) {

@@ -4,6 +4,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -12,9 +14,36 @@ namespace {
 // slow keyring reads must not hold up a file's.
 constexpr int leastThreads = 6;
 
-void waitForBlockingWork() { blockingPool()->waitForDone(); }
+std::mutex keptMutex;
+
+std::vector<QThreadPool*>& keptPools() {
+    static auto* const pools = new std::vector<QThreadPool*>;
+    return *pools;
+}
+
+std::vector<QThreadPool*> keptPoolsNow() {
+    std::lock_guard lock(keptMutex);
+    return keptPools();
+}
 
 } // namespace
+
+void keepUntilExit(QThreadPool* pool) {
+    std::lock_guard lock(keptMutex);
+    if (keptPools().empty() && QCoreApplication::instance()) qAddPostRoutine(waitForProcessWork);
+    keptPools().push_back(pool);
+}
+
+void waitForProcessWork() {
+    // A job of one pool may hand work to another: wait until a whole pass finds every pool idle.
+    for (;;) {
+        const auto pools = keptPoolsNow();
+        for (auto* pool : pools) pool->waitForDone();
+        const bool idle =
+            std::all_of(pools.begin(), pools.end(), [](auto* pool) { return pool->activeThreadCount() == 0; });
+        if (idle) return;
+    }
+}
 
 QThreadPool* blockingPool() {
     // Never destroyed: a job may still be ending after main returns when no application waited for it.
@@ -22,7 +51,7 @@ QThreadPool* blockingPool() {
         auto* made = new QThreadPool;
         made->setObjectName(QStringLiteral("pallimor.blocking"));
         made->setMaxThreadCount(std::max(QThread::idealThreadCount(), leastThreads));
-        if (QCoreApplication::instance()) qAddPostRoutine(waitForBlockingWork);
+        keepUntilExit(made);
         return made;
     }();
     return pool;

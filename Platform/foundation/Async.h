@@ -67,6 +67,13 @@ Result unwrap(Outcome<Result> outcome) {
 // the application's teardown waits for its jobs, as it does for the global pool's.
 QThreadPool* blockingPool();
 
+// Pools made once for the whole process, never destroyed, are waited for by the application's teardown before Qt
+// deletes its own global pool: Qt's image code hands work to that pool from any thread, so a job still scaling a
+// picture when the application ends would start threads on a pool already freed. `blockingPool` is kept so itself.
+void keepUntilExit(QThreadPool* pool);
+// Waits until every kept pool is idle. The teardown calls it; so may a `main` that ends without an application.
+void waitForProcessWork();
+
 template <typename Job, typename Result = std::invoke_result_t<Job>>
 QCoro::Task<Result> runInPool(Job job) {
     auto future =

@@ -10,6 +10,12 @@ WorkerPool::WorkerPool(int maxThreads, Priority priority) : priority_(priority) 
 
 WorkerPool::~WorkerPool() { threads_.waitForDone(); }
 
+WorkerPool& WorkerPool::forProcess(int maxThreads, Priority priority) {
+    auto* pool = new WorkerPool(maxThreads, priority);
+    keepUntilExit(&pool->threads_);
+    return *pool;
+}
+
 void WorkerPool::takePriority(Priority priority) {
     // A pool thread may expire when idle and a new one take its place: each lowers itself on its first job.
     thread_local bool lowered = false;

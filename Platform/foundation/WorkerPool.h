@@ -10,8 +10,8 @@
 //
 // `run` is awaited from a thread with an event loop; the job blocks on one of the pool's threads and must not
 // co_await. Its value or its exception comes back to the awaiting coroutine. Name the job before awaiting (see
-// Platform/foundation/Async.h). The destructor waits for the jobs that run; a pool kept for the whole process is made
-// once and never destroyed, since a job may still be ending at exit.
+// Platform/foundation/Async.h). The destructor waits for the jobs that run; a pool kept for the whole process comes
+// from `forProcess`: never destroyed, and waited for by the application's teardown (see `keepUntilExit`).
 
 #include "Platform/foundation/Async.h"
 
@@ -28,6 +28,8 @@ public:
 
     WorkerPool(int maxThreads, Priority priority);
     ~WorkerPool();
+    // A pool for the whole process, made on each call: keep the reference.
+    static WorkerPool& forProcess(int maxThreads, Priority priority);
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 

@@ -6,6 +6,7 @@
 #include "Platform/audio/AudioDevices.h"
 #include "Platform/foundation/Async.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/ProcessSignal.h"
 #include "tests/support/PulseTestSource.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
@@ -208,7 +209,7 @@ TEST(VoiceoverTakeEnv, ATakeCutOffByAKillStillOpens) {
     std::this_thread::sleep_for(2s);
     // The microphone's first sound may come late; kill only once a fragment of it is in the file.
     EXPECT_TRUE(eventually([&] { return !TestSupport::boxesOfType(file, "moof").empty(); }, 10s));
-    ::kill(pid_t(child.processId()), SIGKILL);
+    TestSupport::signalProcess(child, SIGKILL);
     child.waitForFinished();
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     EXPECT_GT(expectPlayableVoiceFile(file), 0.9);

@@ -1,5 +1,6 @@
 #include "app/Shell/ApplicationBus.h"
 #include "app/Shell/ArgumentHiding.h"
+#include "tests/support/ProcessSignal.h"
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
 
@@ -87,8 +88,8 @@ public:
     QDBusConnection connect(const QString& name) const {
         return QDBusConnection::connectToBus(QString::fromStdString(address), name);
     }
-    void pause() const { ::kill(pid_t(daemon.processId()), SIGSTOP); }
-    void resume() const { ::kill(pid_t(daemon.processId()), SIGCONT); }
+    void pause() const { TestSupport::signalProcess(daemon, SIGSTOP); }
+    void resume() const { TestSupport::signalProcess(daemon, SIGCONT); }
 
     const std::string address;
 

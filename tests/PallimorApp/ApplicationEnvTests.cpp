@@ -19,6 +19,7 @@
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/LoopbackHttpService.h"
+#include "tests/support/ProcessSignal.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestWindows.h"
 #include "tests/support/WaitingLogin.h"
@@ -189,7 +190,7 @@ TEST_F(ApplicationEnv, OneSigtermEndsTheApplicationWithThePopoverOpenOrClosed) {
                      QString::number(icon.y + icon.height / 2), "click", "1"});
             ASSERT_EQ(waitForOurWindowCount("Pallimor Recorder", 1).size(), 1u);
         }
-        ::kill(pid_t(application.processId()), SIGTERM);
+        TestSupport::signalProcess(application, SIGTERM);
         EXPECT_TRUE(application.waitForFinished(5'000)) << "still running 5 s after one SIGTERM";
         EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(application.exitCode(), 0);

@@ -2,6 +2,7 @@
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/ProcessSignal.h"
 #include "tests/support/TakeMovieChecks.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -164,7 +165,7 @@ TEST(HeadlessCLIEnv, AStopSignalFinishesTheTakeAsCompleted) {
         ASSERT_TRUE(waitForFragment(movie, 20));
         QThread::msleep(1500);
         const double signalledAfter = sinceSetUp.elapsed() / 1000.0;
-        ::kill(pid_t(take.processId()), signal);
+        TestSupport::signalProcess(take, signal);
         ASSERT_TRUE(take.waitForFinished(20'000));
         EXPECT_EQ(take.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(take.exitCode(), 0) << take.readAllStandardError().toStdString();
@@ -185,8 +186,8 @@ TEST(HeadlessCLIEnv, ASecondCtrlCEndsTheProcessAtOnce) {
     take.start(TestSupport::pallimorExecutable(), {"record", "--duration", "60", "--output", arg(movie)});
     ASSERT_TRUE(take.waitForStarted());
     ASSERT_TRUE(waitForFile(folder / "twice.recording"));
-    ::kill(pid_t(take.processId()), SIGINT);
-    ::kill(pid_t(take.processId()), SIGINT);
+    TestSupport::signalProcess(take, SIGINT);
+    TestSupport::signalProcess(take, SIGINT);
     ASSERT_TRUE(take.waitForFinished(20'000));
     // Killed by the second signal, or finished before it came: never still recording.
     EXPECT_TRUE(take.exitStatus() == QProcess::CrashExit || take.exitCode() == 0);

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -129,13 +130,16 @@ TEST_F(PresentWindowEnv, AMinimisedWindowComesBackWhenAskedForAgain) {
     pickFromStatusMenu(icons[0], QStringLiteral("Settings\u2026\tCtrl+,"));
     EXPECT_TRUE(waitUntil([&] { return presented(settings[0]); })) << "the status menu's Settings\u2026";
 
-    auto opened = readScreen(environment(), {"!Harbour walk"});
+    auto opened = readScreen(environment(), {"!Pallimor Library > Harbour walk"});
     ASSERT_TRUE(opened.completed) << opened.output;
     const auto editors = waitForOurWindows("Pallimor \u2014 Harbour walk", 60'000);
     ASSERT_EQ(editors.size(), 1u) << application.readAllStandardError().toStdString();
     EXPECT_TRUE(waitUntil([&] { return presented(editors[0]); })) << "the editor, first opened";
     minimise(editors[0]);
-    opened = readScreen(environment(), {"!Harbour walk"});
+    // The library takes a second press of the same project within 0.6 s for a double click's second half; a person
+    // who minimised the editor in between is slower than that, the test is not.
+    QThread::msleep(700);
+    opened = readScreen(environment(), {"!Pallimor Library > Harbour walk"});
     ASSERT_TRUE(opened.completed) << opened.output;
     EXPECT_TRUE(waitUntil([&] { return presented(editors[0]); })) << "the project opened again";
     EXPECT_EQ(waitForOurWindows("Pallimor \u2014 Harbour walk", 0).size(), 1u) << "one editor per project";

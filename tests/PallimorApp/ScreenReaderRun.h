@@ -36,8 +36,9 @@ def applications():
 
 // A screen reader's steps through AT-SPI, one argument each: the name of an object to wait for on screen under the
 // application's root (up to 30 s), pressed through its action when "!" comes first (the first such object that has
-// an action, then). Prints "name x y width height" (its place on the desktop) for each; exits 1 at the first it does
-// not find.
+// an action, then). "Window > name" looks only inside the top-level window of that title, since another window (an
+// editor, say) may show an object of the same name. Prints "name x y width height" (its place on the desktop) for each;
+// exits 1 at the first it does not find.
 inline constexpr const char* screenReaderSteps = R"(
 import sys, time, pyatspi
 
@@ -50,11 +51,23 @@ def pressable(node):
     except Exception:
         return False
 
-def find(name, press):
+def roots(window):
+    for app in applications():
+        if window is None:
+            yield app
+            continue
+        for top in app:
+            try:
+                if top is not None and top.name == window:
+                    yield top
+            except Exception:
+                pass
+
+def find(window, name, press):
     deadline = time.time() + 30
     while time.time() < deadline:
-        for app in applications():
-            stack = [app]
+        for root in roots(window):
+            stack = [root]
             while stack:
                 node = stack.pop()
                 try:
@@ -69,7 +82,8 @@ def find(name, press):
 for step in sys.argv[1:]:
     press = step.startswith("!")
     name = step[1:] if press else step
-    node = find(name, press)
+    window, _, inside = name.rpartition(" > ")
+    node = find(window or None, inside, press)
     if node is None:
         print("not found: " + name)
         sys.exit(1)

@@ -5,6 +5,7 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
 #include "tests/PallimorApp/ScreenReaderRun.h"
+#include "tests/support/ProcessSignal.h"
 #include "tests/support/TakeMovieChecks.h"
 
 #include <QProcess>
@@ -63,7 +64,7 @@ TEST_F(SessionEndEnv, ASessionThatEndsDuringATakeFinishesItAsStopDoes) {
         ASSERT_TRUE(waitUntil(
             [&] { return CaptureEngine::RecoveryService::probeMovie(movie).videoTrackCount.value_or(0) > 0; }, 60'000))
             << application.readAllStandardError().toStdString();
-        ::kill(pid_t(application.processId()), row.signal);
+        TestSupport::signalProcess(application, row.signal);
         if (row.againWhileStopping) {
             std::string said;
             ASSERT_TRUE(waitUntil([&] {
@@ -71,10 +72,15 @@ TEST_F(SessionEndEnv, ASessionThatEndsDuringATakeFinishesItAsStopDoes) {
                 said += application.readAllStandardError().toStdString();
                 return said.find("Quitting: the take under way") != std::string::npos;
             })) << said;
-            ::kill(pid_t(application.processId()), row.signal);
-            ::kill(pid_t(application.processId()), SIGHUP);
+            // It may have finished already: the process is reaped only on this thread, so this state holds.
+            if (application.state() == QProcess::Running) {
+                TestSupport::signalProcess(application, row.signal);
+                TestSupport::signalProcess(application, SIGHUP);
+            }
         }
-        ASSERT_TRUE(application.waitForFinished(60'000)) << "still running a minute after the signal";
+        // waitForFinished is false for a process that has already been reaped.
+        ASSERT_TRUE(application.state() == QProcess::NotRunning || application.waitForFinished(60'000))
+            << "still running a minute after the signal";
         EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(application.exitCode(), 0) << application.readAllStandardError().toStdString();
 

@@ -5,6 +5,7 @@
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/Async.h"
 #include "tests/support/LoopbackHttpService.h"
+#include "tests/support/ProcessSignal.h"
 #include "tests/support/TempDir.h"
 
 #include <QProcess>
@@ -195,7 +196,7 @@ TEST_F(UploadReconcilerTest, killedUploadIsFinishedAtTheNextLaunch) {
         std::this_thread::sleep_for(20ms);
     }
     ASSERT_EQ(service.requests("PUT", "/store/s1").size(), 1u) << child.readAll().toStdString();
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    TestSupport::signalProcess(child, SIGKILL);
     child.waitForFinished();
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
 

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     int status = RUN_ALL_TESTS();
     // What the last test left to the event loop (deferred deletes, pool jobs and what they send back) ends while
     // the application still stands, not during its teardown.
-    Platform::blockingPool()->waitForDone();
+    Platform::waitForProcessWork();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
