@@ -31,6 +31,11 @@ void CameraFrameFanOut::removePreview(const std::shared_ptr<CameraPreviewSink>& 
     previews_ = std::move(shrunk);
 }
 
+std::size_t CameraFrameFanOut::previewCount() const {
+    std::lock_guard guard(lock_);
+    return previews_->size();
+}
+
 void CameraFrameFanOut::deliver(const Platform::CameraFrame& frame) const {
     std::shared_ptr<const CameraFrameSink> recorder;
     std::shared_ptr<const Previews> previews;

@@ -31,6 +31,7 @@ public:
     // A sink added twice is called once.
     void addPreview(std::shared_ptr<CameraPreviewSink> preview);
     void removePreview(const std::shared_ptr<CameraPreviewSink>& preview);
+    std::size_t previewCount() const;
 
     // On the stream thread, for every frame. Frames reach no one while no sink is set.
     void deliver(const Platform::CameraFrame& frame) const;

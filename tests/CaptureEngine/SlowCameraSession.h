@@ -13,7 +13,7 @@ namespace TestSupport {
 
 // A camera session without a camera on which every operation the broker calls on its queue (choosing the camera,
 // opening, starting and stopping it, reaching its frame sinks) takes `delay`, as a slow camera's would. It counts
-// the changes of preview sinks that have run and says whether it runs.
+// the changes of preview sinks that have run, tells how many previews are connected and says whether it runs.
 class SlowCameraSession final : public CaptureEngine::CameraSessionControlling {
 public:
     std::atomic<std::chrono::milliseconds> delay{std::chrono::milliseconds(0)};
@@ -45,6 +45,8 @@ public:
         return preferred_;
     }
     void setOnRuntimeError(std::function<void()>) override {}
+    // Without the lag, and not counted as a change.
+    std::size_t previews() const { return frames_.previewCount(); }
     CaptureEngine::CameraFrameFanOut& frames() override {
         lag();
         ++sinkChanges;

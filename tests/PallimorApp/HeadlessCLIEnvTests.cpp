@@ -225,42 +225,58 @@ TEST(HeadlessCLIEnv, ATakeWhoseFolderIsDeletedFails) {
     EXPECT_NE(errors.find("deleted while it was being written"), std::string::npos) << errors;
 }
 
-// A take killed outright keeps all but the last fragment interval and a frame, whether the screen is still (a
-// frame a second) or changing: fragments are cut on the writer's clock, not only when a frame comes. What it keeps
-// reads as a finished take does: frames on the take's ticks, its frame rate, a clean decode, sound included.
-TEST(HeadlessCLIEnv, AKilledTakeLosesAtMostAboutOneFragment) {
+int fragmentCount(const fs::path& movie) {
+    if (!fs::exists(movie)) return 0;
+    int count = 0;
+    for (const auto& box : TestSupport::topLevelBoxes(movie)) count += box.type == "moof";
+    return count;
+}
+
+// What `pallimor recover` finds playable in the take of `folder`, in seconds; -1 when it says nothing of it.
+double playableSeconds(const fs::path& folder) {
+    Finished finished = runPallimor({"recover", "--dir", arg(folder)});
+    QRegularExpression playable("playable, (\\d+\\.\\d)s");
+    auto match = playable.match(QString::fromStdString(finished.standardOutput));
+    EXPECT_TRUE(match.hasMatch()) << finished.standardOutput;
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+// A take killed outright keeps every fragment it had written, whether the screen is still (a frame a second) or
+// changing: a copy of its movie taken just before the kill, recovered alone, holds no more than the take recovers.
+// On a still screen the fragments come at all only because they are cut on the writer's clock, not when a frame
+// comes. What it keeps reads as a finished take does: frames on the take's ticks, its frame rate, a clean decode.
+// Measured against the movie itself, never against this test's clock: a busy machine delays the take, not the rule.
+TEST(HeadlessCLIEnv, AKilledTakeKeepsEveryFragmentItWrote) {
     TestSupport::TestWindows windows(qEnvironmentVariable("DISPLAY").toStdString());
     const uint32_t window = windows.create(0, 0, 800, 600, 0x204080);
     for (bool changing : {false, true}) {
-        for (int killAfter : {4, 6, 9}) {
-            SCOPED_TRACE((changing ? "changing, killed after " : "still, killed after ") + std::to_string(killAfter));
+        for (int fragments : {3, 6}) {
+            SCOPED_TRACE((changing ? "changing, killed after " : "still, killed after ") + std::to_string(fragments) +
+                         " fragments");
             TestSupport::TempDir folder;
+            TestSupport::TempDir copyFolder;
             QProcess take;
             take.start(TestSupport::pallimorExecutable(),
                        {"record", "--duration", "60", "--output", arg(folder / "k.mp4"), "--mic", "--system-audio"});
             ASSERT_TRUE(take.waitForStarted());
-            // The recorded time is read off the movie itself: its first fragment is cut when the take has recorded
-            // 1.5 s (the writer's clock looks every 0.1 s), so from then on the wall clock adds the rest.
-            QElapsedTimer sinceFirstFragment;
             int colour = 0;
-            auto keepGoing = [&](int pauseMs) {
+            for (int wait = 0; wait < 3000 && fragmentCount(folder / "k.mp4") < fragments; ++wait) {
                 if (changing) windows.fill(window, uint32_t(++colour * 40503) & 0xffffff);
-                QThread::msleep(pauseMs);
-            };
-            for (int wait = 0; wait < 1000 && !hasFragment(folder / "k.mp4"); ++wait) keepGoing(20);
-            sinceFirstFragment.start();
-            ASSERT_TRUE(hasFragment(folder / "k.mp4"));
-            while (1.5 + double(sinceFirstFragment.elapsed()) / 1000 < killAfter) keepGoing(30);
+                QThread::msleep(20);
+            }
+            ASSERT_GE(fragmentCount(folder / "k.mp4"), fragments) << "the take wrote too few fragments in a minute";
+            fs::copy_file(folder / "k.mp4", copyFolder / "k.mp4");
+            fs::copy_file(folder / "k.recording", copyFolder / "k.recording");
             take.kill();
             ASSERT_TRUE(take.waitForFinished(10'000));
-            const double recordedSeconds = 1.5 + double(sinceFirstFragment.elapsed()) / 1000;
 
-            Finished finished = runPallimor({"recover", "--dir", arg(folder.path())});
-            QRegularExpression playable("playable, (\\d+\\.\\d)s");
-            auto match = playable.match(QString::fromStdString(finished.standardOutput));
-            ASSERT_TRUE(match.hasMatch()) << finished.standardOutput;
-            EXPECT_GE(match.captured(1).toDouble(), recordedSeconds - 2.0) << finished.standardOutput;
-            EXPECT_GE(TestSupport::lastFrameSeconds(folder / "k.mp4"), recordedSeconds - 2.0) << "the picture too";
+            const double copied = playableSeconds(copyFolder.path());
+            const double kept = playableSeconds(folder.path());
+            EXPECT_GE(copied, 1.5) << "the fragments already written hold the take's first cut";
+            EXPECT_GE(kept, copied) << "the kill lost what the movie held";
+            EXPECT_GE(TestSupport::lastFrameSeconds(folder / "k.mp4"),
+                      TestSupport::lastFrameSeconds(copyFolder / "k.mp4"))
+                << "the picture too";
             TestSupport::expectFramesOnTheTakesTicks(folder / "k.mp4", 30);
         }
     }

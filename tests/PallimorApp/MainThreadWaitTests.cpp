@@ -294,19 +294,21 @@ TEST(MainThreadWaits, ThePopoversCameraPictureComingAndGoingNeverBlocksTheMainTh
     popover.show();
 
     // The popover's picture is connected when the live row has been built and its connection has run, and gone
-    // when the camera stopped and the row's disconnection has run.
+    // when the camera stopped and the row's disconnection has run. The popover rebuilds its rows when their shape
+    // changes (a camera's name arriving, say), each time disconnecting the old row's picture and connecting the new
+    // one's: what counts is how many are connected once the changes have run, not how many changes ran.
     auto openAndClose = [&] {
         const int before = camera.sinkChanges;
         model.popoverDidOpen();
         const bool opened = TestSupport::pumpUntil(
             [&] {
                 return camera.running && model.popover().viewState().cameraPreviewActive &&
-                       camera.sinkChanges == before + 1;
+                       camera.sinkChanges > before && camera.previews() == 1;
             },
             30'000);
         model.popoverDidClose();
-        const bool closed =
-            TestSupport::pumpUntil([&] { return !camera.running && camera.sinkChanges == before + 2; }, 30'000);
+        const bool closed = TestSupport::pumpUntil(
+            [&] { return !camera.running && camera.sinkChanges > before + 1 && camera.previews() == 0; }, 30'000);
         return opened && closed;
     };
     // Once with a quick camera first: fonts, styles and the first paint cost what they cost, and are not measured.
