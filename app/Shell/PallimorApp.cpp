@@ -208,7 +208,10 @@ int run(const std::vector<std::string>& arguments, int argc, char** argv) {
             }
         },
         StopSignals::Repeat::asksAgain);
-    return application.exec();
+    const int status = application.exec();
+    // What remains is the teardown, the take already finished: a later signal of the logout must not kill it.
+    stopSignals.ignoreAfterwards();
+    return status;
 }
 
 } // namespace App::PallimorApp

@@ -52,7 +52,11 @@ StopSignals::StopSignals(std::function<void()> onStop, Repeat repeat, QObject* p
 }
 
 StopSignals::~StopSignals() {
-    for (size_t i = 0; i < stopSignals.size(); ++i) sigaction(stopSignals[i], &previous[i], nullptr);
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    for (size_t i = 0; i < stopSignals.size(); ++i)
+        sigaction(stopSignals[i], ignoreAfterwards_ ? &ignored : &previous[i], nullptr);
     notifier_.reset();
     ::close(readFd);
     ::close(wakeFd);

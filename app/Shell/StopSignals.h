@@ -14,7 +14,9 @@ namespace App {
 // What a signal after the first does is `repeat`'s: a headless take lets a second Ctrl-C end the process at once,
 // as it would without us; the application calls `onStop` again, so that no signal cuts short the take it finishes.
 //
-// One instance at a time; it takes the three signals over while it lives and gives back what was there before.
+// One instance at a time; it takes the three signals over while it lives and gives back what was there before, or,
+// after `ignoreAfterwards()`, leaves them ignored: an application whose teardown has begun is ending anyway, and a
+// logout's later signal would otherwise kill it half-way through.
 class StopSignals : public QObject {
 public:
     enum class Repeat {
@@ -27,11 +29,14 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
+    void ignoreAfterwards() { ignoreAfterwards_ = true; }
+
 private:
     void received();
 
     std::function<void()> onStop_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    bool ignoreAfterwards_ = false;
 };
 
 } // namespace App

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -82,3 +83,22 @@ TEST(Async, PoolJobRethrowsTheJobsOwnException) {
 }
 
 TEST(Async, BlockOnReturnsATaskThatFinishedWithoutSuspending) { EXPECT_EQ(blockOn(readyTask()), 7); }
+
+// The application's teardown waits for the pools kept for the whole process, including work one hands to another
+// that the pass had already found idle: Qt deletes its own pool next, which such work may still use.
+TEST(Async, TheTeardownWaitsForWhatOneKeptPoolHandsToAnother) {
+    auto* first = new QThreadPool; // kept for the process, as such pools are: never deleted
+    auto* second = new QThreadPool;
+    Platform::keepUntilExit(first);
+    Platform::keepUntilExit(second);
+    std::atomic<bool> done = false;
+    second->start([first, &done] {
+        QThread::msleep(50);
+        first->start([&done] {
+            QThread::msleep(50);
+            done = true;
+        });
+    });
+    Platform::waitForProcessWork();
+    EXPECT_TRUE(done);
+}
