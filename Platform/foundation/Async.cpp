@@ -15,6 +15,7 @@ namespace {
 constexpr int leastThreads = 6;
 
 std::mutex keptMutex;
+bool waitsAtTeardown = false; // guarded by keptMutex
 
 std::vector<QThreadPool*>& keptPools() {
     static auto* const pools = new std::vector<QThreadPool*>;
@@ -30,7 +31,11 @@ std::vector<QThreadPool*> keptPoolsNow() {
 
 void keepUntilExit(QThreadPool* pool) {
     std::lock_guard lock(keptMutex);
-    if (keptPools().empty() && QCoreApplication::instance()) qAddPostRoutine(waitForProcessWork);
+    // A pool made before the application is waited for all the same, once a later one finds the application.
+    if (!waitsAtTeardown && QCoreApplication::instance()) {
+        qAddPostRoutine(waitForProcessWork);
+        waitsAtTeardown = true;
+    }
     keptPools().push_back(pool);
 }
 
