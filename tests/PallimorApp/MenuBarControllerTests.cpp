@@ -262,11 +262,19 @@ TEST_F(MenuBarControllerTest, ABundleHandedOverAgainOrSpeltOtherwiseMakesOneProj
     delegate.open({(temp / "sub" / ".." / "." / "Handed.pallimor").string()});
     delegate.open({handed.string() + "/"});
     delegate.open({bundle("Other").string() + "/"}); // a new bundle named with its slash still comes in
-    ASSERT_TRUE(waitForDrain(2));
-    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
-    std::multiset<std::string> titles;
-    for (const auto& project : store.projects()) titles.insert(project.title);
-    EXPECT_EQ(titles, (std::multiset<std::string>{"Handed", "Other"}));
+    auto titles = [&] {
+        Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+        std::multiset<std::string> found;
+        for (const auto& project : store.projects()) found.insert(project.title);
+        return found;
+    };
+    // Until the last hand-over is in: the queue may have said it was drained between two of them (a busy machine
+    // failed this on two cores). The repeats came before it and are admitted in order.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(drained >= 2 && titles().count("Other") > 0) && waited.elapsed() < 20'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(titles(), (std::multiset<std::string>{"Handed", "Other"}));
 }
 
 // One bundle reached through a linked folder, or through a link to the bundle itself, is still the one bundle: handed
