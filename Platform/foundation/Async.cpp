@@ -14,35 +14,39 @@ namespace {
 // slow keyring reads must not hold up a file's.
 constexpr int leastThreads = 6;
 
-std::mutex keptMutex;
-bool waitsAtTeardown = false; // guarded by keptMutex
+// The pools kept for the whole process; made once and never destroyed, as they are.
+struct KeptPools {
+    std::mutex mutex;
+    std::vector<QThreadPool*> pools; // guarded by mutex
+    bool waitsAtTeardown = false;    // guarded by mutex
+};
 
-std::vector<QThreadPool*>& keptPools() {
-    static auto* const pools = new std::vector<QThreadPool*>;
-    return *pools;
-}
-
-std::vector<QThreadPool*> keptPoolsNow() {
-    std::lock_guard lock(keptMutex);
-    return keptPools();
+KeptPools& kept() {
+    static auto* const made = new KeptPools;
+    return *made;
 }
 
 } // namespace
 
 void keepUntilExit(QThreadPool* pool) {
-    std::lock_guard lock(keptMutex);
+    auto& state = kept();
+    std::lock_guard lock(state.mutex);
     // A pool made before the application is waited for all the same, once a later one finds the application.
-    if (!waitsAtTeardown && QCoreApplication::instance()) {
+    if (!state.waitsAtTeardown && QCoreApplication::instance()) {
         qAddPostRoutine(waitForProcessWork);
-        waitsAtTeardown = true;
+        state.waitsAtTeardown = true;
     }
-    keptPools().push_back(pool);
+    state.pools.push_back(pool);
 }
 
 void waitForProcessWork() {
     // A job of one pool may hand work to another: wait until a whole pass finds every pool idle.
     for (;;) {
-        const auto pools = keptPoolsNow();
+        std::vector<QThreadPool*> pools;
+        {
+            std::lock_guard lock(kept().mutex);
+            pools = kept().pools;
+        }
         for (auto* pool : pools) pool->waitForDone();
         const bool idle =
             std::all_of(pools.begin(), pools.end(), [](auto* pool) { return pool->activeThreadCount() == 0; });

@@ -26,12 +26,14 @@ namespace fs = std::filesystem;
 
 QString arg(const fs::path& path) { return QString::fromStdString(path.string()); }
 
-bool hasFragment(const fs::path& movie) {
-    if (!fs::exists(movie)) return false;
-    for (const auto& box : TestSupport::topLevelBoxes(movie))
-        if (box.type == "moof") return true;
-    return false;
+int fragmentCount(const fs::path& movie) {
+    if (!fs::exists(movie)) return 0;
+    int count = 0;
+    for (const auto& box : TestSupport::topLevelBoxes(movie)) count += box.type == "moof";
+    return count;
 }
+
+bool hasFragment(const fs::path& movie) { return fragmentCount(movie) > 0; }
 
 // Waits (up to `seconds`) until a take has written its first fragment: it has then recorded a second and a half,
 // however slowly a busy machine started it.
@@ -223,13 +225,6 @@ TEST(HeadlessCLIEnv, ATakeWhoseFolderIsDeletedFails) {
     const std::string errors = take.readAllStandardError().toStdString();
     EXPECT_NE(errors.find("pallimor: recording failed mid-capture: "), std::string::npos) << errors;
     EXPECT_NE(errors.find("deleted while it was being written"), std::string::npos) << errors;
-}
-
-int fragmentCount(const fs::path& movie) {
-    if (!fs::exists(movie)) return 0;
-    int count = 0;
-    for (const auto& box : TestSupport::topLevelBoxes(movie)) count += box.type == "moof";
-    return count;
 }
 
 // What `pallimor recover` finds playable in the take of `folder`, in seconds; -1 when it says nothing of it.

@@ -12,6 +12,7 @@
 #include "tests/PallimorApp/PlaceholderWindows.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <QAction>
@@ -111,6 +112,14 @@ protected:
         auto path = temp / (name + ".pallimor");
         App::PallimorDocument::exportProject(other, id, path);
         return path;
+    }
+
+    // The titles of the projects the application's store lists.
+    static std::multiset<std::string> storedTitles() {
+        Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+        std::multiset<std::string> titles;
+        for (const auto& project : store.projects()) titles.insert(project.title);
+        return titles;
     }
 
     TestSupport::TempDir temp;
@@ -233,10 +242,7 @@ TEST_F(MenuBarControllerTest, ABundleHandedOverTwiceIsImportedOnce) {
     waited.start();
     while (!drained && waited.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     ASSERT_TRUE(drained);
-    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
-    std::multiset<std::string> titles;
-    for (const auto& project : store.projects()) titles.insert(project.title);
-    EXPECT_EQ(titles, (std::multiset<std::string>{"Once", "Twice"}));
+    EXPECT_EQ(storedTitles(), (std::multiset<std::string>{"Once", "Twice"}));
 }
 
 // The same bundle handed over again right after its import (two `Open` calls back to back, two starts at once), or
@@ -247,12 +253,7 @@ TEST_F(MenuBarControllerTest, ABundleHandedOverAgainOrSpeltOtherwiseMakesOneProj
     AppDelegate delegate(factories);
     int drained = 0;
     QObject::connect(&delegate, &AppDelegate::openQueueDrained, [&drained] { ++drained; });
-    auto waitForDrain = [&](int count) {
-        QElapsedTimer waited;
-        waited.start();
-        while (drained < count && waited.elapsed() < 20'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return drained >= count;
-    };
+    auto waitForDrain = [&](int count) { return TestSupport::pumpUntil([&] { return drained >= count; }, 20'000); };
     auto handed = bundle("Handed");
     fs::create_directories(temp / "sub");
     delegate.applicationDidFinishLaunching();
@@ -262,19 +263,10 @@ TEST_F(MenuBarControllerTest, ABundleHandedOverAgainOrSpeltOtherwiseMakesOneProj
     delegate.open({(temp / "sub" / ".." / "." / "Handed.pallimor").string()});
     delegate.open({handed.string() + "/"});
     delegate.open({bundle("Other").string() + "/"}); // a new bundle named with its slash still comes in
-    auto titles = [&] {
-        Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
-        std::multiset<std::string> found;
-        for (const auto& project : store.projects()) found.insert(project.title);
-        return found;
-    };
     // Until the last hand-over is in: the queue may have said it was drained between two of them (a busy machine
     // failed this on two cores). The repeats came before it and are admitted in order.
-    QElapsedTimer waited;
-    waited.start();
-    while (!(drained >= 2 && titles().count("Other") > 0) && waited.elapsed() < 20'000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(titles(), (std::multiset<std::string>{"Handed", "Other"}));
+    TestSupport::pumpUntil([&] { return drained >= 2 && storedTitles().count("Other") > 0; }, 20'000);
+    EXPECT_EQ(storedTitles(), (std::multiset<std::string>{"Handed", "Other"}));
 }
 
 // One bundle reached through a linked folder, or through a link to the bundle itself, is still the one bundle: handed
