@@ -361,19 +361,20 @@ TEST_F(EditorWindowEnv, ThePanelsShowOverTheWindowAndGoOnAtTheAnswer) {
     EXPECT_FALSE(orphan) << "the panel went with its window";
 }
 
-// The sound server's playback streams, one per line.
+// This process's playback streams on the sound server: other suites play on the same server meanwhile.
 int sinkInputCount() {
     QProcess pactl;
-    pactl.start("pactl", {"list", "short", "sink-inputs"});
+    pactl.start("pactl", {"list", "sink-inputs"});
     if (!pactl.waitForFinished(10'000) || pactl.exitCode() != 0) return -1;
-    const QList<QByteArray> lines = pactl.readAllStandardOutput().split('\n');
-    return int(std::count_if(lines.begin(), lines.end(), [](const QByteArray& line) { return !line.isEmpty(); }));
+    const QByteArray ours =
+        "application.process.id = \"" + QByteArray::number(QCoreApplication::applicationPid()) + '"';
+    return int(pactl.readAllStandardOutput().count(ours));
 }
 
 // An editor that has played holds its preview's sound output; a closed one gives it back, so a session of editors
 // leaves no stream behind on the sound server.
 TEST_F(EditorWindowEnv, AClosedEditorGivesItsSoundStreamBack) {
-    // A player of an earlier case keeps its output a few seconds after it last played.
+    // A player of an earlier case of this process keeps its output a few seconds after it last played.
     waitFor([] { return sinkInputCount() == 0; }, 20'000);
     const int before = sinkInputCount();
     ASSERT_GE(before, 0) << "pactl reads the sound server";
