@@ -30,7 +30,9 @@ def clean_tree():
         "Platform/x11/Screen.h": '#include "Platform/foundation/Clock.h"\n',
         "Platform/x11/Screen.cpp": '#include "Platform/x11/Screen.h"\n#include "Platform/x11/Frames.h"\n',
         "Platform/x11/Frames.h": '#include "Platform/foundation/Clock.h"\n',
-        "PallimorCloud/Uploader.h": '#include "Platform/x11/Screen.h"\n',
+        "PallimorShare/ShareUploader.h": '#include "Platform/x11/Screen.h"\n',
+        "CaptureEngine/Foundation/PauseClock.h": '#include "Platform/foundation/Clock.h"\n',
+        "CaptureEngine/Coordinator/Take.h": '#include "CaptureEngine/Foundation/PauseClock.h"\n',
         "tests/Platform/ScreenTests.cpp": '#include "Platform/x11/Screen.h"\n#include <spa/pod/builder.h>\n',
         "tests/wayland/shim.c": "#include <dlfcn.h>\n",
     }
@@ -82,8 +84,8 @@ class CheckIncludeOrderTest(unittest.TestCase):
             "Platform/x11": {"Platform/x11/Frames.cpp": '#include "Platform/x11/Frames.h"\n#include "Platform/x11/Screen.h"\n'},
             "Editor/Timeline": {"Editor/Timeline/State.h": '#include "Editor/Timeline/Reducer.h"\n',
                                 "Editor/Timeline/Reducer.cpp": '#include "Editor/Timeline/State.h"\n'},
-            "PallimorCloud": {"PallimorCloud/Uploader.cpp": '#include "PallimorCloud/Transport.h"\n',
-                              "PallimorCloud/Transport.cpp": '#include "PallimorCloud/Uploader.h"\n'},
+            "PallimorShare": {"PallimorShare/ShareUploader.cpp": '#include "PallimorShare/Transport.h"\n',
+                              "PallimorShare/Transport.cpp": '#include "PallimorShare/ShareUploader.h"\n'},
         }
         for folder, changes in cases.items():
             with self.subTest(folder):
@@ -101,8 +103,11 @@ class CheckIncludeOrderTest(unittest.TestCase):
             "an Editor folder of no order": ("Editor/Attic/Old.h", "Editor/Attic is not in the declared folder order"),
             "a folder nested below an Editor folder": ("Editor/Look/deep/Old.h",
                                                        "Editor/Look/deep is not in the declared folder order"),
-            "a folder in a module without folders": ("PallimorCloud/upload/Part.h",
-                                                     "PallimorCloud/upload is not a declared folder of PallimorCloud"),
+            "a folder in a module without folders": ("PallimorShare/upload/Part.h",
+                                                     "PallimorShare/upload is not a declared folder of PallimorShare"),
+            "loose in the capture engine": ("CaptureEngine/Stray.h",
+                                            "CaptureEngine/Stray.h is not in a declared folder of CaptureEngine"),
+            "loose in Platform's media": ("Platform/media/Stray.h", "Platform/media is not in the declared folder order"),
             "a room of no list": ("app/Garage/Car.h", "app/Garage is not a declared room"),
             "a folder nested below a room": ("app/Library/sub/Row.h", "app/Library/sub is not a declared folder"),
             "a folder nested below an editor room folder": (
@@ -122,9 +127,9 @@ class CheckIncludeOrderTest(unittest.TestCase):
 
     def test_a_system_librarys_header_outside_platform_fails(self):
         cases = {
-            "PipeWire in the cloud client": ("PallimorCloud/Uploader.cpp", "<pipewire/pipewire.h>"),
+            "PipeWire in the share flow": ("PallimorShare/ShareUploader.cpp", "<pipewire/pipewire.h>"),
             "SPA in a room": ("app/Library/LibraryRow.cpp", "<spa/param/video/format-utils.h>"),
-            "X11 through XCB in a module": ("PallimorCloud/Uploader.cpp", "<xcb/xcb.h>"),
+            "X11 through XCB in a module": ("PallimorShare/ShareUploader.cpp", "<xcb/xcb.h>"),
             "libav in the launcher": ("app/Launcher/pallimor-open.c", "<libavformat/avformat.h>"),
         }
         for name, (path, header) in cases.items():
@@ -135,9 +140,17 @@ class CheckIncludeOrderTest(unittest.TestCase):
                                                               "#include <spa/pod/pod.h>\n"})
         self.assertEqual(status, 0, output)
 
-    def test_platforms_folders_include_only_down_their_order(self):
-        self.assertFails({"Platform/foundation/Clock.h": '#include "Platform/x11/Frames.h"\n'},
-                         "Platform/foundation/Clock.h:1: back-edge Platform/foundation -> Platform/x11")
+    def test_a_modules_folders_include_only_down_their_order(self):
+        cases = {
+            "Platform": ({"Platform/foundation/Clock.h": '#include "Platform/x11/Frames.h"\n'},
+                         "Platform/foundation/Clock.h:1: back-edge Platform/foundation -> Platform/x11"),
+            "the capture engine": ({"CaptureEngine/Foundation/PauseClock.h": '#include "CaptureEngine/Coordinator/Take.h"\n'},
+                                   "CaptureEngine/Foundation/PauseClock.h:1: back-edge CaptureEngine/Foundation -> "
+                                   "CaptureEngine/Coordinator"),
+        }
+        for name, (changes, named) in cases.items():
+            with self.subTest(name):
+                self.assertFails(changes, named)
 
     def test_the_editor_rooms_folders_include_only_down_their_order(self):
         self.assertFails({"app/Editor/Canvas/EditorRuler.h": '#include "app/Editor/Window/EditorPanel.h"\n'},
@@ -191,7 +204,7 @@ class CheckIncludeOrderTest(unittest.TestCase):
             "a menu's static exec": (row, "void f(QList<QAction*> a) { QMenu::exec(a, QPoint()); }\n",
                                      "(QMenu::exec)"),
             "a menu's exec taken by address": (row, "auto run = &QMenu::exec;\n", "(QMenu::exec)"),
-            "a loop in an engine module": ("PallimorCloud/Uploader.cpp", "void f(QEventLoop& loop) { loop.exec(); }\n",
+            "a loop in an engine module": ("PallimorShare/ShareUploader.cpp", "void f(QEventLoop& loop) { loop.exec(); }\n",
                                            "(.exec("),
         }
         for name, (path, text, named) in cases.items():
