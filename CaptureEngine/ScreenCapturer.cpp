@@ -16,6 +16,7 @@
 #include "Platform/foundation/HostClock.h"
 #include "Platform/media/MediaProbe.h"
 #include "Platform/x11/X11Displays.h"
+#include "Platform/x11/X11ScreenStream.h"
 #include "Platform/x11/X11Windows.h"
 
 #include <algorithm>

@@ -17,7 +17,7 @@
 #include "CaptureEngine/ScreenCapturing.h"
 #include "CaptureEngine/StreamControlling.h"
 #include "Platform/foundation/AudioBuffer.h"
-#include "Platform/x11/X11ScreenStream.h"
+#include "Platform/foundation/ScreenSample.h"
 
 #include <QCoroTask>
 

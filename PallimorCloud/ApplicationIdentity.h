@@ -17,7 +17,7 @@ struct ApplicationIdentity {
     static constexpr const char* bundleMimeType = "application/x-pallimor-project";
     // The launcher beside the executable that the entry runs for addresses and bundles, on desktops that start the
     // entry's command instead of calling the application over the bus: it takes a sign-in address off its own
-    // command line at once and hands it to the program through a descriptor (app/pallimor-open.c).
+    // command line at once and hands it to the program through a descriptor (app/Launcher/pallimor-open.c).
     static constexpr const char* openerName = "pallimor-open";
     // What a sign-in of an older build registered for the scheme alone (its address on the command line).
     static constexpr const char* formerHandlerName = "pallimor-url-handler";

@@ -22,9 +22,9 @@
 #include "app/Editor/Canvas/EditorPlayerView.h"
 #include "app/Editor/Model/EditorViewModel.h"
 
-#include "Platform/foundation/Async.h"
 #include "bench/CpuTime.h"
 #include "tests/Editor/TimelineTestSupport.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/PumpUntil.h"
@@ -53,7 +53,7 @@ std::unique_ptr<EditorViewModel> open(const std::filesystem::path& screenVideo) 
     EditorViewModel::Opening opening;
     opening.screenVideo = screenVideo;
     opening.sourceName = screenVideo.stem().string();
-    return Platform::blockOn(
+    return TestSupport::blockOn(
         EditorViewModel::make(opening, EditorViewModel::LoadPhase::ready, std::nullopt, 0, false, std::nullopt, false));
 }
 

@@ -25,9 +25,9 @@
 #include "Editor/Export/VideoExportRendererGIF.h"
 #include "Editor/Export/VideoExportRendererMovie.h"
 #include "Editor/Look/BackgroundPresets.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/Json.h"
 #include "bench/CpuTime.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
 
 #include <QGuiApplication>
@@ -151,11 +151,11 @@ int runChild(const std::vector<std::string>& args) {
     }
     noteRequest();
     try {
-        RenderContext context = Platform::blockOn(makeRenderContext(source, options, edits));
+        RenderContext context = TestSupport::blockOn(makeRenderContext(source, options, edits));
         if (kind == "gif")
-            Platform::blockOn(exportGIF(std::move(context), target, options, nullptr, {}));
+            TestSupport::blockOn(exportGIF(std::move(context), target, options, nullptr, {}));
         else
-            Platform::blockOn(exportMovie(std::move(context), target, options, nullptr, {}));
+            TestSupport::blockOn(exportMovie(std::move(context), target, options, nullptr, {}));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "export failed: %s\n", error.what());
         return 1;

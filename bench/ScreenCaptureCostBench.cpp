@@ -33,8 +33,8 @@
 //   scripts/test-env build/bench/ScreenCaptureCostBench --benchmark_filter=TakeMemory
 
 #include "CaptureEngine/ScreenCapturer.h"
-#include "Platform/foundation/Async.h"
 #include "bench/CpuTime.h"
+#include "tests/support/BlockOn.h"
 
 #include <benchmark/benchmark.h>
 
@@ -224,14 +224,14 @@ TakeCost recordWithCapturer(const std::filesystem::path& movie, int recordedSeco
     TakeCost cost;
     const double before = ownCpuSeconds();
     try {
-        auto capturer = Platform::blockOn(CaptureEngine::ScreenCapturer::make(options, {}));
-        Platform::blockOn(capturer->start());
+        auto capturer = TestSupport::blockOn(CaptureEngine::ScreenCapturer::make(options, {}));
+        TestSupport::blockOn(capturer->start());
         const double started = ownCpuSeconds();
-        Platform::blockOn(sleepFor(std::chrono::seconds(1)));
+        TestSupport::blockOn(sleepFor(std::chrono::seconds(1)));
         const double firstSecond = ownCpuSeconds();
-        Platform::blockOn(sleepFor(std::chrono::seconds(recordedSeconds - 1)));
+        TestSupport::blockOn(sleepFor(std::chrono::seconds(recordedSeconds - 1)));
         const double recorded = ownCpuSeconds();
-        auto result = Platform::blockOn(capturer->stopAndFinalize());
+        auto result = TestSupport::blockOn(capturer->stopAndFinalize());
         if (result.error) std::rethrow_exception(result.error);
         cost.counts = result.artifacts.frames;
         cost.setupCpuSeconds = started - before;
@@ -468,12 +468,12 @@ void BM_TakeMemory1080p30(benchmark::State& state) {
         load = loadAverage();
         StartTrace trace(std::chrono::seconds(std::min(length, 5)));
         try {
-            auto capturer = Platform::blockOn(CaptureEngine::ScreenCapturer::make(options, {}));
-            Platform::blockOn(capturer->start());
+            auto capturer = TestSupport::blockOn(CaptureEngine::ScreenCapturer::make(options, {}));
+            TestSupport::blockOn(capturer->start());
             // Every minute to the log, so that a step (a pool filling once) tells itself from steady growth.
             int recorded = 0;
             for (int minute = 1; minute * 60 <= length; ++minute) {
-                Platform::blockOn(sleepFor(std::chrono::seconds(60)));
+                TestSupport::blockOn(sleepFor(std::chrono::seconds(60)));
                 recorded = minute * 60;
                 const double resident = statusMB("VmRSS");
                 if (minute == 1 || minute == 5 || minute == 10) residentAt[minute] = resident;
@@ -483,8 +483,8 @@ void BM_TakeMemory1080p30(benchmark::State& state) {
                     "take memory: %d min: %.1f MB resident (%.1f anonymous, %.1f shared, %.1f files) (load %.1f)\n",
                     minute, resident, statusMB("RssAnon"), statusMB("RssShmem"), filesAt, loadAverage());
             }
-            if (length > recorded) Platform::blockOn(sleepFor(std::chrono::seconds(length - recorded)));
-            auto result = Platform::blockOn(capturer->stopAndFinalize());
+            if (length > recorded) TestSupport::blockOn(sleepFor(std::chrono::seconds(length - recorded)));
+            auto result = TestSupport::blockOn(capturer->stopAndFinalize());
             if (result.error) std::rethrow_exception(result.error);
             counts = result.artifacts.frames;
         } catch (const std::exception& failure) {

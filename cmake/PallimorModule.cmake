@@ -58,7 +58,8 @@ endfunction()
 
 # pallimor_module(<name> [DEPS <targets>...])
 # A module is every .cpp/.h under its folder (sub-folders included) compiled into one static library, so adding a
-# file never needs a CMake edit. Includes are rooted at the repository: "CaptureEngine/RecordingCoordinator.h".
+# file never needs a CMake edit. Includes are rooted at the repository:
+# "CaptureEngine/Coordinator/RecordingCoordinator.h".
 function(pallimor_module name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS

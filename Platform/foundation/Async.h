@@ -7,14 +7,9 @@
 // QUnhandledException). The job must not co_await: pool threads have no event loop. Name the job before awaiting it
 // (`auto job = [path] {...}; co_await runInPool(std::move(job));`): g++ 12 destroys a temporary that sits inside a
 // co_await expression twice, so a lambda written in place that owns anything (a string, a path) is freed twice.
-//
-// `blockOn(task)`: runs the event loop of the calling thread until a coroutine finishes, then returns its value
-// or rethrows its exception. Used by the command-line modes (which pump the main loop until a result is set)
-// and by tests.
 
 #include <QCoroFuture>
 #include <QCoroTask>
-#include <QEventLoop>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -89,31 +84,6 @@ QCoro::Task<Result> runInPool(QThreadPool* pool, Job job) {
     auto future = QtConcurrent::run(pool, [job = std::move(job)]() mutable { return detail::capture<Result>(job); });
     auto outcome = co_await future;
     co_return detail::unwrap(std::move(outcome));
-}
-
-namespace detail {
-template <typename T>
-QCoro::Task<void> settle(QCoro::Task<T> task, Outcome<T>* outcome, QEventLoop* loop) {
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-        } else {
-            outcome->value->emplace(co_await std::move(task));
-        }
-    } catch (...) {
-        outcome->error = std::current_exception();
-    }
-    loop->quit();
-}
-} // namespace detail
-
-template <typename T>
-T blockOn(QCoro::Task<T> task) {
-    QEventLoop loop;
-    detail::Outcome<T> outcome;
-    auto settling = detail::settle(std::move(task), &outcome, &loop);
-    if (!settling.isReady()) loop.exec();
-    return detail::unwrap(std::move(outcome));
 }
 
 } // namespace Platform

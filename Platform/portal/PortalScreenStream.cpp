@@ -41,8 +41,8 @@ PixelBuffer cropped(const PixelBuffer& picture, const std::optional<PixelRect>& 
 struct PortalScreenStream::Impl : std::enable_shared_from_this<Impl> {
     Configuration configuration;
     std::shared_ptr<SerialQueue> queue;
-    X11ScreenStream::SampleHandler onSample;
-    X11ScreenStream::StopHandler onStopWithError;
+    ScreenSampleHandler onSample;
+    ScreenStreamStopHandler onStopWithError;
 
     std::unique_ptr<ScreenCastPortal> portal;
     std::shared_ptr<PipeWireScreenFrames> frames; // read by pointer() from any thread under framesMutex
@@ -62,8 +62,7 @@ struct PortalScreenStream::Impl : std::enable_shared_from_this<Impl> {
     std::atomic<bool> deliverAgain = false;
     std::optional<PixelBuffer> lastPicture; // on `queue`
 
-    Impl(Configuration c, std::shared_ptr<SerialQueue> q, X11ScreenStream::SampleHandler s,
-         X11ScreenStream::StopHandler e)
+    Impl(Configuration c, std::shared_ptr<SerialQueue> q, ScreenSampleHandler s, ScreenStreamStopHandler e)
         : configuration(std::move(c)), queue(std::move(q)), onSample(std::move(s)), onStopWithError(std::move(e)) {}
 
     void open() {
@@ -126,8 +125,7 @@ struct PortalScreenStream::Impl : std::enable_shared_from_this<Impl> {
 };
 
 PortalScreenStream::PortalScreenStream(Configuration configuration, std::shared_ptr<SerialQueue> queue,
-                                       X11ScreenStream::SampleHandler onSample,
-                                       X11ScreenStream::StopHandler onStopWithError)
+                                       ScreenSampleHandler onSample, ScreenStreamStopHandler onStopWithError)
     : impl_(std::make_shared<Impl>(std::move(configuration), std::move(queue), std::move(onSample),
                                    std::move(onStopWithError))) {}
 

@@ -21,10 +21,11 @@
 // called from any thread but the queue's and the main thread; both handlers run on the queue given at construction.
 
 #include "Platform/foundation/MediaTime.h"
+#include "Platform/foundation/ScreenSample.h"
 #include "Platform/foundation/SerialQueue.h"
 #include "Platform/portal/PipeWireScreenFrames.h"
 #include "Platform/portal/ScreenCastPortal.h"
-#include "Platform/x11/X11ScreenStream.h"
+#include "Platform/x11/PixelRect.h"
 
 #include <memory>
 #include <optional>
@@ -38,10 +39,10 @@ public:
         ScreenCastPortal::Choice choice;
         MediaTime minimumFrameInterval{1, 30};
     };
-    using Statistics = X11ScreenStream::Statistics;
+    using Statistics = ScreenStreamStatistics;
 
-    PortalScreenStream(Configuration configuration, std::shared_ptr<SerialQueue> queue,
-                       X11ScreenStream::SampleHandler onSample, X11ScreenStream::StopHandler onStopWithError);
+    PortalScreenStream(Configuration configuration, std::shared_ptr<SerialQueue> queue, ScreenSampleHandler onSample,
+                       ScreenStreamStopHandler onStopWithError);
     ~PortalScreenStream();
     PortalScreenStream(const PortalScreenStream&) = delete;
     PortalScreenStream& operator=(const PortalScreenStream&) = delete;

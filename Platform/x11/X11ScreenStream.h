@@ -32,36 +32,18 @@
 // Threads: `start()` and `stop()` block for a few round trips and may be called from any thread but the queue's;
 // both handlers run on the queue given at construction.
 
-#include "Platform/foundation/Error.h"
 #include "Platform/foundation/MediaTime.h"
-#include "Platform/foundation/PixelBuffer.h"
+#include "Platform/foundation/ScreenSample.h"
 #include "Platform/foundation/SerialQueue.h"
 #include "Platform/x11/PixelRect.h"
 
 #include <cstdint>
-#include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace Platform {
-
-struct ScreenSample {
-    enum class Status { complete, idle };
-    Status status = Status::idle;
-    PixelBuffer pixels; // complete samples only
-    // The tick of the stream's frame clock the sample was taken on: whole frame intervals from the stream's start
-    // on the host clock, at most one interval before the copy, and later than the tick of every sample before it.
-    MediaTime hostTime;
-};
-
-// The stream ended by itself: the display went away, or the recorded window was closed.
-class ScreenStreamError : public ErrorOf<ScreenStreamError> {
-public:
-    using ErrorOf::ErrorOf;
-};
 
 class X11ScreenStream {
 public:
@@ -80,16 +62,9 @@ public:
         bool copyWholeFrames = false;
         std::string displayName; // empty: $DISPLAY
     };
-    // What the stream did so far: `ticks` that ran, and ticks that fell due while the queue was busy and were
-    // merged into a later one (`mergedTicks`), so ticks + mergedTicks is the number of frame intervals the
-    // stream has been running.
-    struct Statistics {
-        int64_t ticks = 0;
-        int64_t completeSamples = 0;
-        int64_t mergedTicks = 0;
-    };
-    using SampleHandler = std::function<void(ScreenSample)>;
-    using StopHandler = std::function<void(std::exception_ptr)>;
+    using Statistics = ScreenStreamStatistics;
+    using SampleHandler = ScreenSampleHandler;
+    using StopHandler = ScreenStreamStopHandler;
 
     X11ScreenStream(Configuration configuration, std::shared_ptr<SerialQueue> queue, SampleHandler onSample,
                     StopHandler onStopWithError);

@@ -8,7 +8,7 @@
 // Once the application is quitting (`quitting()`), an outcome is still registered, but no editor opens and no alert
 // waits for an answer: failures go to the log.
 //
-// Main thread only. The recorder model owns it and hands it each outcome; its owner sets the three callbacks.
+// Main thread only. The recorder model owns it and sets its three callbacks; `TakeStart` hands it each outcome.
 
 // Qt's headers first: moc parses the standard library's concepts only after them.
 #include <QObject>

@@ -5,9 +5,9 @@
 // file reads the process's own argument memory, so `main` copies the arguments and blanks the addresses there
 // first, before any mode, logging or Qt object is set up. What stays readable is beyond the process: the address
 // for the time between exec and `main` (the loader, a quarter of a second or more), and the command line of whatever
-// started it (an opener such as xdg-open). The desktop entry therefore runs `pallimor-open` (app/pallimor-open.c),
-// which blanks the address within its own first instructions and hands it to this program through a descriptor
-// (HandedArguments.h); this blanking serves a start by hand.
+// started it (an opener such as xdg-open). The desktop entry therefore runs `pallimor-open`
+// (app/Launcher/pallimor-open.c), which blanks the address within its own first instructions and hands it to this
+// program through a descriptor (HandedArguments.h); this blanking serves a start by hand.
 
 namespace App::ArgumentHiding {
 

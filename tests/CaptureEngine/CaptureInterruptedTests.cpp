@@ -1,6 +1,6 @@
 #include "CaptureEngine/CaptureInterrupted.h"
 
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
@@ -85,7 +85,7 @@ TEST(CaptureInterruptedModel, TextsFollowTheCause) {
 
 TEST(CaptureInterruptedModel, MakeOnAMissingFileHasNoLengthAndNoSize) {
     TestSupport::TempDir dir;
-    auto model = Platform::blockOn(
+    auto model = TestSupport::blockOn(
         CaptureInterruptedModel::make(FailureCause::diskSpace, dir / "gone.mp4", std::string("800 MB")));
     EXPECT_EQ(model, (CaptureInterruptedModel{FailureCause::diskSpace, 0, std::nullopt, "800 MB"}));
     EXPECT_EQ(model.clock(), "0:00");
@@ -96,7 +96,7 @@ TEST(CaptureInterruptedModel, MakeMeasuresASalvagedMovie) {
     TestSupport::TempDir dir;
     TestSupport::makeTestMovie(dir / "Recording.mp4", {.seconds = 3, .fragmented = true});
     auto model =
-        Platform::blockOn(CaptureInterruptedModel::make(FailureCause::unknown, dir / "Recording.mp4", std::nullopt));
+        TestSupport::blockOn(CaptureInterruptedModel::make(FailureCause::unknown, dir / "Recording.mp4", std::nullopt));
     EXPECT_EQ(model.cause, FailureCause::unknown);
     EXPECT_NEAR(model.duration, 3.0, 0.1);
     EXPECT_EQ(model.sizeBytes, int64_t(std::filesystem::file_size(dir / "Recording.mp4")));

@@ -1,6 +1,6 @@
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/FacecamCapture.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
 
@@ -130,7 +130,7 @@ TEST_F(FacecamCaptureTest, AMovieThatNeverGotAFrameIsNotReported) {
     capture->stop();
     drain();
     EXPECT_EQ(capture->framesDelivered(), 0);
-    FacecamCapture::TakeResult result = Platform::blockOn(capture->finish(ms(0)));
+    FacecamCapture::TakeResult result = TestSupport::blockOn(capture->finish(ms(0)));
     EXPECT_EQ(result, (FacecamCapture::TakeResult{
                           std::nullopt, std::nullopt, {"facecam produced no frames — camera stream never delivered"}}));
 }
@@ -157,7 +157,7 @@ TEST_F(FacecamCaptureTest, FinishReportsTheMovieWithItsOffsetFromTheScreenMovie)
         session->produce(c.facecamStart);
         capture->stop();
         drain();
-        FacecamCapture::TakeResult result = Platform::blockOn(capture->finish(c.screenStart));
+        FacecamCapture::TakeResult result = TestSupport::blockOn(capture->finish(c.screenStart));
         EXPECT_EQ(result.movie, std::filesystem::path("/takes/Demo.facecam.mov"));
         EXPECT_EQ(result.offsetMs, c.offsetMs);
         std::vector<std::string> warnings;

@@ -1,8 +1,8 @@
 #include "CaptureEngine/CameraDevices.h"
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/FacecamCapture.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/HostClock.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
 #include "tests/support/MediaProbe.h"
@@ -84,7 +84,7 @@ TEST(FacecamMovie, ASyntheticTakeWritesAQuickTimeMovieWithOneH264TrackAndNoAudio
         const double paused = pausedFrames / 30.0;
         const double stoppedAfter = (HostClock::now() - firstFrame).seconds() - paused;
         capture.stop();
-        FacecamCapture::TakeResult result = Platform::blockOn(capture.finish(firstFrame));
+        FacecamCapture::TakeResult result = TestSupport::blockOn(capture.finish(firstFrame));
         const double stoppedBy = (HostClock::now() - firstFrame).seconds() - paused;
 
         EXPECT_TRUE(failures.empty());

@@ -2,6 +2,7 @@
 #include "CaptureEngine/FrameGrid.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/HostClock.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/SyntheticMedia.h"
 #include "tests/support/TakeMovieChecks.h"
@@ -78,7 +79,7 @@ struct WriterTake {
         }
         queue->sync([] {}); // the audio hops have run
     }
-    void finish() { Platform::blockOn(writer->finish()); }
+    void finish() { TestSupport::blockOn(writer->finish()); }
 };
 
 std::vector<double> videoTimes(const TestSupport::ProbeResult& result) {
@@ -487,7 +488,7 @@ TEST(FragmentedMP4Writer, AWriteFailureFailsLaterAppendsAndTheFinishWithTheUnder
     }
     std::string finishError;
     try {
-        Platform::blockOn(writer.finish());
+        TestSupport::blockOn(writer.finish());
     } catch (const Writer::WriterError& error) {
         finishError = error.what();
     }

@@ -1,7 +1,7 @@
 #include "CaptureEngine/AudioLevelMeter.h"
 #include "CaptureEngine/MicCapture.h"
 #include "CaptureEngine/MicDevices.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/PulseTestSource.h"
 #include "tests/support/PumpUntil.h"
 
@@ -121,7 +121,7 @@ TEST(MicCapture, ErrorTextsAndPinnedFormat) {
     EXPECT_EQ(format.sampleType, Platform::PcmFormat::SampleType::float32);
     EXPECT_EQ(format.sampleRate, 48000);
     EXPECT_EQ(format.channels, 1);
-    EXPECT_TRUE(Platform::blockOn(MicCapture::requestAccess()));
+    EXPECT_TRUE(TestSupport::blockOn(MicCapture::requestAccess()));
 }
 
 TEST(MicDevicesEnv, ListsTheTestMicrophoneAndNeverTheOutputMonitor) {

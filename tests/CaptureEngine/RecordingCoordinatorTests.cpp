@@ -1,8 +1,8 @@
 #include "CaptureEngine/RecordingCoordinator.h"
 
 #include "FakeScreenCapturer.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/HostClock.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
@@ -31,7 +31,7 @@ namespace {
 using CaptureEngine::RecordingCoordinator;
 using Outcome = RecordingCoordinator::Outcome;
 using Phase = RecordingCoordinator::Phase;
-using Platform::blockOn;
+using TestSupport::blockOn;
 using TestSupport::CaptureScript;
 using TestSupport::pumpUntil;
 

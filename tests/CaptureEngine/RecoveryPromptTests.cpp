@@ -1,6 +1,6 @@
 #include "CaptureEngine/RecoveryPrompt.h"
 
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
@@ -94,7 +94,7 @@ TEST_F(RecoveryPrompt, BuildsOneRowPerPlayableTakeInTheSweepsOrder) {
         return std::nullopt;
     };
 
-    auto rows = Platform::blockOn(Builder::items(swept, poster));
+    auto rows = TestSupport::blockOn(Builder::items(swept, poster));
 
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0], (RecoveryItem{swept[1], 4.0, startedAt, int64_t(fs::file_size(movie("turned"))),
@@ -102,7 +102,7 @@ TEST_F(RecoveryPrompt, BuildsOneRowPerPlayableTakeInTheSweepsOrder) {
     EXPECT_EQ(rows[1], (RecoveryItem{swept[3], 2.5, std::nullopt, std::nullopt, std::nullopt, std::nullopt}));
     EXPECT_EQ(asked, (std::vector<fs::path>{movie("turned"), *folder_ / "deleted-after-the-sweep.mp4"}));
 
-    EXPECT_TRUE(Platform::blockOn(Builder::items({swept[0], swept[2]}, poster)).empty());
+    EXPECT_TRUE(TestSupport::blockOn(Builder::items({swept[0], swept[2]}, poster)).empty());
 }
 
 TEST_F(RecoveryPrompt, DefaultPosterIsAnUprightFrameFromOneToThreeSeconds) {
@@ -123,7 +123,7 @@ TEST_F(RecoveryPrompt, DefaultPosterIsAnUprightFrameFromOneToThreeSeconds) {
 }
 
 TEST_F(RecoveryPrompt, PixelSizeIsTheStoredSizeAndSizesAreAbsentWhenUnreadable) {
-    EXPECT_EQ(Platform::blockOn(Builder::pixelSize(movie("turned"))), (RecoveryItem::PixelSize{160, 120}));
+    EXPECT_EQ(TestSupport::blockOn(Builder::pixelSize(movie("turned"))), (RecoveryItem::PixelSize{160, 120}));
     write(*folder_ / "words.mp4", "words");
     for (const char* name : {"tone", "missing", "words"}) {
         SCOPED_TRACE(name);

@@ -1,7 +1,7 @@
 #include "CaptureEngine/RecoveryService.h"
 
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/Json.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/TempDir.h"
 
@@ -205,7 +205,7 @@ TEST(RecoverySweep, ReportsATakeThatIsStillRecording) {
     TestSupport::TempDir folder;
     auto lock = RecoveryService::writeMarker(folder / "Live.mp4", Marker::now());
     write(folder / "Live.mp4");
-    auto found = Platform::blockOn(RecoveryService(folder.path(), playsFor(2)).sweep());
+    auto found = TestSupport::blockOn(RecoveryService(folder.path(), playsFor(2)).sweep());
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].status, Recording::Status(Recording::Playable{2}));
     EXPECT_TRUE(RecoveryService::isMarkerHeld(found[0].marker));

@@ -1,8 +1,8 @@
 #include "CaptureEngine/ScreenCapturer.h"
 #include "CaptureEngine/ScreenStream.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/HostClock.h"
 #include "Platform/x11/X11Displays.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/PrivateXDisplay.h"
 #include "tests/support/PulseTestSource.h"
@@ -40,9 +40,9 @@ double secondsBetween(Platform::MediaTime from, Platform::MediaTime to) { return
 ScreenCapturing::StopResult record(CaptureOptions options, std::chrono::milliseconds length,
                                    std::function<void()> during = {}, ScreenCapturer** live = nullptr,
                                    TakeLength* recorded = nullptr) {
-    std::unique_ptr<ScreenCapturing> capturer = Platform::blockOn(ScreenCapturer::make(options, {}));
+    std::unique_ptr<ScreenCapturing> capturer = TestSupport::blockOn(ScreenCapturer::make(options, {}));
     const Platform::MediaTime startCalled = Platform::HostClock::now();
-    Platform::blockOn(capturer->start());
+    TestSupport::blockOn(capturer->start());
     const Platform::MediaTime started = Platform::HostClock::now();
     if (live) *live = dynamic_cast<ScreenCapturer*>(capturer.get());
     std::thread activity([&] {
@@ -52,12 +52,12 @@ ScreenCapturing::StopResult record(CaptureOptions options, std::chrono::millisec
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     });
-    Platform::blockOn(
+    TestSupport::blockOn(
         [](std::chrono::milliseconds wait) -> QCoro::Task<void> { co_await QCoro::sleepFor(wait); }(length));
     activity.join();
     if (live) *live = nullptr;
     const Platform::MediaTime stopCalled = Platform::HostClock::now();
-    ScreenCapturing::StopResult result = Platform::blockOn(capturer->stopAndFinalize());
+    ScreenCapturing::StopResult result = TestSupport::blockOn(capturer->stopAndFinalize());
     if (recorded)
         *recorded = {secondsBetween(started, stopCalled), secondsBetween(startCalled, Platform::HostClock::now())};
     return result;
@@ -112,10 +112,10 @@ TEST(ScreenCapturerEnv, TheFirstFrameAfterAResumeShowsTheScreenAsItIsNow) {
     const uint32_t window = windows.create(0, 0, 1920, 1080, 0xff0000);
     TestSupport::TempDir folder;
     std::unique_ptr<ScreenCapturing> capturer =
-        Platform::blockOn(ScreenCapturer::make(optionsWithoutTelemetry(folder / "take.mp4"), {}));
-    Platform::blockOn(capturer->start());
+        TestSupport::blockOn(ScreenCapturer::make(optionsWithoutTelemetry(folder / "take.mp4"), {}));
+    TestSupport::blockOn(capturer->start());
     auto wait = [](std::chrono::milliseconds length) {
-        Platform::blockOn(
+        TestSupport::blockOn(
             [](std::chrono::milliseconds w) -> QCoro::Task<void> { co_await QCoro::sleepFor(w); }(length));
     };
     wait(std::chrono::milliseconds(1500));
@@ -124,7 +124,7 @@ TEST(ScreenCapturerEnv, TheFirstFrameAfterAResumeShowsTheScreenAsItIsNow) {
     wait(std::chrono::milliseconds(1200));
     capturer->pauseClock()->resume(Platform::HostClock::now());
     wait(std::chrono::milliseconds(800));
-    ScreenCapturing::StopResult take = Platform::blockOn(capturer->stopAndFinalize());
+    ScreenCapturing::StopResult take = TestSupport::blockOn(capturer->stopAndFinalize());
     EXPECT_FALSE(take.error);
 
     const std::vector<uint32_t> colours = frameColours(folder / "take.mp4");
@@ -149,11 +149,11 @@ TEST(ScreenCapturerEnv, AnAbandonedStartLeavesNothingAndTheNameCanBeUsedAgain) {
     CaptureOptions options = optionsWithoutTelemetry(folder / "take.mp4");
     options.telemetry = true;
     options.windowID = window;
-    std::unique_ptr<ScreenCapturing> capturer = Platform::blockOn(ScreenCapturer::make(options, {}));
+    std::unique_ptr<ScreenCapturing> capturer = TestSupport::blockOn(ScreenCapturer::make(options, {}));
     EXPECT_TRUE(std::filesystem::exists(folder / "take.recording"));
     windows.destroy(window);
-    EXPECT_THROW(Platform::blockOn(capturer->start()), Platform::ScreenStreamError);
-    Platform::blockOn(capturer->abandon());
+    EXPECT_THROW(TestSupport::blockOn(capturer->start()), Platform::ScreenStreamError);
+    TestSupport::blockOn(capturer->abandon());
     capturer.reset();
     std::vector<std::filesystem::path> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path())) left.push_back(entry.path());
@@ -170,7 +170,7 @@ TEST(ScreenCapturerEnv, AnUnknownDisplayListsTheAvailableOnes) {
     CaptureOptions options = optionsWithoutTelemetry(folder / "take.mp4");
     options.displayID = 5;
     try {
-        Platform::blockOn(ScreenCapturer::make(options, {}));
+        TestSupport::blockOn(ScreenCapturer::make(options, {}));
         FAIL() << "made a capturer for display 5";
     } catch (const CaptureError& error) {
         EXPECT_EQ(error.kind(), CaptureError::Kind::displayNotFound);
@@ -273,7 +273,7 @@ TEST(ScreenCapturerEnv, AreaTakesRecordTheAreaOrAreRefused) {
         options.resolution = c.resolution;
         if (c.width == 0) {
             try {
-                Platform::blockOn(ScreenCapturer::make(options, {}));
+                TestSupport::blockOn(ScreenCapturer::make(options, {}));
                 ADD_FAILURE() << "made a capturer for an area off the display";
             } catch (const CaptureError& error) {
                 EXPECT_EQ(error.kind(), CaptureError::Kind::areaOutsideDisplay);
@@ -370,7 +370,7 @@ void recordScript(const std::string& display, bool copyWholeFrames, const std::f
         [](std::exception_ptr) {}, std::nullopt);
     ScreenCapturer capturer(stream, movie, 640, 360, false, false, std::nullopt, std::nullopt, nullptr, {});
     target = &capturer;
-    Platform::blockOn(capturer.start());
+    TestSupport::blockOn(capturer.start());
     auto waitForFrame = [&](int before) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (delivered <= before && std::chrono::steady_clock::now() < end)
@@ -391,7 +391,7 @@ void recordScript(const std::string& display, bool copyWholeFrames, const std::f
         });
         waitForFrame(before);
     }
-    ScreenCapturing::StopResult take = Platform::blockOn(capturer.stopAndFinalize());
+    ScreenCapturing::StopResult take = TestSupport::blockOn(capturer.stopAndFinalize());
     target = nullptr;
     EXPECT_FALSE(take.error);
 }

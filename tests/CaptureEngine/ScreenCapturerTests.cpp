@@ -2,8 +2,8 @@
 #include "CaptureEngine/PostTakeChecks.h"
 #include "CaptureEngine/RecoveryService.h"
 #include "CaptureEngine/ScreenCapturer.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/HostClock.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -153,7 +153,7 @@ TEST(ScreenCapturer, RefusesExistingOutputsAndLeavesThemUntouched) {
         options.facecam = c.facecam;
         options.telemetry = c.telemetry;
         options.mic = true; // asked after the check: never reached
-        EXPECT_EQ(textOf([&] { Platform::blockOn(ScreenCapturer::make(options, {})); }),
+        EXPECT_EQ(textOf([&] { TestSupport::blockOn(ScreenCapturer::make(options, {})); }),
                   "output file already exists: " + existing.string() +
                       " — refusing to overwrite (never lose a recording)");
         EXPECT_EQ(contents(existing), "earlier recording \x01\x02");
@@ -168,12 +168,12 @@ TEST(ScreenCapturer, StoppedBeforeAnyFrameWarnsAndKeepsTheOutputName) {
     ScreenCapturer capturer(stream, folder / "take.mp4", 320, 240, true, false, std::nullopt, std::nullopt,
                             stillPointer(), [&](std::exception_ptr) { ++failures; });
     EXPECT_TRUE(RecoveryService::isMarkerHeld(folder / "take.recording"));
-    Platform::blockOn(capturer.start());
+    TestSupport::blockOn(capturer.start());
     // Idle samples are never appended: the movie still has no first frame.
     capturer.didOutputScreenSample(
         {Platform::ScreenSample::Status::idle, Platform::PixelBuffer::allocate(320, 240), Platform::HostClock::now()});
     capturer.didOutputMicrophoneBuffer(silence(Platform::HostClock::now()));
-    ScreenCapturing::StopResult result = Platform::blockOn(capturer.stopAndFinalize());
+    ScreenCapturing::StopResult result = TestSupport::blockOn(capturer.stopAndFinalize());
 
     EXPECT_EQ(stream->starts, 1);
     EXPECT_EQ(stream->stops, 1);
@@ -200,12 +200,12 @@ TEST(ScreenCapturer, ReportsOnlyTheFirstFailureAndReturnsTheStreamsStopError) {
                                 std::lock_guard guard(lock);
                                 reported.push_back(textOf([&] { std::rethrow_exception(error); }));
                             });
-    Platform::blockOn(capturer.start());
+    TestSupport::blockOn(capturer.start());
     capturer.didOutputScreenSample({Platform::ScreenSample::Status::complete, Platform::PixelBuffer::allocate(64, 48),
                                     Platform::HostClock::now()});
     capturer.didStopWithError(std::make_exception_ptr(std::runtime_error("display gone")));
     capturer.didStopWithError(std::make_exception_ptr(std::runtime_error("second")));
-    ScreenCapturing::StopResult result = Platform::blockOn(capturer.stopAndFinalize());
+    ScreenCapturing::StopResult result = TestSupport::blockOn(capturer.stopAndFinalize());
     {
         std::lock_guard guard(lock);
         EXPECT_EQ(reported, std::vector<std::string>{"display gone"});

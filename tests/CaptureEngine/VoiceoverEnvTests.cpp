@@ -4,7 +4,7 @@
 #include "CaptureEngine/VoiceoverMic.h"
 #include "CaptureEngine/VoiceoverRecorder.h"
 #include "Platform/audio/AudioDevices.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/ProcessSignal.h"
 #include "tests/support/PulseTestSource.h"
@@ -134,7 +134,7 @@ TEST(VoiceoverTakeEnv, ATakeOfThreeSecondsIsAPlayableM4A) {
     recorder.beginTake(dir / "Take.source-1.m4a", dir / "Take.source-1.take.json", markerAtStart);
     std::this_thread::sleep_for(3s);
     EXPECT_GT(recorder.takeLevels(0).size(), 250u);
-    auto result = Platform::blockOn(recorder.stopInput());
+    auto result = TestSupport::blockOn(recorder.stopInput());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->reason, VoiceoverStopReason::stopped());
     EXPECT_NEAR(result->duration, 3.0, 0.5);
@@ -179,7 +179,7 @@ TEST(VoiceoverTakeEnv, AMicrophoneUnpluggedMidTakeEndsItAndKeepsWhatWasRecorded)
         EXPECT_GT(ended->duration, 1.0);
     }
     EXPECT_GT(expectPlayableVoiceFile(ended->fileURL), 1.0);
-    EXPECT_EQ(Platform::blockOn(recorder.stopInput()), ended) << "the ended take's result, again";
+    EXPECT_EQ(TestSupport::blockOn(recorder.stopInput()), ended) << "the ended take's result, again";
 }
 
 // The child of the kill test: records one take until it is killed.

@@ -2,8 +2,8 @@
 #include "CaptureEngine/VoiceoverMic.h"
 #include "CaptureEngine/VoiceoverRecorder.h"
 #include "Platform/files/FileWriting.h"
-#include "Platform/foundation/Async.h"
 #include "tests/CaptureEngine/VoiceoverFakes.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/PulseTestSource.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
@@ -75,7 +75,7 @@ protected:
             input->push(tone(std::min(perBuffer, frames - done), value));
         recorder->takeDuration(); // waits for the queue, behind every ingest
     }
-    std::optional<VoiceoverTakeResult> stop() { return Platform::blockOn(recorder->stopTake()); }
+    std::optional<VoiceoverTakeResult> stop() { return TestSupport::blockOn(recorder->stopTake()); }
     void setFree(std::optional<int64_t> bytes) {
         std::lock_guard lock(mutex);
         freeBytes = bytes;
@@ -167,7 +167,7 @@ TEST_F(VoiceoverRecorderTest, BeginTakeRefusesInOrderAndCreatesNothingBeforeTheM
     EXPECT_FALSE(recorder->isRecordingTake());
     expectRefusal([&] { begin(); }, VoiceoverError::Kind::alreadyRecording);
     log->release();
-    EXPECT_EQ(Platform::blockOn(std::move(stopping))->reason, VoiceoverStopReason::stopped());
+    EXPECT_EQ(TestSupport::blockOn(std::move(stopping))->reason, VoiceoverStopReason::stopped());
 }
 
 TEST_F(VoiceoverRecorderTest, BeginTakeThatCannotWriteTheMarkerOrTheFileSaysWhy) {
@@ -359,8 +359,8 @@ TEST_F(VoiceoverRecorderTest, StopTakeYieldsTheOneResultToEveryCaller) {
     auto first = recorder->stopTake();
     auto second = recorder->stopTake();
     log->release();
-    auto a = Platform::blockOn(std::move(first));
-    auto b = Platform::blockOn(std::move(second));
+    auto a = TestSupport::blockOn(std::move(first));
+    auto b = TestSupport::blockOn(std::move(second));
     ASSERT_TRUE(a);
     EXPECT_EQ(a, b);
     EXPECT_EQ(stop(), a) << "after the take, its result again";
@@ -390,7 +390,7 @@ TEST_F(VoiceoverRecorderTest, LosingTheInputEndsTheTakeAfterTellingTheOwnerAndKe
 TEST_F(VoiceoverRecorderTest, StopInputFinishesTheTakeStopsTheInputAndUnhooksIt) {
     startAndBegin();
     feed(480);
-    auto result = Platform::blockOn(recorder->stopInput());
+    auto result = TestSupport::blockOn(recorder->stopInput());
     ASSERT_TRUE(result);
     EXPECT_EQ(result->reason, VoiceoverStopReason::stopped());
     EXPECT_EQ(input->stops, 1);
@@ -399,7 +399,7 @@ TEST_F(VoiceoverRecorderTest, StopInputFinishesTheTakeStopsTheInputAndUnhooksIt)
     recorder->takeDuration();
     EXPECT_EQ(levels.size(), levelsBefore);
     expectRefusal([&] { begin(); }, VoiceoverError::Kind::inputNotRunning);
-    EXPECT_EQ(Platform::blockOn(recorder->stopInput()), result) << "stopping again changes nothing";
+    EXPECT_EQ(TestSupport::blockOn(recorder->stopInput()), result) << "stopping again changes nothing";
     EXPECT_EQ(input->stops, 1);
 }
 

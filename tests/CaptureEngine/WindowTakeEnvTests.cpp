@@ -1,7 +1,7 @@
 #include "CaptureEngine/ScreenCapturer.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/x11/X11ScreenStream.h"
 #include "Platform/x11/X11Windows.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
@@ -86,7 +86,7 @@ struct WindowTake {
         options.outputURL = movie;
         options.windowID = window;
         options.telemetry = false;
-        capturer = Platform::blockOn(ScreenCapturer::make(options, [this](std::exception_ptr error) {
+        capturer = TestSupport::blockOn(ScreenCapturer::make(options, [this](std::exception_ptr error) {
             std::lock_guard guard(lock);
             try {
                 std::rethrow_exception(error);
@@ -94,7 +94,7 @@ struct WindowTake {
                 failures.push_back(e.what());
             }
         }));
-        Platform::blockOn(capturer->start());
+        TestSupport::blockOn(capturer->start());
     }
 
     FrameCounts counts() const { return dynamic_cast<ScreenCapturer&>(*capturer).frameCounts(); }
@@ -149,7 +149,7 @@ TEST(WindowTakeEnv, FollowsTheWindowThroughMovesResizesAndMinimising) {
     windows.fill(window, yellow);
     ASSERT_TRUE(take.nextFrame());
 
-    ScreenCapturing::StopResult result = Platform::blockOn(take.capturer->stopAndFinalize());
+    ScreenCapturing::StopResult result = TestSupport::blockOn(take.capturer->stopAndFinalize());
     EXPECT_FALSE(result.error);
     EXPECT_EQ(take.reported(), std::vector<std::string>{});
     EXPECT_EQ(movieSize(movie), startSize);
@@ -184,7 +184,7 @@ TEST(WindowTakeEnv, ClosingTheWindowEndsTheTakeAsAFailureAndKeepsWhatWasRecorded
 
     windows.destroy(window);
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return !take.reported().empty(); }, windowDeadlineMs));
-    ScreenCapturing::StopResult result = Platform::blockOn(take.capturer->stopAndFinalize());
+    ScreenCapturing::StopResult result = TestSupport::blockOn(take.capturer->stopAndFinalize());
     EXPECT_FALSE(result.error);
     EXPECT_EQ(take.reported(),
               std::vector<std::string>{"window " + std::to_string(window) + " was closed while it was being recorded"});

@@ -1,8 +1,8 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/TimelineEdits/AutoZoomAnalysis.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/media/MediaError.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
 
 #include <fstream>
@@ -54,8 +54,8 @@ TEST_F(AutoZoomAnalysisTest, MissingPointerTrackGivesNoZoomsAndSaysWhy) {
 TEST_F(AutoZoomAnalysisTest, RecordingThatIsNoMovieCannotBeAnalysed) {
     writeTelemetry(twoClicks);
     std::ofstream(video) << "not a movie";
-    EXPECT_THROW(Platform::blockOn(Analysis::analyzeRecording(video)), Platform::MediaError);
-    EXPECT_THROW(Platform::blockOn(Analysis::analyzeRecording(folder / "absent.mp4")), Platform::MediaError);
+    EXPECT_THROW(TestSupport::blockOn(Analysis::analyzeRecording(video)), Platform::MediaError);
+    EXPECT_THROW(TestSupport::blockOn(Analysis::analyzeRecording(folder / "absent.mp4")), Platform::MediaError);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "Editor/Media/ClipThumbnails.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
@@ -81,7 +81,7 @@ TEST_F(ClipThumbnails, ATurnedMovieComesOutUprightAndSmall) {
     QImage upright(QString::fromStdString((*folder_ / "upright.png").string()));
     ASSERT_EQ(upright.size(), QSize(120, 160));
     // A time before the start is the first frame.
-    auto thumbnail = Platform::blockOn(Thumbnails::load(turned(), -2, 60));
+    auto thumbnail = TestSupport::blockOn(Thumbnails::load(turned(), -2, 60));
     ASSERT_TRUE(thumbnail);
     ASSERT_EQ(thumbnail->size(), QSize(45, 60));
     for (auto [x, y] : {std::pair{0.25, 0.25}, {0.75, 0.25}, {0.25, 0.75}, {0.75, 0.75}}) {
@@ -90,6 +90,6 @@ TEST_F(ClipThumbnails, ATurnedMovieComesOutUprightAndSmall) {
         EXPECT_TRUE(near(actual, expected)) << x << "," << y << ": " << QColor(actual).name().toStdString() << " vs "
                                             << QColor(expected).name().toStdString();
     }
-    EXPECT_FALSE(Platform::blockOn(Thumbnails::load(*folder_ / "missing.mov", 0, 60)));
+    EXPECT_FALSE(TestSupport::blockOn(Thumbnails::load(*folder_ / "missing.mov", 0, 60)));
     EXPECT_FALSE(Thumbnails::grab(turned(), 30, 60)); // no frame within half a second
 }

@@ -1,9 +1,9 @@
 #include "Editor/Session/EditorAutosave.h"
 
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/Json.h"
 #include "Platform/foundation/TextFormat.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/PumpUntil.h"
 
 #include <nlohmann/json.hpp>
@@ -27,7 +27,7 @@ constexpr int autosaveDeadlineMs = 20'000;
 class EditorAutosaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Platform::blockOn(coordinator.load(CoordinatorTestMedia::recording()));
+        TestSupport::blockOn(coordinator.load(CoordinatorTestMedia::recording()));
         store.create({CoordinatorTestMedia::recording().string(), std::nullopt, std::nullopt, std::nullopt, "a.b"},
                      projectId, "a.b", "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
         QObject::connect(&autosave, &EditorAutosave::statusChanged, &autosave,
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(EditorAutosaveTest, anOpenedProjectSavesNothingUntilItsFirstEdit) {
     autosave.markOpened();
-    EXPECT_TRUE(Platform::blockOn(autosave.flush()));
+    EXPECT_TRUE(TestSupport::blockOn(autosave.flush()));
     EXPECT_EQ(autosave.status(), Status::idle());
     EXPECT_FALSE(storedState());
 }
@@ -86,7 +86,7 @@ TEST_F(EditorAutosaveTest, flushDuringARunningSaveWaitsForItAndSavesTheNewestSta
     autosave.scheduleSave();
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return flushed.has_value(); }, autosaveDeadlineMs));
 
-    EXPECT_TRUE(Platform::blockOn(std::move(*flushed)));
+    EXPECT_TRUE(TestSupport::blockOn(std::move(*flushed)));
     EXPECT_EQ(autosave.status(), Status::saved());
     expectStoredAsNow();
     EXPECT_EQ(statuses, (std::vector{Status::saving(), Status::saved(), Status::saving(), Status::saved()}));
@@ -95,7 +95,7 @@ TEST_F(EditorAutosaveTest, flushDuringARunningSaveWaitsForItAndSavesTheNewestSta
 TEST_F(EditorAutosaveTest, aMissingDocumentFailsTheSaveAndTheFlush) {
     EditorAutosave elsewhere(store, Platform::newUuidString(), &coordinator, 800ms);
     split(0.5);
-    EXPECT_FALSE(Platform::blockOn(elsewhere.flush()));
+    EXPECT_FALSE(TestSupport::blockOn(elsewhere.flush()));
     EXPECT_EQ(elsewhere.status().kind, Status::Kind::failed);
     EXPECT_FALSE(elsewhere.status().failure.empty());
 }
@@ -105,7 +105,7 @@ TEST_F(EditorAutosaveTest, withTheCoordinatorGoneThereIsNothingToSave) {
     EditorAutosave orphan(store, projectId, gone, 800ms);
     delete gone;
     orphan.scheduleSave();
-    EXPECT_TRUE(Platform::blockOn(orphan.flush()));
+    EXPECT_TRUE(TestSupport::blockOn(orphan.flush()));
     EXPECT_EQ(orphan.status(), Status::idle());
     EXPECT_FALSE(storedState());
 }

@@ -1,6 +1,6 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Media/AddClipError.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FfmpegTool.h"
@@ -45,8 +45,8 @@ protected:
     void SetUp() override { fs::copy_file(TestSupport::editorFixture().screenVideo, project / "Take.mp4"); }
 
     std::optional<QUuid> add(EditorCoordinator& coordinator, Kind kind, std::optional<fs::path> cursor = std::nullopt) {
-        return Platform::blockOn(coordinator.clips().addClip(*picked_ / "Clip.mp4", kind, "Clip", std::nullopt,
-                                                             std::nullopt, std::move(cursor), 0, std::nullopt));
+        return TestSupport::blockOn(coordinator.clips().addClip(*picked_ / "Clip.mp4", kind, "Clip", std::nullopt,
+                                                                std::nullopt, std::move(cursor), 0, std::nullopt));
     }
 
     static inline std::unique_ptr<TestSupport::TempDir> picked_;
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(EditorCoordinatorAddClip, APointerTrackOfAnAddedRecordingBringsItsAutomaticZooms) {
     EditorCoordinator coordinator;
-    Platform::blockOn(coordinator.load(project / "Take.mp4"));
+    TestSupport::blockOn(coordinator.load(project / "Take.mp4"));
     struct Case {
         const char* name;
         Kind kind;
@@ -93,7 +93,7 @@ TEST_F(EditorCoordinatorAddClip, ARefusedClipLeavesNothingBehind) {
     EXPECT_THROW(add(coordinator, Kind::file), AddClipError);
 
     fs::copy_file(*picked_ / "Empty.mp4", project / "Cut.mp4");
-    Platform::blockOn(coordinator.load(project / "Cut.mp4"));
+    TestSupport::blockOn(coordinator.load(project / "Cut.mp4"));
     ASSERT_EQ(coordinator.timeline().recording()->duration, 0);
     const auto before = namesIn(project.path());
     const auto snapshot = coordinator.timeline().driver().state().snapshot;

@@ -7,6 +7,7 @@
 #include "Platform/files/FileReading.h"
 #include "tests/Editor/CaptionTestSupport.h"
 #include "tests/Editor/TakeTestMedia.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,11 @@ protected:
     TakeTestMedia::Project project;
     EditorCoordinator& coordinator = project.coordinator;
 
-    std::vector<CaptionTarget> missing() { return Platform::blockOn(coordinator.missingCaptionTargets()); }
+    std::vector<CaptionTarget> missing() { return TestSupport::blockOn(coordinator.missingCaptionTargets()); }
     // The text of the refusal an export meets first, or "" when it may go on.
     std::string exportRefusal() {
         try {
-            Platform::blockOn(coordinator.captions().requireCaptionsReady());
+            TestSupport::blockOn(coordinator.captions().requireCaptionsReady());
             return "";
         } catch (const CaptionsNotReady& error) {
             return error.what();
@@ -36,7 +37,7 @@ protected:
 } // namespace
 
 TEST_F(EditorCoordinatorCaptions, ATakesMicrophoneAndSystemAudioAreTwoTargets) {
-    auto targets = Platform::blockOn(coordinator.captions().captionTargets());
+    auto targets = TestSupport::blockOn(coordinator.captions().captionTargets());
     ASSERT_EQ(targets.size(), 2u);
     EXPECT_EQ(targets[0].name, "the recording (microphone)");
     EXPECT_EQ(targets[0].cache.filename(), "screen.source-primary.transcript-mic.json");
@@ -47,8 +48,8 @@ TEST_F(EditorCoordinatorCaptions, ATakesMicrophoneAndSystemAudioAreTwoTargets) {
     EXPECT_EQ(missing(), targets);
 
     EditorCoordinator empty;
-    EXPECT_TRUE(Platform::blockOn(empty.captions().captionTargets()).empty());
-    EXPECT_TRUE(Platform::blockOn(empty.missingCaptionTargets()).empty());
+    EXPECT_TRUE(TestSupport::blockOn(empty.captions().captionTargets()).empty());
+    EXPECT_TRUE(TestSupport::blockOn(empty.missingCaptionTargets()).empty());
 }
 
 TEST_F(EditorCoordinatorCaptions, AnExportWithCaptionsOnWaitsForEveryTranscript) {
@@ -62,7 +63,7 @@ TEST_F(EditorCoordinatorCaptions, AnExportWithCaptionsOnWaitsForEveryTranscript)
     auto exporting =
         coordinator.exporter().exportMP4(movie, EditorExportQuality::p720, false, [&](double) { progressed = true; });
     try {
-        Platform::blockOn(std::move(exporting));
+        TestSupport::blockOn(std::move(exporting));
         ADD_FAILURE() << "exported with a transcript missing";
     } catch (const CaptionsNotReady& error) {
         EXPECT_EQ(error.name(), "the recording (microphone)");
@@ -110,15 +111,16 @@ TEST_F(EditorCoordinatorCaptions, CaptionEditsAreAnnouncedUndoableSteps) {
 TEST_F(EditorCoordinatorCaptions, ShareCaptionsAreWrittenOnlyWhileCaptionsShow) {
     auto file = project.folder / "share.vtt";
     coordinator.timeline().driver().setTranscript({"primary", Track::mic, "fr-FR", CaptionTest::evenWords({5, 5})});
-    EXPECT_EQ(Platform::blockOn(coordinator.captions().writeShareCaptions(file)), std::nullopt);
+    EXPECT_EQ(TestSupport::blockOn(coordinator.captions().writeShareCaptions(file)), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(file));
     coordinator.captions().setCaptionsOn(true);
-    EXPECT_EQ(Platform::blockOn(coordinator.captions().writeShareCaptions(file)), "fr-FR");
+    EXPECT_EQ(TestSupport::blockOn(coordinator.captions().writeShareCaptions(file)), "fr-FR");
     std::string text = Platform::readRegularFile(file, Platform::LinkPolicy::refuse);
     EXPECT_EQ(text.rfind("WEBVTT", 0), 0u);
     EXPECT_NE(text.find("wwwww"), std::string::npos);
-    EXPECT_THROW(Platform::blockOn(coordinator.captions().writeShareCaptions(project.folder / "missing" / "share.vtt")),
-                 Platform::FileError);
+    EXPECT_THROW(
+        TestSupport::blockOn(coordinator.captions().writeShareCaptions(project.folder / "missing" / "share.vtt")),
+        Platform::FileError);
 }
 
 TEST_F(EditorCoordinatorCaptions, APreviewTranscriptReplacesTheMicrophonesWithoutAStep) {

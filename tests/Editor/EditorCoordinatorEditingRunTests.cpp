@@ -1,7 +1,7 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Project/ProjectEditorState.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FfmpegTool.h"
@@ -86,7 +86,7 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
     auto files = TestSupport::copyEditorFixture(run.project.path());
     QObject::connect(&run.coordinator, &EditorCoordinator::objectWillChange, &run.coordinator,
                      [&run] { ++run.announced; });
-    Platform::blockOn(run.coordinator.load(files.screenVideo));
+    TestSupport::blockOn(run.coordinator.load(files.screenVideo));
     run.duration = run.coordinator.timeline().recording()->duration;
     ASSERT_NEAR(run.duration, 6, 0.05);
     const double D = run.duration;
@@ -141,7 +141,7 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
         {"add an imported clip",
          [&](Session& r) {
              // A plain video file takes no companions, even when some are given.
-             auto added = Platform::blockOn(
+             auto added = TestSupport::blockOn(
                  r.coordinator.clips().addClip(*picked_ / "Clip.mp4", EditorCoordinator::AddedClipKind::file, "Clip",
                                                files.facecam, 0, files.cursorTelemetry, 0, std::nullopt));
              ASSERT_TRUE(added);
@@ -210,7 +210,7 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
         {"add a voice take",
          [&](Session& r) {
              r.voice =
-                 Platform::blockOn(r.coordinator.audio().addAudio(*picked_ / "Voice.wav", "Voice", std::nullopt, 0));
+                 TestSupport::blockOn(r.coordinator.audio().addAudio(*picked_ / "Voice.wav", "Voice", std::nullopt, 0));
          },
          1, "Added Voice.",
          [&](Session& r) {
@@ -223,7 +223,7 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
              EXPECT_EQ(r.coordinator.audio().selectedAudioClipID(), r.voice);
          }},
         {"add a song to the empty music row",
-         [&](Session& r) { Platform::blockOn(r.coordinator.audio().addMusic(*picked_ / "Song.wav", "Song", 0)); }, 1,
+         [&](Session& r) { TestSupport::blockOn(r.coordinator.audio().addMusic(*picked_ / "Song.wav", "Song", 0)); }, 1,
          "Added Song to the music row.",
          [&](Session& r) {
              // The first song fills the video back to back, its last copy cut at the end.
@@ -237,7 +237,7 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
          [&](Session& r) {
              auto first = r.coordinator.audio().musicClips().front().id;
              r.coordinator.audio().trimAudioClip(first, false, 1);
-             Platform::blockOn(r.coordinator.audio().fitMusicToVideo(first));
+             TestSupport::blockOn(r.coordinator.audio().fitMusicToVideo(first));
          },
          2, "Fitted Song to the video.",
          [&](Session& r) {

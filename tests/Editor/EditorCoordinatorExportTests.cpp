@@ -2,8 +2,8 @@
 
 #include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/foundation/Async.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
 
 #include <QImage>
@@ -29,7 +29,7 @@ std::string contents(const std::filesystem::path& path) {
 
 class EditorCoordinatorExport : public ::testing::Test {
 protected:
-    void load(const std::filesystem::path& recording) { Platform::blockOn(coordinator.load(recording)); }
+    void load(const std::filesystem::path& recording) { TestSupport::blockOn(coordinator.load(recording)); }
     // Changes the look the way a stored editor state brings it.
     void withLook(const std::function<void(Editor::ProjectVideoEditorState&)>& change) {
         auto state = coordinator.exportEditorState();
@@ -79,16 +79,16 @@ TEST_F(EditorCoordinatorExport, visualOptionsFollowTheLook) {
 TEST_F(EditorCoordinatorExport, nothingLoadedExportsNothingAndPredictsTheFallbackSize) {
     auto target = temp / "out.mp4";
     try {
-        Platform::blockOn(coordinator.exporter().exportMP4(target, EditorExportQuality::source, true, {}));
+        TestSupport::blockOn(coordinator.exporter().exportMP4(target, EditorExportQuality::source, true, {}));
         FAIL() << "exported without a recording";
     } catch (const EditorError& error) {
         EXPECT_EQ(error.kind(), EditorError::Kind::nothingLoaded);
     }
     EXPECT_FALSE(std::filesystem::exists(target));
-    EXPECT_EQ(Platform::blockOn(coordinator.exporter().outputPixelSize(EditorExportQuality::p720)),
+    EXPECT_EQ(TestSupport::blockOn(coordinator.exporter().outputPixelSize(EditorExportQuality::p720)),
               (EditorCoordinator::PixelSize{1920, 1080}));
-    EXPECT_TRUE(Platform::blockOn(coordinator.exporter().compositedFrame(1)).isNull());
-    EXPECT_FALSE(Platform::blockOn(coordinator.exporter().writeSharePoster(temp / "poster.jpg", 1280)));
+    EXPECT_TRUE(TestSupport::blockOn(coordinator.exporter().compositedFrame(1)).isNull());
+    EXPECT_FALSE(TestSupport::blockOn(coordinator.exporter().writeSharePoster(temp / "poster.jpg", 1280)));
     EXPECT_FALSE(std::filesystem::exists(temp / "poster.jpg"));
     coordinator.exporter().cancelExport();
 }
@@ -99,10 +99,10 @@ TEST_F(EditorCoordinatorExport, anExportReplacesTheFileAndIsTheSizePredicted) {
     auto target = temp / "out.mp4";
     std::ofstream(target) << "an older export";
     std::vector<double> progress;
-    auto result = Platform::blockOn(coordinator.exporter().exportMP4(
+    auto result = TestSupport::blockOn(coordinator.exporter().exportMP4(
         target, EditorExportQuality::p720, true, [&](double fraction) { progress.push_back(fraction); }));
     EXPECT_FALSE(result.didPassthrough);
-    auto predicted = Platform::blockOn(coordinator.exporter().outputPixelSize(EditorExportQuality::p720));
+    auto predicted = TestSupport::blockOn(coordinator.exporter().outputPixelSize(EditorExportQuality::p720));
     EXPECT_EQ(Editor::Size(predicted.width, predicted.height), result.outputSize);
     EXPECT_EQ(predicted.height, 720);
     EXPECT_NE(contents(target), "an older export");
@@ -116,7 +116,7 @@ TEST_F(EditorCoordinatorExport, captionsWithoutTheirTranscriptStopTheExportBefor
     coordinator.captions().setCaptionsOn(true);
     auto target = temp / "out.mp4";
     std::ofstream(target) << "an older export";
-    EXPECT_THROW(Platform::blockOn(coordinator.exporter().exportMP4(target, EditorExportQuality::source, false, {})),
+    EXPECT_THROW(TestSupport::blockOn(coordinator.exporter().exportMP4(target, EditorExportQuality::source, false, {})),
                  Editor::CaptionsNotReady);
     EXPECT_EQ(contents(target), "an older export");
     EXPECT_FALSE(coordinator.exporter().activeExportToken());
@@ -127,7 +127,7 @@ TEST_F(EditorCoordinatorExport, theRecordingItselfIsRefusedAsDestination) {
     std::filesystem::copy_file(CoordinatorTestMedia::plainRecording(), copy);
     load(copy);
     auto before = contents(copy);
-    EXPECT_THROW(Platform::blockOn(coordinator.exporter().exportMP4(copy, EditorExportQuality::source, true, {})),
+    EXPECT_THROW(TestSupport::blockOn(coordinator.exporter().exportMP4(copy, EditorExportQuality::source, true, {})),
                  VideoExportRendererError);
     EXPECT_EQ(contents(copy), before);
 }
@@ -141,11 +141,11 @@ TEST_F(EditorCoordinatorExport, cancellingReachesTheExportStartedLastEvenAfterAn
     auto copying = coordinator.exporter().exportMP4(first, EditorExportQuality::source, true, {});
     coordinator.look().applyBackground("studio-blue");
     auto encoding = coordinator.exporter().exportMP4(second, EditorExportQuality::p1080, true, {});
-    EXPECT_TRUE(Platform::blockOn(std::move(copying)).didPassthrough);
+    EXPECT_TRUE(TestSupport::blockOn(std::move(copying)).didPassthrough);
 
     coordinator.exporter().cancelExport();
     try {
-        Platform::blockOn(std::move(encoding));
+        TestSupport::blockOn(std::move(encoding));
         FAIL() << "the later export was not cancelled";
     } catch (const VideoExportRendererError& error) {
         EXPECT_EQ(error.kind(), VideoExportRendererError::Kind::exportCancelled);
@@ -157,7 +157,7 @@ TEST_F(EditorCoordinatorExport, cancellingReachesTheExportStartedLastEvenAfterAn
 TEST_F(EditorCoordinatorExport, framesAreHeldWithinTheVideoAndThePosterFitsTheMaximumWidth) {
     load(CoordinatorTestMedia::plainRecording());
     double end = coordinator.timeline().outputDuration();
-    auto frame = [&](double time) { return Platform::blockOn(coordinator.exporter().compositedFrame(time)); };
+    auto frame = [&](double time) { return TestSupport::blockOn(coordinator.exporter().compositedFrame(time)); };
     auto last = frame(end - 0.05);
     ASSERT_FALSE(last.isNull());
     EXPECT_EQ(frame(end + 10), last);
@@ -166,7 +166,7 @@ TEST_F(EditorCoordinatorExport, framesAreHeldWithinTheVideoAndThePosterFitsTheMa
     EXPECT_TRUE(frame(std::numeric_limits<double>::quiet_NaN()).isNull());
 
     auto poster = temp / "poster.jpg";
-    ASSERT_TRUE(Platform::blockOn(coordinator.exporter().writeSharePoster(poster, 1280)));
+    ASSERT_TRUE(TestSupport::blockOn(coordinator.exporter().writeSharePoster(poster, 1280)));
     QImage written(QString::fromStdString(poster.string()), "JPEG");
     ASSERT_FALSE(written.isNull());
     EXPECT_EQ(written.width(), 1280); // the visual options render at 1080p

@@ -1,6 +1,6 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Look/BackgroundPresets.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "CoordinatorTestMedia.h"
 
@@ -57,7 +57,7 @@ TEST(EditorCoordinatorLook, FacecamSettingsNeedACameraAndComeBackClamped) {
     fs::copy_file(CoordinatorTestMedia::recording(), folder / "NoCamera.mp4");
     EditorCoordinator coordinator;
     Announced announced(coordinator);
-    Platform::blockOn(coordinator.load(folder / "NoCamera.mp4"));
+    TestSupport::blockOn(coordinator.load(folder / "NoCamera.mp4"));
     EXPECT_FALSE(coordinator.look().hasFacecam());
     EXPECT_FALSE(coordinator.clips().hasAnyCamera());
     coordinator.look().setFacecamSizePercent(30);
@@ -69,7 +69,7 @@ TEST(EditorCoordinatorLook, FacecamSettingsNeedACameraAndComeBackClamped) {
     EXPECT_EQ(coordinator.look().facecamEdgeOffsetPercent(), 4);
     EXPECT_FALSE(coordinator.exportEditorState().video->facecamSettings);
 
-    Platform::blockOn(coordinator.load(CoordinatorTestMedia::recording())); // beside its facecam movie
+    TestSupport::blockOn(coordinator.load(CoordinatorTestMedia::recording())); // beside its facecam movie
     ASSERT_TRUE(coordinator.clips().hasAnyCamera());
     struct Case {
         std::function<void()> set;

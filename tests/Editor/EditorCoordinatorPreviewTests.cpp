@@ -1,8 +1,8 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/media/AudioRenderer.h"
 #include "Platform/media/MediaFrameGrabber.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"
@@ -41,8 +41,8 @@ TEST(EditorCoordinatorPreview, ThePreviewPlaysTheExportsPictures) {
     TestSupport::TempDir folder;
     auto files = TestSupport::copyEditorFixture(folder.path());
     EditorCoordinator coordinator;
-    EXPECT_THROW(Platform::blockOn(coordinator.preview().makePlaybackItem(true)), EditorCoordinator::EditorError);
-    Platform::blockOn(coordinator.load(files.screenVideo));
+    EXPECT_THROW(TestSupport::blockOn(coordinator.preview().makePlaybackItem(true)), EditorCoordinator::EditorError);
+    TestSupport::blockOn(coordinator.load(files.screenVideo));
     // Every part of the look the compositor draws, on a cut and sped-up timeline.
     coordinator.zooms().generateAutoZooms("balanced");
     coordinator.look().applyBackground("studio-blue");
@@ -51,11 +51,11 @@ TEST(EditorCoordinatorPreview, ThePreviewPlaysTheExportsPictures) {
     coordinator.clips().splitAtOutputTime(2);
     coordinator.clips().setClipSpeed(1.5, 3);
 
-    auto preview = Platform::blockOn(coordinator.preview().makePlaybackItem(false));
+    auto preview = TestSupport::blockOn(coordinator.preview().makePlaybackItem(false));
     EXPECT_FALSE(preview.item.hasAudio());
     EXPECT_NEAR(preview.outputDuration, coordinator.timeline().outputDuration(), 1e-3);
     auto exported = folder / "export.mp4";
-    Platform::blockOn(coordinator.exporter().exportMP4(exported, EditorExportQuality::source, false, [](double) {}));
+    TestSupport::blockOn(coordinator.exporter().exportMP4(exported, EditorExportQuality::source, false, [](double) {}));
 
     auto frames = preview.item.makeFrameProducer();
     // Frame starts, so that both sides show the same frame: inside the cut, the zooms and the sped-up clip.
@@ -70,7 +70,7 @@ TEST(EditorCoordinatorPreview, ThePreviewPlaysTheExportsPictures) {
         EXPECT_GE(psnr(shown, *written), 35.0);
     }
 
-    auto withSound = Platform::blockOn(coordinator.preview().makePlaybackItem(true));
+    auto withSound = TestSupport::blockOn(coordinator.preview().makePlaybackItem(true));
     EXPECT_TRUE(withSound.item.hasAudio());
 }
 
@@ -87,7 +87,7 @@ TEST(EditorCoordinatorPreviewEnv, AnEmptyTimelinePlaysSilentlyAndAClipBroughtBac
     VideoExportOptions options;
     options.styling.paddingRatio = 0.05;
 
-    auto empty = Platform::blockOn(EditorPlaybackComposition::make(files.screenVideo, 6, edits, options, true));
+    auto empty = TestSupport::blockOn(EditorPlaybackComposition::make(files.screenVideo, 6, edits, options, true));
     EXPECT_EQ(empty.outputDuration, 0);
     ASSERT_TRUE(empty.videoComposition);
     ASSERT_EQ(empty.videoComposition->instructions.size(), 1u);
@@ -102,7 +102,7 @@ TEST(EditorCoordinatorPreviewEnv, AnEmptyTimelinePlaysSilentlyAndAClipBroughtBac
     }
 
     edits.trimRegions = {};
-    auto back = Platform::blockOn(EditorPlaybackComposition::make(files.screenVideo, 6, edits, options, true));
+    auto back = TestSupport::blockOn(EditorPlaybackComposition::make(files.screenVideo, 6, edits, options, true));
     EXPECT_NEAR(back.outputDuration, 6, 0.05);
     TestSupport::WatchedPlayer watched(std::make_shared<Platform::PlayerItem>(back.item));
     watched.player.play();

@@ -4,8 +4,8 @@
 #include "Editor/Audio/VoiceCleanupJobs.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Project/RecordingAudioTracks.h"
-#include "Platform/foundation/Async.h"
 #include "tests/Editor/VoiceTestMedia.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ using Roles = EditorCoordinator::AudioRoles;
 namespace {
 
 std::string addClip(EditorCoordinator& coordinator, const fs::path& file, EditorCoordinator::AddedClipKind kind) {
-    auto id = Platform::blockOn(
+    auto id = TestSupport::blockOn(
         coordinator.clips().addClip(file, kind, "Clip", std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt));
     if (!id) throw std::runtime_error("the clip was refused");
     return coordinator.timeline().driver().state().snapshot.sources.get().back().id;
@@ -28,12 +28,12 @@ std::string addClip(EditorCoordinator& coordinator, const fs::path& file, Editor
 TEST(EditorCoordinatorSoundSources, AudioRolesOfEachSource) {
     TestSupport::TempDir folder;
     EditorCoordinator coordinator;
-    EXPECT_EQ(Platform::blockOn(coordinator.audio().audioRoles(std::nullopt)), Roles{}) << "nothing loaded";
+    EXPECT_EQ(TestSupport::blockOn(coordinator.audio().audioRoles(std::nullopt)), Roles{}) << "nothing loaded";
 
     VoiceTestMedia::writeRecording(folder / "take.mp4", {2, 1});
     VoiceTestMedia::writeRecording(folder / "mono.mp4", {1});
     VoiceTestMedia::writeRecording(folder / "silent.mp4", {});
-    Platform::blockOn(coordinator.load(folder / "take.mp4"));
+    TestSupport::blockOn(coordinator.load(folder / "take.mp4"));
     const std::string monoRecording =
         addClip(coordinator, folder / "mono.mp4", EditorCoordinator::AddedClipKind::recording);
     const std::string monoFile = addClip(coordinator, folder / "mono.mp4", EditorCoordinator::AddedClipKind::file);
@@ -52,7 +52,7 @@ TEST(EditorCoordinatorSoundSources, AudioRolesOfEachSource) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.source.value_or("the recording"));
-        EXPECT_EQ(Platform::blockOn(coordinator.audio().audioRoles(c.source)), c.roles);
+        EXPECT_EQ(TestSupport::blockOn(coordinator.audio().audioRoles(c.source)), c.roles);
     }
 }
 
@@ -60,7 +60,7 @@ TEST(EditorCoordinatorSoundSources, TheVoiceCleanupQueueCleansTheRecordingThroug
     TestSupport::TempDir folder;
     VoiceTestMedia::writeRecording(folder / "take.mp4", {2, 1}, 2);
     auto coordinator = std::make_unique<EditorCoordinator>();
-    Platform::blockOn(coordinator->load(folder / "take.mp4"));
+    TestSupport::blockOn(coordinator->load(folder / "take.mp4"));
     VoiceCleanupJobs jobs;
 
     jobs.update(*coordinator);

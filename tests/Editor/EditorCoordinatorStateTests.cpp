@@ -1,9 +1,9 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
+#include "tests/support/BlockOn.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ ProjectVideoEditorState look() {
 
 class EditorCoordinatorState : public ::testing::Test {
 protected:
-    void SetUp() override { Platform::blockOn(coordinator.load(CoordinatorTestMedia::recording())); }
+    void SetUp() override { TestSupport::blockOn(coordinator.load(CoordinatorTestMedia::recording())); }
     double duration() const { return coordinator.timeline().recording()->duration; }
 
     EditorCoordinator coordinator;
@@ -112,7 +112,7 @@ class EditFingerprint : public EditorCoordinatorState {};
 
 TEST_F(EditFingerprint, equalEditsGiveEqualFingerprintsAndEveryEditChangesIt) {
     EditorCoordinator other;
-    Platform::blockOn(other.load(CoordinatorTestMedia::recording()));
+    TestSupport::blockOn(other.load(CoordinatorTestMedia::recording()));
     coordinator.timeline().driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
     other.timeline().driver().send(TimelineEditEvent::SplitClip{1.0, duration()});
     // Different clip ids, same content.
@@ -130,7 +130,7 @@ TEST_F(EditFingerprint, equalEditsGiveEqualFingerprintsAndEveryEditChangesIt) {
         auto state = coordinator.exportEditorState();
         change(*state.video);
         EditorCoordinator changed;
-        Platform::blockOn(changed.load(CoordinatorTestMedia::recording()));
+        TestSupport::blockOn(changed.load(CoordinatorTestMedia::recording()));
         changed.apply(state);
         return changed.editFingerprint();
     };
@@ -170,7 +170,7 @@ TEST_F(EditFingerprint, staysTheSameAcrossASaveAndAReload) {
     store.writeEditorState(coordinator.exportEditorState(), id);
 
     EditorCoordinator reopened;
-    Platform::blockOn(reopened.load(CoordinatorTestMedia::recording()));
+    TestSupport::blockOn(reopened.load(CoordinatorTestMedia::recording()));
     auto stored = store.editorState(id);
     ASSERT_TRUE(stored);
     reopened.apply(*stored);

@@ -1,7 +1,7 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 
-#include "Platform/foundation/Async.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
+#include "tests/support/BlockOn.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
 TEST_F(EditorCoordinatorLoad, findsTheSiblingsOfItsOwnBaseName) {
     EditorCoordinator coordinator;
     Announcements announced(coordinator);
-    auto recording = Platform::blockOn(coordinator.load(folder / "a.b.mp4", 120));
+    auto recording = TestSupport::blockOn(coordinator.load(folder / "a.b.mp4", 120));
 
     EXPECT_EQ(recording.screenVideo, folder / "a.b.mp4");
     EXPECT_EQ(recording.facecam, folder / "a.b.facecam.mov");
@@ -48,30 +48,30 @@ TEST_F(EditorCoordinatorLoad, aFacecamSiblingWithoutVideoIsNoFacecam) {
     EditorCoordinator coordinator;
     // sound.m4a has no video: refused, and nothing of the coordinator changes.
     try {
-        Platform::blockOn(coordinator.load(folder / "sound.m4a"));
+        TestSupport::blockOn(coordinator.load(folder / "sound.m4a"));
         FAIL() << "loaded a file without video";
     } catch (const EditorError& error) {
         EXPECT_EQ(error.kind(), EditorError::Kind::noVideoTrack);
         EXPECT_EQ(std::string(error.what()), "no video track in " + (folder / "sound.m4a").string());
     }
     EXPECT_FALSE(coordinator.timeline().recording());
-    EXPECT_THROW(Platform::blockOn(coordinator.load(folder / "missing.mp4")), Platform::Error);
+    EXPECT_THROW(TestSupport::blockOn(coordinator.load(folder / "missing.mp4")), Platform::Error);
     EXPECT_FALSE(coordinator.timeline().recording());
 
-    EXPECT_EQ(Platform::blockOn(EditorTimeline::fileWithVideo(folder / "sound.facecam.mov")), std::nullopt);
-    EXPECT_EQ(Platform::blockOn(EditorTimeline::fileWithVideo(folder / "sound.m4a")), std::nullopt);
-    EXPECT_EQ(Platform::blockOn(EditorTimeline::fileWithVideo(folder / "nothing.mov")), std::nullopt);
-    EXPECT_EQ(Platform::blockOn(EditorTimeline::fileWithVideo(folder / "a.facecam.mov")), folder / "a.facecam.mov");
+    EXPECT_EQ(TestSupport::blockOn(EditorTimeline::fileWithVideo(folder / "sound.facecam.mov")), std::nullopt);
+    EXPECT_EQ(TestSupport::blockOn(EditorTimeline::fileWithVideo(folder / "sound.m4a")), std::nullopt);
+    EXPECT_EQ(TestSupport::blockOn(EditorTimeline::fileWithVideo(folder / "nothing.mov")), std::nullopt);
+    EXPECT_EQ(TestSupport::blockOn(EditorTimeline::fileWithVideo(folder / "a.facecam.mov")), folder / "a.facecam.mov");
 }
 
 TEST_F(EditorCoordinatorLoad, loadingAnotherRecordingLeavesNothingToUndo) {
     EditorCoordinator coordinator;
-    Platform::blockOn(coordinator.load(folder / "a.b.mp4"));
+    TestSupport::blockOn(coordinator.load(folder / "a.b.mp4"));
     coordinator.timeline().driver().send(
         TimelineEditEvent::SplitClip{1.0, coordinator.timeline().recording()->duration});
     ASSERT_TRUE(coordinator.timeline().driver().canUndo());
 
-    Platform::blockOn(coordinator.load(folder / "a.b.mp4"));
+    TestSupport::blockOn(coordinator.load(folder / "a.b.mp4"));
     EXPECT_FALSE(coordinator.timeline().driver().canUndo());
     EXPECT_FALSE(coordinator.timeline().driver().canRedo());
     EXPECT_EQ(coordinator.timeline().driver().state().snapshot, Editor::TimelineEditSnapshot::empty());
@@ -85,7 +85,7 @@ TEST_F(EditorCoordinatorLoad, deletingAnOutputSpanIsOneAnnouncedUndoableEdit) {
     EXPECT_EQ(coordinator.timeline().driver().historyRevision(), 0);
     EXPECT_DOUBLE_EQ(coordinator.timeline().outputDuration(), 0);
 
-    Platform::blockOn(coordinator.load(folder / "a.b.mp4"));
+    TestSupport::blockOn(coordinator.load(folder / "a.b.mp4"));
     double duration = coordinator.timeline().recording()->duration;
     coordinator.timeline().deleteOutputSpan(0.5, 1.0);
     EXPECT_EQ(announced.count, 1);

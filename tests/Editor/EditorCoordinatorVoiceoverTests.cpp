@@ -8,6 +8,7 @@
 #include "Editor/Timeline/TimelineAudioTrack.h"
 #include "Platform/foundation/TextFormat.h"
 #include "tests/Editor/TakeTestMedia.h"
+#include "tests/support/BlockOn.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ protected:
     EditorCoordinator& coordinator = project.coordinator;
 
     std::optional<QUuid> commit(const VoiceoverTakePlan& plan) {
-        return Platform::blockOn(coordinator.voiceover().commitVoiceoverTake(plan));
+        return TestSupport::blockOn(coordinator.voiceover().commitVoiceoverTake(plan));
     }
     // A plan at the time whose sound file holds `seconds` of sound (none for no file).
     VoiceoverTakePlan recorded(double time, std::optional<double> seconds) {
@@ -100,12 +101,12 @@ TEST_F(EditorCoordinatorVoiceover, PlanningNeedsARecording) {
     } catch (const AddClipError& error) {
         EXPECT_EQ(std::string(error.what()), "Open a recording before adding a clip.");
     }
-    EXPECT_EQ(Platform::blockOn(empty.voiceover().recoverInterruptedTakes()), VoiceoverRecovery());
-    EXPECT_FALSE(Platform::blockOn(empty.voiceover().makeAudioTrackPlayback()).has_value());
+    EXPECT_EQ(TestSupport::blockOn(empty.voiceover().recoverInterruptedTakes()), VoiceoverRecovery());
+    EXPECT_FALSE(TestSupport::blockOn(empty.voiceover().makeAudioTrackPlayback()).has_value());
 }
 
 TEST_F(EditorCoordinatorVoiceover, RecoveryCommitsEveryUnsavedTakeOrGivesItUp) {
-    EXPECT_EQ(Platform::blockOn(coordinator.voiceover().recoverInterruptedTakes()), VoiceoverRecovery());
+    EXPECT_EQ(TestSupport::blockOn(coordinator.voiceover().recoverInterruptedTakes()), VoiceoverRecovery());
 
     auto saved = commit(recorded(0, 1.0));
     ASSERT_TRUE(saved);
@@ -120,7 +121,7 @@ TEST_F(EditorCoordinatorVoiceover, RecoveryCommitsEveryUnsavedTakeOrGivesItUp) {
     TakeTestMedia::writeTone(project.beside("a4000000", "m4a"), 1.0);
     std::size_t sourcesBefore = project.snapshot().audioSources.size();
 
-    VoiceoverRecovery recovery = Platform::blockOn(coordinator.voiceover().recoverInterruptedTakes());
+    VoiceoverRecovery recovery = TestSupport::blockOn(coordinator.voiceover().recoverInterruptedTakes());
     std::vector<std::string> messages{
         "Recovered Voiceover 3 from an interrupted recording.",
         "Voiceover 4 was interrupted before any of it reached the disk (under about 1.5 seconds), so it can't be "
@@ -164,13 +165,13 @@ TEST_F(EditorCoordinatorVoiceover, AMarkerGoesOnlyOnceTheProjectIsSavedWithItsTa
                  "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
     // A project whose document is gone cannot be saved.
     EditorAutosave failing(store, Platform::newUuidString(), &coordinator, 800ms);
-    EXPECT_FALSE(
-        Platform::blockOn(VoiceoverTakes::removeMarkersOnceSaved([&] { return failing.flush(); }, {plan.markerURL})));
+    EXPECT_FALSE(TestSupport::blockOn(
+        VoiceoverTakes::removeMarkersOnceSaved([&] { return failing.flush(); }, {plan.markerURL})));
     EXPECT_TRUE(fs::exists(plan.markerURL)) << "a failed save keeps the marker";
 
     EditorAutosave autosave(store, projectId, &coordinator, 800ms);
-    EXPECT_TRUE(
-        Platform::blockOn(VoiceoverTakes::removeMarkersOnceSaved([&] { return autosave.flush(); }, {plan.markerURL})));
+    EXPECT_TRUE(TestSupport::blockOn(
+        VoiceoverTakes::removeMarkersOnceSaved([&] { return autosave.flush(); }, {plan.markerURL})));
     EXPECT_FALSE(fs::exists(plan.markerURL));
     auto stored = store.editorState(projectId);
     ASSERT_TRUE(stored);
@@ -178,7 +179,8 @@ TEST_F(EditorCoordinatorVoiceover, AMarkerGoesOnlyOnceTheProjectIsSavedWithItsTa
 }
 
 TEST_F(EditorCoordinatorVoiceover, TheAudioRowsPlayOnTheirOwn) {
-    EXPECT_FALSE(Platform::blockOn(coordinator.voiceover().makeAudioTrackPlayback()).has_value()) << "both rows empty";
+    EXPECT_FALSE(TestSupport::blockOn(coordinator.voiceover().makeAudioTrackPlayback()).has_value())
+        << "both rows empty";
 
     TakeTestMedia::writeTone(project.beside("song0001", "m4a"), 3.0);
     TimelineAudioClip music;
@@ -188,7 +190,7 @@ TEST_F(EditorCoordinatorVoiceover, TheAudioRowsPlayOnTheirOwn) {
     music.sourceEnd = 3.0;
     coordinator.timeline().driver().send(
         TimelineEditEvent::AddMusicClips{{music}, {"song0001", TimelineAudioSource::Kind::file, "m4a", "Song"}});
-    auto playback = Platform::blockOn(coordinator.voiceover().makeAudioTrackPlayback());
+    auto playback = TestSupport::blockOn(coordinator.voiceover().makeAudioTrackPlayback());
     ASSERT_TRUE(playback);
     EXPECT_TRUE(playback->item.hasAudio());
     EXPECT_FALSE(playback->item.hasVideo());

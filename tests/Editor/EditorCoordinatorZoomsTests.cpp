@@ -1,8 +1,8 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 
-#include "Platform/foundation/Async.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
 #include "tests/Editor/TimelineTestSupport.h"
+#include "tests/support/BlockOn.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ using TimelineTest::clip;
 
 class EditorCoordinatorZooms : public ::testing::Test {
 protected:
-    void SetUp() override { Platform::blockOn(coordinator.load(CoordinatorTestMedia::recording())); }
+    void SetUp() override { TestSupport::blockOn(coordinator.load(CoordinatorTestMedia::recording())); }
     double duration() const { return coordinator.timeline().recording()->duration; }
     void applyEdits(const Editor::TimelineEditSnapshot& edits) { coordinator.apply({edits, std::nullopt}); }
 

@@ -2,9 +2,9 @@
 
 #include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
 
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/Fifo.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +69,7 @@ protected:
     }
     std::optional<EditorOpening> open(EditorLoadPhase phase, std::optional<std::string> id = std::nullopt,
                                       std::function<void(Editor::EditorCoordinator&)> edit = {}) {
-        return Platform::blockOn(
+        return TestSupport::blockOn(
             Editor::openEditor({CoordinatorTestMedia::recording(), std::move(id), std::nullopt, std::nullopt}, phase,
                                store, std::move(edit)));
     }
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(EditorOpeningTest, aFailedPhaseOrAnUnreadableRecordingOpensNothing) {
     EXPECT_FALSE(open(EditorLoadPhase::failed));
-    EXPECT_FALSE(Platform::blockOn(
+    EXPECT_FALSE(TestSupport::blockOn(
         Editor::openEditor({CoordinatorTestMedia::folder() / "sound.m4a", std::nullopt, std::nullopt, std::nullopt},
                            EditorLoadPhase::ready, std::nullopt)));
 }
@@ -93,8 +93,8 @@ TEST_F(EditorOpeningTest, aFailedPhaseOrAnUnreadableRecordingOpensNothing) {
 TEST_F(EditorOpeningTest, aFifoForARecordingOpensNothingWithoutWaitingForAWriter) {
     TestSupport::Fifo fifo(projects / "Take.mp4");
     EXPECT_TRUE(fifo.endsWithoutAWriter([&] {
-        EXPECT_FALSE(Platform::blockOn(Editor::openEditor({fifo.path(), std::nullopt, std::nullopt, std::nullopt},
-                                                          EditorLoadPhase::ready, std::nullopt)));
+        EXPECT_FALSE(TestSupport::blockOn(Editor::openEditor({fifo.path(), std::nullopt, std::nullopt, std::nullopt},
+                                                             EditorLoadPhase::ready, std::nullopt)));
     }));
 }
 
@@ -121,7 +121,7 @@ TEST_F(EditorOpeningTest, theSavedEditIsRestoredAndOpeningSavesNothing) {
                 TimelineEditEvent::SplitClip{1.0, coordinator.timeline().recording()->duration});
         });
         ASSERT_TRUE(first && first->autosave);
-        ASSERT_TRUE(Platform::blockOn(first->autosave->flush()));
+        ASSERT_TRUE(TestSupport::blockOn(first->autosave->flush()));
     }
     auto saved = documentWritten();
 
@@ -132,13 +132,13 @@ TEST_F(EditorOpeningTest, theSavedEditIsRestoredAndOpeningSavesNothing) {
     ASSERT_TRUE(reopened && reopened->autosave);
     EXPECT_EQ(clipsSeenByEdit, 2u);
     EXPECT_FALSE(reopened->coordinator->timeline().driver().canUndo());
-    EXPECT_TRUE(Platform::blockOn(reopened->autosave->flush()));
+    EXPECT_TRUE(TestSupport::blockOn(reopened->autosave->flush()));
     EXPECT_EQ(reopened->autosave->status(), Editor::EditorAutosave::Status::idle());
     EXPECT_EQ(documentWritten(), saved);
 }
 
 TEST_F(EditorOpeningTest, theCursorDefaultsOfTheRequestAreApplied) {
-    auto opened = Platform::blockOn(Editor::openEditor(
+    auto opened = TestSupport::blockOn(Editor::openEditor(
         {CoordinatorTestMedia::recording(), std::nullopt, true, std::nullopt}, EditorLoadPhase::ready, std::nullopt));
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->coordinator->exportEditorState().video->cursorOverlay.isVisible);
@@ -149,7 +149,7 @@ TEST_F(EditorOpeningTest, anInterruptedTakeIsRecoveredAndItsMarkerGoesOnlyOnceSa
     auto recording = folder / "rec.mp4";
     std::filesystem::copy_file(CoordinatorTestMedia::plainRecording(), recording);
     Editor::EditorCoordinator planner;
-    Platform::blockOn(planner.load(recording));
+    TestSupport::blockOn(planner.load(recording));
     auto take = planner.voiceover().planVoiceoverTake(0.5);
     std::ofstream(take.markerURL, std::ios::binary) << take.markerData;
     ASSERT_EQ(TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=48000", "-t", "1", "-c:a",
@@ -157,13 +157,13 @@ TEST_F(EditorOpeningTest, anInterruptedTakeIsRecoveredAndItsMarkerGoesOnlyOnceSa
               "");
 
     // Without the project's document the save fails: the take is in the timeline, its marker stays.
-    auto unsaved = Platform::blockOn(Editor::openEditor(
+    auto unsaved = TestSupport::blockOn(Editor::openEditor(
         {recording, Platform::newUuidString(), std::nullopt, std::nullopt}, EditorLoadPhase::ready, store));
     ASSERT_TRUE(unsaved);
     EXPECT_EQ(unsaved->recovery.recoveredClipIDs.size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(take.markerURL));
 
-    auto saved = Platform::blockOn(
+    auto saved = TestSupport::blockOn(
         Editor::openEditor({recording, projectId, std::nullopt, std::nullopt}, EditorLoadPhase::ready, store));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->recovery.recoveredClipIDs.size(), 1u);
@@ -194,14 +194,14 @@ TEST_F(EditorOpeningTest, thePointerTrackIsReadOffTheMainThread) {
     std::ofstream(track, std::ios::binary) << pointerTrack(120);
 
     LookWatch watch(track);
-    auto opened = Platform::blockOn(Editor::openEditor({recording, std::nullopt, std::nullopt, std::nullopt},
-                                                       EditorLoadPhase::ready, std::nullopt));
+    auto opened = TestSupport::blockOn(Editor::openEditor({recording, std::nullopt, std::nullopt, std::nullopt},
+                                                          EditorLoadPhase::ready, std::nullopt));
     ASSERT_TRUE(opened);
     EXPECT_GT(looksElsewhere.load(), 0) << "the track was not read at all";
     EXPECT_EQ(looksOnWatchingThread.load(), 0) << "the track was read on the main thread";
 
     Editor::EditorCoordinator readHere;
-    Platform::blockOn(readHere.load(recording));
+    TestSupport::blockOn(readHere.load(recording));
     readHere.zooms().generateAutoZooms("balanced");
     const auto zooms = opened->coordinator->timeline().snapshot().contentOnly().zoomRegions;
     EXPECT_FALSE(zooms.get().empty());

@@ -2,7 +2,7 @@
 
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "CompositionDump.h"
 #include "TimelineTestSupport.h"
@@ -147,7 +147,7 @@ TEST_F(MediaPreviewBuild, AStyledLookWithAFacecamDrawsThroughOneInstruction) {
 }
 
 TEST_F(MediaPreviewBuild, ThePlayerItemKeepsPitchEndsAtTheOutputAndShowsTheEditedFrames) {
-    auto plain = Platform::blockOn(Playback::make(dir / "Take.mp4", 5, edits, options, true));
+    auto plain = TestSupport::blockOn(Playback::make(dir / "Take.mp4", 5, edits, options, true));
     EXPECT_EQ(plain.item.audioTimePitchAlgorithm, Platform::PlayerItem::AudioTimePitchAlgorithm::spectral);
     EXPECT_EQ(plain.item.playableDuration(), MediaTime(1200, 600));
     EXPECT_TRUE(plain.item.hasAudio());
@@ -155,7 +155,7 @@ TEST_F(MediaPreviewBuild, ThePlayerItemKeepsPitchEndsAtTheOutputAndShowsTheEdite
 
     TestSupport::writeIndexedMovie(dir / "Take.facecam.mov", {.frames = 150});
     options.facecamVideoURL = dir / "Take.facecam.mov";
-    auto composited = Platform::blockOn(Playback::make(dir / "Take.mp4", 5, edits, options, false));
+    auto composited = TestSupport::blockOn(Playback::make(dir / "Take.mp4", 5, edits, options, false));
     ASSERT_TRUE(composited.item.videoFrames);
     EXPECT_FALSE(composited.item.hasAudio());
     EXPECT_EQ(composited.item.effectiveFrameDuration(), MediaTime(20, 600));
@@ -176,7 +176,7 @@ TEST_F(MediaPreviewBuild, AStretchNoSourceCoversShowsNothingInsteadOfStoppingThe
     auto added = clip(0, 3);
     added.source = "short";
     edits.clipList = SharedList<TimelineClip>({clip(0, 1), added});
-    auto result = Platform::blockOn(Playback::make(dir / "Take.mp4", 5, edits, options, false));
+    auto result = TestSupport::blockOn(Playback::make(dir / "Take.mp4", 5, edits, options, false));
     auto frames = result.item.makeFrameProducer();
     EXPECT_EQ(TestSupport::frameIndex(frames->frameAt(MediaTime(900, 600), {})), 15); // the added file's 0.5 s
     EXPECT_TRUE(frames->frameAt(MediaTime(1500, 600), {}).isNull()); // its media ended at 1 s of its 3 s clip

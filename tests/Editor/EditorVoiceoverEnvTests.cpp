@@ -4,6 +4,7 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
 #include "tests/Editor/TakeTestMedia.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/PulseTestSource.h"
 #include "tests/support/PumpUntil.h"
@@ -66,7 +67,7 @@ TEST_F(EditorVoiceoverEnv, ATakeCommittedAtThePlayheadHoldsItsRecordedLength) {
     std::from_chars(line.data() + 9, line.data() + line.size(), recorded);
     EXPECT_TRUE(fs::exists(plan.markerURL)) << "the recorder leaves the marker for the commit";
 
-    auto id = Platform::blockOn(project.coordinator.voiceover().commitVoiceoverTake(plan));
+    auto id = TestSupport::blockOn(project.coordinator.voiceover().commitVoiceoverTake(plan));
     ASSERT_TRUE(id);
     const TimelineAudioClip* clip = project.audioClip(*id);
     ASSERT_NE(clip, nullptr);
@@ -86,8 +87,8 @@ TEST_F(EditorVoiceoverEnv, ATakeKilledPartWayIsRecoveredAtItsMarkersStart) {
     ASSERT_EQ(child.exitStatus(), QProcess::CrashExit);
 
     EditorCoordinator reopened;
-    Platform::blockOn(reopened.load(project.primary));
-    VoiceoverRecovery recovery = Platform::blockOn(reopened.voiceover().recoverInterruptedTakes());
+    TestSupport::blockOn(reopened.load(project.primary));
+    VoiceoverRecovery recovery = TestSupport::blockOn(reopened.voiceover().recoverInterruptedTakes());
     EXPECT_EQ(recovery.messages, std::vector<std::string>{"Recovered Voiceover 1 from an interrupted recording."});
     EXPECT_EQ(recovery.markersToRemove, std::vector<fs::path>{plan.markerURL});
     ASSERT_EQ(recovery.recoveredClipIDs.size(), 1u);

@@ -2,8 +2,8 @@
 #include "Editor/Media/SegmentPlacement.h"
 #include "Editor/Media/VideoExportRendererEditedAsset.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/media/VideoFrameSource.h"
+#include "tests/support/BlockOn.h"
 
 #include "TimelineTestSupport.h"
 #include "tests/support/FfmpegTool.h"
@@ -183,7 +183,7 @@ protected:
 };
 
 TEST_F(MediaSourceOpening, OpensTheRecordingFirstThenEachKnownSourceWithItsCompanions) {
-    auto opened = Platform::blockOn(Sources::open(primary(), edits, {}, TimelineExportEditPlan::build(1, edits)));
+    auto opened = TestSupport::blockOn(Sources::open(primary(), edits, {}, TimelineExportEditPlan::build(1, edits)));
     ASSERT_EQ(opened.size(), 3u); // "gone" names no source: skipped
     EXPECT_FALSE(opened[0].id);
     EXPECT_EQ(opened[0].naturalSize, (Size{320, 180}));

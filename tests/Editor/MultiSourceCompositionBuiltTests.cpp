@@ -3,7 +3,7 @@
 #include "Editor/Media/VideoCompositionFrames.h"
 
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "CaptionTestSupport.h"
 #include "CompositionDump.h"
@@ -100,7 +100,7 @@ protected:
 } // namespace
 
 TEST_F(MediaMultiSourceBuild, LaysEverySourceAndRowInOrderWithLevelsAndOneInstructionOverTheWholeOutput) {
-    auto built = Platform::blockOn(Sources::make(primary(), 6, edits, options, true, std::nullopt, false));
+    auto built = TestSupport::blockOn(Sources::make(primary(), 6, edits, options, true, std::nullopt, false));
     ASSERT_EQ(built.sources.size(), 3u);
     ASSERT_EQ(built.audioAssets.size(), 3u); // the take and the song, then the recording's cleaned voice
     EXPECT_EQ(built.audioAssets[2]->path().filename(), "Take.source-primary.voice-clean.m4a");

@@ -1,8 +1,8 @@
 #include "Editor/Session/ProjectAutosave.h"
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
@@ -113,7 +113,7 @@ TEST_F(AutosaveFixture, AnEditUndoneWithinTheIntervalSavesNothing) {
     autosave->schedule(std::nullopt);
     pumpFor(200);
     EXPECT_EQ(log->started, 0);
-    EXPECT_TRUE(Platform::blockOn(autosave->flush(std::nullopt)));
+    EXPECT_TRUE(TestSupport::blockOn(autosave->flush(std::nullopt)));
     EXPECT_EQ(log->started, 0) << "a flush with nothing changed saves nothing";
     EXPECT_TRUE(statuses.empty());
 }
@@ -128,7 +128,7 @@ TEST_F(AutosaveFixture, AnEditDuringASaveIsSavedRightAfterItWithoutAnotherInterv
 
     log->holdSaves = false;
     log->releaseOne();
-    EXPECT_TRUE(Platform::blockOn(std::move(flushing)));
+    EXPECT_TRUE(TestSupport::blockOn(std::move(flushing)));
     EXPECT_EQ(log->saved, (std::vector<ProjectAutosaveSnapshot>{snapshot(1), snapshot(3)}));
     EXPECT_EQ(statuses, (std::vector<Status>{Status::saving(), Status::saved(), Status::saving(), Status::saved()}));
     EXPECT_FALSE(autosave->isSaving());
@@ -147,33 +147,33 @@ TEST_F(AutosaveFixture, FlushesDuringASaveWaitForTheSaveOfTheNewestState) {
     ASSERT_TRUE(pumpUntil([&] { return log->held.size() == 1; }));
     EXPECT_FALSE(second.isReady()) << "woken before the newest state was saved";
     log->releaseOne();
-    EXPECT_TRUE(Platform::blockOn(std::move(second)));
-    EXPECT_TRUE(Platform::blockOn(std::move(third)));
-    EXPECT_TRUE(Platform::blockOn(std::move(first)));
+    EXPECT_TRUE(TestSupport::blockOn(std::move(second)));
+    EXPECT_TRUE(TestSupport::blockOn(std::move(third)));
+    EXPECT_TRUE(TestSupport::blockOn(std::move(first)));
     EXPECT_EQ(log->saved, (std::vector<ProjectAutosaveSnapshot>{snapshot(1), snapshot(2)}));
 }
 
 // The saved state stays the one that was in flight; only a later schedule or flush brings back the older one.
 TEST_F(AutosaveFixture, TheLastSavedStateArrivingDuringAnotherSaveSchedulesNothing) {
     auto autosave = make(50ms);
-    EXPECT_TRUE(Platform::blockOn(autosave->flush(snapshot(1))));
+    EXPECT_TRUE(TestSupport::blockOn(autosave->flush(snapshot(1))));
     log->holdSaves = true;
     auto saving = autosave->flush(snapshot(2));
     autosave->schedule(snapshot(1));
     log->holdSaves = false;
     log->releaseOne();
-    EXPECT_FALSE(Platform::blockOn(std::move(saving))) << "the newest state (1) is not the saved one (2)";
+    EXPECT_FALSE(TestSupport::blockOn(std::move(saving))) << "the newest state (1) is not the saved one (2)";
     pumpFor(200);
     EXPECT_EQ(log->saved, (std::vector<ProjectAutosaveSnapshot>{snapshot(1), snapshot(2)}));
 
-    EXPECT_TRUE(Platform::blockOn(autosave->flush(std::nullopt)));
+    EXPECT_TRUE(TestSupport::blockOn(autosave->flush(std::nullopt)));
     EXPECT_EQ(log->saved.back(), snapshot(1));
 }
 
 TEST_F(AutosaveFixture, AFailedSaveReportsFailedAndTheNextDifferentStateIsSaved) {
     auto autosave = make(20ms);
     log->failWith = "the disk is full";
-    EXPECT_FALSE(Platform::blockOn(autosave->flush(snapshot(1))));
+    EXPECT_FALSE(TestSupport::blockOn(autosave->flush(snapshot(1))));
     EXPECT_EQ(autosave->status(), Status::failed("the disk is full"));
     EXPECT_EQ(statuses, (std::vector<Status>{Status::saving(), Status::failed("the disk is full")}));
 
@@ -182,19 +182,19 @@ TEST_F(AutosaveFixture, AFailedSaveReportsFailedAndTheNextDifferentStateIsSaved)
     ASSERT_TRUE(pumpUntil([&] { return !log->saved.empty(); }));
     EXPECT_EQ(log->saved, std::vector<ProjectAutosaveSnapshot>{snapshot(2)});
     EXPECT_EQ(autosave->status(), Status::saved());
-    EXPECT_TRUE(Platform::blockOn(autosave->flush(std::nullopt)));
+    EXPECT_TRUE(TestSupport::blockOn(autosave->flush(std::nullopt)));
 }
 
 TEST_F(AutosaveFixture, WithoutASaveHandlerNothingIsSavedOrReported) {
     ProjectAutosaveCoordinator autosave(10ms);
     autosave.schedule(snapshot(1));
     pumpFor(50);
-    EXPECT_FALSE(Platform::blockOn(autosave.flush(std::nullopt)));
+    EXPECT_FALSE(TestSupport::blockOn(autosave.flush(std::nullopt)));
     EXPECT_EQ(autosave.status(), std::nullopt);
 
     autosave.installHandlers([log = log](ProjectAutosaveSnapshot s) { return fakeSave(log, std::move(s)); },
                              [this](Status status) { statuses.push_back(status); });
-    EXPECT_TRUE(Platform::blockOn(autosave.flush(std::nullopt)));
+    EXPECT_TRUE(TestSupport::blockOn(autosave.flush(std::nullopt)));
     EXPECT_EQ(log->saved, std::vector<ProjectAutosaveSnapshot>{snapshot(1)});
 }
 
@@ -205,8 +205,8 @@ TEST_F(AutosaveFixture, AFlushOutlivingItsCoordinatorReturnsFalse) {
     auto waiting = autosave->flush(snapshot(2));
     autosave.reset();
     log->releaseOne();
-    EXPECT_FALSE(Platform::blockOn(std::move(waiting)));
-    EXPECT_FALSE(Platform::blockOn(std::move(first)));
+    EXPECT_FALSE(TestSupport::blockOn(std::move(waiting)));
+    EXPECT_FALSE(TestSupport::blockOn(std::move(first)));
 }
 
 // The store's refusal to write a project it cannot read must reach the window as a failure, not as "saved".
@@ -220,12 +220,12 @@ TEST(ProjectAutosaveWithStore, AProjectWithoutADocumentFailsToSaveAndAFlushSaysS
         return ProjectStore::writeEditorStateInPool(store, std::move(s.editorState), std::move(s.projectId));
     });
 
-    EXPECT_FALSE(Platform::blockOn(autosave.flush(snapshot(1, Platform::newUuidString()))));
+    EXPECT_FALSE(TestSupport::blockOn(autosave.flush(snapshot(1, Platform::newUuidString()))));
     ASSERT_TRUE(autosave.status().has_value());
     EXPECT_EQ(autosave.status()->kind, Status::Kind::failed);
     EXPECT_EQ(autosave.status()->failure, ProjectStore::StoreError::unknownProject("").what());
 
-    EXPECT_TRUE(Platform::blockOn(autosave.flush(snapshot(2, existing))));
+    EXPECT_TRUE(TestSupport::blockOn(autosave.flush(snapshot(2, existing))));
     EXPECT_EQ(autosave.status(), Status::saved());
     ProjectStore::ProjectListItem item = store.projects().at(0);
     EXPECT_NE(item.updatedAt, "2025-01-31T09:05:00Z");

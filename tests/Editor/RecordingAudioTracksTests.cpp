@@ -1,6 +1,6 @@
 #include "Editor/Project/RecordingAudioTracks.h"
-#include "Platform/foundation/Async.h"
 #include "tests/Editor/VoiceTestMedia.h"
+#include "tests/support/BlockOn.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,7 @@ TEST(RecordingAudioTracks, TheFirstMonoTrackIsTheMicrophone) {
     std::ofstream(unreadable) << "not a movie";
     EXPECT_EQ(microphoneIndex(unreadable), std::nullopt);
     EXPECT_EQ(roles(unreadable, true), (AudioRoles{}));
-    EXPECT_EQ(Platform::blockOn(loadMicrophoneIndex(folder / "take0.mp4")), 1);
+    EXPECT_EQ(TestSupport::blockOn(loadMicrophoneIndex(folder / "take0.mp4")), 1);
 }
 
 TEST(RecordingAudioTracks, ATrackWithoutAReadableLayoutCountsAsStereo) {
@@ -62,5 +62,5 @@ TEST(RecordingAudioTracks, RolesOfAProjectSource) {
     EXPECT_EQ(audioRoles(take, sources, "clip1"), (AudioRoles{false, true}));
     EXPECT_EQ(audioRoles(take, sources, "vo1"), (AudioRoles{})); // an audio source's id
     EXPECT_EQ(audioRoles(std::nullopt, sources, std::nullopt), (AudioRoles{}));
-    EXPECT_EQ(Platform::blockOn(loadAudioRoles(take, sources, std::string("clip1"))), (AudioRoles{false, true}));
+    EXPECT_EQ(TestSupport::blockOn(loadAudioRoles(take, sources, std::string("clip1"))), (AudioRoles{false, true}));
 }

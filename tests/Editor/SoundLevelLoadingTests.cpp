@@ -1,6 +1,6 @@
 #include "Editor/Audio/SoundLevelLoading.h"
 #include "Editor/Audio/WaveformSamples.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
@@ -143,7 +143,7 @@ TEST_F(SoundLevelLoading, SortsTracksIntoVoiceAndOtherSound) {
         auto source = resolve(c.key);
         ASSERT_TRUE(source);
         source->kind = c.kind;
-        auto levels = Platform::blockOn(Loading::load(*source));
+        auto levels = TestSupport::blockOn(Loading::load(*source));
         ASSERT_TRUE(levels);
         EXPECT_EQ(levels->voice.size(), c.voiceCount);
         EXPECT_EQ(levels->other.size(), c.otherCount);
@@ -154,7 +154,7 @@ TEST_F(SoundLevelLoading, SortsTracksIntoVoiceAndOtherSound) {
         EXPECT_NEAR(levels->duration, c.key == "voice001" ? 1.5 : 2.0, 0.05);
     }
     // An added source whose file does not measure gives nothing.
-    EXPECT_FALSE(Platform::blockOn(Loading::load(*resolve("clip0002"))));
+    EXPECT_FALSE(TestSupport::blockOn(Loading::load(*resolve("clip0002"))));
     auto infinite = *resolve("primary");
     infinite.duration = INFINITY;
     EXPECT_FALSE(Loading::read(infinite));
@@ -162,7 +162,7 @@ TEST_F(SoundLevelLoading, SortsTracksIntoVoiceAndOtherSound) {
 
 TEST_F(SoundLevelLoading, CleanedVoiceLinesUpWithTheVoiceLevels) {
     SourceSoundLevels matching{std::vector<double>(6123, 0.1), {}, std::nullopt, 2};
-    auto cleaned = Platform::blockOn(Loading::loadCleanedVoice(screenVideo(), "primary", matching));
+    auto cleaned = TestSupport::blockOn(Loading::loadCleanedVoice(screenVideo(), "primary", matching));
     ASSERT_TRUE(cleaned);
     EXPECT_EQ(cleaned->size(), 6123u);
     EXPECT_GT(loudest(*cleaned), 0.3);

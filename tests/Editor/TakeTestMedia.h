@@ -4,8 +4,8 @@
 // microphone track and a stereo system-audio track, loaded into a coordinator, with room beside it for takes.
 
 #include "Editor/Coordinator/EditorCoordinator.h"
-#include "Platform/foundation/Async.h"
 #include "tests/Editor/VoiceTestMedia.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
 
@@ -35,7 +35,7 @@ class Project {
 public:
     Project() {
         std::filesystem::copy_file(recording(), primary);
-        Platform::blockOn(coordinator.load(primary));
+        TestSupport::blockOn(coordinator.load(primary));
     }
 
     Editor::EditorCoordinator coordinator;

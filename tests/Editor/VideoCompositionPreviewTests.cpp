@@ -6,8 +6,8 @@
 #include "Editor/Coordinator/EditorZooms.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
 #include "Editor/Media/VideoCompositionFrames.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/media/FittedPictureSize.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"
@@ -28,13 +28,13 @@ class VideoCompositionPreview : public ::testing::Test {
 protected:
     void SetUp() override {
         auto files = TestSupport::copyEditorFixture(folder_.path());
-        Platform::blockOn(coordinator_.load(files.screenVideo));
+        TestSupport::blockOn(coordinator_.load(files.screenVideo));
         coordinator_.zooms().generateAutoZooms("balanced");
         coordinator_.look().applyBackground("studio-blue");
         coordinator_.look().applyInitialCursorDefaults(true, true);
         coordinator_.clips().splitAtOutputTime(2);
         coordinator_.clips().setClipSpeed(1.5, 3);
-        preview_ = Platform::blockOn(coordinator_.preview().makePlaybackItem(false));
+        preview_ = TestSupport::blockOn(coordinator_.preview().makePlaybackItem(false));
         ASSERT_TRUE(preview_->videoComposition);
     }
 

@@ -2,9 +2,9 @@
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Export/VideoExportRendererFrames.h"
 #include "Editor/Look/BackgroundPresets.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/media/BgraToYuv420.h"
 #include "tests/Editor/CaptionTestSupport.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/RgbPixels.h"
 
@@ -61,7 +61,7 @@ TEST(VideoExportFrames, APictureUsedAgainShowsOnlyItsOwnFrame) {
                           Case{"plain, with bars", plainAt({480, 480})}}) {
         SCOPED_TRACE(c.name);
         RenderContext context =
-            Platform::blockOn(makeRenderContext(fixture.screenVideo, c.options, zoomFromOneSecond()));
+            TestSupport::blockOn(makeRenderContext(fixture.screenVideo, c.options, zoomFromOneSecond()));
         std::vector<Platform::MediaTime> times;
         for (int frame = 27; frame < 34; ++frame) times.emplace_back(frame, 30);
 
@@ -102,7 +102,7 @@ TEST(VideoExportFrames, APictureScaledByTheDecoderDrawsAsTheFullSizePictureDid) 
                           Case{"plain, with bars", plainAt({480, 480}), 0.5}}) {
         SCOPED_TRACE(c.name);
         RenderContext context =
-            Platform::blockOn(makeRenderContext(fixture.screenVideo, c.options, zoomFromOneSecond()));
+            TestSupport::blockOn(makeRenderContext(fixture.screenVideo, c.options, zoomFromOneSecond()));
         auto time = Platform::MediaTime::makeWithSeconds(c.seconds, 600);
         VideoExportFrames frames(context);
         VideoExportFrames::Sources sources = frames.sourcesAt(time);
@@ -185,7 +185,7 @@ TEST(VideoExportFrames, AFrameDrawnInYuvLooksAsTheFrameDrawnInBgra) {
                           Case{"with the pointer and a click", pointer}, Case{"with the facecam", camera},
                           Case{"with captions", styled(), captioned}}) {
         SCOPED_TRACE(c.name);
-        RenderContext context = Platform::blockOn(makeRenderContext(fixture.screenVideo, c.options, c.edits));
+        RenderContext context = TestSupport::blockOn(makeRenderContext(fixture.screenVideo, c.options, c.edits));
         VideoExportFrames yuvFrames(context, Platform::VideoTrackDecoder::Pictures::yuvWherePossible);
         VideoExportFrames bgraFrames(context);
         for (int frame = 12; frame < 48; frame += 3) {

@@ -2,7 +2,7 @@
 #include "Editor/Export/VideoExportRendererGIF.h"
 #include "Editor/Look/BackgroundPresets.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderContents.h"
@@ -85,12 +85,12 @@ TEST(VideoExportGIF, WritesEveryFrameWithItsDelayAndLoopCount) {
     auto files = TestSupport::copyEditorFixture(folder.path());
     TimelineEditSnapshot edits = firstSeconds(1);
     VideoExportOptions options = gifOptions();
-    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, edits));
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, edits));
     EXPECT_EQ(context.outputSize, (Size{852, 480}));
 
     std::filesystem::path target = folder / "clip.gif";
     std::vector<double> reports;
-    Platform::blockOn(exportGIF(context, target, options, nullptr, [&](double value) { reports.push_back(value); }));
+    TestSupport::blockOn(exportGIF(context, target, options, nullptr, [&](double value) { reports.push_back(value); }));
     TestSupport::GifTiming looping = TestSupport::gifTiming(target);
     EXPECT_EQ(looping.loops, 0);
     EXPECT_EQ(looping.delays, gifFrameDelays(15, 15));
@@ -107,7 +107,7 @@ TEST(VideoExportGIF, WritesEveryFrameWithItsDelayAndLoopCount) {
 
     options.gifLoops = false;
     options.frameRate = VideoExportFrameRate::fps30;
-    Platform::blockOn(exportGIF(context, target, options, nullptr, {}));
+    TestSupport::blockOn(exportGIF(context, target, options, nullptr, {}));
     TestSupport::GifTiming once = TestSupport::gifTiming(target);
     EXPECT_EQ(once.loops, -1); // no repeat block: the animation plays once
     EXPECT_EQ(once.delays, gifFrameDelays(30, 30));
@@ -118,13 +118,13 @@ TEST(VideoExportGIF, CancelledBeforeAFrameLeavesTheOldFile) {
     auto files = TestSupport::copyEditorFixture(folder.path());
     VideoExportOptions options;
     options.format = VideoExportFormat::gif;
-    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, {}));
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, {}));
     std::filesystem::path target = folder / "clip.gif";
     std::ofstream(target) << "the previous export";
     auto token = std::make_shared<VideoExportCancellationToken>();
     token->cancel();
     try {
-        Platform::blockOn(exportGIF(context, target, options, token, {}));
+        TestSupport::blockOn(exportGIF(context, target, options, token, {}));
         ADD_FAILURE() << "the export succeeded";
     } catch (const VideoExportRendererError& error) {
         EXPECT_EQ(error.kind(), VideoExportRendererError::Kind::exportCancelled);
@@ -143,14 +143,14 @@ TEST(VideoExportGIF, AFullDiskNamesTheUsersFile) {
     TestSupport::TempDir folder;
     auto files = TestSupport::copyEditorFixture(folder.path());
     VideoExportOptions options = gifOptions();
-    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, firstSeconds(1)));
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, firstSeconds(1)));
     std::filesystem::path target = folder / "clip.gif";
     auto before = TestSupport::namesIn(folder.path());
     std::string message;
     {
         TestSupport::FileSizeLimit fullDisk(64 * 1024);
         try {
-            Platform::blockOn(exportGIF(context, target, options, nullptr, {}));
+            TestSupport::blockOn(exportGIF(context, target, options, nullptr, {}));
             ADD_FAILURE() << "the export succeeded";
         } catch (const VideoExportRendererError& error) {
             EXPECT_EQ(error.kind(), VideoExportRendererError::Kind::gifDestinationUnavailable);
@@ -171,9 +171,9 @@ TEST(VideoExportGIF, EachFrameShowsTheFrameDrawnForItsTime) {
     options.styling.background = BackgroundStyle::gradient(BackgroundPresets::gradients().front());
     options.styling.paddingRatio = 0.048;
     options.styling.borderRadiusRatio = 0.096;
-    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, edits));
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, edits));
     std::filesystem::path target = folder / "clip.gif";
-    Platform::blockOn(exportGIF(context, target, options, nullptr, {}));
+    TestSupport::blockOn(exportGIF(context, target, options, nullptr, {}));
 
     std::vector<Platform::MediaTime> times = gifFrameTimes(context.duration, 15);
     auto written = framesRGB(target, 852, 480);

@@ -3,8 +3,8 @@
 #include "Editor/Look/BackgroundPresets.h"
 #include "Editor/Media/VideoCompositionFrames.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/foundation/Async.h"
 #include "tests/Editor/TimelineTestSupport.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderContents.h"
@@ -83,7 +83,7 @@ protected:
     Kind failureOf(const RenderContext& context, const std::filesystem::path& target, const VideoExportOptions& options,
                    std::shared_ptr<VideoExportCancellationToken> token, ExportProgressHandler progress = {}) {
         try {
-            Platform::blockOn(exportMovie(context, target, options, token, std::move(progress)));
+            TestSupport::blockOn(exportMovie(context, target, options, token, std::move(progress)));
         } catch (const VideoExportRendererError& error) {
             return error.kind();
         }
@@ -99,14 +99,15 @@ protected:
 
 TEST_F(VideoExportMovie, ReEncodesAnEditedTakeAsTheCompositorDrawsIt) {
     VideoExportOptions options = styledOptions();
-    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, editedTake()));
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, editedTake()));
     ASSERT_FALSE(context.isIdentity);
     double planned = TimelineExportEditPlan::build(6, editedTake()).outputDuration;
     EXPECT_NEAR(planned, 3.25, 1e-9);
     EXPECT_NEAR(context.duration, planned, 1e-9);
     std::filesystem::path target = folder / "export.mp4";
     std::vector<double> reports;
-    Platform::blockOn(exportMovie(context, target, options, nullptr, [&](double value) { reports.push_back(value); }));
+    TestSupport::blockOn(
+        exportMovie(context, target, options, nullptr, [&](double value) { reports.push_back(value); }));
 
     ASSERT_GE(reports.size(), 2u);
     EXPECT_EQ(reports.front(), 0.02);
@@ -147,7 +148,7 @@ TEST_F(VideoExportMovie, ReEncodesAnEditedTakeAsTheCompositorDrawsIt) {
 
 TEST_F(VideoExportMovie, CancelledMidwayLeavesTheOldFileAndNoTemporary) {
     VideoExportOptions options = styledOptions();
-    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
     std::filesystem::path target = folder / "export.mp4";
     std::ofstream(target) << "the previous export";
     std::set<std::string> before = namesIn(folder.path());
@@ -171,10 +172,10 @@ TEST_F(VideoExportMovie, CancelledMidwayLeavesTheOldFileAndNoTemporary) {
 // be written (a full disk) says which of the user's files and why.
 TEST_F(VideoExportMovie, TheMovieHasNoNameUntilDoneAndAFailureNamesTheUsersFile) {
     VideoExportOptions options = styledOptions();
-    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
     std::set<std::string> before = namesIn(folder.path());
     std::optional<std::set<std::string>> whileWriting;
-    Platform::blockOn(exportMovie(context, folder / "export.mp4", options, nullptr, [&](double value) {
+    TestSupport::blockOn(exportMovie(context, folder / "export.mp4", options, nullptr, [&](double value) {
         if (value > 0.02 && value < 1 && !whileWriting) whileWriting = namesIn(folder.path());
     }));
     ASSERT_TRUE(whileWriting);
@@ -187,7 +188,7 @@ TEST_F(VideoExportMovie, TheMovieHasNoNameUntilDoneAndAFailureNamesTheUsersFile)
     {
         TestSupport::FileSizeLimit fullDisk(64 * 1024);
         try {
-            Platform::blockOn(exportMovie(context, target, options, nullptr, {}));
+            TestSupport::blockOn(exportMovie(context, target, options, nullptr, {}));
             ADD_FAILURE() << "the export succeeded";
         } catch (const VideoExportRendererError& error) {
             EXPECT_EQ(error.kind(), Kind::exportFailed);
@@ -202,7 +203,7 @@ TEST_F(VideoExportMovie, TheMovieHasNoNameUntilDoneAndAFailureNamesTheUsersFile)
 
 TEST_F(VideoExportMovie, SoundThatCannotBeReadFailsInsteadOfWritingASilentMovie) {
     VideoExportOptions options;
-    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
     Platform::AssetTrack undecodable;
     undecodable.trackID = 1;
     undecodable.kind = Platform::AssetTrack::Kind::audio;
@@ -226,12 +227,12 @@ TEST_F(VideoExportMovie, TheTimelinesOwnBuildBringsItsAudioMix) {
     options.resolution = VideoExportResolution::source;
     TimelineEditSnapshot muted;
     muted.setMuted(TimelineMuteRow::clips, true);
-    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, muted));
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, muted));
     EXPECT_FALSE(context.isIdentity);
     EXPECT_TRUE(context.audioMix.has_value());
     EXPECT_EQ(context.outputSize, (Size{960, 540}));
     std::filesystem::path target = folder / "muted.mp4";
-    Platform::blockOn(exportMovie(context, target, options, nullptr, {}));
+    TestSupport::blockOn(exportMovie(context, target, options, nullptr, {}));
 
     auto peak = [](const std::vector<float>& samples) {
         float loudest = 0;
@@ -254,9 +255,9 @@ TEST(VideoExportMovieSources, APictureThatStartsLateIsReEncodedFromItsFirstFrame
     options.styling.background = BackgroundStyle::solid({0, 0, 0, 1});
     for (const auto& source : TestSupport::writeLateStartingMovies(folder.path())) {
         SCOPED_TRACE(source.filename().string());
-        RenderContext context = Platform::blockOn(makeRenderContext(source, options, TimelineEditSnapshot{}));
+        RenderContext context = TestSupport::blockOn(makeRenderContext(source, options, TimelineEditSnapshot{}));
         auto target = folder / ("export-" + source.stem().string() + ".mp4");
-        Platform::blockOn(exportMovie(context, target, options, nullptr, {}));
+        TestSupport::blockOn(exportMovie(context, target, options, nullptr, {}));
         auto first = TestSupport::firstFrameRGB(target);
         ASSERT_EQ(first.size(), 320u * 180u * 3u);
         QImage picture(first.data(), 320, 180, 320 * 3, QImage::Format_RGB888);
@@ -271,13 +272,13 @@ TEST_F(VideoExportMovie, APlainReEncodeOfTheDecodersOwnPicturesMatchesTheDrawnFr
     options.format = VideoExportFormat::mov; // a movie of the take's own kind would be a copy
     options.resolution = VideoExportResolution::source;
     options.quality = VideoExportQuality::highSource;
-    RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
     ASSERT_TRUE(context.plainLayer);
     VideoExportFrames undrawn(context, Platform::VideoTrackDecoder::Pictures::yuvWherePossible);
     ASSERT_FALSE(undrawn.unchangedPicture(undrawn.sourcesAt(Platform::MediaTime(1, 1))).isNull());
 
     std::filesystem::path target = folder / "plain.mov";
-    Platform::blockOn(exportMovie(context, target, options, nullptr, {}));
+    TestSupport::blockOn(exportMovie(context, target, options, nullptr, {}));
     TestSupport::ProbeResult probe = TestSupport::probe(target);
     ASSERT_TRUE(probe.opened) << probe.errors;
     EXPECT_EQ(probe.streams[0]["color_space"], "bt709");

@@ -1,7 +1,7 @@
 #include "Editor/Export/VideoExportRendererMovie.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/media/MediaError.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/LogCapture.h"
@@ -100,11 +100,12 @@ TEST_F(VideoExportPassthrough, CopiesEveryStreamUnchangedWithTheIndexUpFront) {
     VideoExportOptions options;
     options.format = VideoExportFormat::mp4;
     options.resolution = VideoExportResolution::source;
-    RenderContext context = Platform::blockOn(makeRenderContext(recording, options, TimelineEditSnapshot::empty()));
+    RenderContext context = TestSupport::blockOn(makeRenderContext(recording, options, TimelineEditSnapshot::empty()));
     ASSERT_TRUE(context.isIdentity);
     EXPECT_EQ(context.outputSize, (Size{320, 240}));
     std::vector<double> reports;
-    Platform::blockOn(exportMovie(context, target, options, nullptr, [&](double value) { reports.push_back(value); }));
+    TestSupport::blockOn(
+        exportMovie(context, target, options, nullptr, [&](double value) { reports.push_back(value); }));
 
     EXPECT_EQ(reports, (std::vector<double>{0.02, 1.0}));
     std::string streams;

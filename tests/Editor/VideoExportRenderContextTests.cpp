@@ -1,6 +1,6 @@
 #include "Editor/Export/VideoExportRendererContext.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"
 
@@ -157,7 +157,7 @@ TEST(VideoExportRenderContext, RoadIdentityAndOverlayFollowTheLookAndTheEdits) {
         Options options = movieOptions();
         Edits edits;
         c.change(options, edits, files);
-        RenderContext context = Platform::blockOn(makeRenderContext(files.screenVideo, options, edits));
+        RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, edits));
         EXPECT_EQ(context.isIdentity, c.identity);
         EXPECT_EQ(context.plainLayer.has_value(), c.road == Road::plain);
         EXPECT_EQ(context.videoComposition.compositor != nullptr, c.road == Road::compositor);
@@ -179,7 +179,7 @@ TEST(VideoExportRenderContext, RefusesARecordingWithoutVideoAndATimelineThatKeep
               0);
     auto kindOf = [](const std::filesystem::path& source, const TimelineEditSnapshot& edits) {
         try {
-            Platform::blockOn(makeRenderContext(source, movieOptions(), edits));
+            TestSupport::blockOn(makeRenderContext(source, movieOptions(), edits));
         } catch (const VideoExportRendererError& error) {
             return error.kind();
         }

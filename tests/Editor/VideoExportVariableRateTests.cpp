@@ -1,6 +1,6 @@
 #include "Editor/Export/VideoExportRendererGIF.h"
 #include "Editor/Export/VideoExportRendererMovie.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/GifTiming.h"
 #include "tests/support/IndexedMovie.h"
@@ -113,16 +113,16 @@ TEST_P(VideoExportVariableRate, AStillThenMovingTakeKeepsEveryRecordedFrameAtIts
     const TestSupport::IndexedTake& take = TestSupport::stillThenMovingTake();
     VideoExportFormat format = GetParam();
     VideoExportOptions options = styled(format);
-    RenderContext context = Platform::blockOn(makeRenderContext(take.path, options, {}));
+    RenderContext context = TestSupport::blockOn(makeRenderContext(take.path, options, {}));
     EXPECT_EQ(context.frameDuration, Platform::MediaTime(1000, 30000));
     EXPECT_EQ(context.outputSize, (Size{takeWidth, takeHeight}));
 
     TestSupport::TempDir folder;
     std::filesystem::path target = folder / (std::string("take.") + extension(format));
     if (format == VideoExportFormat::gif)
-        Platform::blockOn(exportGIF(context, target, options, nullptr, {}));
+        TestSupport::blockOn(exportGIF(context, target, options, nullptr, {}));
     else
-        Platform::blockOn(exportMovie(context, target, options, nullptr, {}));
+        TestSupport::blockOn(exportMovie(context, target, options, nullptr, {}));
 
     std::vector<Written> written = writtenFrames(target, format);
     ASSERT_NEAR(double(written.size()), 8 * 30, 1);

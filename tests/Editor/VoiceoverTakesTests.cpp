@@ -4,8 +4,8 @@
 #include "Editor/Audio/VoiceoverTakeMarker.h"
 #include "Editor/Audio/VoiceoverTakes.h"
 #include "Editor/Project/ProjectSourceFiles.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/Json.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -161,12 +161,12 @@ TEST(VoiceoverTakeMarkers, GoOnlyOnceTheirTakeIsSaved) {
 
     touch(first);
     touch(second);
-    EXPECT_FALSE(Platform::blockOn(VoiceoverTakes::removeMarkersOnceSaved(saving(false), {first, second})));
+    EXPECT_FALSE(TestSupport::blockOn(VoiceoverTakes::removeMarkersOnceSaved(saving(false), {first, second})));
     EXPECT_TRUE(fs::exists(first));
     EXPECT_TRUE(fs::exists(second));
 
     fs::remove(second); // a marker already gone is no failure
-    EXPECT_TRUE(Platform::blockOn(VoiceoverTakes::removeMarkersOnceSaved(saving(true), {first, second})));
+    EXPECT_TRUE(TestSupport::blockOn(VoiceoverTakes::removeMarkersOnceSaved(saving(true), {first, second})));
     EXPECT_FALSE(fs::exists(first));
 }
 

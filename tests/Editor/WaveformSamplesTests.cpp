@@ -1,6 +1,6 @@
 #include "Editor/Audio/WaveformSamples.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
@@ -31,19 +31,19 @@ TEST(WaveformSamples, AnHourIsReadOffTheMainThreadIntoBoundedBuckets) {
                                       "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "pcm_s16le", TestSupport::arg(file)}),
               "");
     EditorCoordinator coordinator;
-    EXPECT_TRUE(Platform::blockOn(coordinator.preview().loadWaveformSamples()).empty()); // nothing loaded
-    Platform::blockOn(coordinator.load(file));
+    EXPECT_TRUE(TestSupport::blockOn(coordinator.preview().loadWaveformSamples()).empty()); // nothing loaded
+    TestSupport::blockOn(coordinator.load(file));
 
     int turns = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
     ticker.start(0);
-    std::vector<double> heights = Platform::blockOn(coordinator.preview().loadWaveformSamples());
+    std::vector<double> heights = TestSupport::blockOn(coordinator.preview().loadWaveformSamples());
     ticker.stop();
     EXPECT_EQ(heights.size(), 360000u);
     EXPECT_GT(heights[180000], 0.5);
     // Read on the main thread, the load would have ended before the loop could turn even once.
     EXPECT_GT(turns, 10);
 
-    EXPECT_TRUE(Platform::blockOn(coordinator.preview().loadWaveformSamples(0)).empty());
+    EXPECT_TRUE(TestSupport::blockOn(coordinator.preview().loadWaveformSamples(0)).empty());
 }

@@ -1,10 +1,10 @@
 #include "PallimorCloud/PallimorConfig.h"
 #include "PallimorCloud/PendingUploadStore.h"
 #include "Platform/files/FileWriting.h"
-#include "Platform/foundation/Async.h"
 #include "app/Modes/CloudCLI.h"
 #include "app/Modes/CloudQueueCommands.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
 
@@ -76,7 +76,7 @@ protected:
         testing::internal::CaptureStderr();
         auto started = std::chrono::steady_clock::now();
         Finished finished;
-        finished.status = Platform::blockOn(App::CloudQueueCommands::resumeAll("tok", true, limits));
+        finished.status = TestSupport::blockOn(App::CloudQueueCommands::resumeAll("tok", true, limits));
         finished.took = std::chrono::steady_clock::now() - started;
         finished.output = testing::internal::GetCapturedStdout();
         finished.output += testing::internal::GetCapturedStderr();

@@ -3,7 +3,7 @@
 #include "app/Overlays/CountdownOverlayView.h"
 #include "app/Shell/LiveRecorderWindows.h"
 
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/PumpUntil.h"
 
 #include <QApplication>
@@ -143,7 +143,7 @@ TEST(LiveRecorderWindows, TheAreaChosenIsHandedBack) {
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(side, &enter);
     });
-    const auto choice = Platform::blockOn(surfaces->chooseArea());
+    const auto choice = TestSupport::blockOn(surfaces->chooseArea());
     ASSERT_TRUE(choice);
     EXPECT_EQ(choice->displayID, 22u);
     EXPECT_EQ(choice->area, (CaptureEngine::CaptureArea{1380, 600 - 340, 320, 240}));
@@ -156,5 +156,5 @@ TEST(LiveRecorderWindows, EscDuringTheCountAnswersFalse) {
         EXPECT_FALSE(surfaces->excludedWindowIDs().empty());
         surfaces->countdown()->cancel();
     });
-    EXPECT_FALSE(Platform::blockOn(surfaces->countDown(21, 3)));
+    EXPECT_FALSE(TestSupport::blockOn(surfaces->countDown(21, 3)));
 }

@@ -3,8 +3,8 @@
 #include "PallimorCloud/ApplicationIdentity.h"
 #include "Platform/desktop/ApplicationEntry.h"
 #include "Platform/files/FileWriting.h"
-#include "Platform/foundation/Async.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
@@ -45,7 +45,7 @@ TEST(DesktopIntegration, ALaunchRemovesWhatARemovedBuildRegistered) {
         ASSERT_FALSE(entry.empty() || service.empty());
         const std::string mimeapps = TestSupport::bytesOf(temp / "config/mimeapps.list");
 
-        Platform::blockOn(App::DesktopIntegration::refreshFor(installed));
+        TestSupport::blockOn(App::DesktopIntegration::refreshFor(installed));
 
         EXPECT_EQ(TestSupport::bytesOf(temp / "data/applications/com.pallimor.Pallimor.desktop"),
                   buildStillThere ? entry : "");

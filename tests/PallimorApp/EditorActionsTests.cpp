@@ -13,6 +13,7 @@
 #include "app/Editor/Sound/EditorSoundActions.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/MediaProbe.h"
 
 #include <gtest/gtest.h>
@@ -179,7 +180,7 @@ TEST(EditorMediaActions, AnImportFinishingAfterTheWindowClosedLeavesNothingBehin
     auto importing = App::EditorMediaActions::startClipImport(*model, import);
     EXPECT_EQ(model->notices().addingClipName(), std::optional<std::string>("other.mp4"));
     model->notices().cancelImports();
-    Platform::blockOn(std::move(importing));
+    TestSupport::blockOn(std::move(importing));
     EXPECT_EQ(model->coordinator()->clips().clips().size(), 1u);
     EXPECT_TRUE(addedSourceFiles(folder).empty());
     EXPECT_FALSE(model->notices().addingClipName());
@@ -187,7 +188,7 @@ TEST(EditorMediaActions, AnImportFinishingAfterTheWindowClosedLeavesNothingBehin
 
     // A window still open gets the clip.
     OpenedFixture open;
-    Platform::blockOn(App::EditorMediaActions::startClipImport(*open, import));
+    TestSupport::blockOn(App::EditorMediaActions::startClipImport(*open, import));
     EXPECT_EQ(open->coordinator()->clips().clips().size(), 2u);
     EXPECT_FALSE(open->notices().addClipError()) << *open->notices().addClipError();
     EXPECT_FALSE(open->notices().addingClipName());
@@ -227,8 +228,9 @@ TEST(EditorShareRelay, ChangesOfTheCoordinatorReachTheShareStateAfterTheyAreMade
     store.updateShare({"abc", "https://s/abc", Editor::ProjectShareStatus::ready, uploaded, std::nullopt, "v1", 9},
                       projectId);
     auto quality = [] { return Editor::EditorExportQuality::source; };
-    std::unique_ptr<PallimorShare::ShareController> controller(Platform::blockOn(App::EditorShareSetup::makeController(
-        projectId, &coordinator, [] { return std::string("Demo"); }, quality)));
+    std::unique_ptr<PallimorShare::ShareController> controller(
+        TestSupport::blockOn(App::EditorShareSetup::makeController(
+            projectId, &coordinator, [] { return std::string("Demo"); }, quality)));
     ASSERT_EQ(controller->state().kind, Kind::safe);
     PallimorShare::ShareController* share = controller.get();
     model->exportModel().setShareController(std::move(controller));
@@ -248,8 +250,8 @@ TEST(EditorExportModel, OneExportAtATime) {
     EXPECT_TRUE(model->exportModel().isExporting());
     auto second = model->exportModel().startExport(out / "second.mp4");
     EXPECT_EQ(model->exportModel().destination(), out / "first.mp4");
-    Platform::blockOn(std::move(second));
-    Platform::blockOn(std::move(first));
+    TestSupport::blockOn(std::move(second));
+    TestSupport::blockOn(std::move(first));
 
     EXPECT_EQ(model->exportModel().phase(),
               (App::EditorExportPhase{
@@ -272,7 +274,7 @@ TEST(EditorExportModel, ACancelledExportReturnsToIdle) {
                   QStringLiteral("Cancelling\u2026"));
         EXPECT_FALSE(App::EditorExportPanelState::make(model->exportModel()).canCancel);
     }
-    Platform::blockOn(std::move(exporting));
+    TestSupport::blockOn(std::move(exporting));
     // A passthrough copy may finish before the cancellation is seen; either way it never reads as failed.
     EXPECT_NE(model->exportModel().phase().kind, App::EditorExportPhase::Kind::failed)
         << model->exportModel().phase().message;

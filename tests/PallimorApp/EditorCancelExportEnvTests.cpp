@@ -14,6 +14,7 @@
 #include "app/Common/Detached.h"
 #include "app/Editor/Window/EditorWindowController.h"
 
+#include "tests/support/BlockOn.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/PrivateXDisplay.h"
 
@@ -71,7 +72,7 @@ TEST(EditorCancelExportChild, CancelExportTakesAPressThatSpansProgressUpdates) {
         auto adding =
             coordinator->clips().addClip(recording, Editor::EditorCoordinator::AddedClipKind::file, "Fixture again",
                                          std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt);
-        ASSERT_TRUE(Platform::blockOn(std::move(adding)));
+        ASSERT_TRUE(TestSupport::blockOn(std::move(adding)));
     }
     model.afterEdit();
     ASSERT_NEAR(coordinator->timeline().outputDuration(), projectSeconds, 0.5);

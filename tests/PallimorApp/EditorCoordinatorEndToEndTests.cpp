@@ -2,8 +2,8 @@
 
 #include "Editor/Coordinator/EditorCoordinator.h"
 
-#include "Platform/foundation/Async.h"
 #include "Platform/media/MediaFrameGrabber.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"
@@ -39,7 +39,7 @@ double psnr(const QImage& a, const QImage& b) {
 TEST(EditorCoordinatorEndToEnd, anEditedFixtureExportsWhatItsFramesShow) {
     const auto& fixture = TestSupport::editorFixture();
     EditorCoordinator coordinator;
-    auto recording = Platform::blockOn(coordinator.load(fixture.screenVideo));
+    auto recording = TestSupport::blockOn(coordinator.load(fixture.screenVideo));
     ASSERT_TRUE(recording.facecam);
     ASSERT_TRUE(recording.cursorTelemetry);
 
@@ -56,7 +56,7 @@ TEST(EditorCoordinatorEndToEnd, anEditedFixtureExportsWhatItsFramesShow) {
     TestSupport::TempDir temp;
     auto movie = temp / "edited.mp4";
     auto exporting = coordinator.exporter().exportMP4(movie, Editor::EditorExportQuality::p1080, true, {});
-    auto result = Platform::blockOn(std::move(exporting));
+    auto result = TestSupport::blockOn(std::move(exporting));
     EXPECT_FALSE(result.didPassthrough);
     EXPECT_EQ(result.outputSize, (Editor::Size{1920, 1080}));
 
@@ -65,7 +65,7 @@ TEST(EditorCoordinatorEndToEnd, anEditedFixtureExportsWhatItsFramesShow) {
     double movieDuration = std::stod(probed.format.at("duration").get<std::string>());
     EXPECT_NEAR(movieDuration, outputDuration, 1.0 / recording.frameRate);
 
-    QImage composited = Platform::blockOn(coordinator.exporter().compositedFrame(3.0));
+    QImage composited = TestSupport::blockOn(coordinator.exporter().compositedFrame(3.0));
     ASSERT_FALSE(composited.isNull());
     double halfFrame = 0.5 / recording.frameRate;
     auto exported = Platform::uprightVideoFrame(movie, {3.0, halfFrame, halfFrame});
@@ -74,7 +74,7 @@ TEST(EditorCoordinatorEndToEnd, anEditedFixtureExportsWhatItsFramesShow) {
     EXPECT_GE(psnr(composited, *exported), 35.0);
 
     auto poster = temp / "poster.jpg";
-    ASSERT_TRUE(Platform::blockOn(coordinator.exporter().writeSharePoster(poster, 1280)));
+    ASSERT_TRUE(TestSupport::blockOn(coordinator.exporter().writeSharePoster(poster, 1280)));
     QImage posterImage(QString::fromStdString(poster.string()), "JPEG");
     ASSERT_FALSE(posterImage.isNull());
     EXPECT_EQ(posterImage.width(), 1280);

@@ -7,6 +7,7 @@
 #include "PallimorShare/ShareController.h"
 #include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorShare/ShareService.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/MediaProbe.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ TEST(EditorExportShareEnv, TheViewModelExportsAMovieThatFfprobeReads) {
             progress.push_back(model.exportModel().phase().progress);
     });
     auto destination = project.temp / "exported.mp4";
-    Platform::blockOn(model.exportModel().startExport(destination));
+    TestSupport::blockOn(model.exportModel().startExport(destination));
 
     ASSERT_EQ(model.exportModel().phase().kind, App::EditorExportPhase::Kind::done)
         << model.exportModel().phase().message;
@@ -54,7 +55,7 @@ TEST(EditorExportShareEnv, TheViewModelsShareEndsInALinkFromTheService) {
     auto& model = *project.model;
     ASSERT_TRUE(model.shareController()) << "a project with an id gets its share controller";
     model.exportModel().setQuality(Editor::EditorExportQuality::p720);
-    Platform::blockOn(model.shareController()->share());
+    TestSupport::blockOn(model.shareController()->share());
     EXPECT_EQ(model.shareController()->state(), PallimorShare::ShareState::safe(ShareTests::ShareService::link))
         << model.shareController()->state().message;
     EXPECT_EQ(project.service->count("PUT", "/store/video"), 1u);

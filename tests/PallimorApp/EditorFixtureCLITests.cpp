@@ -3,10 +3,10 @@
 #include "Editor/TimelineEdits/AutoZoomAnalysis.h"
 #include "Editor/TimelineEdits/AutoZoomGenerator.h"
 #include "Platform/files/FileReading.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/Json.h"
 #include "Platform/media/MediaProbe.h"
 #include "app/Modes/EditorFixtureCLI.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FolderContents.h"
 #include "tests/support/MediaProbe.h"
@@ -138,7 +138,7 @@ TEST_F(EditorFixtureCLIRun, DescriptorIsSortedAndStatesTheEditorsZoomCount) {
     // The editor's own analysis of those files finds the same count...
     std::filesystem::path screenVideo = authored() / EditorFixtureCLI::screenVideoName;
     Editor::AutoZoomAnalysis::Result editor =
-        Platform::blockOn(Editor::AutoZoomAnalysis::analyzeRecording(screenVideo));
+        TestSupport::blockOn(Editor::AutoZoomAnalysis::analyzeRecording(screenVideo));
     EXPECT_EQ(ordered["expectedAutoZoomCount"], editor.zoomCount);
     EXPECT_NEAR(editor.duration, 6.0, 0.05);
     // ...and so does the generator fed directly: 1.5 s apart, each click's zoom holds until the next one's would

@@ -1,7 +1,7 @@
 #include "app/Editor/Window/EditorFixture.h"
 
 #include "Platform/files/FileWriting.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"
 
@@ -68,7 +68,7 @@ TEST(EditorFixtureDescriptor, RefusesWhatIsNotADescriptor) {
 
 TEST(EditorFixture, ReadsTheAuthoredFixture) {
     const auto& files = TestSupport::editorFixture();
-    auto fixture = Platform::blockOn(EditorFixture::read(files.folder));
+    auto fixture = TestSupport::blockOn(EditorFixture::read(files.folder));
     EXPECT_EQ(fixture.screenVideoURL(), files.screenVideo);
     EXPECT_EQ(fixture.descriptor.expectedAutoZoomCount, files.expectedAutoZoomCount);
     EXPECT_EQ(fixture.file(*fixture.descriptor.facecam), files.facecam);
@@ -88,13 +88,13 @@ TEST(EditorFixture, NamesOutsideTheFolderAreRefused) {
         auto descriptor = bare();
         descriptor.screenVideo = name;
         Platform::writeAtomically(temp / "fixture" / "fixture.json", Platform::dumpDocument(descriptor.toJSON()));
-        EXPECT_THROW(Platform::blockOn(EditorFixture::read(temp / "fixture")), EditorFixture::FixtureError) << name;
+        EXPECT_THROW(TestSupport::blockOn(EditorFixture::read(temp / "fixture")), EditorFixture::FixtureError) << name;
     }
     auto descriptor = bare();
     descriptor.facecam = "../outside.mp4";
     { std::ofstream(temp / "fixture" / "take.mp4") << "x"; }
     Platform::writeAtomically(temp / "fixture" / "fixture.json", Platform::dumpDocument(descriptor.toJSON()));
-    EXPECT_THROW(Platform::blockOn(EditorFixture::read(temp / "fixture")), EditorFixture::FixtureError);
+    EXPECT_THROW(TestSupport::blockOn(EditorFixture::read(temp / "fixture")), EditorFixture::FixtureError);
 }
 
 // The media a fixture names are opened only as regular files: a FIFO would hang the editor's opening, a link could
@@ -107,17 +107,17 @@ TEST(EditorFixture, NamedMediaMustBeRegularFiles) {
     { std::ofstream(temp / "elsewhere.mp4") << "x"; }
 
     std::filesystem::create_symlink(temp / "elsewhere.mp4", temp / "take.mp4");
-    EXPECT_THROW(Platform::blockOn(EditorFixture::read(temp.path())), EditorFixture::FixtureError) << "a link";
+    EXPECT_THROW(TestSupport::blockOn(EditorFixture::read(temp.path())), EditorFixture::FixtureError) << "a link";
     std::filesystem::remove(temp / "take.mp4");
     ASSERT_EQ(::mkfifo((temp / "take.mp4").c_str(), 0600), 0);
-    EXPECT_THROW(Platform::blockOn(EditorFixture::read(temp.path())), EditorFixture::FixtureError) << "a FIFO";
+    EXPECT_THROW(TestSupport::blockOn(EditorFixture::read(temp.path())), EditorFixture::FixtureError) << "a FIFO";
     std::filesystem::remove(temp / "take.mp4");
-    EXPECT_THROW(Platform::blockOn(EditorFixture::read(temp.path())), EditorFixture::FixtureError) << "missing";
+    EXPECT_THROW(TestSupport::blockOn(EditorFixture::read(temp.path())), EditorFixture::FixtureError) << "missing";
 
     { std::ofstream(temp / "take.mp4") << "x"; }
-    EXPECT_NO_THROW(Platform::blockOn(EditorFixture::read(temp.path()))) << "the facecam may be missing";
+    EXPECT_NO_THROW(TestSupport::blockOn(EditorFixture::read(temp.path()))) << "the facecam may be missing";
     ASSERT_EQ(::mkfifo((temp / "take.facecam.mov").c_str(), 0600), 0);
-    EXPECT_THROW(Platform::blockOn(EditorFixture::read(temp.path())), EditorFixture::FixtureError) << "FIFO facecam";
+    EXPECT_THROW(TestSupport::blockOn(EditorFixture::read(temp.path())), EditorFixture::FixtureError) << "FIFO facecam";
 }
 
 TEST(EditorFixture, TheCommittedFixtureLiesInTheSourceTree) {

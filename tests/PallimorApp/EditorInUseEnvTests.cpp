@@ -18,6 +18,7 @@
 #include "app/Editor/Timeline/EditorTimelineView.h"
 #include "app/Editor/Window/EditorWindowController.h"
 
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/PrivateXDisplay.h"
 
@@ -122,7 +123,7 @@ TEST(EditorInUseChild, TheCanvasShowsTheTakeOnOpenAfterADialogAndAlongARulerDrag
     EditorViewModel::Opening opening;
     opening.screenVideo = files.screenVideo;
     opening.sourceName = "recording-e1-fixture";
-    auto model = Platform::blockOn(
+    auto model = TestSupport::blockOn(
         EditorViewModel::make(opening, EditorViewModel::LoadPhase::ready, std::nullopt, 0, false, std::nullopt, false));
     ASSERT_TRUE(model && model->coordinator());
     EditorViewModel& viewModel = *model;

@@ -6,9 +6,9 @@
 #include "app/Editor/Window/EditorFixture.h"
 #include "app/Modes/EditorRenderCLI.h"
 
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/Json.h"
 #include "tests/PallimorApp/RunPallimor.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/RgbPixels.h"
 #include "tests/support/TempDir.h"
@@ -89,9 +89,9 @@ protected:
         const auto& files = TestSupport::editorFixture();
         App::EditorFixture fixture = App::EditorFixture::readBlocking(files.folder);
         const EditorRenderState& state = stateNamed(states_, name);
-        auto model = Platform::blockOn(App::EditorViewModel::make(fixture.opening(), state.phase, state.micStatus,
-                                                                  state.currentTime, state.isPlaying, std::nullopt,
-                                                                  false, state.edit));
+        auto model = TestSupport::blockOn(App::EditorViewModel::make(fixture.opening(), state.phase, state.micStatus,
+                                                                     state.currentTime, state.isPlaying, std::nullopt,
+                                                                     false, state.edit));
         if (model && state.viewEdit) state.viewEdit(*model);
         return model;
     }

@@ -1,10 +1,10 @@
 #include "app/Editor/Model/EditorShareSetup.h"
 
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/PallimorShare/ShareService.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
 
@@ -25,16 +25,17 @@ TEST(EditorShareSetupEnv, EditorProjectIsSharedUnderOneLink) {
 
     TestSupport::makeTestMovie(temp / "take.mp4", {1.0});
     Editor::EditorCoordinator coordinator;
-    Platform::blockOn(coordinator.load(temp / "take.mp4"));
+    TestSupport::blockOn(coordinator.load(temp / "take.mp4"));
     Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
     auto projectId = Platform::newUuidString();
     store.create({(temp / "take.mp4").string(), std::nullopt, std::nullopt, std::nullopt, std::nullopt}, projectId,
                  "Take", "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
 
-    std::unique_ptr<PallimorShare::ShareController> controller(Platform::blockOn(App::EditorShareSetup::makeController(
-        projectId, &coordinator, [] { return std::string("Take"); },
-        [] { return Editor::EditorExportQuality::source; })));
-    Platform::blockOn(controller->share());
+    std::unique_ptr<PallimorShare::ShareController> controller(
+        TestSupport::blockOn(App::EditorShareSetup::makeController(
+            projectId, &coordinator, [] { return std::string("Take"); },
+            [] { return Editor::EditorExportQuality::source; })));
+    TestSupport::blockOn(controller->share());
     ASSERT_EQ(controller->state(), PallimorShare::ShareState::safe(ShareTests::ShareService::link))
         << controller->state().message;
 

@@ -4,6 +4,7 @@
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,7 @@ TEST_F(EditorShareSetupAdoption, PendingShareTakesTheOldestRecordWithItsSlug) {
     auto oldest = reservation("abc", "v1", 5);
     store.updateShare({"abc", "https://s/abc", ProjectShareStatus::pending, std::nullopt, std::nullopt, "v1", {}},
                       projectId);
-    Platform::blockOn(EditorShareSetup::adoptReservation(&uploader, store.share(projectId), pending, metadata));
+    TestSupport::blockOn(EditorShareSetup::adoptReservation(&uploader, store.share(projectId), pending, metadata));
     ASSERT_TRUE(uploader.entry());
     EXPECT_EQ(uploader.entry()->id, oldest.id);
     EXPECT_FALSE(uploader.entry()->completed);
@@ -83,7 +84,7 @@ TEST_F(EditorShareSetupAdoption, FinishedShareOrNothing) {
         PallimorShare::ShareUploader fresh{PallimorShare::ShareUploader::immediate(
             [](auto) -> PallimorCloud::Uploader { throw std::logic_error("unused"); })};
         store.updateShare(c.record, projectId);
-        Platform::blockOn(EditorShareSetup::adoptReservation(&fresh, store.share(projectId), pending, metadata));
+        TestSupport::blockOn(EditorShareSetup::adoptReservation(&fresh, store.share(projectId), pending, metadata));
         EXPECT_EQ(fresh.entry().has_value(), c.adopted);
         if (!c.adopted) continue;
         EXPECT_TRUE(fresh.entry()->completed);
@@ -146,7 +147,7 @@ TEST(EditorShareSetupController, ClosuresFollowTheEditorAndTheSizeIsMeasuredAtEa
     env.set("XDG_DATA_HOME", (temp / "data").string());
     auto coordinator = std::make_unique<FakeCoordinator>();
     EditorExportQuality quality = EditorExportQuality::source;
-    std::unique_ptr<PallimorShare::ShareController> controller(Platform::blockOn(EditorShareSetup::makeController(
+    std::unique_ptr<PallimorShare::ShareController> controller(TestSupport::blockOn(EditorShareSetup::makeController(
         Platform::newUuidString(), coordinator.get(), [] { return std::string("Demo"); },
         [&quality] { return quality; })));
 
@@ -157,7 +158,7 @@ TEST(EditorShareSetupController, ClosuresFollowTheEditorAndTheSizeIsMeasuredAtEa
     EXPECT_EQ(controller->declaredHeight(), 1080) << "nothing rendered at 720p yet";
 
     auto saved = temp / "saved.mp4";
-    Platform::blockOn(controller->saveToFile(saved));
+    TestSupport::blockOn(controller->saveToFile(saved));
     ASSERT_EQ(coordinator->exports.size(), 1u);
     EXPECT_EQ(coordinator->exports[0].url, saved);
     EXPECT_EQ(coordinator->exports[0].quality, EditorExportQuality::p720);
@@ -165,7 +166,7 @@ TEST(EditorShareSetupController, ClosuresFollowTheEditorAndTheSizeIsMeasuredAtEa
     EXPECT_EQ(controller->declaredHeight(), 720) << "the size of the video just rendered, not of an earlier choice";
 
     coordinator.reset();
-    Platform::blockOn(controller->saveToFile(temp / "again.mp4"));
+    TestSupport::blockOn(controller->saveToFile(temp / "again.mp4"));
     EXPECT_EQ(controller->state(), PallimorShare::ShareState::fileSaveFailed("the editor was closed"));
 }
 
@@ -175,7 +176,7 @@ TEST(EditorShareSetupController, PosterAndCaptionsFiles) {
     env.set("TMPDIR", temp.path().string());
     FakeCoordinator coordinator;
     QPointer<FakeCoordinator> weak(&coordinator);
-    auto poster = Platform::blockOn(EditorShareSetup::detail::poster(weak));
+    auto poster = TestSupport::blockOn(EditorShareSetup::detail::poster(weak));
     ASSERT_TRUE(poster);
     EXPECT_TRUE(poster->filename().string().starts_with("pallimor-poster-"));
     EXPECT_EQ(poster->extension(), ".jpg");
@@ -184,15 +185,15 @@ TEST(EditorShareSetupController, PosterAndCaptionsFiles) {
         << "other users of the machine cannot reach a user's media";
     EXPECT_EQ(coordinator.posterWidth, 1280);
     coordinator.posterWorks = false;
-    EXPECT_EQ(Platform::blockOn(EditorShareSetup::detail::poster(weak)), std::nullopt);
+    EXPECT_EQ(TestSupport::blockOn(EditorShareSetup::detail::poster(weak)), std::nullopt);
 
-    auto captions = Platform::blockOn(EditorShareSetup::detail::captions(weak));
+    auto captions = TestSupport::blockOn(EditorShareSetup::detail::captions(weak));
     ASSERT_TRUE(captions);
     EXPECT_EQ(captions->language, "en-US");
     EXPECT_TRUE(captions->fileURL.filename().string().starts_with("pallimor-captions-"));
     EXPECT_TRUE(std::filesystem::exists(captions->fileURL));
     coordinator.language.reset();
-    EXPECT_EQ(Platform::blockOn(EditorShareSetup::detail::captions(weak)), std::nullopt);
+    EXPECT_EQ(TestSupport::blockOn(EditorShareSetup::detail::captions(weak)), std::nullopt);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Inspector/EditorInspectorBindings.h"
 #include "app/Editor/Media/EditorMediaBindings.h"
+#include "app/Editor/Model/ReadyEdit.h"
 #include "app/Editor/Share/SharePanelBindings.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
 #include "app/Editor/Timeline/EditorTimelineBindings.h"
@@ -140,6 +141,41 @@ TEST(EditorViewBindings, NonFiniteNumbersChangeNothing) {
     EXPECT_EQ(historyRevision(*model), revision);
     EXPECT_EQ(model->coordinator()->exportEditorState(), before);
     EXPECT_TRUE(std::isfinite(model->playback().currentTime()));
+}
+
+// Every edit is bound through readyEdit, which refuses a number that is not finite, or a rectangle holding one,
+// before the edit runs; any other argument passes as it is.
+TEST(EditorViewBindings, AReadyEditRefusesNumbersThatAreNotFinite) {
+    OpenedFixture model;
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    int reached = 0;
+    auto edit = App::ModelCallbacks::readyEdit(
+        *model, [&reached](Editor::EditorCoordinator&, int, double, const Editor::Rect&, float) {
+            ++reached;
+            return false;
+        });
+    struct Case {
+        double number;
+        Editor::Rect rect;
+        float small;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {1.5, {0, 0, 1, 1}, 1, true},                                        // finite throughout
+        {-1.0e300, {-2, 0, 1.0e300, 1}, -3, true},                           // far out, yet finite
+        {notANumber, {0, 0, 1, 1}, 1, false},                                // a number
+        {infinity, {0, 0, 1, 1}, 1, false},                                  //
+        {-infinity, {0, 0, 1, 1}, 1, false},                                 //
+        {1.5, {notANumber, 0, 1, 1}, 1, false},                              // a rectangle's corner
+        {1.5, {0, 0, 1, infinity}, 1, false},                                // a rectangle's size
+        {1.5, {0, 0, 1, 1}, std::numeric_limits<float>::quiet_NaN(), false}, // a float
+    };
+    for (const Case& each : cases) {
+        const int before = reached;
+        edit(7, each.number, each.rect, each.small);
+        EXPECT_EQ(reached, before + (each.reaches ? 1 : 0))
+            << each.number << " " << each.rect.x << " " << each.rect.height << " " << each.small;
+    }
 }
 
 // The panels' own switches: the tool rail's split with the header's undo and redo, save-to-file, the export panel's

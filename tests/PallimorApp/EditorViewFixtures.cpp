@@ -135,7 +135,7 @@ App::EditorInspectorState inspector(App::EditorInspectorTab tab) {
         App::EditorInspectorState::make(tab, nullptr, Editor::VoiceCleanupJobs::Off{}, {}, {});
     state.ready = true;
     state.zoom = {true, 3, 3, Editor::EditorZoomInspector{numbered(100), 2.2, 0.7, true, true, true}, std::nullopt};
-    state.background.current = state.background.names.size() > 1 ? state.background.names[1] : "none";
+    state.background.current = state.background.choices.size() > 1 ? state.background.choices[1].name : "none";
     state.cursor.visible = true;
     state.cursor.style = state.cursor.styles.empty() ? "" : state.cursor.styles.front().id;
     state.cursor.size = 3;

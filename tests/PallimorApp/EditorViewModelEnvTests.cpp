@@ -7,6 +7,7 @@
 #include "app/Editor/Canvas/EditorPlayerView.h"
 #include "app/Modes/FrameComparison.h"
 
+#include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/OutputMonitor.h"
 
@@ -55,7 +56,7 @@ struct Watch {
 };
 
 QImage rendered(EditorViewModel& model, double time) {
-    return Platform::blockOn(model.coordinator()->exporter().compositedFrame(time));
+    return TestSupport::blockOn(model.coordinator()->exporter().compositedFrame(time));
 }
 
 } // namespace
@@ -161,7 +162,7 @@ std::optional<Editor::EditorAudioClip> commitTone(EditorViewModel& model, double
     model.beginVoiceoverTake(at, false);
     model.advanceVoiceoverTake(seconds, std::vector<float>(static_cast<size_t>(seconds * 100), 0.5f));
     model.endVoiceoverTake();
-    return Platform::blockOn(model.commitVoiceoverTake(plan));
+    return TestSupport::blockOn(model.commitVoiceoverTake(plan));
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "app/Editor/Model/EditorViewModel.h"
 
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
@@ -27,8 +27,8 @@ struct OpenedFixture {
         App::EditorViewModel::Opening opening;
         opening.screenVideo = files.screenVideo;
         opening.sourceName = "recording-e1-fixture";
-        model = Platform::blockOn(App::EditorViewModel::make(opening, App::EditorViewModel::LoadPhase::ready,
-                                                             std::nullopt, 0, false, std::nullopt, false));
+        model = TestSupport::blockOn(App::EditorViewModel::make(opening, App::EditorViewModel::LoadPhase::ready,
+                                                                std::nullopt, 0, false, std::nullopt, false));
         if (!model || !model->coordinator()) throw std::runtime_error("the fixture did not open");
     }
     App::EditorViewModel& operator*() { return *model; }

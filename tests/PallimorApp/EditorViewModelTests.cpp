@@ -3,6 +3,7 @@
 
 #include "app/Editor/Model/EditorViewModel.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
+#include "tests/support/BlockOn.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ TEST(EditorViewModel, ALiveTakeGrowsTheTimelineAndMovesThePlayhead) {
 
     // A take whose file never came cannot be committed: it leaves the timeline and the tab stays.
     auto plan = model->coordinator()->voiceover().planVoiceoverTake(5);
-    auto clip = Platform::blockOn(model->commitVoiceoverTake(plan));
+    auto clip = TestSupport::blockOn(model->commitVoiceoverTake(plan));
     EXPECT_FALSE(clip);
     EXPECT_FALSE(model->liveTake());
     EXPECT_EQ(model->activeTab(), App::EditorInspectorTab::zoom);

@@ -6,6 +6,7 @@
 #include "app/Modes/WindowRenderMode.h"
 
 #include "EditorViewModelSupport.h"
+#include "tests/support/BlockOn.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -166,7 +167,7 @@ TEST(EditorView, RendersTheRootInItsLayoutsLightAndDark) {
     App::EditorViewModel::Opening opening;
     opening.screenVideo = files.screenVideo;
     opening.sourceName = "recording-e1-fixture";
-    auto silent = Platform::blockOn(App::EditorViewModel::make(
+    auto silent = TestSupport::blockOn(App::EditorViewModel::make(
         opening, App::EditorViewModel::LoadPhase::ready, App::MicAudioStatus::silent, 0, false, std::nullopt, false));
     ASSERT_TRUE(silent);
     render("root-nomic", *silent);

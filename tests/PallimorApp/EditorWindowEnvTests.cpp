@@ -14,10 +14,10 @@
 #include "app/Editor/Window/EditorWindowController.h"
 #include "app/Editor/Window/EditorWindows.h"
 
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Library/ProjectLibraryWindowController.h"
 #include "app/Library/TakeRegistration.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
@@ -81,7 +81,7 @@ protected:
     }
 
     std::vector<Editor::EditorAudioClip> savedVoiceClips() {
-        auto model = Platform::blockOn(EditorWindows::makeViewModel(fixture, options));
+        auto model = TestSupport::blockOn(EditorWindows::makeViewModel(fixture, options));
         return model->coordinator() ? model->coordinator()->audio().audioClips()
                                     : std::vector<Editor::EditorAudioClip>{};
     }
@@ -197,7 +197,7 @@ TEST_F(EditorWindowEnv, AVoiceoverTakeIsInTheProjectAfterTheWindowClosesAtOnce) 
 // colours (the content's top edge is the header bar). With PALLIMOR_RENDER_DIR set the images are kept there to be
 // looked at.
 TEST_F(EditorWindowEnv, RendersLightAndDark) {
-    auto model = Platform::blockOn(EditorWindows::makeViewModel(fixture, options));
+    auto model = TestSupport::blockOn(EditorWindows::makeViewModel(fixture, options));
     auto failed = App::EditorViewModel::failed(
         {"This recording couldn't be opened", "The capture file looks incomplete.", "/videos/take.mp4"}, std::nullopt,
         "take");
@@ -285,7 +285,7 @@ TEST_F(EditorWindowEnv, UndoKeepsTheTimelinesZoomAndThePlayheadInView) {
     App::EditorViewModel& model = window->viewModel();
     const fs::path voice = temp / "voice.wav";
     std::ofstream(voice, std::ios::binary) << TestSupport::toneWav(60);
-    Platform::blockOn(App::EditorMediaActions::addAudio(model, voice, 0.0));
+    TestSupport::blockOn(App::EditorMediaActions::addAudio(model, voice, 0.0));
     ASSERT_FALSE(model.coordinator()->audio().audioClips().empty()) << model.notices().addClipError().value_or("");
     ASSERT_GT(model.timelineLength(), 50);
     model.timelineView().setZoom(6, std::nullopt);

@@ -4,10 +4,10 @@
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/V4L2CameraSession.h"
 #include "Platform/camera/V4L2Device.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/HostClock.h"
 #include "app/Modes/CameraContentionCLI.h"
 #include "app/Modes/FacecamBubbleProofCLI.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
 #include "tests/PallimorApp/RunPallimor.h"
@@ -124,7 +124,7 @@ TEST(FacecamProofEnv, OverASyntheticCameraEveryContentionCycleKeepsAWholeFacecam
     SyntheticSharedCamera camera;
     TestSupport::TempDir folder;
     testing::internal::CaptureStdout();
-    const int status = Platform::blockOn(App::CameraContentionCLI::runContention(folder.path(), 2.0, 3));
+    const int status = TestSupport::blockOn(App::CameraContentionCLI::runContention(folder.path(), 2.0, 3));
     const std::string printed = testing::internal::GetCapturedStdout();
     std::vector<int> offsets;
     for (int n = 1; n <= 3; ++n) {
@@ -158,7 +158,7 @@ TEST(FacecamProofEnv, OverASyntheticCameraTheWarmupProofPasses) {
     SyntheticSharedCamera camera;
     TestSupport::TempDir folder;
     testing::internal::CaptureStdout();
-    const bool passed = Platform::blockOn(App::FacecamBubbleProofCLI::proveWarmup(folder.path(), 3.0));
+    const bool passed = TestSupport::blockOn(App::FacecamBubbleProofCLI::proveWarmup(folder.path(), 3.0));
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(passed) << printed;
     EXPECT_NE(printed.find("show/hide cycles during cold warmup; facecam video=yes"), std::string::npos) << printed;

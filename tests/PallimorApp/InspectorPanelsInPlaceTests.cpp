@@ -302,3 +302,28 @@ TEST(InspectorPanelsInPlace, ACaptionBeingTypedKeepsItsDraft) {
     emit field->editingFinished();
     EXPECT_EQ(edits.size(), 1u) << "the field stands at the caption's text again";
 }
+
+// The background tab paints each tile from the swatch its state carries, not from the editor's own table: a tile of a
+// name the editor does not know shows its state's colours, and another swatch for it shows the new colours.
+TEST(InspectorPanelsInPlace, TheBackgroundTilesPaintTheirStatesSwatches) {
+    auto solid = [](double red, double green, double blue) {
+        Editor::CoordinatorValues::BackgroundSwatch swatch;
+        swatch.stops = {{red, green, blue, 1, 0}, {red, green, blue, 1, 1}};
+        swatch.start = {0, 0};
+        swatch.end = {1, 1};
+        return swatch;
+    };
+    EditorInspectorState state = EditorViewFixtures::inspector(Tab::background);
+    state.background.choices = {{"test-plum", solid(1, 0, 0)}, {"none", std::nullopt}};
+    state.background.current = "none";
+    auto inspector = shownInspector(state);
+    auto middle = [&inspector] {
+        auto* tile = inspector->findChild<QWidget*>("background-test-plum");
+        return tile ? tile->grab().toImage().pixelColor(tile->width() / 2, tile->height() / 2) : QColor();
+    };
+    EXPECT_EQ(middle(), QColor(255, 0, 0));
+
+    state.background.choices.front().swatch = solid(0, 0, 1);
+    inspector->setState(state);
+    EXPECT_EQ(middle(), QColor(0, 0, 255));
+}

@@ -1,7 +1,7 @@
 #include "app/System/LaunchAtLogin.h"
 
 #include "Platform/files/FileWriting.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
 
 #include <QtGlobal>
@@ -34,9 +34,9 @@ protected:
     }
     void TearDown() override { qInstallMessageHandler(previousHandler); }
 
-    LaunchAtLogin::Result change(bool wanted) { return Platform::blockOn(LaunchAtLogin::set(wanted, entry)); }
+    LaunchAtLogin::Result change(bool wanted) { return TestSupport::blockOn(LaunchAtLogin::set(wanted, entry)); }
     bool set(bool wanted) { return change(wanted).matches; }
-    bool enabled() { return Platform::blockOn(LaunchAtLogin::isEnabled(entry)); }
+    bool enabled() { return TestSupport::blockOn(LaunchAtLogin::isEnabled(entry)); }
     ino_t inode() const {
         struct stat info {};
         return ::stat(entry.file.c_str(), &info) == 0 ? info.st_ino : 0;

@@ -2,8 +2,8 @@
 #include "app/Editor/Media/LibraryPickerSheet.h"
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/foundation/Async.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"
 
@@ -116,7 +116,7 @@ TEST(LibraryPicker, theSheetShowsCardsWithThumbnailsAndMessagesAndHandsOverTheCh
         App::PMPalette::light());
     sheet.show();
     EXPECT_EQ(sheet.message(), QString()); // nothing said before the list arrives
-    sheet.setRecordings(Platform::blockOn(LibraryPickerRecording::load(library.store.directory(), library.own)));
+    sheet.setRecordings(TestSupport::blockOn(LibraryPickerRecording::load(library.store.directory(), library.own)));
     ASSERT_EQ(sheet.cards().size(), 2u);
     sheet.grab(); // paints the cards, which starts their reads
     ASSERT_TRUE(TestSupport::pumpUntil(
@@ -151,7 +151,7 @@ TEST(LibraryPicker, aChosenRecordingIsAddedAsAClipOfTheOpenProject) {
     PickerLibrary library;
     const auto recordings = LibraryPickerRecording::read(library.store.directory(), library.own);
     const size_t before = fixture->coordinator()->clips().clips().size();
-    ASSERT_TRUE(Platform::blockOn(LibraryPickerRecording::addToEditor(fixture.model.get(), recordings[0])));
+    ASSERT_TRUE(TestSupport::blockOn(LibraryPickerRecording::addToEditor(fixture.model.get(), recordings[0])));
     const auto clips = fixture->coordinator()->clips().clips();
     ASSERT_EQ(clips.size(), before + 1);
     EXPECT_EQ(fixture->coordinator()->clips().addedSourceIDs().size(), 1u);

@@ -1,7 +1,7 @@
 #include "app/Library/LibraryRecoverySweep.h"
 
 #include "CaptureEngine/RecoveryService.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
 
@@ -25,7 +25,7 @@ TEST(LibraryRecoverySweep, RegistersEachPlayableInterruptedTakeOnceAndLeavesTheR
     RecoveryService::writeMarker(folder / "Lost.mp4", RecoveryService::Marker::now()).release();
 
     Editor::ProjectStore store(temp / "projects");
-    EXPECT_EQ(Platform::blockOn(App::LibraryRecoverySweep::sweep(store, folder)), 1);
+    EXPECT_EQ(TestSupport::blockOn(App::LibraryRecoverySweep::sweep(store, folder)), 1);
     auto projects = store.projects();
     ASSERT_EQ(projects.size(), 1u);
     EXPECT_EQ(projects[0].title, "Recording");
@@ -35,7 +35,7 @@ TEST(LibraryRecoverySweep, RegistersEachPlayableInterruptedTakeOnceAndLeavesTheR
     EXPECT_TRUE(fs::exists(folder / "Live.recording"));
     EXPECT_TRUE(fs::exists(folder / "Lost.recording")) << "left for the recover command";
 
-    EXPECT_EQ(Platform::blockOn(App::LibraryRecoverySweep::sweep(store, folder)), 0);
+    EXPECT_EQ(TestSupport::blockOn(App::LibraryRecoverySweep::sweep(store, folder)), 0);
     EXPECT_EQ(store.projects().size(), 1u);
 }
 
@@ -52,11 +52,11 @@ TEST(LibraryRecoverySweep, DatesTheProjectAtTheTakesStartAndKeepsTheMarkerOfAFai
     // A store whose folder is a file cannot write.
     std::ofstream(temp / "blocked") << "not a folder";
     Editor::ProjectStore blocked(temp / "blocked");
-    EXPECT_EQ(Platform::blockOn(App::LibraryRecoverySweep::sweep(blocked, folder)), 0);
+    EXPECT_EQ(TestSupport::blockOn(App::LibraryRecoverySweep::sweep(blocked, folder)), 0);
     EXPECT_TRUE(fs::exists(folder / "Crashed.recording"));
 
     Editor::ProjectStore store(temp / "projects");
-    EXPECT_EQ(Platform::blockOn(App::LibraryRecoverySweep::sweep(store, folder)), 1);
+    EXPECT_EQ(TestSupport::blockOn(App::LibraryRecoverySweep::sweep(store, folder)), 1);
     auto projects = store.projects();
     ASSERT_EQ(projects.size(), 1u);
     EXPECT_EQ(projects[0].createdAt, "2026-03-03T09:05:00Z");

@@ -3,7 +3,6 @@
 #include "app/Shell/AppDelegate.h"
 
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Library/PallimorDocument.h"
@@ -11,6 +10,7 @@
 #include "app/Recorder/RecorderControl.h"
 #include "tests/PallimorApp/PlaceholderWindows.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
@@ -184,7 +184,7 @@ TEST_F(MenuBarControllerTest, OpenedBundlesAreImportedAndTheLastGoodOneOpens) {
     fs::copy(first, upper, fs::copy_options::recursive);
 
     testing::internal::CaptureStderr();
-    Platform::blockOn(controller->openDocuments({first, broken, movie, upper}));
+    TestSupport::blockOn(controller->openDocuments({first, broken, movie, upper}));
     auto log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("[Pallimor] failed to import Broken.pallimor: "), std::string::npos) << log;
 
@@ -315,7 +315,7 @@ TEST_F(MenuBarControllerTest, AFailedImportIsExplainedInAnAlert) {
         auto damaged = bundle("Damaged");
         testCase.damage(damaged);
         testing::internal::CaptureStderr();
-        Platform::blockOn(controller->openDocuments({damaged}));
+        TestSupport::blockOn(controller->openDocuments({damaged}));
         testing::internal::GetCapturedStderr();
         QMessageBox* alert = controller->importAlert();
         ASSERT_NE(alert, nullptr);
@@ -336,7 +336,7 @@ TEST_F(MenuBarControllerTest, AFailedImportNamesTheBundleEscaped) {
     auto broken = temp / "\x1b]0;pwned\x07\nfake line.pallimor";
     fs::create_directories(broken); // no project.json
     testing::internal::CaptureStderr();
-    Platform::blockOn(controller->openDocuments({broken}));
+    TestSupport::blockOn(controller->openDocuments({broken}));
     auto log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find("[Pallimor] failed to import \\x1b]0;pwned\\x07\\nfake line.pallimor: "), std::string::npos)
         << log;

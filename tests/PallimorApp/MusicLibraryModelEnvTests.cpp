@@ -3,9 +3,9 @@
 
 #include "app/Editor/Sound/EditorMusicLink.h"
 
-#include "Platform/foundation/Async.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/MusicLibrarySupport.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/OutputMonitor.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ using MusicLibraryTest::Library;
 TEST(MusicLibraryModelEnv, aPreviewIsHeardWhileItsProgressRisesAndEndsAtRest) {
     Library library;
     MusicLibraryModel& model = *library.model;
-    Platform::blockOn(model.reload());
+    TestSupport::blockOn(model.reload());
     TestSupport::OutputMonitor heard;
     heard.settle();
 
@@ -46,7 +46,7 @@ TEST(MusicLibraryModelEnv, aPreviewIsHeardWhileItsProgressRisesAndEndsAtRest) {
 TEST(MusicLibraryModelEnv, aSecondPressStopsThePreviewAndAnotherTrackTakesOver) {
     Library library;
     MusicLibraryModel& model = *library.model;
-    Platform::blockOn(model.reload());
+    TestSupport::blockOn(model.reload());
     model.togglePreview(library.track("piano-dreams"));
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return model.previewPlayer() && !model.previewBuffering(); },
                                        MusicLibraryTest::libraryDeadlineMs));
@@ -69,10 +69,10 @@ TEST(MusicLibraryModelEnv, aSongIsAddedToTheFixtureProjectsMusicRow) {
     Library library(link);
     MusicLibraryModel& model = *library.model;
     fixture->notices().setShowsMusicLibrary(true);
-    Platform::blockOn(model.reload());
+    TestSupport::blockOn(model.reload());
     ASSERT_TRUE(fixture->coordinator()->audio().musicClips().empty());
 
-    Platform::blockOn(model.add(library.track("sunny-day")));
+    TestSupport::blockOn(model.add(library.track("sunny-day")));
     ASSERT_FALSE(model.problem()) << *model.problem();
     const auto music = fixture->coordinator()->audio().musicClips();
     ASSERT_FALSE(music.empty());

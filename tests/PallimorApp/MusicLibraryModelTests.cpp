@@ -1,7 +1,7 @@
 #include "app/Editor/Sound/MusicLibraryModel.h"
 
-#include "Platform/foundation/Async.h"
 #include "tests/PallimorApp/MusicLibrarySupport.h"
+#include "tests/support/BlockOn.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ TEST(MusicLibraryModel, aFailedLoadShowsItsSentenceAndIsRetriedOnTheNextShowing)
     library.service.script("GET", "/api/music/catalog",
                            {Reply::json(503, ""), Reply::json(200, MusicLibraryTest::catalogBody())});
     MusicLibraryModel& model = *library.model;
-    Platform::blockOn(model.reload());
+    TestSupport::blockOn(model.reload());
     EXPECT_EQ(model.load(),
               MusicLibraryModel::Load::failed("The music library isn't available right now. Try again later."));
     EXPECT_TRUE(model.tracks().empty());
@@ -58,10 +58,10 @@ TEST(MusicLibraryModel, aFailedLoadShowsItsSentenceAndIsRetriedOnTheNextShowing)
 TEST(MusicLibraryModel, anAddDownloadsOnceHandsTheFileOverAndClosesTheSheet) {
     Library library;
     MusicLibraryModel& model = *library.model;
-    Platform::blockOn(model.reload());
+    TestSupport::blockOn(model.reload());
     const auto night = library.track("night-drive");
 
-    Platform::blockOn(model.add(night));
+    TestSupport::blockOn(model.add(night));
     ASSERT_EQ(library.editor->added.size(), 1u);
     EXPECT_EQ(library.editor->added[0].first, library.cache() / "night-drive" / "night-drive.wav");
     EXPECT_EQ(library.editor->added[0].second, "Night Drive");
@@ -71,7 +71,7 @@ TEST(MusicLibraryModel, anAddDownloadsOnceHandsTheFileOverAndClosesTheSheet) {
     EXPECT_FALSE(model.problem());
 
     // Added again: from the cache, without a request.
-    Platform::blockOn(model.add(night));
+    TestSupport::blockOn(model.add(night));
     EXPECT_EQ(library.editor->added.size(), 2u);
     EXPECT_EQ(library.service.requests("GET", "/api/music/files/calm/night-drive.wav").size(), 1u);
 }
@@ -79,20 +79,20 @@ TEST(MusicLibraryModel, anAddDownloadsOnceHandsTheFileOverAndClosesTheSheet) {
 TEST(MusicLibraryModel, refusalsEndInTheProblemText) {
     Library library;
     MusicLibraryModel& model = *library.model;
-    Platform::blockOn(model.reload());
+    TestSupport::blockOn(model.reload());
 
     library.service.answer("GET", "/api/music/files/up/sunny-day.wav", Reply::closingHalfway(std::string(50000, 'x')));
-    Platform::blockOn(model.add(library.track("sunny-day")));
+    TestSupport::blockOn(model.add(library.track("sunny-day")));
     EXPECT_EQ(model.problem(), std::optional<std::string>("\u201CSunny Day\u201D couldn't be downloaded: check your "
                                                           "internet connection and try again."));
     EXPECT_FALSE(model.addingID());
     EXPECT_FALSE(std::filesystem::exists(library.cache() / "sunny-day"));
 
     library.editor->accepts = false;
-    Platform::blockOn(model.add(library.track("night-drive")));
+    TestSupport::blockOn(model.add(library.track("night-drive")));
     EXPECT_EQ(model.problem(), std::optional<std::string>("\u201CNight Drive\u201D couldn't be added."));
     library.editor->error = "There isn't enough space.";
-    Platform::blockOn(model.add(library.track("night-drive")));
+    TestSupport::blockOn(model.add(library.track("night-drive")));
     EXPECT_EQ(model.problem(), library.editor->error);
     EXPECT_TRUE(library.editor->showsMusicLibrary);
     EXPECT_TRUE(model.addedIDs().empty());
@@ -100,19 +100,19 @@ TEST(MusicLibraryModel, refusalsEndInTheProblemText) {
     // A closed editor window: nothing happens.
     library.editor->alive = false;
     library.editor->accepts = true;
-    Platform::blockOn(model.add(library.track("night-drive")));
+    TestSupport::blockOn(model.add(library.track("night-drive")));
     EXPECT_TRUE(library.editor->added.empty());
 }
 
 TEST(MusicLibraryModel, onlyOneAddRunsAtATime) {
     Library library;
     MusicLibraryModel& model = *library.model;
-    Platform::blockOn(model.reload());
+    TestSupport::blockOn(model.reload());
     library.service.answer("GET", "/api/music/files/up/sunny-day.wav", Reply::trickling(std::chrono::milliseconds(50)));
     auto first = model.add(library.track("sunny-day"));
     ASSERT_TRUE(
         TestSupport::pumpUntil([&] { return model.addingID().has_value(); }, MusicLibraryTest::libraryDeadlineMs));
-    Platform::blockOn(model.add(library.track("night-drive")));
+    TestSupport::blockOn(model.add(library.track("night-drive")));
     EXPECT_EQ(model.addingID(), std::optional<std::string>("sunny-day"));
     EXPECT_TRUE(library.service.requests("GET", "/api/music/files/calm/night-drive.wav").empty());
 }
@@ -129,7 +129,7 @@ TEST(MusicLibraryModel, freeSpaceFloorAndClockTexts) {
 TEST(MusicLibraryModel, aPreviewThatCannotBeFetchedStopsWithItsText) {
     Library library;
     MusicLibraryModel& model = *library.model;
-    Platform::blockOn(model.reload());
+    TestSupport::blockOn(model.reload());
     library.service.answer("GET", "/api/music/files/calm/night-drive.wav", Reply::json(404, ""));
     library.editor->playing = true;
     model.togglePreview(library.track("night-drive"));

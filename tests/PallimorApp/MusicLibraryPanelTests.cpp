@@ -2,9 +2,9 @@
 #include "app/Editor/Sound/MusicLibraryPanel.h"
 #include "app/Editor/Sound/MusicLibraryPanelState.h"
 
-#include "Platform/foundation/Async.h"
 #include "app/Library/LibraryButton.h"
 #include "tests/PallimorApp/MusicLibrarySupport.h"
+#include "tests/support/BlockOn.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -42,7 +42,7 @@ TEST(MusicLibraryPanelState, subtitlesChipsDividersAndTheAddGuard) {
     MusicLibraryModel& model = *library.model;
     auto idle = MusicLibraryPanelState::make(model, std::nullopt);
     EXPECT_EQ(idle.load.kind, MusicLibraryModel::Load::Kind::idle);
-    Platform::blockOn(model.reload());
+    TestSupport::blockOn(model.reload());
 
     auto state = MusicLibraryPanelState::make(model, std::nullopt);
     ASSERT_EQ(state.chips.size(), 4u);
@@ -70,7 +70,7 @@ TEST(MusicLibraryPanelState, subtitlesChipsDividersAndTheAddGuard) {
 TEST(MusicLibraryPanel, itsControlsReachTheModel) {
     MusicLibraryTest::Library library;
     MusicLibraryModel& model = *library.model;
-    Platform::blockOn(model.reload());
+    TestSupport::blockOn(model.reload());
     auto actions = MusicLibraryPanelActions::over(model);
     MusicLibraryPanel panel(MusicLibraryPanelState::make(model, std::nullopt), actions, PMPalette::light());
     QObject::connect(&model, &MusicLibraryModel::changed, &panel,

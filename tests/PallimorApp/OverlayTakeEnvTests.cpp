@@ -7,7 +7,6 @@
 // stage the child announces, and compares every frame of the take with a take of the same screen without overlays.
 
 #include "CaptureEngine/CameraSessionBroker.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/HostClock.h"
 #include "Platform/x11/X11Displays.h"
 #include "Platform/x11/X11Screenshot.h"
@@ -21,6 +20,7 @@
 #include "app/Recorder/RecorderModel.h"
 #include "app/Shell/LiveRecorderWindows.h"
 #include "app/System/CameraPreviewFeed.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
 #include "tests/PallimorApp/RecorderBench.h"
@@ -197,7 +197,7 @@ TEST(OverlayTakeChild, RecordsWithTheOverlaysOnScreen) {
 
     auto referenceTake = App::FrameComparison::recordProofTake("overlay-take", folder / "reference.mp4", display.id,
                                                                std::nullopt, App::FrameComparison::takeSeconds);
-    ASSERT_EQ(Platform::blockOn(std::move(referenceTake)), std::nullopt);
+    ASSERT_EQ(TestSupport::blockOn(std::move(referenceTake)), std::nullopt);
     announce("reference");
 
     auto settings =

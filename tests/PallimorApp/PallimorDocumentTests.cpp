@@ -3,10 +3,10 @@
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Project/ProjectTitle.h"
 #include "Platform/files/FileWriting.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Library/LibraryFormat.h"
 #include "app/Library/LibraryRecoverySweep.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
@@ -551,7 +551,7 @@ TEST_F(BundleFixture, WhatAKilledImportLeftIsSweptAtTheNextLaunch) {
     store.create({(media / (registered + ".mp4")).string(), std::nullopt, std::nullopt, std::nullopt, "R"},
                  registeredId, "Registered", "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
 
-    Platform::blockOn(App::LibraryRecoverySweep::sweep(store, media));
+    TestSupport::blockOn(App::LibraryRecoverySweep::sweep(store, media));
     EXPECT_EQ(contentsOf(media), (std::map<std::string, std::string>{
                                      {users + ".mp4", "the user's own"},
                                      {running + ".mp4", "being copied"},

@@ -1,5 +1,4 @@
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Library/LibraryButton.h"
@@ -12,6 +11,7 @@
 #include "app/Shell/MenuBarController.h"
 #include "tests/PallimorApp/PlaceholderWindows.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/ReadyTask.h"
 #include "tests/support/SignalCount.h"
@@ -132,7 +132,7 @@ void confirmNextAlert() {
 } // namespace
 
 TEST_F(ProjectLibraryWindowEnv, ImportRenameExportAndDeleteThroughTheWindow) {
-    Platform::blockOn(controller->openDocuments({bundle()}));
+    TestSupport::blockOn(controller->openDocuments({bundle()}));
     Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
     ASSERT_EQ(store.projects().size(), 1u);
     std::string id = store.projects()[0].id;
@@ -193,7 +193,7 @@ TEST_F(ProjectLibraryWindowEnv, ImportRenameExportAndDeleteThroughTheWindow) {
 // A key pressed out of habit on the delete confirmation keeps the project: Enter, like Escape, answers Cancel. The
 // confirmation is modal to the library window only, and the project, its row and its media stay.
 TEST_F(ProjectLibraryWindowEnv, EnterOrEscapeOnTheDeleteConfirmationKeepsTheProject) {
-    Platform::blockOn(controller->openDocuments({bundle()}));
+    TestSupport::blockOn(controller->openDocuments({bundle()}));
     Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
     ASSERT_EQ(store.projects().size(), 1u);
     const std::string id = store.projects()[0].id;
@@ -227,7 +227,7 @@ TEST_F(ProjectLibraryWindowEnv, EnterOrEscapeOnTheDeleteConfirmationKeepsTheProj
 // The library goes while its delete confirmation is open (the application quits underneath it): the confirmation
 // goes with its window, unanswered, and nothing is deleted.
 TEST_F(ProjectLibraryWindowEnv, TheDeleteConfirmationGoesWithItsWindowUnanswered) {
-    Platform::blockOn(controller->openDocuments({bundle()}));
+    TestSupport::blockOn(controller->openDocuments({bundle()}));
     Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
     ASSERT_EQ(store.projects().size(), 1u);
     const auto media = fs::path(*store.projects()[0].recordingPath);

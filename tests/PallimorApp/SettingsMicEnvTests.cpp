@@ -1,8 +1,8 @@
-#include "Platform/foundation/Async.h"
 #include "app/Settings/SettingsView.h"
 #include "app/Settings/SettingsWindowController.h"
 #include "app/System/MicLevelMonitor.h"
 #include "app/Updates/Updater.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/PulseTestSource.h"
 #include "tests/support/PumpUntil.h"
@@ -50,7 +50,7 @@ TEST(SettingsMicEnv, TheMeterFollowsTheMicrophoneWhileTheRecordingTabShows) {
     App::SettingsWindowController controller(updater, environment);
     controller.pref().setDefaultMicID(microphone.id());
 
-    Platform::blockOn(controller.rebuild(App::SettingsTab::general));
+    TestSupport::blockOn(controller.rebuild(App::SettingsTab::general));
     controller.window()->show();
     EXPECT_EQ(controller.micMonitor(), nullptr) << "the General tab does not listen";
 

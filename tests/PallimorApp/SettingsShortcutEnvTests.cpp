@@ -1,10 +1,10 @@
-#include "Platform/foundation/Async.h"
 #include "Platform/x11/X11GlobalShortcut.h"
 #include "app/Settings/SettingsView.h"
 #include "app/Settings/SettingsWindowController.h"
 #include "app/Settings/ShortcutRecorder.h"
 #include "app/System/GlobalShortcuts.h"
 #include "app/Updates/Updater.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/PumpUntil.h"
@@ -60,7 +60,7 @@ TEST(SettingsShortcutEnv, RecordingMovesTheGrabAndATakenOneShowsTheNote) {
     environment.now = [] { return std::chrono::system_clock::now(); };
     App::Updater updater(App::UpdaterStatus::noUpdaterConfigured());
     App::SettingsWindowController controller(updater, environment);
-    Platform::blockOn(controller.rebuild(App::SettingsTab::general));
+    TestSupport::blockOn(controller.rebuild(App::SettingsTab::general));
     EXPECT_FALSE(controller.view()->data().shortcutConflict);
     EXPECT_EQ(controller.view()->data().shortcutText, "Ctrl+Shift+R");
 
@@ -77,7 +77,7 @@ TEST(SettingsShortcutEnv, RecordingMovesTheGrabAndATakenOneShowsTheNote) {
     EXPECT_EQ(shortcuts.shortcut(App::RecordShortcut::name), QKeySequence(controlShift5));
     EXPECT_TRUE(isFree(controlShiftR)) << "the old combination is given back at once";
     EXPECT_FALSE(isFree(controlShift5)) << "the new combination is held at once";
-    Platform::blockOn(controller.rebuild());
+    TestSupport::blockOn(controller.rebuild());
     settleShortcuts();
     EXPECT_EQ(controller.view()->data().shortcutText, "Ctrl+Shift+5");
     EXPECT_EQ(controller.view()->findChild<QWidget*>(QStringLiteral("conflictNote")), nullptr);
@@ -87,7 +87,7 @@ TEST(SettingsShortcutEnv, RecordingMovesTheGrabAndATakenOneShowsTheNote) {
     record(controlShift6);
     EXPECT_EQ(shortcuts.registration(App::RecordShortcut::name), Registration::taken);
     EXPECT_TRUE(isFree(controlShift5));
-    Platform::blockOn(controller.rebuild());
+    TestSupport::blockOn(controller.rebuild());
     settleShortcuts();
     const App::SettingsData& data = controller.view()->data();
     EXPECT_TRUE(data.shortcutConflict);
@@ -102,7 +102,7 @@ TEST(SettingsShortcutEnv, RecordingMovesTheGrabAndATakenOneShowsTheNote) {
     controller.view()->findChild<QAbstractButton*>(QStringLiteral("suggestedCombo"))->click();
     EXPECT_EQ(shortcuts.registration(App::RecordShortcut::name), Registration::registered);
     EXPECT_FALSE(isFree(controlShift5));
-    Platform::blockOn(controller.rebuild());
+    TestSupport::blockOn(controller.rebuild());
     settleShortcuts();
     EXPECT_FALSE(controller.view()->data().shortcutConflict);
     EXPECT_EQ(controller.view()->findChild<QWidget*>(QStringLiteral("conflictNote")), nullptr);

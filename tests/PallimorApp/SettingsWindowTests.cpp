@@ -1,5 +1,4 @@
 #include "Platform/desktop/AutostartEntry.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/Iso8601.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Common/Preferences.h"
@@ -10,6 +9,7 @@
 #include "app/Settings/SettingsWindowController.h"
 #include "app/System/LaunchAtLogin.h"
 #include "app/Updates/Updater.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/PallimorApp/InPlaceSupport.h"
 #include "tests/support/PumpUntil.h"
@@ -310,7 +310,7 @@ TEST(SettingsWindowController, ClearRemovesTheOldKnownTakeAndSaysSo) {
     App::Preferences(environment.defaults).setSaveLocation(folder);
     App::Updater updater(App::UpdaterStatus::upToDate("1.0.0", "just now"));
     App::SettingsWindowController controller(updater, environment);
-    Platform::blockOn(controller.rebuild(SettingsTab::storage));
+    TestSupport::blockOn(controller.rebuild(SettingsTab::storage));
     SettingsView* view = controller.view();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->data().recordingsCount, 3);
@@ -323,7 +323,7 @@ TEST(SettingsWindowController, ClearRemovesTheOldKnownTakeAndSaysSo) {
     EXPECT_EQ(view->data().accountEmail, "");
     EXPECT_EQ(view->data().micName, "Live Mic");
 
-    Platform::blockOn(controller.clearOld());
+    TestSupport::blockOn(controller.clearOld());
     view = controller.view();
     EXPECT_FALSE(fs::exists(folder / "old.mp4"));
     EXPECT_TRUE(fs::exists(folder / "new.mp4"));
@@ -367,7 +367,7 @@ TEST(SettingsWindowController, TheFolderChooserBelongsToTheWindowAndGoesWithIt) 
         App::Preferences(environment.defaults).setSaveLocation(before);
         App::Updater updater(App::UpdaterStatus::upToDate("1.0.0", "just now"));
         auto controller = std::make_unique<App::SettingsWindowController>(updater, environment);
-        Platform::blockOn(controller->rebuild(SettingsTab::general));
+        TestSupport::blockOn(controller->rebuild(SettingsTab::general));
         QWidget* window = controller->window();
         window->show();
 
@@ -414,7 +414,7 @@ TEST(SettingsWindowController, UpdaterNewsRefreshesOnlyTheUpdatesRow) {
     environment.now = [] { return *Platform::parseIso8601("2026-12-14T08:00:00Z"); };
     App::Updater updater(App::UpdaterStatus::upToDate("1.0.0", "just now"));
     App::SettingsWindowController controller(updater, environment);
-    Platform::blockOn(controller.rebuild(SettingsTab::updates));
+    TestSupport::blockOn(controller.rebuild(SettingsTab::updates));
     settleSettingsView();
     SettingsView* view = controller.view();
     ASSERT_NE(view, nullptr);
@@ -450,17 +450,17 @@ TEST(SettingsWindowController, GatheringTheSameFactsAgainKeepsTheView) {
     environment.now = [] { return *Platform::parseIso8601("2026-12-14T08:00:00Z"); };
     App::Updater updater(App::UpdaterStatus::upToDate("1.0.0", "just now"));
     App::SettingsWindowController controller(updater, environment);
-    Platform::blockOn(controller.rebuild(SettingsTab::recording));
+    TestSupport::blockOn(controller.rebuild(SettingsTab::recording));
     settleSettingsView();
     QPointer<SettingsView> view = controller.view();
     ASSERT_TRUE(view);
     QPointer<QAbstractButton> cursor = controlNamed(*view, QStringLiteral("Show cursor"));
     ASSERT_TRUE(cursor);
-    Platform::blockOn(controller.rebuild());
+    TestSupport::blockOn(controller.rebuild());
     settleSettingsView();
     EXPECT_EQ(controller.view(), view.data());
     EXPECT_EQ(controlNamed(*controller.view(), QStringLiteral("Show cursor")), cursor.data());
-    Platform::blockOn(controller.rebuild(SettingsTab::storage));
+    TestSupport::blockOn(controller.rebuild(SettingsTab::storage));
     settleSettingsView();
     EXPECT_NE(controller.view(), view.data());
     EXPECT_NE(settingsChild(controller.view(), QStringLiteral("tabContent.storage")), nullptr);
@@ -488,7 +488,7 @@ TEST(SettingsWindowController, ARefusedLaunchAtLoginPutsTheSwitchBackAndSaysWhy)
     App::Updater updater(App::UpdaterStatus::upToDate("1.0.0", "just now"));
     App::SettingsWindowController controller(updater, environment);
     controller.window()->show();
-    Platform::blockOn(controller.rebuild(SettingsTab::general));
+    TestSupport::blockOn(controller.rebuild(SettingsTab::general));
     settleSettingsView();
     QPointer<SettingsView> view = controller.view();
     ASSERT_TRUE(view);

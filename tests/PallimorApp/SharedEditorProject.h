@@ -7,10 +7,10 @@
 #include "app/Editor/Window/EditorFixture.h"
 
 #include "PallimorCloud/PallimorConfig.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/PallimorShare/ShareService.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"
 
@@ -43,10 +43,10 @@ struct SharedProject {
         store.create(
             {files.screenVideo.string(), files.cursorTelemetry.string(), files.facecam.string(), 0, std::nullopt},
             projectId, "Fixture take", "2026-12-14T09:00:00Z", "2026-12-14T09:00:00Z", std::nullopt);
-        auto fixture = Platform::blockOn(App::EditorFixture::read(temp / "media"));
+        auto fixture = TestSupport::blockOn(App::EditorFixture::read(temp / "media"));
         fixture.projectId = projectId;
-        model = Platform::blockOn(EditorViewModel::make(fixture.opening(), EditorViewModel::LoadPhase::ready,
-                                                        std::nullopt, 0, false, store, false));
+        model = TestSupport::blockOn(EditorViewModel::make(fixture.opening(), EditorViewModel::LoadPhase::ready,
+                                                           std::nullopt, 0, false, store, false));
     }
 };
 

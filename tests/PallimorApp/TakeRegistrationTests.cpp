@@ -1,7 +1,7 @@
 #include "app/Library/TakeRegistration.h"
 
 #include "CaptureEngine/RecoveryService.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/TempDir.h"
 
@@ -25,7 +25,7 @@ TEST(TakeRegistration, RegistersTheTakeUnderItsNameWithTheStoredRecording) {
     TestSupport::TempDir folder;
     Editor::ProjectStore store(folder / "projects");
     auto artifacts = takeIn(folder);
-    Result result = Platform::blockOn(registerTake(store, artifacts, std::nullopt));
+    Result result = TestSupport::blockOn(registerTake(store, artifacts, std::nullopt));
     EXPECT_FALSE(result.failure);
     EXPECT_EQ(result.title, "Recording 2026-03-14T09-26-53Z");
     EXPECT_EQ(store.recording(result.projectId), result.recording);
@@ -40,7 +40,7 @@ TEST(TakeRegistration, AFailedRegistrationKeepsTheTakeForTheNextSweep) {
     std::ofstream(folder / "projects") << "a file where the store's folder should be";
     Editor::ProjectStore store(folder / "projects");
     auto artifacts = takeIn(folder);
-    Result result = Platform::blockOn(registerTake(store, artifacts, std::string("recording stopped unexpectedly")));
+    Result result = TestSupport::blockOn(registerTake(store, artifacts, std::string("recording stopped unexpectedly")));
     ASSERT_TRUE(result.failure);
     EXPECT_EQ(result.recording.screenVideoPath, artifacts.screenVideo.string());
     const auto marker = CaptureEngine::RecoveryService::markerPath(artifacts.screenVideo);

@@ -5,8 +5,8 @@
 #include "Platform/desktop/SchemeHandlerEntry.h"
 #include "Platform/files/FileReading.h"
 #include "Platform/files/FileWriting.h"
-#include "Platform/foundation/Async.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
 
@@ -23,7 +23,7 @@
 
 using PallimorCloud::AuthFlow;
 using PallimorCloud::TokenStore;
-using Platform::blockOn;
+using TestSupport::blockOn;
 using Reply = TestSupport::LoopbackHttpService::Reply;
 
 namespace {

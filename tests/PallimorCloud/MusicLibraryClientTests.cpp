@@ -1,7 +1,7 @@
 #include "PallimorCloud/MusicDownload.h"
 #include "PallimorCloud/MusicLibraryClient.h"
 
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneWav.h"
@@ -19,7 +19,7 @@
 using PallimorCloud::LibraryTrack;
 using PallimorCloud::MusicLibraryClient;
 using PallimorCloud::MusicLibraryError;
-using Platform::blockOn;
+using TestSupport::blockOn;
 using Reply = TestSupport::LoopbackHttpService::Reply;
 
 namespace {

@@ -1,7 +1,7 @@
 #include "PallimorCloud/PallimorAPI.h"
 
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/Json.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/LoopbackHttpService.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 
 using PallimorCloud::CaptionsDeclaration;
 using PallimorCloud::PallimorAPI;
-using Platform::blockOn;
 using Platform::json;
+using TestSupport::blockOn;
 using Reply = TestSupport::LoopbackHttpService::Reply;
 using APIKind = PallimorAPI::APIError::Kind;
 

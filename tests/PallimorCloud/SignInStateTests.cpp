@@ -1,6 +1,6 @@
 #include "PallimorCloud/SignInState.h"
 #include "PallimorCloud/TokenStore.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include "tests/support/LogCapture.h"
 
@@ -84,7 +84,7 @@ TEST(SignInState, TheReadRunsOffTheCallingThread) {
         reader = QThread::currentThreadId();
         return "tok";
     };
-    SignInState state = Platform::blockOn(SignInState::read(recording));
+    SignInState state = TestSupport::blockOn(SignInState::read(recording));
     EXPECT_TRUE(state.isSignedIn());
     EXPECT_NE(reader, caller);
 }

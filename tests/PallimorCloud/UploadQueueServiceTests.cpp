@@ -3,7 +3,7 @@
 #include "PallimorCloud/PallimorAPI.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/files/FolderLock.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
 
@@ -17,8 +17,8 @@ using PallimorCloud::PallimorAPI;
 using PallimorCloud::PendingUpload;
 using PallimorCloud::PendingUploadStore;
 using PallimorCloud::UploadQueueService;
-using Platform::blockOn;
 using Platform::json;
+using TestSupport::blockOn;
 using Reply = TestSupport::LoopbackHttpService::Reply;
 using State = UploadQueueService::EntryState;
 using namespace std::chrono_literals;

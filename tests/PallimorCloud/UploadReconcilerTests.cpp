@@ -3,7 +3,7 @@
 #include "PallimorCloud/PallimorAPI.h"
 #include "PallimorCloud/Uploader.h"
 #include "Platform/files/FileWriting.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/ProcessSignal.h"
 #include "tests/support/TempDir.h"
@@ -27,8 +27,8 @@ using PallimorCloud::PendingUpload;
 using PallimorCloud::PendingUploadStore;
 using PallimorCloud::ProjectShares;
 using PallimorCloud::UploadReconciler;
-using Platform::blockOn;
 using Platform::json;
+using TestSupport::blockOn;
 using Reply = TestSupport::LoopbackHttpService::Reply;
 using namespace std::chrono_literals;
 

@@ -2,7 +2,7 @@
 
 #include "PallimorCloud/PallimorAPI.h"
 #include "Platform/files/FileWriting.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/TempDir.h"
 
@@ -16,8 +16,8 @@ using PallimorCloud::PallimorAPI;
 using PallimorCloud::PendingUpload;
 using PallimorCloud::PendingUploadStore;
 using PallimorCloud::Uploader;
-using Platform::blockOn;
 using Platform::json;
+using TestSupport::blockOn;
 using Reply = TestSupport::LoopbackHttpService::Reply;
 
 namespace {

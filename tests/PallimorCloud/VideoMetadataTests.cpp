@@ -1,6 +1,6 @@
 #include "PallimorCloud/VideoMetadata.h"
 
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
 
@@ -11,8 +11,8 @@
 #include <filesystem>
 
 using PallimorCloud::VideoMetadata;
-using Platform::blockOn;
 using TestSupport::arg;
+using TestSupport::blockOn;
 using MetadataKind = VideoMetadata::MetadataError::Kind;
 
 namespace {

@@ -1,6 +1,7 @@
 #include "PallimorShare/ShareController.h"
 
 #include "tests/PallimorShare/ShareScene.h"
+#include "tests/support/BlockOn.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@ ProjectShareRecord readyRecord(std::string fingerprint) {
 // A reservation made earlier, as a session that stopped before its upload left it in the pending-upload store.
 PallimorCloud::PendingUpload earlierReservation(Scene& scene) {
     ShareUploader uploader(scene.service.makeUploader());
-    Platform::blockOn(uploader.mint({"Demo", 4000, 1280, 720}));
+    TestSupport::blockOn(uploader.mint({"Demo", 4000, 1280, 720}));
     return *uploader.entry();
 }
 

@@ -1,7 +1,7 @@
 #include "PallimorShare/ShareRecordKeeper.h"
 
-#include "Platform/foundation/Async.h"
 #include "tests/PallimorShare/ShareScene.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PumpUntil.h"
 
@@ -55,7 +55,7 @@ struct StallingStorage {
 
 TEST(ShareRecordKeeper, AWriteWaitsForTheOneAskedBeforeItAndAKeeperOpenedLaterReadsBoth) {
     StallingStorage disk;
-    auto keeper = Platform::blockOn(ShareRecordKeeper::open(disk.storage()));
+    auto keeper = TestSupport::blockOn(ShareRecordKeeper::open(disk.storage()));
     EXPECT_EQ(keeper.record(), std::nullopt);
     auto pending = recordWithStatus(ProjectShareStatus::pending, "f0");
     auto ready = recordWithStatus(ProjectShareStatus::ready, "f1");
@@ -68,9 +68,9 @@ TEST(ShareRecordKeeper, AWriteWaitsForTheOneAskedBeforeItAndAKeeperOpenedLaterRe
     EXPECT_TRUE(disk.landedRecords().empty());
     EXPECT_EQ(keeper.record(), std::nullopt) << "held once written";
     disk.released = true;
-    Platform::blockOn(std::move(first));
-    Platform::blockOn(std::move(second));
-    auto later = Platform::blockOn(std::move(laterOpening));
+    TestSupport::blockOn(std::move(first));
+    TestSupport::blockOn(std::move(second));
+    auto later = TestSupport::blockOn(std::move(laterOpening));
 
     EXPECT_EQ(disk.landedRecords(), (std::vector<ProjectShareRecord>{pending, ready}));
     EXPECT_EQ(keeper.record(), ready);
@@ -80,12 +80,12 @@ TEST(ShareRecordKeeper, AWriteWaitsForTheOneAskedBeforeItAndAKeeperOpenedLaterRe
 // The editor window may close while its last change is still on its way to the disk.
 TEST(ShareRecordKeeper, AWriteOutlivesItsKeeper) {
     StallingStorage disk;
-    auto keeper = std::make_unique<ShareRecordKeeper>(Platform::blockOn(ShareRecordKeeper::open(disk.storage())));
+    auto keeper = std::make_unique<ShareRecordKeeper>(TestSupport::blockOn(ShareRecordKeeper::open(disk.storage())));
     auto ready = recordWithStatus(ProjectShareStatus::ready, "f1");
     auto writing = keeper->write(ready);
     keeper.reset();
     disk.released = true;
-    Platform::blockOn(std::move(writing));
+    TestSupport::blockOn(std::move(writing));
     EXPECT_EQ(disk.landedRecords(), std::vector<ProjectShareRecord>{ready});
 }
 
@@ -94,11 +94,11 @@ TEST(ShareRecordKeeper, ARefusedWriteKeepsTheHeldRecordAndSaysOnceWhichRecordAnd
     ProjectShareRecord stored{"zzz",        std::nullopt, ProjectShareStatus::none, std::nullopt, std::nullopt,
                               std::nullopt, std::nullopt};
     scene.setRecord(stored);
-    auto keeper = Platform::blockOn(ShareRecordKeeper::open(scene.storage()));
+    auto keeper = TestSupport::blockOn(ShareRecordKeeper::open(scene.storage()));
     ASSERT_EQ(keeper.record(), stored);
 
     TestSupport::LogCapture log("pallimor.share.warning=true");
-    EXPECT_THROW(Platform::blockOn(keeper.write(recordWithStatus(ProjectShareStatus::pending, "f1"))),
+    EXPECT_THROW(TestSupport::blockOn(keeper.write(recordWithStatus(ProjectShareStatus::pending, "f1"))),
                  Editor::ProjectStore::StoreError);
     EXPECT_EQ(keeper.record(), stored);
     EXPECT_EQ(scene.record(), stored);

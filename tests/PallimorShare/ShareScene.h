@@ -9,9 +9,9 @@
 #include "PallimorShare/ShareController.h"
 #include "PallimorShare/ShareRecordKeeper.h"
 #include "Platform/files/FileWriting.h"
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorShare/ShareService.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
 
 #include <QCoreApplication>
@@ -57,7 +57,7 @@ struct Scene {
         };
         closures.tempURL = [this] { return temp / ("render-" + std::to_string(renders) + ".mp4"); };
         auto opening = PallimorShare::ShareRecordKeeper::open(storage());
-        controller = std::make_unique<ShareController>(Platform::blockOn(std::move(opening)), uploader, closures);
+        controller = std::make_unique<ShareController>(TestSupport::blockOn(std::move(opening)), uploader, closures);
         QObject::connect(controller.get(), &ShareController::stateChanged, controller.get(), [this] {
             auto kind = controller->state().kind;
             if (kinds.empty() || kinds.back() != kind) kinds.push_back(kind);
@@ -84,7 +84,7 @@ struct Scene {
 
     // Runs an operation to its end, then lets any late progress report arrive.
     void run(QCoro::Task<void> operation) {
-        Platform::blockOn(std::move(operation));
+        TestSupport::blockOn(std::move(operation));
         QCoreApplication::processEvents();
     }
 

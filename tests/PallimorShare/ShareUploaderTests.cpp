@@ -3,15 +3,15 @@
 #include "PallimorShare/ShareUploadBridge.h"
 #include "PallimorShare/ShareUploadError.h"
 #include "Platform/files/FileWriting.h"
-#include "Platform/foundation/Async.h"
 #include "tests/PallimorShare/ShareService.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 using PallimorShare::ShareUploader;
-using Platform::blockOn;
 using ShareTests::Reply;
+using TestSupport::blockOn;
 
 namespace {
 

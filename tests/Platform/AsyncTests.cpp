@@ -1,6 +1,7 @@
 #include "Platform/foundation/Async.h"
 
 #include "Platform/foundation/Error.h"
+#include "tests/support/BlockOn.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -13,8 +14,8 @@
 #include <stdexcept>
 #include <string>
 
-using Platform::blockOn;
 using Platform::runInPool;
+using TestSupport::blockOn;
 
 namespace {
 

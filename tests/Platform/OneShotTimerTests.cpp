@@ -1,7 +1,7 @@
 #include "Platform/foundation/OneShotTimer.h"
 
-#include "Platform/foundation/Async.h"
 #include "Platform/foundation/HostClock.h"
+#include "tests/support/BlockOn.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(OneShotTimer, SpansBeyondQTimersRangeAreArmedInSteps) {
 
 TEST(OneShotTimer, SleepResumesTheCoroutine) {
     auto startedAt = Platform::HostClock::now();
-    Platform::blockOn(Platform::sleepForNanoseconds(20'000'000));
+    TestSupport::blockOn(Platform::sleepForNanoseconds(20'000'000));
     EXPECT_GE((Platform::HostClock::now() - startedAt).seconds(), 0.020);
 }
 

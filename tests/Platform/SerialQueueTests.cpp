@@ -1,4 +1,5 @@
 #include "Platform/foundation/SerialQueue.h"
+#include "tests/support/BlockOn.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,8 @@ TEST(SerialQueue, TimerHandleMayOutliveItsQueue) {
 TEST(SerialQueue, RunOnResumesTheAwaitingCoroutineWithTheResultOrTheError) {
     auto queue = std::make_shared<SerialQueue>("test.runon");
     auto mainThread = std::this_thread::get_id();
-    auto ranOn = Platform::blockOn(Platform::runOn(queue, [] { return std::this_thread::get_id(); }));
+    auto ranOn = TestSupport::blockOn(Platform::runOn(queue, [] { return std::this_thread::get_id(); }));
     EXPECT_NE(ranOn, mainThread);
-    EXPECT_THROW(Platform::blockOn(Platform::runOn(queue, []() -> int { throw std::runtime_error("no"); })),
+    EXPECT_THROW(TestSupport::blockOn(Platform::runOn(queue, []() -> int { throw std::runtime_error("no"); })),
                  std::runtime_error);
 }

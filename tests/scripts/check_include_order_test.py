@@ -25,11 +25,16 @@ def clean_tree():
         "app/Editor/Canvas/EditorCanvas.cpp": '#include "app/Editor/Canvas/EditorCanvas.h"\n',
         "app/Modes/EntryPoint.h": '#include "app/Editor/Window/EditorPanel.h"\n',
         "app/Modes/EntryPoint.cpp": '#include "app/Modes/EntryPoint.h"\nvoid g() { std::fprintf(stderr, "usage"); }\n',
+        "app/Launcher/pallimor-open.c": '#include <stdio.h>\nint main(void) { fprintf(stderr, "x"); return 0; }\n',
         "Platform/foundation/Clock.h": "#include <chrono>\n",
         "Platform/x11/Screen.h": '#include "Platform/foundation/Clock.h"\n',
         "Platform/x11/Screen.cpp": '#include "Platform/x11/Screen.h"\n#include "Platform/x11/Frames.h"\n',
         "Platform/x11/Frames.h": '#include "Platform/foundation/Clock.h"\n',
-        "PallimorCloud/Uploader.h": '#include "Platform/x11/Screen.h"\n',
+        "PallimorShare/ShareUploader.h": '#include "Platform/x11/Screen.h"\n',
+        "CaptureEngine/Foundation/PauseClock.h": '#include "Platform/foundation/Clock.h"\n',
+        "CaptureEngine/Coordinator/Take.h": '#include "CaptureEngine/Foundation/PauseClock.h"\n',
+        "tests/Platform/ScreenTests.cpp": '#include "Platform/x11/Screen.h"\n#include <spa/pod/builder.h>\n',
+        "tests/wayland/shim.c": "#include <dlfcn.h>\n",
     }
 
 
@@ -79,8 +84,8 @@ class CheckIncludeOrderTest(unittest.TestCase):
             "Platform/x11": {"Platform/x11/Frames.cpp": '#include "Platform/x11/Frames.h"\n#include "Platform/x11/Screen.h"\n'},
             "Editor/Timeline": {"Editor/Timeline/State.h": '#include "Editor/Timeline/Reducer.h"\n',
                                 "Editor/Timeline/Reducer.cpp": '#include "Editor/Timeline/State.h"\n'},
-            "PallimorCloud": {"PallimorCloud/Uploader.cpp": '#include "PallimorCloud/Transport.h"\n',
-                              "PallimorCloud/Transport.cpp": '#include "PallimorCloud/Uploader.h"\n'},
+            "PallimorShare": {"PallimorShare/ShareUploader.cpp": '#include "PallimorShare/Transport.h"\n',
+                              "PallimorShare/Transport.cpp": '#include "PallimorShare/ShareUploader.h"\n'},
         }
         for folder, changes in cases.items():
             with self.subTest(folder):
@@ -88,23 +93,64 @@ class CheckIncludeOrderTest(unittest.TestCase):
                 for path in changes:
                     self.assertIn(f"{path}:", output)
 
-    def test_a_source_outside_the_declared_folders_fails(self):
+    def test_a_source_outside_the_declared_modules_folders_and_kinds_fails(self):
         cases = {
             "loose in Platform": ("Platform/Stray.h", "Platform/Stray.h is not in a declared folder of Platform"),
             "a Platform folder of no order": ("Platform/gadgets/Gadget.h",
                                               "Platform/gadgets is not in the declared folder order"),
+            "a folder nested below a Platform folder": ("Platform/x11/deep/Deep.h",
+                                                        "Platform/x11/deep is not in the declared folder order"),
             "an Editor folder of no order": ("Editor/Attic/Old.h", "Editor/Attic is not in the declared folder order"),
-            "a folder in a module without folders": ("PallimorCloud/upload/Part.h",
-                                                     "PallimorCloud/upload is not a declared folder of PallimorCloud"),
+            "a folder nested below an Editor folder": ("Editor/Look/deep/Old.h",
+                                                       "Editor/Look/deep is not in the declared folder order"),
+            "a folder in a module without folders": ("PallimorShare/upload/Part.h",
+                                                     "PallimorShare/upload is not a declared folder of PallimorShare"),
+            "loose in the capture engine": ("CaptureEngine/Stray.h",
+                                            "CaptureEngine/Stray.h is not in a declared folder of CaptureEngine"),
+            "loose in Platform's media": ("Platform/media/Stray.h", "Platform/media is not in the declared folder order"),
             "a room of no list": ("app/Garage/Car.h", "app/Garage is not a declared room"),
+            "a folder nested below a room": ("app/Library/sub/Row.h", "app/Library/sub is not a declared folder"),
+            "a folder nested below an editor room folder": (
+                "app/Editor/Window/deep/Bar.h", "app/Editor/Window/deep is not in the declared folder order"),
+            "a module the check does not know": ("Gadgets/Gadget.cpp", "Gadgets/ is not a declared module"),
+            "a source at the top of the tree": ("Stray.cpp", "Stray.cpp lies loose at the top of the tree"),
+            "C loose in app": ("app/pallimor-open.c", "app/pallimor-open.c is C, which lies only in app/Launcher"),
+            "C in a room": ("app/Library/row.c", "app/Library/row.c is C, which lies only in app/Launcher"),
+            "C in a test folder": ("tests/support/helper.c", "tests/support/helper.c is C, which lies only in"),
+            "a .hpp in a module": ("Platform/x11/Pixels.hpp", "Platform/x11/Pixels.hpp is neither a .h header nor"),
+            "a .hpp in the tests": ("tests/support/Helper.hpp", "tests/support/Helper.hpp is neither a .h header nor"),
+            "a .cc in the benchmarks": ("bench/Thing.cc", "bench/Thing.cc is neither a .h header nor"),
         }
         for name, (path, named) in cases.items():
             with self.subTest(name):
                 self.assertFails({path: "#include <string>\n"}, f"{path}:0: {named}")
 
-    def test_platforms_folders_include_only_down_their_order(self):
-        self.assertFails({"Platform/foundation/Clock.h": '#include "Platform/x11/Frames.h"\n'},
-                         "Platform/foundation/Clock.h:1: back-edge Platform/foundation -> Platform/x11")
+    def test_a_system_librarys_header_outside_platform_fails(self):
+        cases = {
+            "PipeWire in the share flow": ("PallimorShare/ShareUploader.cpp", "<pipewire/pipewire.h>"),
+            "SPA in a room": ("app/Library/LibraryRow.cpp", "<spa/param/video/format-utils.h>"),
+            "X11 through XCB in a module": ("PallimorShare/ShareUploader.cpp", "<xcb/xcb.h>"),
+            "libav in the launcher": ("app/Launcher/pallimor-open.c", "<libavformat/avformat.h>"),
+        }
+        for name, (path, header) in cases.items():
+            with self.subTest(name):
+                self.assertFails({path: f"#include {header}\n"}, f"{path}:1: only Platform/ includes {header}")
+        # Platform itself includes them, as do the tests (the clean tree's test includes an SPA header).
+        status, output = self.check({"Platform/x11/Frames.h": "#include <pipewire/pipewire.h>\n"
+                                                              "#include <spa/pod/pod.h>\n"})
+        self.assertEqual(status, 0, output)
+
+    def test_a_modules_folders_include_only_down_their_order(self):
+        cases = {
+            "Platform": ({"Platform/foundation/Clock.h": '#include "Platform/x11/Frames.h"\n'},
+                         "Platform/foundation/Clock.h:1: back-edge Platform/foundation -> Platform/x11"),
+            "the capture engine": ({"CaptureEngine/Foundation/PauseClock.h": '#include "CaptureEngine/Coordinator/Take.h"\n'},
+                                   "CaptureEngine/Foundation/PauseClock.h:1: back-edge CaptureEngine/Foundation -> "
+                                   "CaptureEngine/Coordinator"),
+        }
+        for name, (changes, named) in cases.items():
+            with self.subTest(name):
+                self.assertFails(changes, named)
 
     def test_the_editor_rooms_folders_include_only_down_their_order(self):
         self.assertFails({"app/Editor/Canvas/EditorRuler.h": '#include "app/Editor/Window/EditorPanel.h"\n'},
@@ -137,27 +183,47 @@ class CheckIncludeOrderTest(unittest.TestCase):
         self.assertFails({"app/Common/AppLog.cpp": '#include "app/Common/AppLog.h"\n'},
                          'app/Library has one log category, appLibraryLog, named "pallimor.app.library"')
 
-    def test_no_window_of_the_application_runs_an_event_loop_of_its_own(self):
+    def test_nothing_in_the_modules_or_the_application_runs_an_event_loop_of_its_own(self):
+        row, dialog = "app/Library/LibraryRow.cpp", "app/Library/LibraryDialog.cpp"
+        dialog_class = {"app/Library/LibraryDialog.h": "#include <QDialog>\nclass LibraryDialog : public QDialog {};\n"}
         cases = {
-            "a dialog's exec": ("void f(QFileDialog& dialog) { dialog.exec(); }\n", "(.exec("),
-            "a message box's exec through a pointer": ("void f(QMessageBox* box) { box->exec(); }\n", "(->exec("),
-            "a static file dialog": ('void f() { QFileDialog::getSaveFileName(nullptr, "x"); }\n',
+            "a dialog's exec": (row, "void f(QFileDialog& dialog) { dialog.exec(); }\n", "(.exec("),
+            "a message box's exec through a pointer": (row, "void f(QMessageBox* box) { box->exec(); }\n", "(->exec("),
+            "a static file dialog": (row, 'void f() { QFileDialog::getSaveFileName(nullptr, "x"); }\n',
                                      "(QFileDialog::getSaveFileName("),
-            "a static message box": ('void f() { QMessageBox::about(nullptr, "a", "b"); }\n', "(QMessageBox::about("),
-            "a static input dialog": ('void f() { QInputDialog::getText(nullptr, "a", "b"); }\n',
+            "a static message box": (row, 'void f() { QMessageBox::about(nullptr, "a", "b"); }\n',
+                                     "(QMessageBox::about("),
+            "a static input dialog": (row, 'void f() { QInputDialog::getText(nullptr, "a", "b"); }\n',
                                       "(QInputDialog::getText("),
+            "events turned by hand": (row, "void f() { QCoreApplication::processEvents(); }\n", "(processEvents("),
+            "events turned by hand in an engine module": ("Platform/x11/Screen.cpp",
+                                                          "void f() { qApp->processEvents(); }\n", "(processEvents("),
+            "a dialog's own loop, qualified": (dialog, "int LibraryDialog::run() { return QDialog::exec(); }\n",
+                                               "(QDialog::exec)"),
+            "a dialog's own loop, bare": (dialog, "void LibraryDialog::ask() { exec(); }\n", "(exec()"),
+            "a menu's static exec": (row, "void f(QList<QAction*> a) { QMenu::exec(a, QPoint()); }\n",
+                                     "(QMenu::exec)"),
+            "a menu's exec taken by address": (row, "auto run = &QMenu::exec;\n", "(QMenu::exec)"),
+            "a loop in an engine module": ("PallimorShare/ShareUploader.cpp", "void f(QEventLoop& loop) { loop.exec(); }\n",
+                                           "(.exec("),
         }
-        for name, (text, named) in cases.items():
+        for name, (path, text, named) in cases.items():
             with self.subTest(name):
-                self.assertFails({"app/Library/LibraryRow.cpp": '#include "app/Library/LibraryRow.h"\n' + text},
-                                 "app/Library/LibraryRow.cpp:2: shown without an event loop of its own", named)
-        # The developer modes may wait in a loop of their own; a comment that names a dialog's loop is no call.
+                self.assertFails({**dialog_class, path: f'#include "{path[:-4]}.h"\n' + text},
+                                 f"{path}:2: shown without an event loop of its own", named)
+        # The developer modes may wait in a loop of their own, the application runs its main loop, the portal's
+        # request waits on a thread of its own; a comment that names a dialog's loop is no call, and a thread's own
+        # loop, bare in its class, is no dialog's.
         status, output = self.check({
-            "app/Modes/EntryPoint.cpp": '#include "app/Modes/EntryPoint.h"\nvoid g(QEventLoop& loop) { loop.exec(); }\n',
+            "app/Modes/EntryPoint.cpp": '#include "app/Modes/EntryPoint.h"\nvoid g(QEventLoop& loop) {\n'
+                                        "    QCoreApplication::processEvents();\n    loop.exec();\n}\n",
+            "app/Shell/PallimorApp.cpp": "int run(QApplication& application) { return application.exec(); }\n",
+            "Platform/portal/PortalRequest.cpp": "void send(QEventLoop& loop) { loop.exec(); }\n",
             "app/Library/LibraryRow.h": '#include "app/Common/AppLog.h"\n// never dialog.exec() here\n',
+            "app/Library/Worker.h": "#include <QThread>\n"
+                                    "class Worker : public QThread { void run() override { exec(); } };\n",
         })
         self.assertEqual(status, 0, output)
-
 
 if __name__ == "__main__":
     unittest.main()

@@ -54,8 +54,8 @@ class CheckMapTest(unittest.TestCase):
 
     def test_a_declared_name_missing_from_its_section_fails_naming_it(self):
         text = MAP.read_text()
-        for attribute in ("MODULE_DEPENDENCIES", "PLATFORM_FOLDERS", "EDITOR_FOLDERS", "APP_ROOMS",
-                          "APP_EDITOR_FOLDERS"):
+        for attribute in ("MODULE_DEPENDENCIES", "PLATFORM_FOLDERS", "CAPTURE_ENGINE_FOLDERS", "EDITOR_FOLDERS",
+                          "PALLIMOR_CLOUD_FOLDERS", "APP_ROOMS", "APP_EDITOR_FOLDERS"):
             if attribute not in ORDERS:
                 continue
             heading, names = ORDERS[attribute]

@@ -1,7 +1,7 @@
 #include "tests/support/EditorFixtureFolder.h"
 
-#include "Platform/foundation/Async.h"
 #include "app/Modes/EditorFixtureCLI.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
 
 #include <memory>
@@ -35,7 +35,7 @@ Authored authorOnce() {
     try {
         auto progressIgnored = [](const std::string&) {};
         EditorFixtureCLI::Analysis analysis =
-            Platform::blockOn(EditorFixtureCLI::author(authored.folder->path(), progressIgnored));
+            TestSupport::blockOn(EditorFixtureCLI::author(authored.folder->path(), progressIgnored));
         authored.files = filesIn(authored.folder->path(), analysis.autoZoomCount);
     } catch (const std::exception& error) {
         authored.failure = error.what();

@@ -11,7 +11,7 @@ namespace TestSupport {
 
 // The built `pallimor`, which the command-line and application tests start.
 QString pallimorExecutable();
-// The launcher beside it that the desktop entry runs for addresses and bundles (app/pallimor-open.c).
+// The launcher beside it that the desktop entry runs for addresses and bundles (app/Launcher/pallimor-open.c).
 QString pallimorOpenExecutable();
 // The helper that records a voiceover take in a process of its own.
 QString voiceoverTakeExecutable();

@@ -1,6 +1,5 @@
 #include "app/Editor/Inspector/BackgroundPanel.h"
 
-#include "Editor/Coordinator/EditorCoordinator.h"
 #include "app/Common/AccessibleChoice.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Inspector/InspectorControls.h"
@@ -23,12 +22,13 @@ constexpr int swatchColumns = 4;
 // screen reader reads it as an option, checked when current.
 class BackgroundSwatchButton : public QAbstractButton, public AccessibleChoice {
 public:
-    BackgroundSwatchButton(const std::string& name, bool on, const PMPalette& palette, QWidget* parent)
-        : QAbstractButton(parent), AccessibleChoice(Kind::option), swatch_(Editor::EditorLook::backgroundSwatch(name)),
-          on_(on), palette_(palette) {
+    BackgroundSwatchButton(const EditorInspectorState::Background::Choice& choice, bool on, const PMPalette& palette,
+                           QWidget* parent)
+        : QAbstractButton(parent), AccessibleChoice(Kind::option), swatch_(choice.swatch), on_(on), palette_(palette) {
         setFixedSize(swatchSize);
-        setObjectName(QString::fromStdString("background-" + name));
-        setAccessibleName(name == "none" ? QStringLiteral("No background") : InspectorLayout::words(name));
+        setObjectName(QString::fromStdString("background-" + choice.name));
+        setAccessibleName(choice.name == "none" ? QStringLiteral("No background")
+                                                : InspectorLayout::words(choice.name));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
@@ -76,7 +76,7 @@ private:
 };
 
 bool sameBackgroundShape(const EditorInspectorState::Background& a, const EditorInspectorState::Background& b) {
-    return a.names == b.names && (a.current == "custom") == (b.current == "custom");
+    return a.choices == b.choices && (a.current == "custom") == (b.current == "custom");
 }
 
 } // namespace
@@ -91,9 +91,10 @@ BackgroundPanel::BackgroundPanel(const EditorInspectorState::Background& state, 
     auto* tiles = new QGridLayout(grid);
     tiles->setContentsMargins(0, 0, 0, 0);
     tiles->setSpacing(6);
-    for (int i = 0; i < int(state.names.size()); ++i) {
-        const std::string& name = state.names[std::size_t(i)];
-        auto* swatch = new BackgroundSwatchButton(name, name == state.current, palette, grid);
+    for (int i = 0; i < int(state.choices.size()); ++i) {
+        const auto& choice = state.choices[std::size_t(i)];
+        const std::string& name = choice.name;
+        auto* swatch = new BackgroundSwatchButton(choice, name == state.current, palette, grid);
         connect(swatch, &QAbstractButton::clicked, swatch, [name, apply = actions.applyBackground] {
             if (apply) apply(name);
         });

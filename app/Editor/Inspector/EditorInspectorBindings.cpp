@@ -11,19 +11,16 @@ namespace App {
 namespace {
 
 using Coordinator = Editor::EditorCoordinator;
-using ModelCallbacks::allFinite;
 using ModelCallbacks::readyEdit;
 using ModelCallbacks::whileModelLives;
 
 void bindZoomTab(EditorInspectorActions& actions, EditorViewModel& model) {
     actions.setAutoZoomsOn = whileModelLives(model, &EditorClipActions::setAutoZoomsOn);
     actions.setZoomAmount = readyEdit(model, [](Coordinator& c, double amount) {
-        if (!allFinite({amount})) return false;
         c.zooms().setSelectedZoomAmount(amount);
         return true;
     });
     actions.setZoomSoftness = readyEdit(model, [](Coordinator& c, double softness) {
-        if (!allFinite({softness})) return false;
         c.zooms().setSelectedZoomSoftness(softness);
         return true;
     });
@@ -53,7 +50,6 @@ void bindLookTabs(EditorInspectorActions& actions, EditorViewModel& model) {
         return true;
     });
     actions.setCursorSize = readyEdit(model, [](Coordinator& c, double size) {
-        if (!allFinite({size})) return false;
         c.look().setCursorSize(size);
         return true;
     });
@@ -61,7 +57,6 @@ void bindLookTabs(EditorInspectorActions& actions, EditorViewModel& model) {
 
 void bindCropTab(EditorInspectorActions& actions, EditorViewModel& model) {
     actions.applyCrop = readyEdit(model, [](Coordinator& c, const Editor::Rect& rect) {
-        if (!allFinite({rect.x, rect.y, rect.width, rect.height})) return false;
         c.look().applyCrop(rect);
         return true;
     });
@@ -82,7 +77,6 @@ void bindFacecamTab(EditorInspectorActions& actions, EditorViewModel& model) {
         return true;
     });
     actions.setFacecamSizePercent = readyEdit(model, [](Coordinator& c, double percent) {
-        if (!allFinite({percent})) return false;
         c.look().setFacecamSizePercent(percent);
         return true;
     });
@@ -100,7 +94,6 @@ void bindSoundTab(EditorInspectorActions& actions, EditorViewModel& model) {
     actions.setClipSystemMuted = whileModelLives(model, &EditorSoundActions::setClipSystemMuted);
     actions.setClipVoiceCleanup = whileModelLives(model, &EditorSoundActions::setClipVoiceCleanup);
     actions.setAudioClipVolume = readyEdit(model, [](Coordinator& c, const QUuid& id, double volume) {
-        if (!allFinite({volume})) return false;
         c.audio().setAudioClipVolume(id, volume);
         return true;
     });

@@ -85,7 +85,8 @@ EditorInspectorState EditorInspectorState::make(EditorInspectorTab tab, const Ed
     EditorInspectorState state;
     state.tab = tab;
     state.ready = coordinator != nullptr;
-    state.background.names = Editor::EditorLook::backgroundNames();
+    for (const std::string& name : Editor::EditorLook::backgroundNames())
+        state.background.choices.push_back({name, Editor::EditorLook::backgroundSwatch(name)});
     state.facecam.anchors = Editor::EditorLook::facecamAnchorNames();
     state.facecam.shapes = Editor::EditorLook::facecamShapeNames();
     state.cursor.styles = Editor::EditorLook::cursorStyleNames();

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the editor's inspector shows, read from the editor's model in one pure step: the open tab and, for each
-// tab, the values its controls stand at. The inspector widget rebuilds from this value alone.
+// tab, the values its controls stand at and what its tiles paint. The inspector widget rebuilds from this value
+// alone: no panel reads the model or the editor's tables itself.
 
 #include "Editor/Audio/VoiceCleanupJobs.h"
 #include "Editor/Captions/CaptionBlock.h"
@@ -34,8 +35,14 @@ struct EditorInspectorState {
         bool operator==(const Zoom&) const = default;
     };
     struct Background {
-        std::vector<std::string> names; // the gradients' ids, then "none"
-        std::string current;            // one of them, or "custom"
+        // One tile: the background's id and how its sample is painted (none for "none").
+        struct Choice {
+            std::string name;
+            std::optional<Editor::CoordinatorValues::BackgroundSwatch> swatch;
+            bool operator==(const Choice&) const = default;
+        };
+        std::vector<Choice> choices; // the gradients, then "none"
+        std::string current;         // one of their names, or "custom"
         bool operator==(const Background&) const = default;
     };
     struct Cursor {

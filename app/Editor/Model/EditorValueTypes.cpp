@@ -2,8 +2,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace App {
+
+namespace {
+
+const std::vector<std::pair<EditorInspectorTab, const char*>>& tabNames() {
+    static const std::vector<std::pair<EditorInspectorTab, const char*>> names{
+        {EditorInspectorTab::zoom, "zoom"},        {EditorInspectorTab::background, "background"},
+        {EditorInspectorTab::cursor, "cursor"},    {EditorInspectorTab::facecam, "facecam"},
+        {EditorInspectorTab::crop, "crop"},        {EditorInspectorTab::sound, "sound"},
+        {EditorInspectorTab::captions, "captions"}};
+    return names;
+}
+
+} // namespace
+
+std::optional<EditorInspectorTab> editorInspectorTab(const std::string& raw) {
+    for (const auto& [tab, name] : tabNames())
+        if (raw == name) return tab;
+    return std::nullopt;
+}
+
+std::string rawValue(EditorInspectorTab tab) {
+    for (const auto& [each, name] : tabNames())
+        if (each == tab) return name;
+    return {};
+}
 
 int moveTarget(const std::vector<Editor::EditorClip>& clips, int moving, double by) {
     auto dragged = std::find_if(clips.begin(), clips.end(),

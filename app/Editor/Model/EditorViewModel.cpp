@@ -16,31 +16,6 @@
 
 namespace App {
 
-namespace {
-
-const std::vector<std::pair<EditorInspectorTab, const char*>>& tabNames() {
-    static const std::vector<std::pair<EditorInspectorTab, const char*>> names{
-        {EditorInspectorTab::zoom, "zoom"},        {EditorInspectorTab::background, "background"},
-        {EditorInspectorTab::cursor, "cursor"},    {EditorInspectorTab::facecam, "facecam"},
-        {EditorInspectorTab::crop, "crop"},        {EditorInspectorTab::sound, "sound"},
-        {EditorInspectorTab::captions, "captions"}};
-    return names;
-}
-
-} // namespace
-
-std::optional<EditorInspectorTab> editorInspectorTab(const std::string& raw) {
-    for (const auto& [tab, name] : tabNames())
-        if (raw == name) return tab;
-    return std::nullopt;
-}
-
-std::string rawValue(EditorInspectorTab tab) {
-    for (const auto& [each, name] : tabNames())
-        if (each == tab) return name;
-    return {};
-}
-
 // --- Construction
 
 EditorViewModel::EditorViewModel(std::string sourceName, std::optional<std::int64_t> sourceByteSize,

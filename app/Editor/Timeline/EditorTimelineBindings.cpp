@@ -42,12 +42,10 @@ void bindEdits(EditorTimelineActions& actions, EditorViewModel& model) {
         self.afterEdit();
     });
     actions.trimAudioClip = readyEdit(model, [](Coordinator& c, const QUuid& id, bool leadingEdge, double time) {
-        if (!allFinite({time})) return false;
         c.audio().trimAudioClip(id, leadingEdge, time);
         return true;
     });
     actions.moveAudioClip = readyEdit(model, [](Coordinator& c, const QUuid& id, double toStart) {
-        if (!allFinite({toStart})) return false;
         c.audio().moveAudioClip(id, toStart);
         return true;
     });

@@ -8,7 +8,7 @@
 
 #include "CaptureEngine/VoiceoverMic.h"
 #include "CaptureEngine/VoiceoverRecorder.h"
-#include "Platform/foundation/Async.h"
+#include "tests/support/BlockOn.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             while (true) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1000);
         }
-        auto result = Platform::blockOn(recorder.stopInput());
+        auto result = TestSupport::blockOn(recorder.stopInput());
         if (!result) return 1;
         char text[32];
         auto written = std::to_chars(text, text + sizeof text, result->duration);
