@@ -17,6 +17,7 @@
 
 namespace fs = std::filesystem;
 using ApplicationEnvSupport::ApplicationEnv;
+using ApplicationEnvSupport::Geometry;
 using ApplicationEnvSupport::readScreen;
 using ApplicationEnvSupport::waitUntil;
 
@@ -46,6 +47,26 @@ protected:
     // Back before the person: not iconified, and the window that has the keyboard.
     static bool presented(const std::string& window) {
         return !minimised(window) && xdotool({"getactivewindow"}) == window + "\n";
+    }
+
+    struct Opened {
+        std::string editor; // its window; empty when it did not come before the person
+        Geometry control;   // where the library's open control stands
+    };
+
+    // Presses the project's open control in the library as a screen reader does and waits until its editor, opened
+    // for the first time (the recording is read first: up to a minute), is before the person.
+    Opened openFromLibrary(const std::string& title) {
+        const std::string step = "Pallimor Library > " + title;
+        const auto run = readScreen(environment(), {QString::fromStdString("!" + step)});
+        EXPECT_TRUE(run.completed) << run.output;
+        const auto editors = waitForOurWindows("Pallimor \u2014 " + title, 60'000);
+        if (!run.completed || editors.size() != 1 || !waitUntil([&] { return presented(editors[0]); })) {
+            ADD_FAILURE() << "the editor did not come before the person: "
+                          << application.readAllStandardError().toStdString();
+            return {};
+        }
+        return {editors[0], run.places.at(step)};
     }
 
     // Whether the window manager stacks `window` above `other`.
@@ -117,18 +138,15 @@ TEST_F(PresentWindowEnv, AMinimisedWindowComesBackWhenAskedForAgain) {
     pickFromStatusMenu(icons[0], QStringLiteral("Settings\u2026\tCtrl+,"));
     EXPECT_TRUE(waitUntil([&] { return presented(settings[0]); })) << "the status menu's Settings\u2026";
 
-    auto opened = readScreen(environment(), {"!Pallimor Library > Harbour walk"});
-    ASSERT_TRUE(opened.completed) << opened.output;
-    const auto editors = waitForOurWindows("Pallimor \u2014 Harbour walk", 60'000);
-    ASSERT_EQ(editors.size(), 1u) << application.readAllStandardError().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return presented(editors[0]); })) << "the editor, first opened";
-    minimise(editors[0]);
+    const std::string editor = openFromLibrary("Harbour walk").editor;
+    ASSERT_FALSE(editor.empty());
+    minimise(editor);
     // The library takes a second press of the same project within 0.6 s for a double click's second half; a person
     // who minimised the editor in between is slower than that, the test is not.
     QThread::msleep(700);
-    opened = readScreen(environment(), {"!Pallimor Library > Harbour walk"});
+    const auto opened = readScreen(environment(), {"!Pallimor Library > Harbour walk"});
     ASSERT_TRUE(opened.completed) << opened.output;
-    EXPECT_TRUE(waitUntil([&] { return presented(editors[0]); })) << "the project opened again";
+    EXPECT_TRUE(waitUntil([&] { return presented(editor); })) << "the project opened again";
     EXPECT_EQ(waitForOurWindows("Pallimor \u2014 Harbour walk", 0).size(), 1u) << "one editor per project";
 }
 
@@ -141,22 +159,18 @@ TEST_F(PresentWindowEnv, ADoubleClickOnItsProjectBringsAMinimisedEditorBeforeThe
     startApplication();
     const auto libraries = waitForOurWindows("Pallimor Library");
     ASSERT_EQ(libraries.size(), 1u);
-    auto opened = readScreen(environment(), {"!Pallimor Library > Harbour walk"});
-    ASSERT_TRUE(opened.completed) << opened.output;
-    const auto editors = waitForOurWindows("Pallimor \u2014 Harbour walk", 60'000);
-    ASSERT_EQ(editors.size(), 1u) << application.readAllStandardError().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return presented(editors[0]); })) << "the editor, first opened";
-    minimise(editors[0]);
+    const auto [editor, row] = openFromLibrary("Harbour walk");
+    ASSERT_FALSE(editor.empty());
+    minimise(editor);
     ASSERT_TRUE(waitUntil([&] { return presented(libraries[0]); })) << "the library before the person";
     QThread::msleep(700); // the press that opened the editor is not this double click's first half
 
-    const auto row = opened.places.at("Pallimor Library > Harbour walk");
     xdotool({"mousemove", "--sync", QString::number(row.x + row.width / 2), QString::number(row.y + row.height / 2),
              "click", "--repeat", "2", "--delay", "120", "1"});
-    EXPECT_TRUE(waitUntil([&] { return presented(editors[0]); })) << "the editor, double-clicked";
+    EXPECT_TRUE(waitUntil([&] { return presented(editor); })) << "the editor, double-clicked";
     // What the window manager does with the second click comes after the first click's answer: the state that
     // stays is the one to judge.
     QThread::msleep(1500);
-    EXPECT_TRUE(presented(editors[0])) << "the editor stays before the library";
-    EXPECT_TRUE(stackedAbove(editors[0], libraries[0]));
+    EXPECT_TRUE(presented(editor)) << "the editor stays before the library";
+    EXPECT_TRUE(stackedAbove(editor, libraries[0]));
 }
