@@ -206,8 +206,8 @@ bool ProjectLibraryView::focusNextPrevChild(bool next) {
     QWidget* from = list_->isAncestorOf(focus) ? list_ : focus;
     auto step = [next](const QWidget* at) { return next ? at->nextInFocusChain() : at->previousInFocusChain(); };
     for (QWidget* stop = step(from); stop != from; stop = step(stop)) {
-        const bool inRow = stop != list_ && list_->isAncestorOf(stop);
-        if (inRow || stop == this || !isAncestorOf(stop)) continue;
+        const bool insideList = stop != list_ && list_->isAncestorOf(stop);
+        if (insideList || stop == this || !isAncestorOf(stop)) continue;
         if (!(stop->focusPolicy() & Qt::TabFocus) || !stop->isEnabled() || !stop->isVisibleTo(this)) continue;
         stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
