@@ -44,6 +44,8 @@ public:
 
 struct LibraryHooks {
     std::function<void(const std::string& projectId)> openProject;
+    // Brings the project's editor forward when one is open; opens nothing.
+    std::function<void(const std::string& projectId)> presentProject;
     // A project was renamed to `title`: an editor open on it follows.
     std::function<void(const std::string& projectId, const std::string& title)> renamed;
     // The rectangle of the library's record button, in the window content's top-left-origin coordinates.

@@ -32,12 +32,23 @@ LibraryBadgeView* LibraryBadgeView::make(LibraryBadge badge, const PMPalette& pa
     case LibraryBadge::none:
         return nullptr;
     case LibraryBadge::interrupted:
-        return new LibraryBadgeView(QStringLiteral("Interrupted"), palette.warnFill, palette.warnWeak, palette.warning,
-                                    parent);
+        return new LibraryBadgeView(text(badge), palette.warnFill, palette.warnWeak, palette.warning, parent);
     case LibraryBadge::linkLive:
-        return new LibraryBadgeView(QStringLiteral("Link live"), palette.good, palette.goodWeak, palette.good, parent);
+        return new LibraryBadgeView(text(badge), palette.good, palette.goodWeak, palette.good, parent);
     }
     return nullptr;
+}
+
+QString LibraryBadgeView::text(LibraryBadge badge) {
+    switch (badge) {
+    case LibraryBadge::none:
+        return {};
+    case LibraryBadge::interrupted:
+        return QStringLiteral("Interrupted");
+    case LibraryBadge::linkLive:
+        return QStringLiteral("Link live");
+    }
+    return {};
 }
 
 QSize LibraryBadgeView::sizeHint() const {

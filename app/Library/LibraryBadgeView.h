@@ -16,6 +16,8 @@ public:
 
     // The badge a row shows for `badge` in `palette`; nothing for `none`.
     static LibraryBadgeView* make(LibraryBadge badge, const PMPalette& palette, QWidget* parent);
+    // The word the badge shows; empty for `none`.
+    static QString text(LibraryBadge badge);
 
     QSize sizeHint() const override;
 

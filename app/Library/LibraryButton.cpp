@@ -1,5 +1,6 @@
 #include "app/Library/LibraryButton.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace App {
@@ -22,6 +23,16 @@ void LibraryButton::setLook(QSize size, Painter painter) {
     update();
 }
 
+void LibraryButton::setFocusColor(QColor color) {
+    focusColor_ = color;
+    update();
+}
+
+void LibraryButton::setDrawsFocus(bool draws) {
+    drawsFocus_ = draws;
+    update();
+}
+
 void LibraryButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -29,13 +40,23 @@ void LibraryButton::paintEvent(QPaintEvent*) {
     // The plain style's pressed look: the whole label dims.
     if (isDown()) painter.setOpacity(0.6);
     if (painter_) painter_(painter, QRectF(rect()));
-    if (hasFocus()) {
+    if (hasFocus() && drawsFocus_) {
         painter.setOpacity(1);
-        QPen focus(palette().color(QPalette::Highlight), 2);
+        QPen focus(focusColor_.isValid() ? focusColor_ : palette().color(QPalette::Highlight), 2);
         painter.setPen(focus);
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
     }
+}
+
+void LibraryButton::keyPressEvent(QKeyEvent* event) {
+    // A plain button takes Up and Down for Shift+Tab and Tab; here they are the view's around it (the list's rows).
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) return event->ignore();
+    const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!activates || event->modifiers() & ~Qt::KeypadModifier) return QAbstractButton::keyPressEvent(event);
+    // A held key presses once, as a held Space does.
+    if (!event->isAutoRepeat()) click();
+    event->accept();
 }
 
 AnchoredButton::AnchoredButton(const QString& objectName, const QString& accessibleName, QSize size, Painter painter,

@@ -1,13 +1,16 @@
 #pragma once
 
 // The library's buttons: each a real button (focus, keyboard, screen readers and tests find it by its object and
-// accessible names) whose look is painted by the view that makes it. `AnchoredButton` hands its own frame in the
-// window to its action, measured at the press, so whatever the action opens is anchored to where the button
-// stands now, also after the window was resized.
+// accessible names) whose look is painted by the view that makes it. Space, Return and Enter press the focused one
+// (Up and Down are left to the view around it); while it has the focus it draws a ring inside its edge, in the
+// system's highlight unless its view gives a colour of its palette, or none where its view marks the focus itself.
+// `AnchoredButton` hands its own frame in the window to its action, measured at the press, so whatever the action
+// opens is anchored to where the button stands now, also after the window was resized.
 //
 // Main thread.
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QRectF>
 
 #include <functional>
@@ -24,14 +27,19 @@ public:
                   QWidget* parent = nullptr);
 
     void setLook(QSize size, Painter painter);
+    void setFocusColor(QColor color);
+    void setDrawsFocus(bool draws);
     QSize sizeHint() const override { return size_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QSize size_;
     Painter painter_;
+    QColor focusColor_; // invalid: the system's highlight
+    bool drawsFocus_ = true;
 };
 
 class AnchoredButton : public LibraryButton {

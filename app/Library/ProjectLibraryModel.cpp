@@ -184,7 +184,7 @@ void ProjectLibraryModel::clearToast() {
 
 void ProjectLibraryModel::open(const std::string& id) {
     LibraryDate now = clock();
-    if (lastOpen_ && lastOpen_->first == id && now - lastOpen_->second < reopenGuard) return;
+    if (lastOpen_ && lastOpen_->first == id && now - lastOpen_->second < reopenGuard) return presentProject(id);
     lastOpen_ = {id, now};
     openProject(id);
 }

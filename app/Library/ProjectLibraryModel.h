@@ -60,7 +60,8 @@ public:
     void refresh();
     // Republishes from the current entries, search text and sort; a given toast replaces the shown one.
     void rebuild(std::optional<ProjectLibraryToast> toast = std::nullopt);
-    // Opens the project, unless the same one was opened less than 0.6 seconds ago.
+    // Opens the project, unless the same one was opened less than 0.6 seconds ago: that is a double click's second
+    // half, under which the window manager raised the library, and it only brings the project's editor forward again.
     void open(const std::string& id);
     void exportProject(const std::string& id);
     void requestDelete(const std::string& id);
@@ -69,6 +70,8 @@ public:
     ProjectLibraryActions actions();
 
     std::function<void(const std::string& id)> openProject = [](const std::string&) {};
+    // Brings the project's editor forward when one is open; opens nothing.
+    std::function<void(const std::string& id)> presentProject = [](const std::string&) {};
     std::function<void(const QRectF& button)> startRecording = [](const QRectF&) {};
     std::function<void()> manageStorage = [] {};
     Prompts prompts = standardPrompts();

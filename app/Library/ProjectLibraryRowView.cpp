@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QStringList>
 
 #include <cmath>
 
@@ -51,6 +52,16 @@ QSize rowCopyLinkSize() {
 double rowTitleLineHeight() { return QFontMetricsF(rowTitleFont()).height(); }
 double rowMetaLineHeight() { return QFontMetricsF(rowMetaFont()).height(); }
 
+// What a sighted person reads of the row besides its title, for a screen reader to say after it: the length on the
+// thumbnail, the meta line and the badge, in that order.
+QString rowDescription(const ProjectLibraryRow& row) {
+    QStringList parts;
+    if (row.durationText) parts << QString::fromStdString(*row.durationText);
+    if (!row.metaLine.empty()) parts << QString::fromStdString(row.metaLine);
+    if (QString badge = LibraryBadgeView::text(row.badge); !badge.isEmpty()) parts << badge;
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
 } // namespace
 
 ProjectLibraryRowView::ProjectLibraryRowView(ProjectLibraryRow row, ColorScheme scheme, ProjectLibraryActions actions,
@@ -80,7 +91,9 @@ ProjectLibraryRowView::ProjectLibraryRowView(ProjectLibraryRow row, ColorScheme 
                              Qt::AlignLeft | Qt::AlignVCenter, meta);
         },
         this);
-    block_->setFocusPolicy(Qt::NoFocus);
+    // The ring goes around the block, outside it, where the row's padding leaves room: the row draws it.
+    block_->setDrawsFocus(false);
+    block_->installEventFilter(this);
     connect(block_, &QAbstractButton::clicked, this, [this] {
         if (!isEditing_) actions_.open(row_.id);
     });
@@ -98,10 +111,12 @@ ProjectLibraryRowView::ProjectLibraryRowView(ProjectLibraryRow row, ColorScheme 
     showTitle();
     rebuildBadge();
     rebuildCopyLink();
+    showFocusColors();
     relayout();
 }
 
 ProjectLibraryRowView::~ProjectLibraryRowView() {
+    block_->removeEventFilter(this);
     if (titleField_) titleField_->removeEventFilter(this);
 }
 
@@ -117,6 +132,7 @@ void ProjectLibraryRowView::setRow(ProjectLibraryRow row, ColorScheme scheme) {
     showTitle();
     if (badgeChange) rebuildBadge();
     if (linkChange) rebuildCopyLink();
+    if (schemeChange) showFocusColors();
     relayout();
     update();
     block_->update();
@@ -128,6 +144,23 @@ void ProjectLibraryRowView::showTitle() {
     setAccessibleName(title);
     // Every row has one: a screen reader going through the list tells them apart by the project they delete.
     trash_->setAccessibleName(QStringLiteral("Delete ") + title);
+    block_->setAccessibleDescription(rowDescription(row_));
+}
+
+void ProjectLibraryRowView::showFocusColors() {
+    trash_->setFocusColor(palette().accent);
+    if (copyLink_) copyLink_->setFocusColor(palette().accent);
+    update();
+}
+
+QAbstractButton* ProjectLibraryRowView::openButton() const { return block_; }
+
+std::vector<QWidget*> ProjectLibraryRowView::tabControls() const {
+    std::vector<QWidget*> controls{block_};
+    if (titleField_ && titleField_->isVisibleTo(this)) controls.push_back(titleField_);
+    if (copyLink_) controls.push_back(copyLink_);
+    controls.push_back(trash_);
+    return controls;
 }
 
 void ProjectLibraryRowView::rebuildBadge() {
@@ -154,6 +187,7 @@ void ProjectLibraryRowView::rebuildCopyLink() {
             },
             this);
         connect(copyLink_, &QAbstractButton::clicked, this, [this] { actions_.copyLink(row_.id); });
+        copyLink_->setFocusColor(palette().accent);
         copyLink_->show();
     }
 }
@@ -186,6 +220,23 @@ void ProjectLibraryRowView::relayout() {
 }
 
 void ProjectLibraryRowView::resizeEvent(QResizeEvent*) { relayout(); }
+
+void ProjectLibraryRowView::paintEvent(QPaintEvent*) {
+    if (!block_->hasFocus()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().accent, 2));
+    painter.setBrush(Qt::NoBrush);
+    // 4 outside the block, inside the row's 16 of padding; the thumbnail's corners are 10, the ring's follow them.
+    painter.drawRoundedRect(QRectF(block_->geometry()).adjusted(-4, -4, 4, 4), 14, 14);
+}
+
+void ProjectLibraryRowView::keyPressEvent(QKeyEvent* event) {
+    const bool plainDelete = event->key() == Qt::Key_Delete && !(event->modifiers() & ~Qt::KeypadModifier);
+    if (!plainDelete) return QWidget::keyPressEvent(event);
+    if (!event->isAutoRepeat()) actions_.deleteProject(row_.id);
+    event->accept();
+}
 
 QMenu* ProjectLibraryRowView::makeContextMenu() {
     auto* menu = new QMenu(this);
@@ -238,18 +289,25 @@ void ProjectLibraryRowView::commitRename() {
     if (!isEditing_) return;
     isEditing_ = false;
     std::string draft = titleField_ ? titleField_->text().toStdString() : row_.title;
-    if (titleField_) titleField_->hide();
-    block_->update();
+    hideTitleField();
     actions_.rename(row_.id, draft);
 }
 
 void ProjectLibraryRowView::cancelRename() {
     isEditing_ = false;
+    hideTitleField();
+}
+
+void ProjectLibraryRowView::hideTitleField() {
+    // The keyboard goes back to the row's open control: a field hidden with the focus would hand it to whatever
+    // follows it in the window.
+    if (titleField_ && titleField_->hasFocus()) block_->setFocus(Qt::OtherFocusReason);
     if (titleField_) titleField_->hide();
     block_->update();
 }
 
 bool ProjectLibraryRowView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == block_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) update();
     if (watched == titleField_) {
         if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             cancelRename();

@@ -7,6 +7,7 @@
 #include "app/Library/LibraryPaint.h"
 #include "app/Library/ProjectLibraryList.h"
 
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QMenu>
@@ -122,6 +123,12 @@ void ProjectLibraryView::buildTitleBar() {
     searchEdit_->setText(QString::fromStdString(state_.searchText));
     connect(searchEdit_, &QLineEdit::textEdited, this,
             [this](const QString& text) { actions_.setSearch(text.toStdString()); });
+    connect(searchEdit_, &QLineEdit::returnPressed, this, [this] {
+        if (state_.rows.size() == 1)
+            actions_.open(state_.rows.front().id);
+        else if (!state_.rows.empty())
+            list_->focusRow(0);
+    });
 }
 
 void ProjectLibraryView::buildHeader() {
@@ -191,6 +198,22 @@ void ProjectLibraryView::setNotice(std::optional<QString> notice) {
 }
 
 void ProjectLibraryView::resizeEvent(QResizeEvent*) { relayout(); }
+
+bool ProjectLibraryView::focusNextPrevChild(bool next) {
+    QWidget* focus = window()->focusWidget();
+    if (!focus || !isAncestorOf(focus)) return QWidget::focusNextPrevChild(next);
+    // From inside the list (past its last or first row) the way on starts at the list's own place.
+    QWidget* from = list_->isAncestorOf(focus) ? list_ : focus;
+    auto step = [next](const QWidget* at) { return next ? at->nextInFocusChain() : at->previousInFocusChain(); };
+    for (QWidget* stop = step(from); stop != from; stop = step(stop)) {
+        const bool insideList = stop != list_ && list_->isAncestorOf(stop);
+        if (insideList || stop == this || !isAncestorOf(stop)) continue;
+        if (!(stop->focusPolicy() & Qt::TabFocus) || !stop->isEnabled() || !stop->isVisibleTo(this)) continue;
+        stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
 
 void ProjectLibraryView::relayout() {
     int w = width();
@@ -329,6 +352,16 @@ std::unique_ptr<QWidget> makeProjectLibraryStill(const ProjectLibraryViewState& 
     view->setAttribute(Qt::WA_DontShowOnScreen);
     view->show();
     return view;
+}
+
+std::unique_ptr<QWidget> makeProjectLibraryStillWithFocus(const ProjectLibraryViewState& state, ColorScheme scheme,
+                                                          size_t row) {
+    auto still = makeProjectLibraryStill(state, scheme);
+    auto* view = static_cast<ProjectLibraryView*>(still.get());
+    // A control has the focus only in the active window.
+    QApplication::setActiveWindow(view);
+    view->list()->focusRow(row);
+    return still;
 }
 
 } // namespace App

@@ -10,6 +10,12 @@
 // do not scroll. `setState` updates the view in place, so the typed search text, the focus and a rename in
 // progress survive each new state.
 //
+// Tab and Shift+Tab go through the window's controls in the order they were made, with the list as one stop that
+// hands the focus to a row and takes it back after the last row or before the first (ProjectLibraryList): rows made
+// late, as they scroll into view, are never reached out of turn. Return or Enter in the search field opens the
+// project when the search leaves one row, and otherwise takes the focus to the first row, from where the arrows go
+// on.
+//
 // Main thread.
 
 #include "app/Common/PMPalette.h"
@@ -47,6 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     const PMPalette& palette() const { return PMPalette::forScheme(scheme_); }
@@ -76,5 +83,8 @@ private:
 
 // The window's content for a still image: not live, actions that do nothing, 940 × 640.
 std::unique_ptr<QWidget> makeProjectLibraryStill(const ProjectLibraryViewState& state, ColorScheme scheme);
+// The same with the keyboard's focus on the open control of the row at `row`, as Tab or Down leaves it.
+std::unique_ptr<QWidget> makeProjectLibraryStillWithFocus(const ProjectLibraryViewState& state, ColorScheme scheme,
+                                                          size_t row);
 
 } // namespace App

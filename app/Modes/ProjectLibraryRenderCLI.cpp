@@ -22,6 +22,11 @@ std::vector<WindowRenderMode::Fixture> ProjectLibraryRenderCLI::fixtures() {
     for (const auto& [name, state] : ProjectLibraryFixtures::states()) {
         list.push_back({name, [state = state](ColorScheme scheme) { return makeProjectLibraryStill(state, scheme); }});
     }
+    // The full list with the second row reached from the keyboard: its focus ring.
+    list.push_back({"focused-row", [](ColorScheme scheme) {
+                        return makeProjectLibraryStillWithFocus(ProjectLibraryFixtures::states().front().second, scheme,
+                                                                1);
+                    }});
     return list;
 }
 

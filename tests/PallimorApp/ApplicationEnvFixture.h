@@ -2,8 +2,12 @@
 
 // The real application on an X display of the test's own, as ApplicationEnvTests drive it.
 
+#include "Editor/Project/ProjectStore.h"
+#include "PallimorCloud/PallimorConfig.h"
+#include "Platform/foundation/TextFormat.h"
 #include "app/Onboarding/OnboardingWindowController.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FakeBrowser.h"
 #include "tests/support/PrivateXDisplay.h"
 #include "tests/support/TempDir.h"
@@ -75,6 +79,7 @@ protected:
     void TearDown() override {
         stop(application);
         stop(tray);
+        stop(windowManager);
     }
 
     static void stop(QProcess& process) {
@@ -104,6 +109,24 @@ protected:
         waited.start();
         while (!trayIsUp() && waited.elapsed() < 20'000) QThread::msleep(50);
         ASSERT_TRUE(trayIsUp()) << "trayer did not start";
+    }
+
+    // A window manager (openbox), which the display of the test's own lacks: it minimises windows and gives them
+    // back, and gives the keyboard back to a window when a window over it goes, as on a desktop.
+    void startWindowManager() {
+        windowManager.setProcessEnvironment(environment());
+        windowManager.start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(windowManager.waitForStarted());
+        auto managed = [] {
+            QProcess xprop;
+            xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
+            xprop.waitForFinished(30'000);
+            return xprop.readAllStandardOutput().contains("window id");
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!managed() && waited.elapsed() < 30'000) QThread::msleep(100);
+        ASSERT_TRUE(managed()) << "openbox did not start";
     }
 
     // Starts the application and waits until it answers on its socket.
@@ -180,6 +203,17 @@ protected:
         } while (true);
     }
 
+    // A project of the store, made before the application starts, with the fixture's movie as its take, made and
+    // changed at `date` (ISO 8601), by which the library orders it.
+    void addProject(const std::string& title, const std::string& date = "2024-03-01T09:00:00Z") const {
+        fs::create_directories(temp / "media");
+        const fs::path movie = temp / "media" / (title + ".mp4");
+        fs::copy_file(TestSupport::editorFixture().screenVideo, movie, fs::copy_options::overwrite_existing);
+        Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+        store.create({movie.string(), std::nullopt, std::nullopt, std::nullopt, title}, Platform::newUuidString(),
+                     title, date, date, std::nullopt);
+    }
+
     static bool trayIsUp() { return !xdotool({"search", "--onlyvisible", "--class", "trayer"}).empty(); }
 
     static Geometry geometry(const std::string& window) {
@@ -203,6 +237,7 @@ protected:
     CloudTests::ScopedEnvironment env;
     TestSupport::PrivateXDisplay display;
     QProcess tray;
+    QProcess windowManager;
     QProcess application;
     bool accessible = false;
 };

@@ -1,12 +1,8 @@
 // Windows the person minimised, brought back by the ways the application offers, in the real application on a
 // display with a window manager (openbox) and a tray: the X server's own state says what the person sees.
 
-#include "Editor/Project/ProjectStore.h"
-#include "PallimorCloud/PallimorConfig.h"
-#include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
 #include "tests/PallimorApp/ScreenReaderRun.h"
-#include "tests/support/EditorFixtureFolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 using ApplicationEnvSupport::ApplicationEnv;
+using ApplicationEnvSupport::Geometry;
 using ApplicationEnvSupport::readScreen;
 using ApplicationEnvSupport::waitUntil;
 
@@ -26,23 +25,10 @@ namespace {
 
 class PresentWindowEnv : public ApplicationEnv {
 protected:
-    // A window manager, which the display of the test's own lacks: it is what minimises a window and gives it back.
+    // The window manager is what minimises a window and gives it back.
     void SetUp() override {
         ApplicationEnv::SetUp();
-        windowManager.setProcessEnvironment(environment());
-        windowManager.start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(windowManager.waitForStarted());
-        ASSERT_TRUE(waitUntil([] {
-            QProcess xprop;
-            xprop.start("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"});
-            xprop.waitForFinished(30'000);
-            return xprop.readAllStandardOutput().contains("window id");
-        })) << "openbox did not start";
-    }
-
-    void TearDown() override {
-        ApplicationEnv::TearDown();
-        stop(windowManager);
+        startWindowManager();
     }
 
     static std::string property(const std::string& window, const char* name) {
@@ -61,6 +47,40 @@ protected:
     // Back before the person: not iconified, and the window that has the keyboard.
     static bool presented(const std::string& window) {
         return !minimised(window) && xdotool({"getactivewindow"}) == window + "\n";
+    }
+
+    struct Opened {
+        std::string editor; // its window; empty when it did not come before the person
+        Geometry control;   // where the library's open control stands
+    };
+
+    // Presses the project's open control in the library as a screen reader does and waits until its editor, opened
+    // for the first time (the recording is read first: up to a minute), is before the person.
+    Opened openFromLibrary(const std::string& title) {
+        const std::string step = "Pallimor Library > " + title;
+        const auto run = readScreen(environment(), {QString::fromStdString("!" + step)});
+        EXPECT_TRUE(run.completed) << run.output;
+        const auto editors = waitForOurWindows("Pallimor \u2014 " + title, 60'000);
+        if (!run.completed || editors.size() != 1 || !waitUntil([&] { return presented(editors[0]); })) {
+            ADD_FAILURE() << "the editor did not come before the person: "
+                          << application.readAllStandardError().toStdString();
+            return {};
+        }
+        return {editors[0], run.places.at(step)};
+    }
+
+    // Whether the window manager stacks `window` above `other`.
+    static bool stackedAbove(const std::string& window, const std::string& other) {
+        QProcess xprop;
+        xprop.start("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"});
+        xprop.waitForFinished(30'000);
+        // "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x600003, 0x800005", bottom to top.
+        const QString list = QString::fromUtf8(xprop.readAllStandardOutput()).section('#', 1);
+        std::vector<unsigned long> order;
+        for (const QString& id : list.split(',', Qt::SkipEmptyParts))
+            order.push_back(id.trimmed().toULong(nullptr, 16));
+        auto place = [&](const std::string& id) { return std::find(order.begin(), order.end(), std::stoul(id)); };
+        return place(window) != order.end() && place(other) != order.end() && place(window) > place(other);
     }
 
     void minimise(const std::string& window) {
@@ -83,18 +103,6 @@ protected:
         xdotool({"mousemove", "--sync", QString::number(row.x + row.width / 2), QString::number(row.y + row.height / 2),
                  "click", "1"});
         ASSERT_TRUE(waitUntil([&] { return !menuShows(); })) << "the menu closed";
-    }
-
-    QProcess windowManager;
-
-    // A project of the store, made before the application starts, with the fixture's movie as its take.
-    void addProject(const std::string& title) const {
-        fs::create_directories(temp / "media");
-        const fs::path movie = temp / "media" / (title + ".mp4");
-        fs::copy_file(TestSupport::editorFixture().screenVideo, movie, fs::copy_options::overwrite_existing);
-        Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
-        store.create({movie.string(), std::nullopt, std::nullopt, std::nullopt, title}, Platform::newUuidString(),
-                     title, "2024-03-01T09:00:00Z", "2024-03-01T09:00:00Z", std::nullopt);
     }
 };
 
@@ -130,17 +138,39 @@ TEST_F(PresentWindowEnv, AMinimisedWindowComesBackWhenAskedForAgain) {
     pickFromStatusMenu(icons[0], QStringLiteral("Settings\u2026\tCtrl+,"));
     EXPECT_TRUE(waitUntil([&] { return presented(settings[0]); })) << "the status menu's Settings\u2026";
 
-    auto opened = readScreen(environment(), {"!Pallimor Library > Harbour walk"});
-    ASSERT_TRUE(opened.completed) << opened.output;
-    const auto editors = waitForOurWindows("Pallimor \u2014 Harbour walk", 60'000);
-    ASSERT_EQ(editors.size(), 1u) << application.readAllStandardError().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return presented(editors[0]); })) << "the editor, first opened";
-    minimise(editors[0]);
+    const std::string editor = openFromLibrary("Harbour walk").editor;
+    ASSERT_FALSE(editor.empty());
+    minimise(editor);
     // The library takes a second press of the same project within 0.6 s for a double click's second half; a person
     // who minimised the editor in between is slower than that, the test is not.
     QThread::msleep(700);
-    opened = readScreen(environment(), {"!Pallimor Library > Harbour walk"});
+    const auto opened = readScreen(environment(), {"!Pallimor Library > Harbour walk"});
     ASSERT_TRUE(opened.completed) << opened.output;
-    EXPECT_TRUE(waitUntil([&] { return presented(editors[0]); })) << "the project opened again";
+    EXPECT_TRUE(waitUntil([&] { return presented(editor); })) << "the project opened again";
     EXPECT_EQ(waitForOurWindows("Pallimor \u2014 Harbour walk", 0).size(), 1u) << "one editor per project";
+}
+
+// A person with a mouse opens a minimised editor again with a double click on its project, as one opens a file: the
+// window manager raises the library under the second click, and the editor still comes back in front of it,
+// restored and with the keyboard.
+TEST_F(PresentWindowEnv, ADoubleClickOnItsProjectBringsAMinimisedEditorBeforeTheLibrary) {
+    accessible = true;
+    addProject("Harbour walk");
+    startApplication();
+    const auto libraries = waitForOurWindows("Pallimor Library");
+    ASSERT_EQ(libraries.size(), 1u);
+    const auto [editor, row] = openFromLibrary("Harbour walk");
+    ASSERT_FALSE(editor.empty());
+    minimise(editor);
+    ASSERT_TRUE(waitUntil([&] { return presented(libraries[0]); })) << "the library before the person";
+    QThread::msleep(700); // the press that opened the editor is not this double click's first half
+
+    xdotool({"mousemove", "--sync", QString::number(row.x + row.width / 2), QString::number(row.y + row.height / 2),
+             "click", "--repeat", "2", "--delay", "120", "1"});
+    EXPECT_TRUE(waitUntil([&] { return presented(editor); })) << "the editor, double-clicked";
+    // What the window manager does with the second click comes after the first click's answer: the state that
+    // stays is the one to judge.
+    QThread::msleep(1500);
+    EXPECT_TRUE(presented(editor)) << "the editor stays before the library";
+    EXPECT_TRUE(stackedAbove(editor, libraries[0]));
 }

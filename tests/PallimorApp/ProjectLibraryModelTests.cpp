@@ -178,11 +178,15 @@ TEST_F(LibraryModelFixture, ExportSuggestsASafeNameAndRefusesAProjectWithoutItsV
     EXPECT_EQ(suggested.back(), "Recording.pallimor");
 }
 
+// The second open of a double click brings the editor the first opened forward again, over the library that the
+// window manager raised under the second click.
 TEST_F(LibraryModelFixture, OpeningTheSameProjectTwiceWithinSixTenthsOfASecondOpensItOnce) {
     LibraryDate now = std::chrono::system_clock::now();
     model->clock = [&now] { return now; };
     std::vector<std::string> opened;
+    std::vector<std::string> presented;
     model->openProject = [&](const std::string& id) { opened.push_back(id); };
+    model->presentProject = [&](const std::string& id) { presented.push_back(id); };
     model->rebuild(ProjectLibraryToast{"t", "b", "a", false});
     auto actions = model->actions();
     actions.open("a");
@@ -193,6 +197,7 @@ TEST_F(LibraryModelFixture, OpeningTheSameProjectTwiceWithinSixTenthsOfASecondOp
     now += std::chrono::milliseconds(350);
     actions.open("a");
     EXPECT_EQ(opened, (std::vector<std::string>{"a", "b", "a"}));
+    EXPECT_EQ(presented, std::vector<std::string>{"a"});
 }
 
 TEST_F(LibraryModelFixture, SortAndSearchRepublishOnlyWhatChanges) {

@@ -31,15 +31,16 @@ TEST(ProjectLibraryRenderCLI, WritesEveryStateLightThenDarkAtTwicePointSize) {
     TestSupport::TempDir temp;
     auto run = TestSupport::runPallimor({"render-library", QString::fromStdString((temp / "shots").string()), "extra"});
     ASSERT_EQ(run.status, 0) << run.standardError;
-    EXPECT_EQ(run.standardOutput, "rendered 6 library screenshots \u2192 " + (temp / "shots").string() + "\n");
-    for (const char* name : {"full", "interrupted-toast", "empty"}) {
+    EXPECT_EQ(run.standardOutput, "rendered 8 library screenshots \u2192 " + (temp / "shots").string() + "\n");
+    for (const char* name : {"full", "interrupted-toast", "empty", "focused-row"}) {
         for (const char* scheme : {"light", "dark"}) {
             QImage image(QString::fromStdString(
                 (temp / "shots" / (std::string("library-") + name + "-" + scheme + ".png")).string()));
             EXPECT_EQ(image.size(), QSize(1880, 1280)) << name << " " << scheme;
         }
     }
-    for (const char* kept : {"library-full-light.png", "library-interrupted-toast-dark.png", "library-empty-light.png"})
+    for (const char* kept : {"library-full-light.png", "library-interrupted-toast-dark.png", "library-empty-light.png",
+                             "library-focused-row-dark.png"})
         TestSupport::expectLooksAsKept(temp / "shots" / kept, "library");
     EXPECT_FALSE(fs::exists(temp / "extra"));
 }

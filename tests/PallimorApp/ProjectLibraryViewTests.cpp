@@ -9,14 +9,18 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 using namespace App;
 
@@ -287,4 +291,229 @@ TEST(ProjectLibraryView, EachDeleteButtonNamesItsProjectToAScreenReader) {
     node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(QTest::qWaitFor([&recorded] { return !recorded.calls.empty(); }, 3000));
     EXPECT_EQ(recorded.calls, std::vector<std::string>{"delete a"});
+}
+
+namespace {
+
+// A live library of `count` rows "Take a", "Take b", …, every third with a live link, shown in an active window of
+// the default size, which has room for three rows and most of a fourth.
+struct KeyboardLibrary {
+    Recorded recorded;
+    ProjectLibraryViewState state;
+    std::unique_ptr<ProjectLibraryView> view;
+
+    explicit KeyboardLibrary(size_t count) {
+        state = ProjectLibraryViewState::make({}, "", ProjectLibraryFixtures::now(), std::nullopt,
+                                              LibrarySort::newestFirst);
+        for (size_t i = 0; i < count; ++i) {
+            const std::string id(1, char('a' + i));
+            state.rows.push_back(row(id, i % 3 == 1));
+            state.rows.back().title = "Take " + id;
+        }
+        state.isEmpty = count == 0;
+        view = std::make_unique<ProjectLibraryView>(state, recorded.actions(), true, ColorScheme::light);
+        view->resize(940, 640);
+        view->show();
+        QApplication::setActiveWindow(view.get());
+    }
+
+    ProjectLibraryRowView* rowOf(const QWidget* control) const {
+        for (const QWidget* at = control; at; at = at->parentWidget())
+            if (auto* found = dynamic_cast<const ProjectLibraryRowView*>(at))
+                return const_cast<ProjectLibraryRowView*>(found);
+        return nullptr;
+    }
+    QAbstractButton* openOf(const std::string& id) const { return view->list()->rowView(id)->openButton(); }
+    bool whollyInView(const ProjectLibraryRowView* shown) const {
+        return shown->isVisible() && view->list()->viewport()->rect().contains(shown->geometry());
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+};
+
+} // namespace
+
+// Tab goes from the search field through the sort menu, every control of every row, rows out of view included, and
+// on round to the search field; Shift+Tab goes the same way back. Each row the focus is in is wholly in view.
+TEST(ProjectLibraryList, TabAndShiftTabGoThroughEveryRowAndOutOfTheList) {
+    KeyboardLibrary library(7);
+    std::vector<QString> expected{"Newest first"};
+    for (const auto& shown : library.state.rows) {
+        expected.push_back(QString::fromStdString(shown.title));
+        if (shown.hasLiveLink) expected.push_back("Copy link");
+        expected.push_back("Delete " + QString::fromStdString(shown.title));
+    }
+    expected.push_back("New Recording");
+    expected.push_back("Search");
+    for (Qt::KeyboardModifiers direction : {Qt::NoModifier, Qt::ShiftModifier}) {
+        SCOPED_TRACE(direction == Qt::NoModifier ? "Tab" : "Shift+Tab");
+        library.view->searchField()->setFocus();
+        std::vector<QString> reached;
+        while (reached.size() < 2 * expected.size() && (reached.empty() || reached.back() != "Search")) {
+            library.press(Qt::Key_Tab, direction);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            reached.push_back(focus->accessibleName());
+            if (auto* shown = library.rowOf(focus)) {
+                EXPECT_TRUE(library.whollyInView(shown)) << reached.back().toStdString();
+            }
+        }
+        std::vector<QString> wanted = expected;
+        if (direction == Qt::ShiftModifier) std::reverse(wanted.begin(), wanted.end() - 1);
+        EXPECT_EQ(reached, wanted);
+    }
+}
+
+// Tab from the control before the list comes to the row last focused while it is in view, and to the first row in
+// view once the list was scrolled away from it.
+TEST(ProjectLibraryList, TabIntoTheListComesToTheRowInView) {
+    KeyboardLibrary library(9);
+    auto* sort = library.view->findChild<LibraryButton*>("sortButton");
+    ASSERT_NE(sort, nullptr);
+    library.view->list()->focusRow(2);
+    sort->setFocus();
+    library.press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), library.openOf("c"));
+    sort->setFocus();
+    library.view->list()->verticalScrollBar()->setValue(5 * 141);
+    library.press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), library.openOf("f"));
+}
+
+// The arrows, the page keys, Home and End move the focus to another row's open control, made and scrolled into view
+// as it is reached; at the ends they stay.
+TEST(ProjectLibraryList, ArrowsPagesHomeAndEndMoveBetweenRows) {
+    KeyboardLibrary library(9);
+    library.view->list()->focusRow(0);
+    const struct Step {
+        Qt::Key key;
+        const char* reaches;
+    } steps[] = {{Qt::Key_Up, "a"},       {Qt::Key_Down, "b"},   {Qt::Key_Down, "c"}, {Qt::Key_PageDown, "f"},
+                 {Qt::Key_PageDown, "i"}, {Qt::Key_Down, "i"},   {Qt::Key_Home, "a"}, {Qt::Key_End, "i"},
+                 {Qt::Key_PageUp, "f"},   {Qt::Key_PageUp, "c"}, {Qt::Key_Up, "b"},   {Qt::Key_PageUp, "a"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString() + " to " + step.reaches);
+        library.press(step.key);
+        EXPECT_EQ(QApplication::focusWidget(), library.openOf(step.reaches));
+        EXPECT_TRUE(library.whollyInView(library.view->list()->rowView(step.reaches)));
+    }
+    // From a row's trash button too, and the title field keeps its own keys.
+    library.view->list()->rowView("d")->findChild<LibraryButton*>("deleteButton")->setFocus();
+    library.press(Qt::Key_Down);
+    EXPECT_EQ(QApplication::focusWidget(), library.openOf("e"));
+    library.view->list()->rowView("e")->beginRename();
+    auto* field = library.view->list()->rowView("e")->findChild<QLineEdit*>("titleField");
+    library.press(Qt::Key_Home);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    EXPECT_EQ(field->cursorPosition(), 0);
+}
+
+// Return or Enter presses the focused control, so on a row's open control it opens the project; the Delete key on
+// any of a row's buttons asks to delete its project; in the title field both keys are the field's.
+TEST(ProjectLibraryList, ReturnOpensTheFocusedRowAndDeleteAsksToDeleteIt) {
+    const struct Case {
+        const char* row;
+        const char* control; // the object name, or "open"
+        Qt::Key key;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"a", "open", Qt::Key_Return, {"open a"}},
+        {"b", "open", Qt::Key_Enter, {"open b"}},
+        {"b", "copyLinkButton", Qt::Key_Return, {"copyLink b"}},
+        {"c", "deleteButton", Qt::Key_Return, {"delete c"}},
+        {"d", "open", Qt::Key_Delete, {"delete d"}},
+        {"e", "copyLinkButton", Qt::Key_Delete, {"delete e"}},
+        {"f", "deleteButton", Qt::Key_Delete, {"delete f"}},
+        {"a", "open", Qt::Key_Space, {"open a"}},
+    };
+    KeyboardLibrary library(6);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " " + c.control + " " + QKeySequence(c.key).toString().toStdString());
+        library.recorded.calls.clear();
+        library.view->list()->focusRow(size_t(c.row[0] - 'a'));
+        ProjectLibraryRowView* shown = library.view->list()->rowView(c.row);
+        QWidget* control = std::string(c.control) == "open" ? static_cast<QWidget*>(shown->openButton())
+                                                            : shown->findChild<LibraryButton*>(c.control);
+        ASSERT_NE(control, nullptr);
+        control->setFocus();
+        library.press(c.key);
+        EXPECT_EQ(library.recorded.calls, c.calls);
+    }
+
+    library.recorded.calls.clear();
+    library.view->list()->focusRow(2);
+    ProjectLibraryRowView* renaming = library.view->list()->rowView("c");
+    renaming->beginRename();
+    library.press(Qt::Key_Home);
+    library.press(Qt::Key_Delete);
+    library.press(Qt::Key_Return);
+    EXPECT_EQ(library.recorded.calls, std::vector<std::string>{"rename c 'ake c'"});
+    EXPECT_EQ(QApplication::focusWidget(), renaming->openButton()) << "the focus goes back to the row";
+}
+
+// Return in the search field opens the project the search leaves alone, takes the focus to the first of several
+// rows, and does nothing when none is left.
+TEST(ProjectLibraryView, ReturnInTheSearchFieldOpensTheOnlyRowOrGoesToTheFirst) {
+    for (size_t count : {1u, 4u, 0u}) {
+        SCOPED_TRACE(count);
+        KeyboardLibrary library(count);
+        library.state.isEmpty = false; // a search that matched none still shows the list
+        library.view->setState(library.state);
+        library.view->searchField()->setFocus();
+        library.press(Qt::Key_Return);
+        EXPECT_EQ(library.recorded.calls, count == 1 ? std::vector<std::string>{"open a"} : std::vector<std::string>{});
+        EXPECT_EQ(QApplication::focusWidget(),
+                  count > 1 ? static_cast<QWidget*>(library.openOf("a")) : library.view->searchField());
+    }
+}
+
+// New states keep the focus on its row while the row is pushed out of view, and a press on a row's button goes on
+// through them; when the focused project goes, the focus goes to the row that takes its place, or to the last row.
+TEST(ProjectLibraryList, TheFocusAndAPressSurviveNewStates) {
+    KeyboardLibrary library(6);
+    library.view->list()->focusRow(2);
+    QPointer<QAbstractButton> focused = library.openOf("c");
+    auto newer = library.state;
+    newer.rows.insert(newer.rows.begin(), {row("y", false), row("z", false)});
+    library.view->setState(newer);
+    ASSERT_FALSE(library.whollyInView(library.view->list()->rowView("c"))) << "pushed out of view";
+    EXPECT_EQ(QApplication::focusWidget(), focused.data());
+    EXPECT_EQ(library.view->list()->rowView("c")->openButton(), focused.data());
+
+    auto* trash = library.view->list()->rowView("y")->findChild<LibraryButton*>("deleteButton");
+    QTest::mousePress(trash, Qt::LeftButton);
+    newer.rows[0].title = "Renamed";
+    library.view->setState(newer);
+    QTest::mouseRelease(trash, Qt::LeftButton);
+    EXPECT_EQ(library.recorded.calls, std::vector<std::string>{"delete y"});
+
+    newer.rows.erase(newer.rows.begin() + 4); // "c"
+    library.view->setState(newer);
+    EXPECT_EQ(QApplication::focusWidget(), library.openOf("d"));
+    library.press(Qt::Key_End);
+    newer.rows.pop_back();
+    library.view->setState(newer);
+    EXPECT_EQ(QApplication::focusWidget(), library.openOf("e"));
+}
+
+// A screen reader hears a row's open control by the project's title, then the rest of what the row shows.
+TEST(ProjectLibraryRowView, TheOpenControlReadsTheTitleThenTheRestOfTheRow) {
+    Recorded recorded;
+    auto shown = row("a", false);
+    shown.title = "Checkout bug";
+    shown.durationText = "4:32";
+    shown.metaLine = "Today, 3:07 PM \u00B7 198 MB";
+    shown.badge = LibraryBadge::interrupted;
+    ProjectLibraryRowView view(shown, ColorScheme::dark, recorded.actions(), true);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(view.openButton());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(QAccessible::Name), QStringLiteral("Checkout bug"));
+    EXPECT_EQ(node->text(QAccessible::Description),
+              QString::fromUtf8("4:32 \u00B7 Today, 3:07 PM \u00B7 198 MB \u00B7 Interrupted"));
+    EXPECT_TRUE(node->state().focusable);
+    shown.durationText.reset();
+    shown.badge = LibraryBadge::linkLive;
+    view.setRow(shown, ColorScheme::dark);
+    EXPECT_EQ(node->text(QAccessible::Description), QString::fromUtf8("Today, 3:07 PM \u00B7 198 MB \u00B7 Link live"));
 }

@@ -1,9 +1,11 @@
 // What a screen reader meets in the running application, read through AT-SPI as a reader reads it: the popover's
-// microphone, the editor's tabs, swatches, menus and timeline, and the Settings window's shortcut. Each control is
-// found by its accessible name (and its role where two share a name), pressed through its action or clicked where
-// it sits, and its role, states, description and actions are checked.
+// microphone, the editor's tabs, swatches, menus and timeline, the Settings window's shortcut, and the library's
+// projects reached from the keyboard. Each control is found by its accessible name (and its role where two share a
+// name), pressed through its action, clicked where it sits or reached with keys, and its role, states, description
+// and actions are checked.
 
 #include "Editor/Project/ProjectStore.h"
+#include "PallimorCloud/PallimorConfig.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Library/PallimorDocument.h"
 #include "app/System/MicLevelMonitor.h"
@@ -37,9 +39,10 @@ namespace {
 // name (a name ending in "*" is a prefix) that shows on screen under the application's root, of that role when one
 // is given. "read" waits for it (up to 20 s) and, with a state given, until it has that state (up to 15 s, then
 // reads it as it is); "press" reads it, then presses it through its first action; "click" reads it, then clicks its
-// middle with the pointer; "gone" waits until no such object shows (up to 10 s); "key:keys" types the keys. Each
-// object read prints "step, role, states, description, actions" separated by tabs; exits 1 at the first step that
-// fails.
+// middle with the pointer; "focus" reads it, then gives it the keyboard's focus; "focused" waits until the object
+// with the focus has that name (up to 20 s) and reads it; "gone" waits until no such object shows (up to 10 s);
+// "key:keys" types the keys. Each object read prints "step, role, states, description, actions" separated by tabs;
+// exits 1 at the first step that fails.
 constexpr const char* readerSteps = R"(
 import subprocess, sys, time, pyatspi
 
@@ -79,6 +82,19 @@ def actions(node):
 def states(node):
     return [pyatspi.stateToString(state) for state in node.getState().getStates()]
 
+def focused():
+    for app in applications():
+        stack = [app]
+        while stack:
+            node = stack.pop()
+            try:
+                if node.getState().contains(pyatspi.STATE_FOCUSED):
+                    return node
+                stack.extend(child for child in node if child is not None)
+            except Exception:
+                pass
+    return None
+
 for step in sys.argv[1:]:
     verb, _, what = step.partition(":")
     if verb == "key":
@@ -92,7 +108,14 @@ for step in sys.argv[1:]:
             print("still showing: " + what)
             sys.exit(1)
         continue
-    node = wait(lambda: find(name, role), 20)
+    if verb == "focused":
+        node = wait(lambda: (lambda at: at if at is not None and matches(at, name, role) else None)(focused()), 20)
+        if node is None:
+            at = focused()
+            print("focused: " + (at.name if at is not None else "nothing") + ", not " + what)
+            sys.exit(1)
+    else:
+        node = wait(lambda: find(name, role), 20)
     if node is None:
         print("not found: " + what)
         sys.exit(1)
@@ -102,6 +125,8 @@ for step in sys.argv[1:]:
     sys.stdout.flush()
     if verb == "press":
         node.queryAction().doAction(0)
+    elif verb == "focus":
+        node.queryComponent().grabFocus()
     elif verb == "click":
         box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + box.width // 2), str(box.y + box.height // 2),
@@ -318,4 +343,50 @@ TEST_F(ScreenReaderEnv, TheGlobalShortcutTellsItsShortcut) {
     ReaderRun run = read({"read:Global shortcut@push button"});
     ASSERT_TRUE(run.completed) << run.output << application.readAllStandardError().toStdString();
     expectReadings(run, {{"read:Global shortcut@push button", "push button", {}, {}, true, "Ctrl+Shift+R"}});
+}
+
+// The library as a reader goes through it without a mouse, with more projects than the window shows: from the
+// search field Tab comes to the newest project and Down goes on through every one, each heard by its title and
+// described by the rest of its row; Return opens one in its editor; back in the library, the Delete key asks to
+// delete another, the question's Delete removes it, and the focus goes on to the project that takes its place.
+TEST_F(ScreenReaderEnv, TheLibrarysProjectsAreReachedOpenedAndDeletedFromTheKeyboard) {
+    const std::vector<std::string> newestFirst{"Harbour walk",  "Kitchen tour", "Quarterly review",
+                                               "Budget sketch", "Garden plan",  "Station notes"};
+    for (size_t i = 0; i < newestFirst.size(); ++i)
+        addProject(newestFirst[i], "2024-03-0" + std::to_string(9 - i) + "T09:00:00Z");
+    // On a desktop the window manager gives the library the keyboard back when the question goes.
+    startWindowManager();
+    startApplication();
+    ASSERT_EQ(waitForOurWindows("Pallimor Library").size(), 1u);
+
+    QStringList steps{"focus:Search@text", "key:Tab", "focused:Newest first", "key:Tab"};
+    for (size_t i = 0; i < newestFirst.size(); ++i) {
+        if (i > 0) steps << "key:Down";
+        steps << QString::fromStdString("focused:" + newestFirst[i] + "@push button");
+    }
+    ReaderRun reached = read(steps);
+    ASSERT_TRUE(reached.completed) << reached.output << application.readAllStandardError().toStdString();
+    for (const std::string& title : newestFirst) {
+        SCOPED_TRACE(title);
+        const auto reading = reached.readings.find("focused:" + title + "@push button");
+        ASSERT_NE(reading, reached.readings.end());
+        EXPECT_EQ(reading->second.states.count("focusable"), 1u);
+        EXPECT_NE(reading->second.description.find("Mar "), std::string::npos) << "the meta line's date";
+    }
+
+    ReaderRun opened = read({"key:Up", "key:Up", "key:Up", "key:Up", "focused:Kitchen tour@push button", "key:Return"});
+    ASSERT_TRUE(opened.completed) << opened.output << application.readAllStandardError().toStdString();
+    ASSERT_EQ(waitForOurWindows("Pallimor \u2014 Kitchen tour", 60'000).size(), 1u)
+        << application.readAllStandardError().toStdString();
+
+    ReaderRun deleted =
+        read({"key:ctrl+l", "focused:Kitchen tour@push button", "key:Down", "key:Down",
+              "focused:Budget sketch@push button", "key:Delete", "read:Delete \u201CBudget sketch\u201D?",
+              "press:Delete@push button", "gone:Budget sketch@push button", "focused:Garden plan@push button"});
+    EXPECT_TRUE(deleted.completed) << deleted.output << application.readAllStandardError().toStdString();
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    std::vector<std::string> left;
+    for (const auto& item : store.projects()) left.push_back(item.title);
+    EXPECT_EQ(std::count(left.begin(), left.end(), "Budget sketch"), 0);
+    EXPECT_EQ(left.size(), newestFirst.size() - 1);
 }
