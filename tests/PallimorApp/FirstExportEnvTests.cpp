@@ -75,12 +75,12 @@ TEST_F(FirstExportEnv, AcceptingEveryDefaultWritesANewMovieAndLeavesTheTake) {
         << "the take opened in its editor: " << application.readAllStandardError().toStdString();
     const auto before = filesOf(recordings);
 
-    const auto run = readScreen(environment(), {"!Save to file", "!Save\u2026", "!Save"});
+    const auto run = readScreen(environment(), {"!Save to file", "!Save\u2026", "!Save As > Save"});
     ASSERT_TRUE(run.completed) << run.output << application.readAllStandardError().toStdString();
 
     std::error_code ignored;
     const fs::path exported = videos / take.filename();
-    EXPECT_TRUE(waitUntil([&] { return fs::exists(exported); }, 120'000))
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(exported); }, 120'000))
         << "the export wrote the proposed file: " << application.readAllStandardError().toStdString();
     const auto movie = TestSupport::probe(exported);
     EXPECT_TRUE(movie.opened) << movie.errors;
