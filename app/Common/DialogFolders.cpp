@@ -1,6 +1,7 @@
 #include "app/Common/DialogFolders.h"
 
 #include "app/Common/Preferences.h"
+#include "app/Common/RecordingsLocation.h"
 
 namespace App {
 namespace {
@@ -17,7 +18,11 @@ std::filesystem::path DialogFolders::start(const QSettings& defaults, std::strin
         std::filesystem::path folder = stored.toString().toStdString();
         if (folder.is_absolute()) return folder.lexically_normal();
     }
-    return Preferences::saveFolder(defaults);
+    return home(defaults, kind);
+}
+
+std::filesystem::path DialogFolders::home(const QSettings& defaults, std::string_view kind) {
+    return kind == movieExport ? RecordingsLocation::videosFolder() : Preferences::saveFolder(defaults);
 }
 
 void DialogFolders::remember(QSettings& defaults, std::string_view kind, const std::filesystem::path& chosen) {

@@ -1,9 +1,11 @@
 #pragma once
 
 // The folder a file dialog opens in: the folder the user last chose a file in with a dialog of the same kind, kept in
-// the user's defaults across runs, else the recordings folder; never the process's working folder, which for an
-// application started from a menu is wherever that happened to be. Only names folders: nothing on disk is read or
-// checked here (a remembered folder that has gone away is the dialog's to show as it can).
+// the user's defaults across runs, else the kind's own home: the videos folder for an exported movie (where the
+// user's finished videos belong, beside rather than among the takes), the recordings folder for the others; never
+// the process's working folder, which for an application started from a menu is wherever that happened to be. Only
+// names folders: nothing on disk is read or checked here (a remembered folder that has gone away is the dialog's to
+// show as it can).
 //
 // Main thread, as the defaults are.
 
@@ -22,6 +24,8 @@ struct DialogFolders {
 
     // Where a dialog of `kind` opens.
     static std::filesystem::path start(const QSettings& defaults, std::string_view kind);
+    // Where a dialog of `kind` opens when none has been left yet.
+    static std::filesystem::path home(const QSettings& defaults, std::string_view kind);
     // Remembers the folder of `chosen`, the file the user picked in a dialog of `kind`. A path that is not absolute
     // names no folder and is not kept.
     static void remember(QSettings& defaults, std::string_view kind, const std::filesystem::path& chosen);

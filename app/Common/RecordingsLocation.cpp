@@ -6,10 +6,11 @@
 
 namespace App {
 
-std::filesystem::path RecordingsLocation::directory() {
+std::filesystem::path RecordingsLocation::directory() { return videosFolder() / "Pallimor"; }
+
+std::filesystem::path RecordingsLocation::videosFolder() {
     auto movies = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    std::filesystem::path base = movies.isEmpty() ? QDir::tempPath().toStdString() : movies.toStdString();
-    return base / "Pallimor";
+    return movies.isEmpty() ? QDir::tempPath().toStdString() : movies.toStdString();
 }
 
 std::filesystem::path RecordingsLocation::saveFolder(const QSettings& settings) {

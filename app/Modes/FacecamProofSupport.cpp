@@ -3,16 +3,23 @@
 #include "CaptureEngine/CameraSessionBroker.h"
 #include "CaptureEngine/CaptureInterrupted.h"
 #include "Platform/camera/V4L2Device.h"
-#include "Platform/files/FileReading.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/files/PrivateTemporaryFile.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/OneShotTimer.h"
 #include "app/System/CameraPreviewFeed.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace App::FacecamProofSupport {
 
@@ -106,44 +113,105 @@ void removeQuietly(const std::filesystem::path& file) {
 
 namespace {
 
-bool carriesMark(const std::filesystem::path& folder) {
-    return Platform::isRegularFile(folder / ownFolderMark, Platform::LinkPolicy::refuse);
+namespace fs = std::filesystem;
+
+[[noreturn]] void throwFileError(const char* operation, const fs::path& path) {
+    throw Platform::FileError(operation, path, errno);
 }
 
-void mark(const std::filesystem::path& folder, const std::string& word) {
-    Platform::writeAtomically(folder / ownFolderMark,
-                              "Made by `pallimor " + word + "`: a later run of a facecam proof empties this folder.\n");
-}
-
-// Every entry of the folder, the folder itself kept; a link is removed, never what it points to.
-void empty(const std::filesystem::path& folder) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        std::error_code removing;
-        std::filesystem::remove_all(entry.path(), removing);
-        if (removing) throw Platform::FileError("remove", entry.path(), removing.value());
-    }
-    if (error) throw Platform::FileError("read the folder", folder, error.value());
-}
-
-std::filesystem::path givenFolder(const std::filesystem::path& folder, const std::string& word) {
-    std::error_code error;
-    const auto status = std::filesystem::status(folder, error);
-    if (!std::filesystem::exists(status)) {
-        std::filesystem::create_directories(folder, error);
-        if (error) throw Platform::FileError("create folder", folder, error.value());
-    } else if (!std::filesystem::is_directory(status)) {
+// Opens the folder once, without following a link, and requires it to be this user's alone: owned by this user and
+// writable by nobody else. Whatever the proof then reads or removes in it goes through this descriptor and never
+// the path again, so a folder renamed, or swapped for a link, in the meantime cannot turn a removal onto other files.
+Platform::UniqueFd openOwnFolder(const fs::path& folder) {
+    Platform::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) {
+        if (errno != ENOTDIR && errno != ELOOP) throwFileError("open the folder", folder);
+        std::error_code ignored;
+        if (fs::is_symlink(fs::symlink_status(folder, ignored)))
+            throw FolderRefused(folder.string() + " is a link: give the folder itself");
         throw FolderRefused(folder.string() + " is not a folder");
-    } else if (carriesMark(folder)) {
-        empty(folder);
-    } else if (const bool vacant = std::filesystem::is_empty(folder, error); error) {
-        throw Platform::FileError("read the folder", folder, error.value());
-    } else if (!vacant) {
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) throwFileError("read the folder", folder);
+    if (info.st_uid != ::geteuid()) throw FolderRefused(folder.string() + " belongs to another user");
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        throw FolderRefused(folder.string() + " can be changed by other users: give a folder only you can change");
+    return fd;
+}
+
+// The names in the open folder `fd`, "." and ".." left out. `shownAs` names it in errors.
+std::vector<std::string> namesIn(int fd, const fs::path& shownAs) {
+    // A descriptor of its own: a duplicate would share the folder's reading position with `fd`.
+    int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* folder = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!folder) {
+        if (listing >= 0) ::close(listing);
+        throwFileError("read the folder", shownAs);
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+        errno = 0;
+    }
+    const int failure = errno;
+    ::closedir(folder);
+    if (failure != 0) throw Platform::FileError("read the folder", shownAs, failure);
+    return names;
+}
+
+// Removes every entry of the open folder `fd`, subfolders with all they hold, each by its name in its own open folder;
+// a link is removed, never followed.
+void emptyAt(int fd, const fs::path& shownAs) {
+    for (const std::string& name : namesIn(fd, shownAs)) {
+        struct stat info {};
+        if (::fstatat(fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) throwFileError("remove", shownAs / name);
+        if (S_ISDIR(info.st_mode)) {
+            Platform::UniqueFd inner(::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!inner) throwFileError("remove", shownAs / name);
+            emptyAt(inner.get(), shownAs / name);
+        }
+        if (::unlinkat(fd, name.c_str(), S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0) != 0)
+            throwFileError("remove", shownAs / name);
+    }
+}
+
+bool carriesMark(int fd) {
+    struct stat info {};
+    return ::fstatat(fd, ownFolderMark, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+void markAt(int fd, const fs::path& shownAs, const std::string& word) {
+    const std::string text = "Made by `pallimor " + word + "`: a later run of a facecam proof empties this folder.\n";
+    Platform::UniqueFd file(::openat(fd, ownFolderMark, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+    if (!file || ::write(file.get(), text.data(), text.size()) != ssize_t(text.size()))
+        throwFileError("write", shownAs / ownFolderMark);
+}
+
+// Makes the folder (and the folders on the way) when it is missing, writable by this user alone.
+void makeWhenMissing(const fs::path& folder) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(folder, error))) return;
+    if (folder.has_parent_path()) fs::create_directories(folder.parent_path(), error);
+    if (error) throw Platform::FileError("create folder", folder.parent_path(), error.value());
+    if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) throwFileError("create folder", folder);
+}
+
+fs::path givenFolder(const fs::path& given, const std::string& word) {
+    // A name ending in a separator would have the link it names followed, whatever the opening asks.
+    fs::path folder = given.lexically_normal();
+    if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
+    makeWhenMissing(folder);
+    const Platform::UniqueFd fd = openOwnFolder(folder);
+    if (carriesMark(fd.get())) {
+        emptyAt(fd.get(), folder);
+    } else if (!namesIn(fd.get(), folder).empty()) {
         throw FolderRefused(folder.string() +
                             " holds files no facecam proof made, and a proof empties its folder: give an empty or "
                             "new folder");
     }
-    mark(folder, word);
+    markAt(fd.get(), folder, word);
     return folder;
 }
 
@@ -152,7 +220,7 @@ std::filesystem::path givenFolder(const std::filesystem::path& folder, const std
 std::filesystem::path workFolder(const std::optional<std::filesystem::path>& given, const std::string& word) {
     if (given) return givenFolder(*given, word);
     auto folder = Platform::makePrivateTemporaryFolder(word + "-");
-    mark(folder, word);
+    markAt(openOwnFolder(folder).get(), folder, word);
     std::printf("%s: work folder %s\n", word.c_str(), folder.c_str());
     std::fflush(stdout);
     return folder;

@@ -1,20 +1,18 @@
 #include "app/Recorder/RecordingOutputName.h"
 
+#include "app/Common/FreeName.h"
+
 #include <algorithm>
 #include <array>
-#include <system_error>
 
 namespace App::RecordingOutputName {
 namespace {
 
 bool anyPartExists(const std::filesystem::path& folder, const std::string& base) {
     static const std::array<const char*, 4> suffixes = {".mp4", ".recording", ".facecam.mov", ".cursor.json"};
-    std::error_code error;
-    return std::any_of(suffixes.begin(), suffixes.end(), [&](const char* suffix) {
-        auto type = std::filesystem::symlink_status(folder / (base + suffix), error).type();
-        // A folder that cannot be read says nothing here; the capture engine then reports what it finds.
-        return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none;
-    });
+    // A folder that cannot be read says nothing here; the capture engine then reports what it finds.
+    return std::any_of(suffixes.begin(), suffixes.end(),
+                       [&](const char* suffix) { return FreeName::occupied(folder / (base + suffix)); });
 }
 
 } // namespace
@@ -27,9 +25,9 @@ std::string baseName(Platform::Date startedAt) {
 
 std::filesystem::path freePath(const std::filesystem::path& folder, Platform::Date startedAt) {
     const std::string base = baseName(startedAt);
-    std::string candidate = base;
-    for (int n = 2; anyPartExists(folder, candidate); ++n) candidate = base + " " + std::to_string(n);
-    return folder / (candidate + ".mp4");
+    auto taken = [&](const std::string& candidate) { return anyPartExists(folder, candidate); };
+    // Past every number the capture engine refuses the first name and says why.
+    return folder / (FreeName::first(base, taken).value_or(base) + ".mp4");
 }
 
 } // namespace App::RecordingOutputName

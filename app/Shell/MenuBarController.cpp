@@ -225,8 +225,7 @@ void MenuBarController::showAbout() {
     // One box, which nothing waits on: it runs no loop of its own, so a quit or a call over the bus while it shows is
     // handled as at any other moment.
     if (aboutBox_) {
-        aboutBox_->raise();
-        aboutBox_->activateWindow();
+        presentWindow(*aboutBox_);
         return;
     }
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("About Pallimor"),
@@ -236,6 +235,9 @@ void MenuBarController::showAbout() {
     box->setObjectName(QStringLiteral("aboutBox"));
     box->setIconPixmap(box->windowIcon().pixmap(box->windowIcon().actualSize(QSize(64, 64))));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // A message box blocks every other window of the application by default: the status menu could not ask for it
+    // again, nor the library or an editor be used while it shows.
+    box->setModal(false);
     aboutBox_ = box;
     box->show();
 }

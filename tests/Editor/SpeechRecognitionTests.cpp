@@ -1,6 +1,7 @@
 // The on-device recogniser through the transcriber, on sentences spoken by espeak-ng: real words in order and
 // inside the speech, at least the accuracy of PocketSphinx's own command-line decoder on the same sound, a late
-// track's words shifted by its start, silence as no words, and a stop in the middle.
+// track's words shifted by its start, two utterances with a pause between them each at its own times, silence as no
+// words, and a stop in the middle.
 
 #include "Editor/Captions/SpeechEngines.h"
 #include "Editor/Captions/Transcriber.h"
@@ -16,6 +17,10 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <utility>
+#include <vector>
 
 using namespace Editor;
 using SpeechTest::TemporaryFolderScope;
@@ -25,6 +30,9 @@ using TestSupport::runFfmpeg;
 namespace {
 
 const std::string sentence = "this is a test of the speech recognition system";
+// Said after a pause, in the same recording.
+const std::string afterThePause = "the weather is nice today";
+constexpr double pauseSeconds = 3;
 
 std::vector<std::string> split(const QString& text) {
     std::vector<std::string> words;
@@ -38,19 +46,29 @@ std::vector<std::string> texts(const std::vector<TimelineCaptionWord>& words) {
     return result;
 }
 
-// First and last moment of a 16 kHz 16-bit mono WAV file that is louder than a whisper.
-std::pair<double, double> speechBounds(const std::filesystem::path& wav) {
+// The stretches of a 16 kHz 16-bit mono WAV file that are louder than a whisper, from first to last loud sample; a
+// quiet stretch shorter than `gapSeconds` does not end one.
+std::vector<std::pair<double, double>> speechSpans(const std::filesystem::path& wav, double gapSeconds) {
     std::ifstream in(wav, std::ios::binary);
     std::string data((std::istreambuf_iterator<char>(in)), {});
     std::size_t count = (data.size() - 44) / 2;
     const auto* samples = reinterpret_cast<const std::int16_t*>(data.data() + 44);
-    std::size_t first = count, last = 0;
+    std::vector<std::pair<double, double>> spans;
     for (std::size_t i = 0; i < count; ++i) {
         if (std::abs(int(samples[i])) < 600) continue;
-        first = std::min(first, i);
-        last = i;
+        const double at = double(i) / 16000;
+        if (spans.empty() || at - spans.back().second > gapSeconds)
+            spans.emplace_back(at, at + 1.0 / 16000);
+        else
+            spans.back().second = at + 1.0 / 16000;
     }
-    return {double(first) / 16000, double(last + 1) / 16000};
+    return spans;
+}
+
+// First and last moment of such a file that is louder than a whisper.
+std::pair<double, double> speechBounds(const std::filesystem::path& wav) {
+    auto spans = speechSpans(wav, std::numeric_limits<double>::infinity());
+    return spans.empty() ? std::pair{0.0, 0.0} : spans.front();
 }
 
 class SpeechRecognition : public ::testing::Test {
@@ -74,6 +92,17 @@ protected:
                   "");
         ASSERT_EQ(runFfmpeg({"-f", "lavfi", "-i", "anullsrc=sample_rate=48000:channel_layout=mono", "-t", "2", "-c:a",
                              "aac", arg(*folder / "silence.m4a")}),
+                  "");
+        // One recording of the sentence, a pause, then another sentence; and what the reference reads of it.
+        auto later = *folder / "later.wav";
+        ASSERT_EQ(SpeechTest::speak(afterThePause, later), "");
+        ASSERT_EQ(runFfmpeg({"-i", arg(spoken), "-f", "lavfi", "-t", QString::number(pauseSeconds), "-i",
+                             "anullsrc=sample_rate=22050:channel_layout=mono", "-i", arg(later), "-filter_complex",
+                             "[0:a][1:a][2:a]concat=n=3:v=0:a=1", "-c:a", "aac", "-b:a", "128k",
+                             arg(*folder / "paused.m4a")}),
+                  "");
+        ASSERT_EQ(runFfmpeg({"-i", arg(*folder / "paused.m4a"), "-ar", "16000", "-ac", "1", "-c:a", "pcm_s16le",
+                             arg(*folder / "paused.wav")}),
                   "");
     }
     static void TearDownTestSuite() {
@@ -146,6 +175,36 @@ TEST_F(SpeechRecognition, BothEnginesHearTheSameWordsAndALateTrackShiftsThemByIt
     for (std::size_t i = 0; i < late.words.size(); ++i) {
         EXPECT_NEAR(late.words[i].start - early.words[i].start, 2.5, 1e-9) << late.words[i].text;
         EXPECT_NEAR(late.words[i].end - early.words[i].end, 2.5, 1e-9) << late.words[i].text;
+    }
+}
+
+// The recogniser ends an utterance at the pause and starts another after it: the second's words still count from the
+// start of the recording, so they fall after the pause, where that sentence is said, and none falls in the pause.
+TEST_F(SpeechRecognition, TwoUtterancesWithAPauseBetweenThemEachKeepTheirOwnTimes) {
+    const auto spans = speechSpans(*folder / "paused.wav", 1.0);
+    ASSERT_EQ(spans.size(), 2u) << "two sentences and the pause between them";
+    ASSERT_GT(spans[1].first - spans[0].second, pauseSeconds - 0.5);
+    QLocale english(QLocale::English, QLocale::UnitedStates);
+    ModernEngine modern{english};
+    LegacyEngine legacy{english};
+    for (const SpeechEngine* engine : std::initializer_list<const SpeechEngine*>{&modern, &legacy}) {
+        auto result = Transcriber::transcribe(*folder / "paused.m4a", 0, "the recording", {}, {}, engine);
+        std::vector<TimelineCaptionWord> before, after;
+        double previousStart = 0;
+        for (const auto& word : result.words) {
+            EXPECT_GE(word.start, previousStart) << word.text;
+            previousStart = word.start;
+            // A word may begin or end a frame or two beyond the loud samples (its soft onset and decay).
+            const bool first = word.start >= spans[0].first - 0.1 && word.end <= spans[0].second + 0.1;
+            const bool second = word.start >= spans[1].first - 0.1 && word.end <= spans[1].second + 0.1;
+            EXPECT_TRUE(first || second) << word.text << " " << word.start << "-" << word.end
+                                         << " lies outside both sentences";
+            (second ? after : before).push_back(word);
+        }
+        EXPECT_GE(SpeechTest::wordAccuracy(split(QString::fromStdString(sentence)), texts(before)), 0.5)
+            << "the first sentence, before the pause";
+        EXPECT_GE(SpeechTest::wordAccuracy(split(QString::fromStdString(afterThePause)), texts(after)), 0.5)
+            << "the second sentence, after the pause";
     }
 }
 

@@ -186,7 +186,7 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
     // The export panel's "Save…", with the save panel answered by the test.
     const auto destination = project.temp / "clicked.mp4";
     const auto panel = EditorExportBindings::chooseDestination;
-    EditorExportBindings::chooseDestination = [&](QWidget*, std::string) {
+    EditorExportBindings::chooseDestination = [&](QWidget*, std::filesystem::path) {
         return EditorViewModelTest::answeredPanel(destination);
     };
     std::vector<App::EditorExportPanelState> shown;

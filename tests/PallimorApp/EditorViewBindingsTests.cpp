@@ -13,7 +13,8 @@
 #include "app/Editor/Timeline/EditorTimelineBindings.h"
 #include "app/Editor/Window/EditorViewBindings.h"
 
-#include <QCoreApplication>
+#include "tests/support/Gate.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,13 @@ namespace {
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 int64_t historyRevision(EditorViewModel& model) { return model.coordinator()->timeline().driver().historyRevision(); }
+
+// A save panel that the person cancels once the gate opens; counts the panels answered.
+QCoro::Task<std::optional<std::filesystem::path>> cancelledPanel(TestSupport::Gate* answer, int* answered) {
+    co_await answer->pass();
+    ++*answered;
+    co_return std::nullopt;
+}
 
 void splitClipAt(EditorViewModel& model, double time) {
     App::EditorClipActions::selectClipAtOutputTime(model, time);
@@ -202,17 +210,29 @@ TEST(EditorViewBindings, PanelsOpenAndCloseThroughTheirModel) {
     EXPECT_TRUE(model->exportModel().showsExportPanel());
     EXPECT_FALSE(model->exportModel().showsSharePanel());
 
-    // A cancelled save panel starts nothing.
+    // A cancelled save panel starts nothing, and a second press of "Save…" while the panel shows opens no second
+    // one; once it is answered the next press opens it again.
     auto restore = App::EditorExportBindings::chooseDestination;
-    App::EditorExportBindings::chooseDestination = [](QWidget*, std::string name) {
-        EXPECT_EQ(name, "recording-e1-fixture.mp4");
-        return EditorViewModelTest::answeredPanel(std::nullopt);
+    TestSupport::Gate answer(false);
+    int shown = 0;
+    int answered = 0;
+    App::EditorExportBindings::chooseDestination = [&](QWidget*, std::filesystem::path proposed) {
+        ++shown;
+        EXPECT_EQ(proposed.filename(), "recording-e1-fixture.mp4");
+        return cancelledPanel(&answer, &answered);
     };
     exportPanel.chooseDestinationAndExport();
-    QCoreApplication::processEvents();
-    App::EditorExportBindings::chooseDestination = restore;
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return shown == 1; }));
+    exportPanel.chooseDestinationAndExport();
+    TestSupport::pumpFor(200);
+    EXPECT_EQ(shown, 1);
+    answer.open();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return answered == 1; }));
     EXPECT_EQ(model->exportModel().phase().kind, App::EditorExportPhase::Kind::idle);
     EXPECT_FALSE(model->exportModel().destination());
+    exportPanel.chooseDestinationAndExport();
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return shown == 2; }));
+    App::EditorExportBindings::chooseDestination = restore;
 
     exportPanel.close();
     EXPECT_FALSE(model->exportModel().showsExportPanel());

@@ -167,17 +167,40 @@ TEST(FacecamProofSupport, EachRunWithoutAFolderTakesAFreshPrivateOne) {
     }
 }
 
-// A "--dir" is emptied only when a proof made it (its mark is there) or when it is empty already: a folder of the
-// user's is refused and keeps every file, subfolders included, whatever the proof would have done next.
+namespace {
+
+// A folder a proof made, holding a movie of the user's, with these permissions.
+std::function<void(const std::filesystem::path&)> markedWithModes(std::filesystem::perms modes) {
+    return [modes](const std::filesystem::path& dir) {
+        std::filesystem::create_directories(dir);
+        Platform::writeAtomically(dir / App::FacecamProofSupport::ownFolderMark, "");
+        Platform::writeAtomically(dir / "movie.mp4", "the user's");
+        std::filesystem::permissions(dir, modes);
+    };
+}
+
+} // namespace
+
+// A "--dir" is emptied only when a proof made it (its mark is there) or when it is empty already, and only when it is
+// the user's alone and no link: a folder of the user's, a link to a proof's folder and a folder others may change are
+// refused and keep every file, subfolders included, whatever the proof would have done next.
 TEST(FacecamProofSupport, AGivenFolderIsEmptiedOnlyWhenAProofMadeIt) {
     namespace fs = std::filesystem;
     using App::FacecamProofSupport::ownFolderMark;
     const std::set<std::string> markOnly{ownFolderMark};
+    auto linkToAProofsFolder = [](const fs::path& dir) {
+        const fs::path elsewhere = dir.parent_path() / "elsewhere";
+        fs::create_directories(elsewhere);
+        Platform::writeAtomically(elsewhere / ownFolderMark, "");
+        Platform::writeAtomically(elsewhere / "movie.mp4", "the user's");
+        fs::create_directory_symlink(elsewhere, dir);
+    };
     struct Row {
         const char* name;
         std::function<void(const fs::path&)> arrange;
         // What the folder holds afterwards; none when it is refused.
         std::optional<std::set<std::string>> left;
+        bool givenWithTrailingSlash = false;
     };
     const Row rows[] = {
         {"missing, with its parent", [](const fs::path&) {}, markOnly},
@@ -206,6 +229,11 @@ TEST(FacecamProofSupport, AGivenFolderIsEmptiedOnlyWhenAProofMadeIt) {
          },
          std::nullopt},
         {"a file", [](const fs::path& dir) { Platform::writeAtomically(dir, "not a folder"); }, std::nullopt},
+        {"a link to a folder a proof made", linkToAProofsFolder, std::nullopt},
+        {"a link to a folder a proof made, given with a trailing slash", linkToAProofsFolder, std::nullopt, true},
+        {"made by a proof, but others can change it", markedWithModes(fs::perms::all), std::nullopt},
+        {"made by a proof, but its group can change it", markedWithModes(fs::perms::owner_all | fs::perms::group_all),
+         std::nullopt},
     };
     for (const auto& row : rows) {
         TestSupport::TempDir temp;
@@ -219,7 +247,8 @@ TEST(FacecamProofSupport, AGivenFolderIsEmptiedOnlyWhenAProofMadeIt) {
         std::optional<fs::path> made;
         bool refused = false;
         try {
-            made = App::FacecamProofSupport::workFolder(dir, row.left ? "facecam-contention" : "facecam-bubble-proof");
+            made = App::FacecamProofSupport::workFolder(row.givenWithTrailingSlash ? dir / "" : dir,
+                                                        row.left ? "facecam-contention" : "facecam-bubble-proof");
         } catch (const App::FacecamProofSupport::FolderRefused&) {
             refused = true;
         }
@@ -239,4 +268,19 @@ TEST(FacecamProofSupport, AGivenFolderIsEmptiedOnlyWhenAProofMadeIt) {
         }
         EXPECT_EQ(TestSupport::bytesOf(temp / "outside"), "beside the folder") << row.name;
     }
+}
+
+// A folder a proof made for another user (its mark there) is that user's: it is refused and keeps its files. Only the
+// superuser can give a folder to another user, as CI runs.
+TEST(FacecamProofSupport, AnotherUsersFolderIsRefused) {
+    namespace fs = std::filesystem;
+    if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a folder to another user";
+    TestSupport::TempDir temp;
+    const fs::path dir = temp / "work";
+    markedWithModes(fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read)(dir);
+    constexpr uid_t nobody = 65534;
+    ASSERT_EQ(::chown(dir.c_str(), nobody, nobody), 0);
+    EXPECT_THROW(App::FacecamProofSupport::workFolder(dir, "facecam-contention"),
+                 App::FacecamProofSupport::FolderRefused);
+    EXPECT_EQ(TestSupport::namesIn(dir), (std::set<std::string>{App::FacecamProofSupport::ownFolderMark, "movie.mp4"}));
 }

@@ -108,9 +108,9 @@ protected:
 
 } // namespace
 
-// Minimised, the library, Settings and a project's editor each come back (un-minimised, raised, with the keyboard)
-// when the person asks for them again: the status menu's Library… and Settings…, a second start of `pallimor`, and
-// the project opened again from the library.
+// Minimised, the library, Settings, the About box and a project's editor each come back (un-minimised, raised, with
+// the keyboard) when the person asks for them again: the status menu's Library…, Settings… and About Pallimor, a
+// second start of `pallimor`, and the project opened again from the library.
 TEST_F(PresentWindowEnv, AMinimisedWindowComesBackWhenAskedForAgain) {
     accessible = true;
     addProject("Harbour walk");
@@ -130,13 +130,23 @@ TEST_F(PresentWindowEnv, AMinimisedWindowComesBackWhenAskedForAgain) {
     pickFromStatusMenu(icons[0], QStringLiteral("Library\u2026\tCtrl+L"));
     EXPECT_TRUE(waitUntil([&] { return presented(library); })) << "the status menu's Library\u2026";
 
-    pickFromStatusMenu(icons[0], QStringLiteral("Settings\u2026\tCtrl+,"));
-    const auto settings = waitForOurWindows("Pallimor Settings");
-    ASSERT_EQ(settings.size(), 1u);
-    EXPECT_TRUE(waitUntil([&] { return presented(settings[0]); })) << "Settings, first shown";
-    minimise(settings[0]);
-    pickFromStatusMenu(icons[0], QStringLiteral("Settings\u2026\tCtrl+,"));
-    EXPECT_TRUE(waitUntil([&] { return presented(settings[0]); })) << "the status menu's Settings\u2026";
+    // Each window the status menu opens, first shown, then asked for again once minimised; one window each time.
+    const struct {
+        QString item;
+        std::string title;
+    } fromTheStatusMenu[] = {{QStringLiteral("Settings\u2026\tCtrl+,"), "Pallimor Settings"},
+                             {QStringLiteral("About Pallimor"), "About Pallimor"}};
+    for (const auto& each : fromTheStatusMenu) {
+        SCOPED_TRACE(each.title);
+        pickFromStatusMenu(icons[0], each.item);
+        const auto shown = waitForOurWindows(each.title);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(waitUntil([&] { return presented(shown[0]); })) << "first shown";
+        minimise(shown[0]);
+        pickFromStatusMenu(icons[0], each.item);
+        EXPECT_TRUE(waitUntil([&] { return presented(shown[0]); })) << "asked for again";
+        EXPECT_EQ(waitForOurWindows(each.title, 0).size(), 1u) << "one window";
+    }
 
     const std::string editor = openFromLibrary("Harbour walk").editor;
     ASSERT_FALSE(editor.empty());

@@ -6,13 +6,20 @@
 #include "app/Common/UserDefaults.h"
 #include "app/Common/WindowModalDialog.h"
 #include "app/Editor/Common/ModelCallbacks.h"
+#include "app/Editor/Export/EditorExportProposal.h"
 #include "app/Editor/Model/EditorExportModel.h"
 
+#include "Platform/foundation/Async.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
+#include <set>
 #include <utility>
+#include <vector>
 
 namespace App {
 
@@ -20,15 +27,15 @@ namespace {
 
 using ModelCallbacks::whileModelLives;
 
-QCoro::Task<std::optional<std::filesystem::path>> askForDestination(QWidget* over, std::string proposedFileName) {
+QCoro::Task<std::optional<std::filesystem::path>> askForDestination(QWidget* over, std::filesystem::path proposed) {
     auto defaults = UserDefaults::standard();
     QPointer<QFileDialog> dialog = new QFileDialog(over ? over->window() : nullptr);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter("MPEG-4 movie (*.mp4)");
     dialog->setDefaultSuffix("mp4");
-    dialog->setDirectory(QString::fromStdString(DialogFolders::start(*defaults, DialogFolders::movieExport).string()));
-    dialog->selectFile(QString::fromStdString(proposedFileName));
+    dialog->setDirectory(QString::fromStdString(proposed.parent_path().string()));
+    dialog->selectFile(QString::fromStdString(proposed.filename().string()));
     auto answering = WindowModalDialog::answer(dialog.data());
     const std::optional<int> answer = co_await std::move(answering);
     std::optional<std::filesystem::path> chosen;
@@ -38,11 +45,52 @@ QCoro::Task<std::optional<std::filesystem::path>> askForDestination(QWidget* ove
     co_return chosen;
 }
 
+// The windows whose save panel is on its way or showing: a second press of "Save…" meanwhile opens no second one.
+std::set<const EditorExportModel*>& choosingWindows() {
+    static std::set<const EditorExportModel*> windows;
+    return windows;
+}
+
+struct ChoosingWindow {
+    explicit ChoosingWindow(const EditorExportModel* model) : model(model) { choosingWindows().insert(model); }
+    ~ChoosingWindow() { choosingWindows().erase(model); }
+    ChoosingWindow(const ChoosingWindow&) = delete;
+    ChoosingWindow& operator=(const ChoosingWindow&) = delete;
+    const EditorExportModel* model;
+};
+
+// Where the save panel starts: the recording's name in the folder of the last export, else the videos folder, else
+// the home folder, numbered past whatever is there already and past the project's own files.
+QCoro::Task<std::filesystem::path> proposedDestination(std::string fileName,
+                                                       std::optional<std::filesystem::path> recording) {
+    auto defaults = UserDefaults::standard();
+    std::vector<std::filesystem::path> folders{DialogFolders::start(*defaults, DialogFolders::movieExport),
+                                               DialogFolders::home(*defaults, DialogFolders::movieExport),
+                                               QDir::homePath().toStdString()};
+    std::filesystem::path fallback = folders.front() / fileName;
+    auto job = [folders, fileName, recording] { return EditorExportProposal::make(folders, fileName, recording); };
+    auto proposing = Platform::runInPool(std::move(job));
+    try {
+        std::filesystem::path proposed = co_await std::move(proposing);
+        co_return proposed;
+    } catch (const std::exception&) {
+        // Nothing is lost: the panel shows the first folder, and the export refuses what it may not replace.
+    }
+    co_return fallback;
+}
+
 QCoro::Task<void> chooseDestinationAndExport(QPointer<EditorExportModel> self, QPointer<QWidget> over) {
-    if (!self || !EditorExportBindings::chooseDestination) co_return;
-    std::string proposed = EditorExportPanelState::fileNameFor(self->sourceName());
-    auto choosing = EditorExportBindings::chooseDestination(over.data(), std::move(proposed));
-    std::optional<std::filesystem::path> destination = co_await std::move(choosing);
+    if (!self || !EditorExportBindings::chooseDestination || choosingWindows().count(self.data())) co_return;
+    std::optional<std::filesystem::path> destination;
+    {
+        ChoosingWindow choosing(self.data());
+        auto proposing =
+            proposedDestination(EditorExportPanelState::fileNameFor(self->sourceName()), self->recordingFile());
+        std::filesystem::path proposed = co_await std::move(proposing);
+        if (!self) co_return;
+        auto asking = EditorExportBindings::chooseDestination(over.data(), std::move(proposed));
+        destination = co_await std::move(asking);
+    }
     // The save panel let the event loop run on while it showed: the window may have closed meanwhile.
     if (!destination || !self) co_return;
     auto exporting = self->startExport(*destination);
@@ -51,7 +99,7 @@ QCoro::Task<void> chooseDestinationAndExport(QPointer<EditorExportModel> self, Q
 
 } // namespace
 
-std::function<QCoro::Task<std::optional<std::filesystem::path>>(QWidget*, std::string)>
+std::function<QCoro::Task<std::optional<std::filesystem::path>>(QWidget*, std::filesystem::path)>
     EditorExportBindings::chooseDestination = askForDestination;
 
 EditorExportPanelActions EditorExportBindings::actions(EditorExportModel& model, QWidget* over) {

@@ -4,7 +4,9 @@
 // export there, cancel, reveal the movie and try again. Each callback holds the model weakly.
 //
 // The save panel shows over the window of the widget given as `over` (the root view), modal to that window only,
-// and runs no event loop of its own: the export starts once it is answered, if the window is still there.
+// and runs no event loop of its own: the export starts once it is answered, if the window is still there. It
+// proposes a file that does not exist yet (EditorExportProposal, worked out on the pool), so that accepting it as it
+// stands writes a new movie.
 //
 // Main thread only.
 
@@ -15,7 +17,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <string>
 
 class QWidget;
 
@@ -26,9 +27,10 @@ class EditorExportModel;
 struct EditorExportBindings {
     static EditorExportPanelActions actions(EditorExportModel& model, QWidget* over);
 
-    // The save panel the export asks for its destination over `over`'s window, proposing a file name; none when
-    // cancelled or when the window went first. Tests replace it.
-    static std::function<QCoro::Task<std::optional<std::filesystem::path>>(QWidget* over, std::string proposedFileName)>
+    // The save panel the export asks for its destination over `over`'s window, opening in the proposed file's folder
+    // with its name filled in; none when cancelled or when the window went first. Tests replace it.
+    static std::function<QCoro::Task<std::optional<std::filesystem::path>>(QWidget* over,
+                                                                           std::filesystem::path proposed)>
         chooseDestination;
 };
 

@@ -31,6 +31,10 @@ void EditorExportModel::setSourceName(std::string name) {
     emit changed();
 }
 
+std::optional<std::filesystem::path> EditorExportModel::recordingFile() const {
+    return coordinator_ ? coordinator_->clips().screenVideoURL() : std::nullopt;
+}
+
 EditorExportModel::~EditorExportModel() = default;
 
 void EditorExportModel::setShareController(std::unique_ptr<PallimorShare::ShareController> controller) {

@@ -60,6 +60,8 @@ public:
     const std::string& sourceName() const { return sourceName_; }
     // The project was renamed.
     void setSourceName(std::string name);
+    // The project's screen movie, which an export may not replace; none without a loaded recording.
+    std::optional<std::filesystem::path> recordingFile() const;
     PallimorShare::ShareController* shareController() const { return shareController_.get(); }
     // Takes ownership.
     void setShareController(std::unique_ptr<PallimorShare::ShareController> controller);

@@ -1,0 +1,22 @@
+#pragma once
+
+// The file the save dialog proposes for an export: the name it is given (the recording's name and ".mp4") in the first
+// of the given folders that is one, numbered " 2", " 3", … while something already stands at that name or the name
+// is one of the project's own files, which an export may not replace (the recording, or a file beside it named after
+// it). Accepting the proposal as it stands then writes a new file and never asks to replace one.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App::EditorExportProposal {
+
+// `folders` in the order they are tried (the folder of the last export, the videos folder, the home folder); when
+// none is a folder, or every number is refused, the file name in the last of them (the dialog shows what it can).
+// `recording` is the project's screen movie, when one is loaded. Reads the folders: blocks briefly, so not on the
+// main thread.
+std::filesystem::path make(const std::vector<std::filesystem::path>& folders, const std::string& fileName,
+                           const std::optional<std::filesystem::path>& recording);
+
+} // namespace App::EditorExportProposal

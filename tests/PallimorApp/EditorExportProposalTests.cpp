@@ -1,0 +1,79 @@
+// The file the export's save dialog proposes: the recording's name in the first of its folders that is one, numbered
+// past whatever stands there and past the project's own files, so that accepting it as it stands writes a new movie.
+// A take's movie sits in the recordings folder under the very name an export of it proposes.
+
+#include "app/Editor/Export/EditorExportProposal.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+TEST(EditorExportProposal, ProposesAFileThatIsNeitherThereNorTheProjects) {
+    struct Row {
+        const char* name;
+        std::string fileName;
+        // The folder of the last export, tried first: the recordings folder "Takes", the videos folder "Videos" (both
+        // there, as is the take), or another ("Exports", there when the row makes it).
+        const char* lastFolder;
+        std::function<void(const fs::path&)> arrange;
+        fs::path proposed; // under the temporary folder
+    };
+    auto file = [](const fs::path& path) { std::ofstream(path) << "taken"; };
+    const std::string take = "Recording 2026-03-14T09-26-53Z";
+    const Row rows[] = {
+        {"nothing there", take + ".mp4", "Exports",
+         [](const fs::path& temp) { fs::create_directories(temp / "Exports"); }, fs::path("Exports") / (take + ".mp4")},
+        {"the last export's folder is gone: the videos folder", take + ".mp4", "Exports", [](const fs::path&) {},
+         fs::path("Videos") / (take + ".mp4")},
+        {"the last export went beside the take, whose own movie has the name", take + ".mp4", "Takes",
+         [](const fs::path&) {}, fs::path("Takes") / (take + " 2.mp4")},
+        {"earlier exports of the same name", take + ".mp4", "Videos",
+         [&](const fs::path& temp) {
+             file(temp / "Videos" / (take + ".mp4"));
+             file(temp / "Videos" / (take + " 2.mp4"));
+         },
+         fs::path("Videos") / (take + " 3.mp4")},
+        {"a link to nothing and a folder take a name too", "Demo.mp4", "Videos",
+         [](const fs::path& temp) {
+             fs::create_symlink(temp / "nowhere.mp4", temp / "Videos" / "Demo.mp4");
+             fs::create_directory(temp / "Videos" / "Demo 2.mp4");
+         },
+         fs::path("Videos") / "Demo 3.mp4"},
+        {"the take's folder reached through a link", take + ".mp4", "Exports",
+         [](const fs::path& temp) { fs::create_directory_symlink(temp / "Takes", temp / "Exports"); },
+         fs::path("Exports") / (take + " 2.mp4")},
+        {"a name of the take's own files whatever its number: the next folder", take + ".source-clip.mp4", "Takes",
+         [](const fs::path&) {}, fs::path("Videos") / (take + ".source-clip.mp4")},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir temp;
+        fs::create_directories(temp / "Takes");
+        fs::create_directories(temp / "Videos");
+        const fs::path recording = temp / "Takes" / (take + ".mp4");
+        file(recording);
+        file(temp / "Takes" / (take + ".cursor.json"));
+        row.arrange(temp.path());
+        const std::vector<fs::path> folders{temp / row.lastFolder, temp / "Videos", temp / "Home"};
+        EXPECT_EQ(App::EditorExportProposal::make(folders, row.fileName, recording), temp / row.proposed);
+    }
+}
+
+// Without a recording (a project that failed to open) only what stands in the folder counts; with no folder at all
+// the dialog is handed the name in the last one.
+TEST(EditorExportProposal, WithoutARecordingOrAFolder) {
+    TestSupport::TempDir temp;
+    std::ofstream(temp / "Demo.mp4") << "an earlier export";
+    EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo 2.mp4");
+    EXPECT_EQ(App::EditorExportProposal::make({temp / "gone", temp / "also gone"}, "Demo.mp4", std::nullopt),
+              temp / "also gone" / "Demo.mp4");
+}

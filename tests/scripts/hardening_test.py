@@ -1,0 +1,77 @@
+#!/usr/bin/env python3
+"""cmake/Hardening.cmake in a small project of its own, built with g++ and clang: the checked calls are on at level 2
+in an optimised build, off in a debug build, and a level the compiler or the build's flags set already is kept, with
+no warning about a second definition (the warning fails CI)."""
+
+import shutil
+import subprocess
+import tempfile
+import unittest
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+
+PROJECT = f"""cmake_minimum_required(VERSION 3.25)
+project(HardeningProbe LANGUAGES C CXX)
+include("{ROOT / "cmake" / "Hardening.cmake"}")
+add_executable(probe probe.cpp)
+add_executable(probe_c probe.c)
+"""
+
+# Each source fails to build unless the level it sees is the one the case expects (0: not defined).
+PROBE = """#ifndef _FORTIFY_SOURCE
+#define SEEN 0
+#else
+#define SEEN _FORTIFY_SOURCE
+#endif
+#if SEEN != EXPECTED
+#error "unexpected _FORTIFY_SOURCE level"
+#endif
+int main(void) { return 0; }
+"""
+
+
+def build(compilers, build_type, flags, expected):
+    """Configures and builds the probe; returns the build's output. Raises on a failed step."""
+    with tempfile.TemporaryDirectory() as folder:
+        source = Path(folder) / "source"
+        source.mkdir()
+        (source / "CMakeLists.txt").write_text(PROJECT)
+        (source / "probe.cpp").write_text(PROBE)
+        (source / "probe.c").write_text(PROBE)
+        # -Wall as the project's warning flags have it: the stack protector's format check needs it.
+        everywhere = f"-Wall {flags} -DEXPECTED={expected}"
+        configure = ["cmake", "-S", str(source), "-B", str(Path(folder) / "build"), "-G", "Ninja",
+                     f"-DCMAKE_C_COMPILER={compilers[0]}", f"-DCMAKE_CXX_COMPILER={compilers[1]}",
+                     # Known compilers: the probe itself is what is compiled, not CMake's checks of them.
+                     "-DCMAKE_C_COMPILER_FORCED=ON", "-DCMAKE_CXX_COMPILER_FORCED=ON",
+                     f"-DCMAKE_BUILD_TYPE={build_type}", f"-DCMAKE_C_FLAGS={everywhere}",
+                     f"-DCMAKE_CXX_FLAGS={everywhere}"]
+        subprocess.run(configure, check=True, capture_output=True, text=True)
+        done = subprocess.run(["cmake", "--build", str(Path(folder) / "build"), "--", "-v"],
+                              capture_output=True, text=True)
+        if done.returncode != 0:
+            raise AssertionError(done.stdout + done.stderr)
+        return done.stdout + done.stderr
+
+
+class Hardening(unittest.TestCase):
+    def test_the_level_is_two_where_the_compiler_sets_none_and_its_own_where_it_does(self):
+        cases = [
+            ("optimised", "RelWithDebInfo", "", 2),
+            ("a debug build", "Debug", "", 0),
+            # As a packager's flags do, and as Ubuntu's and Fedora's compilers do by themselves when they optimise.
+            ("the build's flags set a level", "RelWithDebInfo", "-D_FORTIFY_SOURCE=3", 3),
+        ]
+        for compilers in (("gcc", "g++"), ("clang", "clang++")):
+            if not all(shutil.which(compiler) for compiler in compilers):
+                continue
+            for name, build_type, flags, expected in cases:
+                with self.subTest(compilers=compilers[1], case=name):
+                    output = build(compilers, build_type, flags, expected)
+                    self.assertNotIn("redefined", output)
+                    self.assertNotIn("warning", output)
+
+
+if __name__ == "__main__":
+    unittest.main()
