@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -152,6 +155,27 @@ TEST_F(EditorCoordinatorExport, cancellingReachesTheExportStartedLastEvenAfterAn
     }
     EXPECT_EQ(contents(second), "kept");
     EXPECT_FALSE(coordinator.exporter().activeExportToken());
+}
+
+// An export whose editor goes (its window closed, or the application quitting) stops: nobody is left to take the
+// movie, and nothing of it is left at its destination, whose earlier file stays as it was.
+TEST_F(EditorCoordinatorExport, anExportStopsWhenItsEditorGoes) {
+    auto editor = std::make_unique<EditorCoordinator>();
+    Platform::blockOn(editor->load(CoordinatorTestMedia::plainRecording()));
+    editor->look().applyBackground("studio-blue"); // a re-encode, which takes a while
+    auto target = temp / "out.mp4";
+    std::ofstream(target) << "an older export";
+    auto exporting = editor->exporter().exportMP4(target, EditorExportQuality::p1080, true, {});
+    ASSERT_TRUE(editor->exporter().activeExportToken()) << "the export had begun";
+    editor.reset();
+    try {
+        Platform::blockOn(std::move(exporting));
+        FAIL() << "the export went on after its editor had gone";
+    } catch (const VideoExportRendererError& error) {
+        EXPECT_EQ(error.kind(), VideoExportRendererError::Kind::exportCancelled);
+    }
+    EXPECT_EQ(contents(target), "an older export");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1) << "no unfinished file is left";
 }
 
 TEST_F(EditorCoordinatorExport, framesAreHeldWithinTheVideoAndThePosterFitsTheMaximumWidth) {
