@@ -30,6 +30,16 @@ std::string contents(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+// How an export ended: by its cancellation, or (the empty text) not.
+std::string cancellationOf(QCoro::Task<Editor::VideoExportResult> exporting) {
+    try {
+        Platform::blockOn(std::move(exporting));
+        return "it finished";
+    } catch (const VideoExportRendererError& error) {
+        return error.kind() == VideoExportRendererError::Kind::exportCancelled ? "" : error.what();
+    }
+}
+
 class EditorCoordinatorExport : public ::testing::Test {
 protected:
     void load(const std::filesystem::path& recording) { Platform::blockOn(coordinator.load(recording)); }
@@ -147,12 +157,7 @@ TEST_F(EditorCoordinatorExport, cancellingReachesTheExportStartedLastEvenAfterAn
     EXPECT_TRUE(Platform::blockOn(std::move(copying)).didPassthrough);
 
     coordinator.exporter().cancelExport();
-    try {
-        Platform::blockOn(std::move(encoding));
-        FAIL() << "the later export was not cancelled";
-    } catch (const VideoExportRendererError& error) {
-        EXPECT_EQ(error.kind(), VideoExportRendererError::Kind::exportCancelled);
-    }
+    EXPECT_EQ(cancellationOf(std::move(encoding)), "") << "the later export was not cancelled";
     EXPECT_EQ(contents(second), "kept");
     EXPECT_FALSE(coordinator.exporter().activeExportToken());
 }
@@ -168,12 +173,7 @@ TEST_F(EditorCoordinatorExport, anExportStopsWhenItsEditorGoes) {
     auto exporting = editor->exporter().exportMP4(target, EditorExportQuality::p1080, true, {});
     ASSERT_TRUE(editor->exporter().activeExportToken()) << "the export had begun";
     editor.reset();
-    try {
-        Platform::blockOn(std::move(exporting));
-        FAIL() << "the export went on after its editor had gone";
-    } catch (const VideoExportRendererError& error) {
-        EXPECT_EQ(error.kind(), VideoExportRendererError::Kind::exportCancelled);
-    }
+    EXPECT_EQ(cancellationOf(std::move(exporting)), "") << "the export went on after its editor had gone";
     EXPECT_EQ(contents(target), "an older export");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1) << "no unfinished file is left";
 }
