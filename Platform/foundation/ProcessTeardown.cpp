@@ -38,8 +38,8 @@ void flushWithoutWaiting(FILE* stream) {
 void waitThenEnd(int readFd, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                 std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         pollfd woken{readFd, POLLIN, 0};
         const int ready = ::poll(&woken, 1, int(std::min<long long>(left.count(), 60'000)));

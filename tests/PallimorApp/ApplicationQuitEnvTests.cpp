@@ -53,7 +53,8 @@ protected:
         fs::create_directories(tools);
         const fs::path tool = tools / "update-desktop-database";
         std::ofstream(tool) << "#!/bin/sh\n: > '" << (tools / "started").string() << "'\ni=0\nwhile [ ! -e '"
-                            << (tools / "released").string() << "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n";
+                            << (tools / "released").string()
+                            << "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n";
         fs::permissions(tool, fs::perms::owner_all);
         env.set("PATH", tools.string() + ":" + std::getenv("PATH"));
     }
@@ -61,8 +62,8 @@ protected:
 
     // The process that holds the application's name on the session bus; 0 when none does.
     static qint64 nameOwner() {
-        QDBusReply<uint> pid =
-            QDBusConnection::sessionBus().interface()->servicePid(QString::fromLatin1(App::ApplicationBus::serviceName));
+        QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(
+            QString::fromLatin1(App::ApplicationBus::serviceName));
         return pid.isValid() ? qint64(pid.value()) : 0;
     }
 
@@ -83,8 +84,7 @@ protected:
     std::vector<std::string> pendingUploads() const {
         std::vector<std::string> names;
         std::error_code error;
-        for (const auto& item :
-             fs::directory_iterator(PallimorCloud::PallimorConfig::pendingUploadsDirectory(), error))
+        for (const auto& item : fs::directory_iterator(PallimorCloud::PallimorConfig::pendingUploadsDirectory(), error))
             names.push_back(item.path().filename().string());
         return names;
     }
