@@ -32,6 +32,7 @@ std::optional<std::string> AuthCallbackRouter::await(const std::filesystem::path
         case Platform::LocalChannelServer::ListenResult::listening:
             break;
         case Platform::LocalChannelServer::ListenResult::inUse:
+        case Platform::LocalChannelServer::ListenResult::busy: // a sign-in that is stopped or still ending
             delete server;
             return "another sign-in is already waiting for its callback";
         case Platform::LocalChannelServer::ListenResult::refused: {

@@ -10,10 +10,10 @@ namespace PallimorShare {
 namespace {
 
 // One thread for every share record of the process: its queue is the order of the writes. Kept for the whole
-// process, since a write may still be ending at exit.
+// process, and so waited for by the teardown: a write still ending at quit ends before the store's locks go.
 Platform::WorkerPool& recordsThread() {
-    static auto* thread = new Platform::WorkerPool(1, Platform::WorkerPool::Priority::normal);
-    return *thread;
+    static auto& thread = Platform::WorkerPool::forProcess(1, Platform::WorkerPool::Priority::normal);
+    return thread;
 }
 
 } // namespace

@@ -93,7 +93,9 @@ QImage renderFrame(const std::filesystem::path& screenVideo, const VideoExportOp
 EditorExport::EditorExport(const EditorTimeline& timeline, const EditorLook& look, CaptionsCheck captionsReady)
     : timeline_(timeline), look_(look), captionsReady_(std::move(captionsReady)) {}
 
-EditorExport::~EditorExport() = default;
+// An export outlives nothing of its editor's: with the project closed (its window, or the application, going) nobody
+// takes the movie, so it stops, and its unfinished file goes with it.
+EditorExport::~EditorExport() { cancelExport(); }
 
 bool EditorExport::recordingCameraShows() const {
     auto clips = timeline_.effectiveClips();

@@ -53,7 +53,7 @@ public:
     // `cancelExport`).
     QCoro::Task<VideoExportResult> exportMP4(std::filesystem::path url, EditorExportQuality quality, bool burnsCaptions,
                                              ProgressHandler progressHandler);
-    // Asks the export started last to stop; nothing when none runs.
+    // Asks the export started last to stop; nothing when none runs. The part going does it too.
     void cancelExport();
     // The running export's token; none when no export runs.
     const std::shared_ptr<VideoExportCancellationToken>& activeExportToken() const { return activeExportToken_; }

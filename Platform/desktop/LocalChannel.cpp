@@ -9,6 +9,13 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <cerrno>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
 namespace Platform {
 
 namespace {
@@ -21,6 +28,32 @@ bool someoneListens(const std::filesystem::path& path) {
     bool live = probe.waitForConnected(500);
     probe.abort();
     return live;
+}
+
+std::filesystem::path lockPath(const std::filesystem::path& socket) {
+    auto path = socket;
+    path += ".lock";
+    return path;
+}
+
+// The lock file, opened (made 0600 when missing) without following a link; the folder is this user's alone. An
+// empty descriptor with errno set when it cannot be opened.
+UniqueFd openLock(const std::filesystem::path& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    struct stat info {};
+    if (fd && (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))) {
+        errno = EINVAL;
+        return {};
+    }
+    return fd;
+}
+
+// Never blocks: false while another open file holds the lock.
+bool takeLock(const UniqueFd& fd) {
+    for (;;) {
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EINTR) return false;
+    }
 }
 
 } // namespace
@@ -38,21 +71,50 @@ LocalChannelServer::LocalChannelServer(QObject* parent) : QObject(parent) {
     connect(&server_, &QLocalServer::newConnection, this, &LocalChannelServer::accept);
 }
 
-LocalChannelServer::ListenResult LocalChannelServer::listen(const std::filesystem::path& path) {
+LocalChannelServer::ListenResult LocalChannelServer::listen(const std::filesystem::path& path,
+                                                            std::chrono::milliseconds patience) {
     refusal_.clear();
+    const auto lockFile = lockPath(path);
     try {
         PrivateRuntimeFolder::prepare(path.parent_path());
         PrivateRuntimeFolder::requireOwnEntry(path);
+        PrivateRuntimeFolder::requireOwnEntry(lockFile);
     } catch (const PrivateRuntimeFolder::Refused& error) {
         refusal_ = error.what();
         return ListenResult::refused;
     }
-    if (someoneListens(path)) return ListenResult::inUse;
+    if (!lock_) {
+        UniqueFd fd = openLock(lockFile);
+        if (!fd) {
+            refusal_ = FileError("open", lockFile, errno).what();
+            return ListenResult::failed;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (!takeLock(fd)) {
+            if (someoneListens(path)) return ListenResult::inUse;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                refusal_ = "another process of this user holds the channel and does not answer";
+                return ListenResult::busy;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        lock_ = std::move(fd);
+    }
+    // A server that takes no lock (an older program's) may still answer there.
+    if (someoneListens(path)) {
+        lock_ = {};
+        return ListenResult::inUse;
+    }
     QLocalServer::removeServer(socketName(path));
     return server_.listen(socketName(path)) ? ListenResult::listening : ListenResult::failed;
 }
 
-void LocalChannelServer::close() { server_.close(); }
+void LocalChannelServer::stopListening() { server_.close(); }
+
+void LocalChannelServer::close() {
+    server_.close();
+    lock_ = {};
+}
 
 void LocalChannelServer::accept() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {

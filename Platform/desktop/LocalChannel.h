@@ -12,6 +12,8 @@
 // before its newline, is dropped whole with its connection, never acted on in part or with bytes replaced. A peer
 // that sends nothing for `silenceLimit` is closed, so a stalled client holds no connection.
 
+#include "Platform/files/FileWriting.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QObject>
@@ -38,6 +40,12 @@ MessageCheck checkLocalMessage(const std::string& message);
 std::filesystem::path localChannelPath(const std::string& name);
 
 // Main thread: the server and its signal live on the thread that made it.
+//
+// One server per channel: a server holds the channel's lock, a file beside the socket ("<name>.lock", locked with
+// flock), from its `listen` until it is closed or goes. Only the lock's holder removes a socket and listens, so a
+// server that does not answer for a while (its process stopped, or still ending, its queue of connections full) is
+// never taken for gone and replaced by a second one; a socket left by a process that ended, whose lock the system
+// released with it, is.
 class LocalChannelServer : public QObject {
     Q_OBJECT
 
@@ -45,17 +53,23 @@ public:
     enum class ListenResult {
         listening,
         inUse,
-        refused, // the folder is not private to this user, or the socket's name is taken by another user
+        busy,    // another process holds the channel's lock and did not answer within the patience given
+        refused, // the folder is not private to this user, or the socket's or the lock's name is another user's
         failed,
     };
 
     explicit LocalChannelServer(QObject* parent = nullptr);
 
-    // Takes the socket unless a live server already answers there (a stale socket file is replaced). Makes the
-    // socket's folder (0700) when it is missing.
-    ListenResult listen(const std::filesystem::path& path);
-    // Why the last `listen` was refused.
+    // Takes the channel unless a live server already answers there. While another process holds the lock without
+    // answering, waits up to `patience` for it to answer (inUse) or to let go. Makes the socket's folder (0700) when it
+    // is missing. Blocks up to `patience`, and half a second for each look at the socket.
+    ListenResult listen(const std::filesystem::path& path, std::chrono::milliseconds patience = {});
+    // Why the last `listen` was refused, or found the channel busy.
     const std::string& refusal() const { return refusal_; }
+    // Stops listening and removes the socket, so that later senders learn at once that nobody listens; the lock stays
+    // until the server goes: no other process becomes the channel's server while this one is still ending.
+    void stopListening();
+    // The same, and the channel is let go at once.
     void close();
     bool isListening() const { return server_.isListening(); }
     // How long a connected peer may stay silent before its message is complete; tests shorten it.
@@ -69,6 +83,7 @@ private:
     void read(QLocalSocket* socket);
 
     QLocalServer server_;
+    UniqueFd lock_; // the channel's lock, open only while it is held
     std::string refusal_;
     std::chrono::milliseconds silenceLimit_ = silenceLimit;
 };

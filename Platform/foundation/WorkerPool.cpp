@@ -11,7 +11,8 @@ WorkerPool::WorkerPool(int maxThreads, Priority priority) : priority_(priority) 
 WorkerPool::~WorkerPool() { threads_.waitForDone(); }
 
 WorkerPool& WorkerPool::forProcess(int maxThreads, Priority priority) {
-    auto* pool = new WorkerPool(maxThreads, priority);
+    // The one place a pool is made to be kept: the global allocation the class refuses to everyone else.
+    auto* pool = ::new WorkerPool(maxThreads, priority);
     keepUntilExit(&pool->threads_);
     return *pool;
 }

@@ -10,13 +10,16 @@
 //
 // `run` is awaited from a thread with an event loop; the job blocks on one of the pool's threads and must not
 // co_await. Its value or its exception comes back to the awaiting coroutine. Name the job before awaiting (see
-// Platform/foundation/Async.h). The destructor waits for the jobs that run; a pool kept for the whole process comes
-// from `forProcess`: never destroyed, and waited for by the application's teardown (see `keepUntilExit`).
+// Platform/foundation/Async.h). A pool kept for the whole process comes from `forProcess`: never destroyed, and waited
+// for by the application's teardown before Qt frees what its jobs may use (see `keepUntilExit`). Any other pool is a
+// value its owner holds (a member, a local), whose destructor waits for the jobs that run; a pool made with `new` and
+// never deleted would be neither waited for nor ended, so `new` is refused.
 
 #include "Platform/foundation/Async.h"
 
 #include <QThreadPool>
 
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -32,6 +35,8 @@ public:
     static WorkerPool& forProcess(int maxThreads, Priority priority);
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
+    static void* operator new(std::size_t) = delete;
+    static void* operator new[](std::size_t) = delete;
 
     template <typename Job, typename Result = std::invoke_result_t<Job>>
     QCoro::Task<Result> run(Job job) {
@@ -44,6 +49,8 @@ public:
     }
 
     int maxThreads() const { return threads_.maxThreadCount(); }
+    // Blocks until every job queued or running has ended; the destructor does it too.
+    void waitForDone() { threads_.waitForDone(); }
 
 private:
     // Gives the calling pool thread `priority`; cheap once it has it.

@@ -2,6 +2,7 @@
 
 #include "Platform/files/FileReading.h"
 #include "Platform/foundation/Async.h"
+#include "Platform/foundation/ProcessTeardown.h"
 #include "Platform/foundation/TextFormat.h"
 
 #include <curl/curl.h>
@@ -196,7 +197,7 @@ int watchProgress(void* context, curl_off_t, curl_off_t downloaded, curl_off_t, 
         transfer->lastUploaded = uploaded;
         transfer->request.onUploadProgress(uploaded, transfer->bodySize);
     }
-    if (transfer->request.cancel && transfer->request.cancel->load()) {
+    if ((transfer->request.cancel && transfer->request.cancel->load()) || ProcessTeardown::hasBegun()) {
         transfer->cancelled = true;
         return 1;
     }
@@ -255,9 +256,11 @@ void setMethodAndBody(CURL* curl, Transfer& transfer) {
     if (request.method != "PUT") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
 }
 
+HttpError cancelledRequest() { return HttpError(HttpError::Kind::cancelled, "The request was cancelled."); }
+
 HttpError failure(CURLcode code, const Transfer& transfer, const char* detail) {
     const auto& request = transfer.request;
-    if (transfer.cancelled) return HttpError(HttpError::Kind::cancelled, "The request was cancelled.");
+    if (transfer.cancelled) return cancelledRequest();
     if (transfer.tooLarge) {
         return HttpError(HttpError::Kind::tooLarge, "the server's answer was larger than the " +
                                                         fileByteCount(request.maximumResponseBytes) + " allowed");
@@ -302,6 +305,7 @@ HttpResponse HttpClient::perform(const HttpRequest& request) const {
         throw HttpError(HttpError::Kind::refusedAddress,
                         "refused address: only https, or plain http to this computer, may be used");
     }
+    if (ProcessTeardown::hasBegun()) throw cancelledRequest();
     initialiseCurlOnce();
     EasyHandle curl(curl_easy_init());
     if (!curl) throw HttpError(HttpError::Kind::transport, "could not start a transfer");

@@ -12,6 +12,9 @@
 // deadline would cut off a large upload that makes steady progress on a slow line. The answer body is capped
 // too: an endless stream fails once it passes the cap instead of filling memory.
 //
+// Once the process's teardown has begun (ProcessTeardown), a transfer under way stops within about a second and a new
+// one does not start: both fail with `cancelled`, since nothing is left to take their answer.
+//
 // `perform` blocks; `send` runs it on the thread pool and resumes the awaiting coroutine on its own thread.
 // Error texts never carry the address: a presigned address holds a credential in its query.
 

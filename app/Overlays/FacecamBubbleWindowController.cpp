@@ -1,7 +1,6 @@
 #include "app/Overlays/FacecamBubbleWindowController.h"
 
 #include "CaptureEngine/CameraSessionBroker.h"
-#include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Overlays/FacecamBubbleModel.h"
@@ -51,8 +50,9 @@ struct FacecamBubbleWindowController::CameraLink {
 
 namespace {
 
-QCoro::Task<void> runOnCameraThread(QThreadPool* thread, std::function<void()> job, std::function<void()> then) {
-    auto running = Platform::runInPool(thread, std::move(job));
+QCoro::Task<void> runOnCameraThread(Platform::WorkerPool* thread, std::function<void()> job,
+                                    std::function<void()> then) {
+    auto running = thread->run(std::move(job));
     co_await std::move(running);
     then();
 }
@@ -63,7 +63,6 @@ FacecamBubbleWindowController::FacecamBubbleWindowController(CaptureEngine::Came
     : model_(std::make_unique<FacecamBubbleModel>()), feed_(std::make_unique<CameraPreviewFeed>()),
       view_(std::make_unique<FacecamBubbleView>(*model_, *feed_)),
       link_(std::make_shared<CameraLink>(CameraLink{broker, feed_->sink(), nullptr, false})) {
-    cameraThread_.setMaxThreadCount(1);
     view_->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus);
     view_->setAttribute(Qt::WA_ShowWithoutActivating);

@@ -16,11 +16,11 @@
 //
 // Main thread only; nothing it does there waits for the camera, except the destructor, which gives the camera back.
 
+#include "Platform/foundation/WorkerPool.h"
 #include "Platform/x11/Display.h"
 #include "app/Overlays/FacecamBubbleSize.h"
 
 #include <QRect>
-#include <QThreadPool>
 
 #include <cstdint>
 #include <functional>
@@ -94,7 +94,8 @@ private:
     bool connected_ = false;
     int pending_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true); // the model's callbacks hold it weakly
-    QThreadPool cameraThread_; // one thread: the broker's calls keep their order; last, so it ends first
+    // One thread: the broker's calls keep their order; last, so it ends first.
+    Platform::WorkerPool cameraThread_{1, Platform::WorkerPool::Priority::normal};
 };
 
 } // namespace App

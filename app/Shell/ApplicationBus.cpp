@@ -1,6 +1,7 @@
 #include "app/Shell/ApplicationBus.h"
 
 #include "PallimorCloud/AuthFlow.h"
+#include "app/Common/AppLog.h"
 #include "app/Shell/SingleInstance.h"
 
 #include <QDBusConnection>
@@ -16,9 +17,10 @@ namespace App {
 
 namespace {
 
-// The bus's own numbers for `RequestName`: its one flag used here, and the two answers that make the name ours.
-constexpr uint doNotQueueFlag = 0x4;
+// The bus's own numbers for `RequestName`: no flag (a name another process holds is queued for), and its answers.
+constexpr uint queueingFlags = 0;
 constexpr uint primaryOwnerReply = 1;
+constexpr uint inQueueReply = 2;
 constexpr uint alreadyOwnerReply = 4;
 
 } // namespace
@@ -29,20 +31,40 @@ void ApplicationBus::join(QDBusConnection bus) {
     if (!bus.isConnected()) return refuse("no session bus");
     if (!bus.registerObject(QString::fromLatin1(objectPath), this, QDBusConnection::ExportAdaptors))
         return refuse("the object path is taken");
-    // Without queueing: a name another process holds stays theirs, and this one goes on without it.
+    bus_ = bus;
+    // The bus says NameAcquired when a queued request comes through; listened for before asking, so it is not missed.
+    connect(bus.interface(), &QDBusConnectionInterface::serviceRegistered, this, &ApplicationBus::nameAcquired);
     QDBusPendingCall asking =
-        bus.interface()->asyncCall(QStringLiteral("RequestName"), QString::fromLatin1(serviceName), doNotQueueFlag);
+        bus.interface()->asyncCall(QStringLiteral("RequestName"), QString::fromLatin1(serviceName), queueingFlags);
     auto* watcher = new QDBusPendingCallWatcher(asking, this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, bus](QDBusPendingCallWatcher* answered) mutable {
         answered->deleteLater();
         const QDBusPendingReply<uint> reply = *answered;
         if (!reply.isError() && (reply.value() == primaryOwnerReply || reply.value() == alreadyOwnerReply)) {
-            emit joined();
+            nameAcquired(QString::fromLatin1(serviceName));
+            return;
+        }
+        if (!reply.isError() && reply.value() == inQueueReply) {
+            qCInfo(appShellLog, "another process holds the application's name on the session bus: waiting for it");
             return;
         }
         bus.unregisterObject(QString::fromLatin1(objectPath));
-        refuse(reply.isError() ? reply.error().message().toStdString() : "another process holds the name");
+        bus_.reset();
+        refuse(reply.isError() ? reply.error().message().toStdString() : "the bus did not give the name");
     });
+}
+
+void ApplicationBus::nameAcquired(const QString& name) {
+    if (joined_ || !bus_ || name != QLatin1String(serviceName)) return;
+    joined_ = true;
+    emit joined();
+}
+
+void ApplicationBus::leave() {
+    if (!bus_) return;
+    bus_->interface()->asyncCall(QStringLiteral("ReleaseName"), QString::fromLatin1(serviceName));
+    bus_->unregisterObject(QString::fromLatin1(objectPath));
+    bus_.reset();
 }
 
 void ApplicationBus::refuse(std::string refusal) {

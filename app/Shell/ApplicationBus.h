@@ -22,6 +22,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,11 +38,17 @@ public:
     explicit ApplicationBus(QObject* parent = nullptr);
 
     // Exports the interface on `bus` and asks for the name, returning at once: the bus's answer arrives through the
-    // event loop as `joined`, or as `refused` when there is no bus or another process holds the name (the application
-    // then goes on without it: the local channel still reaches it; `refusal` says why). A refusal found before asking
-    // arrives through the event loop too, so both signals come after the caller's loop has started.
+    // event loop as `joined`, or as `refused` when there is no bus or the bus refuses (the application then goes on
+    // without it: the local channel still reaches it; `refusal` says why). While another process holds the name, this
+    // one waits in the bus's queue for it and is `joined` as soon as the other lets it go (it quits, or it ends), so
+    // that no start stays off the bus for good. A refusal found before asking arrives through the event loop too, so
+    // both signals come after the caller's loop has started.
     void join(QDBusConnection bus);
     const std::string& refusal() const { return refusal_; }
+    // Lets the name go, or leaves the queue for it, without waiting for the bus: a quitting application does it first,
+    // so that a next start (or the bus, starting one for a desktop's call) takes the name at once. Nothing before
+    // `join`.
+    void leave();
 
     // What `Open` hands over, as the items of a start (`SingleInstance::openItems`).
     static std::vector<std::string> openItems(const QStringList& uris);
@@ -57,7 +64,10 @@ signals:
 
 private:
     void refuse(std::string refusal);
+    void nameAcquired(const QString& name);
 
+    std::optional<QDBusConnection> bus_;
+    bool joined_ = false;
     std::string refusal_;
 };
 

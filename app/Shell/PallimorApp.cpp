@@ -2,10 +2,12 @@
 
 #include "PallimorCloud/AuthFlow.h"
 #include "Platform/desktop/LocalChannel.h"
+#include "Platform/foundation/ProcessTeardown.h"
 #include "Platform/x11/X11DisplayCheck.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Appearance.h"
 #include "app/Common/TerminalLine.h"
+#include "app/Common/UserDefaults.h"
 #include "app/Library/ProjectLibraryWindowController.h"
 #include "app/Onboarding/OnboardingWindowController.h"
 #include "app/Recorder/PopoverContent.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,6 +43,12 @@ namespace {
 
 // Exit status when the running application cannot be reached and this process cannot take its place.
 constexpr int unreachableStatus = 69;
+// How long the teardown may wait for the work still under way (pool jobs that cannot stop: a long parse, a keyring that
+// does not answer) once the main loop has ended; the process then ends without the rest of its teardown.
+constexpr std::chrono::seconds teardownLimit{5};
+// How long a start waits for a process that holds the application's channel without answering: one that is quitting
+// lets it go within its teardown's limit; one still there after twice that is stopped or stuck.
+constexpr std::chrono::milliseconds channelPatience = 2 * teardownLimit;
 // sysexits.h's EX_DATAERR: a sign-in address that cannot be handed on as it is.
 constexpr int unusableCallbackStatus = 65;
 
@@ -123,7 +132,7 @@ WindowFactories applicationFactories() {
 // This process becomes the application unless another one answers on the socket; the status to end with when it
 // cannot.
 std::optional<int> claimInstance(SingleInstance& instance, const std::vector<std::string>& items, bool service) {
-    switch (instance.claim()) {
+    switch (instance.claim(channelPatience)) {
     case SingleInstance::Claim::claimed:
         return std::nullopt;
     case SingleInstance::Claim::runningElsewhere:
@@ -154,6 +163,17 @@ void joinSessionBus(ApplicationBus& bus, bool service) {
     bus.join(QDBusConnection::sessionBus());
 }
 
+// The first step of the teardown, as the main loop ends: the name and the channel go before anything else, so that a
+// next start, or the desktop's bus starting one, takes them at once; the clock starts that ends the process once the
+// teardown's limit has passed; the settings are written while nothing else is. Transfers stop on their own, and the
+// editor windows, closing next, cancel their exports.
+void beginTeardown(ApplicationBus& bus, SingleInstance& instance) {
+    Platform::ProcessTeardown::begin(teardownLimit);
+    bus.leave();
+    instance.close();
+    UserDefaults::standard()->sync();
+}
+
 } // namespace
 
 int run(const std::vector<std::string>& arguments, int argc, char** argv) {
@@ -177,7 +197,9 @@ int run(const std::vector<std::string>& arguments, int argc, char** argv) {
     QApplication::setOrganizationName(QStringLiteral("Pallimor"));
     QApplication::setApplicationVersion(QString::fromStdString(appVersion()));
     QApplication::setQuitOnLastWindowClosed(false); // the tray icon stays when every window is closed
-    SingleInstance instance;
+    // Never deleted: the channel's lock goes only with the process, after the teardown has waited for the work under
+    // way, so that no other start becomes the application on the same store while this one is still ending.
+    auto& instance = *new SingleInstance();
     if (auto status = claimInstance(instance, items, service)) return *status;
     AppDelegate delegate(applicationFactories());
     ApplicationLaunch launch(delegate,
@@ -191,6 +213,9 @@ int run(const std::vector<std::string>& arguments, int argc, char** argv) {
     QObject::connect(&bus, &ApplicationBus::opened, &launch, request);
     QObject::connect(&bus, &ApplicationBus::nothingHandedOn, &launch, &ApplicationLaunch::emptyCall);
     joinSessionBus(bus, service);
+    // Before every other step of the quit: windows and parts connect theirs later, as they are made.
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &bus,
+                     [&bus, &instance] { beginTeardown(bus, instance); });
     if (!items.empty()) launch.request(items);
     StatusMenuKeys menuKeys(StatusMenu::rows(false, {}), [&delegate](StatusMenu::Action action) {
         if (delegate.controller() != nullptr) delegate.controller()->perform(action);
@@ -209,8 +234,9 @@ int run(const std::vector<std::string>& arguments, int argc, char** argv) {
         },
         StopSignals::Repeat::asksAgain);
     const int status = application.exec();
-    // What remains is the teardown, the take already finished: a later signal of the logout must not kill it.
-    stopSignals.ignoreAfterwards();
+    // What remains is the teardown, the take already finished: a later signal of the logout ends it, with this status.
+    Platform::ProcessTeardown::setStatus(status);
+    stopSignals.endTeardownAfterwards();
     return status;
 }
 

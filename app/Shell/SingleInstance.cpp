@@ -62,12 +62,13 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {
     });
 }
 
-SingleInstance::Claim SingleInstance::claim() {
-    switch (server_.listen(channel())) {
+SingleInstance::Claim SingleInstance::claim(std::chrono::milliseconds patience) {
+    switch (server_.listen(channel(), patience)) {
     case Platform::LocalChannelServer::ListenResult::listening:
         return Claim::claimed;
     case Platform::LocalChannelServer::ListenResult::inUse:
         return Claim::runningElsewhere;
+    case Platform::LocalChannelServer::ListenResult::busy:
     case Platform::LocalChannelServer::ListenResult::refused:
     case Platform::LocalChannelServer::ListenResult::failed:
         break;

@@ -13,6 +13,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -42,10 +43,15 @@ public:
 
     explicit SingleInstance(QObject* parent = nullptr);
 
-    // Main thread. Takes the socket for this process unless a running application answers on it.
-    Claim claim();
-    // Why the last claim failed, when the socket's folder or name was refused.
+    // Main thread. Takes the socket for this process unless a running application answers on it. While another
+    // process holds the socket without answering (it is ending, or stopped), waits up to `patience` for it to answer or
+    // to go; one still there after that is not replaced (failed).
+    Claim claim(std::chrono::milliseconds patience = {});
+    // Why the last claim failed, when the socket's folder or name was refused or another process held it.
     const std::string& refusal() const { return server_.refusal(); }
+    // Stops taking hand-offs: later starts find nobody listening at once. Another process becomes the application
+    // only once this one has ended.
+    void close() { server_.stopListening(); }
 
 signals:
     // A later start's items, in the order they were given.

@@ -1,5 +1,7 @@
 #include "app/Shell/StopSignals.h"
 
+#include "Platform/foundation/ProcessTeardown.h"
+
 #include <QSocketNotifier>
 
 #include <array>
@@ -22,6 +24,8 @@ struct sigaction previous[3];
 
 void onSignal(int signal) {
     const int saved = errno;
+    // Nothing until the teardown has begun; then no step of the main loop is left to take the byte below.
+    Platform::ProcessTeardown::endNow();
     if (resetAfterFirst) {
         struct sigaction defaults {};
         defaults.sa_handler = SIG_DFL;
@@ -32,6 +36,8 @@ void onSignal(int signal) {
     [[maybe_unused]] ssize_t written = ::write(wakeFd, &byte, 1);
     errno = saved;
 }
+
+void onSignalInTeardown(int) { Platform::ProcessTeardown::endNow(); }
 
 } // namespace
 
@@ -52,11 +58,12 @@ StopSignals::StopSignals(std::function<void()> onStop, Repeat repeat, QObject* p
 }
 
 StopSignals::~StopSignals() {
-    struct sigaction ignored {};
-    ignored.sa_handler = SIG_IGN;
-    sigemptyset(&ignored.sa_mask);
+    struct sigaction ending {};
+    ending.sa_handler = onSignalInTeardown;
+    sigemptyset(&ending.sa_mask);
+    ending.sa_flags = SA_RESTART;
     for (size_t i = 0; i < stopSignals.size(); ++i)
-        sigaction(stopSignals[i], ignoreAfterwards_ ? &ignored : &previous[i], nullptr);
+        sigaction(stopSignals[i], endTeardownAfterwards_ ? &ending : &previous[i], nullptr);
     notifier_.reset();
     ::close(readFd);
     ::close(wakeFd);

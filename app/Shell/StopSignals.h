@@ -15,8 +15,10 @@ namespace App {
 // as it would without us; the application calls `onStop` again, so that no signal cuts short the take it finishes.
 //
 // One instance at a time; it takes the three signals over while it lives and gives back what was there before, or,
-// after `ignoreAfterwards()`, leaves them ignored: an application whose teardown has begun is ending anyway, and a
-// logout's later signal would otherwise kill it half-way through.
+// after `endTeardownAfterwards()`, leaves them ending the teardown (Platform/foundation/ProcessTeardown): an
+// application whose teardown has begun is ending anyway, and a logout's later signal ends it at once, with the
+// application's own status, rather than killing it half-way through or waiting out the teardown's limit. While the
+// teardown runs with this instance still there (its first steps, at the main loop's end), a signal ends it so too.
 class StopSignals : public QObject {
 public:
     enum class Repeat {
@@ -29,14 +31,14 @@ public:
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
-    void ignoreAfterwards() { ignoreAfterwards_ = true; }
+    void endTeardownAfterwards() { endTeardownAfterwards_ = true; }
 
 private:
     void received();
 
     std::function<void()> onStop_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    bool ignoreAfterwards_ = false;
+    bool endTeardownAfterwards_ = false;
 };
 
 } // namespace App

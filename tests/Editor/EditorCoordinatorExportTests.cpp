@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -25,6 +28,16 @@ using EditorError = EditorCoordinator::EditorError;
 std::string contents(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
+}
+
+// How an export ended: by its cancellation, or (the empty text) not.
+std::string cancellationOf(QCoro::Task<Editor::VideoExportResult> exporting) {
+    try {
+        TestSupport::blockOn(std::move(exporting));
+        return "it finished";
+    } catch (const VideoExportRendererError& error) {
+        return error.kind() == VideoExportRendererError::Kind::exportCancelled ? "" : error.what();
+    }
 }
 
 class EditorCoordinatorExport : public ::testing::Test {
@@ -144,14 +157,25 @@ TEST_F(EditorCoordinatorExport, cancellingReachesTheExportStartedLastEvenAfterAn
     EXPECT_TRUE(TestSupport::blockOn(std::move(copying)).didPassthrough);
 
     coordinator.exporter().cancelExport();
-    try {
-        TestSupport::blockOn(std::move(encoding));
-        FAIL() << "the later export was not cancelled";
-    } catch (const VideoExportRendererError& error) {
-        EXPECT_EQ(error.kind(), VideoExportRendererError::Kind::exportCancelled);
-    }
+    EXPECT_EQ(cancellationOf(std::move(encoding)), "") << "the later export was not cancelled";
     EXPECT_EQ(contents(second), "kept");
     EXPECT_FALSE(coordinator.exporter().activeExportToken());
+}
+
+// An export whose editor goes (its window closed, or the application quitting) stops: nobody is left to take the
+// movie, and nothing of it is left at its destination, whose earlier file stays as it was.
+TEST_F(EditorCoordinatorExport, anExportStopsWhenItsEditorGoes) {
+    auto editor = std::make_unique<EditorCoordinator>();
+    TestSupport::blockOn(editor->load(CoordinatorTestMedia::plainRecording()));
+    editor->look().applyBackground("studio-blue"); // a re-encode, which takes a while
+    auto target = temp / "out.mp4";
+    std::ofstream(target) << "an older export";
+    auto exporting = editor->exporter().exportMP4(target, EditorExportQuality::p1080, true, {});
+    ASSERT_TRUE(editor->exporter().activeExportToken()) << "the export had begun";
+    editor.reset();
+    EXPECT_EQ(cancellationOf(std::move(exporting)), "") << "the export went on after its editor had gone";
+    EXPECT_EQ(contents(target), "an older export");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1) << "no unfinished file is left";
 }
 
 TEST_F(EditorCoordinatorExport, framesAreHeldWithinTheVideoAndThePosterFitsTheMaximumWidth) {

@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QProcess>
 #include <QSignalSpy>
@@ -101,7 +102,8 @@ private:
 
 // The application asks for its name without waiting on the bus: a bus that answers late (here stopped until the
 // request has gone out) holds nothing up, and the name is the application's once the bus answers. A later one on the
-// same bus is refused and told why, and the first keeps the name.
+// same bus waits for the name while the first keeps it, and has it as soon as the first lets it go (quitting): no
+// start stays off the bus for good.
 TEST(ApplicationBusEnv, TheNameIsAskedForWithoutWaitingAndTakenAtTheBussAnswer) {
     TestSupport::TempDir temp;
     PrivateBus daemon(temp.path());
@@ -124,10 +126,23 @@ TEST(ApplicationBusEnv, TheNameIsAskedForWithoutWaitingAndTakenAtTheBussAnswer) 
     QSignalSpy lateJoined(&late, &App::ApplicationBus::joined);
     QSignalSpy lateRefused(&late, &App::ApplicationBus::refused);
     late.join(second);
-    ASSERT_TRUE(TestSupport::reachesCount(lateRefused, 1, 30'000));
-    EXPECT_EQ(late.refusal(), "another process holds the name");
+    // Its request is in the bus's queue once the bus lists it there.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QDBusMessage queue = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                                "org.freedesktop.DBus", "ListQueuedOwners");
+            queue << name;
+            return second.call(queue).arguments().value(0).toStringList().contains(second.baseService());
+        },
+        30'000));
     EXPECT_EQ(lateJoined.count(), 0);
     EXPECT_EQ(second.interface()->serviceOwner(name).value(), first.baseService());
+
+    application.leave();
+    ASSERT_TRUE(TestSupport::reachesCount(lateJoined, 1, 30'000));
+    EXPECT_EQ(second.interface()->serviceOwner(name).value(), second.baseService());
+    EXPECT_EQ(lateRefused.count(), 0);
+    EXPECT_EQ(joined.count(), 1);
 
     QDBusConnection::disconnectFromBus(QStringLiteral("application-bus-first"));
     QDBusConnection::disconnectFromBus(QStringLiteral("application-bus-second"));

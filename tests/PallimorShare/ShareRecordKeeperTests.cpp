@@ -89,6 +89,24 @@ TEST(ShareRecordKeeper, AWriteOutlivesItsKeeper) {
     EXPECT_EQ(disk.landedRecords(), std::vector<ProjectShareRecord>{ready});
 }
 
+// The application's teardown waits for a write still under way at quit: the store's locks, which the write holds, go
+// with the process right after.
+TEST(ShareRecordKeeper, TheTeardownWaitsForAWriteUnderWay) {
+    StallingStorage disk;
+    auto keeper = TestSupport::blockOn(ShareRecordKeeper::open(disk.storage()));
+    auto ready = recordWithStatus(ProjectShareStatus::ready, "f1");
+    auto writing = keeper.write(ready);
+    ASSERT_TRUE(TestSupport::eventually([&] { return disk.stalled.load(); }));
+    std::thread releasing([&disk] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        disk.released = true;
+    });
+    Platform::waitForProcessWork();
+    EXPECT_EQ(disk.landedRecords(), std::vector<ProjectShareRecord>{ready}) << "the teardown went on before the write";
+    releasing.join();
+    TestSupport::blockOn(std::move(writing));
+}
+
 TEST(ShareRecordKeeper, ARefusedWriteKeepsTheHeldRecordAndSaysOnceWhichRecordAndWhy) {
     ShareTests::Scene scene;
     ProjectShareRecord stored{"zzz",        std::nullopt, ProjectShareStatus::none, std::nullopt, std::nullopt,

@@ -1,6 +1,7 @@
 #include "Platform/foundation/Async.h"
 
 #include "Platform/foundation/Error.h"
+#include "Platform/foundation/WorkerPool.h"
 #include "tests/support/BlockOn.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,14 @@ TEST(Async, PoolJobRethrowsTheJobsOwnException) {
 }
 
 TEST(Async, BlockOnReturnsATaskThatFinishedWithoutSuspending) { EXPECT_EQ(blockOn(readyTask()), 7); }
+
+// A pool kept for the whole process comes from `forProcess`, which the teardown waits for: one made with `new` would be
+// neither waited for nor ended.
+template <typename Pool>
+constexpr bool madeWithNew = requires {
+    new Pool(1, Pool::Priority::normal);
+};
+static_assert(!madeWithNew<Platform::WorkerPool>);
 
 // The application's teardown waits for the pools kept for the whole process, including work one hands to another
 // that the pass had already found idle: Qt deletes its own pool next, which such work may still use.

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -64,7 +65,7 @@ PeerRun runPeer(const std::filesystem::path& socket, const std::string& bytes, b
 }
 
 // The local channel against peers that do not play by its rules: each row is what the peer sends, what reaches the
-// application, and what is left in the channel's folder (the socket alone; a peer leaves nothing there).
+// application, and what is left in the channel's folder (the socket and its lock alone; a peer leaves nothing there).
 TEST(LocalChannelHostile, OnlyWholeLinesWithinTheLimitAreTaken) {
     struct Row {
         const char* name;
@@ -113,7 +114,8 @@ TEST(LocalChannelHostile, OnlyWholeLinesWithinTheLimitAreTaken) {
         std::vector<std::string> left;
         for (const auto& entry : std::filesystem::directory_iterator(temp / "run"))
             left.push_back(entry.path().filename().string());
-        EXPECT_EQ(left, std::vector<std::string>{"channel"});
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"channel", "channel.lock"}));
     }
 }
 

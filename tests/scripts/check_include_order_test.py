@@ -225,5 +225,26 @@ class CheckIncludeOrderTest(unittest.TestCase):
         })
         self.assertEqual(status, 0, output)
 
+    def test_a_pool_of_threads_is_made_in_platforms_foundation_only(self):
+        cases = {
+            "a pool kept by new": ("app/Library/LibraryRow.cpp", "auto* pool = new QThreadPool;\n"),
+            "a pool as a member": ("PallimorCloud/Uploader.h", "struct U { QThreadPool threads; };\n"),
+            "Qt's global pool": ("Platform/x11/Screen.cpp", "void f() { QThreadPool::globalInstance()->start(g); }\n"),
+        }
+        for name, (path, text) in cases.items():
+            with self.subTest(name):
+                before = clean_tree().get(path, "")
+                line = len(before.splitlines()) + 1
+                self.assertFails({path: before + text}, f"{path}:{line}: a pool of threads is a WorkerPool",
+                                 "(QThreadPool)")
+        # Platform's foundation makes the pools; elsewhere the header may be included, and a comment may name it.
+        status, output = self.check({
+            "Platform/foundation/Clock.h": "#include <chrono>\nclass P { QThreadPool threads_; };\n",
+            "Platform/x11/Screen.h": '#include "Platform/foundation/Clock.h"\n#include <QThreadPool>\n'
+                                     "int f(); // not a QThreadPool\n",
+        })
+        self.assertEqual(status, 0, output)
+
+
 if __name__ == "__main__":
     unittest.main()
