@@ -5,6 +5,7 @@
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/files/FileCopying.h"
 #include "Platform/files/FileWriting.h"
+#include "Platform/foundation/ElidedName.h"
 #include "Platform/foundation/Json.h"
 #include "Platform/foundation/TextFormat.h"
 #include "Platform/media/InputFormatContext.h"
@@ -256,8 +257,8 @@ ImportRefusal ImportRefusal::notEnoughSpace(std::int64_t neededBytes, std::int64
 }
 
 ImportRefusal ImportRefusal::unreadableMedia(std::string name) {
-    ImportRefusal refusal(Kind::unreadableMedia,
-                          "Its file \u201C" + name + "\u201D isn\u2019t a movie or sound Pallimor can open.");
+    ImportRefusal refusal(Kind::unreadableMedia, "Its file \u201C" + Platform::elidedName(name) +
+                                                     "\u201D isn\u2019t a movie or sound Pallimor can open.");
     refusal.name_ = std::move(name);
     return refusal;
 }
