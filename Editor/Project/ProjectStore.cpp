@@ -4,6 +4,7 @@
 #include "Editor/Project/BundleManifest.h"
 #include "Editor/Project/ProjectIndex.h"
 #include "Editor/Project/ProjectTitle.h"
+#include "Platform/files/FileReading.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/Iso8601.h"
@@ -142,6 +143,8 @@ void ProjectStore::storeDocument(const ProjectDocument& document, bool checkSlug
             throw StoreError::slugImmutable(*stored->share.slug, *document.share.slug);
     }
     std::string text = Platform::dumpDocument(document.toJson());
+    // A document larger than a read takes would be a project lost at its next read: refused, what is stored stays.
+    if (text.size() > Platform::documentSizeLimit) throw Platform::FileError("write", documentPath(document.id), EFBIG);
     ensureFolder(directory_);
     Platform::writeAtomicallyPrivate(documentPath(document.id), text);
     auto index = ProjectIndex::read(directory_);
