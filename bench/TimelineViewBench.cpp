@@ -70,8 +70,8 @@ void TimelineWidget(benchmark::State& bench) {
         const double opening = timed("opening", [&] { view.setState(state); });
         state.currentTime += 0.5;
         const double playheadState = timed("playhead as a state", [&] { view.setState(state); });
-        const double playheadAlone = timed("playhead alone (n/a)", [&] { state.currentTime += 0.5; view.setState(state); });
         state.currentTime += 0.5;
+        const double playheadAlone = timed("playhead alone", [&] { view.setCurrentTime(state.currentTime); });
         state.clips[std::size_t(clips / 2)].selected = true;
         const double selection = timed("one clip selected", [&] { view.setState(state); });
         auto split = state.clips.back();
