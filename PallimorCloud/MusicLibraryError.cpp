@@ -1,5 +1,7 @@
 #include "PallimorCloud/MusicLibraryError.h"
 
+#include "Platform/foundation/ElidedName.h"
+
 namespace PallimorCloud {
 
 MusicLibraryError::MusicLibraryError(Kind kind, std::string message) : ErrorOf(std::move(message)), kind_(kind) {}
@@ -19,7 +21,8 @@ MusicLibraryError MusicLibraryError::badResponse(int status) {
 }
 
 MusicLibraryError MusicLibraryError::downloadFailed(std::string title, std::string reason) {
-    MusicLibraryError error(Kind::downloadFailed, "\u201C" + title + "\u201D couldn't be downloaded: " + reason);
+    MusicLibraryError error(Kind::downloadFailed,
+                            "\u201C" + Platform::elidedName(title) + "\u201D couldn't be downloaded: " + reason);
     error.title_ = std::move(title);
     error.reason_ = std::move(reason);
     return error;

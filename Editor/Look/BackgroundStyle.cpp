@@ -1,9 +1,11 @@
 #include "Editor/Look/BackgroundStyle.h"
 
+#include "Editor/Foundation/BoundedElements.h"
 #include "Editor/Foundation/JsonCases.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 namespace Editor {
@@ -55,8 +57,11 @@ double GradientPreset::radialRadius(const Rect& rect) const {
 }
 
 GradientPreset GradientPreset::fromJson(const JsonReader& reader) {
+    // The gradients offered have a handful of stops each, and every frame's backdrop is drawn through all of them.
+    constexpr std::size_t mostStops = 64;
     GradientPreset preset{reader.string("id"), GradientKind::fromJson(reader.at("kind")), {}};
-    for (const auto& stop : reader.at("stops").elements()) preset.stops.push_back(GradientStop::fromJson(stop));
+    for (const auto& stop : boundedElements(reader.at("stops"), mostStops))
+        preset.stops.push_back(GradientStop::fromJson(stop));
     return preset;
 }
 

@@ -1,8 +1,11 @@
 #include "Editor/Media/AddClipError.h"
 
+#include "Platform/foundation/ElidedName.h"
+
 namespace Editor {
 
-std::string AddClipError::text(Kind kind, const std::string& name, const std::string& reason) {
+std::string AddClipError::text(Kind kind, const std::string& fileName, const std::string& reason) {
+    const std::string name = Platform::elidedName(fileName);
     switch (kind) {
     case Kind::unsupportedType:
         return "“" + name + "” can't be added. Pallimor adds MP4, MOV and M4V videos.";

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 namespace Editor {
 namespace {
@@ -74,6 +76,54 @@ TimelineZoomEasing presetEasing(TimelineZoomAnimationPreset preset) {
     return TimelineZoomEasing::smoothstep;
 }
 
+// A plan's segments of each source sorted by where they start in it, so that the segments a source span overlaps are
+// found without walking all of them: asking every zoom region of a long edit against every segment (and each zoom
+// adds segments of its own) made each update of the timeline cost regions times segments.
+class SegmentsBySource {
+public:
+    explicit SegmentsBySource(const TimelineExportEditPlan& plan) : plan_(plan) {
+        for (std::size_t i = 0; i < plan.segments.size(); ++i) bySource_[plan.segments[i].source].byStart.push_back(i);
+        for (auto& [source, sorted] : bySource_) {
+            std::stable_sort(sorted.byStart.begin(), sorted.byStart.end(), [&](std::size_t a, std::size_t b) {
+                return plan.segments[a].sourceStart < plan.segments[b].sourceStart;
+            });
+            double reach = -std::numeric_limits<double>::infinity();
+            for (std::size_t i : sorted.byStart)
+                sorted.reach.push_back(reach = std::max(reach, plan.segments[i].sourceEnd));
+        }
+    }
+
+    // The plan's segments of `source` that overlap `span` at all, in the plan's order: a plan of which `outputSpans`
+    // gives what the whole plan's gives.
+    TimelineExportEditPlan overlapping(const TimelineSpan& span, const std::optional<std::string>& source) const {
+        TimelineExportEditPlan overlaps;
+        auto found = bySource_.find(source);
+        if (found == bySource_.end() || !(span.end > span.start)) return overlaps;
+        const Sorted& sorted = found->second;
+        // Those starting before the span ends, walked back until none before can reach past its start.
+        auto starting = std::partition_point(sorted.byStart.begin(), sorted.byStart.end(),
+                                             [&](std::size_t i) { return plan_.segments[i].sourceStart < span.end; });
+        std::vector<std::size_t> chosen;
+        for (auto at = starting - sorted.byStart.begin(); at > 0 && sorted.reach[std::size_t(at - 1)] > span.start;
+             --at) {
+            const std::size_t i = sorted.byStart[std::size_t(at - 1)];
+            if (plan_.segments[i].sourceEnd > span.start) chosen.push_back(i);
+        }
+        std::sort(chosen.begin(), chosen.end());
+        for (std::size_t i : chosen) overlaps.segments.push_back(plan_.segments[i]);
+        return overlaps;
+    }
+
+private:
+    struct Sorted {
+        std::vector<std::size_t> byStart; // positions in the plan
+        std::vector<double> reach;        // the largest source end of the segments up to each of `byStart`
+    };
+
+    const TimelineExportEditPlan& plan_;
+    std::map<std::optional<std::string>, Sorted> bySource_;
+};
+
 } // namespace
 
 double EditorClip::duration() const { return nonNegative(end - start); }
@@ -134,9 +184,10 @@ std::vector<EditorAudioClip> musicClips(const TimelineEditSnapshot& snapshot) {
 
 std::vector<EditorZoomPill> zoomPills(const TimelineEditSnapshot& snapshot, double duration) {
     auto plan = TimelineExportEditPlan::build(duration, snapshot);
+    const SegmentsBySource segments(plan);
     std::vector<EditorZoomPill> pills;
     for (const TimelineZoomRegion& region : snapshot.zoomRegions) {
-        auto spans = plan.outputSpans(region.span, region.source);
+        auto spans = segments.overlapping(region.span, region.source).outputSpans(region.span, region.source);
         if (spans.empty()) continue;
         pills.push_back({region.id, spans.front().start, spans.back().end, region.mode == TimelineZoomMode::automatic});
     }

@@ -4,6 +4,7 @@
 #include "Editor/Media/SegmentPlacement.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/foundation/Async.h"
+#include "Platform/foundation/ElidedName.h"
 #include "Platform/media/MediaError.h"
 
 #include <algorithm>
@@ -13,7 +14,8 @@ namespace Editor::MultiSourceComposition {
 namespace fs = std::filesystem;
 using Platform::AssetTrack;
 
-std::string Failure::text(Kind kind, const std::string& name) {
+std::string Failure::text(Kind kind, const std::string& sourceName) {
+    const std::string name = Platform::elidedName(sourceName);
     switch (kind) {
     case Kind::missingSourceFile:
         return "The added clip “" + name + "” is missing from the project folder.";

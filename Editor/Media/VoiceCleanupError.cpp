@@ -1,5 +1,7 @@
 #include "Editor/Media/VoiceCleanupError.h"
 
+#include "Platform/foundation/ElidedName.h"
+
 namespace Editor {
 
 VoiceCleanupError::VoiceCleanupError(Kind kind, std::string name, std::string detail)
@@ -17,7 +19,8 @@ VoiceCleanupError VoiceCleanupError::failed(std::string name, std::string reason
 
 VoiceCleanupError VoiceCleanupError::unavailable() { return {Kind::unavailable, {}, {}}; }
 
-std::string VoiceCleanupError::text(Kind kind, const std::string& name, const std::string& detail) {
+std::string VoiceCleanupError::text(Kind kind, const std::string& sourceName, const std::string& detail) {
+    const std::string name = Platform::elidedName(sourceName);
     switch (kind) {
     case Kind::unreadable:
         return "The sound of \u201C" + name + "\u201D can't be read, so it can't be cleaned.";

@@ -4,6 +4,7 @@
 #include "Editor/Project/BundleManifest.h"
 #include "Editor/Project/ProjectIndex.h"
 #include "Editor/Project/ProjectTitle.h"
+#include "Platform/files/FileReading.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/Iso8601.h"
@@ -142,6 +143,8 @@ void ProjectStore::storeDocument(const ProjectDocument& document, bool checkSlug
             throw StoreError::slugImmutable(*stored->share.slug, *document.share.slug);
     }
     std::string text = Platform::dumpDocument(document.toJson());
+    // A document larger than a read takes would be a project lost at its next read: refused, what is stored stays.
+    if (text.size() > Platform::documentSizeLimit) throw Platform::FileError("write", documentPath(document.id), EFBIG);
     ensureFolder(directory_);
     Platform::writeAtomicallyPrivate(documentPath(document.id), text);
     auto index = ProjectIndex::read(directory_);
@@ -317,11 +320,34 @@ void ProjectStore::checkManifest(const std::string& projectJSON) {
     BundleManifest::fromJson(Platform::JsonReader(manifestValue));
 }
 
+std::optional<ProjectEditorState> ProjectStore::importedEditorState(const std::string& editorStateJSON) {
+    try {
+        json stateValue = Platform::parseJson(editorStateJSON);
+        return ProjectEditorState::fromJson(Platform::JsonReader(stateValue));
+    } catch (const std::exception& error) {
+        // A bundle's look is worth less than its recording: the project comes in without it.
+        qCWarning(editorLog, "the bundle's editor state is left out: %s", error.what());
+        return std::nullopt;
+    }
+}
+
 void ProjectStore::importProject(const std::string& projectJSON, const std::optional<std::string>& editorStateJSON,
                                  const std::string& screenVideoPath,
                                  const std::optional<std::string>& cursorTelemetryPath,
                                  const std::optional<std::string>& facecamVideoPath, const std::string& id,
                                  const std::string& titleWhenBlank) const {
+    if (!isProjectId(id)) throw StoreError::invalidProjectId(id);
+    checkManifest(projectJSON);
+    importDecodedProject(projectJSON, editorStateJSON ? importedEditorState(*editorStateJSON) : std::nullopt,
+                         screenVideoPath, cursorTelemetryPath, facecamVideoPath, id, titleWhenBlank);
+}
+
+void ProjectStore::importDecodedProject(const std::string& projectJSON,
+                                        const std::optional<ProjectEditorState>& editorState,
+                                        const std::string& screenVideoPath,
+                                        const std::optional<std::string>& cursorTelemetryPath,
+                                        const std::optional<std::string>& facecamVideoPath, const std::string& id,
+                                        const std::string& titleWhenBlank) const {
     if (!isProjectId(id)) throw StoreError::invalidProjectId(id);
     json manifestValue = Platform::parseJson(projectJSON);
     BundleManifest manifest = BundleManifest::fromJson(Platform::JsonReader(manifestValue));
@@ -335,15 +361,7 @@ void ProjectStore::importProject(const std::string& projectJSON, const std::opti
     document.sourceName = manifest.sourceName;
     document.createdAt = manifest.createdAt;
     document.updatedAt = now();
-    if (editorStateJSON) {
-        try {
-            json stateValue = Platform::parseJson(*editorStateJSON);
-            document.editorState = ProjectEditorState::fromJson(Platform::JsonReader(stateValue));
-        } catch (const std::exception& error) {
-            // A bundle's look is worth less than its recording: the project comes in without it.
-            qCWarning(editorLog, "the bundle's editor state is left out: %s", error.what());
-        }
-    }
+    document.editorState = editorState;
     RecordingSession session;
     session.screenVideoPath = screenVideoPath;
     session.facecamVideoPath = facecamVideoPath;

@@ -159,9 +159,17 @@ public:
                        const std::string& screenVideoPath, const std::optional<std::string>& cursorTelemetryPath,
                        const std::optional<std::string>& facecamVideoPath, const std::string& id,
                        const std::string& titleWhenBlank = {}) const;
+    // As `importProject`, with the editor state `importedEditorState` made of the bundle's text beforehand.
+    void importDecodedProject(const std::string& projectJSON, const std::optional<ProjectEditorState>& editorState,
+                              const std::string& screenVideoPath, const std::optional<std::string>& cursorTelemetryPath,
+                              const std::optional<std::string>& facecamVideoPath, const std::string& id,
+                              const std::string& titleWhenBlank = {}) const;
     // Throws the JsonError `importProject` would throw for this manifest, before anything of the bundle is copied;
     // touches no disk.
     static void checkManifest(const std::string& projectJSON);
+    // What `importProject` makes of a bundle's editor state: the state, or nothing when it does not decode (the
+    // project then comes in without it; one line in the log says why). Touches no disk.
+    static std::optional<ProjectEditorState> importedEditorState(const std::string& editorStateJSON);
 
 private:
     std::optional<ProjectDocument> readDocument(const std::string& id) const;

@@ -1,5 +1,8 @@
 #include "Editor/Timeline/TimelineCaptions.h"
 
+#include "Editor/Foundation/BoundedElements.h"
+#include "Editor/Timeline/TimelineBounds.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -35,7 +38,8 @@ TimelineTranscript TimelineTranscript::fromJson(const Platform::JsonReader& read
     transcript.track = readRawValue<TimelineTranscriptTrack>(reader.at("track"));
     transcript.language = reader.string("language");
     std::vector<TimelineCaptionWord> words;
-    for (const auto& element : reader.at("words").elements()) words.push_back(TimelineCaptionWord::fromJson(element));
+    for (const auto& element : boundedElements(reader.at("words"), TimelineBounds::transcriptWords))
+        words.push_back(TimelineCaptionWord::fromJson(element));
     transcript.words = std::move(words);
     return transcript;
 }
@@ -67,7 +71,8 @@ TimelineCaptions TimelineCaptions::fromJson(const Platform::JsonReader& reader) 
         captions.style = fromRawValue<TimelineCaptionStyle>(*styleText).value_or(TimelineCaptionStyle::box);
     if (auto array = reader.optional("transcripts")) {
         std::vector<TimelineTranscript> transcripts;
-        for (const auto& element : array->elements()) transcripts.push_back(TimelineTranscript::fromJson(element));
+        for (const auto& element : boundedElements(*array, TimelineBounds::transcripts))
+            transcripts.push_back(TimelineTranscript::fromJson(element));
         captions.transcripts = std::move(transcripts);
     }
     return captions;

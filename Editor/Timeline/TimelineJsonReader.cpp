@@ -1,6 +1,8 @@
 #include "Editor/Timeline/TimelineJsonReader.h"
 
+#include "Editor/Foundation/BoundedElements.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
+#include "Editor/Timeline/TimelineBounds.h"
 #include "Platform/foundation/TextFormat.h"
 
 #include <algorithm>
@@ -12,10 +14,11 @@ namespace {
 using Platform::JsonError;
 using Platform::JsonReader;
 
+// A list of the snapshot, read up to its bound (TimelineBounds).
 template <typename Element>
-std::vector<Element> readList(const JsonReader& array, Element (*readElement)(const JsonReader&)) {
+std::vector<Element> readList(const JsonReader& array, std::size_t limit, Element (*readElement)(const JsonReader&)) {
     std::vector<Element> result;
-    for (const auto& element : array.elements()) result.push_back(readElement(element));
+    for (const auto& element : boundedElements(array, limit)) result.push_back(readElement(element));
     return result;
 }
 
@@ -55,7 +58,8 @@ int64_t readPieceIndex(const std::string& name, const JsonReader& member) {
 
 std::map<int64_t, double> readClipSpeeds(const JsonReader& object) {
     std::map<int64_t, double> speeds;
-    for (const auto& [name, value] : object.members()) speeds[readPieceIndex(name, value)] = value.number();
+    for (const auto& [name, value] : boundedMembers(object, TimelineBounds::items))
+        speeds[readPieceIndex(name, value)] = value.number();
     return speeds;
 }
 
@@ -158,28 +162,35 @@ TimelineAudioClip readAudioClip(const JsonReader& reader) {
 TimelineEditSnapshot readSnapshot(const JsonReader& reader) {
     if (!reader.isObject()) reader.fail(JsonError::Kind::wrongType, "expected an object");
     TimelineEditSnapshot snapshot;
-    if (auto value = reader.optional("zoomRegions")) snapshot.zoomRegions = readList(*value, readZoomRegion);
-    if (auto value = reader.optional("trimRegions")) snapshot.trimRegions = readList(*value, readTrimRegion);
+    if (auto value = reader.optional("zoomRegions"))
+        snapshot.zoomRegions = readList(*value, TimelineBounds::items, readZoomRegion);
+    if (auto value = reader.optional("trimRegions"))
+        snapshot.trimRegions = readList(*value, TimelineBounds::items, readTrimRegion);
     if (auto value = reader.optional("annotationRegions"))
-        snapshot.annotationRegions = readList(*value, readAnnotationRegion);
+        snapshot.annotationRegions = readList(*value, TimelineBounds::items, readAnnotationRegion);
     if (auto value = reader.optional("clipSplitTimes"))
-        snapshot.clipSplitTimes = readList<double>(*value, [](const JsonReader& r) { return r.number(); });
+        snapshot.clipSplitTimes =
+            readList<double>(*value, TimelineBounds::items, [](const JsonReader& r) { return r.number(); });
     if (auto value = reader.optional("clipSpeeds")) snapshot.clipSpeeds = readClipSpeeds(*value);
-    if (auto value = reader.optional("cameraClips")) snapshot.cameraClips = readList(*value, readCameraClip);
+    if (auto value = reader.optional("cameraClips"))
+        snapshot.cameraClips = readList(*value, TimelineBounds::items, readCameraClip);
     if (auto value = reader.optional("clips")) {
-        auto clips = readList(*value, readClip);
+        auto clips = readList(*value, TimelineBounds::items, readClip);
         if (!clips.empty()) snapshot.clipList = SharedList<TimelineClip>(std::move(clips));
     }
-    if (auto value = reader.optional("sources")) snapshot.sources = readList(*value, readSource);
-    if (auto value = reader.optional("audioSources")) snapshot.audioSources = readList(*value, readAudioSource);
+    if (auto value = reader.optional("sources"))
+        snapshot.sources = readList(*value, TimelineBounds::sources, readSource);
+    if (auto value = reader.optional("audioSources"))
+        snapshot.audioSources = readList(*value, TimelineBounds::sources, readAudioSource);
     if (auto value = reader.optional("audioClips"))
-        snapshot.audioClips = TimelineAudioTrack::normalized(readList(*value, readAudioClip));
+        snapshot.audioClips = TimelineAudioTrack::normalized(readList(*value, TimelineBounds::items, readAudioClip));
     if (auto value = reader.optional("musicClips"))
-        snapshot.musicClips = TimelineAudioTrack::normalized(readList(*value, readAudioClip));
+        snapshot.musicClips = TimelineAudioTrack::normalized(readList(*value, TimelineBounds::items, readAudioClip));
     if (auto value = reader.optional("recordingSound")) snapshot.recordingSound = readSound(*value);
     if (auto value = reader.optional("mutedRows")) snapshot.mutedRows = readMutedRows(*value);
     snapshot.autoZoomsOff = reader.optionalBoolean("autoZoomsOff").value_or(false);
-    if (auto value = reader.optional("hiddenAutoZooms")) snapshot.hiddenAutoZooms = readList(*value, readZoomRegion);
+    if (auto value = reader.optional("hiddenAutoZooms"))
+        snapshot.hiddenAutoZooms = readList(*value, TimelineBounds::items, readZoomRegion);
     if (auto value = reader.optional("captions")) snapshot.captions = TimelineCaptions::fromJson(*value);
     return snapshot;
 }

@@ -1,5 +1,7 @@
 #include "Platform/files/FileWriting.h"
 
+#include "Platform/foundation/ElidedName.h"
+
 #include <QUuid>
 
 #include <cerrno>
@@ -22,7 +24,8 @@ std::filesystem::path temporarySibling(const std::filesystem::path& path) {
 } // namespace
 
 FileError::FileError(std::string operation, std::filesystem::path path, int errorNumber)
-    : ErrorOf("could not " + operation + " " + path.string() + ": " + std::strerror(errorNumber)),
+    : ErrorOf("could not " + operation + " " + elidedName(path.string(), elidedPathLength) + ": " +
+              std::strerror(errorNumber)),
       path_(std::move(path)), errorNumber_(errorNumber) {}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {

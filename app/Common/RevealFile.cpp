@@ -1,6 +1,7 @@
 #include "app/Common/RevealFile.h"
 
 #include "Platform/foundation/Async.h"
+#include "Platform/foundation/ElidedName.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Common/PlainTextAlert.h"
@@ -25,9 +26,14 @@ constexpr int showItemsTimeoutMs = 5000;
 
 QString pathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
+// A path as a person reads it: one a document made up can be of any length.
+QString shownPath(const std::filesystem::path& path) {
+    return QString::fromStdString(Platform::elidedName(path.string(), Platform::elidedPathLength));
+}
+
 // Nothing showed the place: the user learns that, and where it is, so the button has not seemed to do nothing.
 void tellNothingShowed(const std::filesystem::path& place, bool isFolder) {
-    qCWarning(appCommonLog, "no file manager could show %s", qUtf8Printable(pathText(place)));
+    qCWarning(appCommonLog, "no file manager could show %s", qUtf8Printable(shownPath(place)));
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
     auto* alert = new QMessageBox(QMessageBox::Warning, QString(), QStringLiteral("Couldn't open a file manager"),
                                   QMessageBox::Ok, QApplication::activeWindow());
@@ -35,7 +41,7 @@ void tellNothingShowed(const std::filesystem::path& place, bool isFolder) {
     alert->setAccessibleName(alert->text());
     alert->setInformativeText((isFolder ? QStringLiteral("No file manager answered on this computer. The folder is:\n")
                                         : QStringLiteral("No file manager answered on this computer. The file is:\n")) +
-                              pathText(place));
+                              shownPath(place));
     alert->setTextInteractionFlags(Qt::TextSelectableByMouse);
     showAsPlainText(*alert);
     alert->setAttribute(Qt::WA_DeleteOnClose);

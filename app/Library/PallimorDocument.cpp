@@ -5,6 +5,7 @@
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/files/FileCopying.h"
 #include "Platform/files/FileWriting.h"
+#include "Platform/foundation/ElidedName.h"
 #include "Platform/foundation/Json.h"
 #include "Platform/foundation/TextFormat.h"
 #include "Platform/media/InputFormatContext.h"
@@ -209,12 +210,14 @@ std::string importBundle(const fs::path& bundle, const Editor::ProjectStore& sto
     if (!Platform::isRegularFile(bundle / screenName, LinkPolicy::refuse))
         throw DocumentError(DocumentError::Kind::missingMedia);
 
-    // The documents come first: a manifest the store will not take is refused before any media is copied for it.
+    // The documents come first: a manifest the store will not take is refused before any media is copied for it, and
+    // the editor state is read and decoded (or found damaged, and left out) before the copies too.
     const std::string projectJSON = Platform::readRegularFile(bundle / manifestName, LinkPolicy::refuse);
     Editor::ProjectStore::checkManifest(projectJSON);
-    std::optional<std::string> editorStateJSON;
+    std::optional<Editor::ProjectEditorState> editorState;
     if (Platform::isRegularFile(bundle / editorStateName, LinkPolicy::refuse))
-        editorStateJSON = Platform::readRegularFile(bundle / editorStateName, LinkPolicy::refuse);
+        editorState = Editor::ProjectStore::importedEditorState(
+            Platform::readRegularFile(bundle / editorStateName, LinkPolicy::refuse));
 
     std::string stem = "Imported-" + Platform::newUuidString();
     const std::vector<PlannedCopy> planned = importedFiles(bundle, mediaDirectory, stem);
@@ -235,8 +238,8 @@ std::string importBundle(const fs::path& bundle, const Editor::ProjectStore& sto
                 if (copy.from.filename() == name) return copy.to.string();
             return std::nullopt;
         };
-        store.importProject(projectJSON, editorStateJSON, planned.front().to.string(), copied(cursorName),
-                            copied(facecamName), id, bundleName(bundle));
+        store.importDecodedProject(projectJSON, editorState, planned.front().to.string(), copied(cursorName),
+                                   copied(facecamName), id, bundleName(bundle));
         return id;
     } catch (...) {
         // A store that failed after writing the document (its index write, say) leaves a project that refers
@@ -256,8 +259,8 @@ ImportRefusal ImportRefusal::notEnoughSpace(std::int64_t neededBytes, std::int64
 }
 
 ImportRefusal ImportRefusal::unreadableMedia(std::string name) {
-    ImportRefusal refusal(Kind::unreadableMedia,
-                          "Its file \u201C" + name + "\u201D isn\u2019t a movie or sound Pallimor can open.");
+    ImportRefusal refusal(Kind::unreadableMedia, "Its file \u201C" + Platform::elidedName(name) +
+                                                     "\u201D isn\u2019t a movie or sound Pallimor can open.");
     refusal.name_ = std::move(name);
     return refusal;
 }

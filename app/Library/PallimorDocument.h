@@ -11,7 +11,8 @@
 // Export never leaves a half-written bundle where the old one was: it fills a hidden sibling folder and swaps it
 // into place. Import treats the bundle as outside input: only regular files that are themselves in the bundle
 // are read (a link or a device under a known name counts as absent), and every copy lands under a new name
-// inside the media folder. Before anything is copied, the manifest must decode as the store will decode it, the
+// inside the media folder. Before anything is copied, the manifest must decode as the store will decode it (the
+// editor state is decoded then too: one that does not is left out, as the store leaves it out), the
 // bundle's movies and sounds must open as a container the editor reads (a playlist or a WebM named "screen.mp4" is
 // refused), and the media folder's volume must keep the free-space floor of the editor's imports after the copies,
 // counted as what they take: holes of a sparse file are copied as holes and count nothing. While the copies are

@@ -1,6 +1,7 @@
 #include "app/Library/ProjectLibraryModel.h"
 
 #include "Platform/foundation/Async.h"
+#include "Platform/foundation/ElidedName.h"
 #include "Platform/foundation/Iso8601.h"
 #include "app/Common/DialogFolders.h"
 #include "app/Common/PlainTextAlert.h"
@@ -69,9 +70,10 @@ QCoro::Task<std::optional<fs::path>> askExportDestination(QPointer<QWidget> wind
 }
 
 QCoro::Task<bool> askDelete(QPointer<QWidget> window, std::string title) {
-    auto* alert = new QMessageBox(QMessageBox::Warning, QString(),
-                                  QStringLiteral("Delete \u201C%1\u201D?").arg(QString::fromStdString(title)),
-                                  QMessageBox::NoButton, window);
+    auto* alert = new QMessageBox(
+        QMessageBox::Warning, QString(),
+        QStringLiteral("Delete \u201C%1\u201D?").arg(QString::fromStdString(Platform::elidedName(title))),
+        QMessageBox::NoButton, window);
     alert->setInformativeText(
         QStringLiteral("This permanently removes the recording and all its edits. This can\u2019t be undone."));
     showAsPlainText(*alert);

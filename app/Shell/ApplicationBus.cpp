@@ -77,6 +77,8 @@ std::vector<std::string> ApplicationBus::openItems(const QStringList& uris) {
     // out the same whichever way it arrived, a bundle named with a trailing slash included.
     std::vector<std::string> arguments = {"pallimor"};
     for (const QString& uri : uris) {
+        // Longer than any item a start takes: dropped before it is read as an address.
+        if (std::size_t(uri.size()) > SingleInstance::maximumItemBytes) continue;
         std::string text = uri.toStdString();
         if (PallimorCloud::AuthFlow::isCallbackArgument(text)) {
             arguments.push_back(std::move(text));

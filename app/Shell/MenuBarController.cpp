@@ -2,6 +2,7 @@
 
 #include "PallimorCloud/PallimorConfig.h"
 #include "Platform/foundation/Async.h"
+#include "Platform/foundation/ElidedName.h"
 #include "Platform/x11/X11GlobalShortcut.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/PlainTextAlert.h"
@@ -339,10 +340,12 @@ QCoro::Task<void> MenuBarController::openDocuments(std::vector<std::filesystem::
             imported = co_await std::move(copy);
         } catch (const std::exception& error) {
             // The bundle's name (and an error naming its path) can hold any bytes: escaped, so none acts on the
-            // terminal or fakes a line.
-            qCWarning(appShellLog, "[Pallimor] failed to import %s: %s",
-                      printableText(file.filename().string()).c_str(), printableText(error.what()).c_str());
-            failures.push_back({printableText(file.filename().string()), PallimorDocument::importFailureReason(error)});
+            // terminal or fakes a line, and of any length: elided, so neither the log nor the alert lays out more
+            // than a line of it.
+            const std::string name = printableText(Platform::elidedName(file.filename().string()));
+            qCWarning(appShellLog, "[Pallimor] failed to import %s: %s", name.c_str(),
+                      printableText(error.what()).c_str());
+            failures.push_back({name, PallimorDocument::importFailureReason(error)});
         }
     }
     if (!self) co_return;

@@ -6,10 +6,19 @@
 #include <QByteArray>
 #include <QUrl>
 
+#include <climits>
+
 namespace App {
 
 namespace {
+
 const QByteArray openWord = "open";
+
+// A path of PATH_MAX bytes or more names no file the system can open.
+bool namesNoFile(const std::string& item) {
+    return item.size() >= PATH_MAX && !PallimorCloud::AuthFlow::isCallbackArgument(item);
+}
+
 } // namespace
 
 std::filesystem::path SingleInstance::channel() { return Platform::localChannelPath("pallimor-application"); }
@@ -19,7 +28,7 @@ std::vector<std::string> SingleInstance::openItems(const std::vector<std::string
     std::vector<std::string> items;
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument.empty() || argument.front() == '-') continue;
+        if (argument.empty() || argument.front() == '-' || argument.size() > maximumItemBytes) continue;
         if (PallimorCloud::AuthFlow::isCallbackArgument(argument)) {
             items.push_back(argument);
             continue;
@@ -30,7 +39,8 @@ std::vector<std::string> SingleInstance::openItems(const std::vector<std::string
             path = url.toLocalFile().toStdString();
         }
         if (path.is_relative()) path = workingFolder / path;
-        items.push_back(handedPath(path));
+        std::string item = handedPath(path);
+        if (!namesNoFile(item)) items.push_back(std::move(item));
     }
     return items;
 }
@@ -47,7 +57,8 @@ std::optional<std::vector<std::string>> SingleInstance::decode(const std::string
     std::vector<std::string> items;
     for (qsizetype i = 1; i < words.size(); ++i) {
         if (words[i].isEmpty()) return std::nullopt;
-        items.push_back(QByteArray::fromPercentEncoding(words[i]).toStdString());
+        std::string item = QByteArray::fromPercentEncoding(words[i]).toStdString();
+        if (!namesNoFile(item)) items.push_back(std::move(item));
     }
     return items;
 }

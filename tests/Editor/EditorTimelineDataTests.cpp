@@ -2,9 +2,12 @@
 
 #include "TimelineTestSupport.h"
 
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace Editor;
 using TimelineTest::clip;
@@ -100,6 +103,41 @@ TEST(EditorTimelineData, ZoomPillsAndInspectorFollowThePlanAndThePreset) {
     region.easing = TimelineZoomEasing::easeOut;
     EXPECT_DOUBLE_EQ(EditorTimelineData::zoomInspector(region).softness, 0.9);
     EXPECT_FALSE(EditorTimelineData::zoomInspector(region).isSmoothEasing);
+}
+
+// The pills are found through the segments each region overlaps, not by asking every segment: on edits that repeat,
+// reorder and overlap stretches of the recording and of added sources, at several speeds, each pill is still the first
+// to the last span the whole plan gives for its region.
+TEST(EditorTimelineData, ZoomPillsAreWhatTheWholePlanGivesEachRegion) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<TimelineClip> clips;
+        for (int i = 0; i < 40; ++i) {
+            const double start = 50 * unit(random);
+            auto piece = clip(start, start + 0.01 + 8 * unit(random), TimelineClipSpeed::values[std::size_t(i) % 5]);
+            if (i % 4 == 3) piece.source = i % 8 == 3 ? "A" : "B";
+            clips.push_back(piece);
+        }
+        std::vector<TimelineZoomRegion> zooms;
+        for (int i = 0; i < 60; ++i) {
+            const double start = 55 * unit(random);
+            auto zoom = TimelineTest::zoomRegion(i, start, start + (i % 7 == 0 ? 0.0005 : 6 * unit(random)));
+            if (i % 5 == 4) zoom.source = i % 10 == 4 ? "A" : "C";
+            zooms.push_back(zoom);
+        }
+        TimelineEditSnapshot edits;
+        edits.clipList = SharedList<TimelineClip>(clips);
+        edits.zoomRegions = SharedList<TimelineZoomRegion>(zooms);
+        std::vector<EditorZoomPill> expected;
+        const auto plan = TimelineExportEditPlan::build(60, edits);
+        for (const auto& zoom : zooms) {
+            auto spans = plan.outputSpans(zoom.span, zoom.source);
+            if (!spans.empty()) expected.push_back({zoom.id, spans.front().start, spans.back().end, false});
+        }
+        EXPECT_EQ(EditorTimelineData::zoomPills(edits, 60), expected);
+    }
 }
 
 TEST(EditorTimelineData, ExportQualities) {

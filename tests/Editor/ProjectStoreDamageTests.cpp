@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 using namespace Editor;
 using Platform::json;
 namespace fs = std::filesystem;
@@ -177,4 +179,28 @@ TEST_F(StoreFixture, AStoresFirstUseRemovesWhatKilledSavesLeftBehindButNoSaveUnd
     expected.push_back(second + ".json");
     expected.push_back("index.json");
     EXPECT_EQ(namesIn(folder), sorted(expected));
+}
+
+// A document larger than a read takes would be a project lost at its next read (an editor state crafted to grow as it
+// is pretty-printed, say): the store refuses to write it, and the project keeps what it held.
+TEST_F(StoreFixture, ADocumentTooLargeToReadBackIsNotWritten) {
+    std::string id = createProject("Kept");
+    ProjectEditorState saved;
+    saved.timelineEdits.clipSplitTimes = std::vector<double>{4};
+    store.writeEditorState(saved, id);
+    const std::string before = text(documentPath(id));
+
+    ProjectEditorState huge;
+    TimelineAnnotationRegion note;
+    note.text = std::string(Platform::documentSizeLimit, 'x');
+    huge.timelineEdits.annotationRegions = std::vector<TimelineAnnotationRegion>{note};
+    try {
+        store.writeEditorState(huge, id);
+        ADD_FAILURE() << "the document was written";
+    } catch (const Platform::FileError& error) {
+        EXPECT_EQ(error.errorNumber(), EFBIG);
+    }
+    EXPECT_EQ(text(documentPath(id)), before);
+    EXPECT_EQ(store.editorState(id), saved);
+    EXPECT_EQ(listedIDs(store), std::vector<std::string>{id});
 }

@@ -1,5 +1,6 @@
 #include "app/Shell/ApplicationBus.h"
 #include "app/Shell/ArgumentHiding.h"
+#include "app/Shell/SingleInstance.h"
 #include "tests/support/ProcessSignal.h"
 #include "tests/support/SignalCount.h"
 #include "tests/support/TempDir.h"
@@ -49,6 +50,15 @@ TEST(ApplicationBus, OpenTakesOurAddressesAndLocalFilesOnly) {
         "/home/u/b.pallimor",
     };
     EXPECT_EQ(App::ApplicationBus::openItems(uris), expected);
+}
+
+// An address longer than any file's (a 30 MB one once reached the import's alert) is dropped before it is read.
+TEST(ApplicationBus, AnAddressLongerThanAnyFilesIsDropped) {
+    const QString huge = QStringLiteral("file:///") + QString(30 << 20, QLatin1Char('x')) + QStringLiteral(".pallimor");
+    const QString overTheLine =
+        QStringLiteral("file:///") + QString(App::SingleInstance::maximumItemBytes, QLatin1Char('y'));
+    EXPECT_EQ(App::ApplicationBus::openItems({huge, overTheLine, QStringLiteral("file:///home/u/x.pallimor")}),
+              std::vector<std::string>{"/home/u/x.pallimor"});
 }
 
 // A start with the sign-in callback on its command line (a desktop without D-Bus activation) blanks the address in

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -345,15 +346,98 @@ TEST(EditorPanelsInPlace, TheTimelineKeepsItsItemsWhileThePlayheadMoves) {
     App::EditorTimelineView view(state, {}, App::PMPalette::light(), App::EditorPalette::light());
     view.resize(1512, 220);
     QPointer<QWidget> firstClip = view.findChild<QWidget*>("clip-0");
+    QPointer<QWidget> lastClip = view.findChild<QWidget*>("clip-2");
     ASSERT_TRUE(firstClip);
+    ASSERT_TRUE(lastClip);
     for (double time : {0.5, 1.0, 1.5}) {
         state.currentTime = time;
         view.setState(state);
     }
+    view.setCurrentTime(2.5);
     EXPECT_TRUE(firstClip) << "the clip's stand-in outlived the playhead's moves";
+    EXPECT_EQ(view.state().currentTime, 2.5);
 
     state.clips.pop_back();
     view.setState(state);
-    EXPECT_FALSE(firstClip) << "other items have other stand-ins";
-    EXPECT_TRUE(view.findChild<QWidget*>("clip-0"));
+    EXPECT_TRUE(firstClip) << "a clip that is still there keeps its stand-in";
+    EXPECT_FALSE(lastClip) << "the stand-in of a clip that is gone goes with it";
+    EXPECT_EQ(view.findChild<QWidget*>("clip-0"), firstClip.data());
+}
+
+namespace {
+
+// The stand-ins as a screen reader walks them: their names, in order.
+std::vector<QString> standInNames(const QWidget& timeline) {
+    std::vector<QString> names;
+    for (const QWidget* widget : timeline.findChildren<QWidget*>()) {
+        const QString name = widget->objectName();
+        if (name.startsWith("clip-") || name.startsWith("zoom-") || name.startsWith("voice-") ||
+            name.startsWith("music-"))
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<QString> names(const char* kind, int count) {
+    std::vector<QString> result;
+    for (int i = 0; i < count; ++i) result.push_back(QString("%1-%2").arg(kind).arg(i));
+    return result;
+}
+
+template <typename... Lists>
+std::vector<QString> joined(Lists... lists) {
+    std::vector<QString> result;
+    (result.insert(result.end(), lists.begin(), lists.end()), ...);
+    return result;
+}
+
+} // namespace
+
+// A stand-in is kept for as long as an item has its name: a split, a new zoom or a selection makes stand-ins only for
+// the new names (the rest keep their widgets, and a screen reader its place), and every change keeps them in the
+// timeline's order, new ones among the old; many new ones at once are made afresh in order. Titles and selection
+// follow the items.
+TEST(EditorPanelsInPlace, TheTimelinesStandInsAreMadeOnlyForNewItems) {
+    auto state = EditorViewFixtures::editedTimeline();
+    App::EditorTimelineView view(state, {}, App::PMPalette::light(), App::EditorPalette::light());
+    view.resize(1512, 220);
+    auto made = [&] { return view.findChildren<QWidget*>().size(); };
+    QPointer<QWidget> secondClip = view.findChild<QWidget*>("clip-1");
+    EXPECT_EQ(standInNames(view), joined(names("clip", 3), names("zoom", 2)));
+
+    state.clips[0].selected = true;
+    state.clips[1].selected = false;
+    const auto before = made();
+    view.setState(state);
+    EXPECT_EQ(made(), before) << "a selection makes no widget";
+    EXPECT_EQ(view.findChild<QWidget*>("clip-1"), secondClip.data());
+
+    auto split = state.clips.back();
+    split.clip.index = 3;
+    split.clip.speed = 1;
+    split.clip.start = 5.333;
+    split.clip.end = 6;
+    state.clips.push_back(split);
+    view.setState(state);
+    EXPECT_EQ(made(), before + 1) << "a split makes the new clip's stand-in alone";
+    EXPECT_EQ(standInNames(view), joined(names("clip", 4), names("zoom", 2))) << "the new clip before the zooms";
+    EXPECT_EQ(view.findChild<QWidget*>("clip-3")->accessibleName(), "Clip 4, 0:05 to 0:06");
+    EXPECT_EQ(view.findChild<QWidget*>("clip-1"), secondClip.data());
+
+    for (int i = 0; i < 40; ++i)
+        state.zooms.push_back({{QUuid::createUuid(), 6.0 + i * 0.1, 6.05 + i * 0.1, true}, false});
+    view.setState(state);
+    EXPECT_EQ(standInNames(view), joined(names("clip", 4), names("zoom", 42)));
+    EXPECT_EQ(view.findChild<QWidget*>("clip-1"), secondClip.data()) << "the items before the new ones keep theirs";
+    EXPECT_EQ(view.findChild<QWidget*>("zoom-41")->accessibleName(), "Auto zoom 42");
+    EXPECT_TRUE(view.findChild<QWidget*>("zoom-41")->isVisibleTo(&view));
+
+    const QRect place = view.findChild<QWidget*>("clip-1")->geometry();
+    state.clips[1].clip.end = 3;
+    state.clips.erase(state.clips.begin() + 2, state.clips.end());
+    state.zooms.resize(1);
+    view.setState(state);
+    EXPECT_EQ(standInNames(view), joined(names("clip", 2), names("zoom", 1)));
+    EXPECT_LT(view.findChild<QWidget*>("clip-1")->geometry().width(), place.width()) << "the stand-in follows its clip";
+    EXPECT_EQ(view.findChild<QWidget*>("clip-1"), secondClip.data());
 }

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QSlider>
 #include <QUrl>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -491,8 +493,8 @@ private:
     QSize size_;
 };
 
-// What drawing the timeline in `state` asks of the device.
-long paintWork(const App::EditorTimelineState& state) {
+// What drawing the timeline in `state` asks of the device; of a paint that renews `exposed` alone when given.
+long paintWork(const App::EditorTimelineState& state, std::optional<QRectF> exposed = std::nullopt) {
     const QSize size(1512, 320);
     EditorTimelineActions actions;
     App::TimelinePointer pointer(actions);
@@ -500,7 +502,9 @@ long paintWork(const App::EditorTimelineState& state) {
     App::TimelineLayout layout{state, QSizeF(size), state.start, state.start};
     CountingDevice device(size);
     QPainter painter(&device);
-    App::TimelinePainter(layout, pointer, dropped, App::PMPalette::light(), App::EditorPalette::light()).paint(painter);
+    if (exposed) painter.setClipRect(*exposed);
+    App::TimelinePainter(layout, pointer, dropped, App::PMPalette::light(), App::EditorPalette::light(), exposed)
+        .paint(painter);
     painter.end();
     return device.drawn();
 }
@@ -539,4 +543,40 @@ TEST(EditorTimelineView, ItemsFarWiderThanTheViewPaintOnlyWhatShows) {
         SCOPED_TRACE(row.name);
         ASSERT_LE(paintWork(reachingTo(row.end, row.shown)), filling + filling / 2) << "against " << filling;
     }
+}
+
+namespace {
+
+// `count` clips of 0.9 s a second apart with a zoom over every tenth, the view showing the first `shown` seconds.
+App::EditorTimelineState manyClips(int count, double shown) {
+    App::EditorTimelineState state = EditorViewFixtures::editedTimeline();
+    const auto thumbnail = state.clips.front().thumbnail;
+    state.clips.clear();
+    state.zooms.clear();
+    for (int i = 0; i < count; ++i) {
+        App::EditorTimelineState::Clip clip;
+        clip.clip.index = i;
+        clip.clip.start = i;
+        clip.clip.end = i + 0.9;
+        clip.thumbnail = thumbnail;
+        state.clips.push_back(clip);
+        if (i % 10 == 0) state.zooms.push_back({{QUuid::createUuid(), i + 0.2, i + 0.7, false}, false});
+    }
+    state.length = state.baseLength = count;
+    state.start = 0;
+    state.span = shown;
+    state.zoom = count / shown;
+    return state;
+}
+
+} // namespace
+
+// A paint draws the items it renews and asks nothing of the device for the rest: the clips beyond the lane of a
+// zoomed-in view, or all but those in the strip a playhead's step renews (many times a second while playing).
+TEST(EditorTimelineView, APaintDrawsOnlyTheItemsItRenews) {
+    const long tenShown = paintWork(manyClips(10, 10));
+    EXPECT_LE(paintWork(manyClips(5'000, 10)), tenShown + tenShown / 10) << "against " << tenShown;
+    const long whole = paintWork(manyClips(5'000, 5'000));
+    const long strip = paintWork(manyClips(5'000, 5'000), QRectF(700, 0, 16, 320));
+    EXPECT_LE(strip * 20, whole) << strip << " of " << whole;
 }

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,13 +23,15 @@ struct OpenedFixture {
     TestSupport::TempDir folder;
     std::unique_ptr<App::EditorViewModel> model;
 
-    OpenedFixture() {
+    // `edit` is made as the editor opens, before it loads anything.
+    explicit OpenedFixture(std::function<void(Editor::EditorCoordinator&)> edit = {}) {
         auto files = TestSupport::copyEditorFixture(folder.path());
         App::EditorViewModel::Opening opening;
         opening.screenVideo = files.screenVideo;
         opening.sourceName = "recording-e1-fixture";
-        model = TestSupport::blockOn(App::EditorViewModel::make(opening, App::EditorViewModel::LoadPhase::ready,
-                                                                std::nullopt, 0, false, std::nullopt, false));
+        model =
+            TestSupport::blockOn(App::EditorViewModel::make(opening, App::EditorViewModel::LoadPhase::ready, std::nullopt,
+                                                         0, false, std::nullopt, false, std::move(edit)));
         if (!model || !model->coordinator()) throw std::runtime_error("the fixture did not open");
     }
     App::EditorViewModel& operator*() { return *model; }

@@ -58,6 +58,35 @@ TEST(EditorViewModel, OpeningLoadsTheRecordingsLevelsAndThumbnails) {
     EXPECT_LE(thumbnail->height(), 112);
 }
 
+namespace {
+
+// A cut every tenth of a second of the fixture's six: 60 clips, each from its own tenth of the recording.
+void cutEveryTenth(Editor::EditorCoordinator& coordinator) {
+    for (int tenth = 59; tenth > 0; --tenth) coordinator.clips().splitAtOutputTime(tenth / 10.0);
+}
+
+} // namespace
+
+TEST(EditorViewModel, ALongEditOpensWithItsFirstThumbnailsAndLoadsTheOthersAfter) {
+    OpenedFixture model(cutEveryTenth);
+    const std::size_t clips = model->coordinator()->clips().clips().size();
+    ASSERT_EQ(clips, 60u);
+    EXPECT_LT(model->sound().thumbnails().size(), clips) << "the window waited for every clip's picture";
+    EXPECT_TRUE(pumpUntil([&] { return model->sound().thumbnails().size() == clips; }, modelDeadlineMs));
+}
+
+TEST(EditorViewModel, ThumbnailsOfManyNewClipsAreAnnouncedAFewAtATime) {
+    OpenedFixture model;
+    int changes = 0;
+    QObject::connect(&model->sound(), &App::EditorSoundModel::changed, [&] { ++changes; });
+    cutEveryTenth(*model->coordinator());
+    model->afterEdit();
+    ASSERT_TRUE(pumpUntil([&] { return model->sound().thumbnails().size() == 60; }, modelDeadlineMs));
+    // Each change rebuilds the timeline's whole state: one a picture cost a long edit the square of its clips. A
+    // twentieth of the clips at a time, and the recording's audio roles.
+    EXPECT_LE(changes, 22);
+}
+
 TEST(EditorViewModel, AnEditThatShortensTheTimelineBelowThePlayheadBringsItBack) {
     OpenedFixture model;
     model->playback().seek(5.5);

@@ -3,6 +3,7 @@
 #include "app/Shell/AppDelegate.h"
 
 #include "PallimorCloud/PallimorConfig.h"
+#include "Platform/foundation/ElidedName.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Library/PallimorDocument.h"
@@ -342,6 +343,24 @@ TEST_F(MenuBarControllerTest, AFailedImportNamesTheBundleEscaped) {
         << log;
     EXPECT_EQ(log.find('\x1b'), std::string::npos);
     EXPECT_EQ(log.find("\nfake line"), std::string::npos);
+}
+
+// A bundle's name can be of any length (an address handed over the bus names no file, but is named all the same): the
+// alert and the log line show its two ends, so neither lays out more than a line of it.
+TEST_F(MenuBarControllerTest, AFailedImportNamesALongBundleByItsEnds) {
+    const std::string name = "Start" + std::string(200'000, 'x') + "End.pallimor";
+    testing::internal::CaptureStderr();
+    TestSupport::blockOn(controller->openDocuments({temp / name}));
+    auto log = testing::internal::GetCapturedStderr();
+    QMessageBox* alert = controller->importAlert();
+    ASSERT_NE(alert, nullptr);
+    const QString text = alert->text();
+    EXPECT_LE(std::size_t(text.size()), Platform::elidedNameLength + 30) << text.size();
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("\u201CStartxxx"))) << text.left(40).toStdString();
+    EXPECT_TRUE(text.endsWith(QString::fromUtf8("xxEnd.pallimor\u201D couldn't be imported.")))
+        << text.right(60).toStdString();
+    EXPECT_LT(log.size(), 1000u);
+    alert->close();
 }
 
 // "About Pallimor" shows its box and returns at once (a quit or a call over the bus is handled while it shows); asked

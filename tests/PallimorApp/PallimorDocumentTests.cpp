@@ -2,6 +2,7 @@
 
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Project/ProjectTitle.h"
+#include "Editor/Timeline/TimelineBounds.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Library/LibraryFormat.h"
@@ -9,6 +10,7 @@
 #include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 #include <nlohmann/json.hpp>
@@ -22,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -590,6 +593,48 @@ TEST_F(BundleFixture, AnImportedProjectCarriesTheBundlesTitleClamped) {
         ASSERT_NE(listed, projects.end());
         EXPECT_EQ(listed->title, testCase.expected);
         EXPECT_EQ(store.exportedProject(imported)->suggestedName, testCase.expected);
+        fs::remove_all(bundle);
+    }
+}
+
+// The editor state is read with the manifest, before any media is opened or copied: a damaged one is found (and left
+// out, the project coming in without it) before the import has spent a copy of the media on it, and a crafted one of a
+// hundred thousand zooms comes in with as many as a project holds.
+TEST_F(BundleFixture, TheEditorStateIsReadBeforeAnyMediaIsTouched) {
+    TestSupport::LogCapture log("pallimor.editor.warning=true");
+    std::vector<std::size_t> warningsAtFirstOpen;
+    PallimorDocument::ImportEnvironment watching{[](const fs::path&) { return std::optional<std::int64_t>(); },
+                                                 [&](const fs::path&) {
+                                                     warningsAtFirstOpen.push_back(log.lines("pallimor.editor").size());
+                                                     return true;
+                                                 }};
+    nlohmann::json zooms = nlohmann::json::array();
+    for (std::size_t i = 0; i < 100'000; ++i)
+        zooms.push_back({{"span", {{"start", i * 0.01}, {"end", i * 0.01 + 0.005}}}});
+    struct Case {
+        const char* name;
+        std::string editorState;
+        std::optional<std::size_t> zoomsKept; // none: imported without an editor state
+    };
+    const Case cases[] = {
+        {"a damaged editor state", "{\"timelineEdits\": {\"clips\": [{\"id\": 5}]}}", std::nullopt},
+        {"a hundred thousand zooms", nlohmann::json{{"timelineEdits", {{"zoomRegions", zooms}}}}.dump(),
+         Editor::TimelineBounds::items},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        warningsAtFirstOpen.clear();
+        fs::path bundle =
+            handMadeBundle([&](const fs::path& b) { writeText(b / "editorState.json", testCase.editorState); });
+        const std::size_t warningsBefore = log.lines("pallimor.editor").size();
+        const std::string imported = PallimorDocument::importBundle(bundle, store, temp / "media", watching);
+        ASSERT_FALSE(warningsAtFirstOpen.empty());
+        EXPECT_EQ(warningsAtFirstOpen.front(), warningsBefore + 1) << "the editor state was read before the media";
+        auto state = store.editorState(imported);
+        EXPECT_EQ(state.has_value(), testCase.zoomsKept.has_value());
+        if (state && testCase.zoomsKept) {
+            EXPECT_EQ(state->timelineEdits.zoomRegions.size(), *testCase.zoomsKept);
+        }
         fs::remove_all(bundle);
     }
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
+#include <vector>
+
 using App::SingleInstance;
 
 TEST(SingleInstance, StartArgumentsBecomeAbsoluteItemsInOrder) {
@@ -44,4 +48,17 @@ TEST(SingleInstance, HandOffLineCarriesAnyNameByteForByte) {
     }
     for (const char* garbage : {"", "close /x", "open  /double-space", "opened /x"})
         EXPECT_FALSE(SingleInstance::decode(garbage).has_value()) << garbage;
+}
+
+// A path of PATH_MAX bytes or more names no file, and an argument longer than a hand-off's line is no item: both are
+// dropped before they reach an import, however they came (a start, the channel's line).
+TEST(SingleInstance, ItemsTooLongToNameAFileAreDropped) {
+    const std::string tooLong = "/" + std::string(PATH_MAX, 'a') + ".pallimor";
+    const std::string fits = "/" + std::string(PATH_MAX - 20, 'c') + ".pallimor";
+    const std::string huge = "file:///" + std::string(SingleInstance::maximumItemBytes, 'b');
+    EXPECT_EQ(SingleInstance::openItems({"pallimor", tooLong, huge, fits, "pallimor://auth?x"}, "/"),
+              (std::vector<std::string>{fits, "pallimor://auth?x"}));
+    auto decoded = SingleInstance::decode(SingleInstance::encode({tooLong, fits}));
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, std::vector<std::string>{fits});
 }

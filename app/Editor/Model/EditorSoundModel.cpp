@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace App {
@@ -127,23 +128,31 @@ QCoro::Task<void> EditorSoundModel::loadCleanedWaveforms() {
     }
 }
 
-QCoro::Task<void> EditorSoundModel::loadClipThumbnails() {
+QCoro::Task<void> EditorSoundModel::loadClipThumbnails(std::size_t most) {
     if (!coordinator_) co_return;
     QPointer<EditorSoundModel> self(this);
     std::vector<Editor::EditorClip> clips = coordinator_->clips().clips();
+    const std::size_t batch = std::max<std::size_t>(1, clips.size() / 20);
+    std::size_t started = 0;
+    std::size_t unannounced = 0;
     for (const auto& clip : clips) {
+        if (started == most) break;
         std::string key = thumbnailKey(clip);
         if (self->thumbnails_.count(key) || self->loadingThumbnails_.count(key)) continue;
+        ++started;
         self->loadingThumbnails_.insert(key);
         auto making = self->coordinator_->preview().clipThumbnail(clip.sourceID, clip.sourceStart, thumbnailMaxHeight);
         std::optional<QImage> image = co_await std::move(making);
         if (!self) co_return;
-        if (image) {
-            self->thumbnails_[key] = std::move(*image);
+        self->loadingThumbnails_.erase(key);
+        if (!image) continue;
+        self->thumbnails_[key] = std::move(*image);
+        if (++unannounced == batch) {
+            unannounced = 0;
             emit self->changed();
         }
-        self->loadingThumbnails_.erase(key);
     }
+    if (unannounced) emit self->changed();
 }
 
 } // namespace App

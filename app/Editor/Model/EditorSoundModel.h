@@ -17,6 +17,8 @@
 
 #include <QCoroTask>
 
+#include <cstddef>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -59,7 +61,10 @@ public:
     QCoro::Task<void> loadSourceWaveforms();
     QCoro::Task<void> loadAudioWaveforms();
     QCoro::Task<void> loadCleanedWaveforms();
-    QCoro::Task<void> loadClipThumbnails();
+    // The thumbnails of the clips not loaded yet, in the clips' order, at most `most` of them. `changed` follows a
+    // twentieth of the clips at a time (each thumbnail, for a few clips): each change rebuilds the timeline's state,
+    // and one per thumbnail made a long edit's loading cost the square of its clips.
+    QCoro::Task<void> loadClipThumbnails(std::size_t most = std::numeric_limits<std::size_t>::max());
     // Reads one source's levels again, replacing what is kept.
     QCoro::Task<void> reloadLevels(std::string key);
 

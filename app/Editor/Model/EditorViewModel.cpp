@@ -11,10 +11,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <system_error>
 
 namespace App {
+
+namespace {
+
+// The clips' pictures an editor waits for before it opens: every clip of a usual edit (a take cut a few dozen times).
+// Each is decoded in turn, so a long edit's thousands would hold its window back for minutes.
+constexpr std::size_t openingThumbnails = 50;
+
+} // namespace
 
 // --- Construction
 
@@ -91,8 +100,10 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
     co_await std::move(sources);
     auto audio = model->sound_->loadAudioWaveforms();
     co_await std::move(audio);
-    auto thumbnails = model->sound_->loadClipThumbnails();
+    // The window opens with the first clips' pictures; a long edit's others follow while it is in use.
+    auto thumbnails = model->sound_->loadClipThumbnails(openingThumbnails);
     co_await std::move(thumbnails);
+    runDetached(model->sound_->loadClipThumbnails());
     model->transcript_->refresh();
     // Sharing needs the project's id, not its store: a window that saves nothing can still share.
     if (opening.projectId) {

@@ -2,6 +2,7 @@
 
 #include "Platform/files/VolumeSpace.h"
 #include "Platform/foundation/Async.h"
+#include "Platform/foundation/ElidedName.h"
 #include "Platform/media/Asset.h"
 #include "Platform/media/Player.h"
 #include "app/Common/AppLog.h"
@@ -19,7 +20,7 @@ using PallimorCloud::MusicLibraryClient;
 
 namespace {
 
-std::string curlyQuoted(const std::string& title) { return "\u201C" + title + "\u201D"; }
+std::string curlyQuoted(const std::string& title) { return "\u201C" + Platform::elidedName(title) + "\u201D"; }
 
 std::string previewFailure(const std::string& title) {
     return "The preview of " + curlyQuoted(title) + " couldn't play. Check your internet connection and try again.";

@@ -7,13 +7,21 @@
 #include "app/Editor/Model/EditorTimelineViewModel.h"
 #include "app/Editor/Model/TimelineViewport.h"
 
+#include <QSet>
+#include <QUuid>
+
 #include <algorithm>
 
 namespace App {
 namespace {
 
-bool isAmong(const std::vector<Editor::TimelineSelectedItem>& items, Editor::TimelineSelectedItem item) {
-    return std::find(items.begin(), items.end(), item) != items.end();
+// The ids of the selected items of one kind: looked up for each item, never searched, as a selection may be long.
+QSet<QUuid> selectedIDs(const std::vector<Editor::TimelineSelectedItem>& items,
+                        Editor::TimelineSelectedItem::Kind kind) {
+    QSet<QUuid> ids;
+    for (const auto& item : items)
+        if (item.kind == kind) ids.insert(item.id);
+    return ids;
 }
 
 std::optional<double> sourceDuration(const EditorSoundModel& sound, const std::string& key) {
@@ -25,12 +33,13 @@ std::optional<double> sourceDuration(const EditorSoundModel& sound, const std::s
 std::vector<EditorTimelineState::Clip> clipsOf(const EditorSoundModel& sound,
                                                const Editor::EditorCoordinator& coordinator,
                                                const std::vector<Editor::TimelineSelectedItem>& selection) {
+    const QSet<QUuid> selected = selectedIDs(selection, Editor::TimelineSelectedItem::Kind::clip);
     std::vector<EditorTimelineState::Clip> clips;
     for (const Editor::EditorClip& clip : coordinator.clips().clips()) {
         EditorTimelineState::Clip item;
         item.clip = clip;
         item.thumbnail = sound.thumbnail(clip);
-        item.selected = isAmong(selection, Editor::TimelineSelectedItem::clip(clip.clipID));
+        item.selected = selected.contains(clip.clipID);
         // The clip's source may lack either recording track: what is off is judged against the tracks it has.
         item.mute = EditorTimelineState::clipMute(sound, &coordinator, clip);
         item.muted = item.mute.kind == EditorClipMute::Kind::all;
@@ -90,8 +99,9 @@ EditorTimelineState EditorTimelineState::make(const Window& window, const Editor
     state.frameDuration = coordinator->clips().frameDuration();
     auto selection = coordinator->clips().selectedItems();
     state.clips = clipsOf(sound, *coordinator, selection);
+    const QSet<QUuid> selectedZooms = selectedIDs(selection, Editor::TimelineSelectedItem::Kind::zoom);
     for (const Editor::EditorZoomPill& pill : coordinator->zooms().zoomPills())
-        state.zooms.push_back({pill, isAmong(selection, Editor::TimelineSelectedItem::zoom(pill.id))});
+        state.zooms.push_back({pill, selectedZooms.contains(pill.id)});
     state.voice = audioOf(sound, *coordinator, coordinator->audio().audioClips(), Editor::TimelineMuteRow::voice);
     state.music = audioOf(sound, *coordinator, coordinator->audio().musicClips(), Editor::TimelineMuteRow::music);
     return state;

@@ -5,11 +5,19 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <utility>
 
 namespace App {
+namespace {
+
+// How far the playhead's drawing reaches either side of its time: its head is 12 points wide.
+constexpr double headReach = 8;
+
+} // namespace
 
 EditorTimelineView::EditorTimelineView(EditorTimelineState state, EditorTimelineActions actions,
                                        const PMPalette& palette, const EditorPalette& editorPalette, QWidget* parent)
@@ -36,6 +44,22 @@ void EditorTimelineView::setState(EditorTimelineState state) {
     update();
 }
 
+void EditorTimelineView::setCurrentTime(double time) {
+    if (time == state_.currentTime) return;
+    const TimelineScale lane = timelineLayout().scale();
+    // The playhead's strip: its head and line, and the antialiased pixels beside them.
+    auto strip = [&](double at) {
+        double x = lane.x(at);
+        if (!(x > -headReach)) x = -headReach; // NaN too
+        x = std::min(x, width() + headReach);
+        return QRectF(x - headReach, 0, 2 * headReach, height()).toAlignedRect();
+    };
+    const QRect before = strip(state_.currentTime);
+    state_.currentTime = time;
+    update(before);
+    update(strip(time));
+}
+
 TimelineLayout EditorTimelineView::timelineLayout() const {
     // While the scroll bar is carried the lane follows it; the model hears of the new start on release.
     auto scrolled = pointer_.preview<TimelineGesture::ScrollDrag>();
@@ -51,10 +75,10 @@ void EditorTimelineView::badgeClicked(std::size_t slot) {
     menus_.showClipSpeedMenu(state_, clip.clip.index, box ? now.scale().time(box->center().x()) : clip.clip.start);
 }
 
-void EditorTimelineView::paintEvent(QPaintEvent*) {
+void EditorTimelineView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const TimelineLayout now = timelineLayout();
-    TimelinePainter(now, pointer_, drop_, palette_, ed_).paint(painter);
+    TimelinePainter(now, pointer_, drop_, palette_, ed_, QRectF(event->rect())).paint(painter);
 }
 
 void EditorTimelineView::resizeEvent(QResizeEvent*) {

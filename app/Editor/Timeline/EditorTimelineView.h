@@ -44,6 +44,9 @@ public:
                        const EditorPalette& editorPalette, QWidget* parent = nullptr);
 
     void setState(EditorTimelineState state);
+    // The playhead alone moved (many times a second while playing): its old and new places are drawn anew, and
+    // nothing else of the timeline is touched.
+    void setCurrentTime(double time);
     const EditorTimelineState& state() const { return state_; }
     // Where everything lies now, the lane following a carried scroll bar; it reads the state until the next one.
     TimelineLayout timelineLayout() const;

@@ -112,32 +112,34 @@ void TimelineControls::layout(const TimelineLayout& layout) {
 
 void TimelineControls::layoutBadges(const TimelineLayout& layout) {
     const EditorTimelineState& state = layout.state;
-    while (speedBadges_.size() > state.clips.size()) {
-        delete speedBadges_.back();
-        speedBadges_.pop_back();
-    }
-    while (speedBadges_.size() < state.clips.size()) {
-        auto* badge = new TimelineSpeedBadge(&owner_);
-        const std::size_t slot = speedBadges_.size();
-        QObject::connect(badge, &QAbstractButton::clicked, &owner_, [this, slot] { badgeClicked_(slot); });
-        HoverHint::attach(badge, QStringLiteral("Change this clip's speed"));
-        speedBadges_.push_back(badge);
-    }
     const QRectF visible(TimelineLayout::laneLeft, TimelineLayout::videoTop, layout.scale().laneWidth,
                          TimelineLayout::videoHeight);
-    for (std::size_t i = 0; i < state.clips.size(); ++i) {
+    std::size_t shown = 0;
+    for (std::size_t i = 0; i < state.clips.size() && state.ready; ++i) {
         const auto& clip = state.clips[i];
-        QWidget* badge = speedBadges_[i];
+        // Only a clip at another speed has a badge, and only one that reaches the lane can show it whole.
+        if (std::abs(clip.clip.speed - 1) <= 1e-9) continue;
+        const QRectF place = layout.clipRect(clip);
+        if (!(place.right() >= visible.left() && place.left() <= visible.right())) continue;
         auto box = layout.badgeRect(clip);
-        const bool shows = state.ready && std::abs(clip.clip.speed - 1) > 1e-9 && box && visible.contains(*box);
-        badge->setVisible(shows);
-        if (!shows) continue;
-        badge->setGeometry(box->toAlignedRect());
-        badge->setObjectName(QString("speedBadge-%1").arg(clip.clip.index));
-        badge->setAccessibleName(
+        if (!box || !visible.contains(*box)) continue;
+        if (shown == speedBadges_.size()) {
+            auto* badge = new TimelineSpeedBadge(&owner_);
+            QObject::connect(badge, &QAbstractButton::clicked, &owner_,
+                             [this, at = shown] { badgeClicked_(speedBadges_[at].clip); });
+            HoverHint::attach(badge, QStringLiteral("Change this clip's speed"));
+            speedBadges_.push_back({badge, i});
+        }
+        SpeedBadge& badge = speedBadges_[shown++];
+        badge.clip = i;
+        badge.button->setGeometry(box->toAlignedRect());
+        badge.button->setObjectName(QString("speedBadge-%1").arg(clip.clip.index));
+        badge.button->setAccessibleName(
             QString("Clip %1 speed %2").arg(clip.clip.index + 1).arg(TimelineLayout::speedLabel(clip.clip.speed)));
-        badge->raise();
+        badge.button->setVisible(true);
+        badge.button->raise();
     }
+    for (std::size_t i = shown; i < speedBadges_.size(); ++i) speedBadges_[i].button->setVisible(false);
 }
 
 } // namespace App

@@ -41,8 +41,14 @@ private:
     TimelineZoomControls* zoomControls_ = nullptr;
     QAbstractButton* addVoice_ = nullptr;
     QAbstractButton* addMusic_ = nullptr;
-    // One per clip, in the clips' order; hidden while the clip plays at normal speed.
-    std::vector<QWidget*> speedBadges_;
+    // A badge's button and the place in the state's clips of the clip it stands over.
+    struct SpeedBadge {
+        QWidget* button = nullptr;
+        std::size_t clip = 0;
+    };
+    // As many as badges have shown at once: the first ones stand over the badges in view, the rest are hidden. A
+    // timeline of many clips has no more than fit the lane.
+    std::vector<SpeedBadge> speedBadges_;
 };
 
 } // namespace App

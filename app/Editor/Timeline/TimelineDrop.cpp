@@ -1,5 +1,7 @@
 #include "app/Editor/Timeline/TimelineDrop.h"
 
+#include "Platform/foundation/ElidedName.h"
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -73,7 +75,7 @@ void TimelineDrop::drop(const TimelineLayout& layout, QDropEvent& event) {
         return callIfSet(actions_.dropFile, *file, row == Row::music ? Row::music : Row::voice, time);
     case DroppedKind::other:
         return callIfSet(actions_.refuseDrop,
-                         "“" + file->filename().string() +
+                         "“" + Platform::elidedName(file->filename().string()) +
                              "” isn't an audio or video file, so it can't be added to the timeline.");
     }
 }

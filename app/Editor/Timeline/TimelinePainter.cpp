@@ -79,9 +79,15 @@ void paintWaveform(QPainter& painter, const QRectF& box, const ShownLane& shown,
     }
 }
 
-ShownLane shownLane(const TimelineLayout& layout) {
-    return {TimelineMeasures::laneLeft - offLaneMargin,
-            TimelineMeasures::laneLeft + layout.scale().laneWidth + offLaneMargin};
+// Of the lane, what a paint renews: the whole lane, or the part of it `exposed` reaches.
+ShownLane shownLane(const TimelineLayout& layout, const std::optional<QRectF>& exposed) {
+    ShownLane shown{TimelineMeasures::laneLeft - offLaneMargin,
+                    TimelineMeasures::laneLeft + layout.scale().laneWidth + offLaneMargin};
+    if (exposed) {
+        shown.left = std::max(shown.left, exposed->left() - offLaneMargin);
+        shown.right = std::max(shown.left, std::min(shown.right, exposed->right() + offLaneMargin));
+    }
+    return shown;
 }
 
 // Whether a line of `text` in `font` that begins at `x` reaches the lane: one that does not is left out, so that
@@ -172,10 +178,13 @@ void TimelinePainter::paintClips(QPainter& painter) const {
 
 void TimelinePainter::paintClip(QPainter& painter, const EditorTimelineState::Clip& clip) const {
     TimelineScale lane = layout_.scale();
-    const ShownLane shown = shownLane(layout_);
+    const ShownLane shown = shownLane(layout_, exposed_);
     auto trim = pointer_.preview<TimelineGesture::TrimPreview>();
     auto carried = pointer_.preview<TimelineGesture::ClipMove>();
     QRectF box = layout_.clipRect(clip).adjusted(1, 0, -1, 0);
+    // A clip away from what is renewed draws nothing there, unless a gesture on it reaches further.
+    const bool gestured = (trim && trim->index == clip.clip.index) || (carried && carried->index == clip.clip.index);
+    if (!gestured && !shown.reaches(box)) return;
     if (carried && carried->index == clip.clip.index) {
         // Where it was stays as a ghost; the clip itself rides with the pointer.
         PopoverStyle::roundedRect(painter, shown.cut(box), TimelineMeasures::itemRadius, ed_.ghost);
@@ -198,7 +207,7 @@ void TimelinePainter::paintClip(QPainter& painter, const EditorTimelineState::Cl
 // The clip's fill and thumbnails, and the part a trim in progress cuts away, inside its rounded shape.
 void TimelinePainter::paintClipBody(QPainter& painter, const EditorTimelineState::Clip& clip, const QRectF& box) const {
     auto trim = pointer_.preview<TimelineGesture::TrimPreview>();
-    const ShownLane shown = shownLane(layout_);
+    const ShownLane shown = shownLane(layout_, exposed_);
     const QRectF visible = shown.cut(box);
     QPainterPath shape;
     shape.addRoundedRect(visible, TimelineMeasures::itemRadius, TimelineMeasures::itemRadius);
@@ -232,7 +241,7 @@ void TimelinePainter::paintClipOutline(QPainter& painter, const EditorTimelineSt
     const auto& hover = pointer_.hover();
     bool hovered =
         hover && hover->index == clip.clip.index && (hover->kind == Kind::clip || hover->kind == Kind::clipEdge);
-    const ShownLane shown = shownLane(layout_);
+    const ShownLane shown = shownLane(layout_, exposed_);
     PopoverStyle::roundedRect(painter, shown.cut(box), TimelineMeasures::itemRadius, Qt::transparent,
                               clip.selected ? ed_.zoomBorder
                               : clip.muted  ? ed_.mutedBorder
@@ -261,15 +270,16 @@ void TimelinePainter::paintLanding(QPainter& painter, const TimelineGesture::Cli
         if (clip.clip.index != state_.clips.at(std::size_t(carried.index)).clip.index) others.push_back(&clip);
     double time = carried.toIndex < int(others.size()) ? others[std::size_t(carried.toIndex)]->clip.start
                                                        : (others.empty() ? 0 : others.back()->clip.end);
-    painter.fillRect(shownLane(layout_).cut(QRectF(layout_.scale().x(time) - 1.5, TimelineMeasures::videoTop - 3, 3,
-                                                   TimelineMeasures::videoHeight + 6)),
+    painter.fillRect(shownLane(layout_, exposed_)
+                         .cut(QRectF(layout_.scale().x(time) - 1.5, TimelineMeasures::videoTop - 3, 3,
+                                     TimelineMeasures::videoHeight + 6)),
                      ed_.playheadHead);
 }
 
 void TimelinePainter::paintAdding(QPainter& painter, const std::string& name, double end, const QRectF& row,
                                   const QColor& border) const {
     QRectF box(layout_.scale().x(end) + 2, row.top(), 140, row.height());
-    if (!shownLane(layout_).reaches(box)) return;
+    if (!shownLane(layout_, exposed_).reaches(box)) return;
     PopoverStyle::roundedRect(painter, box, TimelineMeasures::itemRadius, ed_.spanFill, border, 1);
     painter.setFont(EditorType::meta());
     painter.setPen(palette_.text2);
@@ -281,7 +291,7 @@ void TimelinePainter::paintAdding(QPainter& painter, const std::string& name, do
 
 void TimelinePainter::paintZooms(QPainter& painter) const {
     TimelineScale lane = layout_.scale();
-    const ShownLane shown = shownLane(layout_);
+    const ShownLane shown = shownLane(layout_, exposed_);
     auto drag = pointer_.preview<TimelineGesture::ZoomDrag>();
     const double top = TimelineMeasures::zoomTop, height = TimelineMeasures::zoomHeight;
     painter.setFont(EditorType::laneTag());
@@ -295,6 +305,7 @@ void TimelinePainter::paintZooms(QPainter& painter) const {
             end = drag->end;
         }
         QRectF box(QPointF(lane.x(start), top + 2), QPointF(lane.x(end), top + height - 2));
+        if (!shown.reaches(box)) continue;
         PopoverStyle::roundedRect(painter, shown.cut(box), box.height() / 2, ed_.zoomFill, ed_.zoomBorder,
                                   zoom.selected ? 2 : 1);
         painter.setPen(ed_.zoomBorder);
@@ -321,7 +332,7 @@ void TimelinePainter::paintAudioRow(QPainter& painter, const std::vector<EditorT
 void TimelinePainter::paintAudioClip(QPainter& painter, const EditorTimelineState::Audio& audio, QRectF row,
                                      bool isMusic) const {
     TimelineScale lane = layout_.scale();
-    const ShownLane shown = shownLane(layout_);
+    const ShownLane shown = shownLane(layout_, exposed_);
     auto trim = pointer_.preview<TimelineGesture::AudioTrim>();
     auto moved = pointer_.preview<TimelineGesture::AudioMove>();
     double start = audio.clip.start, end = audio.clip.end;
@@ -334,6 +345,7 @@ void TimelinePainter::paintAudioClip(QPainter& painter, const EditorTimelineStat
         start = moved->start;
     }
     QRectF box(QPointF(lane.x(start) + 1, row.top()), QPointF(lane.x(end) - 1, row.bottom()));
+    if (!shown.reaches(box)) return;
     QColor fill = audio.muted ? ed_.mutedFill : isMusic ? ed_.musicFill : ed_.audioFill;
     QColor border = audio.selected ? ed_.zoomBorder
                     : audio.muted  ? ed_.mutedBorder
@@ -369,7 +381,7 @@ void TimelinePainter::paintAudioClip(QPainter& painter, const EditorTimelineStat
 // The take being recorded grows on the voice row as its levels arrive.
 void TimelinePainter::paintLiveTake(QPainter& painter, QRectF row) const {
     TimelineScale lane = layout_.scale();
-    const ShownLane shown = shownLane(layout_);
+    const ShownLane shown = shownLane(layout_, exposed_);
     const auto& take = *state_.liveTake;
     QRectF box(QPointF(lane.x(take.start), row.top()), QPointF(lane.x(take.start + take.duration), row.bottom()));
     PopoverStyle::roundedRect(painter, shown.cut(box), TimelineMeasures::itemRadius, ed_.audioFill, ed_.playheadHead,
@@ -391,7 +403,7 @@ void TimelinePainter::paintLiveTake(QPainter& painter, QRectF row) const {
 
 void TimelinePainter::paintPlayhead(QPainter& painter) const {
     TimelineScale lane = layout_.scale();
-    const ShownLane shown = shownLane(layout_);
+    const ShownLane shown = shownLane(layout_, exposed_);
     const double height = layout_.size.height();
     double x = lane.x(state_.currentTime);
     if (pointer_.hover() && !pointer_.pressed() && !pointer_.scrubbing()) {

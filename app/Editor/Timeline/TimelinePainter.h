@@ -24,10 +24,13 @@ namespace App {
 
 class TimelinePainter {
 public:
+    // Only what reaches `exposed` (the part of the widget a paint event renews; all of it by default) is drawn of the
+    // rows' items: a playhead's step renews a strip, and costs what the strip shows.
     TimelinePainter(const TimelineLayout& layout, const TimelinePointer& pointer, const TimelineDrop& drop,
-                    const PMPalette& palette, const EditorPalette& editorPalette)
-        : layout_(layout), state_(layout.state), pointer_(pointer), drop_(drop), palette_(palette), ed_(editorPalette) {
-    }
+                    const PMPalette& palette, const EditorPalette& editorPalette,
+                    std::optional<QRectF> exposed = std::nullopt)
+        : layout_(layout), state_(layout.state), pointer_(pointer), drop_(drop), palette_(palette), ed_(editorPalette),
+          exposed_(exposed) {}
 
     void paint(QPainter& painter) const;
 
@@ -56,6 +59,7 @@ private:
     const TimelineDrop& drop_;
     const PMPalette& palette_;
     const EditorPalette& ed_;
+    std::optional<QRectF> exposed_;
 };
 
 } // namespace App

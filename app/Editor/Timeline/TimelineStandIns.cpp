@@ -4,12 +4,18 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QHash>
 #include <QWidget>
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace App {
 namespace {
+
+// New stand-ins each put in their place among the kept ones: more, and from the first new one on all are made anew.
+constexpr std::size_t fewNew = 16;
 
 // A named stand-in for one item, without pointer input: the timeline handles the pointer.
 class ItemStandIn : public QWidget {
@@ -65,6 +71,9 @@ ItemStandIn::ItemStandIn(const TimelineStandIns::Item& item, QWidget* parent)
 
 TimelineStandIns::TimelineStandIns(QWidget& owner) : owner_(owner), layer_(new QWidget(&owner)) {
     layer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The stand-ins draw nothing, and Qt paints a widget's children one level of recursion each: a paint over tens of
+    // thousands of them overflowed the stack. With updates off the layer is left out of every paint.
+    layer_->setUpdatesEnabled(false);
 }
 
 std::vector<TimelineStandIns::Item> TimelineStandIns::items(const EditorTimelineState& state) {
@@ -89,48 +98,77 @@ std::vector<TimelineStandIns::Item> TimelineStandIns::items(const EditorTimeline
 }
 
 void TimelineStandIns::rebuild(const TimelineLayout& layout) {
-    // The playhead moves the state many times a second: the stand-ins are made again only when the items are
-    // others, and otherwise keep their widgets (and an assistive reader's place among them).
     auto items = TimelineStandIns::items(layout.state);
-    const bool sameItems = std::equal(items.begin(), items.end(), items_.begin(), items_.end(),
-                                      [](const Item& a, const Item& b) { return a.name == b.name; });
-    if (sameItems) {
-        for (const Item& item : items) {
-            auto* standIn = layer_->findChild<ItemStandIn*>(item.name, Qt::FindDirectChildrenOnly);
-            if (standIn == nullptr) continue;
+    QHash<QString, ItemStandIn*> kept;
+    kept.reserve(qsizetype(items_.size()));
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        kept.insert(items_[i].name, static_cast<ItemStandIn*>(standIns_[i]));
+    // Names are the kind and place of an item, so the stand-ins kept stay in the items' order, and a new one goes
+    // before the next: a screen reader walks them in the timeline's order. A few new ones are each put in place; from
+    // the first of many on, every stand-in is made anew in order (and while the layer is hidden, so that they show
+    // in one pass with it rather than each on its own).
+    std::size_t firstNew = items.size();
+    std::size_t newCount = 0;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (kept.contains(items[i].name)) continue;
+        firstNew = std::min(firstNew, i);
+        ++newCount;
+    }
+    const std::size_t remakeFrom = newCount > fewNew ? firstNew : items.size();
+    const bool hidden = items.size() - remakeFrom > std::size_t(kept.size());
+    if (hidden) layer_->hide();
+    std::vector<QWidget*> standIns;
+    standIns.reserve(items.size());
+    std::vector<std::size_t> made;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item& item = items[i];
+        ItemStandIn* standIn = i < remakeFrom ? kept.take(item.name) : nullptr;
+        if (standIn == nullptr) {
+            standIn = new ItemStandIn(item, layer_);
+            made.push_back(i);
+        } else {
             if (standIn->accessibleName() != item.title) standIn->setAccessibleName(item.title);
             standIn->setSelected(item.selected);
         }
-    } else {
-        for (QWidget* child : layer_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) delete child;
-        for (const Item& item : items) new ItemStandIn(item, layer_);
+        standIns.push_back(standIn);
     }
+    for (ItemStandIn* gone : std::as_const(kept)) delete gone;
+    // A few new ones among kept ones, from the last on, so that the one each goes before is already in its place.
+    if (remakeFrom == items.size())
+        for (auto i = made.rbegin(); i != made.rend(); ++i)
+            if (*i + 1 < standIns.size()) standIns[*i]->stackUnder(standIns[*i + 1]);
+    made_ += made.size();
     items_ = std::move(items);
+    standIns_ = std::move(standIns);
     place(layout);
-    if (!sameItems)
-        for (QWidget* child : layer_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->show();
+    if (hidden) {
+        layer_->show();
+    } else {
+        for (std::size_t i : made) standIns_[i]->show();
+    }
 }
 
 void TimelineStandIns::place(const TimelineLayout& layout) {
     const EditorTimelineState& state = layout.state;
     layer_->setGeometry(owner_.rect());
     TimelineScale lane = layout.scale();
-    auto put = [&](const QString& name, double start, double end, const QRectF& row) {
-        if (auto* item = layer_->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
-            item->setGeometry(QRectF(QPointF(lane.x(start), row.top()), QPointF(lane.x(end), row.bottom()))
-                                  .intersected(row)
-                                  .toAlignedRect());
+    // The stand-ins follow the order `items` gives them: clips, zooms, voice, music.
+    auto next = standIns_.begin();
+    auto put = [&](double start, double end, const std::optional<QRectF>& row) {
+        if (next == standIns_.end()) return;
+        QWidget* standIn = *next++;
+        if (!row) return;
+        const QRect place = QRectF(QPointF(lane.x(start), row->top()), QPointF(lane.x(end), row->bottom()))
+                                .intersected(*row)
+                                .toAlignedRect();
+        if (standIn->geometry() != place) standIn->setGeometry(place);
     };
-    for (const auto& clip : state.clips)
-        put(QString("clip-%1").arg(clip.clip.index), clip.clip.start, clip.clip.end, layout.videoRow());
-    for (std::size_t i = 0; i < state.zooms.size(); ++i)
-        put(QString("zoom-%1").arg(i), state.zooms[i].pill.start, state.zooms[i].pill.end, layout.zoomRow());
-    if (auto row = layout.voiceRow())
-        for (std::size_t i = 0; i < state.voice.size(); ++i)
-            put(QString("voice-%1").arg(i), state.voice[i].clip.start, state.voice[i].clip.end, *row);
-    if (auto row = layout.musicRow())
-        for (std::size_t i = 0; i < state.music.size(); ++i)
-            put(QString("music-%1").arg(i), state.music[i].clip.start, state.music[i].clip.end, *row);
+    for (const auto& clip : state.clips) put(clip.clip.start, clip.clip.end, layout.videoRow());
+    for (const auto& zoom : state.zooms) put(zoom.pill.start, zoom.pill.end, layout.zoomRow());
+    const auto voiceRow = layout.voiceRow();
+    for (const auto& voice : state.voice) put(voice.clip.start, voice.clip.end, voiceRow);
+    const auto musicRow = layout.musicRow();
+    for (const auto& music : state.music) put(music.clip.start, music.clip.end, musicRow);
 }
 
 } // namespace App

@@ -2,9 +2,11 @@
 
 // A named child without pointer input for every clip, zoom region and audio clip of the editor's timeline, placed
 // over the item, so keyboard focus, screen readers and tests find it by name; the pointer is handled by the timeline
-// itself. A screen reader reads each as selectable, and as selected while the item is. The children are made again
-// only when the items are others: the playhead's many moves a second keep them (and a screen reader's place among
-// them), and only their names and selection follow.
+// itself. A screen reader reads each as selectable, and as selected while the item is. Each stand-in is kept under its
+// item's name for as long as an item has that name: a state with other items makes stand-ins only for the names that
+// are new and removes those that are gone, and the others keep their widgets (and a screen reader's place among them)
+// while their titles, selection and places follow. The stand-ins are held in the items' order, so an update walks the
+// items once and never searches the children: a timeline of a hundred thousand clips updates in one pass.
 //
 // GUI thread only.
 
@@ -13,6 +15,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <vector>
 
 class QWidget;
@@ -37,10 +40,15 @@ public:
 
     static std::vector<Item> items(const EditorTimelineState& state);
 
+    // The stand-ins made so far: made again only for items of new names.
+    std::size_t made() const { return made_; }
+
 private:
     QWidget& owner_;
     QWidget* layer_ = nullptr; // the named children, one per item
     std::vector<Item> items_;
+    std::vector<QWidget*> standIns_; // the stand-in of each of `items_`, in their order
+    std::size_t made_ = 0;
 };
 
 } // namespace App

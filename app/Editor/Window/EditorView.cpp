@@ -58,12 +58,13 @@ enum Region : unsigned {
     transportRegion = 64,   // the playhead, the length, the clip's speed, what can be deleted
     timelineRegion = 128,   // the edit, the playhead, the view's zoom and scroll, the sound, the imports
     pointerLockRegion = 256,
-    sheetsRegion = 512, // the recording picker and music library sheets and the two alerts
+    sheetsRegion = 512,    // the recording picker and music library sheets and the two alerts
+    playheadRegion = 1024, // the timeline's playhead alone: a tick moves it and touches nothing else of the timeline
 };
 // What the edit (the view model's own change) reaches, and what a tick of the playhead does.
 constexpr unsigned editRegions =
     headerRegion | railRegion | inspectorRegion | transportRegion | timelineRegion | pointerLockRegion;
-constexpr unsigned playbackRegions = railRegion | canvasRegion | transportRegion | timelineRegion;
+constexpr unsigned playbackRegions = railRegion | canvasRegion | transportRegion | playheadRegion;
 
 constexpr double voiceRowHeight = 340;
 constexpr double noVoiceRowHeight = 272;
@@ -383,7 +384,10 @@ void EditorView::refreshRegions(unsigned regions) {
         static_cast<EditorInspector*>(rightPanel_)->setState(EditorInspectorBindings::state(model));
     }
     if (regions & transportRegion) transport_->setState(EditorTransportBar::State::make(model));
-    if (regions & timelineRegion) refreshTimeline();
+    if (regions & timelineRegion)
+        refreshTimeline();
+    else if (regions & playheadRegion)
+        timeline_->setCurrentTime(model.playback().currentTime());
     if (regions & pointerLockRegion) refreshPointerLock();
     if (regions & sheetsRegion) {
         presentSheets();
