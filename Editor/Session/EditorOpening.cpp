@@ -1,6 +1,8 @@
 #include "Editor/Session/EditorOpening.h"
 
 #include "Editor/Foundation/EditorLog.h"
+#include "Editor/Foundation/RawValueEnum.h"
+#include "Editor/TimelineEdits/AutoZoomAnalysis.h"
 #include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
 
 #include <exception>
@@ -14,12 +16,14 @@ QCoro::Task<bool> loadRecording(EditorCoordinator* coordinator, std::filesystem:
                                 EditorLoadPhase phase) {
     try {
         auto loading = coordinator->load(screenVideo);
-        co_await std::move(loading);
+        EditorCoordinator::Recording recording = co_await std::move(loading);
         if (phase != EditorLoadPhase::analyzing) {
-            // The pointer track of a take of hours takes minutes to parse: read on the pool, so no window waits.
-            auto reading = AutoZoomTelemetry::readInPool(screenVideo);
-            AutoZoomTelemetry telemetry = co_await std::move(reading);
-            coordinator->zooms().generateAutoZooms("balanced", telemetry);
+            // The pointer track of a take of hours is tens of megabytes, and its zooms as many clicks: both are read
+            // and made on the pool, so that no window waits.
+            auto preparing =
+                AutoZoomTelemetry::prepareInPool(screenVideo, recording.duration, AutoZoomAnalysis::openingPreset);
+            AutoZoomTelemetry telemetry = co_await std::move(preparing);
+            coordinator->zooms().generateAutoZooms(rawValue(AutoZoomAnalysis::openingPreset), telemetry);
         }
     } catch (const std::exception& error) {
         qCWarning(editorLog, "the editor cannot open %s: %s", screenVideo.c_str(), error.what());

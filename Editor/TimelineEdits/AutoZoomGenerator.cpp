@@ -12,8 +12,8 @@ namespace Editor::AutoZoomGenerator {
 namespace {
 
 using Config = TimelineZoomAnimationConfiguration;
-using Click = CursorTelemetryClick;
-using Sample = CursorTelemetrySample;
+using Click = Platform::CursorTelemetryClick;
+using Sample = Platform::CursorTelemetrySample;
 
 // A proposed zoom before it becomes a region. Times in milliseconds, focus normalized.
 struct ZoomCandidate {
@@ -217,7 +217,7 @@ std::vector<TimelineZoomRegion> regions(const std::vector<ZoomCandidate>& candid
 
 } // namespace
 
-std::vector<TimelineZoomRegion> generate(const CursorTelemetryPayload& telemetry, double duration,
+std::vector<TimelineZoomRegion> generate(const Platform::CursorTelemetryPayload& telemetry, double duration,
                                          TimelineZoomAnimationPreset preset) {
     if (!std::isfinite(duration) || duration <= 0 || telemetry.width < 1 || telemetry.height < 1) return {};
     const Config& config = configuration(preset);

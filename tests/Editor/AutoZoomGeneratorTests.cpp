@@ -13,23 +13,25 @@ namespace {
 
 using TimelineTest::minuteRecording;
 
-CursorTelemetryClick click(int64_t ms, int64_t x = 500, int64_t y = 250, int64_t count = 1) {
+Platform::CursorTelemetryClick click(int64_t ms, int64_t x = 500, int64_t y = 250, int64_t count = 1) {
     return {x, y, ms, "left", count};
 }
 
-CursorTelemetryPayload telemetry(std::vector<CursorTelemetryClick> clicks,
-                                 std::vector<CursorTelemetrySample> samples = {}) {
+Platform::CursorTelemetryPayload telemetry(std::vector<Platform::CursorTelemetryClick> clicks,
+                                           std::vector<Platform::CursorTelemetrySample> samples = {}) {
     return {1000, 500, std::move(samples), std::move(clicks)};
 }
 
-// Samples every 1/60 s from `fromMs` for `lastingMs`, moving from (x, y) by (dx, dy) pixels in all.
-std::vector<CursorTelemetrySample> glide(int64_t fromMs, int64_t lastingMs, double x, double y, double dx, double dy) {
-    std::vector<CursorTelemetrySample> samples;
-    int64_t count = lastingMs * 60 / 1000;
+// Samples `perSecond` times a second (60 as a take records them) from `fromMs` for `lastingMs`, moving from (x, y)
+// by (dx, dy) pixels in all.
+std::vector<Platform::CursorTelemetrySample> glide(int64_t fromMs, int64_t lastingMs, double x, double y, double dx,
+                                                   double dy, int64_t perSecond = 60) {
+    std::vector<Platform::CursorTelemetrySample> samples;
+    int64_t count = lastingMs * perSecond / 1000;
     for (int64_t i = 0; i <= count; ++i) {
         double f = double(i) / double(count);
         samples.push_back({int64_t(std::llround(x + dx * f)), int64_t(std::llround(y + dy * f)),
-                           fromMs + int64_t(std::llround(double(i) * 1000 / 60)), "arrow"});
+                           fromMs + int64_t(std::llround(double(i) * 1000 / double(perSecond))), "arrow"});
     }
     return samples;
 }
@@ -59,13 +61,13 @@ TEST(AutoZoomGenerator, ASingleClickWithoutSamples) {
 TEST(AutoZoomGenerator, WhatThePointerDidAfterTheClickDecides) {
     struct Case {
         std::string what;
-        CursorTelemetryClick click;
-        std::vector<CursorTelemetrySample> samples;
+        Platform::CursorTelemetryClick click;
+        std::vector<Platform::CursorTelemetrySample> samples;
         Preset preset;
         bool zoomed;
         double end; // seconds, when zoomed
     };
-    auto at = [](int64_t ms, int64_t x, int64_t y) { return CursorTelemetrySample{x, y, ms, "arrow"}; };
+    auto at = [](int64_t ms, int64_t x, int64_t y) { return Platform::CursorTelemetrySample{x, y, ms, "arrow"}; };
     std::vector<Case> cases{
         // snappy keeps anything from 0.35 up; its hold is 0.82 s
         {"double click with a far sample", click(5000, 500, 250, 2), {at(5100, 0, 0)}, Preset::subtle, true, 5.1 + 0.9},
@@ -154,11 +156,11 @@ TEST(AutoZoomGenerator, GuidedFollowsALingeringPointer) {
 // pointer must not wrap around to negative times (which once read past the end of the samples).
 TEST(AutoZoomGenerator, TimesNearTheLimitOfTheirIntegersGiveRegionsInsideTheRecording) {
     constexpr int64_t top = std::numeric_limits<int64_t>::max();
-    std::vector<CursorTelemetrySample> lingering;
+    std::vector<Platform::CursorTelemetrySample> lingering;
     for (int64_t i = 0; i < 40; ++i) lingering.push_back({500 + i % 3, 250 + i, top - 3000 + i * 60, "arrow"});
-    std::vector<CursorTelemetrySample> atTheTop;
+    std::vector<Platform::CursorTelemetrySample> atTheTop;
     for (int64_t i = 0; i < 10; ++i) atTheTop.push_back({500, 250 + i, top - 90 + i * 10, "arrow"});
-    const std::vector<CursorTelemetryPayload> crafted = {
+    const std::vector<Platform::CursorTelemetryPayload> crafted = {
         telemetry({}, lingering),
         telemetry({}, atTheTop),
         telemetry({click(top - 1500), click(top)}, lingering),
