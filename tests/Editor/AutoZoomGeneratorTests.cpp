@@ -89,6 +89,38 @@ TEST(AutoZoomGenerator, WhatThePointerDidAfterTheClickDecides) {
     }
 }
 
+// A click's score looks at a spread of at most about a thousand samples: a track sampled far more densely than
+// any recorder does (a crafted one, thousands of samples a millisecond) costs what a 60 Hz one costs, and still
+// scores as the same movement sampled at 60 Hz.
+TEST(AutoZoomGenerator, ADenseTrackScoresAsTheSameMovementAt60Hz) {
+    struct Case {
+        std::string what;
+        double dx, dy;
+        int64_t lastingMs;
+        Preset preset;
+    };
+    const Case cases[] = {
+        {"sideways reading", 300, 0, 1000, Preset::snappy},
+        {"scrolling down", 0, 60, 1000, Preset::snappy},
+        {"stayed put", 2, 2, 1800, Preset::snappy},
+        {"moved a little", 30, 15, 1800, Preset::snappy},
+        {"went far away", -400, -200, 1800, Preset::balanced},
+        {"went far away, kept", -400, -200, 1800, Preset::snappy},
+    };
+    for (const auto& c : cases) {
+        auto sparse = AutoZoomGenerator::generate(
+            telemetry({click(5000)}, glide(5100, c.lastingMs, 500, 250, c.dx, c.dy)), minuteRecording, c.preset);
+        auto dense = AutoZoomGenerator::generate(
+            telemetry({click(5000)}, glide(5100, c.lastingMs, 500, 250, c.dx, c.dy, 200'000)), minuteRecording,
+            c.preset);
+        ASSERT_EQ(dense.size(), sparse.size()) << c.what;
+        for (std::size_t i = 0; i < dense.size(); ++i) {
+            EXPECT_EQ(dense[i].span, sparse[i].span) << c.what;
+            EXPECT_EQ(dense[i].focusX, sparse[i].focusX) << c.what;
+        }
+    }
+}
+
 TEST(AutoZoomGenerator, ClicksCloseTogetherFormOneRun) {
     auto clicks = {click(5000), click(5500), click(6000)};
     auto balanced = AutoZoomGenerator::generate(telemetry(clicks), minuteRecording, Preset::balanced);
@@ -142,6 +174,12 @@ TEST(AutoZoomGenerator, GuidedFollowsALingeringPointer) {
     EXPECT_NEAR(zooms[0].span.end, 22.2 + 1.65, 1e-9);
     EXPECT_FALSE(zooms[0].sourceClickTimestamp);
     EXPECT_EQ(zooms[0].depth, 1.8);
+
+    // Sampled far more densely, the pointer lingers the same: its windows are looked at in a spread.
+    auto dense = AutoZoomGenerator::generate(telemetry({}, glide(20'000, 3000, 500, 200, 0, 50, 20'000)),
+                                             minuteRecording, Preset::guided);
+    ASSERT_EQ(dense.size(), 1u);
+    EXPECT_EQ(dense[0].span, zooms[0].span);
 
     EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({}, samples), minuteRecording, Preset::balanced).empty());
     // A click near the movement's end leaves no window of it 0.5 s clear of a click: only the click's own zoom.
