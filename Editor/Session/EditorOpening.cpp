@@ -4,6 +4,7 @@
 #include "Editor/Foundation/RawValueEnum.h"
 #include "Editor/TimelineEdits/AutoZoomAnalysis.h"
 #include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
+#include "Platform/foundation/Async.h"
 
 #include <exception>
 
@@ -49,7 +50,11 @@ QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request requ
                                                                request.initialHighlightClicks.value_or(false));
     }
     if (request.projectId && store) {
-        if (auto stored = store->editorState(*request.projectId)) opening.coordinator->apply(*stored);
+        // The document is read under the store's lock, which another process may hold: on the pool.
+        auto job = [store = *store, id = *request.projectId] { return store.editorState(id); };
+        auto reading = Platform::runInPool(std::move(job));
+        std::optional<ProjectEditorState> stored = co_await std::move(reading);
+        if (stored) opening.coordinator->apply(*stored);
         opening.autosave = std::make_unique<EditorAutosave>(*store, *request.projectId, opening.coordinator.get(),
                                                             editorAutosaveDebounce);
         opening.autosave->markOpened();

@@ -126,9 +126,16 @@ TEST_F(EditorOpeningTest, theSavedEditIsRestoredAndOpeningSavesNothing) {
     auto saved = documentWritten();
 
     std::optional<std::size_t> clipsSeenByEdit;
-    auto reopened = open(EditorLoadPhase::ready, projectId, [&](Editor::EditorCoordinator& coordinator) {
-        clipsSeenByEdit = coordinator.timeline().clipSourceRanges().size();
-    });
+    std::optional<Editor::EditorOpening> reopened;
+    {
+        // The document is read under the store's lock, which another process may hold: never on the main thread.
+        LookWatch watch(projects / (projectId + ".json"));
+        reopened = open(EditorLoadPhase::ready, projectId, [&](Editor::EditorCoordinator& coordinator) {
+            clipsSeenByEdit = coordinator.timeline().clipSourceRanges().size();
+        });
+        EXPECT_GT(looksElsewhere.load(), 0) << "the document was not read at all";
+        EXPECT_EQ(looksOnWatchingThread.load(), 0) << "the document was read on the main thread";
+    }
     ASSERT_TRUE(reopened && reopened->autosave);
     EXPECT_EQ(clipsSeenByEdit, 2u);
     EXPECT_FALSE(reopened->coordinator->timeline().driver().canUndo());
