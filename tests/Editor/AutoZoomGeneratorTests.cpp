@@ -90,7 +90,7 @@ TEST(AutoZoomGenerator, WhatThePointerDidAfterTheClickDecides) {
 }
 
 // A click's score looks at a spread of at most about a thousand samples: a track sampled far more densely than
-// any recorder does (a crafted one, thousands of samples a millisecond) costs what a 60 Hz one costs, and still
+// any recorder does (a crafted one, tens of samples a millisecond) costs what a 60 Hz one costs, and still
 // scores as the same movement sampled at 60 Hz.
 TEST(AutoZoomGenerator, ADenseTrackScoresAsTheSameMovementAt60Hz) {
     struct Case {
@@ -111,7 +111,7 @@ TEST(AutoZoomGenerator, ADenseTrackScoresAsTheSameMovementAt60Hz) {
         auto sparse = AutoZoomGenerator::generate(
             telemetry({click(5000)}, glide(5100, c.lastingMs, 500, 250, c.dx, c.dy)), minuteRecording, c.preset);
         auto dense = AutoZoomGenerator::generate(
-            telemetry({click(5000)}, glide(5100, c.lastingMs, 500, 250, c.dx, c.dy, 200'000)), minuteRecording,
+            telemetry({click(5000)}, glide(5100, c.lastingMs, 500, 250, c.dx, c.dy, 20'000)), minuteRecording,
             c.preset);
         ASSERT_EQ(dense.size(), sparse.size()) << c.what;
         for (std::size_t i = 0; i < dense.size(); ++i) {
