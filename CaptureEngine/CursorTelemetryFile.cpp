@@ -1,6 +1,6 @@
 #include "CaptureEngine/CursorTelemetryFile.h"
 
-#include "CaptureEngine/CursorTelemetry.h"
+#include "Platform/files/CursorTelemetryFiles.h"
 
 #include <exception>
 
@@ -15,7 +15,7 @@ CursorTelemetryFileResult writeCursorTelemetryFile(const CursorTelemetryRecorder
         result.warning = "no video frames captured — cursor telemetry not written";
         return result;
     }
-    const auto path = cursorTelemetryPath(outputPath);
+    const auto path = Platform::cursorTelemetryPath(outputPath);
     try {
         recorder.writeFile(videoStart, path);
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #include "CaptureEngine/CursorTelemetryLog.h"
 
 #include "CaptureEngine/WindowCapture.h"
+#include "Platform/files/CursorTelemetryFiles.h"
 
 #include <cmath>
 #include <limits>
@@ -8,6 +9,10 @@
 
 namespace CaptureEngine {
 
+using Platform::CursorTelemetryClick;
+using Platform::CursorTelemetryFileWriter;
+using Platform::CursorTelemetryPayload;
+using Platform::CursorTelemetrySample;
 using Platform::MediaTime;
 using Platform::Point;
 using Platform::Rect;

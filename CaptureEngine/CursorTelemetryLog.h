@@ -17,9 +17,9 @@
 
 #include "CaptureEngine/ClickDiagnostics.h"
 #include "CaptureEngine/ClickEvents.h"
-#include "CaptureEngine/CursorTelemetry.h"
 #include "CaptureEngine/CursorTelemetryRecords.h"
 #include "CaptureEngine/PauseClock.h"
+#include "Platform/foundation/CursorTelemetry.h"
 #include "Platform/foundation/Geometry.h"
 #include "Platform/foundation/MediaTime.h"
 
@@ -80,10 +80,11 @@ public:
 
     // The file's content for a movie whose first frame is at recording time `videoStart`: records before it (or
     // all, when it is invalid) are left out; positions follow the region where it was at each record.
-    static CursorTelemetryPayload payload(Platform::Rect region, const std::vector<RawSample>& samples,
-                                          const std::vector<RawClick>& clicks, Platform::MediaTime videoStart);
+    static Platform::CursorTelemetryPayload payload(Platform::Rect region, const std::vector<RawSample>& samples,
+                                                    const std::vector<RawClick>& clicks,
+                                                    Platform::MediaTime videoStart);
     // The same content for every record so far, whole in memory (a short take's, or a test's).
-    CursorTelemetryPayload payload(Platform::MediaTime videoStart) const;
+    Platform::CursorTelemetryPayload payload(Platform::MediaTime videoStart) const;
     // The same content written to the file at `path` a record at a time, with `writeCursorTelemetry`'s care.
     // Throws Platform::FileError, and std::runtime_error when records were lost during the take.
     void writeFile(Platform::MediaTime videoStart, const std::filesystem::path& path) const;

@@ -75,7 +75,7 @@ ClickDiagnostics CursorTelemetryRecorder::clickDiagnostics() const {
     return core_->queue.sync([&] { return core_->log.clickDiagnostics(); });
 }
 
-CursorTelemetryPayload CursorTelemetryRecorder::payload(MediaTime videoStart) const {
+Platform::CursorTelemetryPayload CursorTelemetryRecorder::payload(MediaTime videoStart) const {
     return core_->queue.sync([&] { return core_->log.payload(videoStart); });
 }
 

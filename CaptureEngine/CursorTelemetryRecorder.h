@@ -15,9 +15,9 @@
 
 #include "CaptureEngine/ClickDiagnostics.h"
 #include "CaptureEngine/ClickEvents.h"
-#include "CaptureEngine/CursorTelemetry.h"
 #include "CaptureEngine/CursorTelemetryLog.h"
 #include "CaptureEngine/PauseClock.h"
+#include "Platform/foundation/CursorTelemetry.h"
 #include "Platform/foundation/Geometry.h"
 #include "Platform/foundation/MediaTime.h"
 #include "Platform/foundation/SerialQueue.h"
@@ -58,7 +58,7 @@ public:
     // The file's content for a movie whose first frame is at `videoStart` on the recording time line (the screen
     // writer's session start), whole in memory (a short take's, or a test's). An invalid time gives the region's
     // size with no samples and no clicks.
-    CursorTelemetryPayload payload(Platform::MediaTime videoStart) const;
+    Platform::CursorTelemetryPayload payload(Platform::MediaTime videoStart) const;
     // The same content written to `path` a record at a time, so a long take's file costs no more memory than a
     // short one's. Throws Platform::FileError, and std::runtime_error when records were lost during the take.
     void writeFile(Platform::MediaTime videoStart, const std::filesystem::path& path) const;

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace PallimorCloud {
@@ -92,8 +93,8 @@ QCoro::Task<std::vector<LibraryTrack>> MusicLibraryClient::catalog() const {
 }
 
 std::vector<LibraryTrack> MusicLibraryClient::decodeTracks(const std::string& body) {
-    std::vector<Platform::JsonReader> entries;
     Platform::json document;
+    std::optional<Platform::JsonReader::Elements> entries;
     try {
         document = Platform::parseJson(body);
         entries = Platform::JsonReader(document).at("tracks").elements();
@@ -102,7 +103,7 @@ std::vector<LibraryTrack> MusicLibraryClient::decodeTracks(const std::string& bo
     }
     std::vector<LibraryTrack> tracks;
     std::set<std::string> retained;
-    for (const Platform::JsonReader& entry : entries) {
+    for (const Platform::JsonReader& entry : *entries) {
         std::optional<LibraryTrack> track;
         try {
             track = LibraryTrack::read(entry);

@@ -11,8 +11,8 @@
 
 namespace {
 
-Editor::CursorTelemetryPayload oneHourAt60Hz() {
-    Editor::CursorTelemetryPayload payload;
+Platform::CursorTelemetryPayload oneHourAt60Hz() {
+    Platform::CursorTelemetryPayload payload;
     payload.width = 1920;
     payload.height = 1080;
     const int64_t samples = 60 * 60 * 60;

@@ -21,10 +21,10 @@
 // CPU ratios below 1 favour us.
 //   build/bench/ExportBench [a] [p] [b] [c] [d] [e] [f] [--seconds=N] [--ours=another/build/bench/ExportBench]
 
-#include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
 #include "Editor/Export/VideoExportRendererGIF.h"
 #include "Editor/Export/VideoExportRendererMovie.h"
 #include "Editor/Look/BackgroundPresets.h"
+#include "Platform/foundation/CursorTelemetry.h"
 #include "Platform/foundation/Json.h"
 #include "bench/CpuTime.h"
 #include "tests/support/BlockOn.h"
@@ -102,7 +102,7 @@ void noteRequest() {
 
 // A pointer that circles the screen once every ten seconds, 60 samples a second, clicking every two seconds.
 void writePointerTrack(const std::filesystem::path& path, double seconds) {
-    CursorTelemetryPayload track;
+    Platform::CursorTelemetryPayload track;
     track.width = 1920;
     track.height = 1080;
     for (int i = 0; i <= int(seconds * 60); ++i) {

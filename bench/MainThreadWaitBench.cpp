@@ -10,6 +10,7 @@
 #include "app/Recorder/PopoverContent.h"
 #include "app/Recorder/RecorderModel.h"
 
+#include "bench/GapMeter.h"
 #include "tests/CaptureEngine/SlowCameraSession.h"
 
 #include <QApplication>
@@ -34,27 +35,6 @@ namespace {
 
 constexpr double goalMs = 50;
 constexpr int runs = 3;
-
-// The longest gap between the ticks of a 10 ms timer on the main thread, from its making on.
-class GapMeter {
-public:
-    GapMeter() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longestMs_ = std::max(longestMs_, double(clock_.nsecsElapsed()) / 1e6);
-            clock_.restart();
-        });
-        clock_.start();
-        timer_.start();
-    }
-    double longestMs() const { return longestMs_; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    double longestMs_ = 0;
-};
 
 // Turns the event loop until `done` holds; false after 30 seconds. A meter's timer wakes the loop.
 bool pumpUntil(const std::function<bool()>& done) {
@@ -122,7 +102,7 @@ int measure(const fs::path& folder) {
     int failures = 0;
     qint64 longestRunMs = 0;
     for (int run = 0; run < runs; ++run) {
-        GapMeter meter;
+        Bench::GapMeter meter;
         QElapsedTimer clock;
         clock.start();
         if (!openAndClose(model, camera)) {
@@ -137,7 +117,7 @@ int measure(const fs::path& folder) {
                     run + 1, static_cast<long long>(clock.elapsed()), meter.longestMs(), within ? "within" : "over",
                     goalMs);
     }
-    GapMeter idle;
+    Bench::GapMeter idle;
     QElapsedTimer clock;
     clock.start();
     pumpUntil([&] { return clock.elapsed() >= longestRunMs; });

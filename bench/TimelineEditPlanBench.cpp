@@ -54,7 +54,7 @@ TimelineEditSnapshot busyTimeline() {
 }
 
 CursorTelemetryTrack pointerAt60Hz() {
-    CursorTelemetryPayload payload;
+    Platform::CursorTelemetryPayload payload;
     payload.width = 1920;
     payload.height = 1080;
     for (int64_t i = 0; i < int64_t(recordingSeconds) * 60; ++i) {

@@ -1,9 +1,9 @@
 // A take's cursor telemetry ("<base>.cursor.json"), read as the editor reads it, then turned into automatic zooms
 // and a drawn pointer path as opening a project does. The first byte is the video's length in seconds.
 
-#include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
 #include "Editor/CursorTelemetry/CursorTelemetryTrack.h"
 #include "Editor/TimelineEdits/AutoZoomGenerator.h"
+#include "Platform/files/CursorTelemetryFiles.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const auto file = Fuzz::emptyFolder("take") / "screen.cursor.json";
     double seconds = data[0] / 4.0;
     Fuzz::writeFile(file, data + 1, size - 1);
-    Editor::CursorTelemetryPayload payload;
+    Platform::CursorTelemetryPayload payload;
     try {
-        payload = Editor::CursorTelemetryPayload::readFile(file);
+        payload = Platform::readCursorTelemetry(file);
     } catch (const Platform::Error&) {
         return 0;
     }

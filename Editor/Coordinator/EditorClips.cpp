@@ -1,7 +1,6 @@
 #include "Editor/Coordinator/EditorClips.h"
 
 #include "Editor/Coordinator/EditorTimeline.h"
-#include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
 #include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Media/AddedSourceImporter.h"
@@ -10,6 +9,7 @@
 #include "Editor/TimelineEdits/AutoZoomGenerator.h"
 #include "Editor/TimelineEdits/TimelineEditDriver.h"
 #include "Editor/TimelinePlan/TimelineExportEditPlan.h"
+#include "Platform/files/CursorTelemetryFiles.h"
 #include "Platform/foundation/Async.h"
 
 #include <QPointer>
@@ -41,7 +41,7 @@ std::vector<TimelineZoomRegion> automaticZooms(const AddedSourceImporter::Import
     if (!imported.cursorURL) return {};
     std::vector<TimelineZoomRegion> zooms;
     try {
-        auto payload = CursorTelemetryPayload::readFile(*imported.cursorURL);
+        auto payload = Platform::readCursorTelemetry(*imported.cursorURL);
         zooms = AutoZoomGenerator::generate(payload, imported.duration, TimelineZoomAnimationPreset::balanced);
     } catch (const std::exception& error) {
         qCWarning(editorLog, "no automatic zooms from the pointer track %s: %s", imported.cursorURL->c_str(),

@@ -117,6 +117,7 @@ VideoExportOptions EditorExport::makeVisualOptions() const {
     if (look_.cursorOverlay().isVisible && timeline_.recording() && timeline_.recording()->cursorTelemetry) {
         options.cursorOverlay = look_.cursorOverlay();
         options.cursorTelemetryURL = timeline_.recording()->cursorTelemetry;
+        options.cursorTelemetry = timeline_.cursorTelemetry();
     }
     if (look_.cropSelection()) {
         bool passthrough = look_.cropSelection()->isPassthrough();

@@ -112,6 +112,7 @@ QCoro::Task<std::optional<std::filesystem::path>> EditorTimeline::fileWithVideo(
 
 void EditorTimeline::reset(Recording recording) {
     recording_ = std::move(recording);
+    cursorTelemetry_.reset();
     driver_->send(TimelineEditEvent::Reset{}, true);
     // Loading starts a new history: an undo step here would bring back the edits of the recording loaded before.
     driver_->resetHistory();
@@ -138,6 +139,11 @@ void EditorTimeline::applySaved(TimelineEditSnapshot edits, bool hideCameras) {
 const TimelineEditSnapshot& EditorTimeline::snapshot() const { return driver_->state().snapshot; }
 
 double EditorTimeline::recordingDuration() const { return recording_ ? recording_->duration : 0; }
+
+void EditorTimeline::keepCursorTelemetry(const std::filesystem::path& file,
+                                         std::shared_ptr<const Platform::CursorTelemetryPayload> payload) {
+    if (recording_ && recording_->cursorTelemetry == file) cursorTelemetry_ = std::move(payload);
+}
 
 TimelineExportEditPlan EditorTimeline::plan() const {
     return TimelineExportEditPlan::build(recordingDuration(), snapshot());

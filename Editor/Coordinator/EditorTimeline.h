@@ -12,6 +12,7 @@
 #include "Editor/Coordinator/CoordinatorValues.h"
 #include "Editor/Timeline/TimelineClip.h"
 #include "Editor/TimelinePlan/EditorTimeMapping.h"
+#include "Platform/foundation/CursorTelemetry.h"
 
 #include <QCoroTask>
 
@@ -45,7 +46,8 @@ public:
     static QCoro::Task<Recording> open(std::filesystem::path screenVideo, std::optional<int> facecamOffsetMs);
     // The path itself when a file is there and holds a video track; none on any failure. Reads on the pool.
     static QCoro::Task<std::optional<std::filesystem::path>> fileWithVideo(std::filesystem::path file);
-    // Makes an opened recording the loaded one, with the empty timeline and nothing to undo. Announces nothing.
+    // Makes an opened recording the loaded one, with the empty timeline and nothing to undo, and no pointer track
+    // kept. Announces nothing.
     void reset(Recording recording);
     // A saved timeline replaces the current one with nothing to undo; its clips of the recording are held within
     // the loaded recording and its older settings are migrated for it (cameras hidden when the saved look turned the
@@ -60,6 +62,12 @@ public:
     const std::optional<Recording>& recording() const { return recording_; }
     // The recording's duration; 0 without a recording.
     double recordingDuration() const;
+    // The recording's pointer track as read off the main thread when it was opened, kept so that the preview and
+    // the export draw from it instead of parsing the file again; none before that or when it could not be read.
+    // A track is kept only for the recording's own `cursorTelemetry` file.
+    const std::shared_ptr<const Platform::CursorTelemetryPayload>& cursorTelemetry() const { return cursorTelemetry_; }
+    void keepCursorTelemetry(const std::filesystem::path& file,
+                             std::shared_ptr<const Platform::CursorTelemetryPayload> payload);
     // The plan of the current snapshot over the recording's duration.
     TimelineExportEditPlan plan() const;
     // The clips that play: the stored clip list, or the one the older fields give (never written back).
@@ -97,6 +105,7 @@ private:
     Announce announce_;
     std::unique_ptr<TimelineEditDriver> driver_;
     std::optional<Recording> recording_;
+    std::shared_ptr<const Platform::CursorTelemetryPayload> cursorTelemetry_;
 };
 
 } // namespace Editor

@@ -44,10 +44,12 @@ int EditorZooms::generateAutoZooms(const std::string& presetName, const AutoZoom
     if (!preset) throw EditorError::unknownZoomPreset(presetName, zoomPresetNames());
     const TimelineEditEvent request = TimelineEditEvent::RegenerateAutoZoomsRequested{
         timeline_.recording()->screenVideo, timeline_.recording()->duration, *preset};
-    if (telemetry)
+    if (telemetry) {
         timeline_.driver().send(request, true, *telemetry);
-    else
+        if (!telemetry->problem) timeline_.keepCursorTelemetry(telemetry->file, telemetry->payload);
+    } else {
         timeline_.driver().send(request, true);
+    }
     // Generated zooms belong to the recording as opened: no undo step may take them away or reach past them.
     timeline_.driver().resetHistory();
     return zoomRegionCount();

@@ -30,8 +30,8 @@ public:
     // regions afterwards. A missing or unreadable pointer track is no error: the zooms are gone and
     // `autoZoomTelemetryProblem` says why. Throws EditorError(nothingLoaded, unknownZoomPreset).
     int generateAutoZooms(const std::string& presetName);
-    // The same from `telemetry`, the pointer track already read off the main thread
-    // (`AutoZoomTelemetry::readInPool`); reads nothing here.
+    // The same from `telemetry`, the pointer track already read off the main thread, and its zooms generated there
+    // (`AutoZoomTelemetry::prepareInPool`); reads nothing here, and keeps the track for the preview and the export.
     int generateAutoZooms(const std::string& presetName, const AutoZoomTelemetry& telemetry);
     bool autoZoomsOn() const;
     // One undoable edit.

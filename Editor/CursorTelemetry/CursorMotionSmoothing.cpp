@@ -71,7 +71,7 @@ double SmoothedCursorPath::clickWeight(double ms, const std::vector<double>& cli
 }
 
 std::optional<SmoothedCursorPath> SmoothedCursorPath::make(double startMs, double endMs, double smoothing,
-                                                           const std::vector<CursorTelemetryClick>& clicks,
+                                                           const std::vector<Platform::CursorTelemetryClick>& clicks,
                                                            const RawPosition& raw) {
     auto timeConstant = timeConstantMs(smoothing);
     if (!timeConstant || !std::isfinite(startMs) || !std::isfinite(endMs) || startMs > endMs) return std::nullopt;

@@ -12,8 +12,8 @@
 // dozen operations per resampled instant and holds two doubles per instant, so a track caches its paths per
 // strength (`SmoothedCursorPathCache`) and builds none for a span longer than `maximumSpanMs`.
 
-#include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
 #include "Editor/Foundation/Geometry.h"
+#include "Platform/foundation/CursorTelemetry.h"
 
 #include <array>
 #include <cstddef>
@@ -42,7 +42,7 @@ public:
     // or when the span exceeds `maximumSpanMs`. A strength above 2 counts as 2. `raw` is called synchronously and
     // not kept. Only the x, y and timestamp of the clicks are read.
     static std::optional<SmoothedCursorPath> make(double startMs, double endMs, double smoothing,
-                                                  const std::vector<CursorTelemetryClick>& clicks,
+                                                  const std::vector<Platform::CursorTelemetryClick>& clicks,
                                                   const RawPosition& raw);
 
     // The position to draw at `ms` (clamped to the span), given the raw position at that same time.

@@ -7,7 +7,7 @@
 
 namespace Editor {
 
-CursorTelemetryTrack::CursorTelemetryTrack(const CursorTelemetryPayload& payload,
+CursorTelemetryTrack::CursorTelemetryTrack(const Platform::CursorTelemetryPayload& payload,
                                            std::optional<double> videoDurationSeconds)
     : width_(std::max<int64_t>(payload.width, 1)), height_(std::max<int64_t>(payload.height, 1)),
       samples_(payload.samples), clicks_(payload.clicks), smoothedPaths_(std::make_shared<SmoothedCursorPathCache>()) {

@@ -9,8 +9,8 @@
 // points (the units of `width` and `height`).
 
 #include "Editor/CursorTelemetry/CursorMotionSmoothing.h"
-#include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
 #include "Editor/Foundation/Geometry.h"
+#include "Platform/foundation/CursorTelemetry.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,13 +26,13 @@ public:
     // then span the video's time at most (nothing before 0 or after its end is ever drawn), so a file whose
     // samples run far beyond it costs no more than the video. A duration that is not finite and at least 0
     // counts as unknown.
-    explicit CursorTelemetryTrack(const CursorTelemetryPayload& payload,
+    explicit CursorTelemetryTrack(const Platform::CursorTelemetryPayload& payload,
                                   std::optional<double> videoDurationSeconds = std::nullopt);
 
     int64_t width() const { return width_; }
     int64_t height() const { return height_; }
-    const std::vector<CursorTelemetrySample>& samples() const { return samples_; }
-    const std::vector<CursorTelemetryClick>& clicks() const { return clicks_; }
+    const std::vector<Platform::CursorTelemetrySample>& samples() const { return samples_; }
+    const std::vector<Platform::CursorTelemetryClick>& clicks() const { return clicks_; }
 
     // The position drawn at `seconds`: smoothed when `smoothing` gives a path, else interpolated. With `loops`
     // the time wraps over the samples' span, else it is clamped to it. None without samples or for a time that
@@ -63,8 +63,8 @@ private:
 
     int64_t width_;
     int64_t height_;
-    std::vector<CursorTelemetrySample> samples_;
-    std::vector<CursorTelemetryClick> clicks_;
+    std::vector<Platform::CursorTelemetrySample> samples_;
+    std::vector<Platform::CursorTelemetryClick> clicks_;
     std::optional<double> videoEndMs_;
     std::shared_ptr<SmoothedCursorPathCache> smoothedPaths_;
 };

@@ -162,7 +162,8 @@ RenderContext buildRenderContext(const std::filesystem::path& sourceURL, const V
         buildMultiSourceRoad(context, sourceURL, sourceDuration, edits, options);
         return context;
     }
-    auto cursorTrack = MultiSourceComposition::readCursorTrack(options.cursorTelemetryURL, sourceDuration);
+    auto cursorTrack =
+        MultiSourceComposition::readCursorTrack(options.cursorTelemetryURL, sourceDuration, options.cursorTelemetry);
 
     EditedAsset edited =
         makeEditedAsset(recording, sourceDuration, edits, options.facecamVideoURL, options.facecamOffsetMs);

@@ -12,12 +12,14 @@
 #include "Editor/Look/VideoCropSelection.h"
 #include "Editor/Look/VideoExportResolution.h"
 #include "Editor/Look/VideoPreviewAspectPreset.h"
+#include "Platform/foundation/CursorTelemetry.h"
 #include "Platform/foundation/MediaTime.h"
 #include "Platform/media/Asset.h"
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -71,6 +73,9 @@ struct VideoExportOptions {
     std::optional<Size> customOutputSize;
     CursorOverlaySettings cursorOverlay = CursorOverlaySettings::hidden();
     std::optional<std::filesystem::path> cursorTelemetryURL;
+    // The track at `cursorTelemetryURL` as the editor read it when it opened the recording: drawn from instead of
+    // the file, which is then not parsed again for every preview and export. None: the file is read.
+    std::shared_ptr<const Platform::CursorTelemetryPayload> cursorTelemetry;
     std::optional<std::filesystem::path> facecamVideoURL;
     // When the facecam movie started, relative to the screen video.
     std::optional<std::int64_t> facecamOffsetMs;

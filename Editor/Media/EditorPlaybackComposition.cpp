@@ -120,8 +120,8 @@ Composed composeOneSource(const fs::path& sourceURL, double sourceDuration, cons
                                                            VideoExportRenderer::facecamSource(options.facecamVideoURL),
                                                            options.facecamOffsetMs, plan);
     if (!kept) return composed;
-    auto cursorTrack =
-        MultiSourceComposition::readCursorTrack(options.cursorTelemetryURL, kept->source.timeRange.end().seconds());
+    auto cursorTrack = MultiSourceComposition::readCursorTrack(
+        options.cursorTelemetryURL, kept->source.timeRange.end().seconds(), options.cursorTelemetry);
     if (isPlainLook(options, edits, cursorTrack, facecam.trackID.has_value())) return composed;
     composed.videoComposition = compositorFor(*kept, facecam, std::move(cursorTrack), edits, plan, options);
     return composed;

@@ -3,6 +3,7 @@
 #include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/SegmentPlacement.h"
 #include "Editor/Project/ProjectSourceFiles.h"
+#include "Platform/files/CursorTelemetryFiles.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/ElidedName.h"
 #include "Platform/media/MediaError.h"
@@ -45,6 +46,7 @@ struct SourceFiles {
     std::optional<fs::path> facecam;
     std::optional<std::int64_t> facecamOffsetMs;
     std::optional<fs::path> cursor;
+    std::shared_ptr<const Platform::CursorTelemetryPayload> cursorRead; // the track at `cursor`, already read
 };
 
 bool fileExists(const fs::path& path) {
@@ -53,11 +55,16 @@ bool fileExists(const fs::path& path) {
 }
 
 SourceFiles primaryFiles(const fs::path& primaryURL, const SourceOptions& options) {
-    return {primaryURL, "recording", options.facecamVideoURL, options.facecamOffsetMs, options.cursorTelemetryURL};
+    return {primaryURL,
+            "recording",
+            options.facecamVideoURL,
+            options.facecamOffsetMs,
+            options.cursorTelemetryURL,
+            options.cursorTelemetry};
 }
 
 SourceFiles addedFiles(const fs::path& primaryURL, const TimelineSource& source, const SourceOptions& options) {
-    SourceFiles files{ProjectSourceFiles::videoFile(primaryURL, source), source.displayName, {}, {}, {}};
+    SourceFiles files{ProjectSourceFiles::videoFile(primaryURL, source), source.displayName, {}, {}, {}, {}};
     if (source.kind != TimelineSource::Kind::recording) return files;
     bool facecamAllowed = !options.facecamFallbackSettings || options.facecamFallbackSettings->enabled;
     auto facecam = ProjectSourceFiles::facecamMovie(primaryURL, source.id);
@@ -94,7 +101,7 @@ OpenedSource openSource(const std::optional<std::string>& id, const SourceFiles&
     opened.preferredTransform = video->preferredTransform;
     opened.facecam = VideoExportRenderer::facecamSource(files.facecam);
     opened.facecamOffsetMs = files.facecamOffsetMs;
-    opened.cursorTrack = readCursorTrack(files.cursor, video->timeRange.end().seconds());
+    opened.cursorTrack = readCursorTrack(files.cursor, video->timeRange.end().seconds(), files.cursorRead);
     return opened;
 }
 
@@ -137,10 +144,13 @@ void insert(const TimelineExportEditPlan& plan, const SourceTrack& track, Platfo
 
 // The video's length bounds what smoothing the pointer path may cost: a crafted file's samples far past the end
 // are never drawn.
-std::optional<CursorTelemetryTrack> readCursorTrack(const std::optional<fs::path>& file, double videoSeconds) {
+std::optional<CursorTelemetryTrack>
+readCursorTrack(const std::optional<fs::path>& file, double videoSeconds,
+                const std::shared_ptr<const Platform::CursorTelemetryPayload>& alreadyRead) {
     if (!file) return std::nullopt;
+    if (alreadyRead) return CursorTelemetryTrack(*alreadyRead, videoSeconds);
     try {
-        return CursorTelemetryTrack(CursorTelemetryPayload::readFile(*file), videoSeconds);
+        return CursorTelemetryTrack(Platform::readCursorTelemetry(*file), videoSeconds);
     } catch (const std::exception& error) {
         // A pointer track that cannot be read is simply not drawn.
         qCWarning(editorLog, "pointer track %s is not drawn: %s", file->c_str(), error.what());

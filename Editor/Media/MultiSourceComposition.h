@@ -15,6 +15,7 @@
 #include "Editor/Media/VideoExportRendererEditedAsset.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
 #include "Editor/TimelinePlan/TimelineExportEditPlan.h"
+#include "Platform/foundation/CursorTelemetry.h"
 #include "Platform/foundation/Error.h"
 #include "Platform/media/Composition.h"
 
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +61,8 @@ struct SourceOptions {
     std::optional<std::filesystem::path> facecamVideoURL = {};
     std::optional<std::int64_t> facecamOffsetMs = {};
     std::optional<FacecamSettings> facecamFallbackSettings = {};
+    // The track at `cursorTelemetryURL`, already read: the file is then not read again.
+    std::shared_ptr<const Platform::CursorTelemetryPayload> cursorTelemetry = {};
 };
 
 struct OpenedSource {
@@ -96,10 +100,12 @@ void insert(const TimelineExportEditPlan& plan, const SourceTrack& track, Platfo
             const std::optional<SourceTrack>& cleaned = std::nullopt,
             const std::function<bool(const TimelineExportEditPlan::Segment&)>& usesCleaned = {});
 
-// The pointer track of a source whose video lasts `videoSeconds`; none without a file or when it cannot be read or
-// decoded (a pointer that cannot be read is simply not drawn). Blocks on reading the file.
-std::optional<CursorTelemetryTrack> readCursorTrack(const std::optional<std::filesystem::path>& file,
-                                                    double videoSeconds);
+// The pointer track of a source whose video lasts `videoSeconds`: from `alreadyRead`, the file's track as read
+// before, when given; else from the file, read here (blocking). None without a file or when it cannot be read or
+// decoded (a pointer that cannot be read is simply not drawn).
+std::optional<CursorTelemetryTrack>
+readCursorTrack(const std::optional<std::filesystem::path>& file, double videoSeconds,
+                const std::shared_ptr<const Platform::CursorTelemetryPayload>& alreadyRead = nullptr);
 
 // Whether the snapshot needs this build rather than the single-file one: added sources, audio or music clips, a
 // clip with its own sound, a muted clips row, or captions on.

@@ -228,7 +228,7 @@ Built build(const fs::path& primaryURL, double primaryDuration, const TimelineEd
     // the shortest time, so a preview shows nothing and plays silence. An export refuses it before it gets here.
     built.plan = TimelineExportEditPlan::build(primaryDuration, edits);
     SourceOptions sourceOptions{options.cursorTelemetryURL, options.facecamVideoURL, options.facecamOffsetMs,
-                                options.facecamFallbackSettings};
+                                options.facecamFallbackSettings, options.cursorTelemetry};
     built.sources = openSources(primaryURL, edits, sourceOptions, built.plan);
 
     std::vector<Platform::AudioMixInputParameters> sourceLevels;

@@ -1,7 +1,10 @@
 #include "Editor/Session/EditorOpening.h"
 
 #include "Editor/Foundation/EditorLog.h"
+#include "Editor/Foundation/RawValueEnum.h"
+#include "Editor/TimelineEdits/AutoZoomAnalysis.h"
 #include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
+#include "Platform/foundation/Async.h"
 
 #include <exception>
 
@@ -14,12 +17,14 @@ QCoro::Task<bool> loadRecording(EditorCoordinator* coordinator, std::filesystem:
                                 EditorLoadPhase phase) {
     try {
         auto loading = coordinator->load(screenVideo);
-        co_await std::move(loading);
+        EditorCoordinator::Recording recording = co_await std::move(loading);
         if (phase != EditorLoadPhase::analyzing) {
-            // The pointer track of a take of hours takes minutes to parse: read on the pool, so no window waits.
-            auto reading = AutoZoomTelemetry::readInPool(screenVideo);
-            AutoZoomTelemetry telemetry = co_await std::move(reading);
-            coordinator->zooms().generateAutoZooms("balanced", telemetry);
+            // The pointer track of a take of hours is tens of megabytes, and its zooms as many clicks: both are read
+            // and made on the pool, so that no window waits.
+            auto preparing =
+                AutoZoomTelemetry::prepareInPool(screenVideo, recording.duration, AutoZoomAnalysis::openingPreset);
+            AutoZoomTelemetry telemetry = co_await std::move(preparing);
+            coordinator->zooms().generateAutoZooms(rawValue(AutoZoomAnalysis::openingPreset), telemetry);
         }
     } catch (const std::exception& error) {
         qCWarning(editorLog, "the editor cannot open %s: %s", screenVideo.c_str(), error.what());
@@ -45,7 +50,11 @@ QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request requ
                                                                request.initialHighlightClicks.value_or(false));
     }
     if (request.projectId && store) {
-        if (auto stored = store->editorState(*request.projectId)) opening.coordinator->apply(*stored);
+        // The document is read under the store's lock, which another process may hold: on the pool.
+        auto job = [store = *store, id = *request.projectId] { return store.editorState(id); };
+        auto reading = Platform::runInPool(std::move(job));
+        std::optional<ProjectEditorState> stored = co_await std::move(reading);
+        if (stored) opening.coordinator->apply(*stored);
         opening.autosave = std::make_unique<EditorAutosave>(*store, *request.projectId, opening.coordinator.get(),
                                                             editorAutosaveDebounce);
         opening.autosave->markOpened();

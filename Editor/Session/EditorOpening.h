@@ -50,12 +50,12 @@ struct EditorOpening {
 inline constexpr std::chrono::milliseconds editorAutosaveDebounce{800};
 
 // Loads the recording in a new coordinator, generates the automatic zooms with "balanced" from its pointer track,
-// which a pool job reads and parses (unless analyzing),
+// which a pool job reads, parses and turns into zooms (unless analyzing), and keeps the track for the preview;
 // applies the cursor defaults the request carries; with a store and a project id it restores the project's saved
-// editor state, attaches its autosave and recovers interrupted voiceover takes (their markers are deleted only once
-// a save has written them); then it hands the coordinator to `edit` and builds the preview's player item. None for
-// the failed phase, and when loading, generating or building the player item throws (the error is dropped: the
-// failed window shows its own text).
+// editor state (read on the pool), attaches its autosave and recovers interrupted voiceover takes (their markers are
+// deleted only once a save has written them); then it hands the coordinator to `edit` and builds the preview's
+// player item. None for the failed phase, and when loading, generating or building the player item throws (the
+// error is dropped: the failed window shows its own text).
 QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request request, EditorLoadPhase phase,
                                                      std::optional<ProjectStore> store,
                                                      std::function<void(EditorCoordinator&)> edit = {});

@@ -12,8 +12,8 @@ namespace Editor::AutoZoomGenerator {
 namespace {
 
 using Config = TimelineZoomAnimationConfiguration;
-using Click = CursorTelemetryClick;
-using Sample = CursorTelemetrySample;
+using Click = Platform::CursorTelemetryClick;
+using Sample = Platform::CursorTelemetrySample;
 
 // A proposed zoom before it becomes a region. Times in milliseconds, focus normalized.
 struct ZoomCandidate {
@@ -34,6 +34,11 @@ constexpr int64_t activityShortest = 900;
 constexpr int64_t activityClickClearance = 500;
 constexpr std::size_t activityLeastSamples = 8;
 constexpr std::size_t activityStride = 4;
+// The most samples one click's score, or one lingering window, looks at. A 60 Hz track has some 115 in the two
+// seconds after a click and some 130 in a window; a crafted one may pack millions into them, and then an even
+// spread of this many stands for them all, so that no track costs more than its clicks and length allow.
+constexpr std::size_t scoredSamplesAtMost = 1024;
+constexpr std::size_t windowSamplesAtMost = 256;
 
 struct Area {
     double width;
@@ -87,23 +92,33 @@ struct ClickScore {
     int64_t end;
 };
 
+// Every how many samples to look at so that at most `most` of `count` are looked at; 1 up to `most`.
+std::size_t spreadStep(std::size_t count, std::size_t most) {
+    return std::max<std::size_t>(1, (count + most - 1) / most);
+}
+
 // How sure a click is a moment worth a zoom, from what the pointer did in the two seconds after it.
 ClickScore scoreClick(const Click& click, const std::vector<Sample>& samples, Area area) {
     auto [first, last] =
         samplesBetween(samples, later(click.timestamp, afterClickFrom), later(click.timestamp, afterClickTo));
     if (first == last) return {click.clickCount >= 2 ? 0.82 : 0.55, click.timestamp};
+    const std::size_t step = spreadStep(last - first, scoredSamplesAtMost);
     double largest = 0, sumX = 0, sumY = 0;
-    for (std::size_t i = first; i < last; ++i) {
-        double dx = std::abs(double(samples[i].x - click.x)) / area.width;
-        double dy = std::abs(double(samples[i].y - click.y)) / area.height;
+    for (std::size_t i = first; i < last; i += step) {
+        // In doubles: differences of crafted 64-bit positions could overflow as integers.
+        double dx = std::abs(double(samples[i].x) - double(click.x)) / area.width;
+        double dy = std::abs(double(samples[i].y) - double(click.y)) / area.height;
         largest = std::max(largest, std::hypot(dx, dy));
         sumX += dx;
         sumY += dy;
     }
+    // The spread's sums stand for the sums over every sample (a step of 1 changes nothing).
+    sumX *= double(step);
+    sumY *= double(step);
     const Sample& final = samples[last - 1];
     if (click.clickCount >= 2) return {0.88, final.timestamp};
     if (sumX > 0.06 && sumX > 1.8 * sumY) return {0.86, final.timestamp}; // mostly sideways: reading along a line
-    if (double(final.y - click.y) / area.height > 0.035 && sumY > 1.35 * sumX)
+    if ((double(final.y) - double(click.y)) / area.height > 0.035 && sumY > 1.35 * sumX)
         return {0.78, final.timestamp}; // mostly downwards: scrolling through what the click opened
     if (largest < 0.018) return {0.7, std::min(later(click.timestamp, 900), final.timestamp)};
     if (last - first < 3 || largest <= 0.16) return {0.64, std::min(later(click.timestamp, 700), final.timestamp)};
@@ -131,19 +146,22 @@ ZoomCandidate runCandidate(const std::vector<Click>& run, const std::vector<Samp
             std::min(best + runBonus, 1.0), run.back().timestamp};
 }
 
-// A pointer that lingered in a small area, or moved slowly down it, for a while without clicking.
-std::optional<ZoomCandidate> cursorActivityCandidate(const std::vector<Sample>& window, double width, double height,
+// A pointer that lingered in a small area, or moved slowly down it, for a while without clicking: the samples
+// [first, last), every `step`th of them looked at.
+std::optional<ZoomCandidate> cursorActivityCandidate(const std::vector<Sample>& samples, std::size_t first,
+                                                     std::size_t last, std::size_t step, Area area,
                                                      const Config& config) {
-    if (window.size() < activityLeastSamples) return std::nullopt;
+    if (last - first < activityLeastSamples) return std::nullopt;
     double minX = 1e300, maxX = -1e300, minY = 1e300, maxY = -1e300, path = 0;
-    for (std::size_t i = 0; i < window.size(); ++i) {
-        double x = double(window[i].x) / width, y = double(window[i].y) / height;
+    for (std::size_t i = first; i < last; i += step) {
+        double x = double(samples[i].x) / area.width, y = double(samples[i].y) / area.height;
         minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
-        if (i > 0)
-            path += std::hypot(double(window[i].x - window[i - 1].x) / width,
-                               double(window[i].y - window[i - 1].y) / height);
+        if (i > first)
+            path += std::hypot((double(samples[i].x) - double(samples[i - step].x)) / area.width,
+                               (double(samples[i].y) - double(samples[i - step].y)) / area.height);
     }
-    int64_t lasting = window.back().timestamp - window.front().timestamp;
+    // Kept samples are in time order from 0 on: the difference cannot overflow.
+    int64_t lasting = samples[last - 1].timestamp - samples[first].timestamp;
     double lengthBonus = double(lasting) / 10000;
     if (lasting < activityShortest || path < 0.018 || path > 0.75) return std::nullopt;
     double spanX = maxX - minX, spanY = maxY - minY;
@@ -154,10 +172,10 @@ std::optional<ZoomCandidate> cursorActivityCandidate(const std::vector<Sample>& 
         confidence = lengthBonus < 0.12 ? std::min(lengthBonus + 0.42, 1.0) : 0.54;
     else
         return std::nullopt;
-    return ZoomCandidate{window.front().timestamp,
+    return ZoomCandidate{samples[first].timestamp,
                          clampedFocus((minX + maxX) / 2, config),
                          clampedFocus((minY + maxY) / 2, config),
-                         window.back().timestamp,
+                         samples[last - 1].timestamp,
                          confidence,
                          std::nullopt};
 }
@@ -177,14 +195,14 @@ std::vector<ZoomCandidate> activityCandidates(const std::vector<Sample>& samples
         int64_t from = samples[i].timestamp;
         std::size_t after = samplesBetween(samples, from, later(from, activityWindow)).second;
         int64_t to = samples[after - 1].timestamp;
+        // A dense window is looked at in a spread, and the next one starts as many samples on as it skipped.
+        const std::size_t step = spreadStep(after - i, windowSamplesAtMost);
         std::optional<ZoomCandidate> candidate;
         if (to >= later(from, activityShortest) &&
-            !clickBetween(clicks, later(from, -activityClickClearance), later(to, activityClickClearance))) {
-            std::vector<Sample> window(samples.begin() + std::ptrdiff_t(i), samples.begin() + std::ptrdiff_t(after));
-            candidate = cursorActivityCandidate(window, area.width, area.height, config);
-        }
+            !clickBetween(clicks, later(from, -activityClickClearance), later(to, activityClickClearance)))
+            candidate = cursorActivityCandidate(samples, i, after, step, area, config);
         if (!candidate) {
-            i += activityStride;
+            i += activityStride * step;
             continue;
         }
         found.push_back(*candidate);
@@ -217,7 +235,7 @@ std::vector<TimelineZoomRegion> regions(const std::vector<ZoomCandidate>& candid
 
 } // namespace
 
-std::vector<TimelineZoomRegion> generate(const CursorTelemetryPayload& telemetry, double duration,
+std::vector<TimelineZoomRegion> generate(const Platform::CursorTelemetryPayload& telemetry, double duration,
                                          TimelineZoomAnimationPreset preset) {
     if (!std::isfinite(duration) || duration <= 0 || telemetry.width < 1 || telemetry.height < 1) return {};
     const Config& config = configuration(preset);

@@ -9,9 +9,8 @@
 // Pointer times are whole milliseconds of the recording's video, positions pixels of the captured area; focus
 // points come out as fractions of that area (0.5, 0.5 is its middle).
 
-#include "Editor/CursorTelemetry/CursorTelemetryPayload.h"
 #include "Editor/Timeline/TimelineRegions.h"
-#include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
+#include "Platform/foundation/CursorTelemetry.h"
 
 #include <vector>
 
@@ -19,7 +18,7 @@ namespace Editor::AutoZoomGenerator {
 
 // The regions in ascending start order, possibly none. Never fails: no clicks, no samples, a capture area under
 // one pixel or a duration that is not a finite number above 0 give fewer regions or none.
-std::vector<TimelineZoomRegion> generate(const CursorTelemetryPayload& telemetry, double duration,
+std::vector<TimelineZoomRegion> generate(const Platform::CursorTelemetryPayload& telemetry, double duration,
                                          TimelineZoomAnimationPreset preset);
 
 } // namespace Editor::AutoZoomGenerator

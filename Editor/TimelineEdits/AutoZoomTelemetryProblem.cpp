@@ -1,5 +1,7 @@
 #include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
 
+#include "Editor/TimelineEdits/AutoZoomGenerator.h"
+#include "Platform/files/CursorTelemetryFiles.h"
 #include "Platform/foundation/Async.h"
 
 #include <exception>
@@ -16,9 +18,7 @@ const std::string& message(AutoZoomTelemetryProblem problem) {
 }
 
 std::filesystem::path AutoZoomTelemetry::fileOf(const std::filesystem::path& screenVideo) {
-    std::filesystem::path file = screenVideo;
-    file.replace_extension("cursor.json");
-    return file;
+    return Platform::cursorTelemetryPath(screenVideo);
 }
 
 AutoZoomTelemetry AutoZoomTelemetry::read(const std::filesystem::path& screenVideo) {
@@ -30,17 +30,31 @@ AutoZoomTelemetry AutoZoomTelemetry::read(const std::filesystem::path& screenVid
         return telemetry;
     }
     try {
-        telemetry.payload = CursorTelemetryPayload::readFile(telemetry.file);
+        telemetry.payload =
+            std::make_shared<const Platform::CursorTelemetryPayload>(Platform::readCursorTelemetry(telemetry.file));
     } catch (const std::exception&) {
         telemetry.problem = AutoZoomTelemetryProblem::unreadable;
     }
     return telemetry;
 }
 
-QCoro::Task<AutoZoomTelemetry> AutoZoomTelemetry::readInPool(std::filesystem::path screenVideo) {
-    auto job = [screenVideo] { return read(screenVideo); };
-    auto reading = Platform::runInPool(std::move(job));
-    co_return co_await std::move(reading);
+QCoro::Task<AutoZoomTelemetry> AutoZoomTelemetry::prepareInPool(std::filesystem::path screenVideo, double duration,
+                                                                TimelineZoomAnimationPreset preset) {
+    auto job = [screenVideo, duration, preset] {
+        AutoZoomTelemetry telemetry = read(screenVideo);
+        if (!telemetry.problem) telemetry.generated = Generated{duration, preset, telemetry.zooms(duration, preset)};
+        return telemetry;
+    };
+    auto preparing = Platform::runInPool(std::move(job));
+    AutoZoomTelemetry telemetry = co_await std::move(preparing);
+    co_return telemetry;
+}
+
+std::vector<TimelineZoomRegion> AutoZoomTelemetry::zooms(double duration, TimelineZoomAnimationPreset preset) const {
+    if (problem) return {};
+    // Exact equality: the length comes from the same recording's header both times.
+    if (generated && generated->duration == duration && generated->preset == preset) return generated->regions;
+    return AutoZoomGenerator::generate(*payload, duration, preset);
 }
 
 } // namespace Editor

@@ -1,7 +1,6 @@
 #include "Editor/TimelineEdits/TimelineEditDriver.h"
 
 #include "Editor/Timeline/TimelineClipList.h"
-#include "Editor/TimelineEdits/AutoZoomGenerator.h"
 #include "Editor/TimelineEdits/TimelineEditReducer.h"
 
 namespace Editor {
@@ -121,9 +120,7 @@ void TimelineEditDriver::generateAutoZooms(const TimelineEditEffect::GenerateAut
 
     setAutoZoomTelemetryProblem(problem);
     if (!problem) {
-        send(TimelineEditEvent::ReplaceAutoZooms{AutoZoomGenerator::generate(given->payload, request.duration,
-                                                                             request.preset)},
-             true);
+        send(TimelineEditEvent::ReplaceAutoZooms{given->zooms(request.duration, request.preset)}, true);
         return;
     }
     // The recording's automatic zooms go all the same (an undoable step), and the status says why none came.

@@ -9,8 +9,9 @@
 // user saw before the edit. A step costs about what its edit changed: the history keeps the long lists in chunks
 // shared between neighbouring steps (TimelineHistoryStorage).
 //
-// Main thread only; nothing here blocks except reading the pointer track for automatic zooms, unless the caller
-// hands in the track it read off the main thread (as the editor does when it opens a recording). `stateChanged` is
+// Main thread only; nothing here blocks except reading the pointer track and generating automatic zooms from it,
+// unless the caller hands in the track it read, and the zooms it generated, off the main thread (as the editor does
+// when it opens a recording). `stateChanged` is
 // emitted on every write of the state, also when nothing changed, and synchronously inside the call that wrote it;
 // likewise `autoZoomTelemetryProblemChanged`.
 
@@ -42,8 +43,9 @@ public:
     // Applies the event, publishes the state, records an undo step when `recordsUndo` and the snapshot changed (a
     // change of selection or status alone is no step), then performs the event's effects.
     void send(const TimelineEditEvent& event, bool recordsUndo = true);
-    // The same, with the automatic zooms it asks for generated from `telemetry`, a pointer track already read,
-    // rather than from one read here; a track read for another recording is not used.
+    // The same, with the automatic zooms it asks for taken from `telemetry`, a pointer track already read (and the
+    // zooms generated from it, when they are for the requested length and preset), rather than from one read here;
+    // a track read for another recording is not used.
     void send(const TimelineEditEvent& event, bool recordsUndo, const AutoZoomTelemetry& telemetry);
 
     // Back to the state before the last recorded edit (forward again for redo), with "Undid timeline edit." or

@@ -15,7 +15,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,10 +43,14 @@ private:
 
 class JsonReader {
 public:
+    class Elements;
+
     explicit JsonReader(const json& value, std::string path = "$");
 
     const json& raw() const { return *value_; }
-    const std::string& path() const { return path_; }
+    // "$.clips[2].speed". Made when asked (an error names it), so that a reader deep in a document, or under a long
+    // key, costs what one at the top costs.
+    std::string path() const;
     bool isNull() const;
     bool isObject() const;
     bool isArray() const;
@@ -52,7 +59,7 @@ public:
     bool has(const std::string& key) const;
     JsonReader at(const std::string& key) const;                      // throws missingKey / wrongType
     std::optional<JsonReader> optional(const std::string& key) const; // absent or null: nullopt
-    std::vector<JsonReader> elements() const;                         // throws wrongType unless an array
+    Elements elements() const;                                        // throws wrongType unless an array
     std::vector<std::pair<std::string, JsonReader>> members() const;  // throws wrongType unless an object
 
     std::string string() const;
@@ -79,8 +86,56 @@ public:
     [[noreturn]] void fail(JsonError::Kind kind, const std::string& detail) const;
 
 private:
+    // Where a value lies: one step below its parent's place, kept by every reader below it. Keys are the
+    // document's own strings, so the document outlives its readers (as it does for `value_`).
+    struct Place;
+
+    JsonReader(const json& value, std::shared_ptr<const Place> place);
+
     const json* value_;
-    std::string path_;
+    std::shared_ptr<const Place> place_;
+};
+
+// An array's elements, each reader made when it is asked for: a long array costs no memory beyond the document.
+// Valid as long as the document is.
+class JsonReader::Elements {
+public:
+    class Iterator {
+    public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = JsonReader;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = JsonReader;
+
+        JsonReader operator*() const { return (*elements_)[index_]; }
+        Iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return index_ == other.index_; }
+
+    private:
+        friend class Elements;
+        Iterator(const Elements* elements, std::size_t index) : elements_(elements), index_(index) {}
+
+        const Elements* elements_;
+        std::size_t index_;
+    };
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    // `index` below `size()`.
+    JsonReader operator[](std::size_t index) const;
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, size()); }
+
+private:
+    friend class JsonReader;
+    Elements(const json& array, std::shared_ptr<const Place> place) : array_(&array), place_(std::move(place)) {}
+
+    const json* array_;
+    std::shared_ptr<const Place> place_;
 };
 
 // Parses text; throws JsonError(syntax).

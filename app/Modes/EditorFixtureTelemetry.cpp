@@ -22,10 +22,10 @@ struct Click {
 };
 constexpr std::array<Click, 4> clicks{{{300, 210, 0.8}, {640, 300, 2.3}, {470, 380, 3.8}, {760, 250, 5.3}}};
 
-CaptureEngine::CursorTelemetrySample sample(int index) {
+Platform::CursorTelemetrySample sample(int index) {
     double t = index / 60.0;
     double p = t / 6;
-    CaptureEngine::CursorTelemetrySample sample;
+    Platform::CursorTelemetrySample sample;
     sample.x = int64_t(p * 720 + 120);
     sample.y = int64_t((std::sin(2 * std::numbers::pi * p) * 0.25 + 0.35) * 540);
     sample.timestamp = int64_t(t * 1000);
@@ -35,8 +35,8 @@ CaptureEngine::CursorTelemetrySample sample(int index) {
 
 } // namespace
 
-CaptureEngine::CursorTelemetryPayload payload() {
-    CaptureEngine::CursorTelemetryPayload payload;
+Platform::CursorTelemetryPayload payload() {
+    Platform::CursorTelemetryPayload payload;
     payload.width = 960;
     payload.height = 540;
     for (int i = 0; i < sampleCount; ++i) payload.samples.push_back(sample(i));

@@ -16,9 +16,9 @@
 #include <thread>
 
 using CaptureEngine::ClickDiagnostics;
-using CaptureEngine::CursorTelemetryPayload;
 using CaptureEngine::CursorTelemetryRecorder;
 using CaptureEngine::PauseClock;
+using Platform::CursorTelemetryPayload;
 using Platform::HostClock;
 using Platform::MediaTime;
 using namespace std::chrono_literals;
@@ -77,7 +77,7 @@ TEST(CursorTelemetryRecorderEnv, RecordsTheSystemPointerAndClicksIntoTheFile) {
             EXPECT_TRUE(click[key].is_number_integer()) << click;
     }
 
-    const auto payload = CursorTelemetryPayload::fromJson(document);
+    const auto payload = CursorTelemetryPayload::fromJson(Platform::JsonReader(document));
     std::vector<std::pair<std::string, int64_t>> clicks;
     for (const auto& click : payload.clicks) {
         clicks.emplace_back(click.button, click.clickCount);

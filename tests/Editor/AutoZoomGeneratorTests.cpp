@@ -13,23 +13,25 @@ namespace {
 
 using TimelineTest::minuteRecording;
 
-CursorTelemetryClick click(int64_t ms, int64_t x = 500, int64_t y = 250, int64_t count = 1) {
+Platform::CursorTelemetryClick click(int64_t ms, int64_t x = 500, int64_t y = 250, int64_t count = 1) {
     return {x, y, ms, "left", count};
 }
 
-CursorTelemetryPayload telemetry(std::vector<CursorTelemetryClick> clicks,
-                                 std::vector<CursorTelemetrySample> samples = {}) {
+Platform::CursorTelemetryPayload telemetry(std::vector<Platform::CursorTelemetryClick> clicks,
+                                           std::vector<Platform::CursorTelemetrySample> samples = {}) {
     return {1000, 500, std::move(samples), std::move(clicks)};
 }
 
-// Samples every 1/60 s from `fromMs` for `lastingMs`, moving from (x, y) by (dx, dy) pixels in all.
-std::vector<CursorTelemetrySample> glide(int64_t fromMs, int64_t lastingMs, double x, double y, double dx, double dy) {
-    std::vector<CursorTelemetrySample> samples;
-    int64_t count = lastingMs * 60 / 1000;
+// Samples `perSecond` times a second (60 as a take records them) from `fromMs` for `lastingMs`, moving from (x, y)
+// by (dx, dy) pixels in all.
+std::vector<Platform::CursorTelemetrySample> glide(int64_t fromMs, int64_t lastingMs, double x, double y, double dx,
+                                                   double dy, int64_t perSecond = 60) {
+    std::vector<Platform::CursorTelemetrySample> samples;
+    int64_t count = lastingMs * perSecond / 1000;
     for (int64_t i = 0; i <= count; ++i) {
         double f = double(i) / double(count);
         samples.push_back({int64_t(std::llround(x + dx * f)), int64_t(std::llround(y + dy * f)),
-                           fromMs + int64_t(std::llround(double(i) * 1000 / 60)), "arrow"});
+                           fromMs + int64_t(std::llround(double(i) * 1000 / double(perSecond))), "arrow"});
     }
     return samples;
 }
@@ -59,13 +61,13 @@ TEST(AutoZoomGenerator, ASingleClickWithoutSamples) {
 TEST(AutoZoomGenerator, WhatThePointerDidAfterTheClickDecides) {
     struct Case {
         std::string what;
-        CursorTelemetryClick click;
-        std::vector<CursorTelemetrySample> samples;
+        Platform::CursorTelemetryClick click;
+        std::vector<Platform::CursorTelemetrySample> samples;
         Preset preset;
         bool zoomed;
         double end; // seconds, when zoomed
     };
-    auto at = [](int64_t ms, int64_t x, int64_t y) { return CursorTelemetrySample{x, y, ms, "arrow"}; };
+    auto at = [](int64_t ms, int64_t x, int64_t y) { return Platform::CursorTelemetrySample{x, y, ms, "arrow"}; };
     std::vector<Case> cases{
         // snappy keeps anything from 0.35 up; its hold is 0.82 s
         {"double click with a far sample", click(5000, 500, 250, 2), {at(5100, 0, 0)}, Preset::subtle, true, 5.1 + 0.9},
@@ -83,6 +85,38 @@ TEST(AutoZoomGenerator, WhatThePointerDidAfterTheClickDecides) {
         ASSERT_EQ(zooms.size(), c.zoomed ? 1u : 0u) << c.what;
         if (c.zoomed) {
             EXPECT_NEAR(zooms[0].span.end, c.end, 0.02) << c.what;
+        }
+    }
+}
+
+// A click's score looks at a spread of at most about a thousand samples: a track sampled far more densely than
+// any recorder does (a crafted one, tens of samples a millisecond) costs what a 60 Hz one costs, and still
+// scores as the same movement sampled at 60 Hz.
+TEST(AutoZoomGenerator, ADenseTrackScoresAsTheSameMovementAt60Hz) {
+    struct Case {
+        std::string what;
+        double dx, dy;
+        int64_t lastingMs;
+        Preset preset;
+    };
+    const Case cases[] = {
+        {"sideways reading", 300, 0, 1000, Preset::snappy},
+        {"scrolling down", 0, 60, 1000, Preset::snappy},
+        {"stayed put", 2, 2, 1800, Preset::snappy},
+        {"moved a little", 30, 15, 1800, Preset::snappy},
+        {"went far away", -400, -200, 1800, Preset::balanced},
+        {"went far away, kept", -400, -200, 1800, Preset::snappy},
+    };
+    for (const auto& c : cases) {
+        auto sparse = AutoZoomGenerator::generate(
+            telemetry({click(5000)}, glide(5100, c.lastingMs, 500, 250, c.dx, c.dy)), minuteRecording, c.preset);
+        auto dense = AutoZoomGenerator::generate(
+            telemetry({click(5000)}, glide(5100, c.lastingMs, 500, 250, c.dx, c.dy, 20'000)), minuteRecording,
+            c.preset);
+        ASSERT_EQ(dense.size(), sparse.size()) << c.what;
+        for (std::size_t i = 0; i < dense.size(); ++i) {
+            EXPECT_EQ(dense[i].span, sparse[i].span) << c.what;
+            EXPECT_EQ(dense[i].focusX, sparse[i].focusX) << c.what;
         }
     }
 }
@@ -141,6 +175,12 @@ TEST(AutoZoomGenerator, GuidedFollowsALingeringPointer) {
     EXPECT_FALSE(zooms[0].sourceClickTimestamp);
     EXPECT_EQ(zooms[0].depth, 1.8);
 
+    // Sampled far more densely, the pointer lingers the same: its windows are looked at in a spread.
+    auto dense = AutoZoomGenerator::generate(telemetry({}, glide(20'000, 3000, 500, 200, 0, 50, 20'000)),
+                                             minuteRecording, Preset::guided);
+    ASSERT_EQ(dense.size(), 1u);
+    EXPECT_EQ(dense[0].span, zooms[0].span);
+
     EXPECT_TRUE(AutoZoomGenerator::generate(telemetry({}, samples), minuteRecording, Preset::balanced).empty());
     // A click near the movement's end leaves no window of it 0.5 s clear of a click: only the click's own zoom.
     auto nearClick = AutoZoomGenerator::generate(telemetry({click(22'600)}, samples), minuteRecording, Preset::guided);
@@ -154,11 +194,11 @@ TEST(AutoZoomGenerator, GuidedFollowsALingeringPointer) {
 // pointer must not wrap around to negative times (which once read past the end of the samples).
 TEST(AutoZoomGenerator, TimesNearTheLimitOfTheirIntegersGiveRegionsInsideTheRecording) {
     constexpr int64_t top = std::numeric_limits<int64_t>::max();
-    std::vector<CursorTelemetrySample> lingering;
+    std::vector<Platform::CursorTelemetrySample> lingering;
     for (int64_t i = 0; i < 40; ++i) lingering.push_back({500 + i % 3, 250 + i, top - 3000 + i * 60, "arrow"});
-    std::vector<CursorTelemetrySample> atTheTop;
+    std::vector<Platform::CursorTelemetrySample> atTheTop;
     for (int64_t i = 0; i < 10; ++i) atTheTop.push_back({500, 250 + i, top - 90 + i * 10, "arrow"});
-    const std::vector<CursorTelemetryPayload> crafted = {
+    const std::vector<Platform::CursorTelemetryPayload> crafted = {
         telemetry({}, lingering),
         telemetry({}, atTheTop),
         telemetry({click(top - 1500), click(top)}, lingering),

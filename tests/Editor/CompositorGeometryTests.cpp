@@ -284,7 +284,7 @@ TEST(CursorLayer, PlacesTheHotspotOnThePointer) {
     f.cursorSettings.isVisible = false;
     EXPECT_FALSE(layer.place(f, 0.5, content, {960, 540}));
     f.cursorSettings.isVisible = true;
-    f.cursorTrack = CursorTelemetryTrack(CursorTelemetryPayload{1920, 1080, {}, {}});
+    f.cursorTrack = CursorTelemetryTrack(Platform::CursorTelemetryPayload{1920, 1080, {}, {}});
     EXPECT_FALSE(layer.place(f, 0.5, content, {960, 540}));
     f.cursorTrack.reset();
     EXPECT_FALSE(layer.place(f, 0.5, content, {960, 540}));

@@ -98,7 +98,7 @@ inline void withFacecam(VideoBackgroundCompositionInstruction::Fields& f, Faceca
 
 // A pointer track the size of the source that rests at `at` from 0 s on and clicks there at 1 s.
 inline CursorTelemetryTrack restingPointer(QSize trackSize, QPoint at) {
-    CursorTelemetryPayload payload;
+    Platform::CursorTelemetryPayload payload;
     payload.width = trackSize.width();
     payload.height = trackSize.height();
     for (int64_t ms = 0; ms <= int64_t(recordingSeconds * 1000); ms += 500)

@@ -14,14 +14,14 @@ using TestSupport::infinity;
 using TestSupport::notANumber;
 
 std::optional<SmoothedCursorPath> pathOver(
-    double startMs, double endMs, double smoothing, const std::vector<CursorTelemetryClick>& clicks = {},
+    double startMs, double endMs, double smoothing, const std::vector<Platform::CursorTelemetryClick>& clicks = {},
     SmoothedCursorPath::RawPosition raw = [](double ms) {
         return Point{ms, -ms};
     }) {
     return SmoothedCursorPath::make(startMs, endMs, smoothing, clicks, raw);
 }
 
-CursorTelemetryClick clickAt(int64_t ms, int64_t x, int64_t y) { return {x, y, ms, "left", 1}; }
+Platform::CursorTelemetryClick clickAt(int64_t ms, int64_t x, int64_t y) { return {x, y, ms, "left", 1}; }
 
 } // namespace
 
@@ -140,8 +140,8 @@ TEST(SmoothedCursorPath, ClickWeightAndNeighbours) {
 TEST(SmoothedCursorPath, AClickIsDrawnExactlyWhereItWasRecorded) {
     auto raw = [](double ms) { return Point{ms / 10, 50}; };
     // Clicks off the raw path; the two at 600 and 650 lie closer together than the reach of 160 ms.
-    std::vector<CursorTelemetryClick> clicks{clickAt(200, 30, 60), clickAt(600, 55, 40), clickAt(650, 70, 70),
-                                             clickAt(5000, 1, 1), clickAt(200, 25, 65)};
+    std::vector<Platform::CursorTelemetryClick> clicks{clickAt(200, 30, 60), clickAt(600, 55, 40), clickAt(650, 70, 70),
+                                                       clickAt(5000, 1, 1), clickAt(200, 25, 65)};
     auto path = pathOver(0, 2000, 0.4, clicks, raw);
     ASSERT_TRUE(path.has_value());
     EXPECT_EQ(path->clickTimes(), (std::vector<double>{200, 600, 650})); // outside the span ignored, one per time

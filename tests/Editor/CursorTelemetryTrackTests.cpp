@@ -1,4 +1,5 @@
 #include "Editor/CursorTelemetry/CursorTelemetryTrack.h"
+#include "Platform/files/CursorTelemetryFiles.h"
 #include "ReadJson.h"
 #include "tests/support/TempDir.h"
 
@@ -23,7 +24,7 @@ const char* const fixture = R"({"width": 200, "height": 100,
     "clicks": [{"x": 120, "y": 44, "timestamp": 300, "button": "left", "clickCount": 1}]})";
 
 CursorTelemetryTrack trackFrom(const std::string& text) {
-    return CursorTelemetryTrack(readJson<CursorTelemetryPayload>(text));
+    return CursorTelemetryTrack(readJson<Platform::CursorTelemetryPayload>(text));
 }
 
 CursorTelemetryTrack fixtureTrack() { return trackFrom(fixture); }
@@ -39,10 +40,10 @@ void expectPoint(std::optional<Point> actual, Point expected, const std::string&
 TEST(CursorTelemetryPayload, ReadsTheFileWithSamplesSortedByTime) {
     TestSupport::TempDir folder;
     Platform::writeAtomically(folder / "Take.cursor.json", fixture);
-    auto payload = CursorTelemetryPayload::readFile(folder / "Take.cursor.json");
+    auto payload = Platform::readCursorTelemetry(folder / "Take.cursor.json");
     EXPECT_EQ(payload.width, 200);
     ASSERT_EQ(payload.clicks.size(), 1u);
-    EXPECT_EQ(payload.clicks[0], (CursorTelemetryClick{120, 44, 300, "left", 1}));
+    EXPECT_EQ(payload.clicks[0], (Platform::CursorTelemetryClick{120, 44, 300, "left", 1}));
     EXPECT_EQ(roundTrip(payload), payload);
 
     CursorTelemetryTrack track(payload);
@@ -50,7 +51,7 @@ TEST(CursorTelemetryPayload, ReadsTheFileWithSamplesSortedByTime) {
     for (const auto& sample : track.samples()) times.push_back(sample.timestamp);
     EXPECT_EQ(times, (std::vector<int64_t>{0, 250, 1000}));
 
-    EXPECT_THROW(CursorTelemetryPayload::readFile(folder / "missing.cursor.json"), Platform::FileError);
+    EXPECT_THROW(Platform::readCursorTelemetry(folder / "missing.cursor.json"), Platform::FileError);
 }
 
 TEST(CursorTelemetryPayload, EqualTimesKeepTheirFileOrder) {
@@ -80,11 +81,11 @@ TEST(CursorTelemetryPayload, AnyClickProblemCostsOnlyTheClicks) {
     };
     for (const auto& clicks : clickLists) {
         std::string text = std::string(R"({"width": 10, "height": 10, )") + samples + clicks + "}";
-        auto payload = readJson<CursorTelemetryPayload>(text);
+        auto payload = readJson<Platform::CursorTelemetryPayload>(text);
         EXPECT_TRUE(payload.clicks.empty()) << clicks;
         EXPECT_EQ(payload.samples.size(), 2u) << clicks;
     }
-    auto withValid = readJson<CursorTelemetryPayload>(
+    auto withValid = readJson<Platform::CursorTelemetryPayload>(
         std::string(R"({"width": 10, "height": 10, "clicks": [)") + valid +
         R"(, {"x": 0, "y": 0, "timestamp": 1, "button": "right", "clickCount": 1, "extra": true}]})");
     EXPECT_EQ(withValid.clicks.size(), 2u);
@@ -105,7 +106,8 @@ TEST(CursorTelemetryPayload, AMalformedSampleOrSizeMakesTheFileUnreadable) {
         {R"({"height": 10, "samples": []})", "$.width"},
         {R"({"width": 10, "height": 10.5})", "$.height"},
     };
-    for (const auto& row : rows) EXPECT_EQ(readFailurePath<CursorTelemetryPayload>(row.text), row.path) << row.text;
+    for (const auto& row : rows)
+        EXPECT_EQ(readFailurePath<Platform::CursorTelemetryPayload>(row.text), row.path) << row.text;
 }
 
 TEST(CursorTelemetryTrack, InterpolatesAndLoopsOrClampsOutsideTheSpan) {
@@ -228,7 +230,7 @@ TEST(CursorTelemetryTrack, ASmoothedPathSpansTheVideoAtMost) {
         {"x": 0, "y": 0, "timestamp": -86400000, "cursorType": "arrow"},
         {"x": 0, "y": 0, "timestamp": 0, "cursorType": "arrow"},
         {"x": 10, "y": 10, "timestamp": 86400000, "cursorType": "arrow"}]})";
-    CursorTelemetryTrack track(readJson<CursorTelemetryPayload>(dayLong), 10.0);
+    CursorTelemetryTrack track(readJson<Platform::CursorTelemetryPayload>(dayLong), 10.0);
     auto path = track.smoothedPath(0.4);
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(path->startMs(), 0);
@@ -238,15 +240,16 @@ TEST(CursorTelemetryTrack, ASmoothedPathSpansTheVideoAtMost) {
     ASSERT_TRUE(drawn.has_value());
     EXPECT_NEAR(drawn->x, 10 * 5000.0 / 86400000, 1e-6);
 
-    CursorTelemetryTrack afterTheVideo(readJson<CursorTelemetryPayload>(R"({"width": 10, "height": 10, "samples": [
+    CursorTelemetryTrack afterTheVideo(
+        readJson<Platform::CursorTelemetryPayload>(R"({"width": 10, "height": 10, "samples": [
         {"x": 3, "y": 4, "timestamp": 20000, "cursorType": "arrow"},
         {"x": 5, "y": 6, "timestamp": 30000, "cursorType": "arrow"}]})"),
-                                       10.0);
+        10.0);
     EXPECT_EQ(afterTheVideo.smoothedPath(0.4), nullptr);
     expectPoint(afterTheVideo.point(5, false, 0.4), {3, 4}, "before the first sample");
 
     for (double unknown : {std::numeric_limits<double>::quiet_NaN(), -1.0, 1e306}) {
-        CursorTelemetryTrack unbounded(readJson<CursorTelemetryPayload>(fixture), unknown);
+        CursorTelemetryTrack unbounded(readJson<Platform::CursorTelemetryPayload>(fixture), unknown);
         ASSERT_NE(unbounded.smoothedPath(0.4), nullptr) << unknown;
         EXPECT_EQ(unbounded.smoothedPath(0.4)->endMs(), 1000) << unknown;
     }

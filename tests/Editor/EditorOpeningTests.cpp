@@ -126,9 +126,16 @@ TEST_F(EditorOpeningTest, theSavedEditIsRestoredAndOpeningSavesNothing) {
     auto saved = documentWritten();
 
     std::optional<std::size_t> clipsSeenByEdit;
-    auto reopened = open(EditorLoadPhase::ready, projectId, [&](Editor::EditorCoordinator& coordinator) {
-        clipsSeenByEdit = coordinator.timeline().clipSourceRanges().size();
-    });
+    std::optional<Editor::EditorOpening> reopened;
+    {
+        // The document is read under the store's lock, which another process may hold: never on the main thread.
+        LookWatch watch(projects / (projectId + ".json"));
+        reopened = open(EditorLoadPhase::ready, projectId, [&](Editor::EditorCoordinator& coordinator) {
+            clipsSeenByEdit = coordinator.timeline().clipSourceRanges().size();
+        });
+        EXPECT_GT(looksElsewhere.load(), 0) << "the document was not read at all";
+        EXPECT_EQ(looksOnWatchingThread.load(), 0) << "the document was read on the main thread";
+    }
     ASSERT_TRUE(reopened && reopened->autosave);
     EXPECT_EQ(clipsSeenByEdit, 2u);
     EXPECT_FALSE(reopened->coordinator->timeline().driver().canUndo());
@@ -184,18 +191,23 @@ std::string pointerTrack(int samples) {
     return text + "]}";
 }
 
+// A take in `folder` with a pointer track of `samples` samples beside it: its screen video.
+std::filesystem::path takeWithPointerTrack(const std::filesystem::path& folder, int samples) {
+    auto recording = folder / "take.mp4";
+    std::filesystem::copy_file(CoordinatorTestMedia::plainRecording(), recording);
+    std::ofstream(Editor::AutoZoomTelemetry::fileOf(recording), std::ios::binary) << pointerTrack(samples);
+    return recording;
+}
+
 // The pointer track of a take of hours is tens of megabytes, whose parsing takes minutes: the opening reads and parses
 // it on the pool, and the automatic zooms are those a track read where they are made gives.
 TEST_F(EditorOpeningTest, thePointerTrackIsReadOffTheMainThread) {
     TestSupport::TempDir folder;
-    auto recording = folder / "take.mp4";
-    std::filesystem::copy_file(CoordinatorTestMedia::plainRecording(), recording);
-    auto track = Editor::AutoZoomTelemetry::fileOf(recording);
-    std::ofstream(track, std::ios::binary) << pointerTrack(120);
+    auto recording = takeWithPointerTrack(folder.path(), 120);
 
-    LookWatch watch(track);
+    LookWatch watch(Editor::AutoZoomTelemetry::fileOf(recording));
     auto opened = TestSupport::blockOn(Editor::openEditor({recording, std::nullopt, std::nullopt, std::nullopt},
-                                                          EditorLoadPhase::ready, std::nullopt));
+                                                       EditorLoadPhase::ready, std::nullopt));
     ASSERT_TRUE(opened);
     EXPECT_GT(looksElsewhere.load(), 0) << "the track was not read at all";
     EXPECT_EQ(looksOnWatchingThread.load(), 0) << "the track was read on the main thread";
@@ -206,6 +218,24 @@ TEST_F(EditorOpeningTest, thePointerTrackIsReadOffTheMainThread) {
     const auto zooms = opened->coordinator->timeline().snapshot().contentOnly().zoomRegions;
     EXPECT_FALSE(zooms.get().empty());
     EXPECT_EQ(zooms, readHere.timeline().snapshot().contentOnly().zoomRegions);
+}
+
+// The track read for the automatic zooms is the one the preview draws the pointer from, and the export too: opening
+// parses the file once.
+TEST_F(EditorOpeningTest, thePointerTrackIsReadOnceForZoomsPreviewAndExport) {
+    TestSupport::TempDir folder;
+    auto recording = takeWithPointerTrack(folder.path(), 120);
+
+    LookWatch watch(Editor::AutoZoomTelemetry::fileOf(recording));
+    auto opened = TestSupport::blockOn(
+        Editor::openEditor({recording, std::nullopt, true, false}, EditorLoadPhase::ready, std::nullopt));
+    ASSERT_TRUE(opened && opened->playback);
+    ASSERT_TRUE(opened->playback->videoComposition) << "the pointer is drawn";
+    EXPECT_EQ(looksElsewhere.load() + looksOnWatchingThread.load(), 1);
+
+    const auto options = opened->coordinator->exporter().makeVisualOptions();
+    ASSERT_TRUE(options.cursorTelemetry);
+    EXPECT_EQ(options.cursorTelemetry->samples.size(), 120u);
 }
 
 } // namespace

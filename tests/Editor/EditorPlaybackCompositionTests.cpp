@@ -23,7 +23,7 @@ namespace Playback = Editor::EditorPlaybackComposition;
 namespace {
 
 CursorTelemetryTrack pointer(bool withSamples) {
-    CursorTelemetryPayload payload;
+    Platform::CursorTelemetryPayload payload;
     payload.width = 320;
     payload.height = 180;
     if (withSamples) payload.samples = {{10, 10, 0, "arrow"}, {20, 20, 500, "arrow"}};

@@ -1,6 +1,7 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/TimelineEdits/TimelineEditDriver.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
 
 #include <fstream>
@@ -246,6 +247,28 @@ TEST_F(TimelineAutoZoomGeneration, ReadablePointerTrackReplacesTheAutomaticZooms
     EXPECT_DOUBLE_EQ(driver.state().snapshot.zoomRegions[0].span.start, 3.75);
     EXPECT_DOUBLE_EQ(driver.state().snapshot.zoomRegions[0].span.end, 5.35);
     EXPECT_EQ(driver.state().statusMessage, "Generated 2 automatic zooms.");
+}
+
+// The editor reads the track, and generates its zooms, on the pool: the zooms made there for the requested length
+// and preset are the ones applied, so the main thread generates nothing; for another length they are made afresh.
+TEST_F(TimelineAutoZoomGeneration, ZoomsGeneratedAheadAreTakenForTheirLengthAndPreset) {
+    writeTelemetry(R"({"width": 1000, "height": 500, "samples": [],
+        "clicks": [{"x": 500, "y": 250, "timestamp": 4000, "button": "left", "clickCount": 1},
+                   {"x": 100, "y": 100, "timestamp": 12000, "button": "left", "clickCount": 2}]})");
+    const auto preset = TimelineZoomAnimationPreset::balanced;
+    const AutoZoomTelemetry prepared =
+        TestSupport::blockOn(AutoZoomTelemetry::prepareInPool(video, halfMinuteRecording, preset));
+    ASSERT_TRUE(prepared.generated);
+    ASSERT_EQ(prepared.generated->regions.size(), 2u);
+
+    driver.send(Event::RegenerateAutoZoomsRequested{video, halfMinuteRecording, preset}, true, prepared);
+    EXPECT_EQ(driver.state().snapshot.zoomRegions, prepared.generated->regions) << "the very regions, ids and all";
+
+    driver.send(Event::RegenerateAutoZoomsRequested{video, minuteRecording, preset}, true, prepared);
+    const auto& afresh = driver.state().snapshot.zoomRegions;
+    ASSERT_EQ(afresh.size(), 2u);
+    EXPECT_NE(afresh[0].id, prepared.generated->regions[0].id);
+    EXPECT_EQ(afresh[0].span, prepared.generated->regions[0].span);
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TimelineEditSnapshot withZooms(std::vector<TimelineZoomRegion> zooms, std::vecto
 
 // A pointer track 100 × 100 whose samples sit at (x, y) from the given millisecond on.
 CursorTelemetryTrack track(std::vector<std::tuple<int64_t, int64_t, int64_t>> samples) {
-    CursorTelemetryPayload payload;
+    Platform::CursorTelemetryPayload payload;
     payload.width = 100;
     payload.height = 100;
     for (auto [ms, x, y] : samples) payload.samples.push_back({x, y, ms, "arrow"});
@@ -165,7 +165,7 @@ TEST(TimelineZoomFocus, FollowingThePointerOutsideTheDeadZone) {
         EXPECT_NEAR(focus.x, focusX, 1e-12) << pointerX << " at depth " << depth;
         EXPECT_NEAR(focus.y, 0.5, 1e-12);
     }
-    CursorTelemetryPayload wide;
+    Platform::CursorTelemetryPayload wide;
     wide.width = 1000;
     wide.height = 1000;
     wide.samples = {{375, 500, 0, "arrow"}};

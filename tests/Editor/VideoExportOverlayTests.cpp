@@ -36,7 +36,7 @@ TimelineAnnotationRegion annotationRegion(double start, double end, std::string 
 
 // A pointer crossing the 100 × 100 capture from the left edge to the right edge over the first second.
 CursorTelemetryTrack crossingPointer() {
-    CursorTelemetryPayload payload;
+    Platform::CursorTelemetryPayload payload;
     payload.width = 100;
     payload.height = 100;
     payload.samples = {{0, 50, 0, "arrow"}, {100, 50, 1000, "arrow"}};

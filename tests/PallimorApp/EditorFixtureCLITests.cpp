@@ -1,3 +1,4 @@
+#include "Platform/files/CursorTelemetryFiles.h"
 #include "RunPallimor.h"
 
 #include "Editor/TimelineEdits/AutoZoomAnalysis.h"
@@ -143,7 +144,7 @@ TEST_F(EditorFixtureCLIRun, DescriptorIsSortedAndStatesTheEditorsZoomCount) {
     EXPECT_NEAR(editor.duration, 6.0, 0.05);
     // ...and so does the generator fed directly: 1.5 s apart, each click's zoom holds until the next one's would
     // start, so the third is cut to the movie's end and the fourth has no room left.
-    auto telemetry = Editor::CursorTelemetryPayload::readFile(authored() / EditorFixtureCLI::cursorTelemetryName);
+    auto telemetry = Platform::readCursorTelemetry(authored() / EditorFixtureCLI::cursorTelemetryName);
     auto zooms = Editor::AutoZoomGenerator::generate(telemetry, *Platform::probeDurationSeconds(screenVideo),
                                                      Editor::TimelineZoomAnimationPreset::balanced);
     ASSERT_EQ(zooms.size(), 3u);

@@ -9,7 +9,7 @@ namespace Telemetry = App::EditorFixtureTelemetry;
 namespace {
 
 TEST(EditorFixtureTelemetry, SamplesAreTruncatedNotRounded) {
-    CaptureEngine::CursorTelemetryPayload payload = Telemetry::payload();
+    Platform::CursorTelemetryPayload payload = Telemetry::payload();
     ASSERT_EQ(payload.samples.size(), 361u);
     struct Case {
         size_t index;
@@ -27,11 +27,11 @@ TEST(EditorFixtureTelemetry, SamplesAreTruncatedNotRounded) {
 }
 
 TEST(EditorFixtureTelemetry, FourDoubleClicksOneAndAHalfSecondsApart) {
-    CaptureEngine::CursorTelemetryPayload payload = Telemetry::payload();
-    std::vector<CaptureEngine::CursorTelemetryClick> expected{{300, 210, 800, "left", 2},
-                                                              {640, 300, 2300, "left", 2},
-                                                              {470, 380, 3800, "left", 2},
-                                                              {760, 250, 5300, "left", 2}};
+    Platform::CursorTelemetryPayload payload = Telemetry::payload();
+    std::vector<Platform::CursorTelemetryClick> expected{{300, 210, 800, "left", 2},
+                                                         {640, 300, 2300, "left", 2},
+                                                         {470, 380, 3800, "left", 2},
+                                                         {760, 250, 5300, "left", 2}};
     EXPECT_EQ(payload.clicks, expected);
     EXPECT_EQ(payload.width, 960);
     EXPECT_EQ(payload.height, 540);
@@ -45,7 +45,7 @@ TEST(EditorFixtureTelemetry, FileIsPrettyWithSortedKeysAndWholeNumbers) {
     EXPECT_EQ(keys, (std::vector<std::string>{"clicks", "height", "samples", "width"}));
     EXPECT_TRUE(document["samples"][1]["x"].is_number_integer());
     EXPECT_NE(text.find("\n  \"height\": 540,\n"), std::string::npos);
-    EXPECT_EQ(CaptureEngine::CursorTelemetryPayload::decoded(text), Telemetry::payload());
+    EXPECT_EQ(Platform::CursorTelemetryPayload::decoded(text), Telemetry::payload());
 }
 
 } // namespace

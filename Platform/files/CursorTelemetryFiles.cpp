@@ -1,0 +1,56 @@
+#include "Platform/files/CursorTelemetryFiles.h"
+
+#include "Platform/files/FileReading.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+
+namespace Platform {
+
+std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPath) {
+    return std::filesystem::path(outputPath).replace_extension("cursor.json");
+}
+
+CursorTelemetryPayload readCursorTelemetry(const std::filesystem::path& path) {
+    return CursorTelemetryPayload::decoded(
+        readRegularFile(path, LinkPolicy::refuse, CursorTelemetryPayload::sizeLimit));
+}
+
+void writeCursorTelemetry(const CursorTelemetryPayload& payload, const std::filesystem::path& path) {
+    writeAtomically(path, payload.encoded());
+}
+
+CursorTelemetryFileWriter::CursorTelemetryFileWriter(const std::filesystem::path& path, int64_t width, int64_t height)
+    : file_(path) {
+    file_.write("{\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height) + ",\"samples\":[");
+}
+
+void CursorTelemetryFileWriter::add(const CursorTelemetrySample& sample) {
+    if (inClicks_) throw std::logic_error("a cursor sample after the clicks");
+    separate();
+    file_.write(dumpCompact(sample.toJson()));
+}
+
+void CursorTelemetryFileWriter::add(const CursorTelemetryClick& click) {
+    if (!inClicks_) {
+        file_.write("],\"clicks\":[");
+        inClicks_ = true;
+        first_ = true;
+    }
+    separate();
+    file_.write(dumpCompact(click.toJson()));
+}
+
+void CursorTelemetryFileWriter::separate() {
+    if (!first_) file_.write(",");
+    first_ = false;
+}
+
+void CursorTelemetryFileWriter::commit() {
+    file_.write(inClicks_ ? "]}" : "],\"clicks\":[]}");
+    file_.commit();
+}
+
+} // namespace Platform

@@ -1,0 +1,120 @@
+// Reading JSON through the project's own reader, `Platform::parseJson`, which every document, answer and track
+// from outside goes through: arrays of 40,000, 80,000 and 160,000 small objects (a pointer track holds one such
+// object per sample, 60 a second), and an array of 20 MB of numbers, parsed and then read element by element with
+// `Platform::JsonReader` deep in a document, as a caption word's reader reads its numbers. Each case reports the
+// time of one parse (the cost should grow with the text, not faster) and the memory it took at its peak (the value
+// it builds included). The reference is nlohmann's own parse of the same text with nothing checked on the way.
+//
+//   build/bench/JsonParseBench
+
+#include "Platform/foundation/Json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string objectArray(int64_t count) {
+    std::string text = "[";
+    for (int64_t i = 0; i < count; ++i) {
+        if (i) text += ',';
+        text += R"({"x":)" + std::to_string(i % 1920) + R"(,"y":)" + std::to_string(i % 1080) + R"(,"timestamp":)" +
+                std::to_string(i * 17) + R"(,"cursorType":"arrow"})";
+    }
+    return text + "]";
+}
+
+std::string numberArray(std::size_t bytes) {
+    std::string text = "[";
+    for (int64_t i = 0; text.size() < bytes; ++i) {
+        if (i) text += ',';
+        text += std::to_string(i % 10);
+    }
+    return text + "]";
+}
+
+long statusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+    return 0;
+}
+
+// Hands the memory freed before back to the system, then resets the resident-set high-water mark to the current
+// size (writing "5" to clear_refs), so that the next peak counts only what is touched from here on.
+void resetPeak() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+template <typename Parse>
+void measure(benchmark::State& state, const std::string& text, Parse parse) {
+    long peakKb = 0;
+    std::size_t elements = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetPeak();
+        long before = statusKb("VmRSS:");
+        state.ResumeTiming();
+        elements = parse(text);
+        state.PauseTiming();
+        peakKb = std::max(peakKb, statusKb("VmHWM:") - before);
+        state.ResumeTiming();
+    }
+    state.counters["elements"] = double(elements);
+    state.counters["textMB"] = double(text.size()) / 1e6;
+    state.counters["peakMB"] = double(peakKb) / 1e3;
+}
+
+std::size_t plainParse(const std::string& text) { return nlohmann::json::parse(text).size(); }
+
+std::size_t ownParse(const std::string& text) { return Platform::parseJson(text).size(); }
+
+// The numbers as words of a transcript hold them, read one by one.
+std::size_t readDeep(const std::string& numbers) {
+    const Platform::json document =
+        Platform::parseJson(R"({"timelineEdits":{"captions":{"transcripts":[{"words":[)" + numbers + "]}]}}}");
+    const Platform::JsonReader words =
+        Platform::JsonReader(document).at("timelineEdits").at("captions").at("transcripts").elements()[0].at("words");
+    double sum = 0;
+    std::size_t count = 0;
+    for (const auto& word : words.elements()[0].elements()) {
+        sum += word.number();
+        ++count;
+    }
+    benchmark::DoNotOptimize(sum);
+    return count;
+}
+
+void BM_ParseObjects(benchmark::State& state) { measure(state, objectArray(state.range(0)), ownParse); }
+BENCHMARK(BM_ParseObjects)->Arg(40'000)->Arg(80'000)->Arg(160'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReferenceParseObjects(benchmark::State& state) { measure(state, objectArray(state.range(0)), plainParse); }
+BENCHMARK(BM_ReferenceParseObjects)
+    ->Arg(40'000)
+    ->Arg(80'000)
+    ->Arg(160'000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void BM_ParseNumbers20MB(benchmark::State& state) { measure(state, numberArray(20'000'000), ownParse); }
+BENCHMARK(BM_ParseNumbers20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadNumbers20MBDeep(benchmark::State& state) { measure(state, numberArray(20'000'000), readDeep); }
+BENCHMARK(BM_ReadNumbers20MBDeep)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReferenceParseNumbers20MB(benchmark::State& state) { measure(state, numberArray(20'000'000), plainParse); }
+BENCHMARK(BM_ReferenceParseNumbers20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+BENCHMARK_MAIN();
