@@ -3,6 +3,8 @@
 #include "Platform/foundation/Async.h"
 #include "Platform/media/MediaFrameGrabber.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Sound/VoiceoverPanelView.h"
+#include "app/Editor/Sound/VoiceoverSession.h"
 #include "app/Editor/Window/EditorView.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"
@@ -92,12 +94,28 @@ WindowRenderMode::Fixture viewOf(EditorViewModel& model, const EditorRenderState
             }};
 }
 
+// The voiceover panel alone, over a session that shows the state's values; the panel paints its own background.
+void renderVoiceoverPanel(EditorViewModel& model, const EditorRenderState& state, WindowRenderMode::Writer* writer) {
+    VoiceoverSession session(model);
+    session.showPreview(*state.voiceover);
+    const WindowRenderMode mode{"editor", {}};
+    const WindowRenderMode::Fixture panel{state.name, [&session](ColorScheme scheme) -> std::unique_ptr<QWidget> {
+                                              return std::make_unique<VoiceoverPanelView>(session, scheme);
+                                          }};
+    for (ColorScheme scheme : editorRenderSchemes)
+        writer->write(WindowRenderMode::fileName(mode.prefix, state.name, scheme), mode.render(panel, scheme));
+}
+
 QCoro::Task<void> renderState(EditorFixture fixture, EditorRenderState state, std::optional<QSize> renderSize,
                               const WindowRenderMode* mode, WindowRenderMode::Writer* writer) {
     std::optional<MicAudioStatus> mic = state.micStatus ? state.micStatus : fixture.descriptor.micAudioStatus;
     auto making = EditorViewModel::make(fixture.opening(), state.phase, mic, state.currentTime, state.isPlaying,
                                         std::nullopt, false, state.edit);
     std::unique_ptr<EditorViewModel> model = co_await std::move(making);
+    if (state.voiceover) {
+        renderVoiceoverPanel(*model, state, writer);
+        co_return;
+    }
     auto preparing = prepareForRender(model.get(), state);
     co_await std::move(preparing);
     auto imaging = canvasImage(model.get(), fixture, state);

@@ -100,6 +100,23 @@ bool VoiceoverSession::chosenMicDisconnected() const {
                         [this](const MicLevelMonitor::MicDevice& device) { return device.id == *selectedMicID_; });
 }
 
+void VoiceoverSession::showPreview(const Preview& preview) {
+    phase_ = preview.phase;
+    status_ = preview.status;
+    warning_ = preview.warning;
+    micError_ = preview.micError;
+    micNote_ = preview.micNote;
+    level_ = preview.level;
+    elapsed_ = preview.elapsed;
+    devices_ = preview.devices;
+    micName_ = preview.micName;
+    selectedMicID_ = preview.selectedMicID;
+    inputVolume_ = preview.inputVolume;
+    echoReduction_ = preview.echoReduction;
+    muteProject_ = preview.muteProject;
+    announce();
+}
+
 // --- Opening, devices and the microphone chain
 
 void VoiceoverSession::open() {

@@ -95,6 +95,25 @@ public:
     void setInputVolume(double percent);
     QCoro::Task<void> stop();
 
+    // The values a picture of the panel shows (the editor's render mode), published as they are: no input, device
+    // watch or take stands behind them.
+    struct Preview {
+        Phase phase;
+        std::string status = "Not started";
+        std::optional<std::string> warning;
+        std::optional<std::string> micError;
+        std::optional<std::string> micNote;
+        double level = 0;
+        double elapsed = 0;
+        std::vector<MicLevelMonitor::MicDevice> devices;
+        std::string micName;
+        std::optional<std::string> selectedMicID;
+        double inputVolume = 100;
+        bool echoReduction = true;
+        bool muteProject = true;
+    };
+    void showPreview(const Preview& preview);
+
     // --- Pure rules
     // The warning for how a take ended; none when there is nothing to say.
     static std::optional<std::string> explain(const std::optional<CaptureEngine::VoiceoverTakeResult>& result,
