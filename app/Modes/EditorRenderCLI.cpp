@@ -4,7 +4,6 @@
 #include "Platform/media/MediaFrameGrabber.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Sound/VoiceoverPanelView.h"
-#include "app/Editor/Sound/VoiceoverSession.h"
 #include "app/Editor/Window/EditorView.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"
@@ -94,13 +93,12 @@ WindowRenderMode::Fixture viewOf(EditorViewModel& model, const EditorRenderState
             }};
 }
 
-// The voiceover panel alone, over a session that shows the state's values; the panel paints its own background.
-void renderVoiceoverPanel(EditorViewModel& model, const EditorRenderState& state, WindowRenderMode::Writer* writer) {
-    VoiceoverSession session(model);
-    session.showPreview(*state.voiceover);
+// The voiceover panel alone, showing the state's values; it paints its own background.
+void renderVoiceoverPanel(const EditorRenderState& state, WindowRenderMode::Writer* writer) {
     const WindowRenderMode mode{"editor", {}};
-    const WindowRenderMode::Fixture panel{state.name, [&session](ColorScheme scheme) -> std::unique_ptr<QWidget> {
-                                              return std::make_unique<VoiceoverPanelView>(session, scheme);
+    const WindowRenderMode::Fixture panel{state.name, [&state](ColorScheme scheme) -> std::unique_ptr<QWidget> {
+                                              return std::make_unique<VoiceoverPanelView>(
+                                                  *state.voiceover, VoiceoverPanelActions{}, scheme);
                                           }};
     for (ColorScheme scheme : editorRenderSchemes)
         writer->write(WindowRenderMode::fileName(mode.prefix, state.name, scheme), mode.render(panel, scheme));
@@ -108,14 +106,14 @@ void renderVoiceoverPanel(EditorViewModel& model, const EditorRenderState& state
 
 QCoro::Task<void> renderState(EditorFixture fixture, EditorRenderState state, std::optional<QSize> renderSize,
                               const WindowRenderMode* mode, WindowRenderMode::Writer* writer) {
+    if (state.voiceover) {
+        renderVoiceoverPanel(state, writer);
+        co_return;
+    }
     std::optional<MicAudioStatus> mic = state.micStatus ? state.micStatus : fixture.descriptor.micAudioStatus;
     auto making = EditorViewModel::make(fixture.opening(), state.phase, mic, state.currentTime, state.isPlaying,
                                         std::nullopt, false, state.edit);
     std::unique_ptr<EditorViewModel> model = co_await std::move(making);
-    if (state.voiceover) {
-        renderVoiceoverPanel(*model, state, writer);
-        co_return;
-    }
     auto preparing = prepareForRender(model.get(), state);
     co_await std::move(preparing);
     auto imaging = canvasImage(model.get(), fixture, state);

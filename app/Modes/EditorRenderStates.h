@@ -16,7 +16,7 @@
 #include "Editor/Captions/CaptionJobs.h"
 #include "Editor/Session/EditorOpening.h"
 #include "app/Editor/Model/EditorValueTypes.h"
-#include "app/Editor/Sound/VoiceoverSession.h"
+#include "app/Editor/Sound/VoiceoverPanelState.h"
 
 #include <filesystem>
 #include <functional>
@@ -49,7 +49,7 @@ struct EditorRenderState {
     // Applied to the finished model just before the export preview and the canvas image.
     std::function<void(EditorViewModel&)> viewEdit;
     // Set, the picture is the voiceover panel showing these values instead of the window.
-    std::optional<VoiceoverSession::Preview> voiceover;
+    std::optional<VoiceoverPanelState> voiceover;
 };
 
 namespace EditorRenderStates {

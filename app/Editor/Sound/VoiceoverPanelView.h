@@ -1,19 +1,19 @@
 #pragma once
 
 // The content of the floating "Voiceover" panel: the microphone with its menu, the round record button whose face
-// follows the session's phase, the clock and the status line, the live level meter, the input volume, the echo
+// follows the take's phase, the clock and the status line, the live level meter, the input volume, the echo
 // reduction and mute-project switches, the session's note, error and warning lines, and a one-line hint.
 //
-// It keeps no state of its own: every value it shows is the session's, read again on each change notice, and every
-// control calls one session operation.
+// It keeps no state of its own: it shows the `VoiceoverPanelState` it was last given, changing its widgets in place,
+// and every control calls one of its actions.
 //
 // Main thread only.
 
 #include <QAbstractButton>
-#include <QPointer>
 #include <QWidget>
 
 #include "app/Common/PMPalette.h"
+#include "app/Editor/Sound/VoiceoverPanelState.h"
 
 #include <string>
 
@@ -25,7 +25,6 @@ class QVBoxLayout;
 namespace App {
 
 class TogglePill;
-class VoiceoverSession;
 
 class VoiceoverPanelView : public QWidget {
     Q_OBJECT
@@ -34,7 +33,11 @@ public:
     static constexpr int panelWidth = 300;
     static constexpr int inset = 16;
 
-    VoiceoverPanelView(VoiceoverSession& session, ColorScheme scheme, QWidget* parent = nullptr);
+    VoiceoverPanelView(VoiceoverPanelState state, VoiceoverPanelActions actions, ColorScheme scheme,
+                       QWidget* parent = nullptr);
+
+    const VoiceoverPanelState& state() const { return state_; }
+    void setState(VoiceoverPanelState state);
 
     // Whole tenths of a second: "%d:%02d.%d" of minutes (unbounded), seconds and tenths, rounded down.
     static std::string clock(double seconds);
@@ -58,7 +61,8 @@ private:
     void refresh();
     void rebuildMenu();
 
-    QPointer<VoiceoverSession> session_;
+    VoiceoverPanelState state_;
+    VoiceoverPanelActions actions_;
     const PMPalette& palette_;
     QToolButton* mic_ = nullptr;
     QLabel* disconnected_ = nullptr;
