@@ -324,6 +324,7 @@ std::vector<EditorRenderState> voiceoverStates() {
     idle.devices = {{"alsa_input.pci-0000_00_1f.3.analog-stereo", builtIn},
                     {"alsa_input.usb-Blue_Yeti-00.analog-stereo", yeti}};
     idle.micName = builtIn;
+    idle.micInUse = idle.devices[0].id;
     idle.level = 0.42;
     idle.inputVolume = 80;
     VoiceoverPanelState countdown = idle;
@@ -339,6 +340,7 @@ std::vector<EditorRenderState> voiceoverStates() {
     recording.muteProject = false;
     VoiceoverPanelState notes = idle;
     notes.micName = yeti;
+    notes.micInUse = notes.devices[1].id;
     notes.status = "Saved as Voiceover 1";
     notes.micNote = VoiceoverTexts::echoNote(true, false, yeti, builtIn);
     notes.warning = VoiceoverTexts::explain(

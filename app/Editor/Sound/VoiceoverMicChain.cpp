@@ -30,6 +30,7 @@ struct VoiceoverMicChain::Started {
     std::shared_ptr<CaptureEngine::VoiceoverMic> mic;
     std::shared_ptr<CaptureEngine::VoiceoverRecorder> recorder;
     std::string micName;
+    std::optional<std::string> micID;
     bool echoActive = false;
     std::optional<std::string> defaultName;
     std::optional<std::string> error;
@@ -74,6 +75,15 @@ QCoro::Task<void> VoiceoverMicChain::restartMic() {
         co_return;
     }
     QPointer<VoiceoverMicChain> self(this);
+    auto dropping = dropInput();
+    co_await std::move(dropping);
+    if (!self) co_return;
+    auto starting = self->startMic();
+    co_await std::move(starting);
+}
+
+QCoro::Task<void> VoiceoverMicChain::dropInput() {
+    QPointer<VoiceoverMicChain> self(this);
     if (recorder_) {
         auto recorder = recorder_;
         auto stopping = recorder->stopInput();
@@ -82,8 +92,7 @@ QCoro::Task<void> VoiceoverMicChain::restartMic() {
     }
     self->recorder_.reset();
     self->mic_.reset();
-    auto starting = self->startMic();
-    co_await std::move(starting);
+    self->micID_.reset();
 }
 
 QCoro::Task<void> VoiceoverMicChain::startMic() {
@@ -110,6 +119,7 @@ QCoro::Task<void> VoiceoverMicChain::startMic() {
             started.recorder->setOnInputLost(
                 [self](std::string) { onMainThread(self, [](VoiceoverMicChain& chain) { chain.inputLost(); }); });
             started.micName = started.mic->deviceName().value_or("No microphone");
+            started.micID = started.mic->deviceID();
             started.recorder->startInput();
             started.echoActive = started.mic->echoReductionActive();
             auto snapshot = Platform::audioDeviceSnapshot();
@@ -124,6 +134,7 @@ QCoro::Task<void> VoiceoverMicChain::startMic() {
     Started started = co_await std::move(opening);
     if (!self) co_return;
     self->micName_ = started.micName.empty() ? "No microphone" : started.micName;
+    self->micID_.reset();
     self->micNote_.reset();
     if (started.error || !self->isOpen_) {
         // A start that failed, or one that finished after the panel closed, keeps nothing.
@@ -138,6 +149,7 @@ QCoro::Task<void> VoiceoverMicChain::startMic() {
     }
     self->mic_ = std::move(started.mic);
     self->recorder_ = std::move(started.recorder);
+    self->micID_ = std::move(started.micID);
     self->micNote_ = VoiceoverTexts::echoNote(self->settings_.echoReduction, started.echoActive, self->micName_,
                                               started.defaultName);
     emit self->changed();
@@ -150,14 +162,9 @@ QCoro::Task<void> VoiceoverMicChain::stopInput() {
         co_await std::move(idle);
         if (!self) co_return;
     }
-    if (self->recorder_) {
-        auto recorder = self->recorder_;
-        auto stopping = recorder->stopInput();
-        co_await std::move(stopping);
-        if (!self) co_return;
-    }
-    self->recorder_.reset();
-    self->mic_.reset();
+    auto dropping = self->dropInput();
+    co_await std::move(dropping);
+    if (!self) co_return;
     self->level_.reset();
     emit self->changed();
 }

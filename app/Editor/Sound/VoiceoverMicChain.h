@@ -50,6 +50,9 @@ public:
     const Settings& settings() const { return settings_; }
     // The microphone in use, or "No microphone"; empty before the first start.
     const std::string& micName() const { return micName_; }
+    // The identifier of the microphone the running input records (the chosen one, or the default input); none
+    // while no input runs.
+    const std::optional<std::string>& micID() const { return micID_; }
     const std::optional<std::string>& micError() const { return micError_; }
     // Why echo reduction is off for the microphone in use; none when it is not.
     const std::optional<std::string>& micNote() const { return micNote_; }
@@ -88,11 +91,14 @@ private:
 
     static QCoro::Task<void> runMicChain(QPointer<VoiceoverMicChain> self);
     QCoro::Task<void> restartMic();
+    // Stops the running input, if any, and forgets it.
+    QCoro::Task<void> dropInput();
     QCoro::Task<void> startMic();
     void inputLost();
 
     Settings settings_;
     std::string micName_;
+    std::optional<std::string> micID_;
     std::optional<std::string> micError_;
     std::optional<std::string> micNote_;
     VoiceoverLevel level_;

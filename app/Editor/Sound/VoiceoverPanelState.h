@@ -24,6 +24,8 @@ struct VoiceoverPanelState {
     // The microphones offered, in the session's order.
     std::vector<MicLevelMonitor::MicDevice> devices;
     std::string micName;
+    // The microphone in use (the chosen one, or the default input): its menu item carries the check mark.
+    std::optional<std::string> micInUse;
     // The chosen microphone is not among `devices`.
     bool chosenMicDisconnected = false;
     double inputVolume = 100; // percent

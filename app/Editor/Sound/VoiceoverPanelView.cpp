@@ -1,16 +1,15 @@
 #include "app/Editor/Sound/VoiceoverPanelView.h"
 
+#include "app/Common/DevicePicker.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
 #include "app/Common/TogglePill.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSlider>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -175,13 +174,13 @@ void VoiceoverPanelView::addMicRow(QVBoxLayout* column) {
     auto* micRow = new QHBoxLayout();
     micRow->setSpacing(6);
     micRow->addWidget(new SymbolLabel("mic", 12, palette_.text2, this), 0, Qt::AlignVCenter);
-    mic_ = new QToolButton(this);
+    auto pick = [this](const std::string& deviceID) {
+        if (actions_.selectMic) actions_.selectMic(deviceID);
+    };
+    mic_ = new DevicePicker(palette_, PopupLookButton::Look::borderless, pick, this);
     mic_->setObjectName("voiceoverMic");
-    mic_->setFont(PMFont::make(12));
-    mic_->setAutoRaise(true);
-    mic_->setPopupMode(QToolButton::InstantPopup);
-    mic_->setMenu(new QMenu(mic_));
-    micRow->addWidget(mic_, 1);
+    micRow->addWidget(mic_);
+    micRow->addStretch(1);
     disconnected_ = panelLabel(PMFont::make(10), orange, this);
     disconnected_->setText("Chosen mic disconnected");
     micRow->addWidget(disconnected_);
@@ -264,26 +263,10 @@ void VoiceoverPanelView::addSwitches(QVBoxLayout* column) {
     });
 }
 
-void VoiceoverPanelView::rebuildMenu() {
-    QMenu* menu = mic_->menu();
-    menu->clear();
-    for (const auto& device : state_.devices) {
-        QAction* action = menu->addAction(QString::fromStdString(device.name));
-        connect(action, &QAction::triggered, this, [this, id = device.id] {
-            if (actions_.selectMic) actions_.selectMic(id);
-        });
-    }
-}
-
 void VoiceoverPanelView::refresh() {
     const VoiceoverPanelState& s = state_;
     const bool idle = s.phase.kind == PhaseKind::idle;
-    const QString micName = QString::fromStdString(s.micName);
-    if (mic_->text() != micName) {
-        mic_->setText(micName);
-        mic_->setAccessibleName(micName);
-    }
-    if (mic_->menu()->actions().size() != int(s.devices.size())) rebuildMenu();
+    mic_->offer(QString::fromStdString(s.micName), DevicePicker::devicesOf(s.devices), s.micInUse);
     mic_->setEnabled(idle);
     disconnected_->setVisible(s.chosenMicDisconnected);
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The content of the floating "Voiceover" panel: the microphone with its menu, the round record button whose face
-// follows the take's phase, the clock and the status line, the live level meter, the input volume, the echo
-// reduction and mute-project switches, the session's note, error and warning lines, and a one-line hint.
+// The content of the floating "Voiceover" panel: the microphone in use, a menu of the microphones offered while
+// there are two or more (DevicePicker), the round record button whose face follows the take's phase, the clock and
+// the status line, the live level meter, the input volume, the echo reduction and mute-project switches, the
+// session's note, error and warning lines, and a one-line hint.
 //
 // It keeps no state of its own: it shows the `VoiceoverPanelState` it was last given, changing its widgets in place,
 // and every control calls one of its actions.
@@ -19,11 +20,11 @@
 
 class QLabel;
 class QSlider;
-class QToolButton;
 class QVBoxLayout;
 
 namespace App {
 
+class DevicePicker;
 class TogglePill;
 
 class VoiceoverPanelView : public QWidget {
@@ -59,12 +60,11 @@ private:
     TogglePill* addSwitchRow(QVBoxLayout* column, const char* name, const QString& title, const QString& subtitle,
                              bool on);
     void refresh();
-    void rebuildMenu();
 
     VoiceoverPanelState state_;
     VoiceoverPanelActions actions_;
     const PMPalette& palette_;
-    QToolButton* mic_ = nullptr;
+    DevicePicker* mic_ = nullptr;
     QLabel* disconnected_ = nullptr;
     RecordButton* record_ = nullptr;
     QLabel* clock_ = nullptr;

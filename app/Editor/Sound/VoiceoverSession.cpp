@@ -50,6 +50,8 @@ VoiceoverPanelState VoiceoverSession::panelState() const {
     state.devices = micList_.devices();
     state.micName = micChain_.micName();
     const std::optional<std::string>& chosen = micChain_.settings().micID;
+    // While no input runs the choice stands for the microphone in use.
+    state.micInUse = micChain_.micID() ? micChain_.micID() : chosen;
     state.chosenMicDisconnected =
         chosen && std::none_of(state.devices.begin(), state.devices.end(),
                                [&](const MicLevelMonitor::MicDevice& device) { return device.id == *chosen; });
