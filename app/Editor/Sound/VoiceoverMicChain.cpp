@@ -91,7 +91,6 @@ QCoro::Task<void> VoiceoverMicChain::dropInput() {
         if (!self) co_return;
     }
     self->recorder_.reset();
-    self->mic_.reset();
     self->micID_.reset();
 }
 
@@ -147,7 +146,6 @@ QCoro::Task<void> VoiceoverMicChain::startMic() {
         }
         co_return;
     }
-    self->mic_ = std::move(started.mic);
     self->recorder_ = std::move(started.recorder);
     self->micID_ = std::move(started.micID);
     self->micNote_ = VoiceoverTexts::echoNote(self->settings_.echoReduction, started.echoActive, self->micName_,

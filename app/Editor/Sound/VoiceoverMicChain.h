@@ -26,9 +26,8 @@
 #include <string>
 
 namespace CaptureEngine {
-class VoiceoverMic;
 class VoiceoverRecorder;
-} // namespace CaptureEngine
+}
 
 namespace App {
 
@@ -102,8 +101,8 @@ private:
     std::optional<std::string> micError_;
     std::optional<std::string> micNote_;
     VoiceoverLevel level_;
+    // The running input's recorder, which holds its microphone.
     std::shared_ptr<CaptureEngine::VoiceoverRecorder> recorder_;
-    std::shared_ptr<CaptureEngine::VoiceoverMic> mic_;
     bool isOpen_ = false;
     bool takeUnderWay_ = false;
     bool restartAfterTake_ = false;
