@@ -18,6 +18,8 @@ namespace {
 constexpr double popupPadLeading = 11;
 constexpr double popupPadTrailing = 8;
 constexpr double popupPadY = 5;
+// A borderless name stands as high as the panel's other one-line controls.
+constexpr double borderlessPadY = 3.5;
 constexpr double popupGap = 6;
 constexpr double popupChevron = 8;
 
@@ -111,7 +113,8 @@ double PopupLookButton::padding() const {
 QSize PopupLookButton::sizeHint() const {
     QFontMetricsF metrics(font());
     double width = padding() + metrics.horizontalAdvance(text()) + popupGap + popupChevron;
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height() + 2 * popupPadY))};
+    const double padY = look_ == Look::framed ? popupPadY : borderlessPadY;
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height() + 2 * padY))};
 }
 
 QSize PopupLookButton::minimumSizeHint() const {
