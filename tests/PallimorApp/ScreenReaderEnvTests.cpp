@@ -272,6 +272,8 @@ TEST_F(ScreenReaderEnv, TheVoiceoverPanelsMicrophoneIsAMenuWithTheOneInUseChecke
     TestSupport::PulseTestSource second;
     startApplication();
     openEditor("Voiceover microphone");
+    // The keys go to the panel once its window has the focus, which the window manager gives it in its own time.
+    const std::string panelReady = "read:Record a voiceover from the playhead@push button#focused";
     const std::string focused = "read:" + inUse + "@push button#focused";
     const std::string picker = "press:" + inUse + "@push button";
     const std::string checked = "read:" + inUse + "@menu item#checked";
@@ -282,11 +284,12 @@ TEST_F(ScreenReaderEnv, TheVoiceoverPanelsMicrophoneIsAMenuWithTheOneInUseChecke
         for (const std::string& step : list) made << QString::fromStdString(step);
         return made;
     };
-    ReaderRun run = read(steps({"press:Add audio", "press:Record voiceover@menu item", "key:shift+Tab", focused,
-                                "key:space", checked, "key:Escape", "gone:" + inUse + "@menu item", picker, checked,
-                                other, "gone:" + second.name() + "@menu item", picked}));
+    ReaderRun run = read(steps({"press:Add audio", "press:Record voiceover@menu item", panelReady, "key:shift+Tab",
+                                focused, "key:space", checked, "key:Escape", "gone:" + inUse + "@menu item", picker,
+                                checked, other, "gone:" + second.name() + "@menu item", picked}));
     EXPECT_TRUE(run.completed) << run.output << application.readAllStandardError().toStdString();
-    expectReadings(run, {{focused, "push button", {"focused"}, {}, true, {}},
+    expectReadings(run, {{panelReady, "push button", {"focused"}, {}, true, {}},
+                         {focused, "push button", {"focused"}, {}, true, {}},
                          {picker, "push button", {}, {}, true, {}},
                          {checked, "menu item", {"checked"}, {}, true, {}},
                          {other, "menu item", {}, {"checked"}, true, {}},
