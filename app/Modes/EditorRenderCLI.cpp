@@ -3,6 +3,7 @@
 #include "Platform/foundation/Async.h"
 #include "Platform/media/MediaFrameGrabber.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Sound/VoiceoverPanelView.h"
 #include "app/Editor/Window/EditorView.h"
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/DeveloperModeArguments.h"
@@ -92,8 +93,23 @@ WindowRenderMode::Fixture viewOf(EditorViewModel& model, const EditorRenderState
             }};
 }
 
+// The voiceover panel alone, showing the state's values; it paints its own background.
+void renderVoiceoverPanel(const EditorRenderState& state, WindowRenderMode::Writer* writer) {
+    const WindowRenderMode mode{"editor", {}};
+    const WindowRenderMode::Fixture panel{state.name, [&state](ColorScheme scheme) -> std::unique_ptr<QWidget> {
+                                              return std::make_unique<VoiceoverPanelView>(
+                                                  *state.voiceover, VoiceoverPanelActions{}, scheme);
+                                          }};
+    for (ColorScheme scheme : editorRenderSchemes)
+        writer->write(WindowRenderMode::fileName(mode.prefix, state.name, scheme), mode.render(panel, scheme));
+}
+
 QCoro::Task<void> renderState(EditorFixture fixture, EditorRenderState state, std::optional<QSize> renderSize,
                               const WindowRenderMode* mode, WindowRenderMode::Writer* writer) {
+    if (state.voiceover) {
+        renderVoiceoverPanel(state, writer);
+        co_return;
+    }
     std::optional<MicAudioStatus> mic = state.micStatus ? state.micStatus : fixture.descriptor.micAudioStatus;
     auto making = EditorViewModel::make(fixture.opening(), state.phase, mic, state.currentTime, state.isPlaying,
                                         std::nullopt, false, state.edit);

@@ -3,6 +3,7 @@
 #include "Editor/Captions/TranscriptionError.h"
 #include "app/Editor/Captions/EditorTranscriptActions.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Sound/VoiceoverTexts.h"
 
 #include <cmath>
 #include <utility>
@@ -314,6 +315,57 @@ std::vector<EditorRenderState> captionStates() {
     return list;
 }
 
+// The voiceover panel: counting in, recording, and its notes and errors.
+std::vector<EditorRenderState> voiceoverStates() {
+    using Phase = VoiceoverPhase;
+    const std::string builtIn = "Built-in Audio Analog Stereo";
+    const std::string yeti = "Yeti Stereo Microphone Analog Stereo";
+    VoiceoverPanelState idle;
+    idle.devices = {{"alsa_input.pci-0000_00_1f.3.analog-stereo", builtIn},
+                    {"alsa_input.usb-Blue_Yeti-00.analog-stereo", yeti}};
+    idle.micName = builtIn;
+    idle.micInUse = idle.devices[0].id;
+    idle.level = 0.42;
+    idle.inputVolume = 80;
+    VoiceoverPanelState countdown = idle;
+    countdown.phase = Phase::countdown(2);
+    countdown.status = "Starting in 2\u2026";
+    countdown.level = 0.6;
+    VoiceoverPanelState recording = idle;
+    recording.phase = {Phase::Kind::recording, 0};
+    recording.status = "Recording Voiceover 2";
+    recording.elapsed = 74.36;
+    recording.level = 0.95;
+    recording.inputVolume = 100;
+    recording.muteProject = false;
+    VoiceoverPanelState notes = idle;
+    notes.micName = yeti;
+    notes.micInUse = notes.devices[1].id;
+    notes.status = "Saved as Voiceover 1";
+    notes.micNote = VoiceoverTexts::echoNote(true, false, yeti, builtIn);
+    notes.warning = VoiceoverTexts::explain(
+        CaptureEngine::VoiceoverTakeResult{"/t/take.m4a", 8.0, -52, CaptureEngine::VoiceoverStopReason::diskFull()},
+        true);
+    VoiceoverPanelState failed = idle;
+    failed.devices.resize(1);
+    failed.chosenMicDisconnected = true;
+    failed.micName = "No microphone";
+    failed.level = 0;
+    failed.micError = "No microphone is connected.";
+    failed.echoReduction = false;
+    std::vector<EditorRenderState> list;
+    for (auto& [name, panel] : {std::pair{"voiceover-idle", idle},
+                                {"voiceover-countdown", countdown},
+                                {"voiceover-recording", recording},
+                                {"voiceover-notes", notes},
+                                {"voiceover-error", failed}}) {
+        EditorRenderState made = state(name, 0);
+        made.voiceover = panel;
+        list.push_back(std::move(made));
+    }
+    return list;
+}
+
 std::vector<EditorRenderState> transcriptStates() {
     using Status = Editor::CaptionJobs::Status;
     std::vector<EditorRenderState> list;
@@ -345,8 +397,8 @@ std::vector<Editor::EditorCoordinator::PreviewWord> sampleTranscript() {
 
 std::vector<EditorRenderState> all() {
     std::vector<EditorRenderState> list;
-    for (auto group : {loadingAndTimelineStates, lookStates, exportStates, soundStates, facecamClipStates,
-                       captionStates, transcriptStates}) {
+    for (auto group : {loadingAndTimelineStates, lookStates, exportStates, soundStates, voiceoverStates,
+                       facecamClipStates, captionStates, transcriptStates}) {
         std::vector<EditorRenderState> states = group();
         list.insert(list.end(), std::make_move_iterator(states.begin()), std::make_move_iterator(states.end()));
     }

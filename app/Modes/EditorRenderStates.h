@@ -3,7 +3,8 @@
 // The fixed states in which "render-editor" draws the editor window over its fixture: how each state's view model
 // is made (load phase, microphone, playhead, playing), the edits applied to the freshly loaded coordinator, the
 // inspector tab, whether the canvas shows the fully composited frame, and the preview values forced onto the model
-// (export phase, clean-up and caption job statuses, timeline zoom, transcript panel) before it is drawn.
+// (export phase, clean-up and caption job statuses, timeline zoom, transcript panel) before it is drawn. The voiceover
+// states draw the voiceover panel alone, over values of its own.
 //
 // Every time is in seconds of output time and lies within the fixture's six seconds. Edits that pick an element by
 // position (the first or second clip, the first zoom region, the second background) skip their step when the
@@ -15,6 +16,7 @@
 #include "Editor/Captions/CaptionJobs.h"
 #include "Editor/Session/EditorOpening.h"
 #include "app/Editor/Model/EditorValueTypes.h"
+#include "app/Editor/Sound/VoiceoverPanelState.h"
 
 #include <filesystem>
 #include <functional>
@@ -46,6 +48,8 @@ struct EditorRenderState {
     std::set<std::string> cleanedKeys; // with `cleanupStatus`
     // Applied to the finished model just before the export preview and the canvas image.
     std::function<void(EditorViewModel&)> viewEdit;
+    // Set, the picture is the voiceover panel showing these values instead of the window.
+    std::optional<VoiceoverPanelState> voiceover;
 };
 
 namespace EditorRenderStates {
@@ -62,7 +66,7 @@ inline constexpr const char* unsupportedCaptionLanguage = "Klingon";
 // The nine words of the sample transcript, with half a second of silence after "works.".
 std::vector<Editor::EditorCoordinator::PreviewWord> sampleTranscript();
 
-// The 48 states in drawing order; a new list on every call.
+// The 53 states in drawing order; a new list on every call.
 std::vector<EditorRenderState> all();
 
 } // namespace EditorRenderStates

@@ -1,16 +1,16 @@
 #include "app/Popover/PopoverDeviceRows.h"
 
+#include "app/Common/DevicePicker.h"
 #include "app/Common/MeterView.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
 #include "app/Common/PopoverStyle.h"
+#include "app/Common/PopupLookButton.h"
 #include "app/Popover/CameraBubble.h"
 #include "app/Popover/PopoverButton.h"
-#include "app/Popover/PopupLookButton.h"
 
 #include <QBoxLayout>
 #include <QLabel>
-#include <QMenu>
 
 namespace App::PopoverDeviceRows {
 namespace {
@@ -20,24 +20,10 @@ constexpr int deviceBlockIndent = 53;
 
 QWidget* micPicker(const PopoverSectionInputs& parts) {
     const PopoverViewState& state = parts.state;
-    auto* picker = new PopupLookButton(QString::fromStdString(state.micDeviceName), parts.palette);
+    auto* picker = new DevicePicker(parts.palette, PopupLookButton::Look::framed, parts.actions.selectMic);
     picker->setObjectName(QStringLiteral("micPicker"));
-    if (state.micDevices.size() < 2) return picker;
-    auto* menu = new QMenu();
-    menu->setObjectName(QStringLiteral("micMenu"));
-    // A pointer's or a key's pick closes the menu; an item pressed through the accessibility tree only runs, and
-    // the menu would stay open over the popover. The menu hears of the pick before the item's own handler runs.
-    QObject::connect(menu, &QMenu::triggered, menu, &QMenu::close);
-    for (const auto& device : state.micDevices) {
-        QAction* item = menu->addAction(QString::fromStdString(device.name));
-        // The menu's own check mark, on the microphone in use; on none when that one is not listed.
-        item->setCheckable(true);
-        item->setChecked(state.selectedMicID == device.id);
-        item->setData(QString::fromStdString(device.id));
-        QObject::connect(item, &QAction::triggered, menu,
-                         [select = parts.actions.selectMic, id = device.id] { select(id); });
-    }
-    picker->setMenu(menu);
+    picker->offer(QString::fromStdString(state.micDeviceName), DevicePicker::devicesOf(state.micDevices),
+                  state.selectedMicID);
     return picker;
 }
 

@@ -1,14 +1,13 @@
 #include "app/Popover/PopoverValueChange.h"
 
+#include "app/Common/DevicePicker.h"
+#include "app/Common/PopupLookButton.h"
 #include "app/Common/TogglePill.h"
 #include "app/Popover/DisplayTileButton.h"
 #include "app/Popover/PopoverButton.h"
-#include "app/Popover/PopupLookButton.h"
 #include "app/Popover/WindowRowButton.h"
 
-#include <QAction>
 #include <QLabel>
-#include <QMenu>
 #include <QWidget>
 
 namespace App::PopoverValueChange {
@@ -49,12 +48,10 @@ void showPopoverLabel(QWidget& body, const QString& name, const QString& text) {
 void showPopoverDevices(QWidget& body, const PopoverViewState& state) {
     if (auto* pill = popoverChild<TogglePill>(body, QStringLiteral("systemAudioSwitch")))
         pill->setOn(state.systemAudioOn);
-    if (auto* picker = popoverChild<PopupLookButton>(body, QStringLiteral("micPicker"))) {
-        picker->setTitle(QString::fromStdString(state.micDeviceName));
-        if (picker->menu())
-            for (QAction* item : picker->menu()->actions())
-                item->setChecked(state.selectedMicID == item->data().toString().toStdString());
-    }
+    // The same microphones (the shape is the same): the title changes and the check mark moves.
+    if (auto* picker = popoverChild<DevicePicker>(body, QStringLiteral("micPicker")))
+        picker->offer(QString::fromStdString(state.micDeviceName), DevicePicker::devicesOf(state.micDevices),
+                      state.selectedMicID);
     if (auto* camera = popoverChild<PopupLookButton>(body, QStringLiteral("cameraName")))
         camera->setTitle(QString::fromStdString(state.cameraDeviceName));
 }

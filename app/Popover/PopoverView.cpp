@@ -4,13 +4,13 @@
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
 #include "app/Common/PopoverStyle.h"
+#include "app/Common/PopupLookButton.h"
 #include "app/Common/RoundedBox.h"
 #include "app/Popover/PopoverButton.h"
 #include "app/Popover/PopoverCaptureSection.h"
 #include "app/Popover/PopoverPermissionsSection.h"
 #include "app/Popover/PopoverSectionInputs.h"
 #include "app/Popover/PopoverValueChange.h"
-#include "app/Popover/PopupLookButton.h"
 
 #include <QAbstractButton>
 #include <QApplication>

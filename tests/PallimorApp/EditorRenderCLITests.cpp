@@ -73,7 +73,7 @@ TEST(EditorRenderCLI, ArgumentsChooseTheFixtureTheFolderAndTheRun) {
 
 TEST(EditorRenderCLI, StatesHaveDistinctNamesAndHoldTheCompactOnes) {
     std::vector<EditorRenderState> states = EditorRenderCLI::states();
-    ASSERT_EQ(states.size(), 48u);
+    ASSERT_EQ(states.size(), 53u);
     std::set<std::string> names;
     for (const auto& state : states) names.insert(state.name);
     EXPECT_EQ(names.size(), states.size());

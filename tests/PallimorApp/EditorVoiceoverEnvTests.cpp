@@ -24,12 +24,14 @@
 #include <limits>
 
 using App::EditorViewModel;
+using App::VoiceoverMicChain;
 using App::VoiceoverSession;
+using App::VoiceoverTakeRun;
 using EditorViewModelTest::modelDeadlineMs;
 using TestSupport::pumpUntil;
 
 TEST(EditorVoiceoverEnv, TheSessionsVolumeDevicesCountdownAndKeysWhileThePanelIsOpen) {
-    using Kind = VoiceoverSession::Phase::Kind;
+    using Kind = App::VoiceoverPhase::Kind;
     EditorViewModelTest::OpenedFixture fixture;
     EditorViewModel& model = *fixture.model;
     // An edit to undo: the automatic zooms set aside.
@@ -43,26 +45,29 @@ TEST(EditorVoiceoverEnv, TheSessionsVolumeDevicesCountdownAndKeysWhileThePanelIs
     controller.showVoiceover();
     ASSERT_TRUE(controller.voiceover());
     VoiceoverSession& session = controller.voiceover()->session();
-    ASSERT_TRUE(pumpUntil([&] { return session.hasInput(); }, modelDeadlineMs)) << "the microphone input runs";
+    VoiceoverMicChain& microphone = session.micChain();
+    VoiceoverTakeRun& take = session.takeRun();
+    ASSERT_TRUE(pumpUntil([&] { return microphone.hasInput(); }, modelDeadlineMs)) << "the microphone input runs";
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (auto [asked, kept] : {std::pair{150.0, 100.0}, {-5.0, 0.0}, {42.0, 42.0}, {nan, 42.0}}) {
-        session.setInputVolume(asked);
-        EXPECT_EQ(session.inputVolume(), kept) << "asked " << asked;
+        microphone.setInputVolume(asked);
+        EXPECT_EQ(microphone.settings().inputVolume, kept) << "asked " << asked;
     }
 
     // A microphone plugged in: the input restarts, and the new device is offered. Tests beside this one plug and
     // unplug microphones of their own on the same sound server, so the list is searched for this one by its id
     // rather than counted.
-    QSignalSpy restarted(&session, &VoiceoverSession::micChainIdle);
+    QSignalSpy restarted(&microphone, &VoiceoverMicChain::micChainIdle);
     TestSupport::PulseTestSource plugged;
     auto offered = [&] {
-        return std::any_of(session.devices().begin(), session.devices().end(),
+        const auto& devices = session.micList().devices();
+        return std::any_of(devices.begin(), devices.end(),
                            [&](const auto& device) { return device.id == plugged.id(); });
     };
     ASSERT_TRUE(pumpUntil([&] { return offered() && restarted.count() > 0; }, modelDeadlineMs))
         << "offered " << offered() << ", restarts " << restarted.count();
-    ASSERT_TRUE(pumpUntil([&] { return session.hasInput(); }, modelDeadlineMs)) << "the input runs again";
+    ASSERT_TRUE(pumpUntil([&] { return microphone.hasInput(); }, modelDeadlineMs)) << "the input runs again";
 
     QWidget* inWindow = controller.window()->findChild<QWidget*>("editorTimeline");
     ASSERT_TRUE(inWindow);
@@ -75,34 +80,34 @@ TEST(EditorVoiceoverEnv, TheSessionsVolumeDevicesCountdownAndKeysWhileThePanelIs
         std::function<void()> cancel;
     };
     const std::vector<Cancel> cancels{
-        {"the record button", [&] { session.recordButton(); }},
+        {"the record button", [&] { take.recordButton(); }},
         {"Space", [&] { press(Qt::Key_Space); }},
         {"Escape", [&] { press(Qt::Key_Escape); }},
     };
     for (const Cancel& each : cancels) {
         SCOPED_TRACE(each.name);
-        session.recordButton();
-        ASSERT_EQ(session.phase().kind, Kind::countdown);
+        take.recordButton();
+        ASSERT_EQ(take.phase().kind, Kind::countdown);
         EXPECT_TRUE(model.isVoiceoverLocked());
         press(Qt::Key_Z, Qt::ControlModifier);
         press(Qt::Key_Home);
         EXPECT_EQ(model.coordinator()->zooms().zoomRegionCount(), zoomsEdited) << "Ctrl+Z under a take undoes nothing";
-        EXPECT_EQ(session.phase().kind, Kind::countdown) << "other keys leave the countdown running";
+        EXPECT_EQ(take.phase().kind, Kind::countdown) << "other keys leave the countdown running";
         each.cancel();
-        EXPECT_EQ(session.phase().kind, Kind::idle);
+        EXPECT_EQ(take.phase().kind, Kind::idle);
         EXPECT_FALSE(model.isVoiceoverLocked());
-        EXPECT_EQ(session.status(), "Not started");
+        EXPECT_EQ(take.status(), "Not started");
     }
 
     // Counted in, recording, then Space: the take is saved onto the voice row.
-    QSignalSpy finished(&session, &VoiceoverSession::takeFinished);
-    session.recordButton();
-    ASSERT_TRUE(pumpUntil([&] { return session.phase().kind == Kind::recording; }, modelDeadlineMs));
+    QSignalSpy finished(&take, &VoiceoverTakeRun::takeFinished);
+    take.recordButton();
+    ASSERT_TRUE(pumpUntil([&] { return take.phase().kind == Kind::recording; }, modelDeadlineMs));
     ASSERT_TRUE(pumpUntil([&] { return model.liveTake() && model.liveTake()->duration > 0.3; }, modelDeadlineMs));
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(model.coordinator()->zooms().zoomRegionCount(), zoomsEdited) << "Ctrl+Z while recording undoes nothing";
     press(Qt::Key_Space);
-    ASSERT_TRUE(pumpUntil([&] { return finished.count() > 0 && session.phase().kind == Kind::idle; }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return finished.count() > 0 && take.phase().kind == Kind::idle; }, modelDeadlineMs));
     ASSERT_TRUE(pumpUntil([&] { return model.showsVoiceRow(); }, modelDeadlineMs)) << "the take is on the voice row";
 
     // With no take under way the window's keys are the editor's again: Ctrl+Z takes the take back.

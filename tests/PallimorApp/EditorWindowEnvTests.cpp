@@ -45,7 +45,6 @@
 namespace fs = std::filesystem;
 using App::EditorWindowController;
 using App::EditorWindows;
-using App::VoiceoverSession;
 
 namespace {
 
@@ -169,12 +168,13 @@ TEST_F(EditorWindowEnv, AVoiceoverTakeIsInTheProjectAfterTheWindowClosesAtOnce) 
         ASSERT_TRUE(window);
         window->showVoiceover();
         ASSERT_TRUE(window->voiceover());
-        VoiceoverSession& session = window->voiceover()->session();
-        ASSERT_TRUE(waitFor([&] { return session.hasInput() || session.micError(); }, 30'000));
-        ASSERT_TRUE(session.hasInput()) << session.micError().value_or("");
-        session.recordButton();
-        ASSERT_TRUE(waitFor([&] { return session.phase().kind == VoiceoverSession::Phase::Kind::recording; }, 10'000))
-            << session.warning().value_or(session.status());
+        App::VoiceoverMicChain& microphone = window->voiceover()->session().micChain();
+        App::VoiceoverTakeRun& take = window->voiceover()->session().takeRun();
+        ASSERT_TRUE(waitFor([&] { return microphone.hasInput() || microphone.micError(); }, 30'000));
+        ASSERT_TRUE(microphone.hasInput()) << microphone.micError().value_or("");
+        take.recordButton();
+        ASSERT_TRUE(waitFor([&] { return take.phase().kind == App::VoiceoverPhase::Kind::recording; }, 10'000))
+            << take.warning().value_or(take.status());
         // Sound has come in for a while (a busy sound server may start the input late).
         ASSERT_TRUE(waitFor(
             [&] {
@@ -183,8 +183,8 @@ TEST_F(EditorWindowEnv, AVoiceoverTakeIsInTheProjectAfterTheWindowClosesAtOnce) 
             },
             30'000));
         if (stopFirst) {
-            session.recordButton();
-            EXPECT_EQ(session.phase().kind, VoiceoverSession::Phase::Kind::saving);
+            take.recordButton();
+            EXPECT_EQ(take.phase().kind, App::VoiceoverPhase::Kind::saving);
         }
         close(window);
     }
@@ -201,7 +201,6 @@ TEST_F(EditorWindowEnv, RendersLightAndDark) {
     auto failed = App::EditorViewModel::failed(
         {"This recording couldn't be opened", "The capture file looks incomplete.", "/videos/take.mp4"}, std::nullopt,
         "take");
-    VoiceoverSession session(*model);
     const QString folder = qEnvironmentVariable("PALLIMOR_RENDER_DIR");
     for (auto scheme : {App::ColorScheme::light, App::ColorScheme::dark}) {
         const QString suffix = scheme == App::ColorScheme::light ? "light" : "dark";
@@ -220,7 +219,7 @@ TEST_F(EditorWindowEnv, RendersLightAndDark) {
         failedContent.resize(EditorWindowController::minimumWidth, EditorWindowController::minimumHeight);
         QImage failedImage = failedContent.grab().toImage();
         EXPECT_EQ(failedImage.pixelColor(2, 2), header);
-        App::VoiceoverPanelView panel(session, scheme);
+        App::VoiceoverPanelView panel({}, {}, scheme);
         panel.adjustSize();
         QImage panelImage = panel.grab().toImage();
         EXPECT_EQ(panelImage.pixelColor(2, 2), background);

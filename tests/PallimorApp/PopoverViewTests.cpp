@@ -1,9 +1,9 @@
 #include "app/Common/MeterView.h"
+#include "app/Common/PopupLookButton.h"
 #include "app/Popover/DisplayTileButton.h"
 #include "app/Popover/PopoverCaptureSection.h"
 #include "app/Popover/PopoverStateFixtures.h"
 #include "app/Popover/PopoverView.h"
-#include "app/Popover/PopupLookButton.h"
 #include "tests/PallimorApp/InPlaceSupport.h"
 
 #include <QAbstractButton>

@@ -287,6 +287,40 @@ TEST_F(ScreenReaderEnv, ThePopoversMicrophoneIsANameOrAMenuWithTheOneInUseChecke
         two, {{checked, "menu item", {"checked"}, {}, true, {}}, {other, "menu item", {}, {"checked"}, true, {}}});
 }
 
+// The voiceover panel's microphone reads and works as the popover's: with two microphones a menu whose check mark is
+// on the microphone in use (the default input, none being chosen). The keys reach it from the record button, which
+// has the focus when the panel opens, and Space opens the menu; the reader's press opens it too, a pick through the
+// reader closes it, and the input moves to the picked microphone, whose name the picker then reads.
+TEST_F(ScreenReaderEnv, TheVoiceoverPanelsMicrophoneIsAMenuWithTheOneInUseChecked) {
+    const std::string inUse = defaultMicrophoneName();
+    ASSERT_FALSE(inUse.empty());
+    TestSupport::PulseTestSource second;
+    startApplication();
+    openEditor("Voiceover microphone");
+    // The keys go to the panel once its window has the focus, which the window manager gives it in its own time.
+    const std::string panelReady = "read:Record a voiceover from the playhead@push button#focused";
+    const std::string focused = "read:" + inUse + "@push button#focused";
+    const std::string picker = "press:" + inUse + "@push button";
+    const std::string checked = "read:" + inUse + "@menu item#checked";
+    const std::string other = "press:" + second.name() + "@menu item";
+    const std::string picked = "read:" + second.name() + "@push button";
+    const auto steps = [](std::initializer_list<std::string> list) {
+        QStringList made;
+        for (const std::string& step : list) made << QString::fromStdString(step);
+        return made;
+    };
+    ReaderRun run = read(steps({"press:Add audio", "press:Record voiceover@menu item", panelReady, "key:shift+Tab",
+                                focused, "key:space", checked, "key:Escape", "gone:" + inUse + "@menu item", picker,
+                                checked, other, "gone:" + second.name() + "@menu item", picked}));
+    EXPECT_TRUE(run.completed) << run.output << application.readAllStandardError().toStdString();
+    expectReadings(run, {{panelReady, "push button", {"focused"}, {}, true, {}},
+                         {focused, "push button", {"focused"}, {}, true, {}},
+                         {picker, "push button", {}, {}, true, {}},
+                         {checked, "menu item", {"checked"}, {}, true, {}},
+                         {other, "menu item", {}, {"checked"}, true, {}},
+                         {picked, "push button", {}, {}, true, {}}});
+}
+
 // The editor as a reader meets it. Each case is the reader's steps and what they read: an inspector tab reads as
 // selected while it shows; the background swatches are named in words; the speed menu's hint and the add-audio menu's
 // heading are text, not items to press; a pick through the reader closes the add-audio menu; a clip clicked on the

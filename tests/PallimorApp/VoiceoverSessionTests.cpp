@@ -1,12 +1,14 @@
+#include "app/Editor/Sound/VoiceoverLevel.h"
 #include "app/Editor/Sound/VoiceoverPanelView.h"
-#include "app/Editor/Sound/VoiceoverSession.h"
+#include "app/Editor/Sound/VoiceoverTexts.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+using App::VoiceoverLevel;
 using App::VoiceoverPanelView;
-using App::VoiceoverSession;
+namespace VoiceoverTexts = App::VoiceoverTexts;
 using Reason = CaptureEngine::VoiceoverStopReason;
 
 namespace {
@@ -34,26 +36,26 @@ TEST(VoiceoverSession, ExplainsHowATakeEnded) {
          "Recording stopped because the disk is almost full." + kept + " Free some space before the next take.\n" +
              silent},
     };
-    for (const auto& c : cases) EXPECT_EQ(VoiceoverSession::explain(c.result, c.saved), c.warning);
+    for (const auto& c : cases) EXPECT_EQ(VoiceoverTexts::explain(c.result, c.saved), c.warning);
 }
 
 TEST(VoiceoverSession, EchoNoteMeterAndClock) {
-    EXPECT_EQ(VoiceoverSession::echoNote(false, false, "Desk Mic", "Studio Mic"), std::nullopt);
-    EXPECT_EQ(VoiceoverSession::echoNote(true, true, "Desk Mic", "Studio Mic"), std::nullopt);
-    EXPECT_EQ(VoiceoverSession::echoNote(true, false, "Desk Mic", "Studio Mic"),
+    EXPECT_EQ(VoiceoverTexts::echoNote(false, false, "Desk Mic", "Studio Mic"), std::nullopt);
+    EXPECT_EQ(VoiceoverTexts::echoNote(true, true, "Desk Mic", "Studio Mic"), std::nullopt);
+    EXPECT_EQ(VoiceoverTexts::echoNote(true, false, "Desk Mic", "Studio Mic"),
               "Echo reduction works only with this computer's default microphone (Studio Mic), so “Desk Mic” records "
               "without it. Use headphones, or choose “Studio Mic”.");
-    EXPECT_EQ(VoiceoverSession::echoNote(true, false, "Desk Mic", std::nullopt),
+    EXPECT_EQ(VoiceoverTexts::echoNote(true, false, "Desk Mic", std::nullopt),
               "Echo reduction works only with this computer's default microphone, so “Desk Mic” records without it. "
               "Use headphones, or choose the default microphone.");
 
-    EXPECT_DOUBLE_EQ(VoiceoverSession::meterValue(1.0f), 1.0);
-    EXPECT_NEAR(VoiceoverSession::meterValue(0.1f), 25.0 / 35, 1e-6);
-    EXPECT_EQ(VoiceoverSession::meterValue(0.005f), 0);
-    EXPECT_EQ(VoiceoverSession::meterValue(0), 0);
-    EXPECT_EQ(VoiceoverSession::meterValue(NAN), 0);
-    EXPECT_EQ(VoiceoverSession::nextLevel(0.2, 0.9), 0.9) << "rises at once";
-    EXPECT_NEAR(VoiceoverSession::nextLevel(1.0, 0.0), 0.82, 1e-12) << "falls by the blend";
+    EXPECT_DOUBLE_EQ(VoiceoverLevel::meterValue(1.0f), 1.0);
+    EXPECT_NEAR(VoiceoverLevel::meterValue(0.1f), 25.0 / 35, 1e-6);
+    EXPECT_EQ(VoiceoverLevel::meterValue(0.005f), 0);
+    EXPECT_EQ(VoiceoverLevel::meterValue(0), 0);
+    EXPECT_EQ(VoiceoverLevel::meterValue(NAN), 0);
+    EXPECT_EQ(VoiceoverLevel::nextLevel(0.2, 0.9), 0.9) << "rises at once";
+    EXPECT_NEAR(VoiceoverLevel::nextLevel(1.0, 0.0), 0.82, 1e-12) << "falls by the blend";
 
     struct Clock {
         double seconds;

@@ -1,6 +1,7 @@
 #include "app/Editor/Sound/VoiceoverPanelController.h"
 
 #include "app/Common/Detached.h"
+#include "app/Editor/Sound/EditorVoiceoverLink.h"
 #include "app/Editor/Sound/VoiceoverPanelView.h"
 #include "app/Editor/Sound/VoiceoverSession.h"
 
@@ -25,7 +26,7 @@ private:
 };
 
 VoiceoverPanelController::VoiceoverPanelController(EditorViewModel& viewModel, QWidget* parent, ColorScheme scheme)
-    : session_(std::make_unique<VoiceoverSession>(viewModel)), parent_(parent) {
+    : session_(std::make_unique<VoiceoverSession>(std::make_shared<EditorVoiceoverLink>(viewModel))), parent_(parent) {
     // A tool window of the editor window: it floats above it and goes with it.
     panel_ = std::make_unique<Panel>(*this, parent);
     panel_->setObjectName("voiceoverPanelWindow");
@@ -34,7 +35,9 @@ VoiceoverPanelController::VoiceoverPanelController(EditorViewModel& viewModel, Q
     auto* layout = new QVBoxLayout(panel_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(new VoiceoverPanelView(*session_, scheme));
+    auto* view = new VoiceoverPanelView(session_->panelState(), session_->panelActions(), scheme);
+    layout->addWidget(view);
+    connect(session_.get(), &VoiceoverSession::changed, view, [this, view] { view->setState(session_->panelState()); });
 }
 
 VoiceoverPanelController::~VoiceoverPanelController() {

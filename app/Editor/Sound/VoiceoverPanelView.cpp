@@ -1,17 +1,15 @@
 #include "app/Editor/Sound/VoiceoverPanelView.h"
 
+#include "app/Common/DevicePicker.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
 #include "app/Common/TogglePill.h"
-#include "app/Editor/Sound/VoiceoverSession.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSlider>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,7 +41,7 @@ QLabel* panelLabel(const QFont& font, const QColor& color, QWidget* parent, bool
     return text;
 }
 
-using PhaseKind = VoiceoverSession::Phase::Kind;
+using PhaseKind = VoiceoverPhase::Kind;
 
 } // namespace
 
@@ -54,7 +52,7 @@ public:
         setFixedSize(recordDiameter, recordDiameter);
         setCursor(Qt::PointingHandCursor);
     }
-    void setPhase(const VoiceoverSession::Phase& phase) {
+    void setPhase(const VoiceoverPhase& phase) {
         phase_ = phase;
         update();
     }
@@ -90,7 +88,7 @@ protected:
 
 private:
     const PMPalette& palette_;
-    VoiceoverSession::Phase phase_;
+    VoiceoverPhase phase_;
 };
 
 // One continuous bar: the track and, from the leading edge, the level.
@@ -125,12 +123,17 @@ private:
     double level_ = 0;
 };
 
-VoiceoverPanelView::VoiceoverPanelView(VoiceoverSession& session, ColorScheme scheme, QWidget* parent)
-    : QWidget(parent), session_(&session), palette_(PMPalette::forScheme(scheme)) {
+VoiceoverPanelView::VoiceoverPanelView(VoiceoverPanelState state, VoiceoverPanelActions actions, ColorScheme scheme,
+                                       QWidget* parent)
+    : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)), palette_(PMPalette::forScheme(scheme)) {
     setObjectName("voiceoverPanel");
     setFixedWidth(panelWidth);
     build();
-    connect(&session, &VoiceoverSession::changed, this, &VoiceoverPanelView::refresh);
+    refresh();
+}
+
+void VoiceoverPanelView::setState(VoiceoverPanelState state) {
+    state_ = std::move(state);
     refresh();
 }
 
@@ -171,13 +174,13 @@ void VoiceoverPanelView::addMicRow(QVBoxLayout* column) {
     auto* micRow = new QHBoxLayout();
     micRow->setSpacing(6);
     micRow->addWidget(new SymbolLabel("mic", 12, palette_.text2, this), 0, Qt::AlignVCenter);
-    mic_ = new QToolButton(this);
+    auto pick = [this](const std::string& deviceID) {
+        if (actions_.selectMic) actions_.selectMic(deviceID);
+    };
+    mic_ = new DevicePicker(palette_, PopupLookButton::Look::borderless, pick, this);
     mic_->setObjectName("voiceoverMic");
-    mic_->setFont(PMFont::make(12));
-    mic_->setAutoRaise(true);
-    mic_->setPopupMode(QToolButton::InstantPopup);
-    mic_->setMenu(new QMenu(mic_));
-    micRow->addWidget(mic_, 1);
+    micRow->addWidget(mic_);
+    micRow->addStretch(1);
     disconnected_ = panelLabel(PMFont::make(10), orange, this);
     disconnected_->setText("Chosen mic disconnected");
     micRow->addWidget(disconnected_);
@@ -190,7 +193,7 @@ void VoiceoverPanelView::addRecordRow(QVBoxLayout* column) {
     record_ = new RecordButton(palette_, this);
     record_->setObjectName("voiceoverRecord");
     connect(record_, &QAbstractButton::clicked, this, [this] {
-        if (session_) session_->recordButton();
+        if (actions_.recordButton) actions_.recordButton();
     });
     recordRow->addWidget(record_);
     auto* clockColumn = new QVBoxLayout();
@@ -221,7 +224,7 @@ void VoiceoverPanelView::addVolumeRow(QVBoxLayout* column) {
     slider_->setAccessibleName("Input volume");
     slider_->setRange(0, 1000); // tenths of a percent: the slider is continuous to the eye
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
-        if (session_) session_->setInputVolume(value / 10.0);
+        if (actions_.setInputVolume) actions_.setInputVolume(value / 10.0);
     });
     volumeColumn->addWidget(slider_);
     column->addLayout(volumeColumn);
@@ -249,72 +252,55 @@ TogglePill* VoiceoverPanelView::addSwitchRow(QVBoxLayout* column, const char* na
 
 void VoiceoverPanelView::addSwitches(QVBoxLayout* column) {
     echo_ = addSwitchRow(column, "voiceoverEcho", "Echo reduction", "Keeps the video's sound out of your take",
-                         session_->echoReduction());
+                         state_.echoReduction);
     connect(echo_, &QAbstractButton::clicked, this, [this] {
-        if (session_) session_->setEchoReduction(!session_->echoReduction());
+        if (actions_.setEchoReduction) actions_.setEchoReduction(!state_.echoReduction);
     });
     mute_ = addSwitchRow(column, "voiceoverMute", "Mute project", "The video plays silently while you record",
-                         session_->muteProject());
+                         state_.muteProject);
     connect(mute_, &QAbstractButton::clicked, this, [this] {
-        if (session_) session_->setMuteProject(!session_->muteProject());
+        if (actions_.setMuteProject) actions_.setMuteProject(!state_.muteProject);
     });
-}
-
-void VoiceoverPanelView::rebuildMenu() {
-    QMenu* menu = mic_->menu();
-    menu->clear();
-    for (const auto& device : session_->devices()) {
-        QAction* action = menu->addAction(QString::fromStdString(device.name));
-        connect(action, &QAction::triggered, this, [this, id = device.id] {
-            if (session_) session_->selectMic(id);
-        });
-    }
 }
 
 void VoiceoverPanelView::refresh() {
-    if (!session_) return;
-    const VoiceoverSession& s = *session_;
-    const bool idle = s.phase().kind == PhaseKind::idle;
-    const QString micName = QString::fromStdString(s.micName());
-    if (mic_->text() != micName) {
-        mic_->setText(micName);
-        mic_->setAccessibleName(micName);
-    }
-    if (mic_->menu()->actions().size() != int(s.devices().size())) rebuildMenu();
+    const VoiceoverPanelState& s = state_;
+    const bool idle = s.phase.kind == PhaseKind::idle;
+    mic_->offer(QString::fromStdString(s.micName), DevicePicker::devicesOf(s.devices), s.micInUse);
     mic_->setEnabled(idle);
-    disconnected_->setVisible(s.chosenMicDisconnected());
+    disconnected_->setVisible(s.chosenMicDisconnected);
 
-    record_->setPhase(s.phase());
-    record_->setEnabled(!s.micError() && s.phase().kind != PhaseKind::saving);
+    record_->setPhase(s.phase);
+    record_->setEnabled(!s.micError && s.phase.kind != PhaseKind::saving);
     const QString tip = idle ? "Record a voiceover from the playhead" : "Stop and keep the take";
     record_->setToolTip(tip);
     record_->setAccessibleName(tip);
 
-    clock_->setText(QString::fromStdString(clock(s.elapsed())));
-    status_->setText(QString::fromStdString(s.status()));
+    clock_->setText(QString::fromStdString(clock(s.elapsed)));
+    status_->setText(QString::fromStdString(s.status));
     QPalette colors = status_->palette();
-    colors.setColor(QPalette::WindowText, s.phase().kind == PhaseKind::recording ? palette_.accent : palette_.text2);
+    colors.setColor(QPalette::WindowText, s.phase.kind == PhaseKind::recording ? palette_.accent : palette_.text2);
     status_->setPalette(colors);
-    meter_->setLevel(s.level());
+    meter_->setLevel(s.level);
 
-    volume_->setText(QString::number(volumeLabel(s.inputVolume())));
-    const int position = static_cast<int>(std::lround(s.inputVolume() * 10));
+    volume_->setText(QString::number(volumeLabel(s.inputVolume)));
+    const int position = static_cast<int>(std::lround(s.inputVolume * 10));
     if (slider_->value() != position) {
         QSignalBlocker quiet(slider_);
         slider_->setValue(position);
     }
-    echo_->setOn(s.echoReduction());
+    echo_->setOn(s.echoReduction);
     echo_->setEnabled(idle);
-    mute_->setOn(s.muteProject());
+    mute_->setOn(s.muteProject);
     mute_->setEnabled(idle);
 
     auto line = [](QLabel* text, const std::optional<std::string>& value) {
         text->setVisible(value.has_value());
         if (value) text->setText(QString::fromStdString(*value));
     };
-    line(note_, s.micNote());
-    line(error_, s.micError());
-    line(warning_, s.warning());
+    line(note_, s.micNote);
+    line(error_, s.micError);
+    line(warning_, s.warning);
     footnote_->setText(idle ? "Records from the playhead. The video plays while you speak."
                             : "Space or Esc stops. The take is kept.");
 }

@@ -1,31 +1,31 @@
 #pragma once
 
-// The content of the floating "Voiceover" panel: the microphone with its menu, the round record button whose face
-// follows the session's phase, the clock and the status line, the live level meter, the input volume, the echo
-// reduction and mute-project switches, the session's note, error and warning lines, and a one-line hint.
+// The content of the floating "Voiceover" panel: the microphone in use, a menu of the microphones offered while
+// there are two or more (DevicePicker), the round record button whose face follows the take's phase, the clock and
+// the status line, the live level meter, the input volume, the echo reduction and mute-project switches, the
+// session's note, error and warning lines, and a one-line hint.
 //
-// It keeps no state of its own: every value it shows is the session's, read again on each change notice, and every
-// control calls one session operation.
+// It keeps no state of its own: it shows the `VoiceoverPanelState` it was last given, changing its widgets in place,
+// and every control calls one of its actions.
 //
 // Main thread only.
 
 #include <QAbstractButton>
-#include <QPointer>
 #include <QWidget>
 
 #include "app/Common/PMPalette.h"
+#include "app/Editor/Sound/VoiceoverPanelState.h"
 
 #include <string>
 
 class QLabel;
 class QSlider;
-class QToolButton;
 class QVBoxLayout;
 
 namespace App {
 
+class DevicePicker;
 class TogglePill;
-class VoiceoverSession;
 
 class VoiceoverPanelView : public QWidget {
     Q_OBJECT
@@ -34,7 +34,11 @@ public:
     static constexpr int panelWidth = 300;
     static constexpr int inset = 16;
 
-    VoiceoverPanelView(VoiceoverSession& session, ColorScheme scheme, QWidget* parent = nullptr);
+    VoiceoverPanelView(VoiceoverPanelState state, VoiceoverPanelActions actions, ColorScheme scheme,
+                       QWidget* parent = nullptr);
+
+    const VoiceoverPanelState& state() const { return state_; }
+    void setState(VoiceoverPanelState state);
 
     // Whole tenths of a second: "%d:%02d.%d" of minutes (unbounded), seconds and tenths, rounded down.
     static std::string clock(double seconds);
@@ -56,11 +60,11 @@ private:
     TogglePill* addSwitchRow(QVBoxLayout* column, const char* name, const QString& title, const QString& subtitle,
                              bool on);
     void refresh();
-    void rebuildMenu();
 
-    QPointer<VoiceoverSession> session_;
+    VoiceoverPanelState state_;
+    VoiceoverPanelActions actions_;
     const PMPalette& palette_;
-    QToolButton* mic_ = nullptr;
+    DevicePicker* mic_ = nullptr;
     QLabel* disconnected_ = nullptr;
     RecordButton* record_ = nullptr;
     QLabel* clock_ = nullptr;

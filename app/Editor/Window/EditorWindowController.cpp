@@ -254,10 +254,10 @@ bool EditorWindowController::handleKey(QObject* watched, QKeyEvent& event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget) return false;
     const bool inPanel = voiceover_ && widget->window() == voiceover_->panel();
-    if (voiceover_ && voiceover_->session().phase().kind != VoiceoverSession::Phase::Kind::idle &&
+    if (voiceover_ && voiceover_->session().takeRun().phase().kind != VoiceoverPhase::Kind::idle &&
         (inPanel || widget->window() == window_.get())) {
         if (event.key() == Qt::Key_Space || event.key() == Qt::Key_Escape) {
-            voiceover_->session().stopFromKey();
+            voiceover_->session().takeRun().stopFromKey();
             return true;
         }
         if (event.modifiers() & Qt::ControlModifier) return event.key() == Qt::Key_Z;

@@ -1,4 +1,4 @@
-#include "app/Popover/PopupLookButton.h"
+#include "app/Common/PopupLookButton.h"
 
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
@@ -18,6 +18,8 @@ namespace {
 constexpr double popupPadLeading = 11;
 constexpr double popupPadTrailing = 8;
 constexpr double popupPadY = 5;
+// A borderless name stands as high as the panel's other one-line controls.
+constexpr double borderlessPadY = 3.5;
 constexpr double popupGap = 6;
 constexpr double popupChevron = 8;
 
@@ -63,8 +65,8 @@ QAccessibleInterface* popupLookReading(const QString&, QObject* object) {
 
 } // namespace
 
-PopupLookButton::PopupLookButton(const QString& title, const PMPalette& palette, QWidget* parent)
-    : QAbstractButton(parent), palette_(palette) {
+PopupLookButton::PopupLookButton(const QString& title, const PMPalette& palette, QWidget* parent, Look look)
+    : QAbstractButton(parent), palette_(palette), look_(look) {
     static const bool readingInstalled = [] {
         QAccessible::installFactory(popupLookReading);
         return true;
@@ -75,6 +77,9 @@ PopupLookButton::PopupLookButton(const QString& title, const PMPalette& palette,
     setFont(PMFont::make(12));
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        if (menu_) menu_->popup(mapToGlobal(QPoint(0, height())));
+    });
 }
 
 void PopupLookButton::setTitle(const QString& title) {
@@ -86,41 +91,53 @@ void PopupLookButton::setTitle(const QString& title) {
 }
 
 void PopupLookButton::setMenu(QMenu* menu) {
+    if (menu == menu_) return;
+    if (menu_) {
+        // It may be the sender of the pick that replaced it: it goes once the pick is handled.
+        menu_->hide();
+        menu_->deleteLater();
+    }
     menu_ = menu;
-    menu->setParent(this, menu->windowFlags());
-    setFocusPolicy(Qt::TabFocus);
-    // Sized to its content: the menu's label is never cut.
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(this, &QAbstractButton::clicked, this, [this] { menu_->popup(mapToGlobal(QPoint(0, height()))); });
+    if (menu_) menu_->setParent(this, menu_->windowFlags());
+    setFocusPolicy(menu_ ? Qt::TabFocus : Qt::NoFocus);
+    setSizePolicy(elides() ? QSizePolicy::Maximum : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
     update();
+}
+
+double PopupLookButton::padding() const {
+    // Without a frame the title lines up with what stands beside it.
+    return look_ == Look::framed ? popupPadLeading + popupPadTrailing : 0;
 }
 
 QSize PopupLookButton::sizeHint() const {
     QFontMetricsF metrics(font());
-    double width = popupPadLeading + metrics.horizontalAdvance(text()) + popupGap + popupChevron + popupPadTrailing;
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height() + 2 * popupPadY))};
+    double width = padding() + metrics.horizontalAdvance(text()) + popupGap + popupChevron;
+    const double padY = look_ == Look::framed ? popupPadY : borderlessPadY;
+    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(metrics.height() + 2 * padY))};
 }
 
 QSize PopupLookButton::minimumSizeHint() const {
-    if (menu_) return sizeHint();
-    return {static_cast<int>(popupPadLeading + popupGap + popupChevron + popupPadTrailing + 20), sizeHint().height()};
+    if (!elides()) return sizeHint();
+    return {static_cast<int>(padding() + popupGap + popupChevron + 20), sizeHint().height()};
 }
 
 void PopupLookButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    PopoverStyle::roundedRect(painter, rect(), 6, palette_.ctrlBg, palette_.ctrlBorder, 0.5);
+    const double leading = look_ == Look::framed ? popupPadLeading : 0;
+    if (look_ == Look::framed) PopoverStyle::roundedRect(painter, rect(), 6, palette_.ctrlBg, palette_.ctrlBorder, 0.5);
     QFontMetricsF metrics(font());
-    double room = width() - popupPadLeading - popupGap - popupChevron - popupPadTrailing;
+    double room = width() - padding() - popupGap - popupChevron;
     QString title = metrics.elidedText(text(), Qt::ElideRight, room);
     double textWidth = metrics.horizontalAdvance(title);
+    const QColor ink = isEnabled() ? palette_.text : palette_.text3;
     painter.setFont(font());
-    painter.setPen(palette_.text);
-    painter.drawText(QRectF(popupPadLeading, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, title);
-    PMSymbol::paint(
-        painter,
-        QRectF(popupPadLeading + textWidth + popupGap, (height() - popupChevron) / 2, popupChevron, popupChevron),
-        "chevron.down", palette_.text);
+    painter.setPen(ink);
+    painter.drawText(QRectF(leading, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+    PMSymbol::paint(painter,
+                    QRectF(leading + textWidth + popupGap, (height() - popupChevron) / 2, popupChevron, popupChevron),
+                    "chevron.down", ink);
 }
 
 } // namespace App
