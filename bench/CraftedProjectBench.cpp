@@ -118,7 +118,7 @@ void CraftedBundle(benchmark::State& bench, const std::string& list) {
         std::unique_ptr<App::EditorViewModel> model;
         const Cost opened = timed([&] {
             model = TestSupport::blockOn(App::EditorViewModel::make(opening, App::EditorViewModel::LoadPhase::ready,
-                                                                 std::nullopt, 0, false, store, false));
+                                                                    std::nullopt, 0, false, store, false));
         });
         App::EditorView view(*model, App::ColorScheme::light, {});
         view.resize(1512, 982);

@@ -207,7 +207,7 @@ TEST_F(EditorOpeningTest, thePointerTrackIsReadOffTheMainThread) {
 
     LookWatch watch(Editor::AutoZoomTelemetry::fileOf(recording));
     auto opened = TestSupport::blockOn(Editor::openEditor({recording, std::nullopt, std::nullopt, std::nullopt},
-                                                       EditorLoadPhase::ready, std::nullopt));
+                                                          EditorLoadPhase::ready, std::nullopt));
     ASSERT_TRUE(opened);
     EXPECT_GT(looksElsewhere.load(), 0) << "the track was not read at all";
     EXPECT_EQ(looksOnWatchingThread.load(), 0) << "the track was read on the main thread";

@@ -29,9 +29,9 @@ struct OpenedFixture {
         App::EditorViewModel::Opening opening;
         opening.screenVideo = files.screenVideo;
         opening.sourceName = "recording-e1-fixture";
-        model =
-            TestSupport::blockOn(App::EditorViewModel::make(opening, App::EditorViewModel::LoadPhase::ready, std::nullopt,
-                                                         0, false, std::nullopt, false, std::move(edit)));
+        model = TestSupport::blockOn(App::EditorViewModel::make(opening, App::EditorViewModel::LoadPhase::ready,
+                                                                std::nullopt, 0, false, std::nullopt, false,
+                                                                std::move(edit)));
         if (!model || !model->coordinator()) throw std::runtime_error("the fixture did not open");
     }
     App::EditorViewModel& operator*() { return *model; }
