@@ -45,7 +45,10 @@ QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request requ
                                                                request.initialHighlightClicks.value_or(false));
     }
     if (request.projectId && store) {
-        if (auto stored = store->editorState(*request.projectId)) opening.coordinator->apply(*stored);
+        if (auto stored = store->editorState(*request.projectId)) {
+            auto restoring = opening.coordinator->restore(std::move(*stored));
+            co_await std::move(restoring);
+        }
         opening.autosave = std::make_unique<EditorAutosave>(*store, *request.projectId, opening.coordinator.get(),
                                                             editorAutosaveDebounce);
         opening.autosave->markOpened();

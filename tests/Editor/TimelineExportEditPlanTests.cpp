@@ -53,12 +53,6 @@ TimelineZoomRegion zoomOver(double start, double end, std::optional<std::string>
     return zoom;
 }
 
-TimelineClip sourceClip(double start, double end, std::string source) {
-    TimelineClip result = clip(start, end);
-    result.source = std::move(source);
-    return result;
-}
-
 TimelineEditSnapshot withClips(std::vector<TimelineClip> clips) {
     TimelineEditSnapshot edits;
     edits.clipList = SharedList<TimelineClip>(std::move(clips));
