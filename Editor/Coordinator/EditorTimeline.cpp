@@ -57,6 +57,8 @@ EditorTimeline::Recording readRecording(const std::filesystem::path& screenVideo
     // A header without a usable length counts as an empty recording, which no edit can act on.
     recording.duration = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
     recording.frameRate = usableFrameRate(video->nominalFrameRate);
+    Platform::Size upright = video->displaySize();
+    recording.pictureSize = {std::abs(upright.width), std::abs(upright.height)};
     auto facecam = ProjectSourceFiles::recordingFacecamMovie(screenVideo);
     if (holdsVideo(facecam)) recording.facecam = facecam;
     auto cursor = ProjectSourceFiles::recordingCursorTelemetry(screenVideo);
