@@ -197,9 +197,8 @@ int childStep(const std::string& step, const fs::path& bundle, const fs::path& w
         qint64 longestWaitMs = 0;
         QTimer watch;
         watch.setInterval(5);
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            longestWaitMs = std::max(longestWaitMs, sinceTick.restart());
-        });
+        QObject::connect(&watch, &QTimer::timeout,
+                         [&] { longestWaitMs = std::max(longestWaitMs, sinceTick.restart()); });
         auto start = std::chrono::steady_clock::now();
         sinceTick.start();
         watch.start();
@@ -263,9 +262,12 @@ Outcome runStep(const std::string& program, const std::string& step, const fs::p
     }
     std::ifstream read(output);
     std::getline(read, outcome.line);
-    if (stopped) outcome.line = "still running after " + std::to_string(seconds) + " s: stopped; " + outcome.line;
-    else if (WIFSIGNALED(status)) outcome.line += " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
-    else if (WEXITSTATUS(status) != 0) outcome.line += " (status " + std::to_string(WEXITSTATUS(status)) + ")";
+    if (stopped)
+        outcome.line = "still running after " + std::to_string(seconds) + " s: stopped; " + outcome.line;
+    else if (WIFSIGNALED(status))
+        outcome.line += " (ended by signal " + std::to_string(WTERMSIG(status)) + ")";
+    else if (WEXITSTATUS(status) != 0)
+        outcome.line += " (status " + std::to_string(WEXITSTATUS(status)) + ")";
     outcome.peakMiB = double(usage.ru_maxrss) / 1024;
     return outcome;
 }

@@ -35,14 +35,19 @@ bool holdRange(double& start, double& end, double length) {
     return true;
 }
 
+// What a video clip's source holds: the added source's file, or the recording.
+std::optional<double> playableLength(const TimelineClip& clip, double recordingDuration, const SourceLengths& lengths) {
+    if (clip.source) return knownLength(lengths.videos, *clip.source);
+    if (recordingDuration > 0) return recordingDuration;
+    return std::nullopt;
+}
+
 void holdVideoClips(TimelineEditSnapshot& edits, double recordingDuration, const SourceLengths& lengths) {
     if (!edits.clipList) return;
     std::vector<TimelineClip> clips = edits.clipList->get();
     bool held = false;
     for (TimelineClip& clip : clips) {
-        std::optional<double> length = clip.source ? knownLength(lengths.videos, *clip.source)
-                                       : recordingDuration > 0 ? std::optional(recordingDuration)
-                                                               : std::nullopt;
+        std::optional<double> length = playableLength(clip, recordingDuration, lengths);
         if (length && holdRange(clip.start, clip.end, *length)) held = true;
     }
     if (held) edits.clipList = SharedList<TimelineClip>(std::move(clips));
@@ -50,7 +55,8 @@ void holdVideoClips(TimelineEditSnapshot& edits, double recordingDuration, const
 
 void holdSourceRanges(std::vector<TimelineAudioClip>& row, const SourceLengths& lengths) {
     for (TimelineAudioClip& clip : row)
-        if (auto length = knownLength(lengths.audios, clip.source)) holdRange(clip.sourceStart, clip.sourceEnd, *length);
+        if (auto length = knownLength(lengths.audios, clip.source))
+            holdRange(clip.sourceStart, clip.sourceEnd, *length);
 }
 
 // Brings each clip that starts too far past everything before it (the video and the clips of both rows that start

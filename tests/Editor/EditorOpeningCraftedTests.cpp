@@ -115,9 +115,8 @@ TEST_F(EditorOpeningCrafted, aSongComesInWhereTheTimelineReachesAndAFillCoversOn
 
     coordinator.audio().deleteAudioClip(far.id);
     ASSERT_TRUE(coordinator.audio().musicClips().empty());
-    Platform::blockOn(coordinator.audio().addMusic(files.screenVideo.parent_path() /
-                                                       (files.screenVideo.stem().string() + ".source-M1.m4a"),
-                                                   "Song", 0));
+    Platform::blockOn(coordinator.audio().addMusic(
+        files.screenVideo.parent_path() / (files.screenVideo.stem().string() + ".source-M1.m4a"), "Song", 0));
     EXPECT_EQ(coordinator.audio().musicClips().size(), 2u);
     EXPECT_NEAR(coordinator.audio().musicTrackEnd(), videoEnd, 1e-6);
 }
