@@ -26,6 +26,7 @@ struct Recording {
     std::optional<std::filesystem::path> cursorTelemetry;
     double duration = 0;   // seconds
     double frameRate = 30; // 30 when the file gives no usable rate
+    Size pictureSize;      // pixels of the upright picture (its sides never negative)
 
     bool operator==(const Recording&) const = default;
 };

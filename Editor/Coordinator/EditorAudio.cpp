@@ -116,14 +116,23 @@ QCoro::Task<QUuid> EditorAudio::addMusic(fs::path from, std::string displayName,
     const fs::path primary = timeline_.recording()->screenVideo;
     auto importing = importBeside(this, primary, std::move(from), displayName, diskFloorBytes);
     AudioSourceImporter::Imported imported = co_await std::move(importing);
-    const auto& music = timeline_.driver().state().snapshot.musicClips;
     std::vector<TimelineAudioClip> clips;
-    if (!music.empty()) {
-        clips.push_back(wholeFile(imported, TimelineAudioTrack::end(music), musicVolume));
+    const bool firstSong = timeline_.driver().state().snapshot.musicClips.empty();
+    if (!firstSong) {
+        clips.push_back(
+            wholeFile(imported, TimelineAudioTrack::end(timeline_.driver().state().snapshot.musicClips), musicVolume));
     } else {
-        // A first song fills the whole video, repeating.
-        clips = TimelineMusic::fitted({{imported.source.id, imported.duration, musicVolume, false}}, 0,
-                                      timeline_.outputDuration());
+        // A first song fills the whole video, repeating: a short song over a long video makes many copies, laid on
+        // the pool.
+        QPointer<EditorAudio> self(this);
+        TimelineMusic::Song song{imported.source.id, imported.duration, musicVolume, false};
+        auto job = [song, length = timeline_.outputDuration()] { return TimelineMusic::fitted({song}, 0, length); };
+        auto laying = Platform::runInPool(std::move(job));
+        clips = co_await std::move(laying);
+        if (!self) {
+            removeImportedAudio(primary, imported.source);
+            throw AddClipError::nothingLoaded();
+        }
     }
     if (clips.empty()) {
         removeImportedAudio(primary, imported.source);
@@ -233,8 +242,14 @@ QCoro::Task<void> EditorAudio::fitMusicToVideo(QUuid id) {
     auto measuring = Platform::runInPool(std::move(job));
     std::vector<TimelineMusic::Song> measured = co_await std::move(measuring);
     if (!self) co_return;
-    // The video's length as it is now: edits may have come in while the songs were measured.
-    MusicFitting::Fit fit = MusicFitting::lay(songs, measured, timeline_.outputDuration());
+    // The video's length as it is now: edits may have come in while the songs were measured. Laying many copies of
+    // short songs over a long video takes a while: on the pool too.
+    auto fitting = [songs, measured, length = timeline_.outputDuration()] {
+        return MusicFitting::lay(songs, measured, length);
+    };
+    auto laying = Platform::runInPool(std::move(fitting));
+    MusicFitting::Fit fit = co_await std::move(laying);
+    if (!self) co_return;
     timeline_.announceAndSend(TimelineEditEvent::ReplaceMusicRow{fit.clips, fit.status});
 }
 

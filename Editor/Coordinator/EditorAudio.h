@@ -48,8 +48,8 @@ public:
     // import's refusal; the timeline is unchanged then).
     QCoro::Task<QUuid> addAudio(std::filesystem::path from, std::string displayName, std::optional<double> at,
                                 int64_t diskFloorBytes);
-    // The same for the music row: appended at its end, or, on an empty row, repeated to fill the video. Gives the
-    // first new clip's id.
+    // The same for the music row: appended at its end, or, on an empty row, repeated to fill the video (the copies are
+    // laid on the pool: a short song over a long video makes thousands). Gives the first new clip's id.
     QCoro::Task<QUuid> addMusic(std::filesystem::path from, std::string displayName, int64_t diskFloorBytes);
     // Each of these is one undoable edit; the timeline decides what an unknown id does.
     void deleteAudioClip(const QUuid& id);
@@ -75,7 +75,7 @@ public:
 
     // Lays the songs of the music row, in the order they first play and each at its file's full length, back to
     // back over the whole video, repeating as needed, as one undoable edit. `id` must be a music clip's; nothing
-    // without a recording or for another id. The files are measured on the thread pool. Throws
+    // without a recording or for another id. The files are measured, and the songs laid, on the thread pool. Throws
     // AddClipError(unreadableAudio) for a song that does not measure, or when there is nothing to lay.
     QCoro::Task<void> fitMusicToVideo(QUuid id);
     // The numbered plays of songs that repeat within one stretch of music.

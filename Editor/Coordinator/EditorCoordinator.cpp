@@ -40,12 +40,21 @@ QCoro::Task<EditorCoordinator::Recording> EditorCoordinator::load(std::filesyste
 
 ProjectEditorState EditorCoordinator::exportEditorState() const { return {timeline_->snapshot(), look_->savedState()}; }
 
-void EditorCoordinator::apply(const ProjectEditorState& editorState) {
+void EditorCoordinator::apply(const ProjectEditorState& editorState, const EditorTimeline::SourceLengths& lengths) {
     emit objectWillChange();
     const auto& video = editorState.video;
     bool hideCameras = video && video->facecamSettings && !video->facecamSettings->enabled;
-    timeline_->applySaved(editorState.timelineEdits, hideCameras);
+    timeline_->applySaved(editorState.timelineEdits, hideCameras, lengths);
     look_->applySaved(video);
+}
+
+QCoro::Task<void> EditorCoordinator::restore(ProjectEditorState editorState) {
+    QPointer<EditorCoordinator> self(this);
+    std::filesystem::path screenVideo = timeline_->recording() ? timeline_->recording()->screenVideo : "";
+    auto measuring = EditorTimeline::measureSources(screenVideo, editorState.timelineEdits);
+    EditorTimeline::SourceLengths lengths = co_await std::move(measuring);
+    if (!self) co_return;
+    apply(editorState, lengths);
 }
 
 std::string EditorCoordinator::editFingerprint() const {

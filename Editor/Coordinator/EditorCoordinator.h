@@ -137,8 +137,12 @@ public:
     // missing background as transparent, a missing crop as the whole frame, the cursor clamped). Changes nothing.
     ProjectEditorState exportEditorState() const;
     // Announces, then makes a stored state the coordinator's: the timeline (its older settings migrated for the
-    // loaded recording) replaces the current one with nothing left to undo, and the look fields are taken back.
-    void apply(const ProjectEditorState& editorState);
+    // loaded recording, its clips held within the recording and the source `lengths`) replaces the current one with
+    // nothing left to undo, and the look fields are taken back.
+    void apply(const ProjectEditorState& editorState, const EditorTimeline::SourceLengths& lengths = {});
+    // `apply` with the lengths of the files the state's sources play, measured on the pool first, so that no clip
+    // claims more than its file holds. Does nothing when the coordinator is gone by then.
+    QCoro::Task<void> restore(ProjectEditorState editorState);
     // 64 lower-case hexadecimal digits of SHA-256 over the compact sorted-key JSON of the edit's content and look:
     // equal for equal edits, different when the edit differs. An edit holding a number that is not finite cannot
     // be written; its fingerprint is "unhashable" followed by a fresh unique id, so it never equals another one

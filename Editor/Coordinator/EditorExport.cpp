@@ -122,7 +122,10 @@ VideoExportOptions EditorExport::makeVisualOptions() const {
     if (look_.cropSelection()) {
         bool passthrough = look_.cropSelection()->isPassthrough();
         options.cropSelection = passthrough ? std::nullopt : look_.cropSelection();
-        if (const auto* custom = std::get_if<VideoCropSizing::Custom>(&look_.cropSelection()->sizing.value)) {
+        VideoCropSizing sizing = look_.cropSelection()->sizing;
+        if (timeline_.recording()) sizing = sizing.heldWithin(timeline_.recording()->pictureSize);
+        if (options.cropSelection) options.cropSelection->sizing = sizing;
+        if (const auto* custom = std::get_if<VideoCropSizing::Custom>(&sizing.value)) {
             options.resolution = VideoExportResolution::custom;
             options.customOutputSize = Size{double(custom->width), double(custom->height)};
         } else if (const auto* preset = std::get_if<VideoCropSizing::Preset>(&look_.cropSelection()->sizing.value)) {

@@ -1,17 +1,21 @@
 #include "Editor/Coordinator/EditorTimeline.h"
 
 #include "Editor/Coordinator/EditorError.h"
+#include "Editor/Media/AudioSourceImporter.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Timeline/TimelineClipList.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
 #include "Editor/TimelineEdits/TimelineEditDriver.h"
 #include "Editor/TimelinePlan/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelineHeldLengths.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/media/Asset.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -41,26 +45,6 @@ double usableFrameRate(double nominal) {
     return std::isnormal(rate) && rate > 0 ? rate : 30;
 }
 
-// A saved clip of the recording plays only what lies within the recording (the edit plan holds its ends there); it
-// is held there as it comes in, so the timeline shows the clip that plays rather than one a crafted end stretches
-// across millions of points. A difference within 1 ms, the smallest change that counts, is left as it was saved.
-void holdRecordingClips(TimelineEditSnapshot& edits, double duration) {
-    if (!edits.clipList || !(duration > 0)) return;
-    constexpr double leeway = 0.001;
-    std::vector<TimelineClip> clips = edits.clipList->get();
-    bool held = false;
-    for (TimelineClip& clip : clips) {
-        if (clip.source) continue;
-        double start = std::clamp(clip.start, 0.0, duration);
-        double end = std::clamp(clip.end, 0.0, duration);
-        if (std::abs(start - clip.start) <= leeway && std::abs(end - clip.end) <= leeway) continue;
-        clip.start = start;
-        clip.end = end;
-        held = true;
-    }
-    if (held) edits.clipList = SharedList<TimelineClip>(std::move(clips));
-}
-
 // Blocks on reading media headers.
 EditorTimeline::Recording readRecording(const std::filesystem::path& screenVideo, std::optional<int> facecamOffsetMs) {
     auto asset = Platform::Asset::open(screenVideo);
@@ -73,11 +57,47 @@ EditorTimeline::Recording readRecording(const std::filesystem::path& screenVideo
     // A header without a usable length counts as an empty recording, which no edit can act on.
     recording.duration = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
     recording.frameRate = usableFrameRate(video->nominalFrameRate);
+    Platform::Size upright = video->displaySize();
+    recording.pictureSize = {std::abs(upright.width), std::abs(upright.height)};
     auto facecam = ProjectSourceFiles::recordingFacecamMovie(screenVideo);
     if (holdsVideo(facecam)) recording.facecam = facecam;
     auto cursor = ProjectSourceFiles::recordingCursorTelemetry(screenVideo);
     if (pathExists(cursor)) recording.cursorTelemetry = cursor;
     return recording;
+}
+
+// The length of a media file beside the recording, as the edit plan and the importers measure it; none for a name
+// that cannot be formed, or a file that is missing or unreadable. Blocks on reading the file's header.
+std::optional<double> videoLength(const std::optional<std::filesystem::path>& file) {
+    if (!file || !pathExists(*file)) return std::nullopt;
+    try {
+        double seconds = Platform::Asset::open(*file)->duration().seconds();
+        return std::isfinite(seconds) && seconds > 0 ? std::optional(seconds) : std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<double> audioLength(const std::optional<std::filesystem::path>& file, const std::string& name) {
+    if (!file || !pathExists(*file)) return std::nullopt;
+    try {
+        return AudioSourceImporter::audioDuration(*file, name);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// Blocks on reading media headers.
+TimelineHeldLengths::SourceLengths readSourceLengths(const std::filesystem::path& screenVideo,
+                                                     const TimelineEditSnapshot& edits) {
+    TimelineHeldLengths::SourceLengths lengths;
+    for (const TimelineSource& source : edits.sources)
+        if (auto length = videoLength(ProjectSourceFiles::videoFile(screenVideo, source)))
+            lengths.videos[source.id] = *length;
+    for (const TimelineAudioSource& source : edits.audioSources)
+        if (auto length = audioLength(ProjectSourceFiles::audioFile(screenVideo, source), source.displayName))
+            lengths.audios[source.id] = *length;
+    return lengths;
 }
 
 // The output time at which a recording time plays: the first piece of the recording that holds it, both ends
@@ -104,6 +124,14 @@ QCoro::Task<EditorTimeline::Recording> EditorTimeline::open(std::filesystem::pat
     co_return recording;
 }
 
+QCoro::Task<EditorTimeline::SourceLengths> EditorTimeline::measureSources(std::filesystem::path screenVideo,
+                                                                          TimelineEditSnapshot edits) {
+    auto job = [screenVideo, edits] { return readSourceLengths(screenVideo, edits); };
+    auto reading = Platform::runInPool(std::move(job));
+    SourceLengths lengths = co_await std::move(reading);
+    co_return lengths;
+}
+
 QCoro::Task<std::optional<std::filesystem::path>> EditorTimeline::fileWithVideo(std::filesystem::path file) {
     auto job = [file] { return holdsVideo(file); };
     bool hasVideo = co_await Platform::runInPool(std::move(job));
@@ -118,7 +146,7 @@ void EditorTimeline::reset(Recording recording) {
     driver_->resetHistory();
 }
 
-void EditorTimeline::applySaved(TimelineEditSnapshot edits, bool hideCameras) {
+void EditorTimeline::applySaved(TimelineEditSnapshot edits, bool hideCameras, const SourceLengths& lengths) {
     std::set<std::string> recordingSources;
     for (const auto& source : edits.sources) {
         if (source.kind == TimelineSource::Kind::recording) recordingSources.insert(source.id);
@@ -131,7 +159,7 @@ void EditorTimeline::applySaved(TimelineEditSnapshot edits, bool hideCameras) {
         auto movie = ProjectSourceFiles::facecamMovie(recording_->screenVideo, *sourceID);
         return movie && pathExists(*movie);
     };
-    holdRecordingClips(edits, recordingDuration());
+    TimelineHeldLengths::hold(edits, recordingDuration(), lengths);
     edits.migrateLegacySettings(recordingDuration(), hideCameras, hasCamera);
     driver_->applySnapshot(edits);
 }

@@ -12,6 +12,7 @@
 #include "Editor/Coordinator/CoordinatorValues.h"
 #include "Editor/Timeline/TimelineClip.h"
 #include "Editor/TimelinePlan/EditorTimeMapping.h"
+#include "Editor/TimelinePlan/TimelineHeldLengths.h"
 #include "Platform/foundation/CursorTelemetry.h"
 
 #include <QCoroTask>
@@ -33,6 +34,7 @@ struct TimelineExportEditPlan;
 class EditorTimeline {
 public:
     using Recording = CoordinatorValues::Recording;
+    using SourceLengths = TimelineHeldLengths::SourceLengths;
     // Tells observers that a change is about to be made; called synchronously before each change.
     using Announce = std::function<void()>;
 
@@ -49,10 +51,13 @@ public:
     // Makes an opened recording the loaded one, with the empty timeline and nothing to undo, and no pointer track
     // kept. Announces nothing.
     void reset(Recording recording);
-    // A saved timeline replaces the current one with nothing to undo; its clips of the recording are held within
-    // the loaded recording and its older settings are migrated for it (cameras hidden when the saved look turned the
-    // facecam off). Announces nothing.
-    void applySaved(TimelineEditSnapshot edits, bool hideCameras);
+    // The lengths of the files the snapshot's added sources and audio sources play, beside the recording; a file
+    // that is missing or unreadable is left out. Reads on the pool.
+    static QCoro::Task<SourceLengths> measureSources(std::filesystem::path screenVideo, TimelineEditSnapshot edits);
+    // A saved timeline replaces the current one with nothing to undo; its clips are held within the loaded recording
+    // and the source `lengths` given (TimelineHeldLengths), and its older settings are migrated for it (cameras
+    // hidden when the saved look turned the facecam off). Announces nothing.
+    void applySaved(TimelineEditSnapshot edits, bool hideCameras, const SourceLengths& lengths = {});
 
     // The timeline, its edits and its undo history. Never replaced.
     TimelineEditDriver& driver() { return *driver_; }

@@ -40,9 +40,12 @@ std::size_t framesWithin(std::size_t bytes, std::size_t frameBytes, std::size_t 
     return std::clamp<std::size_t>(bytes / std::max<std::size_t>(frameBytes, 1), 1, std::max<std::size_t>(most, 1));
 }
 
-void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
-                  const std::vector<Platform::MediaTime>& times, int workers, const VideoExportCancellationToken* token,
-                  ComposedFrames& out) {
+FrameTimes FrameTimes::of(const std::vector<Platform::MediaTime>& times) {
+    return {std::int64_t(times.size()), [&times](std::int64_t i) { return times[std::size_t(i)]; }};
+}
+
+void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames, FrameTimes times, int workers,
+                  const VideoExportCancellationToken* token, ComposedFrames& out) {
     auto decoded = std::make_shared<Platform::BoundedQueue<DecodedFrame>>(
         framesWithin(queueBytes, frames.sourceFrameBytes(), queueDepth));
     std::size_t workerBytes = frames.sourceFrameBytes() + outputFramesPerWorker * frames.outputFrameBytes();
@@ -53,11 +56,11 @@ void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
         decoded->abort();
         out.abort();
     });
-    pipeline.start("export.decode", [&frames, &times, token, decoded] {
-        for (std::size_t i = 0; i < times.size(); ++i) {
+    pipeline.start("export.decode", [&frames, times = std::move(times), token, decoded] {
+        for (std::int64_t i = 0; i < times.count; ++i) {
             if (token && token->isCancelled())
                 throw VideoExportRendererError(VideoExportRendererError::Kind::exportCancelled);
-            if (!decoded->push({std::int64_t(i), frames.sourcesAt(times[i])})) return;
+            if (!decoded->push({i, frames.sourcesAt(times.at(i))})) return;
         }
         decoded->close();
     });

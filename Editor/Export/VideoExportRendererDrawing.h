@@ -40,13 +40,22 @@ public:
 // How many frames of `frameBytes` fit in `bytes`: at least one, at most `most`.
 std::size_t framesWithin(std::size_t bytes, std::size_t frameBytes, std::size_t most);
 
+// The output times of an export, each made when the decoding stage reaches it, so that no list of them is held
+// however long the export: frame i (0 ≤ i < count) shows `at(i)`, in increasing order. `at` is called on the
+// decoding stage's thread.
+struct FrameTimes {
+    std::int64_t count = 0;
+    std::function<Platform::MediaTime(std::int64_t)> at;
+
+    // The times of a list, which must outlive the stages that walk them.
+    static FrameTimes of(const std::vector<Platform::MediaTime>& times);
+};
+
 // Starts the decoding stage and up to `workers` drawing workers (fewer for large frames) on `pipeline`, which feed
-// `out` the frame of each time in `times` and close it after the last; `out` is aborted when the pipeline fails. The
+// `out` the frame of each time of `times` and close it after the last; `out` is aborted when the pipeline fails. The
 // decoding stage throws VideoExportRendererError(exportCancelled) once `token` is set, seen before each frame; the
-// workers throw what `frames.compose` throws. `frames`, `times` and `out` must outlive the pipeline's
-// stages.
-void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames,
-                  const std::vector<Platform::MediaTime>& times, int workers, const VideoExportCancellationToken* token,
-                  ComposedFrames& out);
+// workers throw what `frames.compose` throws. `frames` and `out` must outlive the pipeline's stages.
+void startDrawing(Platform::Pipeline& pipeline, VideoExportFrames& frames, FrameTimes times, int workers,
+                  const VideoExportCancellationToken* token, ComposedFrames& out);
 
 } // namespace Editor::VideoExportRenderer

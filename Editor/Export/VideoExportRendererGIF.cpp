@@ -108,7 +108,7 @@ Platform::GifPalette gatherFrames(const RenderContext& context, const std::vecto
     VideoExportFrames frames(context);
     ComposedFrames composed(frames.outputFrameBytes());
     Platform::Pipeline pipeline;
-    startDrawing(pipeline, frames, times, gifDrawingWorkers(), token, composed);
+    startDrawing(pipeline, frames, FrameTimes::of(times), gifDrawingWorkers(), token, composed);
     // One thread sets the frames aside: writes to one file wait for each other in the kernel anyway, and several
     // writers spin there on a processor each while one copies its frame.
     pipeline.start("gif.gather", [&] {

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 
 namespace Editor::VideoExportRenderer {
@@ -122,17 +124,31 @@ private:
     std::mutex mutex_;
 };
 
-std::vector<MediaTime> frameTimes(const RenderContext& context) {
+// A frame every frame duration from 0 while before the end of the output (one at least), each time made as the
+// export reaches it. The count stops where a frame's time would no longer fit in its 64 bits.
+FrameTimes movieFrameTimes(const RenderContext& context) {
     MediaTime step = context.frameDuration;
     if (!step.isNumeric() || !(step.seconds() > 0)) step = MediaTime(1, 30);
     double duration = std::max(context.duration, 0.001);
-    std::vector<MediaTime> times;
-    for (int64_t i = 0;; ++i) {
-        MediaTime time(step.value() * i, step.timescale());
-        if (!(time.seconds() < duration)) break;
-        times.push_back(time);
-    }
-    return times;
+    const std::int64_t most = std::numeric_limits<std::int64_t>::max() / step.value();
+    auto at = [step](std::int64_t i) { return MediaTime(step.value() * i, step.timescale()); };
+    double estimate = std::ceil(duration / step.seconds());
+    std::int64_t count = estimate < double(most) ? std::max<std::int64_t>(std::int64_t(estimate), 1) : most;
+    // The estimate may be one off either way where the division rounds: frame i belongs when its time is before the
+    // end, as the times themselves are read.
+    while (count > 1 && !(at(count - 1).seconds() < duration)) --count;
+    while (count < most && at(count).seconds() < duration) ++count;
+    return {count, at};
+}
+
+// The sound's length in samples at 48 kHz: the output's duration, but never past the end of what the composition
+// holds (the sound after it would only be silence), and small enough that counting samples in it cannot overflow.
+std::int64_t soundSamples(const RenderContext& context, double duration) {
+    double held = context.asset.duration().seconds();
+    double seconds = std::isfinite(held) && held > 0 ? std::min(duration, held) : duration;
+    double samples = std::round(seconds * Platform::AudioRenderer::sampleRate);
+    constexpr double most = double(std::numeric_limits<std::int64_t>::max() / 2);
+    return samples > 0 ? std::int64_t(std::min(samples, most)) : 0;
 }
 
 Platform::VideoEncoder::Settings videoSettings(const RenderContext& context, VideoExportQuality quality) {
@@ -184,7 +200,6 @@ void reEncodeMovie(const RenderContext& context, const VideoExportDestination& d
     output.start();
 
     VideoExportFrames frames(context, Platform::VideoTrackDecoder::Pictures::yuvWherePossible);
-    std::vector<MediaTime> times = frameTimes(context);
     double duration = std::max(context.duration, 0.001);
     auto checkCancelled = [cancellationToken] {
         if (isCancelled(cancellationToken)) throw VideoExportRendererError(Kind::exportCancelled);
@@ -194,7 +209,7 @@ void reEncodeMovie(const RenderContext& context, const VideoExportDestination& d
     PictureClock picture;
     Platform::Pipeline pipeline;
     pipeline.onFailure([&picture] { picture.stop(); });
-    startDrawing(pipeline, frames, times, drawingWorkers(), cancellationToken, composed);
+    startDrawing(pipeline, frames, movieFrameTimes(context), drawingWorkers(), cancellationToken, composed);
     pipeline.start("export.video", [&] {
         while (auto frame = composed.pop()) {
             checkCancelled();
@@ -211,7 +226,7 @@ void reEncodeMovie(const RenderContext& context, const VideoExportDestination& d
     if (audioEncoder) {
         pipeline.start("export.audio", [&] {
             Platform::AudioRenderer renderer(context.asset, context.audioMix);
-            auto total = std::int64_t(std::llround(duration * Platform::AudioRenderer::sampleRate));
+            const std::int64_t total = soundSamples(context, duration);
             for (std::int64_t start = 0; start < total && !pipeline.failed(); start += audioChunkFrames) {
                 picture.waitFor(double(start) / Platform::AudioRenderer::sampleRate);
                 checkCancelled();

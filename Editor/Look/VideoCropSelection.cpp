@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Editor {
 
@@ -70,6 +71,10 @@ double usableSide(double value, double fallback) { return std::isfinite(value) &
 
 Size usableFrameSize(Size size) { return {usableSide(size.width, 1920), usableSide(size.height, 1080)}; }
 
+// The longer side of the largest picture the export's presets make of a usual recording (4K): a custom size may
+// ask for this much of a smaller recording, as a portrait 1080 × 1920 of a small window does.
+constexpr double largestPresetSide = 3840;
+
 double evenSide(double value) {
     if (!std::isfinite(value)) return 2;
     return std::max(std::floor(std::max(value, 2.0) / 2) * 2, 2.0);
@@ -86,6 +91,18 @@ bool VideoCropSelection::coversWholeFrame() const {
 
 bool VideoCropSelection::isPassthrough() const {
     return coversWholeFrame() && sizing == VideoCropSizing::preset(VideoExportResolution::source);
+}
+
+VideoCropSizing VideoCropSizing::heldWithin(Size sourceSize) const {
+    const auto* size = std::get_if<Custom>(&value);
+    if (!size) return *this;
+    Size frame = usableFrameSize(sourceSize);
+    double longest = std::max({frame.width, frame.height, largestPresetSide});
+    double asked = double(std::max(size->width, size->height));
+    if (!(asked > longest)) return *this;
+    double scale = longest / asked;
+    return custom(std::int64_t(std::floor(double(size->width) * scale)),
+                  std::int64_t(std::floor(double(size->height) * scale)));
 }
 
 Rect VideoCropSelection::pixelRect(Size sourceSize) const {

@@ -28,6 +28,13 @@ struct VideoCropSizing {
     static VideoCropSizing preset(VideoExportResolution resolution) { return {Preset{resolution}}; }
     static VideoCropSizing custom(int64_t width, int64_t height) { return {Custom{width, height}}; }
 
+    // The sizing with a custom size kept within reach of a source picture of `sourceSize` (fallback as
+    // `VideoCropSelection::pixelRect`): scaled down, its shape kept, until neither side is longer than the longer of
+    // the picture's longer side and 3840 (4K's), so a crop may turn the picture on its side or ask for what the
+    // presets make, but a document cannot ask for any number (every frame of the preview is drawn at that size). A
+    // preset as it is.
+    VideoCropSizing heldWithin(Size sourceSize) const;
+
     static VideoCropSizing fromJson(const Platform::JsonReader& reader);
     Platform::json toJson() const;
 

@@ -2,11 +2,13 @@
 
 #include "Editor/Foundation/EditorLog.h"
 #include "Editor/Foundation/RawValueEnum.h"
+#include "Editor/Media/MultiSourceComposition.h"
 #include "Editor/TimelineEdits/AutoZoomAnalysis.h"
 #include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
 #include "Platform/foundation/Async.h"
 
 #include <exception>
+#include <string>
 
 namespace Editor {
 
@@ -33,6 +35,20 @@ QCoro::Task<bool> loadRecording(EditorCoordinator* coordinator, std::filesystem:
     co_return true;
 }
 
+// What failed to build the preview, for the user, unless it is the recording: the multi-source build names the
+// added clip or audio file it could not use; anything else is the edit that could not be laid out.
+std::optional<std::string> playbackFailureText(const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const MultiSourceComposition::Failure& error) {
+        using Kind = MultiSourceComposition::Failure::Kind;
+        if (error.kind() == Kind::missingRecording || error.kind() == Kind::unreadableRecording) return std::nullopt;
+        return error.what();
+    } catch (const std::exception& error) {
+        return std::string("The edit can't be laid out for playing (") + error.what() + ").";
+    }
+}
+
 } // namespace
 
 QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request request, EditorLoadPhase phase,
@@ -54,7 +70,10 @@ QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request requ
         auto job = [store = *store, id = *request.projectId] { return store.editorState(id); };
         auto reading = Platform::runInPool(std::move(job));
         std::optional<ProjectEditorState> stored = co_await std::move(reading);
-        if (stored) opening.coordinator->apply(*stored);
+        if (stored) {
+            auto restoring = opening.coordinator->restore(std::move(*stored));
+            co_await std::move(restoring);
+        }
         opening.autosave = std::make_unique<EditorAutosave>(*store, *request.projectId, opening.coordinator.get(),
                                                             editorAutosaveDebounce);
         opening.autosave->markOpened();
@@ -73,7 +92,8 @@ QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request requ
         opening.playback = co_await std::move(making);
     } catch (const std::exception& error) {
         qCWarning(editorLog, "the editor has no playback for %s: %s", request.screenVideo.c_str(), error.what());
-        co_return std::nullopt;
+        opening.playbackFailure = playbackFailureText(std::current_exception());
+        if (!opening.playbackFailure) co_return std::nullopt;
     }
     co_return std::move(opening);
 }

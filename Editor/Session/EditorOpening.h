@@ -44,6 +44,9 @@ struct EditorOpening {
     VoiceoverRecovery recovery;
     // What the preview plays, with the same edits and look as export.
     std::optional<EditorPlaybackComposition::Result> playback;
+    // Without a preview: what failed to build it, in a sentence for the user, when that is not the recording (an
+    // added clip or audio file, or the edit itself). Absent when the recording is what could not be read.
+    std::optional<std::string> playbackFailure;
 };
 
 // The debounce of the editor's autosave.
@@ -54,8 +57,9 @@ inline constexpr std::chrono::milliseconds editorAutosaveDebounce{800};
 // applies the cursor defaults the request carries; with a store and a project id it restores the project's saved
 // editor state (read on the pool), attaches its autosave and recovers interrupted voiceover takes (their markers are
 // deleted only once a save has written them); then it hands the coordinator to `edit` and builds the preview's
-// player item. None for the failed phase, and when loading, generating or building the player item throws (the
-// error is dropped: the failed window shows its own text).
+// player item. None for the failed phase, and when loading or generating throws or the preview fails on the recording
+// itself (the error is dropped: the failed window shows its own text). A preview that fails on anything else gives an
+// opening without playback whose `playbackFailure` names what failed.
 QCoro::Task<std::optional<EditorOpening>> openEditor(EditorOpening::Request request, EditorLoadPhase phase,
                                                      std::optional<ProjectStore> store,
                                                      std::function<void(EditorCoordinator&)> edit = {});

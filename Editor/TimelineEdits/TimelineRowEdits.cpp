@@ -112,7 +112,16 @@ void addMusicClips(TimelineEditState& state, const std::vector<TimelineAudioClip
     if (clips.empty()) return;
     addSourceIfNew(state.snapshot, source);
     Row row = state.snapshot.musicClips;
-    for (const auto& clip : clips) row = TimelineAudioTrack::placing(clip, row);
+    bool rowNormalized = false;
+    for (const auto& clip : clips) {
+        // A clip that starts at or after the end of a normalized row is where `placing` would put it, last: a fill of
+        // thousands of copies is laid in one pass rather than sorting the whole row again for each.
+        if (rowNormalized && !row.empty() && clip.start >= TimelineAudioTrack::end(row.back()))
+            row.push_back(clip);
+        else
+            row = TimelineAudioTrack::placing(clip, row);
+        rowNormalized = true;
+    }
     state.snapshot.musicClips = std::move(row);
     state.clearSelection();
     state.selectedAudioClipID = clips.front().id;

@@ -31,8 +31,9 @@ void setAudioClipCleanup(TimelineEditState& state, const QUuid& id, bool on);
 // One volume (held within 0…1), mute and clean-up for every clip of the voice row.
 void setAllVoiceClips(TimelineEditState& state, double volume, bool muted, bool cleanup);
 
-// Places the clips of one song on the music row in order, selects the first and reports
-// "Added <name> to the music row."; an empty list changes nothing.
+// Places the clips of one song on the music row in order, each as `TimelineAudioTrack::placing` places it (clips that
+// follow each other past the row's end in one pass), selects the first and reports "Added <name> to the music row.";
+// an empty list changes nothing.
 void addMusicClips(TimelineEditState& state, const std::vector<TimelineAudioClip>& clips,
                    const TimelineAudioSource& source);
 void deleteMusicRange(TimelineEditState& state, double start, double end);

@@ -48,6 +48,18 @@ std::map<std::string, std::vector<double>> addedSourceCutPoints(const TimelineEd
     return bySource;
 }
 
+// A clip's segment edges: its ends and the cut points between them, except a cut that would leave a piece of
+// 0.001 s or less, which then joins the piece after it (the clip's last piece the one before it). Thousands of tiny
+// zooms thus leave the picture playing instead of cutting it into pieces too short to take any time.
+std::vector<double> clipBoundaries(double a, double b, const std::vector<double>& cuts) {
+    std::vector<double> boundaries{a};
+    for (auto it = std::upper_bound(cuts.begin(), cuts.end(), a); it != cuts.end() && *it < b; ++it)
+        if (*it - boundaries.back() > smallestExportPiece) boundaries.push_back(*it);
+    if (boundaries.size() > 1 && !(b - boundaries.back() > smallestExportPiece)) boundaries.pop_back();
+    boundaries.push_back(b);
+    return boundaries;
+}
+
 bool sameSource(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
 
 double smoothstep(double t) { return t * t * (3 - 2 * t); }
@@ -73,10 +85,7 @@ TimelineExportEditPlan TimelineExportEditPlan::build(double duration, const Time
             auto found = addedCuts.find(*clip.source);
             cuts = found == addedCuts.end() ? &noCuts : &found->second;
         }
-        std::vector<double> boundaries{a};
-        for (auto it = std::upper_bound(cuts->begin(), cuts->end(), a); it != cuts->end() && *it < b; ++it)
-            boundaries.push_back(*it);
-        boundaries.push_back(b);
+        const std::vector<double> boundaries = clipBoundaries(a, b, *cuts);
 
         double speed = TimelineClipSpeed::normalized(clip.speed);
         double rate = std::max(speed, minimumRate);

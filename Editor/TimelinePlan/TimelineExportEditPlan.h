@@ -8,7 +8,8 @@
 // follow each other from output time 0 without gaps; a segment lasts (sourceEnd − sourceStart) ÷ max(speed, 0.05)
 // output seconds and covers more than 0.001 s of source. Besides every clip edge, a segment edge falls wherever a
 // zoom, annotation or camera clip begins or ends in the clip's source, so a consumer can treat each segment as one
-// piece of uniform look. Neighbouring segments are never joined, even when they continue one source range.
+// piece of uniform look; only an edge that would leave a piece of 0.001 s or less is left out, and that piece plays
+// as part of its neighbour. Neighbouring segments are never joined, even when they continue one source range.
 //
 // A plan is a plain value: every query is pure and safe to call from any thread on a plan it holds.
 

@@ -10,12 +10,6 @@ using Position = Mapping::SourcePosition;
 
 namespace {
 
-TimelineClip sourceClip(double start, double end, std::optional<std::string> source, double speed = 1) {
-    TimelineClip result = clip(start, end, speed);
-    result.source = std::move(source);
-    return result;
-}
-
 TimelineExportEditPlan planOf(std::vector<TimelineClip> clips) {
     TimelineEditSnapshot snapshot;
     snapshot.sources = {{"src1", TimelineSource::Kind::file, "mp4", std::nullopt, "Added"}};

@@ -53,12 +53,6 @@ TimelineZoomRegion zoomOver(double start, double end, std::optional<std::string>
     return zoom;
 }
 
-TimelineClip sourceClip(double start, double end, std::string source) {
-    TimelineClip result = clip(start, end);
-    result.source = std::move(source);
-    return result;
-}
-
 TimelineEditSnapshot withClips(std::vector<TimelineClip> clips) {
     TimelineEditSnapshot edits;
     edits.clipList = SharedList<TimelineClip>(std::move(clips));
@@ -103,6 +97,8 @@ TEST(TimelineExportEditPlan, BuildCutsAtClipAndRegionEdges) {
     auto heldCuts = withClips({clip(0, 10)});
     heldCuts.zoomRegions = {zoomOver(-2, 3), zoomOver(8, 40), zoomOver(notANumber, 5)};
     heldCuts.cameraClips = {TimelineCameraClip{QUuid::createUuid(), {3, 3.0005}, {}}};
+    auto lastPieceTiny = withClips({clip(0, 9.9995)});
+    lastPieceTiny.zoomRegions = {zoomOver(9.9992, 12)};
     auto legacy = TimelineEditSnapshot{};
     legacy.clipSplitTimes = {4.0};
     legacy.clipSpeeds = {{1, 2.0}};
@@ -121,10 +117,12 @@ TEST(TimelineExportEditPlan, BuildCutsAtClipAndRegionEdges) {
          10,
          sourceZoomOnSource,
          {{0, 4, 0, 4, "B"}, {4, 6, 4, 6, "B"}, {6, 10, 6, 10, "B"}, {0, 10, 10, 20}}},
-        {"cut points held to the recording; a piece of 0.001 s or less takes no time",
+        {"cut points held to the recording; a piece of 0.001 s or less joins the next",
          10,
          heldCuts,
-         {{0, 3, 0, 3}, {3.0005, 5, 3, 4.9995}, {5, 8, 4.9995, 7.9995}, {8, 10, 7.9995, 9.9995}}},
+         {{0, 3, 0, 3}, {3, 5, 3, 5}, {5, 8, 5, 8}, {8, 10, 8, 10}}},
+        {"a clip's last piece of 0.001 s or less joins the one before", 10, lastPieceTiny, {{0, 9.9995, 0, 9.9995}}},
+        {"a clip of 0.001 s or less takes no time", 10, withClips({clip(2, 2.001), clip(4, 5)}), {{4, 5, 0, 1}}},
         {"a recording clip past the end plays up to it", 12, withClips({clip(8, 14)}), {{8, 12, 0, 4}}},
         {"a negative start is raised to 0", 12, withClips({clip(-3, 2)}), {{0, 2, 0, 2}}},
         {"neighbouring clips stay apart", 9, withClips({clip(0, 5), clip(5, 9)}), {{0, 5, 0, 5}, {5, 9, 5, 9}}},
@@ -137,6 +135,22 @@ TEST(TimelineExportEditPlan, BuildCutsAtClipAndRegionEdges) {
         expectSoundPlan(plan);
     }
     EXPECT_EQ(Plan::build(10, zoomed).outputDuration, 5);
+}
+
+// Zooms far shorter than the smallest piece, edge to edge across the recording, would cut it into pieces that each
+// take no time: the plan would play nothing. Each such piece joins the next, so the recording plays whole.
+TEST(TimelineExportEditPlan, ThousandsOfTinyZoomsLeaveTheRecordingPlaying) {
+    TimelineEditSnapshot edits;
+    std::vector<TimelineZoomRegion> zooms;
+    for (int i = 0; i < 100000; ++i) zooms.push_back(zoomOver(i * 0.00006, i * 0.00006 + 0.00003));
+    edits.zoomRegions = SharedList<TimelineZoomRegion>(std::move(zooms));
+    Plan plan = Plan::build(6, edits);
+    expectSoundPlan(plan);
+    ASSERT_FALSE(plan.segments.empty());
+    EXPECT_NEAR(plan.outputDuration, 6, 1e-9);
+    EXPECT_EQ(plan.segments.front().sourceStart, 0);
+    EXPECT_EQ(plan.segments.back().sourceEnd, 6);
+    for (const auto& s : plan.segments) EXPECT_LT(s.sourceEnd - s.sourceStart, 0.0021);
 }
 
 TEST(TimelineExportEditPlan, SegmentsCarryTheClipsSettings) {

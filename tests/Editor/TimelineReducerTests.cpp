@@ -181,6 +181,39 @@ TEST(TimelineReducer, PlacingAudioAndMusic) {
     expectNormalizedRow(music.snapshot.musicClips);
 }
 
+// Music added in one step lands where placing each clip in turn puts it, also the clips that follow each other past
+// the row's end, which a fill lays in one pass: one of a hundred thousand short plays is laid in the same step.
+TEST(TimelineReducer, AddedMusicLandsWherePlacingEachClipPutsIt) {
+    auto song = audioSource("song2", "Tune");
+    auto play = [](double start, double length, int number) { return audioClip(start, 0, length, number, 1, "song2"); };
+    struct Case {
+        const char* name;
+        std::vector<TimelineAudioClip> clips;
+    };
+    const Case cases[] = {
+        {"a fill after the row's end", {play(25, 3, 40), play(28, 3, 41), play(31, 1, 42)}},
+        {"clips inside the row", {play(5, 3, 40), play(5, 3, 41)}},
+        {"past the end, then back inside, then past again", {play(30, 2, 40), play(1, 2, 41), play(26, 2, 42)}},
+        {"clips of no length at the row's end", {play(25, 0, 40), play(25, 0, 41), play(25, 2, 42)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto state = rowState();
+        applying(state, Event::AddMusicClips{c.clips, song});
+        std::vector<TimelineAudioClip> expected = rowState().snapshot.musicClips;
+        for (const auto& clip : c.clips) expected = TimelineAudioTrack::placing(clip, expected);
+        EXPECT_EQ(state.snapshot.musicClips, expected);
+        expectNormalizedRow(state.snapshot.musicClips);
+    }
+
+    std::vector<TimelineAudioClip> fill;
+    double start = 0;
+    for (int i = 0; i < 100000; ++i, start += 0.06) fill.push_back(play(start, 0.06, 1000 + i));
+    auto empty = TimelineEditState::empty();
+    applying(empty, Event::AddMusicClips{fill, song});
+    EXPECT_EQ(empty.snapshot.musicClips, fill);
+}
+
 TEST(TimelineReducer, AudioRowEdits) {
     struct Case {
         std::string what;

@@ -35,6 +35,13 @@ inline TimelineClip clip(double start, double end, double speed = 1, int number 
     return result;
 }
 
+// A clip of an added source (none: the recording).
+inline TimelineClip sourceClip(double start, double end, std::optional<std::string> source, double speed = 1) {
+    TimelineClip result = clip(start, end, speed);
+    result.source = std::move(source);
+    return result;
+}
+
 inline std::vector<TimelineClip> numberedClips(std::vector<TimelineClip> clips) {
     for (std::size_t i = 0; i < clips.size(); ++i) clips[i].id = id(int(i) + 1);
     return clips;

@@ -18,9 +18,13 @@
 #include <QImage>
 #include <QProcess>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <set>
 
 using namespace Editor;
@@ -218,6 +222,70 @@ TEST_F(VideoExportMovie, SoundThatCannotBeReadFailsInsteadOfWritingASilentMovie)
     EXPECT_EQ(failureOf(context, target, options, nullptr), Kind::exportSessionUnavailable);
     EXPECT_EQ(bytesOf(target), "the previous export");
     EXPECT_EQ(namesIn(folder.path()), before);
+}
+
+namespace {
+
+// The bytes the allocator has handed out and not taken back, on every thread.
+std::size_t heapInUse() {
+    struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+} // namespace
+
+// An export far longer than its media, as a crafted document once made one: its frame times are made as the export
+// reaches them, so it holds no list of them (a list of every frame of a billion seconds filled the memory before the
+// first frame was drawn), and a cancel seen at its first frame ends it.
+TEST_F(VideoExportMovie, AnExportOfAnyLengthHoldsNoListOfItsFramesAndCancelsFromTheFirst) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps its own account";
+#endif
+    VideoExportOptions options = styledOptions();
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
+    context.duration = 2e6;
+    auto token = std::make_shared<VideoExportCancellationToken>();
+    const std::size_t before = heapInUse();
+    std::optional<std::size_t> heldAtFirstFrame;
+    Kind kind = failureOf(context, folder / "long.mp4", options, token, [&](double value) {
+        if (value > 0.02 && !token->isCancelled()) {
+            std::size_t now = heapInUse();
+            heldAtFirstFrame = now > before ? now - before : 0;
+            token->cancel();
+        }
+    });
+    EXPECT_EQ(kind, Kind::exportCancelled);
+    ASSERT_TRUE(heldAtFirstFrame);
+    // Sixty million frame times would be a gigabyte; drawing and encoding hold far less than half of that.
+    EXPECT_LT(*heldAtFirstFrame, std::size_t(400) << 20);
+
+    // At the largest length, counting its frames or its sound must not overflow (nor run for ever): cancelled as it
+    // begins, the export ends before its first frame.
+    context.duration = std::numeric_limits<double>::max();
+    token = std::make_shared<VideoExportCancellationToken>();
+    EXPECT_EQ(failureOf(context, folder / "long.mp4", options, token, [&](double) { token->cancel(); }),
+              Kind::exportCancelled);
+}
+
+// Sound past the end of what the timeline holds would only be silence: a movie whose picture runs a second past its
+// media has sound up to the media's end.
+TEST_F(VideoExportMovie, TheSoundEndsWhereTheTimelinesMediaEnds) {
+    VideoExportOptions options;
+    options.format = VideoExportFormat::mp4;
+    options.resolution = VideoExportResolution::source;
+    options.quality = VideoExportQuality::medium;
+    TimelineEditSnapshot edits;
+    edits.setClips({clip(0, 2)}, 6);
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, edits));
+    ASSERT_NEAR(context.duration, 2, 1e-9);
+    context.duration = 3;
+    std::filesystem::path target = folder / "export.mp4";
+    TestSupport::blockOn(exportMovie(context, target, options, nullptr, {}));
+    TestSupport::ProbeResult probe = TestSupport::probe(target);
+    ASSERT_TRUE(probe.opened) << probe.errors;
+    ASSERT_EQ(probe.streams.size(), 2u);
+    EXPECT_NEAR(probe.packetSpanSeconds(0), 3, 1.0 / 30);
+    EXPECT_NEAR(probe.packetSpanSeconds(1), 2, 1.0 / 30);
 }
 
 // A muted clips row sends the timeline through the multi-source build: its audio mix silences the take's sound.

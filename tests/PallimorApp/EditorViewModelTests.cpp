@@ -1,6 +1,7 @@
 // The editor view model over the shared fixture: its state, the after-edit fan-out, the numbered preview
 // rebuilds, the loaders and the voiceover take bridge. Playback with sound is in EditorViewModelEnvTests.
 
+#include "Platform/foundation/TextFormat.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/support/BlockOn.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using App::EditorViewModel;
 using EditorViewModelTest::modelDeadlineMs;
@@ -41,6 +44,38 @@ TEST(EditorViewModel, TheFailedWindowHasNothingToPlayOrShow) {
     model->afterEdit();
     EXPECT_FALSE(model->playback().isPlaying());
     EXPECT_EQ(model->playback().latestGeneration(), 0u);
+}
+
+// The recording opened but its edit plays a file that is not there: the window names that file and does not call the
+// recording incomplete.
+TEST(EditorViewModel, AProjectWhoseEditCannotBePlayedSaysWhatFailed) {
+    TestSupport::TempDir folder, projects;
+    auto files = TestSupport::copyEditorFixture(folder.path());
+    Editor::ProjectStore store(projects.path());
+    std::string id = Platform::newUuidString();
+    store.create({files.screenVideo.string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, "take",
+                 "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
+    Editor::TimelineEditSnapshot edits;
+    Editor::TimelineClip added;
+    added.id = QUuid::createUuid();
+    added.end = 2;
+    added.source = "S1";
+    edits.clipList = Editor::SharedList<Editor::TimelineClip>({added});
+    edits.sources =
+        std::vector<Editor::TimelineSource>{{"S1", Editor::TimelineSource::Kind::file, "mp4", std::nullopt, "Gone"}};
+    store.writeEditorState({edits, std::nullopt}, id);
+
+    EditorViewModel::Opening opening;
+    opening.screenVideo = files.screenVideo;
+    opening.sourceName = "take";
+    opening.projectId = id;
+    auto model = TestSupport::blockOn(
+        EditorViewModel::make(opening, EditorViewModel::LoadPhase::ready, std::nullopt, 0, false, store, false));
+    EXPECT_EQ(model->phase(), Editor::EditorLoadPhase::failed);
+    ASSERT_TRUE(model->failure());
+    EXPECT_EQ(model->failure()->title, "This project couldn't be opened");
+    EXPECT_EQ(model->failure()->detail,
+              "The added clip \u201CGone\u201D is missing from the project folder. Your recording is untouched.");
 }
 
 TEST(EditorViewModel, OpeningLoadsTheRecordingsLevelsAndThumbnails) {

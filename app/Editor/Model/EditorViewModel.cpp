@@ -80,6 +80,12 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
     auto opening_ = Editor::openEditor(request, phase, store, std::move(edit));
     std::optional<Editor::EditorOpening> opened = co_await std::move(opening_);
     if (!opened || !opened->playback) {
+        // A project whose recording opened but whose edit cannot be played says what failed: the recording is fine.
+        if (opened && opened->playbackFailure)
+            co_return failed(Failure{"This project couldn't be opened",
+                                     *opened->playbackFailure + " Your recording is untouched.",
+                                     opening.screenVideo.string()},
+                             micStatus, opening.sourceName);
         co_return failed(Failure{"This recording couldn't be opened",
                                  "The capture file looks incomplete \u2014 it may still be finishing, or it was moved. "
                                  "Your original is untouched.",
