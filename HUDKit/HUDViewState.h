@@ -3,7 +3,7 @@
 // What the heads-up panel shows while a take runs: a plain value, rebuilt by the recorder model ten times a second
 // from the take's phase, its recorded time and the microphone's level. The panel's view draws only this.
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 // failure text of a project's share record. Safe from any thread; blocks on the store's small files.
 
 #include "Editor/Project/ProjectStore.h"
-#include "PallimorCloud/ProjectShares.h"
+#include "PallimorCloud/Uploads/ProjectShares.h"
 
 namespace PallimorShare {
 

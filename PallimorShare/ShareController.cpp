@@ -1,6 +1,6 @@
 #include "PallimorShare/ShareController.h"
 
-#include "PallimorCloud/Clipboard.h"
+#include "PallimorCloud/Uploads/Clipboard.h"
 #include "PallimorShare/ShareTemporaryFolder.h"
 #include "Platform/foundation/Settled.h"
 #include "Platform/foundation/TextFormat.h"

@@ -2,7 +2,7 @@
 
 // A new pending-upload record for a rendered file, and the size of a file as a reservation declares it.
 
-#include "PallimorCloud/PendingUpload.h"
+#include "PallimorCloud/Uploads/PendingUpload.h"
 #include "PallimorShare/ShareState.h"
 
 #include <cstdint>

@@ -10,8 +10,8 @@
 // ends after its share uploader is gone changes nothing. The uploader saves the record in the pending-upload
 // store while it works; the share uploader writes no file itself.
 
-#include "PallimorCloud/PendingUpload.h"
-#include "PallimorCloud/Uploader.h"
+#include "PallimorCloud/Uploads/PendingUpload.h"
+#include "PallimorCloud/Uploads/Uploader.h"
 #include "PallimorShare/ShareCaptions.h"
 #include "PallimorShare/ShareState.h"
 

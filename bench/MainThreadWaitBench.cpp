@@ -4,7 +4,7 @@
 // 50 ms; the reference is the same timer over the same time with nothing to do. Run it on a quiet machine:
 // `build/bench/MainThreadWaitBench`.
 
-#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "app/Common/PMPalette.h"
 #include "app/Popover/PopoverView.h"
 #include "app/Recorder/PopoverContent.h"

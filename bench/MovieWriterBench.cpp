@@ -5,7 +5,7 @@
 
 #include "Platform/foundation/AudioBuffer.h"
 #include "Platform/foundation/PixelBuffer.h"
-#include "Platform/media/MediaWriter.h"
+#include "Platform/media/encoding/MediaWriter.h"
 
 #include <benchmark/benchmark.h>
 

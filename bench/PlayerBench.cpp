@@ -19,7 +19,7 @@
 // the output that the machine starved says nothing about when the sound played; such a play is taken again.
 
 #include "Editor/Media/CompositedFrameProducer.h"
-#include "Platform/media/Player.h"
+#include "Platform/media/player/Player.h"
 #include "bench/CpuTime.h"
 #include "tests/Editor/CompositorTestSupport.h"
 #include "tests/support/FlashAndBeepMovie.h"

@@ -32,7 +32,7 @@
 // ("startPeakMB"). Run it alone, since the other takes raise the high-water mark:
 //   scripts/test-env build/bench/ScreenCaptureCostBench --benchmark_filter=TakeMemory
 
-#include "CaptureEngine/ScreenCapturer.h"
+#include "CaptureEngine/Coordinator/ScreenCapturer.h"
 #include "bench/CpuTime.h"
 #include "tests/support/BlockOn.h"
 

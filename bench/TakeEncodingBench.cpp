@@ -13,7 +13,7 @@
 // noisy on a busy machine. It needs ffmpeg and the DejaVu fonts:
 //   taskset -c 4,5 build/bench/TakeEncodingBench
 
-#include "Platform/media/VideoEncoder.h"
+#include "Platform/media/encoding/VideoEncoder.h"
 #include "bench/CpuTime.h"
 
 #include <benchmark/benchmark.h>

@@ -4,9 +4,9 @@
 // short movie laid 360 times, so every piece starts with a seek) is walked to its end. Run it as
 //   build/bench/VideoFrameSourceBench
 
-#include "Platform/media/Asset.h"
-#include "Platform/media/Composition.h"
-#include "Platform/media/VideoFrameSource.h"
+#include "Platform/media/composition/Asset.h"
+#include "Platform/media/composition/Composition.h"
+#include "Platform/media/composition/VideoFrameSource.h"
 
 #include <benchmark/benchmark.h>
 

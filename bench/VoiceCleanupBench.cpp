@@ -16,7 +16,7 @@
 #include "Editor/Media/VoiceCleaner.h"
 #include "Platform/audio/HighPassFilter.h"
 #include "Platform/audio/VoiceIsolator.h"
-#include "Platform/media/AudioTrackDecoder.h"
+#include "Platform/media/decoding/AudioTrackDecoder.h"
 #include "tests/Editor/VoiceTestMedia.h"
 
 #include <QCoreApplication>

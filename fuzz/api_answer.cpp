@@ -2,7 +2,7 @@
 // the call, the rest is the body. The client turns a JsonError into its decoding error; anything else escaping
 // would end the upload with an error the client does not know.
 
-#include "PallimorCloud/APIRecords.h"
+#include "PallimorCloud/Service/APIRecords.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 // The music catalog's answer, decoded as the music library decodes it, then searched and placed in the cache as
 // the picker does. A track the decoder keeps must never name a file outside the cache.
 
-#include "PallimorCloud/MusicLibraryClient.h"
+#include "PallimorCloud/Music/MusicLibraryClient.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

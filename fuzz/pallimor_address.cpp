@@ -1,8 +1,8 @@
 // A "pallimor:" address as a start of the program or the channel brings it: told apart from a file, routed to a
 // waiting sign-in and searched for its token, as the sign-in does.
 
-#include "PallimorCloud/AuthCallbackRouter.h"
-#include "PallimorCloud/AuthFlow.h"
+#include "PallimorCloud/Account/AuthCallbackRouter.h"
+#include "PallimorCloud/Account/AuthFlow.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <QString>

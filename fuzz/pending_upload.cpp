@@ -1,7 +1,7 @@
 // A pending-upload record ("<id>.json" in the upload queue's folder), loaded and listed as a resume does. A record
 // that loads must save and load back the same, since every step of its upload saves it again.
 
-#include "PallimorCloud/PendingUploadStore.h"
+#include "PallimorCloud/Uploads/PendingUploadStore.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace {

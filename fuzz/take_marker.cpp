@@ -2,7 +2,7 @@
 // reads it, and a recording's in-progress marker (when it started, which process), read as recovery does. The
 // first byte picks the marker; what the editor takes must write and read back the same.
 
-#include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/Movie/RecoveryService.h"
 #include "Editor/Audio/VoiceoverTakeMarker.h"
 #include "fuzz/FuzzSupport.h"
 

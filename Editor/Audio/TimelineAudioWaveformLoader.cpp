@@ -1,8 +1,8 @@
 #include "Editor/Audio/TimelineAudioWaveformLoader.h"
 
 #include "Editor/Foundation/EditorLog.h"
-#include "Platform/media/Asset.h"
-#include "Platform/media/AudioTrackDecoder.h"
+#include "Platform/media/composition/Asset.h"
+#include "Platform/media/decoding/AudioTrackDecoder.h"
 
 #include <algorithm>
 #include <cmath>

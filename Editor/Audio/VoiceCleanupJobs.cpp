@@ -4,7 +4,7 @@
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Project/RecordingAudioTracks.h"
 #include "Platform/foundation/Async.h"
-#include "Platform/media/Asset.h"
+#include "Platform/media/composition/Asset.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent/QtConcurrentRun>

@@ -5,8 +5,8 @@
 #include "Editor/Foundation/CaptionTime.h"
 #include "Editor/Foundation/EditorLog.h"
 #include "Platform/files/FileWriting.h"
-#include "Platform/media/AudioTrackDecoder.h"
-#include "Platform/media/AudioTrackStart.h"
+#include "Platform/media/decoding/AudioTrackDecoder.h"
+#include "Platform/media/decoding/AudioTrackStart.h"
 #include "Platform/speech/SpeechRecognizer.h"
 
 #include <QtGlobal>

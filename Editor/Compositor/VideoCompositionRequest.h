@@ -4,8 +4,8 @@
 // every instruction of a video composition. The compositor answers a request with a finished frame or an error.
 
 #include "Platform/foundation/MediaTime.h"
-#include "Platform/media/DecodedPicture.h"
-#include "Platform/media/YuvPicture.h"
+#include "Platform/media/pictures/DecodedPicture.h"
+#include "Platform/media/pictures/YuvPicture.h"
 
 #include <QImage>
 #include <QSize>

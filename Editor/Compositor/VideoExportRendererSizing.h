@@ -6,7 +6,7 @@
 #include "Editor/Foundation/Geometry.h"
 #include "Editor/Look/VideoExportOptions.h"
 #include "Platform/foundation/MediaTime.h"
-#include "Platform/media/MediaTimeRange.h"
+#include "Platform/media/composition/MediaTimeRange.h"
 
 #include <optional>
 

@@ -5,8 +5,8 @@
 #include "Editor/Compositor/VideoCompositorError.h"
 #include "Editor/Compositor/VideoFrameLayout.h"
 #include "Editor/TimelinePlan/TimelineZoomCanvasTransform.h"
-#include "Platform/media/BgraToYuv420.h"
-#include "Platform/media/YuvZoom.h"
+#include "Platform/media/pictures/BgraToYuv420.h"
+#include "Platform/media/pictures/YuvZoom.h"
 
 #include <QColorSpace>
 #include <QPainter>

@@ -18,9 +18,9 @@
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Compositor/VideoFrameBackdrop.h"
 #include "Editor/Compositor/VideoFrameYuvBackdrop.h"
-#include "Platform/media/DecodedPicture.h"
-#include "Platform/media/YuvPicture.h"
-#include "Platform/media/YuvPicturePool.h"
+#include "Platform/media/pictures/DecodedPicture.h"
+#include "Platform/media/pictures/YuvPicture.h"
+#include "Platform/media/pictures/YuvPicturePool.h"
 
 #include <QImage>
 

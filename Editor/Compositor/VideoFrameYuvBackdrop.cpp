@@ -1,7 +1,7 @@
 #include "Editor/Compositor/VideoFrameYuvBackdrop.h"
 
 #include "Editor/Compositor/LentPixels.h"
-#include "Platform/media/BgraToYuv420.h"
+#include "Platform/media/pictures/BgraToYuv420.h"
 
 #include <cstring>
 

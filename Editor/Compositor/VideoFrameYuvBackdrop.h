@@ -13,7 +13,7 @@
 // Read-only once made: any thread may draw with it.
 
 #include "Editor/Compositor/VideoFrameBackdrop.h"
-#include "Platform/media/YuvPicture.h"
+#include "Platform/media/pictures/YuvPicture.h"
 
 #include <QRect>
 #include <QSize>

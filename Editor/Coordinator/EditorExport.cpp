@@ -15,7 +15,7 @@
 #include "Editor/TimelineEdits/TimelineEditDriver.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/Async.h"
-#include "Platform/media/Asset.h"
+#include "Platform/media/composition/Asset.h"
 
 #include <QBuffer>
 #include <QImage>

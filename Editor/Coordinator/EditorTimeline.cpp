@@ -9,7 +9,7 @@
 #include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 #include "Editor/TimelinePlan/TimelineHeldLengths.h"
 #include "Platform/foundation/Async.h"
-#include "Platform/media/Asset.h"
+#include "Platform/media/composition/Asset.h"
 
 #include <algorithm>
 #include <cmath>

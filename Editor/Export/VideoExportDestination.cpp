@@ -1,6 +1,6 @@
 #include "Editor/Export/VideoExportDestination.h"
 
-#include "Platform/media/MediaError.h"
+#include "Platform/media/libav/MediaError.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -13,9 +13,9 @@
 #include "Editor/Media/VideoComposition.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
 #include "Platform/foundation/MediaTime.h"
-#include "Platform/media/Asset.h"
-#include "Platform/media/AudioMix.h"
-#include "Platform/media/Composition.h"
+#include "Platform/media/composition/Asset.h"
+#include "Platform/media/composition/AudioMix.h"
+#include "Platform/media/composition/Composition.h"
 
 #include <QCoro/QCoroTask>
 

@@ -12,9 +12,9 @@
 #include "Editor/Export/VideoExportRendererContext.h"
 #include "Platform/foundation/MediaTime.h"
 #include "Platform/foundation/PixelBuffer.h"
-#include "Platform/media/PicturePool.h"
-#include "Platform/media/VideoFrameSource.h"
-#include "Platform/media/YuvPicturePool.h"
+#include "Platform/media/composition/VideoFrameSource.h"
+#include "Platform/media/pictures/PicturePool.h"
+#include "Platform/media/pictures/YuvPicturePool.h"
 
 #include <QImage>
 

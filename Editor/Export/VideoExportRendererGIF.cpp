@@ -9,8 +9,8 @@
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/Pipeline.h"
 #include "Platform/foundation/ReorderingQueue.h"
-#include "Platform/media/GifWriter.h"
-#include "Platform/media/MediaError.h"
+#include "Platform/media/gif/GifWriter.h"
+#include "Platform/media/libav/MediaError.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

@@ -4,8 +4,8 @@
 #include "Editor/Export/VideoExportRendererReEncoder.h"
 #include "Editor/Media/VideoExportRendererError.h"
 #include "Platform/foundation/Async.h"
-#include "Platform/media/MediaError.h"
-#include "Platform/media/MediaRemuxer.h"
+#include "Platform/media/encoding/MediaRemuxer.h"
+#include "Platform/media/libav/MediaError.h"
 
 #include <QTimer>
 

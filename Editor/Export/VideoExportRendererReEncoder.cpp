@@ -5,10 +5,10 @@
 #include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/VideoExportRendererError.h"
 #include "Platform/foundation/Pipeline.h"
-#include "Platform/media/AudioEncoder.h"
-#include "Platform/media/AudioRenderer.h"
-#include "Platform/media/MediaError.h"
-#include "Platform/media/VideoEncoder.h"
+#include "Platform/media/composition/AudioRenderer.h"
+#include "Platform/media/encoding/AudioEncoder.h"
+#include "Platform/media/encoding/VideoEncoder.h"
+#include "Platform/media/libav/MediaError.h"
 
 #include <QThread>
 

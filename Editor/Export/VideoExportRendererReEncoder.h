@@ -12,7 +12,7 @@
 #include "Editor/Export/VideoExportDestination.h"
 #include "Editor/Export/VideoExportRendererContext.h"
 #include "Editor/Look/VideoExportOptions.h"
-#include "Platform/media/MediaMuxer.h"
+#include "Platform/media/encoding/MediaMuxer.h"
 
 #include <filesystem>
 #include <mutex>

@@ -14,7 +14,7 @@
 #include "Editor/Look/VideoPreviewAspectPreset.h"
 #include "Platform/foundation/CursorTelemetry.h"
 #include "Platform/foundation/MediaTime.h"
-#include "Platform/media/Asset.h"
+#include "Platform/media/composition/Asset.h"
 
 #include <array>
 #include <cstdint>

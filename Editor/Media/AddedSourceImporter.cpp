@@ -4,7 +4,7 @@
 #include "Platform/files/FileMoving.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/files/VolumeSpace.h"
-#include "Platform/media/Asset.h"
+#include "Platform/media/composition/Asset.h"
 
 #include <QString>
 #include <QUuid>

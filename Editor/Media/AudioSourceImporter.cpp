@@ -1,6 +1,6 @@
 #include "Editor/Media/AudioSourceImporter.h"
 
-#include "Platform/media/Asset.h"
+#include "Platform/media/composition/Asset.h"
 
 #include <cmath>
 

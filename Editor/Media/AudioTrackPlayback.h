@@ -3,8 +3,8 @@
 // The voice and music rows as an item of their own, which the editor plays beside the video so these rows keep
 // sounding after the video's end.
 
-#include "Platform/media/Asset.h"
-#include "Platform/media/PlayerItem.h"
+#include "Platform/media/composition/Asset.h"
+#include "Platform/media/player/PlayerItem.h"
 
 #include <memory>
 #include <vector>

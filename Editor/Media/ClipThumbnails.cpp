@@ -2,7 +2,7 @@
 
 #include "Editor/Foundation/BackgroundWork.h"
 #include "Editor/Project/ProjectSourceFiles.h"
-#include "Platform/media/MediaFrameGrabber.h"
+#include "Platform/media/decoding/MediaFrameGrabber.h"
 
 #include <algorithm>
 #include <cmath>

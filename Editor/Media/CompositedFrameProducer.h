@@ -9,7 +9,7 @@
 // Made on the player's video thread by the item's factory and used there only.
 
 #include "Editor/Media/VideoCompositionFrames.h"
-#include "Platform/media/PlayerFrameProducer.h"
+#include "Platform/media/player/PlayerFrameProducer.h"
 
 namespace Editor {
 

@@ -13,8 +13,8 @@
 #include "Editor/Media/MultiSourceComposition.h"
 #include "Editor/Timeline/TimelineEnums.h"
 #include "Editor/Timeline/TimelineSources.h"
-#include "Platform/media/AudioMix.h"
-#include "Platform/media/Composition.h"
+#include "Platform/media/composition/AudioMix.h"
+#include "Platform/media/composition/Composition.h"
 
 #include <filesystem>
 #include <memory>

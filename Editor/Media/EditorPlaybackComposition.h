@@ -13,9 +13,9 @@
 #include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/VideoComposition.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
-#include "Platform/media/AudioMix.h"
-#include "Platform/media/Composition.h"
-#include "Platform/media/PlayerItem.h"
+#include "Platform/media/composition/AudioMix.h"
+#include "Platform/media/composition/Composition.h"
+#include "Platform/media/player/PlayerItem.h"
 
 #include <QCoroTask>
 

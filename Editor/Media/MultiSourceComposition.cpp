@@ -6,7 +6,7 @@
 #include "Platform/files/CursorTelemetryFiles.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/ElidedName.h"
-#include "Platform/media/MediaError.h"
+#include "Platform/media/libav/MediaError.h"
 
 #include <algorithm>
 

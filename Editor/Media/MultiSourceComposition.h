@@ -17,7 +17,7 @@
 #include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 #include "Platform/foundation/CursorTelemetry.h"
 #include "Platform/foundation/Error.h"
-#include "Platform/media/Composition.h"
+#include "Platform/media/composition/Composition.h"
 
 #include <QCoroTask>
 

@@ -21,7 +21,7 @@
 #include "Editor/Look/VideoExportOptions.h"
 #include "Editor/Media/MultiSourceComposition.h"
 #include "Editor/Media/VideoComposition.h"
-#include "Platform/media/AudioMix.h"
+#include "Platform/media/composition/AudioMix.h"
 
 #include <QCoroTask>
 

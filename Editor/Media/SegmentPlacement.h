@@ -5,7 +5,7 @@
 // own tracks, the added sources and the facecam.
 
 #include "Editor/TimelinePlan/TimelineExportEditPlan.h"
-#include "Platform/media/Composition.h"
+#include "Platform/media/composition/Composition.h"
 
 #include <memory>
 

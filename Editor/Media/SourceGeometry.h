@@ -5,7 +5,7 @@
 // composition that hands the compositor an instruction.
 
 #include "Editor/Foundation/Geometry.h"
-#include "Platform/media/AffineTransform.h"
+#include "Platform/media/composition/AffineTransform.h"
 
 #include <QTransform>
 

@@ -5,8 +5,8 @@
 #include "Editor/Compositor/VideoCompositorError.h"
 #include "Editor/Compositor/VideoFrameComposer.h"
 #include "Editor/Compositor/VideoFrameLayout.h"
-#include "Platform/media/FittedPictureSize.h"
-#include "Platform/media/VideoFrameSource.h"
+#include "Platform/media/composition/VideoFrameSource.h"
+#include "Platform/media/pictures/FittedPictureSize.h"
 
 #include <cmath>
 #include <cstdlib>

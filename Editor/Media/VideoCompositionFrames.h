@@ -10,8 +10,8 @@
 #include "Editor/Compositor/VideoCompositionRequest.h"
 #include "Editor/Media/VideoComposition.h"
 #include "Platform/foundation/MediaTime.h"
-#include "Platform/media/Composition.h"
-#include "Platform/media/VideoTrackDecoder.h"
+#include "Platform/media/composition/Composition.h"
+#include "Platform/media/decoding/VideoTrackDecoder.h"
 
 #include <QImage>
 #include <QSize>

@@ -9,8 +9,8 @@
 #include "Editor/Foundation/Geometry.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
 #include "Editor/TimelinePlan/TimelineExportEditPlan.h"
-#include "Platform/media/Asset.h"
-#include "Platform/media/Composition.h"
+#include "Platform/media/composition/Asset.h"
+#include "Platform/media/composition/Composition.h"
 
 #include <cstdint>
 #include <filesystem>

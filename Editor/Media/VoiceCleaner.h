@@ -13,7 +13,7 @@
 // Every operation here blocks on reading or writing files: call them off the main thread (the job queue runs
 // `clean` on a worker, and awaits the others through the pool). Calls for different destinations share nothing.
 
-#include "Platform/media/Asset.h"
+#include "Platform/media/composition/Asset.h"
 
 #include <filesystem>
 #include <functional>

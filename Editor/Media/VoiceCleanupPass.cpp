@@ -4,9 +4,9 @@
 #include "Platform/audio/AudioError.h"
 #include "Platform/audio/VoiceIsolator.h"
 #include "Platform/foundation/AudioBuffer.h"
-#include "Platform/media/AudioEncoder.h"
-#include "Platform/media/AudioTrackDecoder.h"
-#include "Platform/media/MediaMuxer.h"
+#include "Platform/media/decoding/AudioTrackDecoder.h"
+#include "Platform/media/encoding/AudioEncoder.h"
+#include "Platform/media/encoding/MediaMuxer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 // versions, which read on the pool.
 
 #include "Editor/Timeline/TimelineSources.h"
-#include "Platform/media/Asset.h"
+#include "Platform/media/composition/Asset.h"
 
 #include <QCoroTask>
 

@@ -1,8 +1,8 @@
 #include "Editor/TimelineEdits/AutoZoomAnalysis.h"
 
 #include "Platform/foundation/Async.h"
-#include "Platform/media/MediaError.h"
-#include "Platform/media/MediaProbe.h"
+#include "Platform/media/decoding/MediaProbe.h"
+#include "Platform/media/libav/MediaError.h"
 
 namespace Editor::AutoZoomAnalysis {
 namespace {

@@ -1,8 +1,8 @@
 #include "Platform/camera/CameraFrameConverter.h"
 
 #include "Platform/camera/CameraError.h"
-#include "Platform/media/LibavOwners.h"
-#include "Platform/media/MediaLibrary.h"
+#include "Platform/media/libav/LibavOwners.h"
+#include "Platform/media/libav/MediaLibrary.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

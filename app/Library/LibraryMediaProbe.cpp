@@ -2,7 +2,7 @@
 
 #include "Platform/files/FileReading.h"
 #include "Platform/foundation/Async.h"
-#include "Platform/media/Asset.h"
+#include "Platform/media/composition/Asset.h"
 
 #include <cmath>
 #include <limits>

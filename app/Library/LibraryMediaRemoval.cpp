@@ -1,6 +1,6 @@
 #include "app/Library/LibraryMediaRemoval.h"
 
-#include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/Movie/RecoveryService.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "app/Library/LibraryRecoverySweep.h"
 
-#include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/Movie/RecoveryService.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/Iso8601.h"
 #include "app/Common/AppLog.h"

@@ -8,7 +8,7 @@
 #include "Platform/foundation/ElidedName.h"
 #include "Platform/foundation/Json.h"
 #include "Platform/foundation/TextFormat.h"
-#include "Platform/media/InputFormatContext.h"
+#include "Platform/media/libav/InputFormatContext.h"
 #include "app/Library/ImportLeftovers.h"
 #include "app/Library/LibraryFormat.h"
 

@@ -1,6 +1,6 @@
 #include "app/Library/ProjectLibraryWindowController.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "app/Common/Appearance.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/RecordingsLocation.h"

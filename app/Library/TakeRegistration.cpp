@@ -1,6 +1,6 @@
 #include "app/Library/TakeRegistration.h"
 
-#include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/Movie/RecoveryService.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/Iso8601.h"
 #include "Platform/foundation/TextFormat.h"

@@ -5,8 +5,8 @@
 // A registration that fails loses nothing: the take's files stay where the capture wrote them, and the take gets
 // its recovery marker back, so the next launch's sweep registers it. The caller tells the user where the file is.
 
-#include "CaptureEngine/CaptureInterrupted.h"
-#include "CaptureEngine/RecordingArtifacts.h"
+#include "CaptureEngine/Coordinator/RecordingArtifacts.h"
+#include "CaptureEngine/Movie/CaptureInterrupted.h"
 #include "Editor/Project/ProjectStore.h"
 #include "Editor/Project/RecordingHandoff.h"
 #include "app/Common/ProjectLibraryToast.h"

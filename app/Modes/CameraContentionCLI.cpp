@@ -1,6 +1,6 @@
 #include "app/Modes/CameraContentionCLI.h"
 
-#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/portal/ScreenAccess.h"
 #include "app/Modes/DeveloperMode.h"

@@ -11,7 +11,7 @@
 // or none connected) or the screen cannot be recorded, 64 for a "--dir" it may not empty
 // (FacecamProofSupport::workFolder).
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 
 #include <QCoroTask>
 

@@ -1,9 +1,9 @@
 #include "app/Modes/CloudCLI.h"
 
-#include "PallimorCloud/AuthFlow.h"
-#include "PallimorCloud/PallimorAPI.h"
-#include "PallimorCloud/PallimorConfig.h"
-#include "PallimorCloud/TokenStore.h"
+#include "PallimorCloud/Account/AuthFlow.h"
+#include "PallimorCloud/Account/TokenStore.h"
+#include "PallimorCloud/Service/PallimorAPI.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "app/Modes/CloudCommandRunner.h"
 #include "app/Modes/CloudQueueCommands.h"
 #include "app/Modes/CloudUploadCommand.h"

@@ -1,8 +1,8 @@
 #include "app/Modes/CloudQueueCommands.h"
 
-#include "PallimorCloud/PallimorAPI.h"
-#include "PallimorCloud/PallimorConfig.h"
-#include "PallimorCloud/SignInState.h"
+#include "PallimorCloud/Account/SignInState.h"
+#include "PallimorCloud/Service/PallimorAPI.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "app/Modes/CloudCommandRunner.h"
 #include "app/Modes/CloudExitStatus.h"
 

@@ -3,8 +3,8 @@
 // `pallimor resume [--force]` and `pallimor status [--resume]`: the uploads that did not finish, listed and
 // carried on through the retry queue. Each runs as one task off the main thread (see CloudCommandRunner).
 
-#include "PallimorCloud/PallimorAPI.h"
-#include "PallimorCloud/UploadQueueService.h"
+#include "PallimorCloud/Service/PallimorAPI.h"
+#include "PallimorCloud/Uploads/UploadQueueService.h"
 
 #include <QCoroTask>
 

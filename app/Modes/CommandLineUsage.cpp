@@ -1,6 +1,6 @@
 #include "app/Modes/CommandLineUsage.h"
 
-#include "PallimorCloud/AuthFlow.h"
+#include "PallimorCloud/Account/AuthFlow.h"
 #include "app/Common/PrintableText.h"
 #include "app/Shell/ApplicationLaunch.h"
 #include "app/Updates/AppVersion.h"

@@ -2,7 +2,7 @@
 
 #include "Platform/foundation/AudioBuffer.h"
 #include "Platform/foundation/PixelBuffer.h"
-#include "Platform/media/MediaWriter.h"
+#include "Platform/media/encoding/MediaWriter.h"
 #include "app/Modes/FixtureAuthoringError.h"
 
 #include <QImage>

@@ -11,8 +11,8 @@
 // The encoders run with fixed settings and one thread (see `videoSettings`), so one machine writes the same bytes
 // on every run. Writing blocks: call it off the main thread. Text drawing needs a QGuiApplication.
 
-#include "Platform/media/MediaMuxer.h"
-#include "Platform/media/VideoEncoder.h"
+#include "Platform/media/encoding/MediaMuxer.h"
+#include "Platform/media/encoding/VideoEncoder.h"
 
 #include <QFont>
 #include <QPainter>

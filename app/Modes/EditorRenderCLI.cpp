@@ -1,7 +1,7 @@
 #include "app/Modes/EditorRenderCLI.h"
 
 #include "Platform/foundation/Async.h"
-#include "Platform/media/MediaFrameGrabber.h"
+#include "Platform/media/decoding/MediaFrameGrabber.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Sound/VoiceoverPanelView.h"
 #include "app/Editor/Window/EditorView.h"

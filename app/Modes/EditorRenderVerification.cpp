@@ -2,8 +2,8 @@
 
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
-#include "Platform/media/Asset.h"
-#include "Platform/media/Player.h"
+#include "Platform/media/composition/Asset.h"
+#include "Platform/media/player/Player.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Modes/VerdictLine.h"
 

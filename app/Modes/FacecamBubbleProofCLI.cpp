@@ -1,7 +1,7 @@
 #include "app/Modes/FacecamBubbleProofCLI.h"
 
-#include "CaptureEngine/CameraSessionBroker.h"
-#include "CaptureEngine/ScreenCapturer.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
+#include "CaptureEngine/Coordinator/ScreenCapturer.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/HostClock.h"
 #include "Platform/foundation/TextFormat.h"

@@ -13,7 +13,7 @@
 // Exit status: 0 when both passed, 70 otherwise (the warm-up fails without a usable camera), 77 when the screen
 // cannot be recorded, 64 for a "--dir" it may not empty (FacecamProofSupport::workFolder).
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 
 #include <QByteArray>
 

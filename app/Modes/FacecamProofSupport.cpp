@@ -1,7 +1,7 @@
 #include "app/Modes/FacecamProofSupport.h"
 
-#include "CaptureEngine/CameraSessionBroker.h"
-#include "CaptureEngine/CaptureInterrupted.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
+#include "CaptureEngine/Movie/CaptureInterrupted.h"
 #include "Platform/camera/V4L2Device.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/files/PrivateTemporaryFile.h"

@@ -7,7 +7,7 @@
 // The proofs run as coroutines on the main thread, where the capture engine's coordinator lives; whatever blocks
 // (opening the camera through the broker, the ffprobe and ffmpeg tools) runs on the pool.
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 
 #include <QCoroTask>
 

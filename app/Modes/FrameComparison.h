@@ -4,8 +4,8 @@
 // alike two pictures are, as the mean squared error of their 64 × 40 grayscale samples (lower is more alike; 0 for
 // identical samples, 65,025 for black against white). Pictures of any size and shape are stretched to the sample.
 
-#include "CaptureEngine/AreaCapture.h"
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
+#include "CaptureEngine/Screen/AreaCapture.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #include "app/Modes/HeadlessCLI.h"
 
-#include "CaptureEngine/RecordingCoordinator.h"
-#include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
+#include "CaptureEngine/Movie/RecoveryService.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/HostClock.h"
 #include "Platform/foundation/OneShotTimer.h"

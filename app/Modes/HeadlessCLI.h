@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptureEngine/ScreenCapturing.h"
+#include "CaptureEngine/Coordinator/ScreenCapturing.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "CaptureEngine/RecordingArtifacts.h"
-#include "CaptureEngine/RecordingCoordinator.h"
-#include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/Coordinator/RecordingArtifacts.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
+#include "CaptureEngine/Movie/RecoveryService.h"
 #include "Platform/foundation/Iso8601.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 #include "Platform/foundation/Error.h"
 
 #include <cstdint>

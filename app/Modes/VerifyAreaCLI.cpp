@@ -1,6 +1,6 @@
 #include "app/Modes/VerifyAreaCLI.h"
 
-#include "CaptureEngine/AreaCapture.h"
+#include "CaptureEngine/Screen/AreaCapture.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/x11/X11Displays.h"
 #include "Platform/x11/X11Screenshot.h"

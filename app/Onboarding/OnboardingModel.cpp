@@ -1,6 +1,6 @@
 #include "app/Onboarding/OnboardingModel.h"
 
-#include "PallimorCloud/AuthFlow.h"
+#include "PallimorCloud/Account/AuthFlow.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Common/RecordingsLocation.h"

@@ -27,7 +27,7 @@
 
 #include <QCoroTask>
 
-#include "PallimorCloud/SignInState.h"
+#include "PallimorCloud/Account/SignInState.h"
 #include "app/Onboarding/OnboardingActions.h"
 #include "app/Onboarding/OnboardingState.h"
 #include "app/System/PermissionsService.h"

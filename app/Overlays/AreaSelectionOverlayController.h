@@ -15,7 +15,7 @@
 // At most one of `onStart` and `onCancel` runs, once, after every overlay window has closed. A controller is
 // used once. Main thread only.
 
-#include "CaptureEngine/AreaCapture.h"
+#include "CaptureEngine/Screen/AreaCapture.h"
 #include "Platform/x11/Display.h"
 #include "app/Overlays/AreaSelectionModel.h"
 #include "app/Overlays/AreaSelectionOverlayView.h"

@@ -1,6 +1,6 @@
 #include "app/Overlays/AreaSelectionOverlayView.h"
 
-#include "CaptureEngine/AreaCapture.h"
+#include "CaptureEngine/Screen/AreaCapture.h"
 #include "app/Common/PMFont.h"
 
 #include <QMouseEvent>

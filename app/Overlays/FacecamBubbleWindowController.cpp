@@ -1,6 +1,6 @@
 #include "app/Overlays/FacecamBubbleWindowController.h"
 
-#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 #include "app/Overlays/FacecamBubbleModel.h"

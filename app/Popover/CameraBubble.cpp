@@ -1,6 +1,6 @@
 #include "app/Popover/CameraBubble.h"
 
-#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "app/Common/PMSymbol.h"
 
 #include <QCoreApplication>

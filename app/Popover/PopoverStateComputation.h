@@ -4,7 +4,7 @@
 // the inputs below, read afresh on every change, so the popover never sees a partial update. The model gathers
 // the inputs, repairs its selected display with `repairedDisplay` and publishes what `compute` returns.
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 #include "app/Popover/PopoverViewState.h"
 #include "app/System/DiskSpaceMonitor.h"
 #include "app/System/MicLevelMonitor.h"

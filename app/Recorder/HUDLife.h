@@ -15,7 +15,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 #include "HUDKit/HUDViewState.h"
 #include "app/Recorder/RecorderServices.h"
 

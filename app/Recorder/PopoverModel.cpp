@@ -1,6 +1,6 @@
 #include "app/Recorder/PopoverModel.h"
 
-#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "app/Common/Detached.h"
 #include "app/Common/RevealFile.h"
 #include "app/Popover/PopoverStateComputation.h"

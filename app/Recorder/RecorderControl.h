@@ -6,7 +6,7 @@
 //
 // Main thread, every member.
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 #include "app/Common/ProjectLibraryToast.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "app/Recorder/RecorderModel.h"
 
-#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "Platform/foundation/HostClock.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"

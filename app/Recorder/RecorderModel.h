@@ -23,7 +23,7 @@
 #include <QCoroTask>
 #include <QPointer>
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 #include "Platform/desktop/DesktopSession.h"
 #include "app/Recorder/HUDLife.h"
 #include "app/Recorder/PopoverModel.h"

@@ -13,7 +13,7 @@
 //
 // Every member is called on the main thread.
 
-#include "CaptureEngine/AreaCapture.h"
+#include "CaptureEngine/Screen/AreaCapture.h"
 #include "Editor/Project/RecordingHandoff.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "app/Recorder/SourceChoice.h"
 
-#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "app/Popover/PopoverStateComputation.h"
 #include "app/System/CameraPreviewMonitor.h"
 #include "app/System/MicLevelMonitor.h"

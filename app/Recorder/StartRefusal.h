@@ -4,7 +4,7 @@
 // it, and a short reason for the log. `StartRefusal::first` applies the start checks in their fixed order and
 // returns the first that refuses; the checks read only the values they are given.
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 #include "app/System/DiskSpaceMonitor.h"
 #include "app/System/PermissionKind.h"
 #include "app/System/SourceMode.h"

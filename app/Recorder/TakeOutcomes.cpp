@@ -1,6 +1,6 @@
 #include "app/Recorder/TakeOutcomes.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"

@@ -16,7 +16,7 @@
 #include <QCoroTask>
 #include <QPointer>
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 #include "Editor/Project/ProjectStore.h"
 #include "app/Common/ProjectLibraryToast.h"
 #include "app/Recorder/RecorderWindows.h"

@@ -15,7 +15,7 @@
 #include <QCoroTask>
 #include <QPointer>
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 #include "app/Recorder/RecorderControl.h"
 #include "app/Recorder/RecorderServices.h"
 #include "app/Recorder/StartRefusal.h"

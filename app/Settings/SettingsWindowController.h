@@ -16,7 +16,7 @@
 // Main thread. Closures handed to the view hold the controller through a QPointer.
 
 #include "Editor/Project/ProjectStore.h"
-#include "PallimorCloud/APIRecords.h"
+#include "PallimorCloud/Service/APIRecords.h"
 #include "Platform/foundation/Iso8601.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/SettingsTab.h"

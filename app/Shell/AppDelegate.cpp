@@ -1,7 +1,7 @@
 #include "app/Shell/AppDelegate.h"
 
-#include "PallimorCloud/AuthFlow.h"
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Account/AuthFlow.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/Async.h"
 #include "app/Common/Preferences.h"
 #include "app/Common/UserDefaults.h"

@@ -1,6 +1,6 @@
 #include "app/Shell/ApplicationBus.h"
 
-#include "PallimorCloud/AuthFlow.h"
+#include "PallimorCloud/Account/AuthFlow.h"
 #include "app/Common/AppLog.h"
 #include "app/Shell/SingleInstance.h"
 

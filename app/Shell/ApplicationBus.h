@@ -13,7 +13,7 @@
 //
 // Main thread: the bus's calls arrive on the thread that made the object.
 
-#include "PallimorCloud/ApplicationIdentity.h"
+#include "PallimorCloud/Account/ApplicationIdentity.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
 #include "app/Shell/ArgumentHiding.h"
 
-#include "PallimorCloud/AuthFlow.h"
+#include "PallimorCloud/Account/AuthFlow.h"
 
 #include <cstring>
 

@@ -11,7 +11,7 @@
 // that wrote them and was removed since would otherwise shadow the package's, and the desktop could no longer start
 // Pallimor at all.
 
-// The entry itself is PallimorCloud/ApplicationIdentity.h's, which a sign-in registers too.
+// The entry itself is PallimorCloud/Account/ApplicationIdentity.h's, which a sign-in registers too.
 
 #include <QCoroTask>
 

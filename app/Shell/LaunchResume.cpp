@@ -1,11 +1,11 @@
 #include "app/Shell/LaunchResume.h"
 
-#include "PallimorCloud/PallimorAPI.h"
-#include "PallimorCloud/PallimorConfig.h"
-#include "PallimorCloud/PendingUploadStore.h"
-#include "PallimorCloud/SignInState.h"
-#include "PallimorCloud/UploadReconciler.h"
-#include "PallimorCloud/UploadTransport.h"
+#include "PallimorCloud/Account/SignInState.h"
+#include "PallimorCloud/Service/PallimorAPI.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
+#include "PallimorCloud/Uploads/PendingUploadStore.h"
+#include "PallimorCloud/Uploads/UploadReconciler.h"
+#include "PallimorCloud/Uploads/UploadTransport.h"
 #include "PallimorShare/ProjectStoreShares.h"
 
 #include <QCoroTask>

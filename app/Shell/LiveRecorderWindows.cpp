@@ -1,8 +1,8 @@
 #include "app/Shell/LiveRecorderWindows.h"
 
-#include "CaptureEngine/CameraSessionBroker.h"
-#include "CaptureEngine/ScreenCapturer.h"
-#include "PallimorCloud/PallimorConfig.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
+#include "CaptureEngine/Coordinator/ScreenCapturer.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Displays.h"
 #include "app/Common/AppLog.h"

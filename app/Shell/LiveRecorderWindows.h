@@ -8,7 +8,7 @@
 //
 // Main thread only.
 
-#include "CaptureEngine/ScreenCapturing.h"
+#include "CaptureEngine/Coordinator/ScreenCapturing.h"
 #include "Platform/x11/Display.h"
 #include "app/Recorder/RecorderWindows.h"
 

@@ -1,6 +1,6 @@
 #include "app/Shell/MenuBarController.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/ElidedName.h"
 #include "Platform/x11/X11GlobalShortcut.h"

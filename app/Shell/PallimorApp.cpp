@@ -1,6 +1,6 @@
 #include "app/Shell/PallimorApp.h"
 
-#include "PallimorCloud/AuthFlow.h"
+#include "PallimorCloud/Account/AuthFlow.h"
 #include "Platform/desktop/LocalChannel.h"
 #include "Platform/foundation/ProcessTeardown.h"
 #include "Platform/x11/X11DisplayCheck.h"

@@ -1,6 +1,6 @@
 #include "app/Shell/SingleInstance.h"
 
-#include "PallimorCloud/AuthFlow.h"
+#include "PallimorCloud/Account/AuthFlow.h"
 #include "app/Shell/HandedPath.h"
 
 #include <QByteArray>

@@ -8,7 +8,7 @@
 // 30 times a second while the feed is running, so no call ever crosses from the camera thread into a QObject that
 // may be gone.
 
-#include "CaptureEngine/CameraFrameFanOut.h"
+#include "CaptureEngine/Camera/CameraFrameFanOut.h"
 
 #include <QImage>
 #include <QObject>

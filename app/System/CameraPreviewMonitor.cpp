@@ -1,7 +1,7 @@
 #include "app/System/CameraPreviewMonitor.h"
 
-#include "CaptureEngine/CameraDevices.h"
-#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/CameraDevices.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "Platform/camera/V4L2Device.h"
 #include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"

@@ -14,7 +14,7 @@
 // Qt's headers first: moc parses the standard library's concepts only after them.
 #include <QObject>
 
-#include "CaptureEngine/CameraConsumerToken.h"
+#include "CaptureEngine/Camera/CameraConsumerToken.h"
 #include "Platform/camera/V4L2Device.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "app/System/MicLevelMonitor.h"
 
-#include "CaptureEngine/MicDevices.h"
+#include "CaptureEngine/Audio/MicDevices.h"
 #include "Platform/audio/AudioCaptureStream.h"
 #include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"

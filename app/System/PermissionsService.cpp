@@ -1,6 +1,6 @@
 #include "app/System/PermissionsService.h"
 
-#include "CaptureEngine/MicDevices.h"
+#include "CaptureEngine/Audio/MicDevices.h"
 #include "Platform/audio/AudioError.h"
 #include "Platform/camera/V4L2Device.h"
 #include "Platform/foundation/Async.h"

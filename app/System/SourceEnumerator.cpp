@@ -1,6 +1,6 @@
 #include "app/System/SourceEnumerator.h"
 
-#include "CaptureEngine/MicDevices.h"
+#include "CaptureEngine/Audio/MicDevices.h"
 #include "Platform/audio/MicrophoneWatch.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/x11/X11DisplayEvents.h"

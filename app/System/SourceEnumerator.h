@@ -21,7 +21,7 @@
 #include <QImage>
 #include <QTimer>
 
-#include "CaptureEngine/CameraDevices.h"
+#include "CaptureEngine/Camera/CameraDevices.h"
 #include "Platform/audio/AudioDevices.h"
 #include "Platform/x11/Display.h"
 #include "Platform/x11/X11Windows.h"

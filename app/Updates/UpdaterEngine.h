@@ -7,7 +7,7 @@
 #include "app/Updates/PallimorUpdaterDriver.h"
 #include "app/Updates/UpdaterConfiguration.h"
 
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 #include "Platform/update/AppcastUpdater.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
-#include "CaptureEngine/CameraDevices.h"
-#include "CaptureEngine/CameraSessionBroker.h"
-#include "CaptureEngine/FacecamError.h"
+#include "CaptureEngine/Camera/CameraDevices.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/FacecamError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"
 

@@ -1,7 +1,7 @@
-#include "CaptureEngine/AreaCapture.h"
-#include "CaptureEngine/CaptureResolution.h"
-#include "CaptureEngine/PortalTake.h"
-#include "CaptureEngine/WindowCapture.h"
+#include "CaptureEngine/Coordinator/PortalTake.h"
+#include "CaptureEngine/Screen/AreaCapture.h"
+#include "CaptureEngine/Screen/CaptureResolution.h"
+#include "CaptureEngine/Screen/WindowCapture.h"
 #include "tests/CaptureEngine/GeometryPrinting.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "CaptureEngine/CaptureInterrupted.h"
+#include "CaptureEngine/Movie/CaptureInterrupted.h"
 
 #include "tests/support/BlockOn.h"
 

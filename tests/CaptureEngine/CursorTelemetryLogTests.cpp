@@ -1,4 +1,4 @@
-#include "CaptureEngine/CursorTelemetryLog.h"
+#include "CaptureEngine/Pointer/CursorTelemetryLog.h"
 #include "Platform/files/FileWriting.h"
 #include "tests/support/TempDir.h"
 

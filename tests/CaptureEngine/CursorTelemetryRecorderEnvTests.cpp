@@ -1,5 +1,5 @@
-#include "CaptureEngine/CursorTelemetryFile.h"
-#include "CaptureEngine/CursorTelemetryRecorder.h"
+#include "CaptureEngine/Pointer/CursorTelemetryFile.h"
+#include "CaptureEngine/Pointer/CursorTelemetryRecorder.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/HostClock.h"
 #include "Platform/foundation/Json.h"

@@ -1,4 +1,4 @@
-#include "CaptureEngine/CursorTelemetryRecorder.h"
+#include "CaptureEngine/Pointer/CursorTelemetryRecorder.h"
 #include "Platform/foundation/HostClock.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "CaptureEngine/CursorTelemetryFile.h"
+#include "CaptureEngine/Pointer/CursorTelemetryFile.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/CursorTelemetry.h"
 #include "tests/support/TempDir.h"

@@ -1,5 +1,5 @@
-#include "CaptureEngine/CameraSessionBroker.h"
-#include "CaptureEngine/FacecamCapture.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/FacecamCapture.h"
 #include "tests/support/BlockOn.h"
 
 #include "tests/CaptureEngine/SyntheticCameraSession.h"

@@ -1,6 +1,6 @@
-#include "CaptureEngine/CameraDevices.h"
-#include "CaptureEngine/CameraSessionBroker.h"
-#include "CaptureEngine/FacecamCapture.h"
+#include "CaptureEngine/Camera/CameraDevices.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/FacecamCapture.h"
 #include "Platform/foundation/HostClock.h"
 #include "tests/support/BlockOn.h"
 

@@ -2,7 +2,7 @@
 
 // A capturer that records nothing: what it does is scripted by the test, which opens its gates.
 
-#include "CaptureEngine/ScreenCapturing.h"
+#include "CaptureEngine/Coordinator/ScreenCapturing.h"
 #include "tests/support/Gate.h"
 
 #include <QCoroTask>

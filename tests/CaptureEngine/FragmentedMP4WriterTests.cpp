@@ -1,5 +1,5 @@
-#include "CaptureEngine/FragmentedMP4Writer.h"
-#include "CaptureEngine/FrameGrid.h"
+#include "CaptureEngine/Movie/FragmentedMP4Writer.h"
+#include "CaptureEngine/Movie/FrameGrid.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/HostClock.h"
 #include "tests/support/BlockOn.h"

@@ -2,8 +2,8 @@
 
 // Readable failure messages for the geometry values.
 
-#include "CaptureEngine/AreaCapture.h"
-#include "CaptureEngine/WindowCapture.h"
+#include "CaptureEngine/Screen/AreaCapture.h"
+#include "CaptureEngine/Screen/WindowCapture.h"
 #include "Platform/foundation/Geometry.h"
 
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "CaptureEngine/PauseClock.h"
+#include "CaptureEngine/Foundation/PauseClock.h"
 
 #include <gtest/gtest.h>
 

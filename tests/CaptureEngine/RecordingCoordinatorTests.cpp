@@ -1,4 +1,4 @@
-#include "CaptureEngine/RecordingCoordinator.h"
+#include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 
 #include "FakeScreenCapturer.h"
 #include "Platform/foundation/HostClock.h"

@@ -1,4 +1,4 @@
-#include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/Movie/RecoveryService.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/MediaProbe.h"

@@ -1,4 +1,4 @@
-#include "CaptureEngine/RecoveryPrompt.h"
+#include "CaptureEngine/Movie/RecoveryPrompt.h"
 
 #include "tests/support/BlockOn.h"
 

@@ -1,4 +1,4 @@
-#include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/Movie/RecoveryService.h"
 
 #include "Platform/foundation/Json.h"
 #include "tests/support/BlockOn.h"

@@ -1,5 +1,5 @@
-#include "CaptureEngine/ScreenCapturer.h"
-#include "CaptureEngine/ScreenStream.h"
+#include "CaptureEngine/Coordinator/ScreenCapturer.h"
+#include "CaptureEngine/Screen/ScreenStream.h"
 #include "Platform/foundation/HostClock.h"
 #include "Platform/x11/X11Displays.h"
 #include "tests/support/BlockOn.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CaptureEngine/CameraSessionControlling.h"
+#include "CaptureEngine/Camera/CameraSessionControlling.h"
 
 #include <atomic>
 #include <chrono>

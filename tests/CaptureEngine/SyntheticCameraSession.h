@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CaptureEngine/CameraSessionControlling.h"
-#include "CaptureEngine/FacecamError.h"
+#include "CaptureEngine/Camera/CameraSessionControlling.h"
+#include "CaptureEngine/Camera/FacecamError.h"
 
 #include <atomic>
 #include <chrono>

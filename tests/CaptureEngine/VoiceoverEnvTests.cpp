@@ -1,8 +1,8 @@
 // The voiceover microphone and recorder against the test environment's sound server, writing real M4A files.
 
-#include "CaptureEngine/VoiceoverError.h"
-#include "CaptureEngine/VoiceoverMic.h"
-#include "CaptureEngine/VoiceoverRecorder.h"
+#include "CaptureEngine/Voiceover/VoiceoverError.h"
+#include "CaptureEngine/Voiceover/VoiceoverMic.h"
+#include "CaptureEngine/Voiceover/VoiceoverRecorder.h"
 #include "Platform/audio/AudioDevices.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/MediaProbe.h"

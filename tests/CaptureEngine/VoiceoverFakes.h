@@ -2,8 +2,8 @@
 
 // Stand-ins for the voiceover recorder's live input and file writer, so its rules can be driven frame by frame.
 
-#include "CaptureEngine/VoiceoverInput.h"
-#include "CaptureEngine/VoiceoverTakeFile.h"
+#include "CaptureEngine/Voiceover/VoiceoverInput.h"
+#include "CaptureEngine/Voiceover/VoiceoverTakeFile.h"
 #include "Platform/foundation/AudioBuffer.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "CaptureEngine/ScreenCapturer.h"
+#include "CaptureEngine/Coordinator/ScreenCapturer.h"
 #include "Platform/x11/X11ScreenStream.h"
 #include "Platform/x11/X11Windows.h"
 #include "tests/support/BlockOn.h"

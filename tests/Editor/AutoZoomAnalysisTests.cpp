@@ -1,7 +1,7 @@
 #include "TimelineTestSupport.h"
 
 #include "Editor/TimelineEdits/AutoZoomAnalysis.h"
-#include "Platform/media/MediaError.h"
+#include "Platform/media/libav/MediaError.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
 

@@ -10,8 +10,8 @@
 #include "Platform/foundation/Json.h"
 
 #include "Platform/foundation/MediaTime.h"
-#include "Platform/media/AudioMix.h"
-#include "Platform/media/Composition.h"
+#include "Platform/media/composition/AudioMix.h"
+#include "Platform/media/composition/Composition.h"
 #include <nlohmann/json.hpp>
 
 #include <optional>

@@ -1,7 +1,7 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
-#include "Platform/media/AudioRenderer.h"
-#include "Platform/media/MediaFrameGrabber.h"
+#include "Platform/media/composition/AudioRenderer.h"
+#include "Platform/media/decoding/MediaFrameGrabber.h"
 #include "tests/support/BlockOn.h"
 
 #include "tests/support/EditorFixtureFolder.h"

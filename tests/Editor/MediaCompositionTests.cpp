@@ -2,7 +2,7 @@
 #include "Editor/Media/SegmentPlacement.h"
 #include "Editor/Media/VideoExportRendererEditedAsset.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/media/VideoFrameSource.h"
+#include "Platform/media/composition/VideoFrameSource.h"
 #include "tests/support/BlockOn.h"
 
 #include "TimelineTestSupport.h"

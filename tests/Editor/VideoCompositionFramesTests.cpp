@@ -1,7 +1,7 @@
 #include "CompositorTestSupport.h"
 #include "Editor/Compositor/VideoCompositorError.h"
 #include "Editor/Media/VideoCompositionFrames.h"
-#include "Platform/media/Asset.h"
+#include "Platform/media/composition/Asset.h"
 
 #include "tests/support/IndexedMovie.h"
 #include "tests/support/TempDir.h"

@@ -6,7 +6,7 @@
 #include "Editor/Coordinator/EditorZooms.h"
 #include "Editor/Media/EditorPlaybackComposition.h"
 #include "Editor/Media/VideoCompositionFrames.h"
-#include "Platform/media/FittedPictureSize.h"
+#include "Platform/media/pictures/FittedPictureSize.h"
 #include "tests/support/BlockOn.h"
 
 #include "tests/support/EditorFixtureFolder.h"

@@ -2,7 +2,7 @@
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Export/VideoExportRendererFrames.h"
 #include "Editor/Look/BackgroundPresets.h"
-#include "Platform/media/BgraToYuv420.h"
+#include "Platform/media/pictures/BgraToYuv420.h"
 #include "tests/Editor/CaptionTestSupport.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"

@@ -1,6 +1,6 @@
 #include "Editor/Export/VideoExportRendererMovie.h"
 #include "Editor/Media/VideoExportRendererError.h"
-#include "Platform/media/MediaError.h"
+#include "Platform/media/libav/MediaError.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/FolderContents.h"

@@ -6,7 +6,7 @@
 #include "Platform/audio/HighPassFilter.h"
 #include "Platform/audio/VoiceIsolator.h"
 #include "Platform/files/FileWriting.h"
-#include "Platform/media/AudioTrackDecoder.h"
+#include "Platform/media/decoding/AudioTrackDecoder.h"
 #include "tests/Editor/VoiceTestMedia.h"
 
 #include <gtest/gtest.h>

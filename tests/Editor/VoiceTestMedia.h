@@ -4,7 +4,7 @@
 // of noise, written as mono AAC or into a recording with a system-audio track, and the measures the tests read
 // back (levels of stretches, the lag between two signals).
 
-#include "Platform/media/AudioTrackDecoder.h"
+#include "Platform/media/decoding/AudioTrackDecoder.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
 

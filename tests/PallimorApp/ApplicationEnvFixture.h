@@ -3,7 +3,7 @@
 // The real application on an X display of the test's own, as ApplicationEnvTests drive it.
 
 #include "Editor/Project/ProjectStore.h"
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Onboarding/OnboardingWindowController.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"

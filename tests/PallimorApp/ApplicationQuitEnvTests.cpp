@@ -1,7 +1,7 @@
 // The real application quitting while work is under way, and a start while it does not answer.
 
-#include "PallimorCloud/PallimorConfig.h"
-#include "PallimorCloud/TokenStore.h"
+#include "PallimorCloud/Account/TokenStore.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "app/Shell/ApplicationBus.h"
 #include "app/Shell/SingleInstance.h"
 #include "tests/PallimorApp/ApplicationEnvFixture.h"

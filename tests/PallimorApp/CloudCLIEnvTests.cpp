@@ -1,5 +1,5 @@
-#include "PallimorCloud/PallimorConfig.h"
-#include "PallimorCloud/TokenStore.h"
+#include "PallimorCloud/Account/TokenStore.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/files/FileWriting.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/CommandLineProbe.h"

@@ -1,6 +1,6 @@
 #include "app/Modes/CloudCLI.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/files/FileWriting.h"
 #include "app/Modes/CloudQueueCommands.h"
 #include "app/Modes/CloudUploadCommand.h"

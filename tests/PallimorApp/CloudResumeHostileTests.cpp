@@ -1,5 +1,5 @@
-#include "PallimorCloud/PallimorConfig.h"
-#include "PallimorCloud/PendingUploadStore.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
+#include "PallimorCloud/Uploads/PendingUploadStore.h"
 #include "Platform/files/FileWriting.h"
 #include "app/Modes/CloudCLI.h"
 #include "app/Modes/CloudQueueCommands.h"

@@ -1,6 +1,6 @@
 #include "app/Shell/DesktopIntegration.h"
 
-#include "PallimorCloud/ApplicationIdentity.h"
+#include "PallimorCloud/Account/ApplicationIdentity.h"
 #include "Platform/desktop/ApplicationEntry.h"
 #include "Platform/files/FileWriting.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"

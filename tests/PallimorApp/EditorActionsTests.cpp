@@ -3,7 +3,7 @@
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "PallimorShare/ShareController.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Editor/Captions/EditorTranscriptActions.h"

@@ -2,7 +2,7 @@
 
 #include "Editor/Coordinator/EditorCoordinator.h"
 
-#include "Platform/media/MediaFrameGrabber.h"
+#include "Platform/media/decoding/MediaFrameGrabber.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/MediaProbe.h"

@@ -5,7 +5,7 @@
 #include "Editor/TimelineEdits/AutoZoomGenerator.h"
 #include "Platform/files/FileReading.h"
 #include "Platform/foundation/Json.h"
-#include "Platform/media/MediaProbe.h"
+#include "Platform/media/decoding/MediaProbe.h"
 #include "app/Modes/EditorFixtureCLI.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"

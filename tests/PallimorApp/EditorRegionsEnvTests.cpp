@@ -16,8 +16,8 @@
 #include "app/Editor/Timeline/EditorTimelineView.h"
 #include "app/Editor/Window/EditorWindowController.h"
 
-#include "PallimorCloud/Clipboard.h"
-#include "PallimorCloud/TokenStore.h"
+#include "PallimorCloud/Account/TokenStore.h"
+#include "PallimorCloud/Uploads/Clipboard.h"
 #include "PallimorShare/ShareController.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/PrivateXDisplay.h"

@@ -1,6 +1,6 @@
 #include "app/Editor/Model/EditorShareSetup.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/PallimorShare/ShareService.h"

@@ -1,4 +1,4 @@
-#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "app/Overlays/FacecamBubbleModel.h"
 #include "app/Overlays/FacecamBubbleView.h"
 #include "app/Overlays/FacecamBubbleWindowController.h"

@@ -1,8 +1,8 @@
 // The two facecam proof modes on the test display: without a camera as the executable meets the machine, and with
 // the synthetic camera behind the process's camera broker for the proofs that need one.
 
-#include "CaptureEngine/CameraSessionBroker.h"
-#include "CaptureEngine/V4L2CameraSession.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/V4L2CameraSession.h"
 #include "Platform/camera/V4L2Device.h"
 #include "Platform/foundation/HostClock.h"
 #include "app/Modes/CameraContentionCLI.h"

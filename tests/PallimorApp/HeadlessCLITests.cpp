@@ -3,7 +3,7 @@
 #include "app/Modes/HeadlessReport.h"
 #include "app/Modes/RecordOptions.h"
 
-#include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/Movie/RecoveryService.h"
 #include "RunPallimor.h"
 #include "tests/CaptureEngine/FakeScreenCapturer.h"
 #include "tests/support/FfmpegTool.h"

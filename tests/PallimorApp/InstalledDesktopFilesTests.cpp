@@ -1,4 +1,4 @@
-#include "PallimorCloud/ApplicationIdentity.h"
+#include "PallimorCloud/Account/ApplicationIdentity.h"
 #include "Platform/desktop/ApplicationEntry.h"
 #include "Platform/desktop/HandlerRegistration.h"
 #include "Platform/files/FileReading.h"

@@ -1,6 +1,6 @@
 #include "app/Library/LibraryRecoverySweep.h"
 
-#include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/Movie/RecoveryService.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"

@@ -5,9 +5,9 @@
 // its camera picture, and a project is opened while a write holds the store. Alerts wait for their answer without an
 // event loop of their own.
 
-#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "Editor/Project/ProjectStore.h"
-#include "PallimorCloud/SignInState.h"
+#include "PallimorCloud/Account/SignInState.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/Model/EditorViewModel.h"

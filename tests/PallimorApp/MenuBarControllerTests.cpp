@@ -2,7 +2,7 @@
 
 #include "app/Shell/AppDelegate.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/ElidedName.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Common/UserDefaults.h"

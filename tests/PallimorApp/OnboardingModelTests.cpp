@@ -1,4 +1,4 @@
-#include "PallimorCloud/AuthFlow.h"
+#include "PallimorCloud/Account/AuthFlow.h"
 #include "Platform/foundation/Async.h"
 #include "app/Onboarding/OnboardingModel.h"
 #include "app/Onboarding/OnboardingView.h"

@@ -6,7 +6,7 @@
 // platform (`OverlayTakeChild`); the parent owns the recorded application's window, asks X for the focus at each
 // stage the child announces, and compares every frame of the take with a take of the same screen without overlays.
 
-#include "CaptureEngine/CameraSessionBroker.h"
+#include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "Platform/foundation/HostClock.h"
 #include "Platform/x11/X11Displays.h"
 #include "Platform/x11/X11Screenshot.h"

@@ -1,7 +1,7 @@
 // The editor fixture's recording, cut and sped up, played by the player on the test environment's sound server.
 
 #include "Editor/Media/VideoExportRendererEditedAsset.h"
-#include "Platform/media/Player.h"
+#include "Platform/media/player/Player.h"
 
 #include "tests/Editor/TimelineTestSupport.h"
 #include "tests/support/EditorFixtureFolder.h"

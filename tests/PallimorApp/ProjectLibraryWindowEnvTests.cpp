@@ -1,4 +1,4 @@
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Common/UserDefaults.h"
 #include "app/Library/LibraryButton.h"

@@ -5,7 +5,7 @@
 // and actions are checked.
 
 #include "Editor/Project/ProjectStore.h"
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Library/PallimorDocument.h"
 #include "app/System/MicLevelMonitor.h"

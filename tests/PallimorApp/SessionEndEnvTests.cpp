@@ -1,8 +1,8 @@
 // A session that ends (a logout's SIGTERM) while the real application records a take.
 
-#include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/Movie/RecoveryService.h"
 #include "Editor/Project/ProjectStore.h"
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
 #include "tests/PallimorApp/ScreenReaderRun.h"
 #include "tests/support/ProcessSignal.h"

@@ -6,7 +6,7 @@
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Window/EditorFixture.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/TextFormat.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/PallimorShare/ShareService.h"

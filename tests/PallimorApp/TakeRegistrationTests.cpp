@@ -1,6 +1,6 @@
 #include "app/Library/TakeRegistration.h"
 
-#include "CaptureEngine/RecoveryService.h"
+#include "CaptureEngine/Movie/RecoveryService.h"
 #include "tests/support/BlockOn.h"
 
 #include "tests/support/TempDir.h"

@@ -1,7 +1,7 @@
-#include "PallimorCloud/AuthFlow.h"
+#include "PallimorCloud/Account/AuthFlow.h"
 
-#include "PallimorCloud/PallimorAPI.h"
-#include "PallimorCloud/TokenStore.h"
+#include "PallimorCloud/Account/TokenStore.h"
+#include "PallimorCloud/Service/PallimorAPI.h"
 #include "Platform/desktop/SchemeHandlerEntry.h"
 #include "Platform/files/FileReading.h"
 #include "Platform/files/FileWriting.h"

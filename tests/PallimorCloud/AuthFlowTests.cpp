@@ -1,6 +1,6 @@
-#include "PallimorCloud/AuthFlow.h"
+#include "PallimorCloud/Account/AuthFlow.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/desktop/SchemeHandlerEntry.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 

@@ -1,5 +1,5 @@
-#include "PallimorCloud/MusicDownload.h"
-#include "PallimorCloud/MusicLibraryClient.h"
+#include "PallimorCloud/Music/MusicDownload.h"
+#include "PallimorCloud/Music/MusicLibraryClient.h"
 
 #include "tests/support/BlockOn.h"
 #include "tests/support/LoopbackHttpService.h"

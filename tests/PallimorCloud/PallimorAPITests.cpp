@@ -1,4 +1,4 @@
-#include "PallimorCloud/PallimorAPI.h"
+#include "PallimorCloud/Service/PallimorAPI.h"
 
 #include "Platform/foundation/Json.h"
 #include "tests/support/BlockOn.h"

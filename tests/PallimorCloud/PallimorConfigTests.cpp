@@ -1,4 +1,4 @@
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/TempDir.h"

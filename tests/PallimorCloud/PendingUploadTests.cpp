@@ -1,4 +1,4 @@
-#include "PallimorCloud/PendingUploadStore.h"
+#include "PallimorCloud/Uploads/PendingUploadStore.h"
 
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/Iso8601.h"

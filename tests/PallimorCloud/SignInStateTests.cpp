@@ -1,5 +1,5 @@
-#include "PallimorCloud/SignInState.h"
-#include "PallimorCloud/TokenStore.h"
+#include "PallimorCloud/Account/SignInState.h"
+#include "PallimorCloud/Account/TokenStore.h"
 #include "tests/support/BlockOn.h"
 
 #include "tests/support/LogCapture.h"

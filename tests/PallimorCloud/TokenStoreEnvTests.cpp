@@ -1,6 +1,6 @@
-#include "PallimorCloud/TokenStore.h"
+#include "PallimorCloud/Account/TokenStore.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>

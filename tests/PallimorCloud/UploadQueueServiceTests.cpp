@@ -1,6 +1,6 @@
-#include "PallimorCloud/UploadQueueService.h"
+#include "PallimorCloud/Uploads/UploadQueueService.h"
 
-#include "PallimorCloud/PallimorAPI.h"
+#include "PallimorCloud/Service/PallimorAPI.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/files/FolderLock.h"
 #include "tests/support/BlockOn.h"

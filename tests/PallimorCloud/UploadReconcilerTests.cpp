@@ -1,7 +1,7 @@
-#include "PallimorCloud/UploadReconciler.h"
+#include "PallimorCloud/Uploads/UploadReconciler.h"
 
-#include "PallimorCloud/PallimorAPI.h"
-#include "PallimorCloud/Uploader.h"
+#include "PallimorCloud/Service/PallimorAPI.h"
+#include "PallimorCloud/Uploads/Uploader.h"
 #include "Platform/files/FileWriting.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/LoopbackHttpService.h"

@@ -1,6 +1,6 @@
-#include "PallimorCloud/Uploader.h"
+#include "PallimorCloud/Uploads/Uploader.h"
 
-#include "PallimorCloud/PallimorAPI.h"
+#include "PallimorCloud/Service/PallimorAPI.h"
 #include "Platform/files/FileWriting.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/LoopbackHttpService.h"

@@ -1,4 +1,4 @@
-#include "PallimorCloud/VideoMetadata.h"
+#include "PallimorCloud/Uploads/VideoMetadata.h"
 
 #include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"

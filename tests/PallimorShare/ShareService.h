@@ -4,9 +4,9 @@
 // `link`), its presign refresh, storage that takes every file, and a completion that reports the video ready.
 // `makeUploader` builds the product's own uploader against it, logging into `logs`.
 
-#include "PallimorCloud/PallimorAPI.h"
-#include "PallimorCloud/PendingUploadStore.h"
-#include "PallimorCloud/Uploader.h"
+#include "PallimorCloud/Service/PallimorAPI.h"
+#include "PallimorCloud/Uploads/PendingUploadStore.h"
+#include "PallimorCloud/Uploads/Uploader.h"
 #include "PallimorShare/ShareUploader.h"
 #include "tests/support/LoopbackHttpService.h"
 

@@ -1,4 +1,4 @@
-#include "Platform/media/AudioPlacement.h"
+#include "Platform/media/encoding/AudioPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Platform/media/AudioTrackDecoder.h"
-#include "Platform/media/MediaError.h"
+#include "Platform/media/decoding/AudioTrackDecoder.h"
+#include "Platform/media/libav/MediaError.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"

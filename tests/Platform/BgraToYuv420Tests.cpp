@@ -1,4 +1,4 @@
-#include "Platform/media/BgraToYuv420.h"
+#include "Platform/media/pictures/BgraToYuv420.h"
 #include "tests/support/SyntheticMedia.h"
 
 #include <gtest/gtest.h>

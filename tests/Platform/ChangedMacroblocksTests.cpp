@@ -1,5 +1,5 @@
-#include "Platform/media/ChangedMacroblocks.h"
-#include "Platform/media/FrameConverter.h"
+#include "Platform/media/pictures/ChangedMacroblocks.h"
+#include "Platform/media/pictures/FrameConverter.h"
 #include "tests/support/SyntheticMedia.h"
 
 #include <gtest/gtest.h>

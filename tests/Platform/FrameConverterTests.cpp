@@ -1,6 +1,6 @@
-#include "Platform/media/ChangedRowsCopy.h"
-#include "Platform/media/FrameConverter.h"
-#include "Platform/media/MediaError.h"
+#include "Platform/media/libav/MediaError.h"
+#include "Platform/media/pictures/ChangedRowsCopy.h"
+#include "Platform/media/pictures/FrameConverter.h"
 #include "tests/support/SyntheticMedia.h"
 
 #include <gtest/gtest.h>

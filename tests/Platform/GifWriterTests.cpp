@@ -1,4 +1,4 @@
-#include "Platform/media/GifWriter.h"
+#include "Platform/media/gif/GifWriter.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/GifTiming.h"
 #include "tests/support/SyntheticMedia.h"

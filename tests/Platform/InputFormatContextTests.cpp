@@ -1,6 +1,6 @@
-#include "Platform/media/InputFormatContext.h"
+#include "Platform/media/libav/InputFormatContext.h"
 
-#include "Platform/media/MediaError.h"
+#include "Platform/media/libav/MediaError.h"
 #include "tests/support/IndexedMovie.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/ToneWav.h"

@@ -1,8 +1,8 @@
-#include "Platform/media/AudioEncoder.h"
-#include "Platform/media/InputFormatContext.h"
-#include "Platform/media/Libav.h"
-#include "Platform/media/MediaError.h"
-#include "Platform/media/MediaMuxer.h"
+#include "Platform/media/encoding/AudioEncoder.h"
+#include "Platform/media/encoding/MediaMuxer.h"
+#include "Platform/media/libav/InputFormatContext.h"
+#include "Platform/media/libav/Libav.h"
+#include "Platform/media/libav/MediaError.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 

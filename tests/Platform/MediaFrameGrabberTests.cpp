@@ -1,5 +1,5 @@
-#include "Platform/media/MediaFrameGrabber.h"
-#include "Platform/media/MediaProbe.h"
+#include "Platform/media/decoding/MediaFrameGrabber.h"
+#include "Platform/media/decoding/MediaProbe.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,6 @@
-#include "Platform/media/AudioRenderer.h"
-#include "Platform/media/DecodingStopped.h"
-#include "Platform/media/VideoFrameSource.h"
+#include "Platform/media/composition/AudioRenderer.h"
+#include "Platform/media/composition/VideoFrameSource.h"
+#include "Platform/media/decoding/DecodingStopped.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/IndexedMovie.h"

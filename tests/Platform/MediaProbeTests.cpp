@@ -1,5 +1,5 @@
 #include "Platform/files/FileWriting.h"
-#include "Platform/media/MediaProbe.h"
+#include "Platform/media/decoding/MediaProbe.h"
 
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/MediaProbe.h"

@@ -1,5 +1,5 @@
 #include "Platform/files/FileWriting.h"
-#include "Platform/media/MediaWriter.h"
+#include "Platform/media/encoding/MediaWriter.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/SyntheticMedia.h"
 #include "tests/support/TempDir.h"

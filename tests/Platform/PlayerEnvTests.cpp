@@ -2,7 +2,7 @@
 // whose monitor lets a test hear what was played.
 
 #include "Platform/foundation/HostClock.h"
-#include "Platform/media/Player.h"
+#include "Platform/media/player/Player.h"
 
 #include "tests/support/FlashAndBeepMovie.h"
 #include "tests/support/IndexedMovie.h"

@@ -1,9 +1,9 @@
 // The player with items that have no sound, which run on the host clock and need no sound server.
 
 #include "Platform/foundation/ThreadPriority.h"
-#include "Platform/media/CompositionFrameProducer.h"
-#include "Platform/media/DecodingStopped.h"
-#include "Platform/media/Player.h"
+#include "Platform/media/decoding/DecodingStopped.h"
+#include "Platform/media/player/CompositionFrameProducer.h"
+#include "Platform/media/player/Player.h"
 
 #include "tests/support/IndexedMovie.h"
 #include "tests/support/PumpUntil.h"

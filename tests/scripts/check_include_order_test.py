@@ -228,7 +228,7 @@ class CheckIncludeOrderTest(unittest.TestCase):
     def test_a_pool_of_threads_is_made_in_platforms_foundation_only(self):
         cases = {
             "a pool kept by new": ("app/Library/LibraryRow.cpp", "auto* pool = new QThreadPool;\n"),
-            "a pool as a member": ("PallimorCloud/Uploader.h", "struct U { QThreadPool threads; };\n"),
+            "a pool as a member": ("PallimorCloud/Uploads/Uploader.h", "struct U { QThreadPool threads; };\n"),
             "Qt's global pool": ("Platform/x11/Screen.cpp", "void f() { QThreadPool::globalInstance()->start(g); }\n"),
         }
         for name, (path, text) in cases.items():

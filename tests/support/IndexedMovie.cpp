@@ -1,9 +1,9 @@
 #include "tests/support/IndexedMovie.h"
 
-#include "Platform/media/AudioEncoder.h"
-#include "Platform/media/MediaMuxer.h"
-#include "Platform/media/MediaWriter.h"
-#include "Platform/media/VideoEncoder.h"
+#include "Platform/media/encoding/AudioEncoder.h"
+#include "Platform/media/encoding/MediaMuxer.h"
+#include "Platform/media/encoding/MediaWriter.h"
+#include "Platform/media/encoding/VideoEncoder.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/SyntheticMedia.h"
 #include "tests/support/TempDir.h"

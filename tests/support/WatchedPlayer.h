@@ -2,7 +2,7 @@
 
 // A player whose every handed-over picture, observed time and end is written down for a test to look at.
 
-#include "Platform/media/Player.h"
+#include "Platform/media/player/Player.h"
 #include "tests/support/PumpUntil.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "app/Editor/Canvas/EditorCanvas.h"
 
-#include "Platform/media/Player.h"
+#include "Platform/media/player/Player.h"
 #include "app/Common/PMFont.h"
 #include "app/Editor/Canvas/EditorPlayerView.h"
 #include "app/Editor/Common/EditorButton.h"

@@ -18,7 +18,7 @@
 #include <QWidget>
 
 #include "Platform/foundation/MediaTime.h"
-#include "Platform/media/Player.h"
+#include "Platform/media/player/Player.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "Editor/Media/AddedSourceImporter.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Project/ProjectStore.h"
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/files/FileReading.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/Iso8601.h"

@@ -1,6 +1,6 @@
 #include "app/Editor/Media/EditorMediaBindings.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/Common/ModelCallbacks.h"
 #include "app/Editor/Media/EditorMediaActions.h"

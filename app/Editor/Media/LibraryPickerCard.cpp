@@ -1,8 +1,8 @@
 #include "app/Editor/Media/LibraryPickerCard.h"
 
 #include "Platform/foundation/Async.h"
-#include "Platform/media/Asset.h"
-#include "Platform/media/MediaFrameGrabber.h"
+#include "Platform/media/composition/Asset.h"
+#include "Platform/media/decoding/MediaFrameGrabber.h"
 #include "app/Common/Detached.h"
 #include "app/Common/PMFont.h"
 #include "app/Editor/Common/EditorTheme.h"

@@ -22,7 +22,7 @@
 #include <QPointer>
 
 #include "Editor/Coordinator/EditorCoordinator.h"
-#include "Platform/media/Player.h"
+#include "Platform/media/player/Player.h"
 #include "app/Editor/Model/ScrubSeeks.h"
 
 #include <QCoroTask>

@@ -1,9 +1,9 @@
 #include "app/Editor/Model/EditorShareSetup.h"
 
-#include "PallimorCloud/PallimorAPI.h"
-#include "PallimorCloud/PallimorConfig.h"
-#include "PallimorCloud/SignInState.h"
-#include "PallimorCloud/Uploader.h"
+#include "PallimorCloud/Account/SignInState.h"
+#include "PallimorCloud/Service/PallimorAPI.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
+#include "PallimorCloud/Uploads/Uploader.h"
 #include "Platform/foundation/Async.h"
 
 #include <cmath>

@@ -25,7 +25,7 @@
 #include "Editor/Project/ProjectStore.h"
 #include "Editor/Session/EditorAutosave.h"
 #include "Editor/Session/EditorOpening.h"
-#include "Platform/media/Player.h"
+#include "Platform/media/player/Player.h"
 #include "app/Editor/Model/EditorExportModel.h"
 #include "app/Editor/Model/EditorNoticesModel.h"
 #include "app/Editor/Model/EditorPlaybackModel.h"

@@ -1,6 +1,6 @@
 #include "app/Editor/Sound/EditorMusicLink.h"
 
-#include "PallimorCloud/PallimorConfig.h"
+#include "PallimorCloud/Service/PallimorConfig.h"
 #include "app/Editor/Media/EditorMediaActions.h"
 #include "app/Editor/Model/EditorViewModel.h"
 

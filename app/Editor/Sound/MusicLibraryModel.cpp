@@ -3,8 +3,8 @@
 #include "Platform/files/VolumeSpace.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/ElidedName.h"
-#include "Platform/media/Asset.h"
-#include "Platform/media/Player.h"
+#include "Platform/media/composition/Asset.h"
+#include "Platform/media/player/Player.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
 

@@ -18,7 +18,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "PallimorCloud/MusicLibraryClient.h"
+#include "PallimorCloud/Music/MusicLibraryClient.h"
 #include "app/Editor/Sound/MusicLibraryEditor.h"
 
 #include <QCoroTask>

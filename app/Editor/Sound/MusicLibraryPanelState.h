@@ -3,7 +3,7 @@
 // What the music library panel shows, computed from the library's model and the editor's audio import, and the
 // callbacks through which its controls reach the model. The panel is rebuilt from a new state at every change.
 
-#include "PallimorCloud/LibraryTrack.h"
+#include "PallimorCloud/Music/LibraryTrack.h"
 #include "app/Editor/Sound/MusicLibraryModel.h"
 
 #include <functional>

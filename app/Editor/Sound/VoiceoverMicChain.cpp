@@ -1,7 +1,7 @@
 #include "app/Editor/Sound/VoiceoverMicChain.h"
 
-#include "CaptureEngine/VoiceoverMic.h"
-#include "CaptureEngine/VoiceoverRecorder.h"
+#include "CaptureEngine/Voiceover/VoiceoverMic.h"
+#include "CaptureEngine/Voiceover/VoiceoverRecorder.h"
 #include "Platform/audio/AudioDevices.h"
 #include "Platform/foundation/Async.h"
 #include "app/Common/Detached.h"

@@ -16,7 +16,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "CaptureEngine/VoiceoverFormat.h"
+#include "CaptureEngine/Voiceover/VoiceoverFormat.h"
 #include "app/Editor/Sound/VoiceoverLevel.h"
 
 #include <QCoroTask>

@@ -1,6 +1,6 @@
 #include "app/Editor/Sound/VoiceoverTakeRun.h"
 
-#include "CaptureEngine/VoiceoverRecorder.h"
+#include "CaptureEngine/Voiceover/VoiceoverRecorder.h"
 #include "Platform/foundation/Async.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/Sound/VoiceoverEditor.h"

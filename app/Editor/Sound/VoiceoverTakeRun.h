@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "CaptureEngine/VoiceoverFormat.h"
+#include "CaptureEngine/Voiceover/VoiceoverFormat.h"
 #include "Editor/Audio/VoiceoverTakes.h"
 #include "app/Editor/Sound/VoiceoverPhase.h"
 

@@ -3,7 +3,7 @@
 // The voiceover panel's explanations: how a take ended, and why the chosen microphone records without echo
 // reduction. Pure functions.
 
-#include "CaptureEngine/VoiceoverFormat.h"
+#include "CaptureEngine/Voiceover/VoiceoverFormat.h"
 
 #include <optional>
 #include <string>

@@ -18,7 +18,7 @@
 //
 // Values; `read` reads the disk on the pool and resumes on the calling (main) thread.
 
-#include "CaptureEngine/RecordingArtifacts.h"
+#include "CaptureEngine/Coordinator/RecordingArtifacts.h"
 #include "Editor/Project/RecordingHandoff.h"
 #include "app/Editor/Model/EditorValueTypes.h"
 

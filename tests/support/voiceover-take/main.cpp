@@ -6,8 +6,8 @@
 // With seconds above 0 it stops once the take holds that much sound and prints "duration <seconds of the take>";
 // with 0 it prints "recording" once the take holds two seconds and goes on until it is killed.
 
-#include "CaptureEngine/VoiceoverMic.h"
-#include "CaptureEngine/VoiceoverRecorder.h"
+#include "CaptureEngine/Voiceover/VoiceoverMic.h"
+#include "CaptureEngine/Voiceover/VoiceoverRecorder.h"
 #include "tests/support/BlockOn.h"
 
 #include <QCoreApplication>

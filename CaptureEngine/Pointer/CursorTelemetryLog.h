@@ -1,0 +1,123 @@
+#pragma once
+
+// The raw records of one take's pointer telemetry and the rules that fill them: the recorder's state, without the
+// threads. Not thread-safe: the recorder confines it to its queue; tests drive it directly with chosen times.
+//
+// The records go to disk as they come (CursorTelemetryRecords); memory keeps only the last ten seconds of samples,
+// where a click event that comes in late is placed, so a take's telemetry costs the same memory at any length.
+//
+// Every time given in is a host-clock time; records keep recording times (host time minus the paused time so far,
+// from the take's pause clock). While the take is paused nothing is recorded and presses are forgotten, but the
+// button states are still followed, so a button held across a pause is not a new press afterwards.
+//
+// Clicks come either from click events or from polling. With events, a press is placed at the first sample at or
+// after its time: the next tick when no sample is that late yet. With polling, a press edge seen at a tick, or
+// caught by the 4 ms poller between ticks, becomes a click at the tick. Click counts follow the system's double-
+// click rule: the same button again within 0.5 s of the previous click of either button counts one more.
+
+#include "CaptureEngine/Foundation/PauseClock.h"
+#include "CaptureEngine/Pointer/ClickDiagnostics.h"
+#include "CaptureEngine/Pointer/ClickEvents.h"
+#include "CaptureEngine/Pointer/CursorTelemetryRecords.h"
+#include "Platform/foundation/CursorTelemetry.h"
+#include "Platform/foundation/Geometry.h"
+#include "Platform/foundation/MediaTime.h"
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace CaptureEngine {
+
+struct CursorTelemetrySnapshot {
+    Platform::Point location; // global top-left points
+    bool leftDown = false;
+    bool rightDown = false;
+
+    bool operator==(const CursorTelemetrySnapshot&) const = default;
+};
+
+class CursorTelemetryLog {
+public:
+    using PointerSource = std::function<CursorTelemetrySnapshot()>;
+    using LiveRegion = std::function<Platform::Rect()>;
+
+    using RawSample = CursorTelemetryRecords::Sample;
+    using RawClick = CursorTelemetryRecords::Click;
+
+    // How many of the latest samples stay in memory: ten seconds' worth, far longer than a click event can be late.
+    static constexpr std::size_t recentSamples = 600;
+
+    // `liveRegion` may be empty (the region never moves); `pauseClock` may be null (no pauses). The records are
+    // kept in `recordsFolder` (empty: the temporary folder).
+    CursorTelemetryLog(Platform::Rect region, LiveRegion liveRegion, PointerSource source,
+                       std::shared_ptr<PauseClock> pauseClock, std::filesystem::path recordsFolder = {});
+
+    void setClicksFromEvents(bool fromEvents) { clicksFromEvents_ = fromEvents; }
+    bool clicksFromEvents() const { return clicksFromEvents_; }
+
+    // One sample at host time `hostTime` (60 times a second).
+    void tick(Platform::MediaTime hostTime);
+    // One look at the buttons between ticks (every 4 ms, polling mode only).
+    void pollButtons(Platform::MediaTime hostTime);
+    // Ignored unless clicks come from events.
+    void handleClickEvent(const ClickEvent& event);
+
+    ClickDiagnostics clickDiagnostics() const { return {clicksFromEvents_, caughtBetweenSamples_}; }
+    const Platform::Rect& region() const { return region_; }
+    const CursorTelemetryRecords& records() const { return records_; }
+    // Every record so far, read back (a short take's, or a test's). Throws Platform::FileError.
+    std::vector<RawSample> rawSamples() const;
+    std::vector<RawClick> rawClicks() const;
+    // Records held in memory: the recent samples and the records waiting for their batch to be written.
+    std::size_t recordsInMemory() const { return recent_.size() + records_.pendingCount(); }
+
+    // The file's content for a movie whose first frame is at recording time `videoStart`: records before it (or
+    // all, when it is invalid) are left out; positions follow the region where it was at each record.
+    static Platform::CursorTelemetryPayload payload(Platform::Rect region, const std::vector<RawSample>& samples,
+                                                    const std::vector<RawClick>& clicks,
+                                                    Platform::MediaTime videoStart);
+    // The same content for every record so far, whole in memory (a short take's, or a test's).
+    Platform::CursorTelemetryPayload payload(Platform::MediaTime videoStart) const;
+    // The same content written to the file at `path` a record at a time, with `writeCursorTelemetry`'s care.
+    // Throws Platform::FileError, and std::runtime_error when records were lost during the take.
+    void writeFile(Platform::MediaTime videoStart, const std::filesystem::path& path) const;
+
+private:
+    // nullopt while paused.
+    std::optional<Platform::MediaTime> recordingTime(Platform::MediaTime hostTime) const;
+    void followButtons(const CursorTelemetrySnapshot& snapshot);
+    void emitClick(const std::string& button, Platform::MediaTime time, Platform::Point location,
+                   Platform::Rect region);
+    void handlePress(const ClickEvent& event);
+
+    Platform::Rect region_;
+    LiveRegion liveRegion_;
+    PointerSource source_;
+    std::shared_ptr<PauseClock> pauseClock_;
+
+    CursorTelemetryRecords records_;
+    std::deque<RawSample> recent_; // the latest samples, at most `recentSamples`
+    bool previousLeft_ = false;
+    bool previousRight_ = false;
+    bool pendingLeftPress_ = false;
+    bool pendingRightPress_ = false;
+    int caughtBetweenSamples_ = 0;
+    bool clicksFromEvents_ = false;
+    std::set<std::string> pendingEventPresses_;
+    std::map<std::string, Platform::MediaTime> pressStarts_;
+    struct LastClick {
+        std::string button;
+        Platform::MediaTime time;
+        int64_t count = 0;
+    };
+    std::optional<LastClick> lastClick_;
+};
+
+} // namespace CaptureEngine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CaptureEngine/Screen/AreaCapture.h"
+#include "CaptureEngine/Screen/CaptureResolution.h"
+#include "Platform/foundation/MediaTime.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace CaptureEngine {
+
+// What one take records: the one record of a take's options. The coordinator's request and the command line's
+// options hold it, so an option added here reaches the capturer from every door.
+struct CaptureOptions {
+    static constexpr int defaultFrameRate = 30;
+
+    std::filesystem::path outputURL;   // the screen movie, <base>.mp4
+    std::optional<uint32_t> displayID; // none: the main display
+    std::optional<CaptureArea> area;
+    std::optional<uint32_t> windowID;
+    bool mic = false;
+    std::optional<std::string> micDeviceID;
+    bool systemAudio = false;
+    bool facecam = false;
+    bool telemetry = true;
+    std::optional<int> frameRate; // none: defaultFrameRate
+    CaptureResolution resolution = CaptureResolution::native;
+
+    // `frameRate` raised to at least 1, or the default.
+    int effectiveFrameRate() const;
+    Platform::MediaTime minimumFrameInterval() const { return {1, effectiveFrameRate()}; }
+    std::filesystem::path facecamURL() const { return companion("facecam.mov"); }
+    std::filesystem::path cursorTelemetryURL() const { return companion("cursor.json"); }
+    CaptureResolution::OutputSize outputDimensions(double sourceWidth, double sourceHeight) const {
+        return resolution.outputSize(sourceWidth, sourceHeight);
+    }
+
+    bool operator==(const CaptureOptions&) const = default;
+
+private:
+    // <base>.<extension>, where <base> is the screen movie without its extension.
+    std::filesystem::path companion(const std::string& extension) const;
+};
+
+} // namespace CaptureEngine
