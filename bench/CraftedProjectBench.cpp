@@ -16,6 +16,7 @@
 #include "Editor/Project/ProjectStore.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
+#include "bench/WidgetBenchMain.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/TempDir.h"
@@ -149,11 +150,4 @@ BENCHMARK_CAPTURE(CraftedBundle, zoomRegions, std::string("zoomRegions"))->Itera
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return Bench::runWidgetBenchmarks(argc, argv); }

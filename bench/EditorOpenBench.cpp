@@ -14,6 +14,7 @@
 #include "Editor/Project/ProjectStore.h"
 #include "Platform/foundation/Async.h"
 #include "bench/GapMeter.h"
+#include "bench/WidgetBenchMain.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/PumpUntil.h"
@@ -134,11 +135,4 @@ BENCHMARK(OpenOneHourTake)->Iterations(3)->UseManualTime()->Unit(benchmark::kMil
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return Bench::runWidgetBenchmarks(argc, argv); }

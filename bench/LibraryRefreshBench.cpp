@@ -10,6 +10,7 @@
 
 #include "Editor/Project/ProjectEditorState.h"
 #include "Editor/Project/ProjectStore.h"
+#include "bench/WidgetBenchMain.h"
 #include "tests/Editor/TimelineTestSupport.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
@@ -87,11 +88,4 @@ BENCHMARK(ReferenceLibraryWithoutEdits)->Iterations(3)->UseManualTime()->Unit(be
 
 } // namespace
 
-int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return Bench::runWidgetBenchmarks(argc, argv); }

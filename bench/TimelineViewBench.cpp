@@ -14,6 +14,7 @@
 #include "app/Common/PMPalette.h"
 #include "app/Editor/Common/EditorTheme.h"
 #include "app/Editor/Timeline/EditorTimelineView.h"
+#include "bench/WidgetBenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -123,11 +124,4 @@ BENCHMARK(ZoomPills)->Arg(2'000)->Arg(20'000)->Iterations(1)->Unit(benchmark::kM
 
 } // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return Bench::runWidgetBenchmarks(argc, argv); }
