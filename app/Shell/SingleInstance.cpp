@@ -28,11 +28,14 @@ std::vector<std::string> SingleInstance::openItems(const std::vector<std::string
     std::vector<std::string> items;
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument.empty() || argument.front() == '-' || argument.size() > maximumItemBytes) continue;
+        if (argument.empty() || argument.front() == '-') continue;
+        // A sign-in's callback of any length goes on to the sign-in's hand-off, which refuses one too long in words of
+        // its own; dropped here, the start would open the application instead.
         if (PallimorCloud::AuthFlow::isCallbackArgument(argument)) {
             items.push_back(argument);
             continue;
         }
+        if (argument.size() > maximumItemBytes) continue;
         std::filesystem::path path = argument;
         QUrl url(QString::fromStdString(argument));
         if (url.isValid() && url.isLocalFile() && argument.rfind("file:", 0) == 0) {

@@ -32,8 +32,8 @@ public:
 
     // What a start asks the application to open: every argument after the program's path, in order; options
     // (beginning with "-") are dropped, "pallimor:" addresses kept as they are, "file:" addresses and paths given
-    // as absolute paths (relative ones against `workingFolder`). An argument longer than `maximumItemBytes`, or a
-    // path of PATH_MAX bytes or more, names nothing that can be opened and is dropped.
+    // as absolute paths (relative ones against `workingFolder`). Any other argument longer than `maximumItemBytes`,
+    // or a path of PATH_MAX bytes or more, names nothing that can be opened and is dropped.
     static std::vector<std::string> openItems(const std::vector<std::string>& arguments,
                                               const std::filesystem::path& workingFolder);
     // The longest item a start or the bus hands on: a hand-off's whole line, more than any file's address (a path

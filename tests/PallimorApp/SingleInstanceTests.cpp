@@ -56,8 +56,10 @@ TEST(SingleInstance, ItemsTooLongToNameAFileAreDropped) {
     const std::string tooLong = "/" + std::string(PATH_MAX, 'a') + ".pallimor";
     const std::string fits = "/" + std::string(PATH_MAX - 20, 'c') + ".pallimor";
     const std::string huge = "file:///" + std::string(SingleInstance::maximumItemBytes, 'b');
-    EXPECT_EQ(SingleInstance::openItems({"pallimor", tooLong, huge, fits, "pallimor://auth?x"}, "/"),
-              (std::vector<std::string>{fits, "pallimor://auth?x"}));
+    // A sign-in's callback too long to hand on is kept, for the sign-in's hand-off to refuse in its own words.
+    const std::string longCallback = "pallimor://auth?token=" + std::string(SingleInstance::maximumItemBytes, 'd');
+    EXPECT_EQ(SingleInstance::openItems({"pallimor", tooLong, huge, fits, "pallimor://auth?x", longCallback}, "/"),
+              (std::vector<std::string>{fits, "pallimor://auth?x", longCallback}));
     auto decoded = SingleInstance::decode(SingleInstance::encode({tooLong, fits}));
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(*decoded, std::vector<std::string>{fits});
