@@ -342,7 +342,8 @@ TEST_F(EditorWindowEnv, ThePanelsShowOverTheWindowAndGoOnAtTheAnswer) {
 
     auto exporting = App::EditorExportBindings::actions(model.exportModel(), view);
     exporting.chooseDestinationAndExport();
-    panel = shownPanel();
+    // The panel opens once the file it proposes is found, which looks at the disk on the pool.
+    EXPECT_TRUE(waitFor([&] { return (panel = shownPanel()) != nullptr; }, 10'000));
     ASSERT_TRUE(panel) << "the save panel shows";
     EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
     EXPECT_EQ(panel->parentWidget(), window->window());
