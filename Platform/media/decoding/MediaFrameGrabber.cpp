@@ -21,7 +21,7 @@ namespace {
 
 // Frame times are whole ticks of the track's time base; in seconds they pick up rounding that must not push a
 // frame at a window's edge out of it.
-constexpr double timeSlack = 1e-6;
+constexpr double tickRoundingSlack = 1e-6;
 
 // Every failure below ends the attempt the same way: no picture.
 struct NoPicture : std::runtime_error {
@@ -60,18 +60,18 @@ public:
     void offer(AVFrame& frame) {
         if (frame.best_effort_timestamp == AV_NOPTS_VALUE) return;
         double time = double(frame.best_effort_timestamp) * timeBase_;
-        if (time > request_.time + request_.toleranceAfter + timeSlack) {
+        if (time > request_.time + request_.toleranceAfter + tickRoundingSlack) {
             done_ = true;
             return;
         }
-        if (time < request_.time - request_.toleranceBefore - timeSlack) return;
+        if (time < request_.time - request_.toleranceBefore - tickRoundingSlack) return;
         double distance = std::abs(time - request_.time);
         if (!best_ || distance < bestDistance_) {
             best_.reset(av_frame_clone(&frame));
             bestDistance_ = distance;
         }
         // Later frames only lie farther from the requested time.
-        if (time >= request_.time - timeSlack) done_ = true;
+        if (time >= request_.time - tickRoundingSlack) done_ = true;
     }
 
 private:

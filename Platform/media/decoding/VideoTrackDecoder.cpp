@@ -16,7 +16,7 @@ namespace Platform {
 namespace {
 
 // A frame time computed from an output time on a 600 timescale can land a hair before the frame it means.
-constexpr double timeSlack = 1e-4;
+constexpr double outputTimeSlack = 1e-4;
 // A recorder stamps each frame when its capture timer fired, a few milliseconds off the beat of its nominal rate
 // either way: a frame this part of a nominal frame late still shows at its beat, so that a take exported at its own
 // rate keeps every frame in its own place rather than losing the late ones.
@@ -94,12 +94,12 @@ struct VideoTrackDecoder::Impl {
     bool justSeeked = false;
     std::int64_t packets = 0, seekCount = 0;
 
-    double slack = timeSlack;
+    double slack = outputTimeSlack;
 
     Impl(const std::filesystem::path& file, int stream, double nominalFrameRate, Pictures wanted, Reach reaching)
         : path(file), streamIndex(stream), pictures(wanted), reach(reaching) {
         if (std::isfinite(nominalFrameRate) && nominalFrameRate > 0)
-            slack = std::max(timeSlack, lateFrameFraction / nominalFrameRate);
+            slack = std::max(outputTimeSlack, lateFrameFraction / nominalFrameRate);
         open();
     }
 
