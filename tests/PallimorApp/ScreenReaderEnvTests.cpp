@@ -297,9 +297,7 @@ TEST_F(ScreenReaderEnv, TheVoiceoverPanelsMicrophoneIsAMenuWithTheOneInUseChecke
     TestSupport::PulseTestSource second;
     startApplication();
     openEditor("Voiceover microphone");
-    // The keys go to the panel once its window has the focus, which the window manager gives it in its own time, and
-    // may withhold from a window opened by a reader's press rather than by input of its own: a click on the panel's
-    // text, as a person would give, makes it the active window without moving the focus inside it.
+    // The keys go to the panel once its window has the focus, which the window manager gives it in its own time.
     const std::string panelReady = "read:Record a voiceover from the playhead@push button#focused";
     const std::string focused = "read:" + inUse + "@push button#focused";
     const std::string picker = "press:" + inUse + "@push button";
@@ -311,10 +309,9 @@ TEST_F(ScreenReaderEnv, TheVoiceoverPanelsMicrophoneIsAMenuWithTheOneInUseChecke
         for (const std::string& step : list) made << QString::fromStdString(step);
         return made;
     };
-    ReaderRun run =
-        read(steps({"press:Add audio", "press:Record voiceover@menu item", "click:Input volume@label", panelReady,
-                    "key:shift+Tab", focused, "key:space", checked, "key:Escape", "gone:" + inUse + "@menu item",
-                    picker, checked, other, "gone:" + second.name() + "@menu item", picked}));
+    ReaderRun run = read(steps({"press:Add audio", "press:Record voiceover@menu item", panelReady, "key:shift+Tab",
+                                focused, "key:space", checked, "key:Escape", "gone:" + inUse + "@menu item", picker,
+                                checked, other, "gone:" + second.name() + "@menu item", picked}));
     EXPECT_TRUE(run.completed) << run.output << application.readAllStandardError().toStdString();
     expectReadings(run, {{panelReady, "push button", {"focused"}, {}, true, {}},
                          {focused, "push button", {"focused"}, {}, true, {}},

@@ -8,10 +8,12 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,34 @@ TEST(VoiceoverPanelView, TheMicrophoneMenuOpensFromAReadersPressAndItsKeyOnlyWhi
     EXPECT_FALSE(reading->actionNames().contains(press));
     EXPECT_FALSE(opensBy(byReader));
     EXPECT_FALSE(opensBy(byKey));
+}
+
+// The panel opens with the focus on its record button, though the microphones' menu comes first among its controls,
+// and opens so again after the focus was moved and the panel closed, the editor's window active in between.
+TEST(VoiceoverPanelView, ThePanelOpensWithTheFocusOnItsRecordButton) {
+    QWidget editor;
+    QWidget panel(&editor, Qt::Tool);
+    auto* layout = new QVBoxLayout(&panel);
+    auto* view = new VoiceoverPanelView(offering({builtIn, usb}, "builtin"), {}, App::ColorScheme::light);
+    layout->addWidget(view);
+    QWidget* record = view->findChild<QWidget*>("voiceoverRecord");
+    auto* picker = view->findChild<DevicePicker*>("voiceoverMic");
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(picker->focusPolicy(), Qt::TabFocus);
+    const auto activate = [](QWidget& window) {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
+    };
+    ASSERT_TRUE(activate(editor));
+    for (const char* opening : {"first", "again"}) {
+        SCOPED_TRACE(opening);
+        ASSERT_TRUE(activate(panel));
+        EXPECT_EQ(QApplication::focusWidget(), record);
+        picker->setFocus();
+        panel.hide();
+        ASSERT_TRUE(activate(editor));
+    }
 }
 
 // The name is drawn in the panel's own text colour, which a dark panel makes light, and a long one is cut to the

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShowEvent>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -149,6 +150,14 @@ std::string VoiceoverPanelView::clock(double seconds) {
 int VoiceoverPanelView::volumeLabel(double percent) {
     if (!std::isfinite(percent)) return 0;
     return static_cast<int>(std::floor(std::clamp(percent, 0.0, 100.0) + 0.5));
+}
+
+void VoiceoverPanelView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The panel opens on its main action, so Space starts a take. Left to itself the window would focus the first
+    // control of its chain when the window manager activates it, which is the microphone's menu once the microphones
+    // are listed: whether they were by then made Space open a menu on one machine and record on another.
+    if (!event->spontaneous() && record_->isEnabled()) record_->setFocus(Qt::OtherFocusReason);
 }
 
 void VoiceoverPanelView::build() {
