@@ -2,6 +2,7 @@
 
 #include "app/Common/GoogleMark.h"
 #include "app/Common/PMSymbol.h"
+#include "app/Common/PopoverStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -130,8 +131,8 @@ void PaintedButton::paintEvent(QPaintEvent*) {
     if (look_.fill) painter.fillPath(shape, *look_.fill);
     if (look_.stroke) painter.strokePath(shape, QPen(*look_.stroke, look_.strokeWidth));
     if (hasFocus())
-        painter.strokePath(buttonShape(shapeRect.adjusted(1, 1, -1, -1), look_.radius, look_.capsule),
-                           QPen(look_.textColor, 1, Qt::DotLine));
+        PopoverStyle::focusRing(painter, buttonShape(shapeRect.adjusted(1, 1, -1, -1), look_.radius, look_.capsule),
+                                look_.textColor);
 
     QRectF content = QRectF(rect()).marginsRemoved(QMarginsF(look_.padding));
     double left = look_.fullWidth ? content.left() + (content.width() - contentWidth()) / 2 : content.left();

@@ -27,6 +27,13 @@ void paintControl(QWidget& control, const std::function<void(QPainter&)>& draw) 
     painter.drawImage(QPointF(0, 0), layer);
 }
 
+void focusRing(QPainter& painter, const QPainterPath& shape, const QColor& ink) {
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.strokePath(shape, QPen(ink, 1, Qt::DotLine));
+    painter.restore();
+}
+
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wraps) {
     auto* made = new QLabel(text, parent);
     made->setFont(font);

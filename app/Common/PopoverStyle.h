@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPainter;
+class QPainterPath;
 class QWidget;
 
 namespace App::PopoverStyle {
@@ -22,6 +23,9 @@ constexpr double disabledOpacity = 0.4;
 // Paints a control with `draw` (antialiased), dimmed as one layer while it is disabled, so that its overlapping parts
 // (a knob over its track) do not show through each other.
 void paintControl(QWidget& control, const std::function<void(QPainter&)>& draw);
+
+// Where the keyboard's focus is on a painted control: a dotted line in `ink` along `shape`.
+void focusRing(QPainter& painter, const QPainterPath& shape, const QColor& ink);
 
 // A label in `color`, transparent, on one line unless `wraps`.
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wraps = false);

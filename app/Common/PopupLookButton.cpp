@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -138,6 +139,11 @@ void PopupLookButton::paintEvent(QPaintEvent*) {
     PMSymbol::paint(painter,
                     QRectF(leading + textWidth + popupGap, (height() - popupChevron) / 2, popupChevron, popupChevron),
                     "chevron.down", ink);
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        PopoverStyle::focusRing(painter, ring, palette_.text);
+    }
 }
 
 } // namespace App

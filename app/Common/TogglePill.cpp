@@ -3,6 +3,7 @@
 #include "app/Common/PopoverStyle.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace App {
 namespace {
@@ -56,6 +57,11 @@ void TogglePill::drawPill(QPainter& painter) const {
     painter.drawEllipse(knob.translated(0, 1)); // the knob's shadow, one point down
     painter.setBrush(Qt::white);
     painter.drawEllipse(knob);
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), height / 2.0 - 0.5, height / 2.0 - 0.5);
+        PopoverStyle::focusRing(painter, ring, palette_.text);
+    }
 }
 
 } // namespace App

@@ -3,6 +3,7 @@
 #include "app/Common/AccessibleChoice.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
+#include "app/Common/PopoverStyle.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -65,9 +66,9 @@ void Toggle::paintEvent(QPaintEvent*) {
     double knobX = isChecked() ? 38 - 2 - 19 : 2;
     painter.drawEllipse(QRectF(knobX, 2, 19, 19));
     if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(palette_.text, 1, Qt::DotLine));
-        painter.drawRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
+        QPainterPath ring;
+        ring.addRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
+        PopoverStyle::focusRing(painter, ring, palette_.text);
     }
 }
 

@@ -134,31 +134,56 @@ TEST(VoiceoverPanelView, TheMicrophoneMenuOpensFromAReadersPressAndItsKeyOnlyWhi
     EXPECT_FALSE(opensBy(byKey));
 }
 
-// The panel opens with the focus on its record button, though the microphones' menu comes first among its controls,
-// and opens so again after the focus was moved and the panel closed, the editor's window active in between.
-TEST(VoiceoverPanelView, ThePanelOpensWithTheFocusOnItsRecordButton) {
-    QWidget editor;
-    QWidget panel(&editor, Qt::Tool);
-    auto* layout = new QVBoxLayout(&panel);
-    auto* view = new VoiceoverPanelView(offering({builtIn, usb}, "builtin"), {}, App::ColorScheme::light);
-    layout->addWidget(view);
-    QWidget* record = view->findChild<QWidget*>("voiceoverRecord");
-    auto* picker = view->findChild<DevicePicker*>("voiceoverMic");
-    ASSERT_NE(record, nullptr);
-    ASSERT_EQ(picker->focusPolicy(), Qt::TabFocus);
-    const auto activate = [](QWidget& window) {
+// The panel in a tool window over an editor's window, as the editor opens it.
+struct PanelWindow {
+    PanelWindow() {
+        auto* layout = new QVBoxLayout(&panel);
+        view = new VoiceoverPanelView(offering({builtIn, usb}, "builtin"), {}, App::ColorScheme::light);
+        layout->addWidget(view);
+    }
+    static bool activate(QWidget& window) {
         window.show();
         window.activateWindow();
         return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
-    };
-    ASSERT_TRUE(activate(editor));
+    }
+    QWidget* control(const char* name) const { return view->findChild<QWidget*>(name); }
+
+    QWidget editor;
+    QWidget panel{&editor, Qt::Tool};
+    VoiceoverPanelView* view = nullptr;
+};
+
+// The panel opens with the focus on its record button, though the microphones' menu comes first among its controls,
+// and opens so again after the focus was moved and the panel closed, the editor's window active in between.
+TEST(VoiceoverPanelView, ThePanelOpensWithTheFocusOnItsRecordButton) {
+    PanelWindow window;
+    QWidget* record = window.control("voiceoverRecord");
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(window.control("voiceoverMic")->focusPolicy(), Qt::TabFocus);
+    ASSERT_TRUE(PanelWindow::activate(window.editor));
     for (const char* opening : {"first", "again"}) {
         SCOPED_TRACE(opening);
-        ASSERT_TRUE(activate(panel));
+        ASSERT_TRUE(PanelWindow::activate(window.panel));
         EXPECT_EQ(QApplication::focusWidget(), record);
-        picker->setFocus();
-        panel.hide();
-        ASSERT_TRUE(activate(editor));
+        window.control("voiceoverMic")->setFocus();
+        window.panel.hide();
+        ASSERT_TRUE(PanelWindow::activate(window.editor));
+    }
+}
+
+// Each control the keys reach shows it while it has the focus.
+TEST(VoiceoverPanelView, EachControlShowsWhenItHasTheKeyboardsFocus) {
+    PanelWindow window;
+    ASSERT_TRUE(PanelWindow::activate(window.panel));
+    for (const char* name : {"voiceoverRecord", "voiceoverMic", "voiceoverEcho", "voiceoverMute"}) {
+        SCOPED_TRACE(name);
+        QWidget* control = window.control(name);
+        ASSERT_NE(control, nullptr);
+        window.view->setFocus();
+        const QImage unfocused = control->grab().toImage();
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(control->hasFocus());
+        EXPECT_NE(control->grab().toImage(), unfocused);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/Common/DevicePicker.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
+#include "app/Common/PopoverStyle.h"
 #include "app/Common/TogglePill.h"
 
 #include <QHBoxLayout>
@@ -64,7 +65,13 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(palette_.border, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QRectF(1, 1, recordDiameter - 2, recordDiameter - 2));
+        const QRectF ring(1, 1, recordDiameter - 2, recordDiameter - 2);
+        painter.drawEllipse(ring);
+        if (hasFocus()) {
+            QPainterPath focus;
+            focus.addEllipse(ring);
+            PopoverStyle::focusRing(painter, focus, palette_.text);
+        }
         const QPointF centre(recordDiameter / 2.0, recordDiameter / 2.0);
         painter.setPen(Qt::NoPen);
         if (phase_.kind == PhaseKind::recording || phase_.kind == PhaseKind::saving) {
