@@ -1,5 +1,7 @@
 #include "Editor/Timeline/TimelineMusic.h"
 
+#include "Editor/Timeline/TimelineBounds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -104,7 +106,10 @@ Row fitted(const std::vector<Song>& songs, double from, double to) {
     double remaining = to - t;
     if (!(remaining > shortestSong)) return {songClip(playable.front(), t, playable.front().duration)};
     Row result;
-    for (std::size_t next = 0; remaining > shortestSong; next = (next + 1) % playable.size()) {
+    // A span no real video reaches (a clip of a file that cannot be measured keeps any saved end) stops at as many
+    // clips as a document keeps on a row, rather than at hundreds of millions of copies.
+    for (std::size_t next = 0; remaining > shortestSong && result.size() < TimelineBounds::items;
+         next = (next + 1) % playable.size()) {
         const Song& song = playable[next];
         double length = std::min(remaining, song.duration);
         result.push_back(songClip(song, t, length));

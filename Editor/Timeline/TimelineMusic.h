@@ -72,7 +72,8 @@ double gain(double time, const std::vector<Run>& runs);
 // The gain at the clip's start and the fade ramps inside it, taken from the run that holds the clip.
 Envelope envelope(const TimelineAudioClip& clip, const std::vector<Run>& runs, double videoEnd);
 // New music clips (fresh ids) laying the songs longer than 0.05 s over [from, to], in order and repeating; a
-// span of 0.05 s or less gets one whole play of the first song. Empty when no song is long enough.
+// span of 0.05 s or less gets one whole play of the first song. Empty when no song is long enough. At most
+// TimelineBounds::items clips: a longer span is covered from `from` as far as they reach.
 TimelineAudioTrack::Row fitted(const std::vector<Song>& songs, double from, double to);
 // The repeat position of each clip that replays its song from the beginning within a run with other plays of it.
 std::map<QUuid, Repeat> repeats(const TimelineAudioTrack::Row& clips);

@@ -3,6 +3,7 @@
 
 #include "Editor/Session/EditorOpening.h"
 
+#include "Editor/Timeline/TimelineBounds.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
 #include "tests/Editor/TimelineTestSupport.h"
@@ -120,6 +121,17 @@ TEST_F(EditorOpeningCrafted, aSongComesInWhereTheTimelineReachesAndAFillCoversOn
         files.screenVideo.parent_path() / (files.screenVideo.stem().string() + ".source-M1.m4a"), "Song", 0));
     EXPECT_EQ(coordinator.audio().musicClips().size(), 2u);
     EXPECT_NEAR(coordinator.audio().musicTrackEnd(), videoEnd, 1e-6);
+}
+
+// A clip of a file that cannot be measured keeps what was saved, however far it reaches; the first song added then once
+// laid a copy for every few seconds of it, hundreds of millions on the pool. The fill stops at the clips a row keeps.
+TEST_F(EditorOpeningCrafted, aSongOverAClipOfAMissingFileLaysNoMoreClipsThanARowKeeps) {
+    auto opened = open(saved(sourceClip(0, 1e9, "S2")));
+    ASSERT_TRUE(opened);
+    EXPECT_FALSE(opened->playback);
+    auto& audio = opened->coordinator->audio();
+    TestSupport::blockOn(audio.addMusic(folder / (files.screenVideo.stem().string() + ".source-M1.m4a"), "Song", 0));
+    EXPECT_EQ(audio.musicClips().size(), Editor::TimelineBounds::items);
 }
 
 // A document can ask for a crop of any size; the preview draws every frame at it. It is held, keeping its shape,

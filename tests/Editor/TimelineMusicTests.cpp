@@ -1,5 +1,7 @@
 #include "Editor/Timeline/TimelineMusic.h"
 
+#include "Editor/Timeline/TimelineBounds.h"
+
 #include "TimelineTestSupport.h"
 
 #include <limits>
@@ -131,6 +133,15 @@ TEST(TimelineMusic, FittingLaysSongsEndToEnd) {
     EXPECT_TRUE(fitted[1].muted);
     EXPECT_EQ(fitted[1].speed, 1);
     EXPECT_FALSE(fitted[1].voiceCleanup);
+}
+
+// A span no video reaches (a clip of a file that cannot be measured keeps any saved end) once made a copy of the song
+// for every second of it; the fill stops at as many clips as a row keeps.
+TEST(TimelineMusic, FittingStopsAtTheClipsARowKeeps) {
+    constexpr std::size_t bound = Editor::TimelineBounds::items;
+    auto fitted = Music::fitted({{"second", 1, 1, false}}, 0, 1.5 * bound);
+    ASSERT_EQ(fitted.size(), bound);
+    EXPECT_NEAR(TimelineAudioTrack::end(fitted), double(bound), 1e-6);
 }
 
 TEST(TimelineMusic, RepeatsNumberReplaysWithinARun) {
