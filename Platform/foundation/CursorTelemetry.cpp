@@ -21,9 +21,7 @@ std::vector<CursorTelemetryClick> readClicksLeniently(const JsonReader& reader) 
     try {
         auto list = reader.optional("clicks");
         if (!list) return {};
-        auto elements = list->elements();
-        clicks.reserve(elements.size());
-        for (const auto& click : elements) clicks.push_back(readClick(click));
+        for (const auto& click : list->elements()) clicks.push_back(readClick(click));
     } catch (const JsonError& error) {
         qCWarning(platformLog, "cursor telemetry read without its clicks: %s", error.what());
         return {};
@@ -57,9 +55,9 @@ CursorTelemetryPayload CursorTelemetryPayload::fromJson(const JsonReader& reader
     payload.width = reader.integer("width");
     payload.height = reader.integer("height");
     if (auto samples = reader.optional("samples")) {
-        auto elements = samples->elements();
-        payload.samples.reserve(elements.size());
-        for (const auto& sample : elements) payload.samples.push_back(readSample(sample));
+        // Grown as samples read, not reserved for the array's length: a file of a vast array of bare numbers fails at
+        // its first element rather than asking for gigabytes first.
+        for (const auto& sample : samples->elements()) payload.samples.push_back(readSample(sample));
     }
     payload.clicks = readClicksLeniently(reader);
     return payload;

@@ -46,10 +46,17 @@ TEST(CursorTelemetryFormat, ReadsAWrittenFileBackByteForByte) {
 
 TEST(CursorTelemetryFormat, SizeAndSamplesAreRequiredWhileBadClicksCostOnlyTheClicks) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* failurePath; // "" when the track reads, without its clicks
     };
+    // A vast array of bare numbers: its length once sized the list before any element was read.
+    std::string zeros = "[";
+    for (int i = 0; i < 1'000'000; ++i) zeros += "0,";
+    zeros.back() = ']';
+    const std::string oneSample = R"({"width":1,"height":1,"samples":[{"x":0,"y":0,"timestamp":0,"cursorType":"a"}])";
     const Case cases[] = {
+        {R"({"width":1,"height":1,"samples":)" + zeros + "}", "$.samples[0]"},
+        {oneSample + R"(,"clicks":)" + zeros + "}", ""},
         {R"({"height":1,"samples":[],"clicks":[]})", "$.width"},
         {R"({"width":1,"height":1,"samples":[{"x":0,"y":0,"timestamp":0}],"clicks":[]})", "$.samples[0].cursorType"},
         {R"({"width":1,"height":1,"samples":[{"x":0,"y":0,"timestamp":0,"cursorType":"arrow"}]})", ""},
@@ -60,11 +67,11 @@ TEST(CursorTelemetryFormat, SizeAndSamplesAreRequiredWhileBadClicksCostOnlyTheCl
     for (const auto& c : cases) {
         try {
             auto payload = CursorTelemetryPayload::decoded(c.text);
-            EXPECT_EQ(std::string(c.failurePath), "") << "accepted " << c.text;
-            EXPECT_EQ(payload.samples.size(), 1u) << c.text;
-            EXPECT_TRUE(payload.clicks.empty()) << c.text;
+            EXPECT_EQ(std::string(c.failurePath), "") << "accepted " << c.text.substr(0, 80);
+            EXPECT_EQ(payload.samples.size(), 1u) << c.text.substr(0, 80);
+            EXPECT_TRUE(payload.clicks.empty()) << c.text.substr(0, 80);
         } catch (const Platform::JsonError& error) {
-            EXPECT_EQ(error.path(), c.failurePath) << c.text;
+            EXPECT_EQ(error.path(), c.failurePath) << c.text.substr(0, 80);
         }
     }
 }
