@@ -116,23 +116,29 @@ QCoro::Task<QUuid> EditorAudio::addMusic(fs::path from, std::string displayName,
     const fs::path primary = timeline_.recording()->screenVideo;
     auto importing = importBeside(this, primary, std::move(from), displayName, diskFloorBytes);
     AudioSourceImporter::Imported imported = co_await std::move(importing);
+    QPointer<EditorAudio> self(this);
     std::vector<TimelineAudioClip> clips;
-    const bool firstSong = timeline_.driver().state().snapshot.musicClips.empty();
-    if (!firstSong) {
-        clips.push_back(
-            wholeFile(imported, TimelineAudioTrack::end(timeline_.driver().state().snapshot.musicClips), musicVolume));
-    } else {
-        // A first song fills the whole video, repeating: a short song over a long video makes many copies, laid on
-        // the pool.
-        QPointer<EditorAudio> self(this);
+    std::optional<double> laidOver; // the video's length the clips fill
+    // A first song fills the whole video, repeating: a short song over a long video makes many copies, laid on the
+    // pool. The row and the length are read again once laid: another song added meanwhile is followed rather than
+    // overlaid, and a length an edit changed is filled again.
+    for (;;) {
+        const auto& music = timeline_.driver().state().snapshot.musicClips;
+        if (!music.empty()) {
+            clips = {wholeFile(imported, TimelineAudioTrack::end(music), musicVolume)};
+            break;
+        }
+        const double length = timeline_.outputDuration();
+        if (laidOver == length) break;
         TimelineMusic::Song song{imported.source.id, imported.duration, musicVolume, false};
-        auto job = [song, length = timeline_.outputDuration()] { return TimelineMusic::fitted({song}, 0, length); };
+        auto job = [song, length] { return TimelineMusic::fitted({song}, 0, length); };
         auto laying = Platform::runInPool(std::move(job));
         clips = co_await std::move(laying);
         if (!self) {
             removeImportedAudio(primary, imported.source);
             throw AddClipError::nothingLoaded();
         }
+        laidOver = length;
     }
     if (clips.empty()) {
         removeImportedAudio(primary, imported.source);
@@ -242,14 +248,17 @@ QCoro::Task<void> EditorAudio::fitMusicToVideo(QUuid id) {
     auto measuring = Platform::runInPool(std::move(job));
     std::vector<TimelineMusic::Song> measured = co_await std::move(measuring);
     if (!self) co_return;
-    // The video's length as it is now: edits may have come in while the songs were measured. Laying many copies of
-    // short songs over a long video takes a while: on the pool too.
-    auto fitting = [songs, measured, length = timeline_.outputDuration()] {
-        return MusicFitting::lay(songs, measured, length);
-    };
-    auto laying = Platform::runInPool(std::move(fitting));
-    MusicFitting::Fit fit = co_await std::move(laying);
-    if (!self) co_return;
+    // The video's length as it is now, and again once laid: edits may have come in while the songs were measured or
+    // laid. Laying many copies of short songs over a long video takes a while: on the pool too.
+    MusicFitting::Fit fit;
+    std::optional<double> laidOver;
+    for (double length = timeline_.outputDuration(); laidOver != length; length = timeline_.outputDuration()) {
+        auto fitting = [songs, measured, length] { return MusicFitting::lay(songs, measured, length); };
+        auto laying = Platform::runInPool(std::move(fitting));
+        fit = co_await std::move(laying);
+        if (!self) co_return;
+        laidOver = length;
+    }
     timeline_.announceAndSend(TimelineEditEvent::ReplaceMusicRow{fit.clips, fit.status});
 }
 

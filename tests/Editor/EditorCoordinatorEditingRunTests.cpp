@@ -1,16 +1,20 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Project/ProjectEditorState.h"
+#include "Platform/foundation/Async.h"
 #include "tests/support/BlockOn.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <future>
+#include <latch>
 #include <memory>
 
 using namespace Editor;
@@ -331,4 +335,34 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
         EXPECT_EQ(c.timeline().driver().state().statusMessage, step.status);
         step.check(run);
     }
+}
+
+// Two songs added at once, the second copied in while the first's copies are laid, fill the video once: the second
+// follows the fill rather than laying another over it. All but one of the pool's threads are held, so the jobs run in
+// the order they are asked for: the first song's copy, the second's, then the first song's laying.
+TEST_F(EditorCoordinatorEditingRun, TwoSongsAddedAtOnceFillTheVideoOnceThenFollow) {
+    Session run;
+    auto files = TestSupport::copyEditorFixture(run.project.path());
+    TestSupport::blockOn(run.coordinator.load(files.screenVideo));
+    struct Hold {
+        std::promise<void> release;
+        ~Hold() { release.set_value(); } // however the test ends
+    } hold;
+    std::shared_future<void> released = hold.release.get_future().share();
+    QThreadPool* pool = Platform::blockingPool();
+    auto holding = std::make_shared<std::latch>(pool->maxThreadCount() - 1);
+    for (int i = 1; i < pool->maxThreadCount(); ++i)
+        pool->start([holding, released] {
+            holding->count_down();
+            released.wait();
+        });
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return holding->try_wait(); }));
+    auto& audio = run.coordinator.audio();
+    auto first = audio.addMusic(*picked_ / "Song.wav", "Song", 0);
+    auto second = audio.addMusic(*picked_ / "Song.wav", "Song", 0);
+    TestSupport::blockOn(std::move(first));
+    TestSupport::blockOn(std::move(second));
+    const double video = run.coordinator.timeline().outputDuration();
+    EXPECT_EQ(audio.musicClips().size(), std::size_t(std::ceil(video / 2.5)) + 1);
+    EXPECT_NEAR(audio.musicTrackEnd(), video + 2.5, 1e-6);
 }
