@@ -1,12 +1,15 @@
 // Reading JSON through the project's own reader, `Platform::parseJson`, which every document, answer and track
 // from outside goes through: arrays of 40,000, 80,000 and 160,000 small objects (a pointer track holds one such
-// object per sample, 60 a second), and an array of 20 MB of numbers, parsed and then read element by element with
-// `Platform::JsonReader` deep in a document, as a caption word's reader reads its numbers. Each case reports the
-// time of one parse (the cost should grow with the text, not faster) and the memory it took at its peak (the value
-// it builds included). The reference is nlohmann's own parse of the same text with nothing checked on the way.
+// object per sample, 60 a second), and an array of 20 MB of numbers, parsed and then read element by element deep in
+// a document, as a caption word's reader reads them (`Editor::boundedElements`, as many as a transcript keeps, each
+// through `Platform::JsonReader`). Each case reports the time of one parse (the cost should grow with the text, not
+// faster) and the memory it took at its peak (the value it builds included). The reference is nlohmann's own parse of
+// the same text with nothing checked on the way.
 //
 //   build/bench/JsonParseBench
 
+#include "Editor/Foundation/BoundedElements.h"
+#include "Editor/Timeline/TimelineBounds.h"
 #include "Platform/foundation/Json.h"
 
 #include <nlohmann/json.hpp>
@@ -87,7 +90,7 @@ std::size_t readDeep(const std::string& numbers) {
         Platform::JsonReader(document).at("timelineEdits").at("captions").at("transcripts").elements()[0].at("words");
     double sum = 0;
     std::size_t count = 0;
-    for (const auto& word : words.elements()[0].elements()) {
+    for (const auto& word : Editor::boundedElements(words.elements()[0], Editor::TimelineBounds::transcriptWords)) {
         sum += word.number();
         ++count;
     }

@@ -18,14 +18,13 @@ void noteDropped(const Platform::JsonReader& reader, std::size_t count, std::siz
 } // namespace
 
 std::vector<Platform::JsonReader> boundedElements(const Platform::JsonReader& reader, std::size_t limit) {
-    const Platform::json& array = reader.raw();
-    if (!array.is_array()) reader.fail(Platform::JsonError::Kind::wrongType, "expected an array");
-    noteDropped(reader, array.size(), limit);
-    const std::size_t kept = std::min(array.size(), limit);
+    const Platform::JsonReader::Elements all = reader.elements();
+    noteDropped(reader, all.size(), limit);
+    const std::size_t kept = std::min(all.size(), limit);
     std::vector<Platform::JsonReader> elements;
     elements.reserve(kept);
-    for (std::size_t i = 0; i < kept; ++i)
-        elements.emplace_back(array[i], reader.path() + "[" + std::to_string(i) + "]");
+    // Each reader made as the array's own: its path is formed only when an error names it.
+    for (std::size_t i = 0; i < kept; ++i) elements.push_back(all[i]);
     return elements;
 }
 
@@ -36,8 +35,9 @@ std::vector<std::pair<std::string, Platform::JsonReader>> boundedMembers(const P
     noteDropped(reader, object.size(), limit);
     std::vector<std::pair<std::string, Platform::JsonReader>> members;
     members.reserve(std::min(object.size(), limit));
+    const std::string path = reader.path();
     for (auto it = object.begin(); it != object.end() && members.size() < limit; ++it)
-        members.emplace_back(it.key(), Platform::JsonReader(it.value(), reader.path() + "." + it.key()));
+        members.emplace_back(it.key(), Platform::JsonReader(it.value(), path + "." + it.key()));
     return members;
 }
 
