@@ -1,6 +1,7 @@
 #include "Editor/Project/ProjectSourceFiles.h"
 
 #include "Editor/Foundation/RawValueEnum.h"
+#include "Platform/files/CursorTelemetryFiles.h"
 
 #include <algorithm>
 
@@ -109,9 +110,8 @@ std::optional<fs::path> transcriptCache(const fs::path& primary, std::string_vie
 
 fs::path recordingFacecamMovie(const fs::path& primary) { return fs::path(primary).replace_extension("facecam.mov"); }
 
-fs::path recordingCursorTelemetry(const fs::path& primary) {
-    return fs::path(primary).replace_extension("cursor.json");
-}
+// The recorder's own rule: the editor finds the track where the take wrote it, and shares what it parsed.
+fs::path recordingCursorTelemetry(const fs::path& primary) { return Platform::cursorTelemetryPath(primary); }
 
 fs::path incompletePath(const fs::path& target) {
     fs::path extension = target.extension();
