@@ -1,6 +1,7 @@
 #include "Editor/Coordinator/EditorTimeline.h"
 
 #include "Editor/Coordinator/EditorError.h"
+#include "Editor/Media/AddedSourceImporter.h"
 #include "Editor/Media/AudioSourceImporter.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Editor/Timeline/TimelineClipList.h"
@@ -68,11 +69,10 @@ EditorTimeline::Recording readRecording(const std::filesystem::path& screenVideo
 
 // The length of a media file beside the recording, as the edit plan and the importers measure it; none for a name
 // that cannot be formed, or a file that is missing or unreadable. Blocks on reading the file's header.
-std::optional<double> videoLength(const std::optional<std::filesystem::path>& file) {
+std::optional<double> videoLength(const std::optional<std::filesystem::path>& file, const std::string& name) {
     if (!file || !pathExists(*file)) return std::nullopt;
     try {
-        double seconds = Platform::Asset::open(*file)->duration().seconds();
-        return std::isfinite(seconds) && seconds > 0 ? std::optional(seconds) : std::nullopt;
+        return AddedSourceImporter::playableDuration(*file, name);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -92,7 +92,7 @@ TimelineHeldLengths::SourceLengths readSourceLengths(const std::filesystem::path
                                                      const TimelineEditSnapshot& edits) {
     TimelineHeldLengths::SourceLengths lengths;
     for (const TimelineSource& source : edits.sources)
-        if (auto length = videoLength(ProjectSourceFiles::videoFile(screenVideo, source)))
+        if (auto length = videoLength(ProjectSourceFiles::videoFile(screenVideo, source), source.displayName))
             lengths.videos[source.id] = *length;
     for (const TimelineAudioSource& source : edits.audioSources)
         if (auto length = audioLength(ProjectSourceFiles::audioFile(screenVideo, source), source.displayName))
