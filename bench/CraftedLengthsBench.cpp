@@ -37,12 +37,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -235,17 +237,32 @@ Outcome runStep(const std::string& program, const std::string& step, const fs::p
                 int seconds) {
     TestSupport::TempDir work;
     fs::path output = work / "line.txt";
+    // The step's line alone on standard output; what the program logs meanwhile goes beside it. Everything the child
+    // needs is made before the fork: this process has threads (the application's), and the child of one may only
+    // make async-signal-safe calls until it executes the step, which rules out allocating.
+    int outputFd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int logFd = open((work / "log.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (outputFd < 0 || logFd < 0) {
+        if (outputFd >= 0) close(outputFd);
+        if (logFd >= 0) close(logFd);
+        return {"could not make the step's files", 0};
+    }
+    const std::string childFlag = "--child";
+    char* const args[] = {const_cast<char*>(program.c_str()),     const_cast<char*>(childFlag.c_str()),
+                          const_cast<char*>(step.c_str()),        const_cast<char*>(bundle.c_str()),
+                          const_cast<char*>(work.path().c_str()), nullptr};
     std::fflush(stdout);
+    std::fflush(stderr);
     pid_t child = fork();
     if (child == 0) {
         rlimit cap{rlim_t(capBytes), rlim_t(capBytes)};
         setrlimit(RLIMIT_DATA, &cap);
-        // The step's line alone on standard output; what the program logs meanwhile goes beside it.
-        if (!freopen(output.c_str(), "w", stdout) || !freopen((work / "log.txt").c_str(), "w", stderr)) _exit(126);
-        execl(program.c_str(), program.c_str(), "--child", step.c_str(), bundle.c_str(), work.path().c_str(),
-              static_cast<char*>(nullptr));
+        if (dup2(outputFd, STDOUT_FILENO) < 0 || dup2(logFd, STDERR_FILENO) < 0) _exit(126);
+        execv(program.c_str(), args);
         _exit(127);
     }
+    close(outputFd);
+    close(logFd);
     Outcome outcome;
     if (child < 0) return {"could not start", 0};
     auto start = std::chrono::steady_clock::now();
@@ -255,6 +272,7 @@ Outcome runStep(const std::string& program, const std::string& step, const fs::p
     while (true) {
         pid_t done = wait4(child, &status, WNOHANG, &usage);
         if (done == child) break;
+        if (done < 0 && errno != EINTR) return {"lost the step: " + std::string(std::strerror(errno)), 0};
         if (!stopped && secondsSince(start) > seconds) {
             kill(child, SIGKILL);
             stopped = true;
