@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace App {
 
@@ -178,12 +179,10 @@ void VoiceoverMicChain::inputLost() {
         restartAfterTake_ = true;
 }
 
-void VoiceoverMicChain::setTakeUnderWay(bool underWay) { takeUnderWay_ = underWay; }
-
-void VoiceoverMicChain::afterTake() {
-    if (!restartAfterTake_) return;
-    restartAfterTake_ = false;
-    reload();
+// However the take ends (cancelled, never begun, finished), a restart that waited for it starts now.
+void VoiceoverMicChain::setTakeUnderWay(bool underWay) {
+    takeUnderWay_ = underWay;
+    if (!underWay && std::exchange(restartAfterTake_, false)) reload();
 }
 
 // --- Settings

@@ -232,7 +232,6 @@ QCoro::Task<void> VoiceoverTakeRun::finish(QPointer<VoiceoverTakeRun> self,
     editor->setLocked(false);
     self->setPhase({});
     emit self->takeFinished();
-    if (self) self->microphone_.afterTake();
 }
 
 QCoro::Task<void> VoiceoverTakeRun::endBeforeClose() {
