@@ -199,4 +199,19 @@ TEST(VoiceoverSessionEnv, ARestartAskedForDuringATakeHappensOnceThePhaseIsIdle) 
     }
 }
 
+TEST(VoiceoverSessionEnv, ReopenedWhileClosingKeepsTheNewInput) {
+    OpenSession open;
+    VoiceoverMicChain& microphone = open.session.micChain();
+    ASSERT_TRUE(pumpUntil([&] { return microphone.hasInput(); }, OpenSession::deadlineMs));
+    // A restart under way, which the close waits for, and which serves the reopening too.
+    microphone.reload();
+    EXPECT_FALSE(microphone.hasInput()) << "an input being stopped is not one to count in on";
+    auto closed = OpenSession::ended(open.session.close());
+    open.session.open();
+    microphone.reload();
+    ASSERT_TRUE(pumpUntil(closed, OpenSession::deadlineMs));
+    EXPECT_TRUE(open.session.isOpen());
+    EXPECT_TRUE(pumpUntil([&] { return microphone.hasInput(); }, OpenSession::deadlineMs)) << "the input runs";
+}
+
 } // namespace

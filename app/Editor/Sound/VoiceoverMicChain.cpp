@@ -84,15 +84,13 @@ QCoro::Task<void> VoiceoverMicChain::restartMic() {
 }
 
 QCoro::Task<void> VoiceoverMicChain::dropInput() {
-    QPointer<VoiceoverMicChain> self(this);
-    if (recorder_) {
-        auto recorder = recorder_;
-        auto stopping = recorder->stopInput();
-        co_await std::move(stopping);
-        if (!self) co_return;
-    }
-    self->recorder_.reset();
-    self->micID_.reset();
+    // Forgotten before it stops: no take counts in on it meanwhile, and an input started meanwhile (by the restart
+    // of a panel reopened while it closed) is not the one dropped once the stop is over.
+    std::shared_ptr<CaptureEngine::VoiceoverRecorder> recorder = std::exchange(recorder_, nullptr);
+    micID_.reset();
+    if (!recorder) co_return;
+    auto stopping = recorder->stopInput();
+    co_await std::move(stopping);
 }
 
 QCoro::Task<void> VoiceoverMicChain::startMic() {
@@ -159,7 +157,8 @@ QCoro::Task<void> VoiceoverMicChain::stopInput() {
     if (chainRunning_) {
         auto idle = qCoro(this, &VoiceoverMicChain::micChainIdle);
         co_await std::move(idle);
-        if (!self) co_return;
+        // Reopened meanwhile: the restart just served started the input the panel shows now.
+        if (!self || self->isOpen_) co_return;
     }
     auto dropping = self->dropInput();
     co_await std::move(dropping);

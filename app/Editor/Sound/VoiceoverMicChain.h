@@ -56,7 +56,7 @@ public:
     // Why echo reduction is off for the microphone in use; none when it is not.
     const std::optional<std::string>& micNote() const { return micNote_; }
     double level() const { return level_.value(); }
-    // A microphone input runs: a take can count in.
+    // A microphone input runs, and is not being stopped: a take can count in.
     bool hasInput() const { return recorder_ != nullptr; }
     const std::shared_ptr<CaptureEngine::VoiceoverRecorder>& recorder() const { return recorder_; }
     bool isOpen() const { return isOpen_; }
@@ -65,7 +65,7 @@ public:
     void open();
     // From now on restarts do nothing.
     void close();
-    // Once closed: waits for a restart under way, then stops the input.
+    // Once closed: waits for a restart under way, then stops the input unless the chain was opened again.
     QCoro::Task<void> stopInput();
     // Queues a restart of the input.
     void reload();

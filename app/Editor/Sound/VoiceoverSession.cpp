@@ -33,7 +33,8 @@ QCoro::Task<void> VoiceoverSession::close() {
     micList_.close();
     auto ending = takeRun_.endBeforeClose();
     co_await std::move(ending);
-    if (!self) co_return;
+    // Reopened meanwhile: the input stays for the panel shown again.
+    if (!self || self->isOpen()) co_return;
     auto stopping = self->micChain_.stopInput();
     co_await std::move(stopping);
 }
