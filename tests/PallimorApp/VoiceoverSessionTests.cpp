@@ -214,4 +214,23 @@ TEST(VoiceoverSessionEnv, ReopenedWhileClosingKeepsTheNewInput) {
     EXPECT_TRUE(pumpUntil([&] { return microphone.hasInput(); }, OpenSession::deadlineMs)) << "the input runs";
 }
 
+TEST(VoiceoverSessionEnv, ASecondCloseWaitsForTheTakeBeingSaved) {
+    OpenSession open;
+    VoiceoverMicChain& microphone = open.session.micChain();
+    VoiceoverTakeRun& take = open.session.takeRun();
+    ASSERT_TRUE(pumpUntil([&] { return microphone.hasInput(); }, OpenSession::deadlineMs));
+    open.editor->holdCommits = true;
+    take.recordButton();
+    ASSERT_TRUE(pumpUntil([&] { return take.phase().kind == Kind::recording; }, OpenSession::deadlineMs));
+    take.recordButton();
+    ASSERT_TRUE(pumpUntil([&] { return open.editor->commitAsked; }, OpenSession::deadlineMs));
+
+    auto first = OpenSession::ended(open.session.close());
+    auto second = OpenSession::ended(open.session.close());
+    EXPECT_FALSE(second()) << "the second close waits too";
+    open.editor->releaseCommits();
+    ASSERT_TRUE(pumpUntil([&] { return first() && second(); }, OpenSession::deadlineMs));
+    EXPECT_TRUE(open.editor->committed);
+}
+
 } // namespace

@@ -27,7 +27,6 @@ void VoiceoverSession::open() {
 }
 
 QCoro::Task<void> VoiceoverSession::close() {
-    if (!micChain_.isOpen()) co_return;
     QPointer<VoiceoverSession> self(this);
     micChain_.close();
     micList_.close();
