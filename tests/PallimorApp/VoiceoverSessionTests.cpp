@@ -66,13 +66,20 @@ TEST(VoiceoverSession, EchoNoteMeterAndClock) {
               "Echo reduction works only with this computer's default microphone, so “Desk Mic” records without it. "
               "Use headphones, or choose the default microphone.");
 
-    EXPECT_DOUBLE_EQ(VoiceoverLevel::meterValue(1.0f), 1.0);
-    EXPECT_NEAR(VoiceoverLevel::meterValue(0.1f), 25.0 / 35, 1e-6);
-    EXPECT_EQ(VoiceoverLevel::meterValue(0.005f), 0);
-    EXPECT_EQ(VoiceoverLevel::meterValue(0), 0);
-    EXPECT_EQ(VoiceoverLevel::meterValue(NAN), 0);
-    EXPECT_EQ(VoiceoverLevel::nextLevel(0.2, 0.9), 0.9) << "rises at once";
-    EXPECT_NEAR(VoiceoverLevel::nextLevel(1.0, 0.0), 0.82, 1e-12) << "falls by the blend";
+    struct Heard {
+        float peak;
+        double level;
+        bool changed;
+    };
+    VoiceoverLevel level;
+    for (const auto& c : {Heard{0.005f, 0, false}, Heard{NAN, 0, false}, Heard{0.1f, 25.0 / 35, true},
+                          Heard{0.1f, 25.0 / 35, false}, Heard{1.0f, 1, true}, Heard{0, 0.82, true}}) {
+        EXPECT_EQ(level.hear(c.peak), c.changed) << c.peak;
+        EXPECT_NEAR(level.value(), c.level, 1e-6) << c.peak;
+    }
+    int buffers = 0;
+    while (level.hear(0)) ++buffers;
+    EXPECT_EQ(level.value(), 0) << "silence ends the fall, after " << buffers << " buffers";
 
     struct Clock {
         double seconds;

@@ -107,8 +107,7 @@ QCoro::Task<void> VoiceoverMicChain::startMic() {
             started.recorder->setInputGain(float(settings.inputVolume / 100));
             started.recorder->setOnLevel([self](float peak) {
                 onMainThread(self, [peak](VoiceoverMicChain& chain) {
-                    chain.level_.hear(peak);
-                    emit chain.changed();
+                    if (chain.level_.hear(peak)) emit chain.changed();
                 });
             });
             started.recorder->setOnTakeEnded([self](CaptureEngine::VoiceoverTakeResult result) {
