@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace App {
 
@@ -83,15 +84,13 @@ QCoro::Task<void> VoiceoverMicChain::restartMic() {
 }
 
 QCoro::Task<void> VoiceoverMicChain::dropInput() {
-    QPointer<VoiceoverMicChain> self(this);
-    if (recorder_) {
-        auto recorder = recorder_;
-        auto stopping = recorder->stopInput();
-        co_await std::move(stopping);
-        if (!self) co_return;
-    }
-    self->recorder_.reset();
-    self->micID_.reset();
+    // Forgotten before it stops: no take counts in on it meanwhile, and an input started meanwhile (by the restart
+    // of a panel reopened while it closed) is not the one dropped once the stop is over.
+    std::shared_ptr<CaptureEngine::VoiceoverRecorder> recorder = std::exchange(recorder_, nullptr);
+    micID_.reset();
+    if (!recorder) co_return;
+    auto stopping = recorder->stopInput();
+    co_await std::move(stopping);
 }
 
 QCoro::Task<void> VoiceoverMicChain::startMic() {
@@ -108,8 +107,7 @@ QCoro::Task<void> VoiceoverMicChain::startMic() {
             started.recorder->setInputGain(float(settings.inputVolume / 100));
             started.recorder->setOnLevel([self](float peak) {
                 onMainThread(self, [peak](VoiceoverMicChain& chain) {
-                    chain.level_.hear(peak);
-                    emit chain.changed();
+                    if (chain.level_.hear(peak)) emit chain.changed();
                 });
             });
             started.recorder->setOnTakeEnded([self](CaptureEngine::VoiceoverTakeResult result) {
@@ -158,7 +156,8 @@ QCoro::Task<void> VoiceoverMicChain::stopInput() {
     if (chainRunning_) {
         auto idle = qCoro(this, &VoiceoverMicChain::micChainIdle);
         co_await std::move(idle);
-        if (!self) co_return;
+        // Reopened meanwhile: the restart just served started the input the panel shows now.
+        if (!self || self->isOpen_) co_return;
     }
     auto dropping = self->dropInput();
     co_await std::move(dropping);
@@ -178,12 +177,10 @@ void VoiceoverMicChain::inputLost() {
         restartAfterTake_ = true;
 }
 
-void VoiceoverMicChain::setTakeUnderWay(bool underWay) { takeUnderWay_ = underWay; }
-
-void VoiceoverMicChain::afterTake() {
-    if (!restartAfterTake_) return;
-    restartAfterTake_ = false;
-    reload();
+// However the take ends (cancelled, never begun, finished), a restart that waited for it starts now.
+void VoiceoverMicChain::setTakeUnderWay(bool underWay) {
+    takeUnderWay_ = underWay;
+    if (!underWay && std::exchange(restartAfterTake_, false)) reload();
 }
 
 // --- Settings

@@ -8,7 +8,7 @@
 // Every restart of the input goes through `reload()`, and restarts never overlap: a request made while one runs
 // is served by one more restart once it ends, which opens the settings of then. While a take counts in, records or
 // is saved (`setTakeUnderWay`), the microphone and echo reduction cannot be changed, and a restart asked for (a
-// device change, a lost input) waits for the end of the take (`afterTake`). Opening a microphone talks to the sound
+// device change, a lost input) waits until none is. Opening a microphone talks to the sound
 // server: it runs on the pool, never on the main thread.
 //
 // Main thread only. The recorder's callbacks arrive on its queue and are handed over to the main thread.
@@ -56,7 +56,7 @@ public:
     // Why echo reduction is off for the microphone in use; none when it is not.
     const std::optional<std::string>& micNote() const { return micNote_; }
     double level() const { return level_.value(); }
-    // A microphone input runs: a take can count in.
+    // A microphone input runs, and is not being stopped: a take can count in.
     bool hasInput() const { return recorder_ != nullptr; }
     const std::shared_ptr<CaptureEngine::VoiceoverRecorder>& recorder() const { return recorder_; }
     bool isOpen() const { return isOpen_; }
@@ -65,7 +65,7 @@ public:
     void open();
     // From now on restarts do nothing.
     void close();
-    // Once closed: waits for a restart under way, then stops the input.
+    // Once closed: waits for a restart under way, then stops the input unless the chain was opened again.
     QCoro::Task<void> stopInput();
     // Queues a restart of the input.
     void reload();
@@ -74,9 +74,8 @@ public:
     void setEchoReduction(bool on);
     // Clamped to 0 … 100; applied at once, to a take that records too.
     void setInputVolume(double percent);
+    // Once no take is under way, a restart that waited for it starts.
     void setTakeUnderWay(bool underWay);
-    // A take ended: a restart that waited for it starts now.
-    void afterTake();
 
 signals:
     void changed();

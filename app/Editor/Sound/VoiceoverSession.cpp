@@ -27,13 +27,13 @@ void VoiceoverSession::open() {
 }
 
 QCoro::Task<void> VoiceoverSession::close() {
-    if (!micChain_.isOpen()) co_return;
     QPointer<VoiceoverSession> self(this);
     micChain_.close();
     micList_.close();
     auto ending = takeRun_.endBeforeClose();
     co_await std::move(ending);
-    if (!self) co_return;
+    // Reopened meanwhile: the input stays for the panel shown again.
+    if (!self || self->isOpen()) co_return;
     auto stopping = self->micChain_.stopInput();
     co_await std::move(stopping);
 }

@@ -42,7 +42,8 @@ public:
 
     // Lists the microphones, watches them and starts the input; nothing when already open.
     void open();
-    // Cancels a countdown, saves a take that records or is being saved, then stops the input.
+    // Cancels a countdown, saves a take that records or is being saved, then stops the input. Called again (the
+    // window closing after its panel), it ends no sooner than the take's commit; an `open` meanwhile keeps the input.
     QCoro::Task<void> close();
 
     VoiceoverPanelState panelState() const;

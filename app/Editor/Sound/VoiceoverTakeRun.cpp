@@ -150,6 +150,7 @@ QCoro::Task<void> VoiceoverTakeRun::beginTake(QPointer<VoiceoverTakeRun> self) {
         co_return;
     }
     self->plan_ = plan;
+    self->recorder_ = recorder;
     self->levelsShown_ = 0;
     self->setPhase({VoiceoverPhase::Kind::recording, 0});
     self->setStatus("Recording " + plan.name);
@@ -171,17 +172,16 @@ QCoro::Task<void> VoiceoverTakeRun::abandonTake(std::shared_ptr<CaptureEngine::V
 }
 
 void VoiceoverTakeRun::tick() {
-    const std::shared_ptr<CaptureEngine::VoiceoverRecorder>& recorder = microphone_.recorder();
-    if (phase_.kind != VoiceoverPhase::Kind::recording || !recorder) return;
-    elapsed_ = recorder->takeDuration();
-    std::vector<float> levels = recorder->takeLevels(levelsShown_);
+    if (phase_.kind != VoiceoverPhase::Kind::recording || !recorder_) return;
+    elapsed_ = recorder_->takeDuration();
+    std::vector<float> levels = recorder_->takeLevels(levelsShown_);
     levelsShown_ += static_cast<int>(levels.size());
     editor_->advanceTake(elapsed_, levels);
     emit changed();
 }
 
 QCoro::Task<void> VoiceoverTakeRun::stop() {
-    std::shared_ptr<CaptureEngine::VoiceoverRecorder> recorder = microphone_.recorder();
+    std::shared_ptr<CaptureEngine::VoiceoverRecorder> recorder = recorder_;
     if (phase_.kind != VoiceoverPhase::Kind::recording || !recorder) co_return;
     QPointer<VoiceoverTakeRun> self(this);
     setPhase({VoiceoverPhase::Kind::saving, 0});
@@ -204,6 +204,7 @@ void VoiceoverTakeRun::takeEndedByItself(CaptureEngine::VoiceoverTakeResult resu
 QCoro::Task<void> VoiceoverTakeRun::finish(QPointer<VoiceoverTakeRun> self,
                                            std::optional<CaptureEngine::VoiceoverTakeResult> result) {
     std::shared_ptr<VoiceoverEditor> editor = self->editor_;
+    self->recorder_.reset();
     if (!self->plan_ || !editor->exists()) {
         self->setPhase({});
         emit self->takeFinished();
@@ -232,7 +233,6 @@ QCoro::Task<void> VoiceoverTakeRun::finish(QPointer<VoiceoverTakeRun> self,
     editor->setLocked(false);
     self->setPhase({});
     emit self->takeFinished();
-    if (self) self->microphone_.afterTake();
 }
 
 QCoro::Task<void> VoiceoverTakeRun::endBeforeClose() {

@@ -86,6 +86,8 @@ private:
     double elapsed_ = 0;
     bool muteProject_ = true;
     std::optional<Editor::VoiceoverTakePlan> plan_;
+    // The recorder the take records on, whatever the microphone chain holds meanwhile.
+    std::shared_ptr<CaptureEngine::VoiceoverRecorder> recorder_;
     QTimer ticker_;
     QTimer countdownTimer_;
     int countdownLeft_ = 0;
