@@ -98,4 +98,6 @@ std::string elidedName(const std::string& name, std::size_t maximumLength) {
         .toStdString();
 }
 
+std::string quotedElidedName(const std::string& name) { return "\u201C" + elidedName(name) + "\u201D"; }
+
 } // namespace Platform

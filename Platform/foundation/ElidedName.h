@@ -24,4 +24,7 @@ inline constexpr std::size_t elidedPathLength = 4096;
 // at most that many units, as valid UTF-8. A grapheme cluster longer than either half is left out whole.
 std::string elidedName(const std::string& name, std::size_t maximumLength = elidedNameLength);
 
+// `elidedName(name)` between curly double quotes, as a sentence shows a name: “name”.
+std::string quotedElidedName(const std::string& name);
+
 } // namespace Platform

@@ -13,12 +13,16 @@ QString folderKey(std::string_view kind) {
 } // namespace
 
 std::filesystem::path DialogFolders::start(const QSettings& defaults, std::string_view kind) {
-    const QVariant stored = defaults.value(folderKey(kind));
-    if (stored.typeId() == QMetaType::QString) {
-        std::filesystem::path folder = stored.toString().toStdString();
-        if (folder.is_absolute()) return folder.lexically_normal();
-    }
+    if (auto folder = remembered(defaults, kind)) return *folder;
     return home(defaults, kind);
+}
+
+std::optional<std::filesystem::path> DialogFolders::remembered(const QSettings& defaults, std::string_view kind) {
+    const QVariant stored = defaults.value(folderKey(kind));
+    if (stored.typeId() != QMetaType::QString) return std::nullopt;
+    std::filesystem::path folder = stored.toString().toStdString();
+    if (!folder.is_absolute()) return std::nullopt;
+    return folder.lexically_normal();
 }
 
 std::filesystem::path DialogFolders::home(const QSettings& defaults, std::string_view kind) {

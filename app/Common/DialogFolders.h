@@ -12,6 +12,7 @@
 #include <QSettings>
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace App {
@@ -24,6 +25,8 @@ struct DialogFolders {
 
     // Where a dialog of `kind` opens.
     static std::filesystem::path start(const QSettings& defaults, std::string_view kind);
+    // The folder a dialog of `kind` was last left in; none before the first, or when what is kept is no absolute path.
+    static std::optional<std::filesystem::path> remembered(const QSettings& defaults, std::string_view kind);
     // Where a dialog of `kind` opens when none has been left yet.
     static std::filesystem::path home(const QSettings& defaults, std::string_view kind);
     // Remembers the folder of `chosen`, the file the user picked in a dialog of `kind`. A path that is not absolute

@@ -259,8 +259,8 @@ ImportRefusal ImportRefusal::notEnoughSpace(std::int64_t neededBytes, std::int64
 }
 
 ImportRefusal ImportRefusal::unreadableMedia(std::string name) {
-    ImportRefusal refusal(Kind::unreadableMedia, "Its file \u201C" + Platform::elidedName(name) +
-                                                     "\u201D isn\u2019t a movie or sound Pallimor can open.");
+    ImportRefusal refusal(Kind::unreadableMedia, "Its file " + Platform::quotedElidedName(name) +
+                                                     " isn\u2019t a movie or sound Pallimor can open.");
     refusal.name_ = std::move(name);
     return refusal;
 }

@@ -70,10 +70,10 @@ QCoro::Task<std::optional<fs::path>> askExportDestination(QPointer<QWidget> wind
 }
 
 QCoro::Task<bool> askDelete(QPointer<QWidget> window, std::string title) {
-    auto* alert = new QMessageBox(
-        QMessageBox::Warning, QString(),
-        QStringLiteral("Delete \u201C%1\u201D?").arg(QString::fromStdString(Platform::elidedName(title))),
-        QMessageBox::NoButton, window);
+    auto* alert =
+        new QMessageBox(QMessageBox::Warning, QString(),
+                        QStringLiteral("Delete %1?").arg(QString::fromStdString(Platform::quotedElidedName(title))),
+                        QMessageBox::NoButton, window);
     alert->setInformativeText(
         QStringLiteral("This permanently removes the recording and all its edits. This can\u2019t be undone."));
     showAsPlainText(*alert);

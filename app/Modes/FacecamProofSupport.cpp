@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <string_view>
@@ -120,8 +121,10 @@ namespace fs = std::filesystem;
 }
 
 // Opens the folder once, without following a link, and requires it to be this user's alone: owned by this user and
-// writable by nobody else. Whatever the proof then reads or removes in it goes through this descriptor and never
-// the path again, so a folder renamed, or swapped for a link, in the meantime cannot turn a removal onto other files.
+// writable by nobody else, its group aside when that is the user's own (a user's private group, which a umask of 002
+// leaves a plain `mkdir` writable by). Whatever the proof then reads or removes in it goes through this descriptor and
+// never the path again, so a folder renamed, or swapped for a link, in the meantime cannot turn a removal onto other
+// files.
 Platform::UniqueFd openOwnFolder(const fs::path& folder) {
     Platform::UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) {
@@ -134,13 +137,14 @@ Platform::UniqueFd openOwnFolder(const fs::path& folder) {
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) throwFileError("read the folder", folder);
     if (info.st_uid != ::geteuid()) throw FolderRefused(folder.string() + " belongs to another user");
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    const mode_t othersWriting = info.st_gid == ::getegid() ? S_IWOTH : S_IWGRP | S_IWOTH;
+    if ((info.st_mode & othersWriting) != 0)
         throw FolderRefused(folder.string() + " can be changed by other users: give a folder only you can change");
     return fd;
 }
 
-// The names in the open folder `fd`, "." and ".." left out. `shownAs` names it in errors.
-std::vector<std::string> namesIn(int fd, const fs::path& shownAs) {
+// The names in the open folder `fd`, "." and ".." left out, the first `most` of them. `shownAs` names it in errors.
+std::vector<std::string> namesIn(int fd, const fs::path& shownAs, std::size_t most = SIZE_MAX) {
     // A descriptor of its own: a duplicate would share the folder's reading position with `fd`.
     int listing = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* folder = listing >= 0 ? ::fdopendir(listing) : nullptr;
@@ -150,7 +154,9 @@ std::vector<std::string> namesIn(int fd, const fs::path& shownAs) {
     }
     std::vector<std::string> names;
     errno = 0;
-    while (const dirent* entry = ::readdir(folder)) {
+    while (names.size() < most) {
+        const dirent* entry = ::readdir(folder);
+        if (!entry) break;
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..") names.emplace_back(name);
         errno = 0;
@@ -206,7 +212,7 @@ fs::path givenFolder(const fs::path& given, const std::string& word) {
     const Platform::UniqueFd fd = openOwnFolder(folder);
     if (carriesMark(fd.get())) {
         emptyAt(fd.get(), folder);
-    } else if (!namesIn(fd.get(), folder).empty()) {
+    } else if (!namesIn(fd.get(), folder, 1).empty()) {
         throw FolderRefused(folder.string() +
                             " holds files no facecam proof made, and a proof empties its folder: give an empty or "
                             "new folder");

@@ -76,9 +76,9 @@ public:
 
 // The folder a proof's takes go into, marked as the proofs' own. The one given ("--dir") is made when missing,
 // emptied (subfolders too) when it carries the mark, and used as it is when empty; any other folder, anything that
-// is not a folder (a link to one included), and a folder another user owns or may change, is refused with
-// FolderRefused and left untouched: a mistyped "--dir ~/Documents" must not cost the user a file, and a folder
-// someone else can rename or fill must not steer the emptying elsewhere. The folder is opened once and emptied
+// is not a folder (a link to one included), and a folder another user owns or may change (the user's own group aside),
+// is refused with FolderRefused and left untouched: a mistyped "--dir ~/Documents" must not cost the user a file, and
+// a folder someone else can rename or fill must not steer the emptying elsewhere. The folder is opened once and emptied
 // through that descriptor, never by its path. Without "--dir", a fresh folder "<word>-<random>" in the temporary folder
 // that only this user can enter, whose path is printed on standard output (a fixed name in the shared temporary folder
 // could be a folder, or a link, another user made first). Throws FileError when the folder or its mark cannot be made.

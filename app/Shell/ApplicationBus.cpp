@@ -77,13 +77,15 @@ std::vector<std::string> ApplicationBus::openItems(const QStringList& uris) {
     // out the same whichever way it arrived, a bundle named with a trailing slash included.
     std::vector<std::string> arguments = {"pallimor"};
     for (const QString& uri : uris) {
-        // Longer than any item a start takes: dropped before it is read as an address.
-        if (std::size_t(uri.size()) > SingleInstance::maximumItemBytes) continue;
         std::string text = uri.toStdString();
+        // A sign-in's callback of any length goes on, as from a command line, to the sign-in's hand-off, which judges
+        // it.
         if (PallimorCloud::AuthFlow::isCallbackArgument(text)) {
             arguments.push_back(std::move(text));
             continue;
         }
+        // Longer than any item a start takes: dropped before it is read as an address.
+        if (text.size() > SingleInstance::maximumItemBytes) continue;
         QUrl url(uri, QUrl::StrictMode);
         if (url.isValid() && url.isLocalFile() && url.host().isEmpty()) {
             std::string path = url.toLocalFile().toStdString();

@@ -12,7 +12,6 @@
 #include "app/Common/RevealFile.h"
 #include "app/Common/StatusIcon.h"
 #include "app/Common/UserDefaults.h"
-#include "app/Editor/Window/EditorWindowController.h"
 #include "app/Editor/Window/EditorWindows.h"
 #include "app/Library/PallimorDocument.h"
 #include "app/Popover/PopoverWindow.h"
@@ -250,10 +249,7 @@ void MenuBarController::presentLibrary() {
         hooks.openProject = [self](const std::string& id) {
             if (self) self->model_->openProject(id);
         };
-        hooks.presentProject = [](const std::string& id) {
-            EditorWindowController* editor = EditorWindows::shared().window(id);
-            if (editor && !editor->isClosing()) editor->raise();
-        };
+        hooks.presentProject = [](const std::string& id) { EditorWindows::shared().present(id); };
         hooks.renamed = [](const std::string& id, const std::string& title) {
             EditorWindows::shared().retitle(id, title);
         };

@@ -52,13 +52,19 @@ TEST(ApplicationBus, OpenTakesOurAddressesAndLocalFilesOnly) {
     EXPECT_EQ(App::ApplicationBus::openItems(uris), expected);
 }
 
-// An address longer than any file's (a 30 MB one once reached the import's alert) is dropped before it is read.
+// An address longer than any file's (a 30 MB one once reached the import's alert) is dropped before it is read,
+// counted in bytes as a start counts its arguments. A sign-in's callback of any length goes on, as from a command
+// line, to the sign-in's hand-off, rather than the call being ignored.
 TEST(ApplicationBus, AnAddressLongerThanAnyFilesIsDropped) {
     const QString huge = QStringLiteral("file:///") + QString(30 << 20, QLatin1Char('x')) + QStringLiteral(".pallimor");
     const QString overTheLine =
         QStringLiteral("file:///") + QString(App::SingleInstance::maximumItemBytes, QLatin1Char('y'));
-    EXPECT_EQ(App::ApplicationBus::openItems({huge, overTheLine, QStringLiteral("file:///home/u/x.pallimor")}),
-              std::vector<std::string>{"/home/u/x.pallimor"});
+    const std::string longCallback = "pallimor://auth?token=" + std::string(App::SingleInstance::maximumItemBytes, 't');
+    const auto items = App::ApplicationBus::openItems(
+        {huge, overTheLine, QStringLiteral("file:///home/u/x.pallimor"), QString::fromStdString(longCallback)});
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items.front(), "/home/u/x.pallimor");
+    EXPECT_TRUE(items.back() == longCallback) << "the sign-in's callback, whole";
 }
 
 // A start with the sign-in callback on its command line (a desktop without D-Bus activation) blanks the address in

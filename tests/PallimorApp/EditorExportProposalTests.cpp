@@ -2,9 +2,12 @@
 // past whatever stands there and past the project's own files, so that accepting it as it stands writes a new movie.
 // A take's movie sits in the recordings folder under the very name an export of it proposes.
 
+#include "app/Common/RecordingsLocation.h"
 #include "app/Editor/Export/EditorExportProposal.h"
 
 #include "tests/support/TempDir.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -76,4 +79,25 @@ TEST(EditorExportProposal, WithoutARecordingOrAFolder) {
     EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo 2.mp4");
     EXPECT_EQ(App::EditorExportProposal::make({temp / "gone", temp / "also gone"}, "Demo.mp4", std::nullopt),
               temp / "also gone" / "Demo.mp4");
+}
+
+// The folders tried are the last export's, the videos folder and the home folder, each once: with none remembered, or
+// one remembered that is the videos or the home folder, it is not tried twice.
+TEST(EditorExportProposal, TriesEachFolderOnce) {
+    const fs::path videos = App::RecordingsLocation::videosFolder();
+    const fs::path home = QDir::homePath().toStdString();
+    ASSERT_NE(videos, home);
+    struct Row {
+        const char* name;
+        std::optional<fs::path> lastExportFolder;
+        std::vector<fs::path> tried;
+    };
+    const Row rows[] = {
+        {"none remembered", std::nullopt, {videos, home}},
+        {"the videos folder", videos, {videos, home}},
+        {"the home folder", home, {home, videos}},
+        {"another", "/srv/exports", {"/srv/exports", videos, home}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(App::EditorExportProposal::folders(row.lastExportFolder), row.tried) << row.name;
 }

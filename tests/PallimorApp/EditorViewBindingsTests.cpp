@@ -7,6 +7,7 @@
 #include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Inspector/EditorInspectorBindings.h"
 #include "app/Editor/Media/EditorMediaBindings.h"
+#include "app/Editor/Model/EditorExportModel.h"
 #include "app/Editor/Model/ReadyEdit.h"
 #include "app/Editor/Share/SharePanelBindings.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
@@ -19,7 +20,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <filesystem>
 #include <limits>
+#include <new>
 
 using App::EditorTimelineBindings;
 using App::EditorViewBindings;
@@ -274,4 +278,31 @@ TEST(EditorViewBindings, CallbacksAfterTheModelIsGoneDoNothing) {
     transport.togglePlay();
     dismiss();
     SUCCEED();
+}
+
+// A window that closes while its save panel is on its way or showing leaves nothing behind that blocks a later
+// window's "Save…", even one whose export model the allocator places where the closed window's was.
+TEST(EditorViewBindings, AClosedWindowsSavePanelBlocksNoLaterWindow) {
+    struct KeptPanel {
+        decltype(App::EditorExportBindings::chooseDestination) kept = App::EditorExportBindings::chooseDestination;
+        ~KeptPanel() { App::EditorExportBindings::chooseDestination = kept; }
+    } keptPanel;
+    TestSupport::Gate answer(false);
+    int shown = 0;
+    int answered = 0;
+    App::EditorExportBindings::chooseDestination = [&](QWidget*, std::filesystem::path) {
+        ++shown;
+        return cancelledPanel(&answer, &answered);
+    };
+    alignas(App::EditorExportModel) std::byte place[sizeof(App::EditorExportModel)];
+    auto* closed = new (place) App::EditorExportModel(nullptr, "First");
+    App::EditorExportBindings::actions(*closed, nullptr).chooseDestinationAndExport();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return shown == 1; }));
+    closed->~EditorExportModel();
+    auto* later = new (place) App::EditorExportModel(nullptr, "Second");
+    App::EditorExportBindings::actions(*later, nullptr).chooseDestinationAndExport();
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return shown == 2; }));
+    answer.open();
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return answered == shown; }));
+    later->~EditorExportModel();
 }

@@ -104,8 +104,11 @@ TEST_F(EditorWindowEnv, OneWindowPerProjectAndItClosesInOrder) {
     windows.open(fixture, "Pallimor \u2014 take", options);
     EXPECT_EQ(windows.windows().size(), 1u) << "the open project's window is raised, not opened twice";
     EXPECT_EQ(window->window()->minimumSize(), QSize(1120, 760));
+    EXPECT_TRUE(windows.present(projectId));
+    EXPECT_FALSE(windows.present(Platform::newUuidString())) << "a project without a window";
     close(window);
     EXPECT_TRUE(windows.windows().empty());
+    EXPECT_FALSE(windows.present(projectId)) << "a closed project's window";
 }
 
 TEST_F(EditorWindowEnv, PlaysAndPausesFromTheSpaceKey) {

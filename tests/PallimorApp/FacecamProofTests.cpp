@@ -169,12 +169,13 @@ TEST(FacecamProofSupport, EachRunWithoutAFolderTakesAFreshPrivateOne) {
 
 namespace {
 
-// A folder a proof made, holding a movie of the user's, with these permissions.
+// A folder a proof made, holding a movie of the user's, with these permissions, in the user's own group.
 std::function<void(const std::filesystem::path&)> markedWithModes(std::filesystem::perms modes) {
     return [modes](const std::filesystem::path& dir) {
         std::filesystem::create_directories(dir);
         Platform::writeAtomically(dir / App::FacecamProofSupport::ownFolderMark, "");
         Platform::writeAtomically(dir / "movie.mp4", "the user's");
+        ASSERT_EQ(::chown(dir.c_str(), uid_t(-1), ::getegid()), 0);
         std::filesystem::permissions(dir, modes);
     };
 }
@@ -183,7 +184,8 @@ std::function<void(const std::filesystem::path&)> markedWithModes(std::filesyste
 
 // A "--dir" is emptied only when a proof made it (its mark is there) or when it is empty already, and only when it is
 // the user's alone and no link: a folder of the user's, a link to a proof's folder and a folder others may change are
-// refused and keep every file, subfolders included, whatever the proof would have done next.
+// refused and keep every file, subfolders included, whatever the proof would have done next. The user's own group may
+// change it, as a umask of 002 leaves a folder in a user's private group.
 TEST(FacecamProofSupport, AGivenFolderIsEmptiedOnlyWhenAProofMadeIt) {
     namespace fs = std::filesystem;
     using App::FacecamProofSupport::ownFolderMark;
@@ -232,8 +234,8 @@ TEST(FacecamProofSupport, AGivenFolderIsEmptiedOnlyWhenAProofMadeIt) {
         {"a link to a folder a proof made", linkToAProofsFolder, std::nullopt},
         {"a link to a folder a proof made, given with a trailing slash", linkToAProofsFolder, std::nullopt, true},
         {"made by a proof, but others can change it", markedWithModes(fs::perms::all), std::nullopt},
-        {"made by a proof, but its group can change it", markedWithModes(fs::perms::owner_all | fs::perms::group_all),
-         std::nullopt},
+        {"made by a proof, and the user's own group can change it",
+         markedWithModes(fs::perms::owner_all | fs::perms::group_all), markOnly},
     };
     for (const auto& row : rows) {
         TestSupport::TempDir temp;
@@ -270,17 +272,33 @@ TEST(FacecamProofSupport, AGivenFolderIsEmptiedOnlyWhenAProofMadeIt) {
     }
 }
 
-// A folder a proof made for another user (its mark there) is that user's: it is refused and keeps its files. Only the
-// superuser can give a folder to another user, as CI runs.
-TEST(FacecamProofSupport, AnotherUsersFolderIsRefused) {
+// A folder a proof made for another user (its mark there) is that user's, and one of the user's that another group
+// may change is theirs too: each is refused and keeps its files. Only the superuser can give a folder to another user
+// or to a group it is not in, as CI runs.
+TEST(FacecamProofSupport, AnotherUsersOrGroupsFolderIsRefused) {
     namespace fs = std::filesystem;
     if (::geteuid() != 0) GTEST_SKIP() << "only the superuser can give a folder to another user";
-    TestSupport::TempDir temp;
-    const fs::path dir = temp / "work";
-    markedWithModes(fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read)(dir);
     constexpr uid_t nobody = 65534;
-    ASSERT_EQ(::chown(dir.c_str(), nobody, nobody), 0);
-    EXPECT_THROW(App::FacecamProofSupport::workFolder(dir, "facecam-contention"),
-                 App::FacecamProofSupport::FolderRefused);
-    EXPECT_EQ(TestSupport::namesIn(dir), (std::set<std::string>{App::FacecamProofSupport::ownFolderMark, "movie.mp4"}));
+    constexpr gid_t nogroup = 65534;
+    struct Row {
+        const char* name;
+        uid_t owner;
+        fs::perms groupModes;
+    };
+    const Row rows[] = {
+        {"another user's", nobody, fs::perms::group_read},
+        {"the user's, another group may change it", ::geteuid(), fs::perms::group_all},
+    };
+    for (const Row& row : rows) {
+        TestSupport::TempDir temp;
+        const fs::path dir = temp / "work";
+        markedWithModes(fs::perms::owner_all | row.groupModes | fs::perms::others_read)(dir);
+        ASSERT_EQ(::chown(dir.c_str(), row.owner, nogroup), 0) << row.name;
+        EXPECT_THROW(App::FacecamProofSupport::workFolder(dir, "facecam-contention"),
+                     App::FacecamProofSupport::FolderRefused)
+            << row.name;
+        EXPECT_EQ(TestSupport::namesIn(dir),
+                  (std::set<std::string>{App::FacecamProofSupport::ownFolderMark, "movie.mp4"}))
+            << row.name;
+    }
 }

@@ -17,9 +17,7 @@
 #include <QWidget>
 
 #include <exception>
-#include <set>
 #include <utility>
-#include <vector>
 
 namespace App {
 
@@ -45,18 +43,16 @@ QCoro::Task<std::optional<std::filesystem::path>> askForDestination(QWidget* ove
     co_return chosen;
 }
 
-// The windows whose save panel is on its way or showing: a second press of "Save…" meanwhile opens no second one.
-std::set<const EditorExportModel*>& choosingWindows() {
-    static std::set<const EditorExportModel*> windows;
-    return windows;
-}
-
+// The save panel of a window on its way or showing. Marked on the window's own model, so that a window closed
+// meanwhile leaves nothing behind that a later one could be taken for.
 struct ChoosingWindow {
-    explicit ChoosingWindow(const EditorExportModel* model) : model(model) { choosingWindows().insert(model); }
-    ~ChoosingWindow() { choosingWindows().erase(model); }
+    explicit ChoosingWindow(EditorExportModel* model) : model(model) { model->setChoosingDestination(true); }
+    ~ChoosingWindow() {
+        if (model) model->setChoosingDestination(false);
+    }
     ChoosingWindow(const ChoosingWindow&) = delete;
     ChoosingWindow& operator=(const ChoosingWindow&) = delete;
-    const EditorExportModel* model;
+    QPointer<EditorExportModel> model;
 };
 
 // Where the save panel starts: the recording's name in the folder of the last export, else the videos folder, else
@@ -64,23 +60,25 @@ struct ChoosingWindow {
 QCoro::Task<std::filesystem::path> proposedDestination(std::string fileName,
                                                        std::optional<std::filesystem::path> recording) {
     auto defaults = UserDefaults::standard();
-    std::vector<std::filesystem::path> folders{DialogFolders::start(*defaults, DialogFolders::movieExport),
-                                               DialogFolders::home(*defaults, DialogFolders::movieExport),
-                                               QDir::homePath().toStdString()};
-    std::filesystem::path fallback = folders.front() / fileName;
-    auto job = [folders, fileName, recording] { return EditorExportProposal::make(folders, fileName, recording); };
+    const std::optional<std::filesystem::path> lastFolder =
+        DialogFolders::remembered(*defaults, DialogFolders::movieExport);
+    std::filesystem::path fallback = lastFolder.value_or(QDir::homePath().toStdString()) / fileName;
+    auto job = [lastFolder, fileName, recording] {
+        return EditorExportProposal::make(EditorExportProposal::folders(lastFolder), fileName, recording);
+    };
     auto proposing = Platform::runInPool(std::move(job));
     try {
         std::filesystem::path proposed = co_await std::move(proposing);
         co_return proposed;
     } catch (const std::exception&) {
-        // Nothing is lost: the panel shows the first folder, and the export refuses what it may not replace.
+        // Nothing is lost: the panel shows the last export's folder (else the home folder), and the export refuses what
+        // it may not replace.
     }
     co_return fallback;
 }
 
 QCoro::Task<void> chooseDestinationAndExport(QPointer<EditorExportModel> self, QPointer<QWidget> over) {
-    if (!self || !EditorExportBindings::chooseDestination || choosingWindows().count(self.data())) co_return;
+    if (!self || !EditorExportBindings::chooseDestination || self->isChoosingDestination()) co_return;
     std::optional<std::filesystem::path> destination;
     {
         ChoosingWindow choosing(self.data());

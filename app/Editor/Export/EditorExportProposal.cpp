@@ -2,7 +2,11 @@
 
 #include "Editor/Export/VideoExportDestination.h"
 #include "app/Common/FreeName.h"
+#include "app/Common/RecordingsLocation.h"
 
+#include <QDir>
+
+#include <algorithm>
 #include <system_error>
 
 namespace App::EditorExportProposal {
@@ -23,6 +27,17 @@ std::filesystem::path make(const std::vector<std::filesystem::path>& folders, co
         if (auto free = FreeName::first(base, taken)) return folder / (*free + extension);
     }
     return folders.empty() ? name : folders.back() / name;
+}
+
+std::vector<std::filesystem::path> folders(const std::optional<std::filesystem::path>& lastExportFolder) {
+    std::vector<std::filesystem::path> tried;
+    for (std::filesystem::path folder :
+         {lastExportFolder.value_or(std::filesystem::path()), RecordingsLocation::videosFolder(),
+          std::filesystem::path(QDir::homePath().toStdString())}) {
+        folder = folder.lexically_normal();
+        if (!folder.empty() && std::find(tried.begin(), tried.end(), folder) == tried.end()) tried.push_back(folder);
+    }
+    return tried;
 }
 
 } // namespace App::EditorExportProposal

@@ -19,4 +19,8 @@ namespace App::EditorExportProposal {
 std::filesystem::path make(const std::vector<std::filesystem::path>& folders, const std::string& fileName,
                            const std::optional<std::filesystem::path>& recording);
 
+// The folders `make` tries, each once: `lastExportFolder` when one is remembered, the videos folder, the home folder.
+// Reads the user's folder names for the videos folder: not on the main thread.
+std::vector<std::filesystem::path> folders(const std::optional<std::filesystem::path>& lastExportFolder);
+
 } // namespace App::EditorExportProposal

@@ -54,6 +54,10 @@ public:
     const std::optional<std::filesystem::path>& destination() const { return destination_; }
     // Whether an export started from this window is still running.
     bool isExporting() const { return inFlight_; }
+    // Whether the save panel for an export is on its way or showing: a second press of "Save…" meanwhile opens no
+    // second one. Set and cleared by the export panel's bindings; no change is announced.
+    bool isChoosingDestination() const { return choosingDestination_; }
+    void setChoosingDestination(bool choosing) { choosingDestination_ = choosing; }
     bool isSignedIn() const { return isSignedIn_; }
     bool isSigningIn() const { return isSigningIn_; }
     // The recording's name, which the save dialog proposes and the share panel shows.
@@ -118,6 +122,7 @@ private:
     EditorExportPhase phase_;
     std::optional<std::filesystem::path> destination_;
     bool inFlight_ = false;
+    bool choosingDestination_ = false;
     bool isSignedIn_ = true;
     bool isSigningIn_ = false;
     std::unique_ptr<PallimorShare::ShareController> shareController_;

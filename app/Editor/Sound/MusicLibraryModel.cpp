@@ -20,10 +20,9 @@ using PallimorCloud::MusicLibraryClient;
 
 namespace {
 
-std::string curlyQuoted(const std::string& title) { return "\u201C" + Platform::elidedName(title) + "\u201D"; }
-
 std::string previewFailure(const std::string& title) {
-    return "The preview of " + curlyQuoted(title) + " couldn't play. Check your internet connection and try again.";
+    return "The preview of " + Platform::quotedElidedName(title) +
+           " couldn't play. Check your internet connection and try again.";
 }
 
 // The sound of a previewed file as a player item.
@@ -223,7 +222,7 @@ QCoro::Task<void> MusicLibraryModel::runAdd(QPointer<MusicLibraryModel> self, Li
     const DownloadRoom room = co_await std::move(measuring);
     if (!self) co_return;
     if (!room.cached && !hasRoomToDownload(room.freeBytes)) {
-        self->problem_ = "There isn't enough free disk space to download " + curlyQuoted(track.title) +
+        self->problem_ = "There isn't enough free disk space to download " + Platform::quotedElidedName(track.title) +
                          ". Free some space and try again.";
         self->addingID_.reset();
         self->announce();
@@ -254,7 +253,8 @@ QCoro::Task<void> MusicLibraryModel::runAdd(QPointer<MusicLibraryModel> self, Li
         self->addedIDs_.insert(track.id);
         editor->setShowsMusicLibrary(false);
     } else {
-        self->problem_ = editor->addClipError().value_or(curlyQuoted(track.title) + " couldn't be added.");
+        self->problem_ =
+            editor->addClipError().value_or(Platform::quotedElidedName(track.title) + " couldn't be added.");
     }
     self->addingID_.reset();
     self->announce();

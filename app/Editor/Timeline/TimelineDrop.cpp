@@ -75,8 +75,8 @@ void TimelineDrop::drop(const TimelineLayout& layout, QDropEvent& event) {
         return callIfSet(actions_.dropFile, *file, row == Row::music ? Row::music : Row::voice, time);
     case DroppedKind::other:
         return callIfSet(actions_.refuseDrop,
-                         "“" + Platform::elidedName(file->filename().string()) +
-                             "” isn't an audio or video file, so it can't be added to the timeline.");
+                         Platform::quotedElidedName(file->filename().string()) +
+                             " isn't an audio or video file, so it can't be added to the timeline.");
     }
 }
 

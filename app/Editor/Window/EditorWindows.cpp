@@ -67,6 +67,13 @@ EditorWindowController* EditorWindows::window(const std::string& projectId) cons
     return nullptr;
 }
 
+bool EditorWindows::present(const std::string& projectId) {
+    EditorWindowController* shown = window(projectId);
+    if (!shown || shown->isClosing()) return false;
+    shown->raise();
+    return true;
+}
+
 void EditorWindows::retitle(const std::string& projectId, const std::string& title) {
     Entry* entry = entryFor(projectId);
     if (!entry) return;
@@ -88,7 +95,7 @@ void EditorWindows::open(EditorFixture fixture, QString title, Options options, 
     if (fixture.projectId) {
         if (Entry* open = entryFor(*fixture.projectId)) {
             if (closed) open->closed.push_back(std::move(closed));
-            if (open->controller && !open->controller->isClosing()) open->controller->raise();
+            present(*fixture.projectId);
             return;
         }
     }

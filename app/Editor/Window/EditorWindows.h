@@ -59,6 +59,8 @@ public:
 
     // The window of a project, while it is open or opening.
     EditorWindowController* window(const std::string& projectId) const;
+    // Brings the project's window forward; false when it has none shown (none open, one still opening or closing).
+    bool present(const std::string& projectId);
     // The library renamed a project: its window, open or still opening, shows the new title (header, window title,
     // export and share panels).
     void retitle(const std::string& projectId, const std::string& title);
