@@ -137,8 +137,10 @@ QCoro::Task<void> VoiceoverTakeRun::beginTake(QPointer<VoiceoverTakeRun> self) {
         failure = co_await std::move(beginning);
         if (!self) co_return;
     }
-    // A countdown cancelled while the file was being made: the take that just began ends unrecorded.
-    if (!failure && self->phase_.kind != VoiceoverPhase::Kind::countdown) {
+    // A countdown cancelled while the file was being made: the take that just began ends unrecorded, and one that
+    // could not begin (the input restarting at the cancel, say) is no news to someone who cancelled it.
+    if (self->phase_.kind != VoiceoverPhase::Kind::countdown) {
+        if (failure) co_return;
         auto abandoning = abandonTake(recorder, plan);
         co_await std::move(abandoning);
         co_return;
