@@ -304,6 +304,11 @@ TEST_F(UpdaterLoopback, ThePopoverAnnouncesTheDownload) {
             banners.push_back(model.popover().viewState().banner);
     });
     ASSERT_TRUE(finishCheck(*updater));
+    // An update found is no news yet: the popover shows it once it downloads. The model recomputes on a later turn of
+    // the event loop, which comes here before the download begins (on a busy machine the turns that follow may not).
+    pumpFor(100);
+    EXPECT_EQ(model.popover().viewState().banner, App::PopoverViewState::Banner::none())
+        << "no banner before the download";
     updater->installOnQuit();
     ASSERT_TRUE(pumpUntil([&] { return updater->stagedUpdate().has_value(); }));
     ASSERT_TRUE(pumpUntil([&] { return model.popover().viewState().banner == App::PopoverViewState::Banner::none(); }));
@@ -317,7 +322,6 @@ TEST_F(UpdaterLoopback, ThePopoverAnnouncesTheDownload) {
             ++updating;
         }
     EXPECT_GE(updating, 1) << banners.size() << " banners";
-    EXPECT_EQ(banners.front(), App::PopoverViewState::Banner::none()) << "no banner before the download";
 }
 
 TEST_F(UpdaterLoopback, APackageThatDoesNotVerifyIsRefusedAndRemoved) {
