@@ -306,7 +306,7 @@ TEST_F(UpdaterLoopback, ThePopoverAnnouncesTheDownload) {
     ASSERT_TRUE(finishCheck(*updater));
     // An update found is no news yet: the popover shows it once it downloads. The model recomputes on a later turn of
     // the event loop, which comes here before the download begins (on a busy machine the turns that follow may not).
-    pumpFor(100);
+    TestSupport::pumpFor(100);
     EXPECT_EQ(model.popover().viewState().banner, App::PopoverViewState::Banner::none())
         << "no banner before the download";
     updater->installOnQuit();
