@@ -110,7 +110,11 @@ AudioDeviceEvents::AudioDeviceEvents(Handlers handlers) : impl_(std::make_unique
     bool known = connection.await(
         Operation(pa_context_get_source_info_list(connection.context(), &Impl::onSource, impl_.get())));
     impl_->askServerInfo();
-    known = known && connection.await(impl_->pending.back());
+    // Awaited through a reference of its own: while this thread waits, a source announced on the event thread is
+    // asked about through `pending`, whose growth moves its elements.
+    pa_operation* asked = impl_->pending.back().get();
+    const Operation serverInfo(asked ? pa_operation_ref(asked) : nullptr);
+    known = known && connection.await(serverInfo);
     impl_->sourcesKnown = known;
     if (!known) {
         connection.removeListener(impl_->listenerId);

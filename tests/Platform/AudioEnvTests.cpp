@@ -15,8 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 using namespace Platform;
@@ -185,6 +187,18 @@ TEST(AudioCaptureStreamEnv, UnpluggingTheSourceEndsTheStreamAsRemovedAndIsAnnoun
         EXPECT_EQ(collector.endings[0].kind, AudioCaptureStream::Ended::Kind::deviceRemoved);
     }
     EXPECT_EQ(announced(), 1);
+}
+
+// A watch starts while microphones come and go, as other programs plug theirs in: each one announced while it reads
+// the devices is asked about beside the read it waits for.
+TEST(AudioDeviceEventsEnv, StartsWhileMicrophonesComeAndGo) {
+    std::atomic<bool> done = false;
+    std::thread plugging([&] {
+        while (!done) PulseTestSource passing;
+    });
+    for (int start = 0; start < 150; ++start) AudioDeviceEvents events({});
+    done = true;
+    plugging.join();
 }
 
 TEST(AudioCaptureStreamEnv, TheSystemAudioMonitorCanBeRecorded) {
