@@ -34,6 +34,12 @@ void focusRing(QPainter& painter, const QPainterPath& shape, const QColor& ink) 
     painter.restore();
 }
 
+void focusRing(QPainter& painter, const QRectF& area, double radius, const QColor& ink) {
+    QPainterPath shape;
+    shape.addRoundedRect(area, radius, radius);
+    focusRing(painter, shape, ink);
+}
+
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wraps) {
     auto* made = new QLabel(text, parent);
     made->setFont(font);

@@ -26,6 +26,8 @@ void paintControl(QWidget& control, const std::function<void(QPainter&)>& draw);
 
 // Where the keyboard's focus is on a painted control: a dotted line in `ink` along `shape`.
 void focusRing(QPainter& painter, const QPainterPath& shape, const QColor& ink);
+// The same along a rounded rectangle.
+void focusRing(QPainter& painter, const QRectF& area, double radius, const QColor& ink);
 
 // A label in `color`, transparent, on one line unless `wraps`.
 QLabel* label(const QString& text, const QFont& font, const QColor& color, QWidget* parent, bool wraps = false);

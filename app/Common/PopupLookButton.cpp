@@ -9,7 +9,6 @@
 #include <QFontMetricsF>
 #include <QMenu>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -139,11 +138,7 @@ void PopupLookButton::paintEvent(QPaintEvent*) {
     PMSymbol::paint(painter,
                     QRectF(leading + textWidth + popupGap, (height() - popupChevron) / 2, popupChevron, popupChevron),
                     "chevron.down", ink);
-    if (hasFocus()) {
-        QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
-        PopoverStyle::focusRing(painter, ring, palette_.text);
-    }
+    if (hasFocus()) PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, palette_.text);
 }
 
 } // namespace App

@@ -3,7 +3,6 @@
 #include "app/Common/PopoverStyle.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace App {
 namespace {
@@ -57,11 +56,8 @@ void TogglePill::drawPill(QPainter& painter) const {
     painter.drawEllipse(knob.translated(0, 1)); // the knob's shadow, one point down
     painter.setBrush(Qt::white);
     painter.drawEllipse(knob);
-    if (hasFocus()) {
-        QPainterPath ring;
-        ring.addRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), height / 2.0 - 0.5, height / 2.0 - 0.5);
-        PopoverStyle::focusRing(painter, ring, palette_.text);
-    }
+    if (hasFocus())
+        PopoverStyle::focusRing(painter, track.adjusted(0.5, 0.5, -0.5, -0.5), height / 2.0 - 0.5, palette_.text);
 }
 
 } // namespace App

@@ -65,11 +65,7 @@ void Toggle::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::white);
     double knobX = isChecked() ? 38 - 2 - 19 : 2;
     painter.drawEllipse(QRectF(knobX, 2, 19, 19));
-    if (hasFocus()) {
-        QPainterPath ring;
-        ring.addRoundedRect(track.adjusted(0.5, 0.5, -0.5, -0.5), 11, 11);
-        PopoverStyle::focusRing(painter, ring, palette_.text);
-    }
+    if (hasFocus()) PopoverStyle::focusRing(painter, track.adjusted(0.5, 0.5, -0.5, -0.5), 11, palette_.text);
 }
 
 HazardStripes::HazardStripes(QColor base, QColor dark, QWidget* parent) : QWidget(parent), base_(base), dark_(dark) {}

@@ -2,6 +2,7 @@
 
 #include "app/Common/AccessibleChoice.h"
 #include "app/Common/PMFont.h"
+#include "app/Common/PopoverStyle.h"
 #include "app/Settings/SettingsAccountTab.h"
 #include "app/Settings/SettingsControls.h"
 #include "app/Settings/SettingsGeneralTab.h"
@@ -60,10 +61,8 @@ protected:
         painter.setPen(selected_ ? palette_.text : palette_.text2);
         QRect title(0, 7 + symbol_.height() + 3, width(), QFontMetrics(font).height());
         painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, text());
-        if (hasFocus()) {
-            painter.setPen(QPen(palette_.text3, 1, Qt::DotLine));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-        }
+        if (hasFocus())
+            PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, palette_.text3);
     }
 
 private:
