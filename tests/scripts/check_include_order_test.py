@@ -245,6 +245,67 @@ class CheckIncludeOrderTest(unittest.TestCase):
         })
         self.assertEqual(status, 0, output)
 
+    def test_every_rule_reads_what_the_compiler_reads(self):
+        """Includes however spelled, calls however laid out, comments wherever they lie: each planted fault is found
+        on its own line."""
+        row, dialog = "app/Library/LibraryRow.cpp", "app/Library/LibraryDialog.cpp"
+        cases = {
+            "a relative back-edge": ({"CaptureEngine/Foundation/PauseClock.h": '#include "../Coordinator/Take.h"\n'},
+                                     "CaptureEngine/Foundation/PauseClock.h:1: back-edge CaptureEngine/Foundation -> "
+                                     "CaptureEngine/Coordinator"),
+            "a relative include of a module not on the list": (
+                {"Editor/Look/Look.h": '#include "../../app/Library/LibraryRow.h"\n'},
+                "Editor/Look/Look.h:1: module Editor must not include app"),
+            "a relative include of a room not on the list": (
+                {"app/Library/LibraryRow.h": '#include "../Editor/Window/EditorPanel.h"\n'},
+                "app/Library/LibraryRow.h:1: app/Library may not include app/Editor"),
+            "a cycle through includes beside the file": (
+                {"Platform/x11/Frames.cpp": '#include "Frames.h"\n#include "Screen.h"\n'},
+                "Platform/x11/Frames.cpp:2: include cycle in Platform/x11"),
+            "a relative include, however harmless": (
+                {"Platform/x11/Frames.cpp": '#include "Frames.h"\n'},
+                "Platform/x11/Frames.cpp:1: an include names its file from the tree's root: Platform/x11/Frames.h"),
+            "an include climbing out of the tree": ({row: '#include "../../../outside.h"\n'},
+                                                    f"{row}:1: ../../../outside.h lies outside the tree"),
+            "a system library's header in quotes": ({"CaptureEngine/Coordinator/Take.cpp": '#include "xcb/xcb.h"\n'},
+                                                    "CaptureEngine/Coordinator/Take.cpp:1: only Platform/ includes "
+                                                    "<xcb/xcb.h>"),
+            "a system header in quotes where it may be included": (
+                {"Platform/x11/Screen.cpp": '#include "xcb/xcb.h"\n'},
+                "Platform/x11/Screen.cpp:1: xcb/xcb.h names no file of the tree"),
+            "a job without a pool": ({row: "void f() { QtConcurrent::run([] { g(); }); }\n"},
+                                     f"{row}:1: a job runs on a pool of ours"),
+            "a job alone": ({row: "void f(std::function<void()> job) { QtConcurrent::run(std::move(job)); }\n"},
+                            f"{row}:1: a job runs on a pool of ours"),
+            "a job without a pool over lines": ({"Platform/foundation/Clock.h": "auto f = QtConcurrent::run(\n"
+                                                                                "    [] { return 1; },\n    2);\n"},
+                                                "Platform/foundation/Clock.h:1: a job runs on a pool of ours"),
+            "a struct's own dialog loop": ({dialog: "struct Ask : public QDialog {\n    int ask() { return exec(); }\n};\n"},
+                                           f"{dialog}:2: shown without an event loop of its own"),
+            "a line of code starting with a star": ({row: "void f(QDialog& d, int* answer) {\n"
+                                                          "    *answer = d.exec();\n}\n"},
+                                                    f"{row}:2: shown without an event loop of its own"),
+            "code after a string holding a comment's marks": ({row: 'void f(QDialog& d) { g("a//b", "/*"); d.exec(); }\n'},
+                                                              f"{row}:1: shown without an event loop of its own"),
+            "code after a block comment ends": ({row: "/* a note\n * on two lines */ void f(QDialog& d) { d.exec(); }\n"},
+                                                f"{row}:2: shown without an event loop of its own"),
+        }
+        for name, (changes, named) in cases.items():
+            with self.subTest(name):
+                self.assertFails(changes, named)
+        # A pool given first, on one line or over several; comments, and a character and digit separators that only
+        # look like the start or end of one.
+        status, output = self.check({
+            "Platform/foundation/Clock.h": "#include <chrono>\n"
+                                           "auto a = QtConcurrent::run(blockingPool(), [] { return 1'000; });\n"
+                                           "auto b = QtConcurrent::run(\n    pool,\n    [] { return 2; });\n"
+                                           "char quote = '\"'; // QtConcurrent::run([] {});\n",
+            row: '#include "app/Library/LibraryRow.h"\n/* dialog.exec() and\n'
+                 " * QtConcurrent::run(job) in a note */\n",
+        })
+        self.assertEqual(status, 0, output)
+
+
 
 if __name__ == "__main__":
     unittest.main()
