@@ -3,6 +3,7 @@
 #include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "CaptureEngine/Camera/FacecamMovieWriter.h"
 #include "Platform/camera/V4L2Device.h"
+#include "Platform/files/TakeCompanions.h"
 
 #include <mutex>
 
@@ -36,9 +37,7 @@ struct FacecamCapture::Shared {
 bool FacecamCapture::requestAccess() { return Platform::cameraAccessAllowed(); }
 
 std::filesystem::path FacecamCapture::outputPathFor(const std::filesystem::path& screenMovie) {
-    std::filesystem::path facecam = screenMovie;
-    facecam.replace_extension("facecam.mov");
-    return facecam;
+    return Platform::TakeCompanions::beside(screenMovie, Platform::takeCompanions.facecam);
 }
 
 FacecamCapture::FacecamCapture(std::filesystem::path outputURL, CameraSessionBroker& broker,

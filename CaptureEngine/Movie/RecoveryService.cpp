@@ -1,6 +1,7 @@
 #include "CaptureEngine/Movie/RecoveryService.h"
 
 #include "Platform/files/FileReading.h"
+#include "Platform/files/TakeCompanions.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/Json.h"
 #include "Platform/media/decoding/MediaProbe.h"
@@ -12,7 +13,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <limits>
-#include <sys/file.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -28,15 +29,10 @@ constexpr std::size_t markerSizeLimit = 64 * 1024;
 // The date type counts nanoseconds in 64 bits (about ±292 years around 1970); a marker beyond that is not ours.
 constexpr double referenceSecondsLimit = 8.0e9;
 
-fs::path withSuffix(fs::path base, const char* suffix) {
-    base += suffix;
-    return base;
-}
+const Platform::TakeCompanions& companions = Platform::takeCompanions;
 
-fs::path baseOf(const fs::path& screenVideo) {
-    fs::path base = screenVideo;
-    base.replace_extension();
-    return base;
+fs::path beside(const fs::path& screenVideo, std::string_view suffix) {
+    return Platform::TakeCompanions::beside(screenVideo, suffix);
 }
 
 // The listing is taken whole first so that a failure part-way gives nothing rather than half a folder.
@@ -179,7 +175,7 @@ std::vector<Recording> RecoveryService::sweepBlocking() const {
     auto entries = listFolder(directory_);
     if (!entries) return found;
     for (const fs::path& entry : *entries) {
-        if (entry.extension() != ".recording") continue;
+        if (entry.extension().string() != companions.marker) continue;
         found.push_back(recordFor(entry));
     }
     // Newest first; an absent date counts as the most distant past, so undated takes come last.
@@ -190,11 +186,10 @@ std::vector<Recording> RecoveryService::sweepBlocking() const {
 }
 
 Recording RecoveryService::recordFor(const fs::path& markerEntry) const {
-    fs::path base = baseOf(markerEntry);
     Recording recording;
-    recording.screenVideo = withSuffix(base, ".mp4");
-    fs::path facecam = withSuffix(base, ".facecam.mov");
-    fs::path telemetry = withSuffix(base, ".cursor.json");
+    recording.screenVideo = beside(markerEntry, ".mp4");
+    fs::path facecam = beside(markerEntry, companions.facecam);
+    fs::path telemetry = beside(markerEntry, companions.cursorTelemetry);
     if (fileExists(facecam)) recording.facecam = facecam;
     if (fileExists(telemetry)) recording.cursorTelemetry = telemetry;
     recording.startedAt = markerDate(markerEntry);
@@ -230,31 +225,13 @@ void RecoveryService::discard(const Recording& recording) const { discard(record
 
 void RecoveryService::discard(const fs::path& screenVideo) const { removeArtifacts(screenVideo); }
 
-fs::path RecoveryService::markerPath(const fs::path& screenVideo) {
-    return withSuffix(baseOf(screenVideo), ".recording");
-}
+fs::path RecoveryService::markerPath(const fs::path& screenVideo) { return beside(screenVideo, companions.marker); }
 
 RecoveryService::MarkerLock RecoveryService::writeMarker(const fs::path& screenVideo, const Marker& marker) {
-    fs::path path = markerPath(screenVideo);
-    std::string bytes = marker.encoded();
-    // No O_TRUNC: an existing marker is emptied only once its lock is ours, so a live take's marker survives.
-    Platform::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (!fd) throw Platform::FileError("write", path, errno);
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) throw Platform::FileError("lock", path, errno);
-    if (::ftruncate(fd.get(), 0) != 0) throw Platform::FileError("write", path, errno);
-    Platform::writeAll(fd.get(), bytes, path);
-    // The marker is what finds the take after a power loss, so it must outlive one.
-    if (::fsync(fd.get()) != 0) throw Platform::FileError("sync", path, errno);
-    Platform::syncFolder(path.parent_path());
-    return MarkerLock(std::move(fd), path);
+    return MarkerLock(Platform::HeldMarker::write(markerPath(screenVideo), marker.encoded()));
 }
 
-bool RecoveryService::isMarkerHeld(const fs::path& marker) {
-    Platform::UniqueFd fd(::open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!fd) return false;
-    if (::flock(fd.get(), LOCK_SH | LOCK_NB) == 0) return false; // released when fd closes
-    return errno == EWOULDBLOCK;
-}
+bool RecoveryService::isMarkerHeld(const fs::path& marker) { return Platform::HeldMarker::isHeld(marker); }
 
 void RecoveryService::removeMarker(const fs::path& screenVideo) {
     std::error_code error;
@@ -262,15 +239,15 @@ void RecoveryService::removeMarker(const fs::path& screenVideo) {
 }
 
 void RecoveryService::removeArtifacts(const fs::path& screenVideo) {
-    fs::path base = baseOf(screenVideo);
-    for (const fs::path& path : {screenVideo, withSuffix(base, ".facecam.mov"), withSuffix(base, ".cursor.json"),
-                                 withSuffix(base, ".recording")})
+    for (const fs::path& path :
+         {screenVideo, beside(screenVideo, companions.facecam), beside(screenVideo, companions.cursorTelemetry),
+          beside(screenVideo, companions.marker)})
         removeQuietly(path);
 
     fs::path folder = screenVideo.parent_path();
     auto entries = listFolder(folder.empty() ? fs::path(".") : folder);
     if (!entries) return;
-    std::string prefix = base.filename().string() + ".source-";
+    std::string prefix = beside(screenVideo, ".source-").filename().string();
     for (const fs::path& entry : *entries) {
         if (entry.filename().string().starts_with(prefix)) removeRegularFileQuietly(entry);
     }

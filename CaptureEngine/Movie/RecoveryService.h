@@ -17,6 +17,7 @@
 // that cannot be read gives a record without a date, a deletion that fails is skipped.
 
 #include "Platform/files/FileWriting.h"
+#include "Platform/files/HeldMarker.h"
 #include "Platform/foundation/Iso8601.h"
 
 #include <QCoroTask>
@@ -53,15 +54,15 @@ public:
     class MarkerLock {
     public:
         MarkerLock() = default;
-        MarkerLock(Platform::UniqueFd fd, std::filesystem::path path) : fd_(std::move(fd)), path_(std::move(path)) {}
+        explicit MarkerLock(Platform::HeldMarker held) : path_(held.path()), held_(std::move(held)) {}
 
-        bool isHeld() const { return bool(fd_); }
+        bool isHeld() const { return held_.has_value(); }
         const std::filesystem::path& path() const { return path_; }
-        void release() { fd_ = Platform::UniqueFd(); }
+        void release() { held_.reset(); }
 
     private:
-        Platform::UniqueFd fd_;
         std::filesystem::path path_;
+        std::optional<Platform::HeldMarker> held_;
     };
 
     // One interrupted take found by a sweep.

@@ -31,17 +31,13 @@ struct CaptureOptions {
     // `frameRate` raised to at least 1, or the default.
     int effectiveFrameRate() const;
     Platform::MediaTime minimumFrameInterval() const { return {1, effectiveFrameRate()}; }
-    std::filesystem::path facecamURL() const { return companion("facecam.mov"); }
-    std::filesystem::path cursorTelemetryURL() const { return companion("cursor.json"); }
+    std::filesystem::path facecamURL() const;
+    std::filesystem::path cursorTelemetryURL() const;
     CaptureResolution::OutputSize outputDimensions(double sourceWidth, double sourceHeight) const {
         return resolution.outputSize(sourceWidth, sourceHeight);
     }
 
     bool operator==(const CaptureOptions&) const = default;
-
-private:
-    // <base>.<extension>, where <base> is the screen movie without its extension.
-    std::filesystem::path companion(const std::string& extension) const;
 };
 
 } // namespace CaptureEngine

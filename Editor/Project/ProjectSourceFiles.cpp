@@ -2,6 +2,7 @@
 
 #include "Editor/Foundation/RawValueEnum.h"
 #include "Platform/files/CursorTelemetryFiles.h"
+#include "Platform/files/TakeCompanions.h"
 
 #include <algorithm>
 
@@ -68,11 +69,11 @@ std::optional<fs::path> audioFile(const fs::path& primary, const TimelineAudioSo
 }
 
 std::optional<fs::path> facecamMovie(const fs::path& primary, std::string_view sourceID) {
-    return addedCompanion(primary, sourceID, ".facecam.mov");
+    return addedCompanion(primary, sourceID, Platform::takeCompanions.facecam);
 }
 
 std::optional<fs::path> cursorTelemetry(const fs::path& primary, std::string_view sourceID) {
-    return addedCompanion(primary, sourceID, ".cursor.json");
+    return addedCompanion(primary, sourceID, Platform::takeCompanions.cursorTelemetry);
 }
 
 std::optional<fs::path> takeMarker(const fs::path& primary, std::string_view sourceID) {
@@ -108,7 +109,9 @@ std::optional<fs::path> transcriptCache(const fs::path& primary, std::string_vie
     return companion(primary, key, ".transcript-" + rawValue(track) + ".json");
 }
 
-fs::path recordingFacecamMovie(const fs::path& primary) { return fs::path(primary).replace_extension("facecam.mov"); }
+fs::path recordingFacecamMovie(const fs::path& primary) {
+    return Platform::TakeCompanions::beside(primary, Platform::takeCompanions.facecam);
+}
 
 // The recorder's own rule: the editor finds the track where the take wrote it, and shares what it parsed.
 fs::path recordingCursorTelemetry(const fs::path& primary) { return Platform::cursorTelemetryPath(primary); }

@@ -1,6 +1,7 @@
 #include "Platform/files/CursorTelemetryFiles.h"
 
 #include "Platform/files/FileReading.h"
+#include "Platform/files/TakeCompanions.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +11,7 @@
 namespace Platform {
 
 std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPath) {
-    return std::filesystem::path(outputPath).replace_extension("cursor.json");
+    return TakeCompanions::beside(outputPath, takeCompanions.cursorTelemetry);
 }
 
 CursorTelemetryPayload readCursorTelemetry(const std::filesystem::path& path) {

@@ -12,7 +12,7 @@
 
 namespace Platform {
 
-// `<base>.cursor.json` for the take whose screen movie is `outputPath`.
+// `<base>.cursor.json` for the take whose screen movie is `outputPath` (Platform/files/TakeCompanions.h).
 std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPath);
 
 // Reads and parses a track: only a regular file that is not a link, without blocking (a FIFO under the name fails

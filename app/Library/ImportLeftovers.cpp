@@ -3,11 +3,7 @@
 #include "Platform/foundation/TextFormat.h"
 #include "app/Common/AppLog.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -58,14 +54,11 @@ void removeCopies(const fs::path& folder, const std::string& stem) {
 
 // Settles one unlocked marker; true when it removed a killed import's copies.
 bool settle(const Editor::ProjectStore& store, const fs::path& marker, const std::string& stem) {
-    Platform::UniqueFd fd(::open(marker.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (!fd || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    // Locked: its import is running. Renamed away while being locked: someone else settled it.
-    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !Platform::stillNamed(marker, fd.get())) return false;
+    auto held = Platform::HeldMarker::takeOverIfFree(marker);
+    if (!held) return false;
     // The id is written before the first copy, so a marker without one has no copies; with one, the copies stay when
     // the project they were made for made it into the store.
-    auto projectId = projectIdIn(fd.get());
+    auto projectId = projectIdIn(held->fd());
     bool removing = projectId && !store.recording(*projectId);
     if (removing) {
         qCWarning(appLibraryLog, "removing what an unfinished import left: %s.*",
@@ -80,20 +73,9 @@ bool settle(const Editor::ProjectStore& store, const fs::path& marker, const std
 
 Marker::Marker(const fs::path& mediaDirectory, const std::string& stem, const std::string& projectId)
     : path_(mediaDirectory / (stem + markerSuffix)) {
-    // A sweep may settle a new marker between its creation and its lock (it holds no id yet): then it is made again.
-    for (int attempt = 0; attempt < 16 && !fd_; ++attempt) {
-        Platform::UniqueFd fd(::open(path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        if (!fd) throw Platform::FileError("create", path_, errno);
-        while (::flock(fd.get(), LOCK_EX) != 0)
-            if (errno != EINTR) throw Platform::FileError("lock", path_, errno);
-        if (Platform::stillNamed(path_, fd.get())) fd_ = std::move(fd);
-    }
-    if (!fd_) throw Platform::FileError("keep", path_, EAGAIN);
+    // The sweep trusts the marker only as far as it outlives what it marks: a power cut keeps the copies.
     try {
-        Platform::writeAll(fd_.get(), projectId, path_);
-        // The sweep trusts the marker only as far as it outlives what it marks: a power cut keeps the copies.
-        if (::fsync(fd_.get()) != 0) throw Platform::FileError("sync", path_, errno);
-        Platform::syncFolder(mediaDirectory);
+        held_.emplace(Platform::HeldMarker::write(path_, projectId));
     } catch (...) {
         ::unlink(path_.c_str());
         throw;

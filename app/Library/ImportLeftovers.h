@@ -11,9 +11,10 @@
 // a file whose name begins with such a marker's stem is ever removed, so a user's file in the folder is never touched.
 
 #include "Editor/Project/ProjectStore.h"
-#include "Platform/files/FileWriting.h"
+#include "Platform/files/HeldMarker.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace App::ImportLeftovers {
@@ -32,7 +33,7 @@ public:
 
 private:
     std::filesystem::path path_;
-    Platform::UniqueFd fd_;
+    std::optional<Platform::HeldMarker> held_;
 };
 
 // Settles every marker in `mediaDirectory` that no live import holds, as above. Returns the number of killed imports

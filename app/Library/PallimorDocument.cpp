@@ -5,6 +5,7 @@
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/files/FileCopying.h"
 #include "Platform/files/FileWriting.h"
+#include "Platform/files/TakeCompanions.h"
 #include "Platform/foundation/ElidedName.h"
 #include "Platform/foundation/Json.h"
 #include "Platform/foundation/TextFormat.h"
@@ -19,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -31,9 +33,10 @@ using Platform::LinkPolicy;
 const char* const manifestName = "project.json";
 const char* const editorStateName = "editorState.json";
 const char* const screenName = "screen.mp4";
-const char* const cursorName = "screen.cursor.json";
-const char* const facecamName = "screen.facecam.mov";
 const char* const bundleStem = "screen";
+// The take's companions, named as beside any take.
+const std::string cursorName = bundleStem + std::string(Platform::takeCompanions.cursorTelemetry);
+const std::string facecamName = bundleStem + std::string(Platform::takeCompanions.facecam);
 
 // No payload and no text of its own: the generic sentence for an error value, numbered by case.
 std::string genericDescription(DocumentError::Kind kind) {
@@ -107,9 +110,9 @@ void requireReplaceable(const fs::path& target) {
 std::vector<PlannedCopy> importedFiles(const fs::path& bundle, const fs::path& media, const std::string& stem) {
     std::vector<PlannedCopy> copies{{bundle / screenName, media / (stem + ".mp4")}};
     if (Platform::isRegularFile(bundle / cursorName, LinkPolicy::refuse))
-        copies.push_back({bundle / cursorName, media / (stem + ".cursor.json")});
+        copies.push_back({bundle / cursorName, media / (stem + std::string(Platform::takeCompanions.cursorTelemetry))});
     if (Platform::isRegularFile(bundle / facecamName, LinkPolicy::refuse))
-        copies.push_back({bundle / facecamName, media / (stem + ".facecam.mov")});
+        copies.push_back({bundle / facecamName, media / (stem + std::string(Platform::takeCompanions.facecam))});
     for (auto& source : addedSources(bundle / screenName, media, stem, LinkPolicy::refuse))
         copies.push_back(std::move(source));
     return copies;
@@ -233,7 +236,7 @@ std::string importBundle(const fs::path& bundle, const Editor::ProjectStore& sto
             Platform::copyRegularFile(copy.from, copy.to, LinkPolicy::refuse);
             copies.push_back(copy.to);
         }
-        auto copied = [&](const char* name) -> std::optional<std::string> {
+        auto copied = [&](const std::string& name) -> std::optional<std::string> {
             for (const auto& copy : planned)
                 if (copy.from.filename() == name) return copy.to.string();
             return std::nullopt;

@@ -5,6 +5,7 @@
 #include "Platform/camera/V4L2Device.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/files/PrivateTemporaryFile.h"
+#include "Platform/files/TakeCompanions.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/OneShotTimer.h"
 #include "app/System/CameraPreviewFeed.h"
@@ -57,9 +58,7 @@ std::string describe(const Outcome& outcome) {
 }
 
 std::filesystem::path facecamMovie(const std::filesystem::path& video) {
-    std::filesystem::path facecam = video;
-    facecam.replace_extension("facecam.mov");
-    return facecam;
+    return Platform::TakeCompanions::beside(video, Platform::takeCompanions.facecam);
 }
 
 CameraAvailability cameraAvailability() {

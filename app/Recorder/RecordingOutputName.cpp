@@ -1,18 +1,24 @@
 #include "app/Recorder/RecordingOutputName.h"
 
+#include "Platform/files/TakeCompanions.h"
 #include "app/Common/FreeName.h"
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace App::RecordingOutputName {
 namespace {
 
 bool anyPartExists(const std::filesystem::path& folder, const std::string& base) {
-    static const std::array<const char*, 4> suffixes = {".mp4", ".recording", ".facecam.mov", ".cursor.json"};
+    const auto& companions = Platform::takeCompanions;
+    const std::array<std::string_view, 4> suffixes = {".mp4", companions.marker, companions.facecam,
+                                                      companions.cursorTelemetry};
     // A folder that cannot be read says nothing here; the capture engine then reports what it finds.
-    return std::any_of(suffixes.begin(), suffixes.end(),
-                       [&](const char* suffix) { return FreeName::occupied(folder / (base + suffix)); });
+    return std::any_of(suffixes.begin(), suffixes.end(), [&](std::string_view suffix) {
+        return FreeName::occupied(folder / (base + std::string(suffix)));
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/Editor/Window/EditorWindows.h"
 
 #include "Editor/Project/ProjectStore.h"
+#include "Platform/files/TakeCompanions.h"
 #include "Platform/foundation/Async.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
@@ -122,8 +123,9 @@ QCoro::Task<std::unique_ptr<EditorViewModel>> EditorWindows::makeViewModel(Edito
         std::error_code error;
         auto size = std::filesystem::file_size(fixture.screenVideoURL(), error);
         if (!error) result.byteSize = static_cast<std::int64_t>(size);
-        const auto stem = std::filesystem::path(fixture.descriptor.screenVideo).stem().string();
-        result.hasFacecam = std::filesystem::is_regular_file(fixture.directory / (stem + ".facecam.mov"), error);
+        const auto facecam =
+            Platform::TakeCompanions::beside(fixture.screenVideoURL(), Platform::takeCompanions.facecam);
+        result.hasFacecam = std::filesystem::is_regular_file(facecam, error);
         if (folder) {
             try {
                 result.store.emplace(*folder);

@@ -1,0 +1,24 @@
+#pragma once
+
+// The files a take keeps beside its screen movie `<base>.<ext>`, each named `<base>` and its own suffix: the camera's
+// movie, the pointer track (its format is Platform/foundation/CursorTelemetry's) and the marker of a take under way,
+// which finds the take again after a crash. Recording, recovery, export, bundles and the editor all find a take's
+// files by these names, so they are spelled here only.
+
+#include <filesystem>
+#include <string_view>
+
+namespace Platform {
+
+struct TakeCompanions {
+    std::string_view facecam;
+    std::string_view cursorTelemetry;
+    std::string_view marker;
+
+    // `<base><suffix>` for the take whose screen movie is `screenMovie` (`<base>.<ext>`, or `<base>` alone).
+    static std::filesystem::path beside(const std::filesystem::path& screenMovie, std::string_view suffix);
+};
+
+inline constexpr TakeCompanions takeCompanions{".facecam.mov", ".cursor.json", ".recording"};
+
+} // namespace Platform
