@@ -1,5 +1,7 @@
 #include "CaptureEngine/Pointer/CursorTelemetryRecords.h"
 
+#include "Platform/files/NamelessFile.h"
+
 #include <unistd.h>
 
 #include <algorithm>

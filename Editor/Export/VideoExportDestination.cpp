@@ -1,13 +1,12 @@
 #include "Editor/Export/VideoExportDestination.h"
 
+#include "Platform/files/TakeCompanions.h"
 #include "Platform/media/libav/MediaError.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -28,15 +27,6 @@ bool startsWith(const std::string& text, const std::string& prefix) {
 }
 
 std::string quoted(const fs::path& path) { return "\u201c" + path.string() + "\u201d"; }
-
-// A hidden name beside the destination, for the finished file on its way to the destination's name, or for the whole
-// export where the file system cannot make nameless files.
-fs::path hiddenSibling(const fs::path& target) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    std::string name = "." + target.stem().string() + ".export-" + std::to_string(random() % 1'000'000'000) +
-                       target.extension().string();
-    return target.parent_path() / name;
-}
 
 fs::path folderOf(const fs::path& target) {
     return target.parent_path().empty() ? fs::path(".") : target.parent_path();
@@ -60,11 +50,12 @@ std::optional<std::string> VideoExportDestination::refusal(const fs::path& targe
     std::string project = quoted(target) + " is the recording or a file of its project.";
     if (to == from) return project;
     if (to.parent_path() != from.parent_path()) return std::nullopt;
-    // Every companion of the recording is named after its stem: `<stem>.source-…`, `<stem>.facecam.mov`,
-    // `<stem>.cursor.json`.
+    // Every companion of the recording is named after its stem: `<stem>.source-…` and the take's own companions.
     std::string name = to.filename().string();
     std::string stem = from.stem().string();
-    if (startsWith(name, stem + ".source-") || name == stem + ".facecam.mov" || name == stem + ".cursor.json")
+    const auto& companions = Platform::takeCompanions;
+    if (startsWith(name, stem + ".source-") || name == stem + std::string(companions.facecam) ||
+        name == stem + std::string(companions.cursorTelemetry))
         return project;
     return std::nullopt;
 }
@@ -76,33 +67,19 @@ VideoExportDestination::VideoExportDestination(fs::path target, const fs::path& 
 }
 
 void VideoExportDestination::makeTemporary() {
-    nameless_ = Platform::UniqueFd(::open(folderOf(target_).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
-    if (nameless_) {
-        temporary_ = "/proc/self/fd/" + std::to_string(nameless_.get());
-        return;
-    }
-    if (errno != EOPNOTSUPP && errno != EISDIR)
-        throw failure("It cannot be created in its folder: " + std::string(std::strerror(errno)) + ".");
-    for (int attempt = 0;; ++attempt) {
-        fs::path candidate = hiddenSibling(target_);
-        Platform::UniqueFd fd(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        if (fd) {
-            temporary_ = std::move(candidate);
-            return;
-        }
-        if (errno != EEXIST || attempt >= 8)
-            throw failure("It cannot be created in its folder: " + std::string(std::strerror(errno)) + ".");
+    try {
+        file_.emplace(folderOf(target_));
+    } catch (const Platform::FileError& error) {
+        throw failure("It cannot be created in its folder: " + std::string(std::strerror(error.errorNumber())) + ".");
     }
 }
 
-VideoExportDestination::~VideoExportDestination() {
-    if (committed_ || nameless_ || temporary_.empty()) return;
-    std::error_code ignored;
-    fs::remove(temporary_, ignored);
-}
+VideoExportDestination::~VideoExportDestination() = default;
+
+const fs::path& VideoExportDestination::temporaryPath() const { return file_->openPath(); }
 
 Platform::UniqueFd VideoExportDestination::openTemporary() const {
-    Platform::UniqueFd fd(::open(temporary_.c_str(), O_RDWR | O_CLOEXEC));
+    Platform::UniqueFd fd(::open(temporaryPath().c_str(), O_RDWR | O_CLOEXEC));
     if (!fd) throw failure("It cannot be written: " + std::string(std::strerror(errno)) + ".");
     return fd;
 }
@@ -110,30 +87,10 @@ Platform::UniqueFd VideoExportDestination::openTemporary() const {
 fs::path VideoExportDestination::folder() const { return folderOf(target_); }
 
 void VideoExportDestination::commit() {
-    if (nameless_) {
-        if (::fsync(nameless_.get()) != 0)
-            throw failure("It cannot be written: " + std::string(std::strerror(errno)) + ".");
-        // A nameless file takes a name only where none exists: a hidden one first, which then replaces the
-        // destination in one rename.
-        fs::path named;
-        for (int attempt = 0; named.empty(); ++attempt) {
-            fs::path candidate = hiddenSibling(target_);
-            if (::linkat(AT_FDCWD, temporary_.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0)
-                named = candidate;
-            else if (errno != EEXIST || attempt >= 8)
-                throw failure("It cannot be saved in its folder: " + std::string(std::strerror(errno)) + ".");
-        }
-        temporary_ = named;
-        nameless_ = Platform::UniqueFd();
-    }
-    std::error_code error;
-    fs::rename(temporary_, target_, error);
-    if (error) throw failure("It cannot be replaced: " + error.message() + ".");
-    committed_ = true;
     try {
-        Platform::syncFolder(folder());
-    } catch (const Platform::FileError& synced) {
-        throw writeFailure(synced);
+        file_->name(target_.filename().string());
+    } catch (const Platform::FileError& error) {
+        throw failure("It cannot be saved in its folder: " + std::string(std::strerror(error.errorNumber())) + ".");
     }
 }
 

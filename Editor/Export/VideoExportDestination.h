@@ -1,9 +1,9 @@
 #pragma once
 
 // Where an export is written. The export writes into a file that has no name until it is complete; the finished file
-// then replaces the destination in one rename. A failed, cancelled or killed export therefore leaves whatever was there
-// before untouched and nothing of its own behind. (On a file system that cannot make nameless files the temporary has
-// a hidden name beside the destination instead, removed on failure; only a kill leaves that one behind.)
+// then replaces the destination in one rename (Platform/files/NamelessFile.h). A failed, cancelled or killed export
+// therefore leaves whatever was there before untouched and nothing of its own behind, and any name the destination's
+// folder can hold can be the destination.
 //
 // Its failures name the user's file and what failed, never the temporary: a VideoExportRendererError of the kind the
 // export gives for its destination (`exportFailed` for a movie, `gifDestinationUnavailable` for a GIF) whose text goes
@@ -11,6 +11,7 @@
 
 #include "Editor/Media/VideoExportRendererError.h"
 #include "Platform/files/FileWriting.h"
+#include "Platform/files/NamelessFile.h"
 
 #include <exception>
 #include <filesystem>
@@ -36,7 +37,7 @@ public:
     const std::filesystem::path& target() const { return target_; }
     // A name that opens the temporary file while this destination lives, for writers that open files by name (a
     // link of this process to the open file where the file has no name).
-    const std::filesystem::path& temporaryPath() const { return temporary_; }
+    const std::filesystem::path& temporaryPath() const;
     // A descriptor of its own on the temporary file, open for reading and writing. Throws like `writeFailure`.
     Platform::UniqueFd openTemporary() const;
     // The destination's folder, where the export may set files aside meanwhile (nameless ones).
@@ -63,9 +64,7 @@ private:
 
     std::filesystem::path target_;
     Kind failureKind_;
-    Platform::UniqueFd nameless_; // the temporary file when it has no name
-    std::filesystem::path temporary_;
-    bool committed_ = false;
+    std::optional<Platform::NamelessFile> file_;
 };
 
 } // namespace Editor

@@ -69,27 +69,7 @@ namespace {
 // What a writer gathers before it writes: a few writes for a large document, little memory for any.
 constexpr std::size_t pendingBytes = std::size_t(64) << 10;
 
-// Where the file system cannot make a nameless file: a fresh name that is gone again at once.
-UniqueFd openUnlinked(const std::filesystem::path& folder) {
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        auto path = temporarySibling(folder / "spill");
-        UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd && errno == EEXIST) continue;
-        if (!fd) throw FileError("create", path, errno);
-        if (::unlink(path.c_str()) != 0) throw FileError("remove", path, errno);
-        return fd;
-    }
-    throw FileError("create", folder, EEXIST);
-}
-
 } // namespace
-
-UniqueFd createNameless(const std::filesystem::path& folder) {
-    UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
-    if (fd) return fd;
-    if (errno == EOPNOTSUPP || errno == EISDIR) return openUnlinked(folder);
-    throw FileError("create a file in", folder, errno);
-}
 
 AtomicFileWriter::AtomicFileWriter(std::filesystem::path path, mode_t mode) : path_(std::move(path)) {
     openTemporary(mode);

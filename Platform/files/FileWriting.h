@@ -54,10 +54,6 @@ void writeAtomically(const std::filesystem::path& path, std::string_view bytes, 
 // of the user's.
 void writeAtomicallyPrivate(const std::filesystem::path& path, std::string_view bytes);
 UniqueFd createExclusive(const std::filesystem::path& path);
-// A file in `folder` that has no name (or loses it at once where the file system cannot make nameless files),
-// open for reading and writing: nothing of it can be left behind, whatever way the process ends, and nobody else
-// can open it. Throws FileError.
-UniqueFd createNameless(const std::filesystem::path& folder);
 void createExclusive(const std::filesystem::path& path, std::string_view bytes);
 void replaceWithoutFollowing(const std::filesystem::path& path, std::string_view bytes);
 

@@ -1,5 +1,7 @@
 #include "Platform/files/FrameSpillFile.h"
 
+#include "Platform/files/NamelessFile.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 

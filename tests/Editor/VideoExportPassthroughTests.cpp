@@ -132,6 +132,16 @@ TEST_F(VideoExportPassthrough, ReplacesAnOldExportOnlyWhenDone) {
     EXPECT_EQ(frameChecksums(target), frameChecksums(recording));
 }
 
+// A title of 240 characters proposes a name near the folder's limit of 255 bytes; the export must not fail at its
+// end for want of room for a temporary name.
+TEST_F(VideoExportPassthrough, WritesToAnyNameTheFolderHolds) {
+    const std::string name = std::string(246, 'x') + ".mp4";
+    std::ofstream(folder / name) << "the previous export";
+    exportPassthrough(recording, folder / name, VideoExportFormat::mp4, nullptr, {});
+    EXPECT_EQ(frameChecksums(folder / name), frameChecksums(recording));
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"take.mp4", name}));
+}
+
 TEST_F(VideoExportPassthrough, CancelledOrFailedLeavesTheOldFileAndNoTemporary) {
     std::filesystem::path target = folder / "export.mp4";
     std::ofstream(target) << "the previous export";
