@@ -39,14 +39,18 @@ def without_name(text: str, heading: str, name: str):
     return text[:start] + section + text[end:]
 
 
+def check(text):
+    """The check's exit status and output over a map of `text`."""
+    with tempfile.TemporaryDirectory() as folder:
+        page = Path(folder, "MAP.md")
+        page.write_text(text)
+        run = subprocess.run([sys.executable, str(SCRIPT), "--map", str(page)], capture_output=True, text=True)
+        return run.returncode, run.stdout
+
+
 class CheckMapTest(unittest.TestCase):
     def check(self, text):
-        """The check's exit status and output over a map of `text`."""
-        with tempfile.TemporaryDirectory() as folder:
-            page = Path(folder, "MAP.md")
-            page.write_text(text)
-            run = subprocess.run([sys.executable, str(SCRIPT), "--map", str(page)], capture_output=True, text=True)
-            return run.returncode, run.stdout
+        return check(text)
 
     def test_the_real_map_passes(self):
         run = subprocess.run([sys.executable, str(SCRIPT)], capture_output=True, text=True)
@@ -89,6 +93,60 @@ class CheckMapTest(unittest.TestCase):
         self.assertIn(f'has no section "{heading}"', output)
         for name in names:
             self.assertIn(f"`{name}`", output)
+
+
+class MapStatementsTest(unittest.TestCase):
+    """What the map states of the code: a statement taken out or made false, a path or a queue that is not there."""
+
+    def check(self, text):
+        return check(text)
+
+    def test_a_statement_dropped_or_a_name_of_nothing_fails_naming_it(self):
+        text = MAP.read_text()
+        send = re.search(r"emits `stateChanged`, then pushes the state before it onto `EditorHistory`", text)
+        self.assertIsNotNone(send)
+        cases = {
+            "the send order told the other way": (
+                text.replace("emits `stateChanged`, then pushes", "pushes", 1), "no longer states /`TimelineEditDriver"),
+            "a GIF road no window has": (
+                re.sub(r"`VideoExportRendererGIF` writes a GIF[^.]*\.", "GIFs go through `VideoExportRendererGIF`.",
+                       text, count=1),
+                "no longer states /`VideoExportRendererGIF`"),
+            "a path that is not there": (text.replace("`Platform/x11/X11Pointer.h`", "`Platform/x11/X11Mouse.h`", 1),
+                                         "names `Platform/x11/X11Mouse.h`, which is not in the tree"),
+            "a queue no source spells": (text.replace('"pallimor.telemetry"', '"pallimor.pointer"', 1),
+                                         'names the queue "pallimor.pointer", which no source spells'),
+        }
+        for name, (changed, named) in cases.items():
+            with self.subTest(name):
+                self.assertNotEqual(changed, text)
+                status, output = self.check(changed)
+                self.assertEqual(status, 1, output)
+                self.assertIn(named, output)
+
+    def test_a_statement_the_code_no_longer_bears_out_fails(self):
+        module = check_map_module()
+        send = "Editor/TimelineEdits/TimelineEditDriver.cpp"
+        cases = [
+            (module.send_emits_before_the_history_push,
+             {send: "void TimelineEditDriver::sendWith(int event) {\n    history_.recordChange(a, b, c);\n"
+                    "    emit stateChanged();\n}\n"},
+             {send: "void TimelineEditDriver::sendWith(int event) {\n    emit stateChanged();\n"
+                    "    history_.recordChange(a, b, c);\n}\n"}),
+            (module.no_window_writes_a_gif,
+             {"app/Editor/Export/ExportPanel.cpp": '#include "Editor/Export/VideoExportRendererGIF.h"\n'},
+             {"Editor/Export/VideoExportRendererGIF.cpp": '#include "Editor/Export/VideoExportRendererGIF.h"\n'}),
+            (module.the_export_destination_is_nameless,
+             {"Editor/Export/VideoExportDestination.cpp": "int fd = open(name, O_CREAT);\n"},
+             {"Editor/Export/VideoExportDestination.h": "std::optional<Platform::NamelessFile> file_;\n"}),
+        ]
+        for fact, false_tree, true_tree in cases:
+            for files, expected_true in ((false_tree, False), (true_tree, True)):
+                with self.subTest(fact.__name__, true=expected_true), tempfile.TemporaryDirectory() as folder:
+                    for path, text in files.items():
+                        Path(folder, path).parent.mkdir(parents=True, exist_ok=True)
+                        Path(folder, path).write_text(text)
+                    self.assertEqual(fact(Path(folder)) is None, expected_true)
 
 
 if __name__ == "__main__":
