@@ -29,7 +29,7 @@ TEST(NamelessFile, TakesAnyNameTheFolderHoldsReplacingWhatHadItOnlyWhenNamed) {
     TestSupport::TempDir dir;
     for (const std::string& name : {std::string("export.mp4"), std::string(246, 'x') + ".mp4"}) {
         SCOPED_TRACE(name.size());
-        writeAtomically(dir / name, "the previous export");
+        createExclusive(dir / name, "the previous export");
         NamelessFile file(dir.path());
         // Written by name, as a media library writes.
         {
