@@ -175,7 +175,7 @@ TEST_F(EditorCoordinatorExport, anExportGoesOnToItsFileWhenItsEditorGoes) {
     ASSERT_TRUE(editor->exporter().activeExportToken()) << "the export had begun";
     editor.reset();
     EXPECT_EQ(cancellationOf(std::move(exporting)), "it finished");
-    EXPECT_NE(contents(target), "an older export");
+    EXPECT_TRUE(contents(target) != "an older export") << "the movie did not replace the earlier file";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1) << "no unfinished file is left";
 }
 
@@ -199,7 +199,7 @@ TEST_F(EditorCoordinatorExport, aQuitStopsEveryExportUnderWayWhicheverEditorBega
     for (std::size_t i = 0; i < exports.size(); ++i) {
         SCOPED_TRACE(targets[i].filename().string());
         EXPECT_EQ(cancellationOf(std::move(exports[i])), "");
-        EXPECT_EQ(contents(targets[i]), "kept");
+        EXPECT_TRUE(contents(targets[i]) == "kept") << "the earlier file was replaced";
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 3) << "no unfinished file is left";
 }
