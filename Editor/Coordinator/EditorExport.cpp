@@ -4,6 +4,7 @@
 #include "Editor/Coordinator/EditorError.h"
 #include "Editor/Coordinator/EditorLook.h"
 #include "Editor/Coordinator/EditorTimeline.h"
+#include "Editor/Export/RunningExports.h"
 #include "Editor/Export/VideoExportCancellationToken.h"
 #include "Editor/Export/VideoExportRendererContext.h"
 #include "Editor/Export/VideoExportRendererFrames.h"
@@ -93,9 +94,9 @@ QImage renderFrame(const std::filesystem::path& screenVideo, const VideoExportOp
 EditorExport::EditorExport(const EditorTimeline& timeline, const EditorLook& look, CaptionsCheck captionsReady)
     : timeline_(timeline), look_(look), captionsReady_(std::move(captionsReady)) {}
 
-// An export outlives nothing of its editor's: with the project closed (its window, or the application, going) nobody
-// takes the movie, so it stops, and its unfinished file goes with it.
-EditorExport::~EditorExport() { cancelExport(); }
+// An export under way goes on without its editor: the person chose its file and closing a window is not taking that
+// back. The application's quit stops it (RunningExports).
+EditorExport::~EditorExport() = default;
 
 bool EditorExport::recordingCameraShows() const {
     auto clips = timeline_.effectiveClips();
@@ -158,6 +159,8 @@ QCoro::Task<VideoExportResult> EditorExport::exportMP4(std::filesystem::path url
     options.frameRate = VideoExportFrameRate::source;
     auto token = std::make_shared<VideoExportCancellationToken>();
     activeExportToken_ = token;
+    // Held until the export ends, whether or not this part is still there: a quit reaches every export so.
+    RunningExports::Hold running(token);
     auto edits = renderEdits();
     if (!burnsCaptions && edits.captions) edits.captions->on = false;
 

@@ -48,12 +48,13 @@ public:
     // Renders the edit to an MP4 file at `url` at the quality's size, copying the recording when nothing changes
     // its picture. The finished movie replaces a file already there in one rename; a failed or cancelled export
     // leaves it as it was, and the project's own media is refused as a destination. `burnsCaptions` false leaves
-    // captions out of the picture. Throws EditorError(nothingLoaded), CaptionsNotReady (captions on and a
-    // transcript missing, whatever `burnsCaptions` says) and the renderer's errors (exportCancelled after
-    // `cancelExport`).
+    // captions out of the picture. An export goes on to its file when this part goes (its editor closed); the
+    // application's quit cancels it (RunningExports). Throws EditorError(nothingLoaded), CaptionsNotReady (captions
+    // on and a transcript missing, whatever `burnsCaptions` says) and the renderer's errors (exportCancelled after
+    // `cancelExport` or a quit).
     QCoro::Task<VideoExportResult> exportMP4(std::filesystem::path url, EditorExportQuality quality, bool burnsCaptions,
                                              ProgressHandler progressHandler);
-    // Asks the export started last to stop; nothing when none runs. The part going does it too.
+    // Asks the export started last to stop; nothing when none runs.
     void cancelExport();
     // The running export's token; none when no export runs.
     const std::shared_ptr<VideoExportCancellationToken>& activeExportToken() const { return activeExportToken_; }

@@ -19,6 +19,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace App {
 namespace {
@@ -67,9 +68,10 @@ QCoro::Task<int> recordTake(RecordOptions options, CaptureEngine::ScreenCapturer
         if (phase == RecordingCoordinator::Phase::recording && std::exchange(*pausePending, false))
             schedulePause(take, pauseAfter, pauseLength);
     };
+    // A logout's SIGHUP after its SIGTERM asks for the same stop again: the take goes on finishing, said once.
     StopSignals stopSignals([take, stopRequested, followPhase] {
+        if (std::exchange(*stopRequested, true)) return;
         std::fputs("pallimor: stopping \u2014 press Ctrl-C again to quit at once\n", stderr);
-        *stopRequested = true;
         followPhase(take->phase());
     });
     take->observePhase(take, followPhase);

@@ -212,7 +212,9 @@ void MenuBarController::perform(StatusMenu::Action action) {
         showAbout();
         break;
     case StatusMenu::Action::quit:
-        QCoreApplication::quit();
+        // A quit is not a crash: the take under way ends as Stop ends it, pointer track and all, before the
+        // application goes.
+        quitAfterTake();
         break;
     }
 }
@@ -259,7 +261,7 @@ void MenuBarController::presentLibrary() {
         hooks.manageStorage = openStorageLocation;
         hooks.onClose = [self] {
             // Without a tray the library is the only way in: closing it is leaving the application.
-            if (self && self->statusItem_ == nullptr) QCoreApplication::quit();
+            if (self && self->statusItem_ == nullptr) self->quitAfterTake();
         };
         if (statusItem_ == nullptr) hooks.notice = QString::fromUtf8(noTrayNotice);
         library_ = factories_.library(std::move(hooks));

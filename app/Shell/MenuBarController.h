@@ -71,8 +71,9 @@ public:
     // The menu open by `showMenu()`, while it is open.
     QMenu* statusMenu() const { return statusMenu_; }
     void perform(StatusMenu::Action action);
-    // For a session that ends (SIGTERM, SIGHUP, Ctrl-C): quits once the take under way, if any, has been finished
-    // as Stop finishes it and registered as a project. Calls while it waits change nothing.
+    // Every quit (the status menu's, its keys, a session that ends by SIGTERM, SIGHUP or Ctrl-C): quits once the take
+    // under way, if any, has been finished as Stop finishes it and registered as a project. Calls while it waits
+    // change nothing.
     void quitAfterTake();
 
 private:

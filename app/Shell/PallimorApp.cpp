@@ -1,5 +1,6 @@
 #include "app/Shell/PallimorApp.h"
 
+#include "Editor/Export/RunningExports.h"
 #include "PallimorCloud/Account/AuthFlow.h"
 #include "Platform/desktop/LocalChannel.h"
 #include "Platform/foundation/ProcessTeardown.h"
@@ -165,12 +166,14 @@ void joinSessionBus(ApplicationBus& bus, bool service) {
 
 // The first step of the teardown, as the main loop ends: the name and the channel go before anything else, so that a
 // next start, or the desktop's bus starting one, takes them at once; the clock starts that ends the process once the
-// teardown's limit has passed; the settings are written while nothing else is. Transfers stop on their own, and the
-// editor windows, closing next, cancel their exports.
+// teardown's limit has passed; every export under way stops, from an editor still open or one closed since, and
+// removes its unfinished file while the teardown waits for the pool; the settings are written while nothing else is.
+// Transfers stop on their own.
 void beginTeardown(ApplicationBus& bus, SingleInstance& instance) {
     Platform::ProcessTeardown::begin(teardownLimit);
     bus.leave();
     instance.close();
+    Editor::RunningExports::cancelAll();
     UserDefaults::standard()->sync();
 }
 

@@ -16,21 +16,22 @@ namespace {
 
 constexpr std::array<int, 3> stopSignals = {SIGINT, SIGTERM, SIGHUP};
 
-// The handler may only do what is safe in a signal handler: write to a pipe and reset the dispositions.
+// The handler may only do what is safe in a signal handler: write to a pipe and reset a disposition.
 int wakeFd = -1;
 int readFd = -1;
-volatile sig_atomic_t resetAfterFirst = 1;
+volatile sig_atomic_t interruptEndsAfterFirst = 1;
 struct sigaction previous[3];
 
 void onSignal(int signal) {
     const int saved = errno;
     // Nothing until the teardown has begun; then no step of the main loop is left to take the byte below.
     Platform::ProcessTeardown::endNow();
-    if (resetAfterFirst) {
+    // Only the terminal's Ctrl-C asks again to end at once; a session's signals come in pairs without anyone asking.
+    if (interruptEndsAfterFirst) {
         struct sigaction defaults {};
         defaults.sa_handler = SIG_DFL;
         sigemptyset(&defaults.sa_mask);
-        for (int each : stopSignals) sigaction(each, &defaults, nullptr);
+        sigaction(SIGINT, &defaults, nullptr);
     }
     const char byte = char(signal);
     [[maybe_unused]] ssize_t written = ::write(wakeFd, &byte, 1);
@@ -43,7 +44,7 @@ void onSignalInTeardown(int) { Platform::ProcessTeardown::endNow(); }
 
 StopSignals::StopSignals(std::function<void()> onStop, Repeat repeat, QObject* parent)
     : QObject(parent), onStop_(std::move(onStop)) {
-    resetAfterFirst = repeat == Repeat::endsProcess ? 1 : 0;
+    interruptEndsAfterFirst = repeat == Repeat::interruptEndsProcess ? 1 : 0;
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot watch for stop signals");
     readFd = fds[0];

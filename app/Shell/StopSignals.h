@@ -11,8 +11,10 @@ namespace App {
 
 // Ctrl-C (SIGINT), SIGTERM and SIGHUP, delivered as a call of `onStop` on the thread that made this object (its
 // event loop must run). The handler itself only writes a byte to a pipe, which a socket notifier reads on the loop.
-// What a signal after the first does is `repeat`'s: a headless take lets a second Ctrl-C end the process at once,
-// as it would without us; the application calls `onStop` again, so that no signal cuts short the take it finishes.
+// What a signal after the first does is `repeat`'s: a headless take lets a second Ctrl-C end the process at once, as it
+// would without us; the application calls `onStop` again, so that no signal cuts short the take it finishes. Neither
+// lets a later SIGTERM or SIGHUP cut a take short: a logout sends both at once, and nobody asked for the take's end
+// twice.
 //
 // One instance at a time; it takes the three signals over while it lives and gives back what was there before, or,
 // after `endTeardownAfterwards()`, leaves them ending the teardown (Platform/foundation/ProcessTeardown): an
@@ -22,11 +24,12 @@ namespace App {
 class StopSignals : public QObject {
 public:
     enum class Repeat {
-        endsProcess, // after the first, the three signals have their default effect again
-        asksAgain,   // every signal calls `onStop`
+        interruptEndsProcess, // after the first, Ctrl-C has its default effect again; SIGTERM and SIGHUP call `onStop`
+        asksAgain,            // every signal calls `onStop`
     };
 
-    explicit StopSignals(std::function<void()> onStop, Repeat repeat = Repeat::endsProcess, QObject* parent = nullptr);
+    explicit StopSignals(std::function<void()> onStop, Repeat repeat = Repeat::interruptEndsProcess,
+                         QObject* parent = nullptr);
     ~StopSignals() override;
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;

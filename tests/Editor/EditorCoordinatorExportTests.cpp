@@ -1,6 +1,7 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 
 #include "Editor/Captions/CaptionsNotReady.h"
+#include "Editor/Export/RunningExports.h"
 #include "Editor/Media/VideoExportRendererError.h"
 #include "tests/Editor/CoordinatorTestMedia.h"
 #include "tests/support/BlockOn.h"
@@ -16,6 +17,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -162,20 +164,44 @@ TEST_F(EditorCoordinatorExport, cancellingReachesTheExportStartedLastEvenAfterAn
     EXPECT_FALSE(coordinator.exporter().activeExportToken());
 }
 
-// An export whose editor goes (its window closed, or the application quitting) stops: nobody is left to take the
-// movie, and nothing of it is left at its destination, whose earlier file stays as it was.
-TEST_F(EditorCoordinatorExport, anExportStopsWhenItsEditorGoes) {
+// An export whose editor goes (its window closed) goes on to the file the person chose: a closed window is not a quit.
+TEST_F(EditorCoordinatorExport, anExportGoesOnToItsFileWhenItsEditorGoes) {
     auto editor = std::make_unique<EditorCoordinator>();
     TestSupport::blockOn(editor->load(CoordinatorTestMedia::plainRecording()));
     editor->look().applyBackground("studio-blue"); // a re-encode, which takes a while
     auto target = temp / "out.mp4";
     std::ofstream(target) << "an older export";
-    auto exporting = editor->exporter().exportMP4(target, EditorExportQuality::p1080, true, {});
+    auto exporting = editor->exporter().exportMP4(target, EditorExportQuality::p720, true, {});
     ASSERT_TRUE(editor->exporter().activeExportToken()) << "the export had begun";
     editor.reset();
-    EXPECT_EQ(cancellationOf(std::move(exporting)), "") << "the export went on after its editor had gone";
-    EXPECT_EQ(contents(target), "an older export");
+    EXPECT_EQ(cancellationOf(std::move(exporting)), "it finished");
+    EXPECT_TRUE(contents(target) != "an older export") << "the movie did not replace the earlier file";
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 1) << "no unfinished file is left";
+}
+
+// A quit stops every export under way: both of one editor (the last one started and the one before it) and one whose
+// editor has gone. Nothing of them is left, and the earlier files at their destinations stay as they were.
+TEST_F(EditorCoordinatorExport, aQuitStopsEveryExportUnderWayWhicheverEditorBeganIt) {
+    load(CoordinatorTestMedia::plainRecording());
+    coordinator.look().applyBackground("studio-blue");
+    auto closed = std::make_unique<EditorCoordinator>();
+    TestSupport::blockOn(closed->load(CoordinatorTestMedia::plainRecording()));
+    closed->look().applyBackground("deep-teal");
+    const std::vector<std::filesystem::path> targets{temp / "first.mp4", temp / "second.mp4", temp / "closed.mp4"};
+    for (const auto& target : targets) std::ofstream(target) << "kept";
+    std::vector<QCoro::Task<Editor::VideoExportResult>> exports;
+    exports.push_back(coordinator.exporter().exportMP4(targets[0], EditorExportQuality::p720, true, {}));
+    exports.push_back(coordinator.exporter().exportMP4(targets[1], EditorExportQuality::p1080, false, {}));
+    exports.push_back(closed->exporter().exportMP4(targets[2], EditorExportQuality::p720, true, {}));
+    closed.reset();
+
+    Editor::RunningExports::cancelAll();
+    for (std::size_t i = 0; i < exports.size(); ++i) {
+        SCOPED_TRACE(targets[i].filename().string());
+        EXPECT_EQ(cancellationOf(std::move(exports[i])), "");
+        EXPECT_TRUE(contents(targets[i]) == "kept") << "the earlier file was replaced";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()), {}), 3) << "no unfinished file is left";
 }
 
 TEST_F(EditorCoordinatorExport, framesAreHeldWithinTheVideoAndThePosterFitsTheMaximumWidth) {

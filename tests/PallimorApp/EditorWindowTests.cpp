@@ -1,7 +1,11 @@
 #include "app/Editor/Window/EditorWindowController.h"
 
+#include "app/Common/Detached.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
+#include "tests/support/MediaProbe.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/TempDir.h"
 
 #include <QAbstractButton>
 #include <QNativeGestureEvent>
@@ -14,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <optional>
 
 using App::EditorViewModel;
@@ -58,6 +64,29 @@ TEST(EditorWindow, TryAgainOpensTheRecordingAgainAndClosingEndsWithOnClose) {
     EXPECT_TRUE(controller.isClosing());
     controller.close();
     EXPECT_EQ(onClose, 1) << "the close sequence runs once";
+}
+
+// Closing the window while its export renders is not a quit: once the window and its editor have gone, the export
+// goes on to the file the person chose.
+TEST(EditorWindow, AnExportGoesOnToItsFileAfterTheWindowCloses) {
+    EditorViewModelTest::OpenedFixture fixture;
+    TestSupport::TempDir out;
+    const auto destination = out / "kept.mp4";
+    fixture->exportModel().setQuality(Editor::EditorExportQuality::p720); // a re-encode, which takes a while
+    App::runDetached(fixture->exportModel().startExport(destination));
+    ASSERT_TRUE(fixture->exportModel().isExporting());
+    auto controller = std::make_unique<EditorWindowController>(std::move(fixture.model), "Pallimor \u2014 take", [] {});
+    QSignalSpy closed(controller.get(), &EditorWindowController::closed);
+    controller->close();
+    ASSERT_TRUE(closed.count() == 1 || closed.wait(EditorViewModelTest::modelDeadlineMs));
+    controller.reset();
+
+    // The finished movie alone is ever renamed to the destination.
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return std::filesystem::exists(destination); }, 120'000))
+        << "the export stopped with its window";
+    auto probed = TestSupport::probe(destination);
+    ASSERT_TRUE(probed.opened) << probed.errors;
+    EXPECT_NEAR(std::stod(probed.format.value("duration", "0")), 6, 0.2);
 }
 
 // The window's wheel and pinch over the timeline: Ctrl and the wheel, or a pinch, zoom about the pointer; a sideways

@@ -16,6 +16,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <vector>
 
 // Whole takes through the built executable, on the test environment's display and sound server.
 namespace {
@@ -151,10 +152,12 @@ TEST(HeadlessCLIEnv, ATakeKilledMidwayIsListedByRecover) {
     EXPECT_TRUE(fs::exists(folder / "killed.recording")) << "recover changes nothing";
 }
 
-// Ctrl-C, SIGTERM and SIGHUP stop the take as its length limit would: finished, written and reported.
+// Ctrl-C, SIGTERM and SIGHUP stop the take as its length limit would: finished, written and reported. A logout sends
+// SIGTERM and SIGHUP at once: the second changes nothing of the take's finishing.
 TEST(HeadlessCLIEnv, AStopSignalFinishesTheTakeAsCompleted) {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(signal);
+    const std::vector<std::vector<int>> sequences = {{SIGINT}, {SIGTERM}, {SIGHUP}, {SIGTERM, SIGHUP}};
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(::testing::PrintToString(sequence));
         TestSupport::TempDir folder;
         auto movie = folder / "stopped.mp4";
         QProcess take;
@@ -167,7 +170,7 @@ TEST(HeadlessCLIEnv, AStopSignalFinishesTheTakeAsCompleted) {
         ASSERT_TRUE(waitForFragment(movie, 20));
         QThread::msleep(1500);
         const double signalledAfter = sinceSetUp.elapsed() / 1000.0;
-        TestSupport::signalProcess(take, signal);
+        for (int signal : sequence) TestSupport::signalProcess(take, signal);
         ASSERT_TRUE(take.waitForFinished(20'000));
         EXPECT_EQ(take.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(take.exitCode(), 0) << take.readAllStandardError().toStdString();
