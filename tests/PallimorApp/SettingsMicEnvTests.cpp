@@ -58,7 +58,8 @@ TEST(SettingsMicEnv, TheMeterFollowsTheMicrophoneWhileTheRecordingTabShows) {
     ASSERT_NE(controller.micMonitor(), nullptr);
     App::MicLevelMonitor& monitor = *controller.micMonitor();
     std::set<double> levels;
-    QObject::connect(&monitor, &App::MicLevelMonitor::changed, [&] { levels.insert(monitor.level()); });
+    QObject watching; // goes before the levels it fills: the controller's end still moves the meter
+    QObject::connect(&monitor, &App::MicLevelMonitor::changed, &watching, [&] { levels.insert(monitor.level()); });
     ASSERT_TRUE(pumpUntil([&] { return levels.size() >= 3 && signalText(controller) == "Receiving audio"; }, 30'000))
         << "levels seen: " << levels.size();
     EXPECT_EQ(monitor.selectedDeviceID(), microphone.id());
