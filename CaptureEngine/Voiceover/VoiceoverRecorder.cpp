@@ -9,7 +9,9 @@
 #include <QPromise>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <mutex>
 
 namespace CaptureEngine {
 
@@ -31,14 +33,33 @@ struct VoiceoverRecorder::Core : std::enable_shared_from_this<Core> {
     std::function<void(VoiceoverTakeResult)> onTakeEnded;
     std::function<void(std::string)> onInputLost;
 
+    // What the running take has recorded so far, published by the queue for any thread to read without waiting
+    // for it: the queue may be busy with a buffer, a disk check or a take's start.
+    struct Published {
+        std::mutex mutex;
+        double duration = 0;       // guarded by mutex
+        std::vector<float> levels; // guarded by mutex
+    };
+    Published published;
+
     bool running = false;
     std::shared_ptr<VoiceoverTakeFile> take;
     std::optional<std::vector<Completion>> finishingWaiters; // present exactly while a take is being finished
     Result lastResult;
     float gain = 1.0f;
-    bool recorderGone = false;
+    std::mutex callbackMutex;
+    bool recorderGone = false; // guarded by callbackMutex
+
+    // Runs `call` (which calls out through a callback) unless the recorder is gone: its destructor waits for a call
+    // under way, and no longer, so none runs once it has returned.
+    template <typename Call>
+    void callOut(Call call) {
+        std::lock_guard lock(callbackMutex);
+        if (!recorderGone) call();
+    }
 
     void ingest(AudioBuffer buffer);
+    void publish();
     void checkDisk(const std::shared_ptr<VoiceoverTakeFile>& file);
     void loseInput(const std::string& reason);
     void beginTake(const std::filesystem::path& fileURL, const std::filesystem::path& markerURL,
@@ -69,15 +90,29 @@ void VoiceoverRecorder::Core::ingest(AudioBuffer buffer) {
     if (!VoiceoverFormat::matches(buffer)) return;
     if (gain < 0.999f) buffer = withGain(buffer, gain);
     float level = peak(buffer);
-    if (onLevel) onLevel(level);
+    if (onLevel) callOut([&] { onLevel(level); });
     if (!take) return;
     auto file = take;
     if (file->append(buffer, level)) {
+        publish();
         checkDisk(file);
         return;
     }
     std::string text = file->writerErrorText().value_or("unknown error");
     if (take == file) endTakeByItself(VoiceoverStopReason::writerFailed(std::move(text)));
+}
+
+void VoiceoverRecorder::Core::publish() {
+    std::lock_guard lock(published.mutex);
+    if (!take) {
+        published.duration = 0;
+        published.levels.clear();
+        return;
+    }
+    published.duration = double(take->frames()) / VoiceoverFormat::sampleRate;
+    const auto& levels = take->levels();
+    published.levels.insert(published.levels.end(), levels.begin() + std::ptrdiff_t(published.levels.size()),
+                            levels.end());
 }
 
 void VoiceoverRecorder::Core::checkDisk(const std::shared_ptr<VoiceoverTakeFile>& file) {
@@ -91,7 +126,7 @@ void VoiceoverRecorder::Core::checkDisk(const std::shared_ptr<VoiceoverTakeFile>
 
 void VoiceoverRecorder::Core::loseInput(const std::string& reason) {
     if (take) endTakeByItself(VoiceoverStopReason::inputLost(reason));
-    if (onInputLost && !recorderGone) onInputLost(reason);
+    if (onInputLost) callOut([&] { onInputLost(reason); });
 }
 
 void VoiceoverRecorder::Core::beginTake(const std::filesystem::path& fileURL, const std::filesystem::path& markerURL,
@@ -117,6 +152,7 @@ void VoiceoverRecorder::Core::beginTake(const std::filesystem::path& fileURL, co
         throw VoiceoverError::couldNotStart("the file couldn't be created (" + std::string(error.what()) + ").");
     }
     lastResult.reset();
+    publish();
 }
 
 void VoiceoverRecorder::Core::finishTake(VoiceoverStopReason reason, Completion completion) {
@@ -130,6 +166,7 @@ void VoiceoverRecorder::Core::finishTake(VoiceoverStopReason reason, Completion 
     }
     auto file = std::move(take);
     take.reset();
+    publish();
     finishingWaiters.emplace();
     if (completion) finishingWaiters->push_back(std::move(completion));
     // Holding the core keeps every waiter's promise alive until the file is done, even if the recorder is not.
@@ -146,7 +183,7 @@ void VoiceoverRecorder::Core::finishTake(VoiceoverStopReason reason, Completion 
 void VoiceoverRecorder::Core::endTakeByItself(VoiceoverStopReason reason) {
     finishTake(std::move(reason), [weak = weak_from_this()](Result result) {
         auto core = weak.lock();
-        if (result && core && !core->recorderGone && core->onTakeEnded) core->onTakeEnded(*result);
+        if (result && core && core->onTakeEnded) core->callOut([&] { core->onTakeEnded(*result); });
     });
 }
 
@@ -198,8 +235,13 @@ VoiceoverRecorder::VoiceoverRecorder(std::shared_ptr<VoiceoverInput> input, int6
 }
 
 VoiceoverRecorder::~VoiceoverRecorder() {
-    core_->queue->sync([core = core_] {
-        core->recorderGone = true;
+    // Nothing waits here for the queue or the sound server: the queue stops the input and finishes the take on its
+    // own. The job holds the core, so the queue and the input go on the queue's thread once it is done.
+    {
+        std::lock_guard lock(core_->callbackMutex);
+        core_->recorderGone = true;
+    }
+    core_->queue->async([core = core_] {
         core->stopInputNow();
         if (core->take) core->finishTake(VoiceoverStopReason::stopped(), nullptr);
     });
@@ -249,7 +291,9 @@ QCoro::Task<Result> VoiceoverRecorder::stopInput() { return stopInputAfter(core_
 
 QCoro::Task<Result> VoiceoverRecorder::stopInputAfter(std::shared_ptr<Core> core, QCoro::Task<Result> finishing) {
     Result result = co_await std::move(finishing);
-    core->queue->sync([&] { core->stopInputNow(); });
+    // The input's stop waits for the sound server: on the queue, not on the awaiting thread.
+    auto stopping = Platform::runOn(core->queue, [core] { core->stopInputNow(); });
+    co_await std::move(stopping);
     co_return result;
 }
 
@@ -267,18 +311,16 @@ bool VoiceoverRecorder::isRecordingTake() const {
 }
 
 double VoiceoverRecorder::takeDuration() const {
-    return core_->queue->sync(
-        [core = core_] { return core->take ? double(core->take->frames()) / VoiceoverFormat::sampleRate : 0.0; });
+    std::lock_guard lock(core_->published.mutex);
+    return core_->published.duration;
 }
 
 std::vector<float> VoiceoverRecorder::takeLevels(int index) const {
-    return core_->queue->sync([core = core_, index] {
-        if (!core->take) return std::vector<float>{};
-        const auto& levels = core->take->levels();
-        if (index <= 0) return levels;
-        if (size_t(index) >= levels.size()) return std::vector<float>{};
-        return std::vector<float>(levels.begin() + index, levels.end());
-    });
+    std::lock_guard lock(core_->published.mutex);
+    const auto& levels = core_->published.levels;
+    if (index <= 0) return levels;
+    if (size_t(index) >= levels.size()) return {};
+    return std::vector<float>(levels.begin() + index, levels.end());
 }
 
 void VoiceoverRecorder::setOnLevel(std::function<void(float)> callback) { core_->onLevel = std::move(callback); }

@@ -12,12 +12,14 @@
 // keeps running, and the owner decides whether to restart it. The recorder never deletes a take's files once the
 // take began: the marker stays beside the audio so an interrupted take can be recovered.
 //
-// Threads: the synchronous members (`startInput`, `beginTake`, `inputGain`, `isRecordingTake`, `takeDuration`,
-// `takeLevels`) wait for the queue; setting the gain and finishing a take are posted to it. `stopTake` and
-// `stopInput` suspend the calling coroutine (whose thread needs an event loop) without blocking it while the
-// file is finished. `onLevel`, `onTakeEnded` and `onInputLost` run on the queue: they must not call the
-// synchronous members (they would wait for themselves); hand the value to your own thread instead. The input's
-// callbacks may come from any thread; they hop onto the queue and do nothing once the recorder is gone.
+// Threads: the synchronous members (`startInput`, `beginTake`, `inputGain`, `isRecordingTake`) wait for the queue;
+// setting the gain and finishing a take are posted to it. `takeDuration` and `takeLevels` wait for nothing: the queue
+// publishes them as the take records, so a window may read them on every frame. `stopTake` and `stopInput` suspend
+// the calling coroutine (whose thread needs an event loop) without blocking it while the file is finished and the
+// input stops. `onLevel`, `onTakeEnded` and `onInputLost` run on the queue: they must not call the synchronous
+// members (they would wait for themselves); hand the value to your own thread instead. None runs once the destructor
+// has returned. The input's callbacks may come from any thread; they hop onto the queue and do nothing once the
+// recorder is gone.
 
 #include "CaptureEngine/Voiceover/VoiceoverFormat.h"
 #include "CaptureEngine/Voiceover/VoiceoverInput.h"
@@ -48,7 +50,7 @@ public:
     // Does not touch the input. `freeBytes` may be called on the queue; `makeWriter` writes each take's file.
     VoiceoverRecorder(std::shared_ptr<VoiceoverInput> input, int64_t diskFloorBytes, FreeBytesProbe freeBytes,
                       VoiceoverTakeFile::WriterFactory makeWriter = VoiceoverTakeFile::m4aWriter());
-    // Stops the input and finishes a running take in the background, so what it recorded is kept.
+    // Stops the input and finishes a running take in the background, so what it recorded is kept; waits for neither.
     ~VoiceoverRecorder();
     VoiceoverRecorder(const VoiceoverRecorder&) = delete;
     VoiceoverRecorder& operator=(const VoiceoverRecorder&) = delete;

@@ -1,6 +1,8 @@
 #include "app/Onboarding/OnboardingWindowController.h"
 
+#include "Platform/foundation/Async.h"
 #include "app/Common/Appearance.h"
+#include "app/Common/Detached.h"
 #include "app/Common/OverlayShape.h"
 #include "app/Common/PresentWindow.h"
 #include "app/Onboarding/OnboardingView.h"
@@ -11,6 +13,7 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -143,8 +146,11 @@ void OnboardingWindowController::show() {
 }
 
 void OnboardingWindowController::finish() {
+    // Every store over the file sees the value at once; the file is written on the pool, by a store of its own
+    // (QSettings objects over one file share what they hold, each from its own thread).
     defaults_->setValue(QString::fromLatin1(completedKey), true);
-    defaults_->sync();
+    runDetached(Platform::runInPool(
+        [file = defaults_->fileName(), format = defaults_->format()] { QSettings(file, format).sync(); }));
     live_ = false;
     window_->hide();
 }

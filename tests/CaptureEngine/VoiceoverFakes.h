@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <latch>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -30,13 +31,17 @@ public:
         ++starts;
         if (failure) throw *failure;
     }
-    void stop() override { ++stops; }
+    void stop() override {
+        ++stops;
+        if (stopHeld) stopHeld->wait(); // as a sound server that is slow to answer
+    }
     void push(Platform::AudioBuffer buffer) { deliverBuffer(std::move(buffer)); }
     void lose(std::string reason) { reportLost(std::move(reason)); }
 
     std::optional<std::runtime_error> failure;
     std::atomic<int> starts = 0;
     std::atomic<int> stops = 0;
+    std::latch* stopHeld = nullptr; // while set, a stop returns once it is counted down
 };
 
 // What every writer the factory makes shares with the test.

@@ -10,8 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <latch>
 #include <limits>
+#include <thread>
+#include <utility>
 
 using namespace CaptureEngine;
 using namespace VoiceoverFakes;
@@ -73,7 +79,7 @@ protected:
     void feed(int64_t frames, int64_t perBuffer = 480, float value = 0.5f) {
         for (int64_t done = 0; done < frames; done += perBuffer)
             input->push(tone(std::min(perBuffer, frames - done), value));
-        recorder->takeDuration(); // waits for the queue, behind every ingest
+        recorder->isRecordingTake(); // waits for the queue, behind every ingest
     }
     std::optional<VoiceoverTakeResult> stop() { return TestSupport::blockOn(recorder->stopTake()); }
     void setFree(std::optional<int64_t> bytes) {
@@ -249,6 +255,66 @@ TEST_F(VoiceoverRecorderTest, LevelsComeInBucketsOf480FramesAcrossBuffers) {
     EXPECT_EQ(recorder->takeDuration(), 0.0);
 }
 
+// The queue may be held a long time by a disk check on a volume that does not answer: the take's duration and levels
+// so far are read without waiting for it, and the recorder lets go without waiting, the take still finished.
+TEST_F(VoiceoverRecorderTest, ReadingTheTakeAndLettingTheRecorderGoWaitForNoBusyQueue) {
+    std::latch diskAnswers(1);
+    std::atomic<int> diskChecks = 0;
+    recorder = std::make_unique<VoiceoverRecorder>(
+        input, floor,
+        [&](const std::filesystem::path&) {
+            if (++diskChecks > 1) diskAnswers.wait(); // the take's start is answered, its first check is not
+            return std::optional<int64_t>(int64_t(1) << 40);
+        },
+        factory(log));
+    startAndBegin();
+    for (int buffer = 0; buffer <= 100; ++buffer) input->push(tone(480)); // the hundredth brings the first check
+    const bool checking = eventually([&] { return diskChecks == 2; });
+    auto reading = std::async(std::launch::async,
+                              [&] { return std::pair(recorder->takeDuration(), recorder->takeLevels(0).size()); });
+    const bool readAtOnce = reading.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    auto lettingGo = std::async(std::launch::async, [&] { recorder.reset(); });
+    const bool goneAtOnce = lettingGo.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    diskAnswers.count_down();
+
+    ASSERT_TRUE(checking);
+    EXPECT_TRUE(readAtOnce) << "reading the take waited for the disk check";
+    EXPECT_EQ(reading.get(), std::pair(1.0, size_t(100)));
+    EXPECT_TRUE(goneAtOnce) << "letting the recorder go waited for the disk check";
+    lettingGo.get();
+    EXPECT_TRUE(eventually([&] { return input->stops == 1; }));
+    EXPECT_TRUE(eventually([&] {
+        std::lock_guard lock(log->mutex);
+        return log->finishes == 1;
+    })) << "the take recorded so far is finished";
+}
+
+// Closing the input waits for the sound server on the queue: the thread that awaits the close goes on meanwhile.
+TEST_F(VoiceoverRecorderTest, ClosingTheInputLeavesTheAwaitingThreadFree) {
+    std::latch serverAnswers(1);
+    input->stopHeld = &serverAnswers;
+    startAndBegin();
+    feed(480);
+    std::promise<void> pumped;
+    std::atomic<bool> answeredByTheWatch = false;
+    std::thread watch([&] {
+        // Bounds a thread that waits for the stop; never answers a free one before the test has seen it free.
+        if (pumped.get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+            answeredByTheWatch = true;
+        serverAnswers.count_down();
+    });
+    auto closing = recorder->stopInput();
+    const bool stopAsked = TestSupport::pumpUntil([&] { return input->stops == 1; });
+    const bool free = !answeredByTheWatch;
+    pumped.set_value();
+    watch.join();
+    EXPECT_TRUE(stopAsked);
+    EXPECT_TRUE(free) << "the awaiting thread waited for the input's stop";
+    auto result = TestSupport::blockOn(std::move(closing));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->reason, VoiceoverStopReason::stopped());
+}
+
 TEST_F(VoiceoverRecorderTest, TheTakeClockStampsFramesFromZeroAndAStalledWriterLosesNoSound) {
     startAndBegin();
     feed(960, 480);
@@ -395,8 +461,8 @@ TEST_F(VoiceoverRecorderTest, StopInputFinishesTheTakeStopsTheInputAndUnhooksIt)
     EXPECT_EQ(result->reason, VoiceoverStopReason::stopped());
     EXPECT_EQ(input->stops, 1);
     size_t levelsBefore = levels.size();
-    input->push(tone(480)); // no longer hooked up
-    recorder->takeDuration();
+    input->push(tone(480));      // no longer hooked up
+    recorder->isRecordingTake(); // waits for the queue
     EXPECT_EQ(levels.size(), levelsBefore);
     expectRefusal([&] { begin(); }, VoiceoverError::Kind::inputNotRunning);
     EXPECT_EQ(TestSupport::blockOn(recorder->stopInput()), result) << "stopping again changes nothing";
@@ -413,7 +479,7 @@ TEST_F(VoiceoverRecorderTest, DroppingTheRecorderMidTakeStillFinishesTheFile) {
     startAndBegin();
     feed(4800);
     recorder.reset();
-    EXPECT_EQ(input->stops, 1);
+    EXPECT_TRUE(eventually([&] { return input->stops == 1; }));
     EXPECT_TRUE(eventually([&] {
         std::lock_guard lock(log->mutex);
         return log->finishes == 1;

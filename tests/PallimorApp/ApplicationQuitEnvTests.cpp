@@ -1,5 +1,6 @@
 // The real application quitting while work is under way, and a start while it does not answer.
 
+#include "PallimorCloud/Account/ApplicationIdentity.h"
 #include "PallimorCloud/Account/TokenStore.h"
 #include "PallimorCloud/Service/PallimorConfig.h"
 #include "app/Shell/ApplicationBus.h"
@@ -46,8 +47,9 @@ protected:
 
     fs::path channel() const { return temp / "run" / "pallimor-application"; }
 
-    // The desktop's tool that the first start runs on its pool once it has written its entry, standing in for a job
-    // that cannot stop: it says when it has started and holds the job until the test ends (or a minute).
+    // The desktop's tool that a start runs on its pool when it removes a desktop entry left by a build that is gone
+    // (as every start does first, wherever the program lies), standing in for a job that cannot stop: it says when it
+    // has started and holds the job until the test ends (or a minute).
     void holdTheDesktopTool() {
         const fs::path tools = temp / "tools";
         fs::create_directories(tools);
@@ -57,6 +59,16 @@ protected:
                             << "' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n";
         fs::permissions(tool, fs::perms::owner_all);
         env.set("PATH", tools.string() + ":" + std::getenv("PATH"));
+        leaveTheEntryOfAGoneBuild();
+    }
+    // The entry the next start removes, and so runs the tool.
+    void leaveTheEntryOfAGoneBuild() const {
+        fs::remove(temp / "tools" / "started");
+        const fs::path applications = temp / "home" / ".local" / "share" / "applications";
+        fs::create_directories(applications);
+        std::ofstream(applications / (std::string(PallimorCloud::ApplicationIdentity::entryName) + ".desktop"))
+            << "[Desktop Entry]\nType=Application\nName=Pallimor\nExec=" << (temp / "gone" / "pallimor").string()
+            << " %U\n";
     }
     bool toolStarted() const { return fs::exists(temp / "tools" / "started"); }
 
@@ -124,9 +136,7 @@ TEST_F(ApplicationQuitEnv, ASignalDuringTheTeardownEndsItWithStatusZero) {
     holdTheDesktopTool();
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
-        // Each start writes the desktop entry anew, so the tool runs and holds the teardown every time.
-        fs::remove_all(temp / "home" / ".local" / "share" / "applications");
-        fs::remove(temp / "tools" / "started");
+        leaveTheEntryOfAGoneBuild(); // so the tool runs and holds the teardown every time
         startApplication();
         ASSERT_TRUE(TestSupport::eventually([&] { return toolStarted(); }, 30s)) << "the pool's job did not start";
         quitAndWaitForTheTeardown();

@@ -58,9 +58,15 @@ TEST(SettingsMicEnv, TheMeterFollowsTheMicrophoneWhileTheRecordingTabShows) {
     ASSERT_NE(controller.micMonitor(), nullptr);
     App::MicLevelMonitor& monitor = *controller.micMonitor();
     std::set<double> levels;
-    QObject::connect(&monitor, &App::MicLevelMonitor::changed, [&] { levels.insert(monitor.level()); });
-    ASSERT_TRUE(pumpUntil([&] { return levels.size() >= 3 && signalText(controller) == "Receiving audio"; }, 30'000))
-        << "levels seen: " << levels.size();
+    int heard = 0;    // levels that light the meter
+    QObject watching; // goes before the levels it fills: the controller's end still moves the meter
+    QObject::connect(&monitor, &App::MicLevelMonitor::changed, &watching, [&] {
+        levels.insert(monitor.level());
+        if (monitor.level() > 0) ++heard;
+    });
+    // The tone is louder than the meter's top (-10 dBFS): a meter that follows it stays full, level after level.
+    ASSERT_TRUE(pumpUntil([&] { return heard >= 3 && signalText(controller) == "Receiving audio"; }, 30'000))
+        << "levels heard: " << heard;
     EXPECT_EQ(monitor.selectedDeviceID(), microphone.id());
 
     TestSupport::pactl({"set-source-mute", microphone.id(), "1"});
