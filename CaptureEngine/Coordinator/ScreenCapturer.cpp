@@ -9,6 +9,7 @@
 #include "CaptureEngine/Movie/PostTakeChecks.h"
 #include "CaptureEngine/Movie/RecoveryService.h"
 #include "CaptureEngine/Pointer/CursorTelemetryFile.h"
+#include "CaptureEngine/Pointer/OwnSurfaces.h"
 #include "CaptureEngine/Screen/CaptureTarget.h"
 #include "CaptureEngine/Screen/ScreenStream.h"
 #include "Platform/desktop/DesktopSession.h"
@@ -173,8 +174,9 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
                 return WindowFrameProbe::frame(id).value_or(region);
             };
         }
-        telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(target.telemetryRegion, liveRegion, nullptr,
-                                                                      pauseClock, nullptr, recordsFolder());
+        telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(
+            target.telemetryRegion, liveRegion, nullptr, pauseClock, nullptr, recordsFolder(),
+            OwnSurfaces::at(options.ownWindows, options.ownAreas));
     }
 
     // The telemetry's records wait beside the take's movie until its file is written.
@@ -218,8 +220,9 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
             if (options.facecam) makeFacecam();
             // Where the portal draws the pointer into the pictures, a cursor of the editor's would be a second one.
             if (options.telemetry && portalTake->pointerAsMetadata) {
-                telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(portalTake->telemetryRegion, nullptr,
-                                                                              portalTake->pointerSource(), pauseClock);
+                telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(
+                    portalTake->telemetryRegion, nullptr, portalTake->pointerSource(), pauseClock, nullptr,
+                    std::filesystem::path(), OwnSurfaces::at(options.ownWindows, options.ownAreas));
             }
             writeMarker();
         } catch (...) {

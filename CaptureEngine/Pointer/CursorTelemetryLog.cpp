@@ -59,9 +59,10 @@ std::optional<CursorTelemetryClick> fileRecord(const CursorTelemetryLog::RawClic
 } // namespace
 
 CursorTelemetryLog::CursorTelemetryLog(Rect region, LiveRegion liveRegion, PointerSource source,
-                                       std::shared_ptr<PauseClock> pauseClock, std::filesystem::path recordsFolder)
+                                       std::shared_ptr<PauseClock> pauseClock, std::filesystem::path recordsFolder,
+                                       OwnSurfaceAt ownSurfaceAt)
     : region_(region), liveRegion_(std::move(liveRegion)), source_(std::move(source)),
-      pauseClock_(std::move(pauseClock)), records_(std::move(recordsFolder)) {}
+      pauseClock_(std::move(pauseClock)), ownSurfaceAt_(std::move(ownSurfaceAt)), records_(std::move(recordsFolder)) {}
 
 std::optional<MediaTime> CursorTelemetryLog::recordingTime(MediaTime hostTime) const {
     if (!pauseClock_) return hostTime;
@@ -147,6 +148,7 @@ void CursorTelemetryLog::handlePress(const ClickEvent& event) {
 }
 
 void CursorTelemetryLog::emitClick(const std::string& button, MediaTime time, Point location, Rect region) {
+    if (ownSurfaceAt_ && ownSurfaceAt_(location)) return;
     int64_t count = 1;
     if (lastClick_ && lastClick_->button == button && time - lastClick_->time < doubleClickInterval)
         count = lastClick_->count + 1;

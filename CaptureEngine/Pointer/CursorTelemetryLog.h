@@ -14,6 +14,9 @@
 // after its time: the next tick when no sample is that late yet. With polling, a press edge seen at a tick, or
 // caught by the 4 ms poller between ticks, becomes a click at the tick. Click counts follow the system's double-
 // click rule: the same button again within 0.5 s of the previous click of either button counts one more.
+//
+// A press the filter places on the program's own surfaces (its heads-up panel's Stop among them) is no click of
+// the take: it is left out, and counts toward no later double click.
 
 #include "CaptureEngine/Foundation/PauseClock.h"
 #include "CaptureEngine/Pointer/ClickDiagnostics.h"
@@ -47,6 +50,9 @@ class CursorTelemetryLog {
 public:
     using PointerSource = std::function<CursorTelemetrySnapshot()>;
     using LiveRegion = std::function<Platform::Rect()>;
+    // Whether a press at this global top-left point lands on one of the program's own surfaces. Called on the
+    // log's thread at each press.
+    using OwnSurfaceAt = std::function<bool(Platform::Point)>;
 
     using RawSample = CursorTelemetryRecords::Sample;
     using RawClick = CursorTelemetryRecords::Click;
@@ -55,9 +61,10 @@ public:
     static constexpr std::size_t recentSamples = 600;
 
     // `liveRegion` may be empty (the region never moves); `pauseClock` may be null (no pauses). The records are
-    // kept in `recordsFolder` (empty: the temporary folder).
+    // kept in `recordsFolder` (empty: the temporary folder). `ownSurfaceAt` may be empty (every press counts).
     CursorTelemetryLog(Platform::Rect region, LiveRegion liveRegion, PointerSource source,
-                       std::shared_ptr<PauseClock> pauseClock, std::filesystem::path recordsFolder = {});
+                       std::shared_ptr<PauseClock> pauseClock, std::filesystem::path recordsFolder = {},
+                       OwnSurfaceAt ownSurfaceAt = {});
 
     void setClicksFromEvents(bool fromEvents) { clicksFromEvents_ = fromEvents; }
     bool clicksFromEvents() const { return clicksFromEvents_; }
@@ -101,6 +108,7 @@ private:
     LiveRegion liveRegion_;
     PointerSource source_;
     std::shared_ptr<PauseClock> pauseClock_;
+    OwnSurfaceAt ownSurfaceAt_;
 
     CursorTelemetryRecords records_;
     std::deque<RawSample> recent_; // the latest samples, at most `recentSamples`

@@ -24,14 +24,15 @@ constexpr std::chrono::milliseconds pollPeriod(4);
 CursorTelemetryRecorder::CursorTelemetryRecorder(Platform::Rect region, LiveRegion liveRegion, PointerSource source,
                                                  std::shared_ptr<PauseClock> pauseClock,
                                                  std::shared_ptr<ClickEventSource> clickEvents,
-                                                 std::filesystem::path recordsFolder)
+                                                 std::filesystem::path recordsFolder, OwnSurfaceAt ownSurfaceAt)
     : region_(region), clickEvents_(std::move(clickEvents)) {
     if (!source) {
         if (!clickEvents_) clickEvents_ = std::make_shared<SystemClickEventSource>();
         source = systemPointerSource();
     }
     core_ = std::make_shared<Core>(CursorTelemetryLog(region, std::move(liveRegion), std::move(source),
-                                                      std::move(pauseClock), std::move(recordsFolder)));
+                                                      std::move(pauseClock), std::move(recordsFolder),
+                                                      std::move(ownSurfaceAt)));
 }
 
 CursorTelemetryRecorder::~CursorTelemetryRecorder() {

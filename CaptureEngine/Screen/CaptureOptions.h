@@ -2,12 +2,14 @@
 
 #include "CaptureEngine/Screen/AreaCapture.h"
 #include "CaptureEngine/Screen/CaptureResolution.h"
+#include "Platform/foundation/Geometry.h"
 #include "Platform/foundation/MediaTime.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace CaptureEngine {
 
@@ -27,6 +29,11 @@ struct CaptureOptions {
     bool telemetry = true;
     std::optional<int> frameRate; // none: defaultFrameRate
     CaptureResolution resolution = CaptureResolution::native;
+    // The program's own surfaces during the take (its heads-up panel, popover, countdown, tray icon): a press on
+    // one is a press on the program, not a click of the take, and the telemetry records none. Windows by X id,
+    // followed wherever they are at the press while on screen; areas in global top-left points, fixed.
+    std::vector<uint32_t> ownWindows;
+    std::vector<Platform::Rect> ownAreas;
 
     // `frameRate` raised to at least 1, or the default.
     int effectiveFrameRate() const;

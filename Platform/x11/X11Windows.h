@@ -48,6 +48,9 @@ public:
     std::vector<WindowInfo> list();
     // The window's current frame; nullopt when it is gone, its frame is empty, or the connection broke.
     std::optional<Rect> frame(uint32_t windowID);
+    // These windows as they are now, whether on screen or not, asked together; those gone are left out. None when
+    // the connection broke.
+    std::vector<WindowInfo> windows(const std::vector<uint32_t>& windowIDs);
 
 private:
     std::shared_ptr<X11Connection> connection_;

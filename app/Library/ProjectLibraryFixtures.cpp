@@ -79,13 +79,15 @@ const std::vector<std::pair<std::string, ProjectLibraryViewState>>& states() {
                                   "The system reclaimed disk space and ended the capture. Every frame before that is "
                                   "safe on disk.",
                                   "p-checkout", true};
-        auto state = [](const std::vector<ProjectLibraryEntry>& list, std::optional<ProjectLibraryToast> notice) {
-            return ProjectLibraryViewState::make(list, "", now(), notice, LibrarySort::newestFirst);
+        auto state = [](const std::vector<ProjectLibraryEntry>& list, std::optional<ProjectLibraryToast> notice,
+                        const std::string& search = "") {
+            return ProjectLibraryViewState::make(list, search, now(), notice, LibrarySort::newestFirst);
         };
         return std::vector<std::pair<std::string, ProjectLibraryViewState>>{
             {"full", state(entries(), std::nullopt)},
             {"interrupted-toast", state(entries(), toast)},
             {"empty", state({}, std::nullopt)},
+            {"no-match", state(entries(), std::nullopt, "quarterly")},
         };
     }();
     return made;

@@ -15,7 +15,8 @@ namespace App::ProjectLibraryFixtures {
 LibraryDate now();
 // Ages 2 minutes to 12 days before `now()`, none pending.
 const std::vector<ProjectLibraryEntry>& entries();
-// "full", "interrupted-toast" and "empty", newest first with no search.
+// "full", "interrupted-toast" and "empty", newest first with no search, and "no-match", the full list searched for
+// a word none of its projects holds.
 const std::vector<std::pair<std::string, ProjectLibraryViewState>>& states();
 
 } // namespace App::ProjectLibraryFixtures

@@ -9,10 +9,12 @@
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace App {
@@ -40,6 +42,11 @@ const LibraryAccentLook startRecordingLook{QStringLiteral("Start recording"), 44
 const QString emptyTitle = QStringLiteral("No projects yet");
 const QString emptyBody = QStringLiteral(
     "Every recording you make lands here \u2014 ready to reopen, re-edit, or re-share. Nothing is ever lost.");
+
+// What stands in place of the list when the search leaves no project.
+QString noMatchesText(const std::string& searchText) {
+    return QStringLiteral("No projects match \u201C%1\u201D").arg(QString::fromStdString(searchText).trimmed());
+}
 
 double libraryTextWidth(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
 
@@ -100,6 +107,7 @@ void ProjectLibraryView::build() {
     list_ = new ProjectLibraryList(scheme_, actions_, isLive_, this);
     list_->setRows(state_.rows);
     buildEmptyState();
+    buildNoMatches();
     updateToast();
     relayout();
     update();
@@ -154,6 +162,18 @@ void ProjectLibraryView::buildHeader() {
         }
         menu->popup(sort_->mapToGlobal(QPoint(0, sort_->height())));
     });
+}
+
+void ProjectLibraryView::buildNoMatches() {
+    noMatches_ = new QLabel(this);
+    noMatches_->setObjectName(QStringLiteral("noMatches"));
+    noMatches_->setFont(PMFont::make(14));
+    noMatches_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    noMatches_->setWordWrap(true);
+    noMatches_->setTextFormat(Qt::PlainText);
+    QPalette colours = noMatches_->palette();
+    colours.setColor(QPalette::WindowText, palette().text2);
+    noMatches_->setPalette(colours);
 }
 
 void ProjectLibraryView::buildEmptyState() {
@@ -230,6 +250,15 @@ void ProjectLibraryView::relayout() {
     list_->setGeometry(content);
     list_->setVisible(!state_.isEmpty);
     startRecording_->setVisible(state_.isEmpty);
+    const bool noMatches = !state_.isEmpty && state_.rows.empty();
+    noMatches_->setVisible(noMatches);
+    if (noMatches) {
+        noMatches_->setText(noMatchesText(state_.searchText));
+        noMatches_->setAccessibleName(noMatches_->text());
+        const int labelWidth = std::min(380, w - 48);
+        noMatches_->setGeometry((w - labelWidth) / 2, content.top() + 64, labelWidth,
+                                noMatches_->heightForWidth(labelWidth));
+    }
     if (state_.isEmpty) {
         double body = QFontMetricsF(PMFont::make(14))
                           .boundingRect(QRectF(0, 0, 380, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, emptyBody)
@@ -304,8 +333,9 @@ void ProjectLibraryView::paintHeader(QPainter& painter) {
     painter.drawText(row, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("All projects"));
     painter.setFont(PMFont::make(15));
     painter.setPen(colours.text3);
+    // The projects the search leaves: with no search, every one.
     painter.drawText(row.adjusted(libraryTextWidth(bold, QStringLiteral("All projects")) + 8, 0, 0, 0),
-                     Qt::AlignVCenter | Qt::AlignLeft, QString::number(state_.totalCount));
+                     Qt::AlignVCenter | Qt::AlignLeft, QString::number(state_.rows.size()));
     if (!isLive_) {
         QString label = QString::fromStdString(state_.sortLabel);
         QSize size = sortLabelSize(label);

@@ -2,8 +2,9 @@
 
 // The whole content of the project library window, drawn from one ProjectLibraryViewState and sending every
 // action through one ProjectLibraryActions record: the title bar (icon, name, search field, "New Recording"),
-// the header ("All projects", the count, the sort menu), a hair line, then the list of projects or, while the
-// library holds none, the welcome panel; the interrupted-take notice lies over the bottom.
+// the header ("All projects", the count of the projects the search leaves, the sort menu), a hair line, then the list
+// of projects or, while the library holds none, the welcome panel; a search that leaves none says so where the list
+// would be. The interrupted-take notice lies over the bottom.
 //
 // Live (the application's window) it scrolls and has a search field and a sort menu; for a still image it draws
 // the window buttons the window manager would, the search text as plain text, the sort as a label, and rows that
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QLineEdit;
 
 namespace App {
@@ -61,6 +63,7 @@ private:
     void buildTitleBar();
     void buildHeader();
     void buildEmptyState();
+    void buildNoMatches();
     void updateToast();
     void relayout();
     void paintTitleBar(QPainter& painter);
@@ -78,6 +81,7 @@ private:
     LibraryButton* sort_ = nullptr;
     ProjectLibraryList* list_ = nullptr;
     AnchoredButton* startRecording_ = nullptr;
+    QLabel* noMatches_ = nullptr;
     InterruptedToastView* toast_ = nullptr;
 };
 

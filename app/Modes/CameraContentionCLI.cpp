@@ -213,8 +213,9 @@ int CameraContentionCLI::run(const std::vector<std::string>& arguments) {
     }
     const auto application = ModeApplication::make(ModeApplication::Kind::core);
     try {
-        const auto dir = Proof::workFolder(chosen.dir, std::string(word));
-        return TaskRunner::runToEnd<int>([&] { return runContention(dir, chosen.duration, chosen.cycles); });
+        const auto folder = Proof::workFolder(chosen.dir, std::string(word));
+        return TaskRunner::runToEnd<int>(
+            [&] { return runContention(folder.written(), chosen.duration, chosen.cycles); });
     } catch (const Proof::FolderRefused& refusal) {
         std::fprintf(stderr, "facecam-contention: %s\n", refusal.what());
         return Proof::folderRefusedStatus;

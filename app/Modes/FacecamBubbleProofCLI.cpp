@@ -222,8 +222,8 @@ int FacecamBubbleProofCLI::run(const std::vector<std::string>& arguments) {
     }
     const auto application = ModeApplication::make(ModeApplication::Kind::widgets);
     try {
-        const auto dir = Proof::workFolder(chosen.dir, std::string(word));
-        return TaskRunner::runToEnd<int>([&] { return runProofs(dir, chosen.duration); });
+        const auto folder = Proof::workFolder(chosen.dir, std::string(word));
+        return TaskRunner::runToEnd<int>([&] { return runProofs(folder.written(), chosen.duration); });
     } catch (const Proof::FolderRefused& refusal) {
         std::fprintf(stderr, "facecam-bubble-proof: %s\n", refusal.what());
         return Proof::folderRefusedStatus;

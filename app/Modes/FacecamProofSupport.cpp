@@ -3,7 +3,6 @@
 #include "CaptureEngine/Camera/CameraSessionBroker.h"
 #include "CaptureEngine/Movie/CaptureInterrupted.h"
 #include "Platform/camera/V4L2Device.h"
-#include "Platform/files/FileWriting.h"
 #include "Platform/files/PrivateTemporaryFile.h"
 #include "Platform/files/TakeCompanions.h"
 #include "Platform/foundation/Async.h"
@@ -203,12 +202,12 @@ void makeWhenMissing(const fs::path& folder) {
     if (::mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) throwFileError("create folder", folder);
 }
 
-fs::path givenFolder(const fs::path& given, const std::string& word) {
+WorkFolder givenFolder(const fs::path& given, const std::string& word) {
     // A name ending in a separator would have the link it names followed, whatever the opening asks.
     fs::path folder = given.lexically_normal();
     if (!folder.has_filename() && folder.has_relative_path()) folder = folder.parent_path();
     makeWhenMissing(folder);
-    const Platform::UniqueFd fd = openOwnFolder(folder);
+    Platform::UniqueFd fd = openOwnFolder(folder);
     if (carriesMark(fd.get())) {
         emptyAt(fd.get(), folder);
     } else if (!namesIn(fd.get(), folder, 1).empty()) {
@@ -217,18 +216,23 @@ fs::path givenFolder(const fs::path& given, const std::string& word) {
                             "new folder");
     }
     markAt(fd.get(), folder, word);
-    return folder;
+    return {folder, std::move(fd)};
 }
 
 } // namespace
 
-std::filesystem::path workFolder(const std::optional<std::filesystem::path>& given, const std::string& word) {
+std::filesystem::path WorkFolder::written() const {
+    return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd.get());
+}
+
+WorkFolder workFolder(const std::optional<std::filesystem::path>& given, const std::string& word) {
     if (given) return givenFolder(*given, word);
     auto folder = Platform::makePrivateTemporaryFolder(word + "-");
-    markAt(openOwnFolder(folder).get(), folder, word);
+    Platform::UniqueFd fd = openOwnFolder(folder);
+    markAt(fd.get(), folder, word);
     std::printf("%s: work folder %s\n", word.c_str(), folder.c_str());
     std::fflush(stdout);
-    return folder;
+    return {folder, std::move(fd)};
 }
 
 } // namespace App::FacecamProofSupport

@@ -8,6 +8,7 @@
 // (opening the camera through the broker, the ffprobe and ffmpeg tools) runs on the pool.
 
 #include "CaptureEngine/Coordinator/RecordingCoordinator.h"
+#include "Platform/files/FileWriting.h"
 
 #include <QCoroTask>
 
@@ -74,6 +75,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The folder a proof's takes go into, held open: `path` names it to the user, and the takes are written through
+// `written()`, the held folder itself, so that a folder renamed or swapped for another (or a link) once it was checked
+// and emptied receives no take by its old name.
+struct WorkFolder {
+    std::filesystem::path path;
+    Platform::UniqueFd fd;
+
+    // "/proc/<this process>/fd/<fd>": a path that reaches the held folder whatever has become of `path`, for this
+    // process and for the tools it starts to read the takes (to whom "/proc/self" would be themselves).
+    std::filesystem::path written() const;
+};
+
 // The folder a proof's takes go into, marked as the proofs' own. The one given ("--dir") is made when missing,
 // emptied (subfolders too) when it carries the mark, and used as it is when empty; any other folder, anything that
 // is not a folder (a link to one included), and a folder another user owns or may change (the user's own group aside),
@@ -82,6 +95,6 @@ public:
 // through that descriptor, never by its path. Without "--dir", a fresh folder "<word>-<random>" in the temporary folder
 // that only this user can enter, whose path is printed on standard output (a fixed name in the shared temporary folder
 // could be a folder, or a link, another user made first). Throws FileError when the folder or its mark cannot be made.
-std::filesystem::path workFolder(const std::optional<std::filesystem::path>& given, const std::string& word);
+WorkFolder workFolder(const std::optional<std::filesystem::path>& given, const std::string& word);
 
 } // namespace App::FacecamProofSupport

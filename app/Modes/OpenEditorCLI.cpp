@@ -9,6 +9,8 @@
 #include "app/Modes/DeveloperMode.h"
 #include "app/Modes/ModeApplication.h"
 #include "app/Modes/TaskRunner.h"
+#include "app/Shell/StatusMenu.h"
+#include "app/Shell/StatusMenuKeys.h"
 
 #include <QApplication>
 #include <QCoroTimer>
@@ -239,8 +241,17 @@ int OpenEditorCLI::run(const std::vector<std::string>& arguments) {
             (options.silent ? "silent (banner ON)" : "audible"));
     {
         Run run;
+        // Ctrl+Q quits as in the application: the window closes, its last edit saved, and the run ends with it. The
+        // menu's other keys open windows this mode has not, and stay with the editor.
+        auto rows = StatusMenu::rows(false, {});
+        std::erase_if(rows, [](const StatusMenu::Row& row) { return row.action != StatusMenu::Action::quit; });
+        StatusMenuKeys quitKey(std::move(rows), [&run](StatusMenu::Action) {
+            if (run.controller && !run.controller->isClosing()) run.controller->close();
+        });
+        qApp->installEventFilter(&quitKey);
         runDetached(openWindow(&run, resolved.fixture, options.silent, options.duration));
         run.loop.exec();
+        qApp->removeEventFilter(&quitKey);
         // The window's close sequence has ended; the controller may go.
     }
     if (resolved.madeFolder) {

@@ -1,7 +1,7 @@
 #pragma once
 
 // "render-library [folder]": draws the project library window from its sample states ("full", "interrupted-toast",
-// "empty") and the full list with a row reached from the keyboard ("focused-row"), light then dark, into
+// "empty", "no-match") and the full list with a row reached from the keyboard ("focused-row"), light then dark, into
 // "library-<name>-<light|dark>.png" (940 × 640 points at two pixels per point, no backdrop), by default in
 // "build/library-shots".
 

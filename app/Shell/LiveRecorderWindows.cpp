@@ -12,6 +12,7 @@
 #include "app/Overlays/FacecamBubbleWindowController.h"
 #include "app/Overlays/HUDWindowController.h"
 #include "app/Recorder/HUDLife.h"
+#include "app/Shell/OwnSurfaceRegistry.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -143,6 +144,10 @@ CaptureEngine::ScreenCapturerFactory LiveRecorderWindows::capturerFactory() {
             if (options.facecam) surfaces->ensureBubble();
             excluded = surfaces->excludedWindowIDs();
         }
+        // A press on any of them, or on the popovers and the tray icon, is a press on the program: no click.
+        options.ownWindows = excluded;
+        for (uint32_t id : OwnSurfaceRegistry::windows()) options.ownWindows.push_back(id);
+        options.ownAreas = OwnSurfaceRegistry::areas();
         return CaptureEngine::ScreenCapturer::make(std::move(options), std::move(onFailure), std::move(excluded));
     };
 }

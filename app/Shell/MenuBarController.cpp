@@ -16,6 +16,7 @@
 #include "app/Library/PallimorDocument.h"
 #include "app/Popover/PopoverWindow.h"
 #include "app/Recorder/RecorderControl.h"
+#include "app/Shell/OwnSurfaceRegistry.h"
 #include "app/System/GlobalShortcuts.h"
 #include "app/Updates/Updater.h"
 
@@ -91,6 +92,7 @@ void MenuBarController::makeStatusItem() {
     statusItem_->setToolTip(QStringLiteral("Pallimor"));
     connect(statusItem_, &QSystemTrayIcon::activated, this, &MenuBarController::statusItemClicked);
     statusItem_->show();
+    OwnSurfaceRegistry::addTrayIcon(statusItem_);
 }
 
 void MenuBarController::showRecordingState(bool recording) {
@@ -102,6 +104,7 @@ void MenuBarController::showRecordingState(bool recording) {
 PopoverWindow* MenuBarController::makePopover() {
     auto* popover = new PopoverWindow();
     connect(popover, &PopoverWindow::closed, this, &MenuBarController::popoverDidClose);
+    OwnSurfaceRegistry::addWindow(popover);
     return popover;
 }
 

@@ -145,6 +145,44 @@ TEST(CursorTelemetryLog, EventPressesTakeTheFirstSampleAtOrAfterThem) {
     EXPECT_EQ(harness.counts(), (std::vector<int64_t>{1, 1, 2, 1}));
 }
 
+// A press on the program's own surfaces (here a heads-up panel in the corner) is no click of the take, by events or by
+// polling: not the Stop the pointer reached just before its press, as the take's very last press, and a click after
+// it counts afresh.
+TEST(CursorTelemetryLog, APressOnTheProgramsOwnSurfacesIsNoClick) {
+    const Rect panel{900, 900, 100, 60};
+    for (bool fromEvents : {true, false}) {
+        SCOPED_TRACE(fromEvents ? "events" : "polling");
+        auto clock = std::make_shared<PauseClock>();
+        CursorTelemetrySnapshot pointer;
+        CursorTelemetryLog log(
+            {0, 0, 1000, 1000}, {}, [&] { return pointer; }, clock, {},
+            [panel](Point at) { return panel.contains(at); });
+        log.setClicksFromEvents(fromEvents);
+        auto click = [&](Point at, int64_t milliseconds) {
+            pointer.location = at;
+            if (fromEvents) {
+                log.handleClickEvent(press("left", milliseconds));
+            } else {
+                pointer.leftDown = true;
+                log.pollButtons(ms(milliseconds));
+                pointer.leftDown = false;
+                log.pollButtons(ms(milliseconds + 4));
+            }
+            log.tick(ms(milliseconds + 10));
+            if (fromEvents) log.handleClickEvent(release("left", milliseconds + 80));
+        };
+        log.tick(ms(0));
+        click({950, 920}, 100);  // the panel
+        click({400, 300}, 300);  // the take's own, within a double click's time of the panel's
+        click({910, 950}, 1000); // Stop, as the take's last press
+        log.tick(ms(1027));
+        const auto clicks = log.rawClicks();
+        ASSERT_EQ(clicks.size(), 1u);
+        EXPECT_EQ(clicks[0].point, (Point{400, 300}));
+        EXPECT_EQ(clicks[0].clickCount, 1);
+    }
+}
+
 TEST(CursorTelemetryLog, ShortEventClicksAreThoseReleasedWithinOneSampleInterval) {
     struct Case {
         int64_t heldNanoseconds;

@@ -4,6 +4,7 @@
 
 #include "app/Common/RecordingsLocation.h"
 #include "app/Editor/Export/EditorExportProposal.h"
+#include "app/Editor/Model/ExportsUnderWay.h"
 
 #include "tests/support/TempDir.h"
 
@@ -79,6 +80,19 @@ TEST(EditorExportProposal, WithoutARecordingOrAFolder) {
     EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo 2.mp4");
     EXPECT_EQ(App::EditorExportProposal::make({temp / "gone", temp / "also gone"}, "Demo.mp4", std::nullopt),
               temp / "also gone" / "Demo.mp4");
+}
+
+// A file an export under way is writing has no name on the disk yet: a second export proposed meanwhile skips it
+// all the same, and the name is proposed again once that export has ended.
+TEST(EditorExportProposal, SkipsTheFileOfAnExportUnderWay) {
+    TestSupport::TempDir temp;
+    {
+        const App::ExportsUnderWay::Claim first(temp / "Demo.mp4");
+        EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo 2.mp4");
+        const App::ExportsUnderWay::Claim second(temp / "." / "Demo 2.mp4");
+        EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo 3.mp4");
+    }
+    EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo.mp4");
 }
 
 // The folders tried are the last export's, the videos folder and the home folder, each once: with none remembered, or

@@ -6,6 +6,7 @@
 
 #include "PallimorShare/ShareController.h"
 #include "Platform/foundation/TextFormat.h"
+#include "app/Editor/Export/EditorExportProposal.h"
 #include "tests/PallimorShare/ShareService.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/MediaProbe.h"
@@ -23,12 +24,17 @@ TEST(EditorExportShareEnv, TheViewModelExportsAMovieThatFfprobeReads) {
     model.exportModel().openExportPanel();
     model.exportModel().setQuality(Editor::EditorExportQuality::p720);
     std::vector<double> progress;
+    // What a second export's save dialog proposes while this one renders, before its movie has its name.
+    std::optional<std::filesystem::path> proposedMeanwhile;
     QObject::connect(&model.exportModel(), &App::EditorExportModel::changed, &model, [&] {
-        if (model.exportModel().phase().kind == App::EditorExportPhase::Kind::rendering)
-            progress.push_back(model.exportModel().phase().progress);
+        if (model.exportModel().phase().kind != App::EditorExportPhase::Kind::rendering) return;
+        progress.push_back(model.exportModel().phase().progress);
+        if (!proposedMeanwhile && progress.back() > 0)
+            proposedMeanwhile = App::EditorExportProposal::make({project.temp.path()}, "exported.mp4", std::nullopt);
     });
     auto destination = project.temp / "exported.mp4";
     TestSupport::blockOn(model.exportModel().startExport(destination));
+    EXPECT_EQ(proposedMeanwhile, project.temp / "exported 2.mp4") << "not the file the export under way writes";
 
     ASSERT_EQ(model.exportModel().phase().kind, App::EditorExportPhase::Kind::done)
         << model.exportModel().phase().message;

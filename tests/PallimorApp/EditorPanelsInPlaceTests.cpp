@@ -9,6 +9,7 @@
 #include "app/Editor/Canvas/EditorCanvas.h"
 #include "app/Editor/Common/EditorButton.h"
 #include "app/Editor/Common/EditorLabels.h"
+#include "app/Editor/Common/EditorTheme.h"
 #include "app/Editor/Export/EditorExportPanel.h"
 #include "app/Editor/Inspector/EditorInspector.h"
 #include "app/Editor/Share/SharePanel.h"
@@ -17,6 +18,8 @@
 #include "app/Editor/Window/EditorToolRail.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -317,6 +320,36 @@ TEST(EditorPanelsInPlace, TheExportPanelKeepsItsWidgetsWhileTheProgressMoves) {
     panel.setState(EditorExportPanelState::make(done, EditorExportQuality::p1080, std::nullopt, "Take"));
     EXPECT_FALSE(button(panel, "Cancel export")) << "another phase has other widgets";
     EXPECT_TRUE(button(panel, "Done"));
+}
+
+// The saved file's line, as wide as the window's side column gives it: the file's name shows whole, the folder before
+// it is what gets shortened, and the label is as tall as the lines it shows (on one line, or the folder over the
+// name), so nothing of the name is cut.
+TEST(EditorExportPanel, TheSavedLineShowsTheFilesNameWholeAndShortensItsFolder) {
+    const std::string name = "Onboarding walkthrough for the quarterly review.mp4";
+    for (const std::string folder : {"/tmp/", "/home/someone/Videos/Exports of the team's onboarding sessions/"}) {
+        SCOPED_TRACE(folder);
+        const std::string file = folder + name;
+        EditorExportPhase phase{EditorExportPhase::Kind::done, 1, file, EditorExportQuality::p1080, {}};
+        EditorExportPanel panel(EditorExportPanelState::make(phase, EditorExportQuality::p1080, std::nullopt, "Take"),
+                                {}, App::PMPalette::light());
+        panel.resize(348, 600);
+        panel.show();
+        QCoreApplication::processEvents();
+        App::MiddleElidedLabel* saved = nullptr;
+        for (auto* label : panel.findChildren<App::MiddleElidedLabel*>())
+            if (label->text() == QString::fromStdString(file)) saved = label;
+        ASSERT_NE(saved, nullptr);
+        const QString shown = saved->shownText(saved->width());
+        EXPECT_TRUE(shown.endsWith(QString::fromStdString(name))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("/"))) << shown.toStdString();
+        EXPECT_GE(saved->height(), saved->heightForWidth(saved->width())) << shown.toStdString();
+        const QStringList lines = shown.split(QLatin1Char('\n'));
+        EXPECT_LE(lines.size(), 2);
+        for (const QString& line : lines)
+            EXPECT_LE(QFontMetricsF(App::EditorType::time()).horizontalAdvance(line), saved->width())
+                << line.toStdString();
+    }
 }
 
 TEST(EditorPanelsInPlace, TheSharePanelKeepsItsWidgetsWhileAnUploadRuns) {

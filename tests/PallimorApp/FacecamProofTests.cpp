@@ -8,6 +8,8 @@
 #include "tests/support/FolderContents.h"
 #include "tests/support/TempDir.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -146,8 +148,8 @@ TEST(FacecamProofSupport, EachRunWithoutAFolderTakesAFreshPrivateOne) {
         std::filesystem::create_directories(temp / mode.word);
         Platform::writeAtomically(temp / mode.word / "planted.mp4", "not ours");
         testing::internal::CaptureStdout();
-        const auto first = App::FacecamProofSupport::workFolder(mode.given(), mode.word);
-        const auto second = App::FacecamProofSupport::workFolder(mode.given(), mode.word);
+        const auto first = App::FacecamProofSupport::workFolder(mode.given(), mode.word).path;
+        const auto second = App::FacecamProofSupport::workFolder(mode.given(), mode.word).path;
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_NE(first, second) << mode.word;
         for (const auto& folder : {first, second}) {
@@ -250,7 +252,8 @@ TEST(FacecamProofSupport, AGivenFolderIsEmptiedOnlyWhenAProofMadeIt) {
         bool refused = false;
         try {
             made = App::FacecamProofSupport::workFolder(row.givenWithTrailingSlash ? dir / "" : dir,
-                                                        row.left ? "facecam-contention" : "facecam-bubble-proof");
+                                                        row.left ? "facecam-contention" : "facecam-bubble-proof")
+                       .path;
         } catch (const App::FacecamProofSupport::FolderRefused&) {
             refused = true;
         }
@@ -270,6 +273,26 @@ TEST(FacecamProofSupport, AGivenFolderIsEmptiedOnlyWhenAProofMadeIt) {
         }
         EXPECT_EQ(TestSupport::bytesOf(temp / "outside"), "beside the folder") << row.name;
     }
+}
+
+// The takes go into the folder that was checked and emptied, held open: a folder renamed and replaced by another at
+// its path (here a link to a folder of the user's) once the proof has it receives nothing, for the proof and for the
+// tools it starts to read its takes alike.
+TEST(FacecamProofSupport, TakesGoIntoTheHeldFolderWhateverBecomesOfItsPath) {
+    namespace fs = std::filesystem;
+    TestSupport::TempDir temp;
+    const fs::path dir = temp / "work";
+    const auto folder = App::FacecamProofSupport::workFolder(dir, "facecam-contention");
+    fs::rename(dir, temp / "moved");
+    fs::create_directories(temp / "Documents");
+    fs::create_directory_symlink(temp / "Documents", dir);
+    Platform::writeAtomically(folder.written() / "take.mp4", "a take");
+    EXPECT_EQ(TestSupport::namesIn(temp / "Documents"), std::set<std::string>{});
+    EXPECT_EQ(TestSupport::bytesOf(temp / "moved" / "take.mp4"), "a take");
+    QProcess reader;
+    reader.start("cat", {QString::fromStdString((folder.written() / "take.mp4").string())});
+    ASSERT_TRUE(reader.waitForFinished(30'000));
+    EXPECT_EQ(reader.readAllStandardOutput().toStdString(), "a take");
 }
 
 // A folder a proof made for another user (its mark there) is that user's, and one of the user's that another group

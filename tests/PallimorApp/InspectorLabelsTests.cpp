@@ -8,6 +8,7 @@
 #include "app/Editor/Inspector/FacecamPanel.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,21 @@ TEST(InspectorLabels, HugeCaptionTimesStillReadAsMinutesAndSeconds) {
         EXPECT_NE(label.front(), '-');
         EXPECT_EQ(label[label.size() - 3], ':');
     }
+}
+
+// A line longer than its field shows its start, as made and as another line replaces it.
+TEST(InspectorLabels, ALongCaptionShowsItsStart) {
+    const std::string first = "The first words of a caption that runs on far past the width of its narrow field";
+    const std::string second = "Another caption, just as long, which also runs on far past the width of its field";
+    CaptionRow row(3, first, App::PMPalette::light(), {});
+    row.resize(160, 30);
+    row.show();
+    auto* field = row.findChild<QLineEdit*>("captionText");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->cursorPosition(), 0);
+    row.setBlock(4, second);
+    EXPECT_EQ(field->text().toStdString(), second);
+    EXPECT_EQ(field->cursorPosition(), 0);
 }
 
 TEST(InspectorLabels, AnchorsHaveTitlesAndAlignments) {

@@ -64,6 +64,39 @@ TEST(OpenEditorEnv, SmokeRunMapsPlaysAndClosesByItselfLeavingNothingBehind) {
     EXPECT_TRUE(TestSupport::namesIn(temp / "tmp").empty()) << "the run's temporary files are gone";
 }
 
+// Ctrl+Q in the editor ends the run as the application's Quit would, with no --duration to end it otherwise.
+TEST(OpenEditorEnv, CtrlQQuits) {
+    TestSupport::TempDir temp;
+    fs::create_directories(temp / "tmp");
+    QProcess run;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("TMPDIR", QString::fromStdString((temp / "tmp").string()));
+    run.setProcessEnvironment(environment);
+    run.start(TestSupport::pallimorExecutable(), {"open-editor"});
+    ASSERT_TRUE(run.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    std::string window;
+    while (window.empty() && run.state() == QProcess::Running && waited.elapsed() < 60'000) {
+        window = visibleWindows("Onboarding walkthrough");
+        if (window.empty()) QThread::msleep(200);
+    }
+    ASSERT_FALSE(window.empty()) << "the editor window appeared on the display";
+    window = window.substr(0, window.find('\n'));
+    QProcess::execute("xdotool", {"windowactivate", "--sync", QString::fromStdString(window)});
+    QProcess::execute("xdotool", {"key", "--clearmodifiers", "ctrl+q"});
+    const bool ended = run.waitForFinished(60'000);
+    if (!ended) {
+        run.kill();
+        run.waitForFinished(10'000);
+    }
+    ASSERT_TRUE(ended) << "the run ended on Ctrl+Q";
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    EXPECT_TRUE(TestSupport::namesIn(temp / "tmp").empty()) << "the run's temporary files are gone";
+}
+
 TEST(OpenEditorEnv, AnUnresolvablePathIsOneLineAndStatusOne) {
     TestSupport::TempDir temp;
     QProcess run;

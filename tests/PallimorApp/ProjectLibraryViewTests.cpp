@@ -10,6 +10,7 @@
 #include <QAccessibleActionInterface>
 #include <QAction>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -466,6 +467,39 @@ TEST(ProjectLibraryView, ReturnInTheSearchFieldOpensTheOnlyRowOrGoesToTheFirst) 
         EXPECT_EQ(QApplication::focusWidget(),
                   count > 1 ? static_cast<QWidget*>(library.openOf("a")) : library.view->searchField());
     }
+}
+
+// A search that leaves no project says so where the list would be, for the eye and a screen reader alike, and the
+// header counts what the search leaves (the same header as a library of no project at all would count); clearing the
+// search brings the list back.
+TEST(ProjectLibraryView, ASearchThatMatchesNothingSaysSo) {
+    const auto& entries = ProjectLibraryFixtures::entries();
+    auto searched = [&](const std::string& search) {
+        return ProjectLibraryViewState::make(entries, search, ProjectLibraryFixtures::now(), std::nullopt,
+                                             LibrarySort::newestFirst);
+    };
+    ProjectLibraryView view(searched(""), ProjectLibraryActions::none(), true, ColorScheme::light);
+    view.resize(940, 640);
+    view.show();
+    auto* noMatches = view.findChild<QLabel*>(QStringLiteral("noMatches"));
+    ASSERT_NE(noMatches, nullptr);
+    EXPECT_FALSE(noMatches->isVisible());
+
+    auto none = searched("  quarterly ");
+    ASSERT_TRUE(none.rows.empty());
+    view.setState(none);
+    EXPECT_TRUE(noMatches->isVisible());
+    EXPECT_EQ(noMatches->text(), QStringLiteral("No projects match \u201Cquarterly\u201D"));
+    EXPECT_EQ(noMatches->accessibleName(), noMatches->text());
+    EXPECT_TRUE(view.rect().contains(noMatches->geometry()));
+    const QRect header(0, 56, 400, 48);
+    const QImage counted = view.grab(header).toImage();
+    none.totalCount = 0;
+    view.setState(none);
+    EXPECT_EQ(view.grab(header).toImage(), counted) << "the header counts the projects the search leaves";
+
+    view.setState(searched(""));
+    EXPECT_FALSE(noMatches->isVisible());
 }
 
 // New states keep the focus on its row while the row is pushed out of view, and a press on a row's button goes on

@@ -35,6 +35,8 @@ CaptionRow::CaptionRow(double start, const std::string& text, const PMPalette& p
     layout->addWidget(time_);
 
     field_->setObjectName("captionText");
+    // A line's start is what one reads first; the field would otherwise show its end, scrolled to the cursor.
+    field_->setCursorPosition(0);
     field_->setAccessibleName(QString::fromStdString(text));
     field_->setFont(PMFont::make(12.5, QFont::Normal));
     field_->setFrame(false);
@@ -54,6 +56,8 @@ void CaptionRow::setBlock(double start, const std::string& text) {
     if (text == text_) return;
     text_ = text;
     field_->setText(QString::fromStdString(text));
+    // Someone typing keeps the cursor where the new text leaves it; a field at rest shows its line's start.
+    if (!field_->hasFocus()) field_->setCursorPosition(0);
     field_->setAccessibleName(QString::fromStdString(text));
 }
 

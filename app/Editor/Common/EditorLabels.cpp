@@ -91,7 +91,26 @@ void MiddleElidedLabel::setText(const QString& text) {
     update();
 }
 
+void MiddleElidedLabel::setPath(bool path) {
+    if (path == path_) return;
+    path_ = path;
+    updateGeometry();
+    update();
+}
+
+QString MiddleElidedLabel::shownPath(double width) const {
+    QFontMetricsF metrics(font_);
+    const qsizetype cut = text_.lastIndexOf(QLatin1Char('/')) + 1;
+    if (cut == 0 || metrics.horizontalAdvance(text_) <= width) return metrics.elidedText(text_, Qt::ElideMiddle, width);
+    const QString name = metrics.elidedText(text_.mid(cut), Qt::ElideMiddle, width);
+    const QString folder = text_.left(cut);
+    if (lines_ > 1) return metrics.elidedText(folder, Qt::ElideMiddle, width) + QLatin1Char('\n') + name;
+    // A point spare: a text's advance may round above the sum of its parts'.
+    return metrics.elidedText(folder, Qt::ElideMiddle, width - metrics.horizontalAdvance(name) - 1) + name;
+}
+
 QString MiddleElidedLabel::shownText(double width) const {
+    if (path_) return shownPath(width);
     QFontMetricsF metrics(font_);
     if (lines_ == 1) return metrics.elidedText(text_, Qt::ElideMiddle, width);
     QRectF whole = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWrapAnywhere, text_);
@@ -102,8 +121,14 @@ QString MiddleElidedLabel::shownText(double width) const {
 
 QSize MiddleElidedLabel::sizeHint() const {
     QFontMetricsF metrics(font_);
-    return {static_cast<int>(std::ceil(std::min(metrics.horizontalAdvance(text_), 300.0))),
-            static_cast<int>(std::ceil(metrics.height()))};
+    // A path laid out at a width asks for the lines it shows there: the panels' nested layouts give a widget its
+    // hint's height, never the one for its width.
+    const int height = path_ && width() > 0 ? heightForWidth(width()) : static_cast<int>(std::ceil(metrics.height()));
+    return {static_cast<int>(std::ceil(std::min(metrics.horizontalAdvance(text_), 300.0))), height};
+}
+
+void MiddleElidedLabel::resizeEvent(QResizeEvent*) {
+    if (path_ && heightForWidth(width()) != height()) updateGeometry();
 }
 
 QSize MiddleElidedLabel::minimumSizeHint() const {
@@ -112,6 +137,10 @@ QSize MiddleElidedLabel::minimumSizeHint() const {
 
 int MiddleElidedLabel::heightForWidth(int width) const {
     QFontMetricsF metrics(font_);
+    if (path_) {
+        const qsizetype lines = shownText(width).count(QLatin1Char('\n')) + 1;
+        return static_cast<int>(std::ceil(metrics.lineSpacing() * double(lines - 1) + metrics.height()));
+    }
     QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWrapAnywhere, shownText(width));
     return static_cast<int>(std::ceil(std::min(bounds.height(), metrics.lineSpacing() * lines_)));
 }
@@ -120,7 +149,7 @@ void MiddleElidedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setFont(font_);
     painter.setPen(color_);
-    int flags = Qt::AlignLeft | Qt::AlignTop | (lines_ > 1 ? Qt::TextWrapAnywhere : 0);
+    int flags = Qt::AlignLeft | Qt::AlignTop | (lines_ > 1 && !path_ ? Qt::TextWrapAnywhere : 0);
     painter.drawText(rect(), flags, shownText(width()));
 }
 

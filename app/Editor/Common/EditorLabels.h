@@ -48,6 +48,8 @@ private:
 };
 
 // A text on at most `lines` lines (wrapping anywhere), its middle left out when it is longer: file names and paths.
+// A path (`setPath`) keeps its file's name whole, the one part a person looks for, and shortens the folder before
+// it instead: on two lines or more the folder takes the first line and the name the next.
 class MiddleElidedLabel : public QWidget {
 public:
     MiddleElidedLabel(const QString& text, const QFont& font, QColor color, int lines, QWidget* parent = nullptr);
@@ -55,6 +57,8 @@ public:
     const QString& text() const { return text_; }
     // A new text in place (its accessible name follows).
     void setText(const QString& text);
+    // Whether the text is a file's path, shortened as one.
+    void setPath(bool path);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -64,12 +68,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QString shownPath(double width) const;
+
     QString text_;
     QFont font_;
     QColor color_;
     int lines_;
+    bool path_ = false;
 };
 
 // The linear progress bar: the fraction, clamped to 0…1 (a value that is no number shows full), in `tint` over a

@@ -201,8 +201,10 @@ void EditorExportPanel::addDone(QVBoxLayout* content) {
         new SymbolTextLabel("checkmark.circle.fill", 13, state_.savedLine, EditorType::field(), palette_.text, 6);
     saved->setSymbolColor(palette_.success);
     content->addWidget(saved);
-    content->addWidget(new MiddleElidedLabel(QString::fromStdString(state_.file.string()), EditorType::time(),
-                                             palette_.text3, 2, body_));
+    auto* file = new MiddleElidedLabel(QString::fromStdString(state_.file.string()), EditorType::time(), palette_.text3,
+                                       2, body_);
+    file->setPath(true);
+    content->addWidget(file);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
     auto reveal = [reveal = actions_.reveal, file = state_.file] {

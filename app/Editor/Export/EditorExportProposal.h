@@ -1,9 +1,10 @@
 #pragma once
 
 // The file the save dialog proposes for an export: the name it is given (the recording's name and ".mp4") in the first
-// of the given folders that is one, numbered " 2", " 3", … while something already stands at that name or the name
-// is one of the project's own files, which an export may not replace (the recording, or a file beside it named after
-// it). Accepting the proposal as it stands then writes a new file and never asks to replace one.
+// of the given folders that is one, numbered " 2", " 3", … while something already stands at that name, an export under
+// way is writing it, or the name is one of the project's own files, which an export may not replace (the recording, or
+// a file beside it named after it). Accepting the proposal as it stands then writes a new file and never asks to
+// replace one.
 
 #include <filesystem>
 #include <optional>

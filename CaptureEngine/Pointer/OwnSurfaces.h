@@ -1,0 +1,20 @@
+#pragma once
+
+// Where the program's own surfaces are at a press during a take, for the telemetry to leave out a press on them: a
+// click on the heads-up panel's Stop, the popover or the tray icon is a click on the program, not on what is
+// recorded, and would otherwise become the take's last zoom and click effect.
+
+#include "CaptureEngine/Pointer/CursorTelemetryLog.h"
+#include "Platform/foundation/Geometry.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace CaptureEngine::OwnSurfaces {
+
+// True for a point within `areas`, or within the frame of one of `windows` that is on screen at the call. The
+// windows are read over the shared X connection at each call (a few round trips: one press, not every sample); a
+// window gone, or no X server, covers nothing. Empty when there is nothing to look for. Any thread.
+CursorTelemetryLog::OwnSurfaceAt at(std::vector<uint32_t> windows, std::vector<Platform::Rect> areas);
+
+} // namespace CaptureEngine::OwnSurfaces
