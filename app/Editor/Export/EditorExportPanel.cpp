@@ -1,5 +1,6 @@
 #include "app/Editor/Export/EditorExportPanel.h"
 
+#include "app/Common/FocusOrder.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Common/EditorButton.h"
@@ -154,6 +155,8 @@ void EditorExportPanel::rebuild() {
     }
     frame->addLayout(content);
     frame->addStretch(1);
+    // The close button stands first in the header but comes last to Tab: the panel's choices, its action, then out.
+    FocusOrder::putLast(*body_, *close_);
 }
 
 void EditorExportPanel::addIdle(QVBoxLayout* content) {

@@ -1,6 +1,7 @@
 #include "app/Editor/Share/SharePanel.h"
 
 #include "PallimorShare/ShareController.h"
+#include "app/Common/FocusOrder.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Common/PanelState.h"
@@ -211,9 +212,12 @@ void SharePanel::rebuild() {
     auto* stack = new QVBoxLayout(body_);
     stack->setContentsMargins(16, 16, 16, 16);
     stack->setSpacing(14);
-    stack->addWidget(header());
+    QWidget* top = header();
+    stack->addWidget(top);
     addContent(stack);
     stack->addStretch(1);
+    // The close button stands first in the header but comes last to Tab: the panel's content, then out.
+    if (auto* close = top->findChild<QWidget*>(QStringLiteral("Close"))) FocusOrder::putLast(*body_, *close);
 }
 
 void SharePanel::addContent(QVBoxLayout* stack) {
