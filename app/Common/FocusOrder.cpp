@@ -40,11 +40,4 @@ void chainParts(const QList<QWidget*>& parts) {
     if (present != wanted) chain(wanted);
 }
 
-void putLast(const QWidget& root, QWidget& last) {
-    QList<QWidget*> order = reachable(root);
-    order.removeAll(&last);
-    if (order.isEmpty()) return;
-    QWidget::setTabOrder(order.last(), &last);
-}
-
 } // namespace App::FocusOrder

@@ -20,7 +20,4 @@ QList<QWidget*> reachable(const QWidget& root);
 // widgets of the window under none of them stay where they were. Changes nothing when the chain already runs so.
 void chainParts(const QList<QWidget*>& parts);
 
-// Moves `last` after every other reachable widget under `root` (a panel's close button after its content).
-void putLast(const QWidget& root, QWidget& last);
-
 } // namespace App::FocusOrder

@@ -3,7 +3,6 @@
 #include "app/Editor/Canvas/EditorPlayerView.h"
 #include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Export/EditorExportPanel.h"
-#include "app/Editor/Inspector/InspectorControls.h"
 #include "app/Editor/Media/EditorMediaActions.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Model/TimelineViewport.h"
@@ -29,6 +28,7 @@
 #include "tests/support/ToneWav.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -159,7 +159,10 @@ TEST_F(EditorWindowEnv, TabRunsInReadingOrderAndEachStopShowsTheFocus) {
     ASSERT_TRUE(header);
     const QList<QWidget*> headerControls = App::FocusOrder::reachable(*header);
     ASSERT_FALSE(headerControls.isEmpty());
-    QWidget* first = headerControls.first();
+    auto shown = std::find_if(headerControls.begin(), headerControls.end(),
+                              [](QWidget* control) { return control->isVisible() && control->isEnabled(); });
+    ASSERT_NE(shown, headerControls.end());
+    QWidget* first = *shown;
     first->setFocus(Qt::TabFocusReason);
     std::vector<std::string> parts;
     std::string names;
@@ -177,7 +180,7 @@ TEST_F(EditorWindowEnv, TabRunsInReadingOrderAndEachStopShowsTheFocus) {
         if (at == first) break;
     }
     EXPECT_EQ(at, first) << "Tab comes back to where it began: " << names;
-    const std::vector<std::string> readingOrder = {"header", "rail", "transport", "timeline", "inspector"};
+    const std::vector<std::string> readingOrder = {"header", "rail", "canvas", "transport", "timeline", "inspector"};
     EXPECT_EQ(parts, readingOrder) << names;
     for (const char* name : {"Save to file | Share", "Play | ", "Add clip | Add audio"})
         EXPECT_NE(names.find(name), std::string::npos) << name << " in " << names;
@@ -217,8 +220,7 @@ TEST_F(EditorWindowEnv, TheFocusedControlTakesItsKeysAndTheWindowTheRest) {
     press(cursorTab, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(model.activeTab(), App::EditorInspectorTab::cursor) << "Enter pressed the tab";
 
-    ASSERT_TRUE(waitFor([&] { return control("cursorSize") != nullptr; }, 5'000));
-    QPointer<App::InspectorSlider> size = qobject_cast<App::InspectorSlider*>(control("cursorSize"));
+    QPointer<QAbstractSlider> size = qobject_cast<QAbstractSlider*>(control("timelineZoomSlider"));
     ASSERT_TRUE(size);
     const double playhead = model.playback().currentTime();
     size->setFocus(Qt::TabFocusReason);
@@ -244,10 +246,10 @@ TEST_F(EditorWindowEnv, TheFocusedControlTakesItsKeysAndTheWindowTheRest) {
     QStringList panelOrder;
     for (QWidget* stop : App::FocusOrder::reachable(*top->findChild<App::EditorExportPanel*>()))
         panelOrder << stop->accessibleName();
-    EXPECT_EQ(panelOrder.mid(panelOrder.size() - 2), QStringList({QStringLiteral("Save\u2026"), "Close"}))
-        << panelOrder.join(", ").toStdString();
-    EXPECT_EQ(panelOrder.size(), 5) << "three qualities before them: " << panelOrder.join(", ").toStdString();
-    press(control("Save\u2026"), Qt::Key_Escape);
+    EXPECT_EQ(panelOrder.join(", ").toStdString(), "Source, 1080p, 720p, Save\u2026, Close");
+    ASSERT_TRUE(waitFor([&] { return control("Save\u2026") != nullptr; }, 5'000)) << "the panel shows";
+    QWidget* save = control("Save\u2026");
+    press(save, Qt::Key_Escape);
     EXPECT_FALSE(model.exportModel().showsExportPanel()) << "Escape closed the panel";
 
     QTest::keyClick(top, Qt::Key_Space);

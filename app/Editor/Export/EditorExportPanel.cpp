@@ -1,6 +1,5 @@
 #include "app/Editor/Export/EditorExportPanel.h"
 
-#include "app/Common/FocusOrder.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Common/EditorButton.h"
@@ -134,7 +133,6 @@ void EditorExportPanel::rebuild() {
     auto* frame = new QVBoxLayout(body_);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
-    frame->addWidget(header());
     frame->addWidget(hairline(palette_, false, body_));
     auto* content = new QVBoxLayout;
     content->setContentsMargins(16, 16, 16, 16);
@@ -155,8 +153,9 @@ void EditorExportPanel::rebuild() {
     }
     frame->addLayout(content);
     frame->addStretch(1);
-    // The close button stands first in the header but comes last to Tab: the panel's choices, its action, then out.
-    FocusOrder::putLast(*body_, *close_);
+    // Tab follows the order the controls were made in: the header, whose close button stands first on screen, is
+    // made last, so Tab takes the panel's choices, its action, then the way out.
+    frame->insertWidget(0, header());
 }
 
 void EditorExportPanel::addIdle(QVBoxLayout* content) {
@@ -167,7 +166,8 @@ void EditorExportPanel::addIdle(QVBoxLayout* content) {
         auto pick = [setQuality = actions_.setQuality, quality] {
             if (setQuality) setQuality(quality);
         };
-        segments->addWidget(new InspectorSegment(qualityTitle(quality), quality == state_.quality, palette_, pick));
+        segments->addWidget(
+            new InspectorSegment(qualityTitle(quality), quality == state_.quality, palette_, pick, body_));
     }
     segments->addStretch(1);
     content->addLayout(segments);

@@ -1,7 +1,6 @@
 #include "app/Editor/Share/SharePanel.h"
 
 #include "PallimorShare/ShareController.h"
-#include "app/Common/FocusOrder.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Common/PanelState.h"
@@ -212,12 +211,11 @@ void SharePanel::rebuild() {
     auto* stack = new QVBoxLayout(body_);
     stack->setContentsMargins(16, 16, 16, 16);
     stack->setSpacing(14);
-    QWidget* top = header();
-    stack->addWidget(top);
     addContent(stack);
     stack->addStretch(1);
-    // The close button stands first in the header but comes last to Tab: the panel's content, then out.
-    if (auto* close = top->findChild<QWidget*>(QStringLiteral("Close"))) FocusOrder::putLast(*body_, *close);
+    // Tab follows the order the controls were made in: the header, whose close button stands first on screen, is
+    // made last, so Tab takes the panel's content, then the way out.
+    stack->insertWidget(0, header());
 }
 
 void SharePanel::addContent(QVBoxLayout* stack) {
