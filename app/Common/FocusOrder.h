@@ -12,8 +12,8 @@ class QWidget;
 
 namespace App::FocusOrder {
 
-// `root` and the widgets under it that Tab reaches, in their window's focus chain's order (hidden ones included: Tab skips
-// them while they are hidden).
+// `root` and the widgets under it that Tab reaches, in their window's focus chain's order (hidden ones included: Tab
+// skips them while they are hidden).
 QList<QWidget*> reachable(const QWidget& root);
 
 // Chains the reachable widgets of each part in turn, `parts` in their order, each part's own in its present order;
