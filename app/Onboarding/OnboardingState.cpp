@@ -168,11 +168,11 @@ OnboardingViewState OnboardingViewState::make(OnboardingStep step, OnboardingAcc
     if (account == OnboardingAccount::signedIn) {
         state.payoffCopy = "The moment you stop, a share link is already on your clipboard. Paste it anywhere.";
         state.completeCopy =
-            "Pallimor lives in your menu bar. Press " + recordKeys + " any time \u2014 it's ready when you are.";
+            "Pallimor lives in your system tray. Press " + recordKeys + " any time \u2014 it's ready when you are.";
     } else {
         state.payoffCopy =
-            "The moment you stop, the file saves to " + recordingsFolder + " and the file manager opens right on it.";
-        state.completeCopy = "Pallimor lives in your menu bar. Press " + recordKeys +
+            "The moment you stop, the file saves to " + recordingsFolder + " and the editor opens right on it.";
+        state.completeCopy = "Pallimor lives in your system tray. Press " + recordKeys +
                              " any time \u2014 recordings save straight to your "
                              "computer.";
     }

@@ -130,4 +130,31 @@ QWidget* OnboardingView::stepBody() {
     }
 }
 
+QString OnboardingView::mainButtonName(const OnboardingViewState& state) {
+    switch (state.step) {
+    case OnboardingStep::signin:
+        return QStringLiteral("google");
+    case OnboardingStep::permissions:
+    case OnboardingStep::permissionsPartial:
+    case OnboardingStep::permissionsDenied:
+        if (state.primary == OnboardingPrimary::screen) return QStringLiteral("openSettings.screen");
+        if (state.primary == OnboardingPrimary::microphone) return QStringLiteral("openSettings.microphone");
+        return {};
+    case OnboardingStep::permissionsRestart:
+        return QStringLiteral("restart");
+    case OnboardingStep::permissionsReady:
+        return QStringLiteral("continue");
+    case OnboardingStep::record:
+        return QStringLiteral("recordNow");
+    case OnboardingStep::complete:
+        return QStringLiteral("startRecording");
+    }
+    return {};
+}
+
+QWidget* OnboardingView::mainButton() const {
+    const QString name = mainButtonName(state_);
+    return name.isEmpty() ? nullptr : findChild<QWidget*>(name);
+}
+
 } // namespace App

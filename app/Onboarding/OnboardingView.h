@@ -32,6 +32,11 @@ public:
                    std::string signInNotice = {}, QWidget* parent = nullptr);
 
     const OnboardingViewState& state() const { return state_; }
+    // The step's main button, which has the focus when the step opens: the one that moves the first run on
+    // (sign in, the permission asked for first, restart, continue, record, start); none on a step without one.
+    QWidget* mainButton() const;
+    // Its object name for a state: empty when the step has none.
+    static QString mainButtonName(const OnboardingViewState& state);
     // Shows the sign-in's progress and notice on this view, and says so; false (nothing changed) when the inputs
     // call for other widgets than this view has.
     bool showValues(const OnboardingViewState& state, bool isSigningIn, const std::string& signInNotice,

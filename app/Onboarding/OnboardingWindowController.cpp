@@ -2,12 +2,14 @@
 
 #include "Platform/foundation/Async.h"
 #include "app/Common/Appearance.h"
+#include "app/Common/ButtonKeys.h"
 #include "app/Common/Detached.h"
 #include "app/Common/OverlayShape.h"
 #include "app/Common/PresentWindow.h"
 #include "app/Onboarding/OnboardingView.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainterPath>
@@ -92,6 +94,7 @@ OnboardingWindowController::OnboardingWindowController(OnboardingModel::Environm
     connect(model_, &OnboardingModel::changed, this, &OnboardingWindowController::refresh);
     connect(appearance_, &Appearance::colorSchemeChanged, this, &OnboardingWindowController::refresh);
     window_->installEventFilter(this);
+    ButtonKeys::pressOnReturn(*window_);
     rebuild();
 }
 
@@ -113,8 +116,10 @@ void OnboardingWindowController::refresh() {
 void OnboardingWindowController::rebuild() {
     auto* next = new OnboardingView(model_->viewState(), model_->actions(), model_->isSigningIn(),
                                     appearance_->colorScheme(), model_->signInNotice());
-    // Keyboard focus stays on the control of the same name, when the new view has one.
-    QWidget* focused = view_ != nullptr ? view_->focusWidget() : nullptr;
+    // Keyboard focus stays on the control of the same name when the step stays and the new view has one; another
+    // step starts on its main button, so a reader reads where the first run has come to.
+    const bool sameStep = view_ != nullptr && view_->state().step == next->state().step;
+    QWidget* focused = sameStep ? view_->focusWidget() : nullptr;
     QString focusName = focused != nullptr ? focused->objectName() : QString();
     if (view_ != nullptr) {
         window_->layout()->removeWidget(view_);
@@ -123,9 +128,8 @@ void OnboardingWindowController::rebuild() {
     }
     view_ = next;
     window_->layout()->addWidget(view_);
-    if (!focusName.isEmpty()) {
-        if (auto* again = view_->findChild<QWidget*>(focusName)) again->setFocus();
-    }
+    QWidget* again = focusName.isEmpty() ? nullptr : view_->findChild<QWidget*>(focusName);
+    if (QWidget* focus = again != nullptr ? again : view_->mainButton()) focus->setFocus();
     fitWindow();
 }
 
@@ -156,6 +160,13 @@ void OnboardingWindowController::finish() {
 }
 
 bool OnboardingWindowController::eventFilter(QObject* watched, QEvent* event) {
+    // Escape reaches the window from whichever control had the focus and did not use it.
+    if (watched == window_.get() && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        if (model_->actions().windowClose) model_->actions().windowClose();
+        return true;
+    }
     // Coming forward again (after the user went to do what a step asked) looks at the permissions again.
     if (watched == window_.get() && event->type() == QEvent::WindowActivate &&
         OnboardingSteps::isPermissionStep(model_->step())) {

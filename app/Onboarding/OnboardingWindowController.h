@@ -2,7 +2,9 @@
 
 // The first-run window: a borderless, transparent top-level window whose content is the first-run view, rebuilt
 // from its model's state on every change and on every change of the desktop's light or dark setting. The user
-// drags it by its background; its own close light hides it without completing the first run.
+// drags it by its background; its own close light hides it without completing the first run, and so does Escape.
+// Each step opens with the keyboard's focus on its main button (`OnboardingView::mainButton`), which Return and
+// Enter press as Space does; the same step shown anew keeps the focus on the control of the same name.
 //
 // The record step's buttons ask the owner (`startRecording`) for a take and step the window aside; the first run
 // is complete (`finish`) once the owner sees the take really recording, not before: a start that is refused

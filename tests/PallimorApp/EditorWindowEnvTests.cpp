@@ -1,3 +1,4 @@
+#include "app/Common/FocusOrder.h"
 #include "app/Common/RevealFile.h"
 #include "app/Editor/Canvas/EditorPlayerView.h"
 #include "app/Editor/Export/EditorExportBindings.h"
@@ -8,8 +9,11 @@
 #include "app/Editor/Sound/VoiceoverPanelController.h"
 #include "app/Editor/Sound/VoiceoverPanelView.h"
 #include "app/Editor/Sound/VoiceoverSession.h"
+#include "app/Editor/Timeline/EditorTimelineView.h"
 #include "app/Editor/Timeline/TimelineResizeHandle.h"
 #include "app/Editor/Window/EditorHeaderBar.h"
+#include "app/Editor/Window/EditorToolRail.h"
+#include "app/Editor/Window/EditorTransportBar.h"
 #include "app/Editor/Window/EditorView.h"
 #include "app/Editor/Window/EditorWindowController.h"
 #include "app/Editor/Window/EditorWindows.h"
@@ -24,6 +28,7 @@
 #include "tests/support/ToneWav.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
@@ -43,6 +48,7 @@
 #include <functional>
 
 namespace fs = std::filesystem;
+using App::EditorViewModel;
 using App::EditorWindowController;
 using App::EditorWindows;
 
@@ -121,6 +127,138 @@ TEST_F(EditorWindowEnv, PlaysAndPausesFromTheSpaceKey) {
     QTest::keyClick(window->window(), Qt::Key_Space);
     EXPECT_FALSE(window->viewModel().playback().isPlaying()) << "the same key pauses";
     close(window);
+}
+
+// The window's part a control stands in, for the Tab order.
+std::string partOf(const QWidget* control) {
+    for (const QWidget* at = control; at; at = at->parentWidget()) {
+        if (dynamic_cast<const App::EditorHeaderBar*>(at)) return "header";
+        if (dynamic_cast<const App::EditorToolRail*>(at)) return "rail";
+        if (at->objectName() == "transcriptColumn") return "transcript";
+        if (at->objectName() == "canvasColumn") return "canvas";
+        if (dynamic_cast<const App::EditorTransportBar*>(at)) return "transport";
+        if (dynamic_cast<const App::EditorTimelineView*>(at)) return "timeline";
+        if (at->objectName() == "rightColumn") return "inspector";
+    }
+    return "elsewhere";
+}
+
+bool activate(QWidget& window) {
+    window.activateWindow();
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 10'000);
+}
+
+// Tab from the header's first control runs through the window in its reading order and comes back, and every
+// control it stops on draws its focus ring while it has the focus.
+TEST_F(EditorWindowEnv, TabRunsInReadingOrderAndEachStopShowsTheFocus) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    QWidget* top = window->window();
+    ASSERT_TRUE(activate(*top));
+    auto* header = top->findChild<App::EditorHeaderBar*>();
+    ASSERT_TRUE(header);
+    const QList<QWidget*> headerControls = App::FocusOrder::reachable(*header);
+    ASSERT_FALSE(headerControls.isEmpty());
+    auto shown = std::find_if(headerControls.begin(), headerControls.end(),
+                              [](QWidget* control) { return control->isVisible() && control->isEnabled(); });
+    ASSERT_NE(shown, headerControls.end());
+    QWidget* first = *shown;
+    first->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> parts;
+    std::string names;
+    QWidget* at = first;
+    for (int stop = 0; stop < 200; ++stop) {
+        ASSERT_TRUE(at && at->hasFocus());
+        names += at->accessibleName().toStdString() + " | ";
+        if (parts.empty() || parts.back() != partOf(at)) parts.push_back(partOf(at));
+        const QImage focused = at->grab().toImage();
+        QTest::keyClick(at, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        ASSERT_NE(next, at) << names;
+        EXPECT_NE(at->grab().toImage(), focused) << "no focus ring on " << at->accessibleName().toStdString();
+        at = next;
+        if (at == first) break;
+    }
+    EXPECT_EQ(at, first) << "Tab comes back to where it began: " << names;
+    const std::vector<std::string> readingOrder = {"header", "rail", "canvas", "transport", "timeline", "inspector"};
+    EXPECT_EQ(parts, readingOrder) << names;
+    for (const char* name : {"Save to file | Share", "Play | ", "Add clip | Add audio"})
+        EXPECT_NE(names.find(name), std::string::npos) << name << " in " << names;
+    close(window);
+}
+
+// The focused control takes the keys it uses: Return, Enter and Space press a button or a tab without playing, a
+// slider's arrows and Page keys move it by a hundredth and a tenth without moving the playhead. Escape closes the
+// export panel, whose Tab order is its choices, "Save…" and then its close, as its close button does; Space on the
+// window plays; Ctrl+W closes the window as its close button does.
+TEST_F(EditorWindowEnv, TheFocusedControlTakesItsKeysAndTheWindowTheRest) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    QWidget* top = window->window();
+    ASSERT_TRUE(activate(*top));
+    EditorViewModel& model = window->viewModel();
+    auto control = [top](const QString& name) -> QWidget* {
+        for (QWidget* found : top->findChildren<QWidget*>())
+            if ((found->accessibleName() == name || found->objectName() == name) && found->isVisible()) return found;
+        return nullptr;
+    };
+    auto press = [](QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, key, modifiers);
+    };
+
+    QWidget* mute = control("mute");
+    ASSERT_TRUE(mute);
+    press(mute, Qt::Key_Return);
+    EXPECT_TRUE(model.playback().isMuted()) << "Return pressed the button";
+    press(mute, Qt::Key_Space);
+    EXPECT_FALSE(model.playback().isMuted()) << "Space pressed the button";
+    EXPECT_FALSE(model.playback().isPlaying()) << "Space on a button does not play";
+
+    QWidget* cursorTab = control("Cursor");
+    ASSERT_TRUE(cursorTab);
+    press(cursorTab, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(model.activeTab(), App::EditorInspectorTab::cursor) << "Enter pressed the tab";
+
+    QPointer<QAbstractSlider> size = qobject_cast<QAbstractSlider*>(control("timelineZoomSlider"));
+    ASSERT_TRUE(size);
+    const double playhead = model.playback().currentTime();
+    size->setFocus(Qt::TabFocusReason);
+    const bool fromTop = size->sliderPosition() > size->maximum() / 2;
+    struct Step {
+        Qt::Key key;
+        int by;
+    };
+    const Step steps[] = {{fromTop ? Qt::Key_Left : Qt::Key_Right, fromTop ? -10 : 10},
+                          {fromTop ? Qt::Key_PageDown : Qt::Key_PageUp, fromTop ? -100 : 100}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(size);
+        const int before = size->sliderPosition();
+        QTest::keyClick(size, step.key);
+        EXPECT_EQ(size->sliderPosition(), before + step.by);
+    }
+    EXPECT_EQ(model.playback().currentTime(), playhead) << "the arrows moved the slider, not the playhead";
+
+    QWidget* saveToFile = control("Save to file");
+    ASSERT_TRUE(saveToFile);
+    press(saveToFile, Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return top->findChild<App::EditorExportPanel*>() != nullptr; }, 5'000));
+    QStringList panelOrder;
+    for (QWidget* stop : App::FocusOrder::reachable(*top->findChild<App::EditorExportPanel*>()))
+        panelOrder << stop->accessibleName();
+    EXPECT_EQ(panelOrder.join(", ").toStdString(), "Source, 1080p, 720p, Save\u2026, Close");
+    ASSERT_TRUE(waitFor([&] { return control("Save\u2026") != nullptr; }, 5'000)) << "the panel shows";
+    QWidget* save = control("Save\u2026");
+    press(save, Qt::Key_Escape);
+    EXPECT_FALSE(model.exportModel().showsExportPanel()) << "Escape closed the panel";
+
+    QTest::keyClick(top, Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return model.playback().isPlaying(); }, 10'000)) << "Space on no control plays";
+    QTest::keyClick(top, Qt::Key_Space);
+
+    QSignalSpy closed(&windows, &EditorWindows::windowClosed);
+    QTest::keyClick(top, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(TestSupport::reachesCount(closed, 1, 60'000)) << "Ctrl+W closed the window";
 }
 
 // The window shows the editor's root view. While a voiceover holds the editor, a drag on the timeline's resize band

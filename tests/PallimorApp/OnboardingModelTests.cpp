@@ -8,7 +8,9 @@
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
+#include <QApplication>
 #include <QPointer>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -217,7 +219,7 @@ TEST_F(OnboardingModelTest, AStoredTokenStartsPastSignInSigned) {
 TEST_F(OnboardingModelTest, TheRecordStepNamesTheRealRecordingsFolder) {
     OnboardingModel model(environment());
     EXPECT_EQ(model.viewState().payoffCopy,
-              "The moment you stop, the file saves to ~/Films/Takes and the file manager opens right on it.");
+              "The moment you stop, the file saves to ~/Films/Takes and the editor opens right on it.");
 
     struct Case {
         const char* folder;
@@ -280,6 +282,36 @@ TEST_F(OnboardingModelTest, ClosingTheWindowDoesNotCompleteTheFirstRun) {
     window.show();
     window.model().actions().windowClose();
     EXPECT_FALSE(window.window()->isVisible());
+    EXPECT_FALSE(flag(App::OnboardingWindowController::completedKey));
+}
+
+// The first-run window from the keyboard alone: each step opens with the focus on its main button, so a reader reads
+// it; Return (and the keypad's Enter) press the focused button as Space does; Escape closes the window as its close
+// light does, without completing the first run.
+TEST_F(OnboardingModelTest, TheKeyboardAloneWalksTheFirstRunWindow) {
+    App::OnboardingWindowController window(environment());
+    int starts = 0;
+    window.startRecording = [&] { ++starts; };
+    window.show();
+    window.window()->activateWindow();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return QApplication::activeWindow() == window.window(); }));
+    auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    EXPECT_EQ(focused(), "google") << "the sign-in step's main button";
+
+    auto* skip = window.view()->findChild<QWidget*>(QStringLiteral("skipLocal"));
+    ASSERT_TRUE(skip);
+    skip->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(skip, Qt::Key_Return);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return window.model().step() == OnboardingStep::permissionsReady; }));
+    EXPECT_EQ(focused(), "continue") << "the next step starts on its main button";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(window.model().step(), OnboardingStep::record);
+    EXPECT_EQ(focused(), "recordNow");
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window.window()->isVisible()) << "Escape closed the window";
+    EXPECT_EQ(starts, 0) << "and pressed no button";
     EXPECT_FALSE(flag(App::OnboardingWindowController::completedKey));
 }
 

@@ -105,10 +105,9 @@ TEST(OnboardingViewState, TheAccountsDifferOnlyInTheirSentences) {
         EXPECT_EQ(signedIn, local) << Steps::rawValue(step);
     }
     auto local = OnboardingViewState::make(S::record, OnboardingAccount::local, OnboardingCamera::needed, "/srv/takes");
-    EXPECT_EQ(local.payoffCopy,
-              "The moment you stop, the file saves to /srv/takes and the file manager opens right on it.");
+    EXPECT_EQ(local.payoffCopy, "The moment you stop, the file saves to /srv/takes and the editor opens right on it.");
     EXPECT_EQ(local.completeCopy,
-              "Pallimor lives in your menu bar. Press Ctrl+Shift+R any time \u2014 recordings save straight to your "
+              "Pallimor lives in your system tray. Press Ctrl+Shift+R any time \u2014 recordings save straight to your "
               "computer.");
 }
 

@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace App {
@@ -97,6 +98,12 @@ void EditorButton::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(look_.opacity);
     PopoverStyle::roundedRect(painter, rect(), look_.radius, look_.fill, look_.line, 1);
+    if (hasFocus()) {
+        // Inside an outline, not over it.
+        const double inset = look_.line.alpha() > 0 ? 2.5 : 0.5;
+        PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                std::max(look_.radius - inset, 3.0), look_.content);
+    }
     QRectF inner = QRectF(rect()).marginsRemoved(look_.padding);
     double x = inner.center().x() - contentWidth() / 2;
     if (!look_.symbol.empty()) {

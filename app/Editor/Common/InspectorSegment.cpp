@@ -43,6 +43,7 @@ void InspectorSegment::paintEvent(QPaintEvent*) {
     painter.setFont(font());
     painter.setPen(on_ ? palette_.text : palette_.text3);
     painter.drawText(rect(), Qt::AlignCenter, text());
+    if (hasFocus()) PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 4.5, palette_.text);
 }
 
 } // namespace App

@@ -133,7 +133,6 @@ void EditorExportPanel::rebuild() {
     auto* frame = new QVBoxLayout(body_);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
-    frame->addWidget(header());
     frame->addWidget(hairline(palette_, false, body_));
     auto* content = new QVBoxLayout;
     content->setContentsMargins(16, 16, 16, 16);
@@ -154,6 +153,9 @@ void EditorExportPanel::rebuild() {
     }
     frame->addLayout(content);
     frame->addStretch(1);
+    // Tab follows the order the controls were made in: the header, whose close button stands first on screen, is
+    // made last, so Tab takes the panel's choices, its action, then the way out.
+    frame->insertWidget(0, header());
 }
 
 void EditorExportPanel::addIdle(QVBoxLayout* content) {
@@ -164,7 +166,8 @@ void EditorExportPanel::addIdle(QVBoxLayout* content) {
         auto pick = [setQuality = actions_.setQuality, quality] {
             if (setQuality) setQuality(quality);
         };
-        segments->addWidget(new InspectorSegment(qualityTitle(quality), quality == state_.quality, palette_, pick));
+        segments->addWidget(
+            new InspectorSegment(qualityTitle(quality), quality == state_.quality, palette_, pick, body_));
     }
     segments->addStretch(1);
     content->addLayout(segments);

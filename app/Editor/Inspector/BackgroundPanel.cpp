@@ -48,6 +48,8 @@ protected:
         if (on_)
             PopoverStyle::roundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, Qt::transparent,
                                       palette_.accent, 2);
+        // Between the chosen outline and the tile, so neither hides it.
+        if (hasFocus()) PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 7, palette_.text);
         if (!swatch_) {
             PopoverStyle::roundedRect(painter, tile, 6, palette_.s2, palette_.border, 1);
             painter.setPen(QPen(palette_.text3, 1.5));

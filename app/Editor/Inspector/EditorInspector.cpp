@@ -67,6 +67,8 @@ protected:
         if (!isEnabled()) ink.setAlphaF(ink.alphaF() * 0.4f);
         painter.setPen(ink);
         painter.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus())
+            PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 4.5, palette_.text);
     }
 
 private:

@@ -54,6 +54,9 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(on_ ? palette_.accent : palette_.text3);
         painter.drawEllipse(QRectF(x, y, markSide, markSide));
+        if (hasFocus())
+            PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), cellRadius - 2,
+                                    palette_.text);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,6 +59,7 @@ void InspectorChoice::paintEvent(QPaintEvent*) {
     painter.setPen(on_ || (command_ && isEnabled()) ? palette_.text : palette_.text3);
     painter.setFont(font());
     painter.drawText(rect(), Qt::AlignCenter, text());
+    if (hasFocus()) PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 4.5, palette_.text);
 }
 
 InspectorSlider::InspectorSlider(double value, double minimum, double maximum, const PMPalette& palette,
@@ -65,6 +67,9 @@ InspectorSlider::InspectorSlider(double value, double minimum, double maximum, c
     : QAbstractSlider(parent), minimum_(minimum), maximum_(maximum), palette_(palette), onChange_(std::move(onChange)) {
     setOrientation(Qt::Horizontal);
     setRange(0, InspectorLayout::steps);
+    // An arrow key moves a hundredth of the range, Page Up and Down a tenth: a step a person sees.
+    setSingleStep(InspectorLayout::steps / 100);
+    setPageStep(InspectorLayout::steps / 10);
     setValueInRange(value);
     setFocusPolicy(Qt::TabFocus);
     setMinimumWidth(120);
@@ -123,6 +128,11 @@ void InspectorSlider::drawSlider(QPainter& painter) const {
     painter.setPen(QPen(palette_.ctrlBorder, 1));
     painter.setBrush(palette_.ctrlBg);
     painter.drawEllipse(knob.adjusted(0.5, 0.5, -0.5, -0.5));
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addEllipse(knob.adjusted(-2, -2, 2, 2));
+        PopoverStyle::focusRing(painter, ring, palette_.text);
+    }
 }
 
 namespace InspectorLayout {

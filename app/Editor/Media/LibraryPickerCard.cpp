@@ -5,6 +5,7 @@
 #include "Platform/media/decoding/MediaFrameGrabber.h"
 #include "app/Common/Detached.h"
 #include "app/Common/PMFont.h"
+#include "app/Common/PopoverStyle.h"
 #include "app/Editor/Common/EditorTheme.h"
 
 #include <QDateTime>
@@ -146,6 +147,7 @@ void LibraryPickerCard::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     const double inset = outline / 2;
     painter.drawRoundedRect(thumbnail.adjusted(inset, inset, -inset, -inset), 8 - inset, 8 - inset);
+    if (hasFocus()) PopoverStyle::focusRing(painter, thumbnail.adjusted(3.5, 3.5, -3.5, -3.5), 5, palette_.text);
 
     double y = thumbnailHeight + 6;
     const QFontMetricsF titleMetrics(cardTitleFont());

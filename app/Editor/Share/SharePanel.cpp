@@ -211,9 +211,11 @@ void SharePanel::rebuild() {
     auto* stack = new QVBoxLayout(body_);
     stack->setContentsMargins(16, 16, 16, 16);
     stack->setSpacing(14);
-    stack->addWidget(header());
     addContent(stack);
     stack->addStretch(1);
+    // Tab follows the order the controls were made in: the header, whose close button stands first on screen, is
+    // made last, so Tab takes the panel's content, then the way out.
+    stack->insertWidget(0, header());
 }
 
 void SharePanel::addContent(QVBoxLayout* stack) {

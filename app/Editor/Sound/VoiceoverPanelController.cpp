@@ -1,5 +1,6 @@
 #include "app/Editor/Sound/VoiceoverPanelController.h"
 
+#include "app/Common/ButtonKeys.h"
 #include "app/Common/Detached.h"
 #include "app/Editor/Sound/EditorVoiceoverLink.h"
 #include "app/Editor/Sound/VoiceoverPanelView.h"
@@ -32,6 +33,7 @@ VoiceoverPanelController::VoiceoverPanelController(EditorViewModel& viewModel, Q
     panel_->setObjectName("voiceoverPanelWindow");
     panel_->setWindowTitle("Voiceover");
     panel_->setAccessibleName("Voiceover");
+    ButtonKeys::pressOnReturn(*panel_);
     auto* layout = new QVBoxLayout(panel_.get());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);

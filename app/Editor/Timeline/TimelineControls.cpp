@@ -42,6 +42,8 @@ protected:
                                   underMouse() ? palette_.s3 : palette_.ctrlBg, palette_.ctrlBorder, 1);
         painter.setPen(isEnabled() ? palette_.text : palette_.text3);
         painter.drawText(rect(), Qt::AlignCenter, text());
+        if (hasFocus())
+            PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 4, palette_.text);
     }
 
 private:
@@ -51,13 +53,22 @@ private:
 // Over a clip's speed badge, which the timeline draws beneath it: a click offers the clip's speeds.
 class TimelineSpeedBadge : public QAbstractButton {
 public:
-    explicit TimelineSpeedBadge(QWidget* parent) : QAbstractButton(parent) {
+    TimelineSpeedBadge(const PMPalette& palette, QWidget* parent) : QAbstractButton(parent), palette_(palette) {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {}
+    // Only the focus ring: the badge itself is the timeline's drawing.
+    void paintEvent(QPaintEvent*) override {
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, palette_.text);
+    }
+
+private:
+    const PMPalette& palette_;
 };
 
 // A small "+" beside a row's tag.
@@ -77,7 +88,7 @@ EditorButton* timelineRowAddButton(const QString& name, const QString& hint, con
 
 TimelineControls::TimelineControls(QWidget& owner, TimelineMenus& menus, std::function<void(double zoom)> setZoom,
                                    std::function<void(std::size_t clip)> badgeClicked, const PMPalette& palette)
-    : owner_(owner), badgeClicked_(std::move(badgeClicked)) {
+    : owner_(owner), badgeClicked_(std::move(badgeClicked)), palette_(palette) {
     using Row = EditorTimelineActions::DropRow;
     const int left = int(TimelineLayout::laneLeft);
     addClip_ = new TimelineHeaderButton("Add clip", "addClip", palette, &owner);
@@ -124,7 +135,7 @@ void TimelineControls::layoutBadges(const TimelineLayout& layout) {
         auto box = layout.badgeRect(clip);
         if (!box || !visible.contains(*box)) continue;
         if (shown == speedBadges_.size()) {
-            auto* badge = new TimelineSpeedBadge(&owner_);
+            auto* badge = new TimelineSpeedBadge(palette_, &owner_);
             QObject::connect(badge, &QAbstractButton::clicked, &owner_,
                              [this, at = shown] { badgeClicked_(speedBadges_[at].clip); });
             HoverHint::attach(badge, QStringLiteral("Change this clip's speed"));

@@ -36,6 +36,7 @@ private:
 
     QWidget& owner_;
     std::function<void(std::size_t)> badgeClicked_;
+    const PMPalette& palette_;
     QAbstractButton* addClip_ = nullptr;
     QAbstractButton* addAudio_ = nullptr;
     TimelineZoomControls* zoomControls_ = nullptr;

@@ -110,6 +110,12 @@ protected:
             break;
         }
         }
+        if (hasFocus()) {
+            // Inside the disc, in the ink that stands out on it.
+            QPainterPath ring;
+            ring.addEllipse(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5));
+            PopoverStyle::focusRing(painter, ring, filled ? palette_.bg : palette_.text);
+        }
     }
 
 private:

@@ -1,7 +1,9 @@
 #include "app/Editor/Window/EditorView.h"
 
 #include "PallimorShare/ShareController.h"
+#include "app/Common/ButtonKeys.h"
 #include "app/Common/Detached.h"
+#include "app/Common/FocusOrder.h"
 #include "app/Common/PlainTextAlert.h"
 #include "app/Editor/Canvas/EditorCanvas.h"
 #include "app/Editor/Canvas/EditorCanvasBindings.h"
@@ -31,6 +33,7 @@
 #include "app/Editor/Window/EditorTransportBar.h"
 #include "app/Editor/Window/EditorViewBindings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -202,6 +205,7 @@ EditorView::EditorView(EditorViewModel& model, ColorScheme scheme, EditorViewOpt
         setFixedSize(options_.renderSize.value_or(stillRenderSize));
     }
     build();
+    orderFocus();
     follow(model);
     refreshPointerLock();
     presentSheets();
@@ -393,6 +397,20 @@ void EditorView::refreshRegions(unsigned regions) {
         presentSheets();
         presentAlerts();
     }
+    orderFocus();
+}
+
+void EditorView::orderFocus() {
+    FocusOrder::chainParts({header_, rail_, transcriptColumn_, canvas_->parentWidget(), transport_, resizeHandle_,
+                            timeline_, rightPanel_});
+}
+
+bool EditorView::closeSidePanel() {
+    if (rightKind_ == RightColumn::inspector) return false;
+    auto* close = rightPanel_->findChild<QAbstractButton*>(QStringLiteral("Close"));
+    if (!close || !close->isEnabled() || !close->isVisible()) return false;
+    close->click();
+    return true;
 }
 
 void EditorView::refreshTranscript() {
@@ -485,6 +503,7 @@ void EditorView::presentLibraryPicker(bool shown) {
     EditorViewModel& model = *model_;
     auto* sheet = new QDialog(this);
     sheet->setObjectName(QStringLiteral("libraryPickerSheet"));
+    ButtonKeys::pressOnReturn(*sheet);
     sheet->setWindowModality(Qt::WindowModal);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     stackedColumn(sheet);
@@ -528,6 +547,7 @@ void EditorView::presentMusicLibrary(bool shown) {
     auto* sheet = colourFill(pal_.surface);
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("musicLibrarySheet"));
+    ButtonKeys::pressOnReturn(*dialog);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFixedSize(musicSheetSize);

@@ -93,6 +93,10 @@ public:
     QMessageBox* addClipErrorAlert() const;
     QMessageBox* noticeAlert() const;
 
+    // Escape's way out of the export or share panel: presses the shown panel's close button, as a click would; false
+    // when the inspector shows or the close button cannot be pressed now.
+    bool closeSidePanel();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -112,6 +116,8 @@ private:
     void refreshRightColumn();
     void refreshTimeline();
     void refreshPointerLock();
+    // Tab follows the reading order: header, rail, transcript, canvas, transport, timeline, then the right column.
+    void orderFocus();
     void presentSheets();
     void presentLibraryPicker(bool shown);
     void presentMusicLibrary(bool shown);

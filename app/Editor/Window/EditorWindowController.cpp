@@ -1,6 +1,7 @@
 #include "app/Editor/Window/EditorWindowController.h"
 
 #include "app/Common/Appearance.h"
+#include "app/Common/ButtonKeys.h"
 #include "app/Common/Detached.h"
 #include "app/Common/PresentWindow.h"
 #include "app/Editor/Model/EditorViewModel.h"
@@ -9,6 +10,8 @@
 #include "app/Editor/Window/EditorKeyCommands.h"
 #include "app/Editor/Window/EditorView.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCloseEvent>
@@ -44,6 +47,33 @@ constexpr double shortestSpan = 30;
 bool isTextInput(QWidget* widget) {
     return qobject_cast<QLineEdit*>(widget) || qobject_cast<QTextEdit*>(widget) ||
            qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QAbstractSpinBox*>(widget);
+}
+
+bool isSliderKey(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether the focused control uses the key itself, as the platform's controls do: Space, Return and Enter press a
+// button (a tab, a switch, a menu button), the arrows, Page Up and Down, Home and End move a slider. Such a key is
+// not the editor's while that control has the focus; with modifiers, or on any other widget, the editor's map holds.
+bool focusedControlTakes(const QWidget* focus, const QKeyEvent& event) {
+    if (!focus || (event.modifiers() & ~Qt::KeypadModifier)) return false;
+    const int key = event.key();
+    if (qobject_cast<const QAbstractButton*>(focus))
+        return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+    return qobject_cast<const QAbstractSlider*>(focus) && isSliderKey(key);
 }
 
 // The editor's key table, unless the window was given another.
@@ -85,6 +115,8 @@ EditorWindowController::EditorWindowController(std::unique_ptr<EditorViewModel> 
     new QVBoxLayout(window_.get());
     window_->layout()->setContentsMargins(0, 0, 0, 0);
     installContent();
+    // Before the window's own key handling, whose filter must come first: a voiceover take holds back every key.
+    ButtonKeys::pressOnReturn(*window_);
     qApp->installEventFilter(this);
     filtering_ = true;
 }
@@ -264,7 +296,17 @@ bool EditorWindowController::handleKey(QObject* watched, QKeyEvent& event) {
         return true;
     }
     if (widget->window() != window_.get()) return false;
-    const bool typing = isTextInput(QApplication::focusWidget());
+    if (event.matches(QKeySequence::Close)) {
+        close();
+        return true;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (widget == focus && focusedControlTakes(focus, event)) return false;
+    const bool typing = isTextInput(focus);
+    if (!typing && event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier) {
+        auto* view = window_->findChild<EditorView*>();
+        if (view && view->closeSidePanel()) return true;
+    }
     if (keyCommands_) return keyCommands_(*viewModel_, event, typing);
     return editorKeyCommand(*viewModel_, event, typing);
 }

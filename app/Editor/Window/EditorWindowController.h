@@ -9,6 +9,11 @@
 // clean-up and caption queues, awaits the autosave's last write, and calls `onClose` last — so that whoever drops
 // the controller there drops it only once the last edit is on disk (or its write failed).
 //
+// Keys: Ctrl+W closes the window as its close button does. A focused control keeps the keys it uses (Space, Return
+// and Enter press a button, the arrows, Page Up and Down, Home and End move a slider); Escape closes the export or
+// share panel when one shows; every other key of the window goes to the editor's map (`EditorKeyCommands`), so Space
+// plays and pauses wherever the focus is on no control. Return and Enter press the window's buttons (`ButtonKeys`).
+//
 // A window whose recording could not be opened shows the failure notice in its canvas; its "Try again" runs the
 // opening again through `reopen` and replaces the view model (and the root view) with the new one.
 //
