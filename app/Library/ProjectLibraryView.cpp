@@ -6,6 +6,7 @@
 #include "app/Library/LibraryButton.h"
 #include "app/Library/LibraryPaint.h"
 #include "app/Library/ProjectLibraryList.h"
+#include "app/Library/ProjectLibraryListReading.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -80,6 +81,15 @@ void paintSortLabel(QPainter& painter, const QRectF& rect, const QString& label,
     LibraryPaint::drawSymbol(painter, Symbol::chevronDown, chevron, 10, colours.text3);
 }
 
+// The header a sighted person reads above the list, as the list's name for a screen reader: "All projects, 10
+// projects", or with a search "All projects, 2 of 10 projects".
+QString libraryListName(const ProjectLibraryViewState& state) {
+    const auto listed = qsizetype(state.rows.size());
+    const QString projects = state.totalCount == 1 ? QStringLiteral("project") : QStringLiteral("projects");
+    if (listed == state.totalCount) return QStringLiteral("All projects, %1 %2").arg(listed).arg(projects);
+    return QStringLiteral("All projects, %1 of %2 %3").arg(listed).arg(state.totalCount).arg(projects);
+}
+
 } // namespace
 
 ProjectLibraryView::ProjectLibraryView(ProjectLibraryViewState state, ProjectLibraryActions actions, bool isLive,
@@ -97,7 +107,9 @@ void ProjectLibraryView::build() {
     startRecording_ = nullptr;
     buildTitleBar();
     buildHeader();
+    ProjectLibraryListReading::install(); // before the list: Qt keeps the first reading it makes of a widget
     list_ = new ProjectLibraryList(scheme_, actions_, isLive_, this);
+    list_->setAccessibleName(libraryListName(state_));
     list_->setRows(state_.rows);
     buildEmptyState();
     updateToast();
@@ -179,6 +191,7 @@ void ProjectLibraryView::setState(ProjectLibraryViewState state) {
         sort_->setAccessibleName(QString::fromStdString(state_.sortLabel));
         sort_->setFixedSize(sortLabelSize(QString::fromStdString(state_.sortLabel)));
     }
+    if (QString name = libraryListName(state_); name != list_->accessibleName()) list_->setAccessibleName(name);
     list_->setRows(state_.rows);
     updateToast();
     relayout();
