@@ -3,6 +3,7 @@
 #include "app/Library/ProjectLibraryRowView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -58,6 +59,9 @@ void ProjectLibraryList::setRows(const std::vector<ProjectLibraryRow>& rows) {
     updateScrollRange();
     placeVisibleRows();
     viewport()->update();
+    // A reader reads the items anew: projects came, went or moved.
+    QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
     if (focusLostAt && !rows_.empty()) focusRow(std::min(*focusLostAt, rows_.size() - 1));
 }
 
@@ -83,6 +87,24 @@ std::vector<ProjectLibraryRowView*> ProjectLibraryList::visibleRows() const {
         if (found->second->geometry().intersects(viewport()->rect())) shown.push_back(found->second);
     }
     return shown;
+}
+
+std::optional<size_t> ProjectLibraryList::rowIndex(const ProjectLibraryRowView& view) const {
+    auto made = views_.find(view.row().id);
+    if (made == views_.end() || made->second != &view) return std::nullopt;
+    return indexes_.at(made->first);
+}
+
+bool ProjectLibraryList::rowOnScreen(size_t index) const {
+    return isVisible() && index < rows_.size() && rowGeometry(index).intersects(viewport()->rect());
+}
+
+std::optional<size_t> ProjectLibraryList::rowAt(QPoint inViewport) const {
+    if (!viewport()->rect().contains(inViewport)) return std::nullopt;
+    const int y = inViewport.y() + verticalScrollBar()->value();
+    const auto index = size_t(y / pitch);
+    if (index >= rows_.size() || y % pitch >= ProjectLibraryRowView::rowHeight) return std::nullopt;
+    return index;
 }
 
 void ProjectLibraryList::updateScrollRange() {

@@ -16,6 +16,11 @@
 // while it is scrolled out of view or moved by a new state, so the focus stays in it; when its project goes, the
 // focus goes to the row that takes its place, or to the new last row.
 //
+// A screen reader meets the list as a list named by its heading and count (ProjectLibraryView names it), holding
+// every listed project as an item in the list's order, on screen or not: the rows not made yet are made when the
+// reader asks for them, and an item out of view reads as off screen (ProjectLibraryListReading, which the view
+// installs).
+//
 // Main thread.
 
 #include "app/Common/PMPalette.h"
@@ -44,6 +49,17 @@ public:
     std::vector<ProjectLibraryRowView*> visibleRows() const;
     // Gives the focus to the open control of the row at `index` (made now when needed), scrolled into view.
     void focusRow(size_t index, Qt::FocusReason reason = Qt::OtherFocusReason);
+
+    // The rows listed, in order; the row view at `index` (below rowCount()), made now when needed; where a row view
+    // stands among them, none for a row no longer listed.
+    size_t rowCount() const { return rows_.size(); }
+    ProjectLibraryRowView* rowViewAt(size_t index) { return ensureRow(index); }
+    std::optional<size_t> rowIndex(const ProjectLibraryRowView& view) const;
+    // The place of the row at `index` in the viewport, shown or not, and whether any of it is on screen.
+    QRect rowPlace(size_t index) const { return rowGeometry(index); }
+    bool rowOnScreen(size_t index) const;
+    // The row under a point of the viewport.
+    std::optional<size_t> rowAt(QPoint inViewport) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -6,6 +6,7 @@
 #include "app/Library/LibraryButton.h"
 #include "app/Library/LibraryPaint.h"
 #include "app/Library/ProjectLibraryList.h"
+#include "app/Library/ProjectLibraryListReading.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -84,7 +85,16 @@ void paintSortLabel(QPainter& painter, const QRectF& rect, const QString& label,
     painter.setPen(colours.text2);
     painter.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, label);
     QRectF chevron(rect.right() - 10.5, rect.top(), 10.5, rect.height());
-    LibraryPaint::drawSymbol(painter, Symbol::chevronDown, chevron, 10, colours.text3);
+    LibraryPaint::drawSymbol(painter, Symbol::chevronDown, chevron, 10, colours.faint);
+}
+
+// The header a sighted person reads above the list, as the list's name for a screen reader: "All projects, 10
+// projects", or with a search "All projects, 2 of 10 projects".
+QString libraryListName(const ProjectLibraryViewState& state) {
+    const auto listed = qsizetype(state.rows.size());
+    const QString projects = state.totalCount == 1 ? QStringLiteral("project") : QStringLiteral("projects");
+    if (listed == state.totalCount) return QStringLiteral("All projects, %1 %2").arg(listed).arg(projects);
+    return QStringLiteral("All projects, %1 of %2 %3").arg(listed).arg(state.totalCount).arg(projects);
 }
 
 } // namespace
@@ -104,7 +114,9 @@ void ProjectLibraryView::build() {
     startRecording_ = nullptr;
     buildTitleBar();
     buildHeader();
+    ProjectLibraryListReading::install(); // before the list: Qt keeps the first reading it makes of a widget
     list_ = new ProjectLibraryList(scheme_, actions_, isLive_, this);
+    list_->setAccessibleName(libraryListName(state_));
     list_->setRows(state_.rows);
     buildEmptyState();
     buildNoMatches();
@@ -199,6 +211,7 @@ void ProjectLibraryView::setState(ProjectLibraryViewState state) {
         sort_->setAccessibleName(QString::fromStdString(state_.sortLabel));
         sort_->setFixedSize(sortLabelSize(QString::fromStdString(state_.sortLabel)));
     }
+    if (QString name = libraryListName(state_); name != list_->accessibleName()) list_->setAccessibleName(name);
     list_->setRows(state_.rows);
     updateToast();
     relayout();
@@ -314,7 +327,7 @@ void ProjectLibraryView::paintTitleBar(QPainter& painter) {
                   librarySearchSize.height());
     LibraryPaint::roundedRect(painter, search, 8, colours.ctrlBg, colours.ctrlBorder);
     LibraryPaint::drawSymbol(painter, Symbol::magnifyingGlass, QRectF(search.x() + 12, search.y(), 13, 32), 12,
-                             colours.text3);
+                             colours.faint);
     if (!isLive_) {
         bool empty = state_.searchText.empty();
         painter.setFont(PMFont::make(13));
@@ -365,7 +378,7 @@ void ProjectLibraryView::paintEmptyState(QPainter& painter) {
     top -= startRecordingLook.height + 20 + body + 12 + title + 20 + 96;
     QRectF tile(centre - 48, top, 96, 96);
     LibraryPaint::roundedRect(painter, tile, 20, colours.s2);
-    LibraryPaint::drawSymbol(painter, Symbol::playRectangle, tile, 34, colours.text3);
+    LibraryPaint::drawSymbol(painter, Symbol::playRectangle, tile, 34, colours.faint);
     painter.setFont(titleFont);
     painter.setPen(colours.text);
     painter.drawText(QRectF(0, tile.bottom() + 20, width(), title), Qt::AlignHCenter | Qt::AlignVCenter, emptyTitle);

@@ -4,7 +4,8 @@
 // action through one ProjectLibraryActions record: the title bar (icon, name, search field, "New Recording"),
 // the header ("All projects", the count of the projects the search leaves, the sort menu), a hair line, then the list
 // of projects or, while the library holds none, the welcome panel; a search that leaves none says so where the list
-// would be. The interrupted-take notice lies over the bottom.
+// would be. The interrupted-take notice lies over the bottom. A screen reader hears the header in the list's name:
+// "All projects, 10 projects", or "All projects, 2 of 10 projects" with a search.
 //
 // Live (the application's window) it scrolls and has a search field and a sort menu; for a still image it draws
 // the window buttons the window manager would, the search text as plain text, the sort as a label, and rows that

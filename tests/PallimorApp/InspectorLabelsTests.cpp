@@ -1,5 +1,5 @@
-// The inspector's small labels: each tab's title, a caption row's time and the facecam place grid's titles and mark
-// alignments.
+// The inspector's small labels: each tab's title, a caption row's time and what a reader hears of its field, and the
+// facecam place grid's titles and mark alignments.
 
 #include "tests/PallimorApp/EditorViewFixtures.h"
 
@@ -7,6 +7,7 @@
 #include "app/Editor/Inspector/EditorInspector.h"
 #include "app/Editor/Inspector/FacecamPanel.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -44,6 +45,31 @@ TEST(InspectorLabels, CaptionTimesAreWholeSecondsTruncated) {
           Case{-5, "0:00"}, Case{-0.5, "0:00"}, Case{nan, "0:00"}, Case{-infinity, "0:00"}}) {
         SCOPED_TRACE(seconds);
         EXPECT_EQ(CaptionRow::time(seconds), label);
+    }
+}
+
+// A reader hears a caption's field by the caption's start, in the editor's tenths, and its words as the field's value
+// and description; a block that moves or is retyped elsewhere is heard anew.
+TEST(InspectorLabels, ACaptionsFieldReadsAsTheCaptionAtItsStartWithItsText) {
+    CaptionRow row(2.36, "Here is how it works.", App::PMPalette::light(), nullptr);
+    auto* field = row.findChild<QLineEdit*>("captionText");
+    ASSERT_NE(field, nullptr);
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(reading, nullptr);
+    const struct Case {
+        double start;
+        const char* text;
+        const char* name;
+    } cases[] = {{2.36, "Here is how it works.", "Caption at 0:02.3"},
+                 {62.05, "Here is how it works.", "Caption at 1:02.0"},
+                 {62.05, "Then it stops.", "Caption at 1:02.0"}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        if (i > 0) row.setBlock(c.start, c.text); // the first is the row as made
+        EXPECT_EQ(reading->text(QAccessible::Name).toStdString(), c.name);
+        EXPECT_EQ(reading->text(QAccessible::Value).toStdString(), c.text);
+        EXPECT_EQ(reading->text(QAccessible::Description).toStdString(), c.text);
     }
 }
 

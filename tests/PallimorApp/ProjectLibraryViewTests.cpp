@@ -312,6 +312,7 @@ struct KeyboardLibrary {
             state.rows.back().title = "Take " + id;
         }
         state.isEmpty = count == 0;
+        state.totalCount = int(count);
         view = std::make_unique<ProjectLibraryView>(state, recorded.actions(), true, ColorScheme::light);
         view->resize(940, 640);
         view->show();
@@ -550,4 +551,53 @@ TEST(ProjectLibraryRowView, TheOpenControlReadsTheTitleThenTheRestOfTheRow) {
     shown.badge = LibraryBadge::linkLive;
     view.setRow(shown, ColorScheme::dark);
     EXPECT_EQ(node->text(QAccessible::Description), QString::fromUtf8("Today, 3:07 PM \u00B7 198 MB \u00B7 Link live"));
+}
+
+// A reader reads the list as a list named by the header's words and count, holding every project in the list's order
+// whether its row was made or not: End and Page Up make the last rows before those between them. An item out of view
+// reads as off screen and its SetFocus action brings the keyboard to it. A search names how many of all it leaves.
+TEST(ProjectLibraryList, AReaderReadsEveryProjectInTheListsOrder) {
+    KeyboardLibrary library(10);
+    library.view->list()->focusRow(0);
+    library.press(Qt::Key_End);
+    library.press(Qt::Key_PageUp);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(library.view->list());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("All projects, 10 projects"));
+    ASSERT_EQ(list->childCount(), 10);
+    for (int i = 0; i < 10; ++i) {
+        const ProjectLibraryRow& listed = library.state.rows[size_t(i)];
+        SCOPED_TRACE(listed.title);
+        QAccessibleInterface* item = list->child(i);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->text(QAccessible::Name).toStdString(), listed.title);
+        EXPECT_EQ(item->parent(), list);
+        EXPECT_EQ(list->indexOfChild(item), i);
+        EXPECT_FALSE(item->state().invisible);
+        const ProjectLibraryRowView* made = library.view->list()->rowView(listed.id);
+        const bool shows = made->isVisible() && made->geometry().intersects(library.view->list()->viewport()->rect());
+        EXPECT_EQ(item->state().offscreen, !shows) << "the rows in view, the focused one among them, are on screen";
+    }
+    QAccessibleInterface* first = list->child(0);
+    EXPECT_TRUE(first->state().offscreen);
+    first->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_EQ(QApplication::focusWidget(), library.openOf("a"));
+    EXPECT_FALSE(first->state().offscreen);
+
+    const struct Case {
+        size_t listed;
+        int total;
+        const char* name;
+    } cases[] = {{2, 10, "All projects, 2 of 10 projects"}, {1, 1, "All projects, 1 project"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProjectLibraryViewState narrowed = library.state;
+        narrowed.rows.resize(c.listed);
+        narrowed.totalCount = c.total;
+        library.view->setState(narrowed);
+        EXPECT_EQ(list->text(QAccessible::Name).toStdString(), c.name);
+        EXPECT_EQ(list->childCount(), int(c.listed));
+    }
 }

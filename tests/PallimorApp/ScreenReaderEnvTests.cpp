@@ -1,8 +1,8 @@
 // What a screen reader meets in the running application, read through AT-SPI as a reader reads it: the popover's
 // microphone, the editor's tabs, swatches, menus and timeline, the Settings window's shortcut, and the library's
-// projects reached from the keyboard. Each control is found by its accessible name (and its role where two share a
-// name), pressed through its action, clicked where it sits or reached with keys, and its role, states, description
-// and actions are checked.
+// projects reached from the keyboard and listed in its tree. Each control is found by its accessible name (and its
+// role where two share a name), pressed through its action, clicked where it sits or reached with keys, and its role,
+// states, description and actions are checked.
 
 #include "Editor/Project/ProjectStore.h"
 #include "PallimorCloud/Service/PallimorConfig.h"
@@ -423,4 +423,92 @@ TEST_F(ScreenReaderEnv, TheLibrarysProjectsAreReachedOpenedAndDeletedFromTheKeyb
     for (const auto& item : store.projects()) left.push_back(item.title);
     EXPECT_EQ(std::count(left.begin(), left.end(), "Budget sketch"), 0);
     EXPECT_EQ(left.size(), newestFirst.size() - 1);
+}
+
+namespace {
+
+// Reads the library's list through AT-SPI, as a reader's walk of the window meets it: the list (role "list", named
+// "All projects…", on screen) and each of its items in order. Prints "list, name, child count", then for each item
+// "item, role, name, index in its parent, showing or off screen", separated by tabs; exits 1 without a list.
+constexpr const char* listDump = R"(
+import sys, time, pyatspi
+
+def library_list():
+    for app in applications():
+        stack = [app]
+        while stack:
+            node = stack.pop()
+            try:
+                if node.getRoleName() == "list" and node.name.startswith("All projects") and \
+                        node.getState().contains(pyatspi.STATE_SHOWING):
+                    return node
+                stack.extend(child for child in node if child is not None)
+            except Exception:
+                pass
+    return None
+
+deadline = time.time() + 30
+found = library_list()
+while found is None and time.time() < deadline:
+    time.sleep(0.3)
+    found = library_list()
+if found is None:
+    print("no list")
+    sys.exit(1)
+print("\t".join(["list", found.name, str(found.childCount)]))
+for child in found:
+    showing = child.getState().contains(pyatspi.STATE_SHOWING)
+    print("\t".join(["item", child.getRoleName(), child.name, str(child.getIndexInParent()),
+                     "showing" if showing else "off screen"]))
+)";
+
+std::vector<std::vector<std::string>> dumpLibraryList(const QProcessEnvironment& environment, std::string& output) {
+    QProcess reader;
+    reader.setProcessEnvironment(environment);
+    reader.start("/usr/bin/python3",
+                 QStringList{"-c", QString(ApplicationEnvSupport::pallimorApplications) + listDump});
+    if (!reader.waitForFinished(90'000)) {
+        reader.kill();
+        reader.waitForFinished();
+    }
+    output = reader.readAllStandardOutput().toStdString();
+    std::vector<std::vector<std::string>> lines;
+    for (const std::string& line : splitAt(output, '\n'))
+        if (!line.empty()) lines.push_back(splitAt(line, '\t'));
+    output += reader.readAllStandardError().toStdString();
+    return lines;
+}
+
+} // namespace
+
+// A reader's walk of the library finds its list by the header's words and count, and in it every project in the
+// list's order, those out of view as off screen: after End and Page Up have made the last rows before those between
+// them, the tree still holds all ten in order.
+TEST_F(ScreenReaderEnv, TheLibrarysListHoldsEveryProjectInOrder) {
+    std::vector<std::string> newestFirst;
+    for (int i = 0; i < 10; ++i) newestFirst.push_back("Take " + std::to_string(10 - i));
+    for (int i = 0; i < 10; ++i)
+        addProject(newestFirst[size_t(i)], QString::asprintf("2024-03-%02dT09:00:00Z", 10 - i).toStdString());
+    startApplication();
+    ASSERT_EQ(waitForOurWindows("Pallimor Library").size(), 1u);
+    ReaderRun keys =
+        read({"focus:Search@text", "key:Tab", "focused:Newest first", "key:Tab", "focused:Take 10@push button",
+              "key:End", "focused:Take 1@push button", "key:Prior", "focused:Take 4@push button"});
+    ASSERT_TRUE(keys.completed) << keys.output << application.readAllStandardError().toStdString();
+
+    std::string output;
+    const auto lines = dumpLibraryList(environment(), output);
+    ASSERT_EQ(lines.size(), 11u) << output;
+    EXPECT_EQ(lines[0], (std::vector<std::string>{"list", "All projects, 10 projects", "10"}));
+    std::vector<std::string> titles;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        SCOPED_TRACE(output);
+        ASSERT_EQ(lines[i].size(), 5u);
+        EXPECT_EQ(lines[i][1], "list item");
+        EXPECT_EQ(lines[i][3], std::to_string(i - 1)) << "its place in its parent";
+        titles.push_back(lines[i][2]);
+    }
+    EXPECT_EQ(titles, newestFirst);
+    EXPECT_EQ(lines[1][4], "off screen") << "the first, scrolled away";
+    EXPECT_EQ(lines[7][4], "showing") << "the one with the focus";
 }

@@ -1,6 +1,7 @@
 #include "app/Editor/Captions/CaptionRow.h"
 
 #include "app/Common/PMFont.h"
+#include "app/Editor/Common/EditorTheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,19 @@
 #include <cstdint>
 
 namespace App {
+
+namespace {
+
+// A reader hears which caption the field holds before its words, which are the field's value and description.
+void nameCaptionField(QLineEdit& field, double start, const std::string& text) {
+    const QString name = QStringLiteral("Caption at ") + editorPreciseTimeLabel(start);
+    const QString description = QString::fromStdString(text);
+    // Each setting tells a reader of a change: only a change is set.
+    if (field.accessibleName() != name) field.setAccessibleName(name);
+    if (field.accessibleDescription() != description) field.setAccessibleDescription(description);
+}
+
+} // namespace
 
 std::string CaptionRow::time(double seconds) {
     if (!(seconds > 0)) seconds = 0;
@@ -37,7 +51,7 @@ CaptionRow::CaptionRow(double start, const std::string& text, const PMPalette& p
     field_->setObjectName("captionText");
     // A line's start is what one reads first; the field would otherwise show its end, scrolled to the cursor.
     field_->setCursorPosition(0);
-    field_->setAccessibleName(QString::fromStdString(text));
+    nameCaptionField(*field_, start, text);
     field_->setFont(PMFont::make(12.5, QFont::Normal));
     field_->setFrame(false);
     QPalette fieldColours = field_->palette();
@@ -53,12 +67,12 @@ CaptionRow::CaptionRow(double start, const std::string& text, const PMPalette& p
 
 void CaptionRow::setBlock(double start, const std::string& text) {
     time_->setText(QString::fromStdString(time(start)));
+    nameCaptionField(*field_, start, text);
     if (text == text_) return;
     text_ = text;
     field_->setText(QString::fromStdString(text));
     // Someone typing keeps the cursor where the new text leaves it; a field at rest shows its line's start.
     if (!field_->hasFocus()) field_->setCursorPosition(0);
-    field_->setAccessibleName(QString::fromStdString(text));
 }
 
 } // namespace App

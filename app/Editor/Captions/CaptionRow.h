@@ -1,7 +1,9 @@
 #pragma once
 
 // One caption block of the captions tab: its start time and its text, which the user can retype. A finished
-// edit (Return or leaving the field) hands the new text to `onEdit` when it differs from the block's text.
+// edit (Return or leaving the field) hands the new text to `onEdit` when it differs from the block's text. A screen
+// reader hears the field as "Caption at 0:02.3" (the block's start in tenths), its text as the field's value and
+// description.
 //
 // GUI thread only.
 

@@ -52,7 +52,7 @@ protected:
         if (hasFocus()) PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(2, 2, -2, -2), 7, palette_.text);
         if (!swatch_) {
             PopoverStyle::roundedRect(painter, tile, 6, palette_.s2, palette_.border, 1);
-            painter.setPen(QPen(palette_.text3, 1.5));
+            painter.setPen(QPen(palette_.faint, 1.5));
             painter.drawLine(tile.bottomLeft() + QPointF(8, -8), tile.topRight() + QPointF(-8, 8));
             return;
         }
