@@ -1,11 +1,15 @@
 // What a crafted bundle costs the application's main thread: a bundle of the shared editor fixture whose editor state
-// holds a hundred thousand clips, or a hundred thousand zoom regions, is imported into a store, opened in an editor
-// window (the view model and the whole editor view, shown on the offscreen platform) and edited.
+// holds a hundred thousand clips, or a hundred thousand zoom regions, or lists each within its bound whose products
+// are vast (twenty thousand clips over the whole recording with 2,700 zooms of 1.1 ms, or with a transcript of half a
+// million words; a voice source named by 2 MB over twenty thousand voice clips), or whose pointer track is 500 MB, is
+// imported into a store, opened in an editor window (the view model and the whole editor view, shown on the offscreen
+// platform) and edited.
 //
 // For each bundle it prints whether the import took it (and what a refusal said), the clips and zooms the editor
 // opened with, and for the import (on the pool, as the application runs it), the opening, the window's first paint, an
 // edit (a split at the playhead) and a playhead's step: its time until the events it leaves are done, and the main
-// thread's longest stretch without answering its event loop, which is the longest a bus call waits.
+// thread's longest stretch without answering its event loop, which is the longest a bus call waits; and the most the
+// process has held in memory (run one bundle a process, --benchmark_filter=/track, to read its own).
 //
 //   scripts/test-env build/bench/CraftedProjectBench
 
@@ -47,7 +51,7 @@ std::string uuid(std::size_t number) {
 }
 
 // A hundred thousand entries of one list of the editor state, each a tenth of a second within the fixture's six.
-nlohmann::json craftedState(const std::string& list) {
+nlohmann::json craftedList(const std::string& list) {
     nlohmann::json entries = nlohmann::json::array();
     for (std::size_t i = 0; i < 100'000; ++i) {
         const double start = double(i % 59) / 10;
@@ -56,7 +60,81 @@ nlohmann::json craftedState(const std::string& list) {
         else
             entries.push_back({{"id", uuid(i)}, {"span", {{"start", start}, {"end", start + 0.05}}}});
     }
-    return {{"timelineEdits", {{list, entries}}}};
+    return {{list, entries}};
+}
+
+// Twenty thousand clips, each playing the whole of the fixture's recording.
+nlohmann::json wholeClips() {
+    nlohmann::json clips = nlohmann::json::array();
+    for (std::size_t i = 0; i < 20'000; ++i)
+        clips.push_back({{"id", uuid(i)}, {"start", 0}, {"end", 5.9}, {"speed", 1}});
+    return clips;
+}
+
+// Lists each within its bound whose products are vast: clips times zooms' cut points ("plan"), clips times words
+// ("words"), a name of megabytes times the voice clips that show it ("names").
+nlohmann::json craftedProduct(const std::string& bundle) {
+    nlohmann::json edits;
+    if (bundle == "plan") {
+        edits["clips"] = wholeClips();
+        nlohmann::json zooms = nlohmann::json::array();
+        for (std::size_t i = 0; i < 2'700; ++i) {
+            const double start = 5.9 * double(i) / 2'700;
+            zooms.push_back({{"id", uuid(i)}, {"span", {{"start", start}, {"end", start + 0.0011}}}});
+        }
+        edits["zoomRegions"] = zooms;
+    } else if (bundle == "words") {
+        edits["clips"] = wholeClips();
+        nlohmann::json words = nlohmann::json::array();
+        for (std::size_t i = 0; i < 500'000; ++i) {
+            const double start = 5.9 * double(i) / 500'000;
+            words.push_back(nlohmann::json::array({start, start + 0.00001, "word"}));
+        }
+        edits["captions"] = {
+            {"on", true},
+            {"transcripts", {{{"source", "primary"}, {"track", "mic"}, {"language", "en-US"}, {"words", words}}}}};
+    } else {
+        edits["audioSources"] = {{{"id", "A"},
+                                  {"kind", "voiceover"},
+                                  {"fileExtension", "m4a"},
+                                  {"displayName", std::string(std::size_t(2) << 20, 'n')}}};
+        nlohmann::json clips = nlohmann::json::array();
+        for (std::size_t i = 0; i < 20'000; ++i)
+            clips.push_back({{"id", uuid(i)},
+                             {"source", "A"},
+                             {"start", double(i) * 0.001},
+                             {"sourceStart", 0},
+                             {"sourceEnd", 0.001}});
+        edits["audioClips"] = clips;
+    }
+    return edits;
+}
+
+// A pointer track of about `bytes` bytes: a take's samples at 60 Hz and a click a second.
+void writeCraftedTrack(const fs::path& path, std::size_t bytes) {
+    std::ofstream file(path, std::ios::binary);
+    file << R"({"width":1920,"height":1080,"samples":[)";
+    std::size_t written = 0;
+    char line[160];
+    for (std::size_t i = 0; written < bytes; ++i) {
+        const int n = std::snprintf(line, sizeof line, R"(%s{"x":%zu,"y":%zu,"timestamp":%zu,"cursorType":"arrow"})",
+                                    i ? "," : "", i % 1920, i % 1080, i * 1000 / 60);
+        file.write(line, n);
+        written += std::size_t(n);
+    }
+    file << R"(],"clicks":[)";
+    for (std::size_t i = 0; i < 100'000; ++i)
+        file << (i ? "," : "") << R"({"x":5,"y":5,"timestamp":)" << i * 1000 << R"(,"button":"left","clickCount":1})";
+    file << "]}";
+}
+
+// The most the process has held in memory, in megabytes.
+double peakMegabytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+    return 0;
 }
 
 // What a step costs: its milliseconds with the events it leaves, and the main thread's longest stretch without
@@ -88,6 +166,10 @@ Cost timed(const std::function<void()>& step) {
 }
 
 void CraftedBundle(benchmark::State& bench, const std::string& list) {
+    // "track" crafts the pointer track, a name of the list kind one list of a hundred thousand entries, and anything
+    // else a product of lists.
+    const bool track = list == "track";
+    const bool longList = list == "clips" || list == "zoomRegions";
     for (auto _ : bench) {
         TestSupport::TempDir temp;
         auto files = TestSupport::copyEditorFixture(temp.path());
@@ -98,7 +180,11 @@ void CraftedBundle(benchmark::State& bench, const std::string& list) {
         store.create(take, id, "Crafted", "2026-01-01T09:00:00Z", "2026-01-01T09:00:00Z", std::nullopt);
         const fs::path bundle = temp / "Crafted.pallimor";
         App::PallimorDocument::exportProject(store, id, bundle);
-        std::ofstream(bundle / "editorState.json") << craftedState(list).dump();
+        if (track)
+            writeCraftedTrack(bundle / "screen.cursor.json", std::size_t(500) << 20);
+        else
+            std::ofstream(bundle / "editorState.json")
+                << nlohmann::json{{"timelineEdits", longList ? craftedList(list) : craftedProduct(list)}}.dump();
 
         std::string imported;
         // As the application imports: on the pool, the main thread waiting in its event loop.
@@ -143,10 +229,16 @@ void CraftedBundle(benchmark::State& bench, const std::string& list) {
             bench.counters[std::string(name) + "_ms"] = cost.ms;
             bench.counters[std::string(name) + "_stall_ms"] = cost.longestStallMs;
         }
+        std::printf("  the process held at most %.0f MB\n", peakMegabytes());
+        bench.counters["peak_mb"] = peakMegabytes();
     }
 }
 BENCHMARK_CAPTURE(CraftedBundle, clips, std::string("clips"))->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(CraftedBundle, zoomRegions, std::string("zoomRegions"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CraftedBundle, plan, std::string("plan"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CraftedBundle, words, std::string("words"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CraftedBundle, names, std::string("names"))->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CraftedBundle, track, std::string("track"))->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "Editor/Captions/CaptionLayout.h"
 
 #include "Editor/Captions/PlayedRange.h"
+#include "Editor/Captions/WordPlacement.h"
 #include "Editor/Foundation/CaptionText.h"
 #include "Editor/Foundation/CaptionTime.h"
 
@@ -24,17 +25,17 @@ struct Placed {
 
 using PlacedByTranscript = std::map<int64_t, std::vector<Placed>>;
 
-void placeWords(const TimelineTranscript& transcript, const PlayedRange& range, std::vector<Placed>& into) {
-    for (std::size_t i = 0; i < transcript.words.size(); ++i) {
+void placeWords(WordPlacement& placement, std::size_t t, const TimelineTranscript& transcript, const PlayedRange& range,
+                std::vector<Placed>& into) {
+    for (std::size_t i : placement.wordsIn(t, range)) {
         const auto& word = transcript.words[i];
-        if (auto placement = range.place(word))
-            into.push_back({int64_t(i), word.text, placement->start, placement->end});
+        if (auto placed = range.place(word)) into.push_back({int64_t(i), word.text, placed->start, placed->end});
     }
 }
 
 // Every transcript of a segment's source whose track is audible there is captioned, not just the first.
 void placeRecordingWords(const TimelineEditSnapshot& edits, const TimelineExportEditPlan& plan,
-                         PlacedByTranscript& placed) {
+                         WordPlacement& placement, PlacedByTranscript& placed) {
     if (edits.isMuted(TimelineMuteRow::clips)) return;
     const auto& transcripts = edits.captions->transcripts;
     for (const auto& segment : plan.segments) {
@@ -42,18 +43,18 @@ void placeRecordingWords(const TimelineEditSnapshot& edits, const TimelineExport
         const PlayedRange range = PlayedRange::of(segment);
         for (std::size_t t = 0; t < transcripts.size(); ++t)
             if (transcripts[t].source == key && isAudible(transcripts[t].track, segment.sound))
-                placeWords(transcripts[t], range, placed[int64_t(t)]);
+                placeWords(placement, t, transcripts[t], range, placed[int64_t(t)]);
     }
 }
 
 // Music is never captioned: only the voice row.
-void placeVoiceWords(const TimelineEditSnapshot& edits, PlacedByTranscript& placed) {
+void placeVoiceWords(const TimelineEditSnapshot& edits, WordPlacement& placement, PlacedByTranscript& placed) {
     if (edits.isMuted(TimelineMuteRow::voice)) return;
     const auto& captions = *edits.captions;
     for (const auto& clip : edits.audioClips) {
         if (clip.muted || !(clip.volume > 0)) continue;
         if (auto t = captions.transcriptIndex(clip.source, TimelineTranscriptTrack::audio))
-            placeWords(captions.transcripts[*t], PlayedRange::of(clip), placed[int64_t(*t)]);
+            placeWords(placement, *t, captions.transcripts[*t], PlayedRange::of(clip), placed[int64_t(*t)]);
     }
 }
 
@@ -107,8 +108,10 @@ void groupIntoBlocks(int64_t transcript, std::vector<Placed> words, std::vector<
 std::vector<CaptionBlock> blocks(const TimelineEditSnapshot& edits, const TimelineExportEditPlan& plan) {
     if (!edits.captions || edits.captions->transcripts.empty()) return {};
     PlacedByTranscript placed;
-    placeRecordingWords(edits, plan, placed);
-    placeVoiceWords(edits, placed);
+    WordPlacement placement(edits.captions->transcripts.get());
+    placeRecordingWords(edits, plan, placement, placed);
+    placeVoiceWords(edits, placement, placed);
+    placement.noteLeftOut();
 
     std::vector<CaptionBlock> result;
     for (auto& [transcript, words] : placed) groupIntoBlocks(transcript, std::move(words), result);

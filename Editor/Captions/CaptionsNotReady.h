@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/foundation/ElidedName.h"
 #include "Platform/foundation/Error.h"
 
 #include <string>
@@ -10,8 +11,8 @@ namespace Editor {
 class CaptionsNotReady : public Platform::ErrorOf<CaptionsNotReady> {
 public:
     explicit CaptionsNotReady(std::string name)
-        : ErrorOf("Captions for \u201C" + name +
-                  "\u201D aren't ready yet. Wait for them in the Captions tab, or turn captions off."),
+        : ErrorOf("Captions for " + Platform::quotedElidedName(name) +
+                  " aren't ready yet. Wait for them in the Captions tab, or turn captions off."),
           name_(std::move(name)) {}
 
     // The display name of the first target without a transcript.

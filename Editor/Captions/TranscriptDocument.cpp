@@ -1,6 +1,7 @@
 #include "Editor/Captions/TranscriptDocument.h"
 
 #include "Editor/Captions/PlayedRange.h"
+#include "Editor/Captions/WordPlacement.h"
 #include "Editor/Foundation/CaptionText.h"
 #include "Editor/Foundation/CaptionTime.h"
 #include "Editor/Timeline/TimelineClipList.h"
@@ -51,26 +52,25 @@ struct Timeline {
     }
 
     // The video clip a segment belongs to: the last clip starting at or before it (the first when none does).
+    // Clips follow each other in output order, so their starts never go down.
     std::size_t clipOf(const TimelineExportEditPlan::Segment& segment) const {
-        std::size_t clip = 0;
-        for (std::size_t i = 0; i < clipStarts.size(); ++i)
-            if (clipStarts[i] <= segment.outputStart + 0.0005) clip = i;
-        return clip;
+        auto after = std::upper_bound(clipStarts.begin(), clipStarts.end(), segment.outputStart + 0.0005);
+        return after == clipStarts.begin() ? 0 : std::size_t(after - clipStarts.begin()) - 1;
     }
     double clipStart(std::size_t clip) const { return clip < clipStarts.size() ? clipStarts[clip] : 0; }
 };
 
-void placeWords(int64_t t, const TimelineTranscript& transcript, const PlayedRange& range,
+void placeWords(WordPlacement& placement, int64_t t, const TimelineTranscript& transcript, const PlayedRange& range,
                 std::optional<std::size_t> segment, bool muted, std::vector<Played>& into) {
-    for (std::size_t w = 0; w < transcript.words.size(); ++w) {
+    for (std::size_t w : placement.wordsIn(std::size_t(t), range)) {
         const auto& word = transcript.words[w];
-        if (auto placement = range.place(word))
-            into.push_back({t, int64_t(w), word.text, placement->start, placement->end, segment, muted});
+        if (auto placed = range.place(word))
+            into.push_back({t, int64_t(w), word.text, placed->start, placed->end, segment, muted});
     }
 }
 
 // A transcript of an audio source is placed by its voice-row clips only.
-void placeBySegments(const Timeline& timeline, std::vector<Played>& placed) {
+void placeBySegments(const Timeline& timeline, WordPlacement& placement, std::vector<Played>& placed) {
     const bool clipsMuted = timeline.edits.isMuted(TimelineMuteRow::clips);
     for (std::size_t s = 0; s < timeline.plan.segments.size(); ++s) {
         const auto& segment = timeline.plan.segments[s];
@@ -80,12 +80,12 @@ void placeBySegments(const Timeline& timeline, std::vector<Played>& placed) {
             const auto& transcript = timeline.transcripts[t];
             if (transcript.source != key) continue;
             bool muted = clipsMuted || !isAudible(transcript.track, segment.sound);
-            placeWords(int64_t(t), transcript, PlayedRange::of(segment), s, muted, placed);
+            placeWords(placement, int64_t(t), transcript, PlayedRange::of(segment), s, muted, placed);
         }
     }
 }
 
-void placeByAudioClips(const Timeline& timeline, std::vector<Played>& placed) {
+void placeByAudioClips(const Timeline& timeline, WordPlacement& placement, std::vector<Played>& placed) {
     const bool voiceMuted = timeline.edits.isMuted(TimelineMuteRow::voice);
     for (const auto& clip : timeline.edits.audioClips) {
         auto found = std::find_if(timeline.transcripts.begin(), timeline.transcripts.end(), [&](const auto& t) {
@@ -93,14 +93,17 @@ void placeByAudioClips(const Timeline& timeline, std::vector<Played>& placed) {
         });
         if (found == timeline.transcripts.end()) continue;
         bool muted = voiceMuted || clip.muted || !(clip.volume > 0);
-        placeWords(found - timeline.transcripts.begin(), *found, PlayedRange::of(clip), std::nullopt, muted, placed);
+        placeWords(placement, found - timeline.transcripts.begin(), *found, PlayedRange::of(clip), std::nullopt, muted,
+                   placed);
     }
 }
 
 std::vector<Played> placements(const Timeline& timeline) {
     std::vector<Played> placed;
-    placeBySegments(timeline, placed);
-    placeByAudioClips(timeline, placed);
+    WordPlacement placement(timeline.transcripts);
+    placeBySegments(timeline, placement, placed);
+    placeByAudioClips(timeline, placement, placed);
+    placement.noteLeftOut();
     std::stable_sort(placed.begin(), placed.end(), [](const Played& a, const Played& b) {
         if (a.start != b.start) return a.start < b.start;
         return a.key() < b.key();
@@ -274,15 +277,15 @@ KeyedParagraph placeholder(const std::string& source, TimelineTranscriptTrack tr
 std::vector<KeyedParagraph> placeholders(const Timeline& timeline, const std::set<std::string>& pending) {
     std::vector<KeyedParagraph> result;
     std::set<std::size_t> clipsDone;
+    std::set<std::string> files;
+    for (const auto& source : timeline.edits.sources)
+        if (source.kind == TimelineSource::Kind::file) files.insert(source.id);
     for (const auto& segment : timeline.plan.segments) {
         const std::string key = segment.source.value_or("primary");
         if (!pending.count(key) || timeline.audioSourceIDs.count(key)) continue;
         const std::size_t clip = timeline.clipOf(segment);
         if (!clipsDone.insert(clip).second) continue;
-        const auto& sources = timeline.edits.sources.get();
-        bool isFile = std::any_of(sources.begin(), sources.end(), [&](const TimelineSource& source) {
-            return source.id == key && source.kind == TimelineSource::Kind::file;
-        });
+        const bool isFile = files.count(key) > 0;
         result.push_back(placeholder(key, isFile ? TimelineTranscriptTrack::audio : TimelineTranscriptTrack::mic, false,
                                      timeline.clipStart(clip)));
     }

@@ -2,6 +2,9 @@
 
 #include "Editor/Compositor/CursorOverlayGeometry.h"
 #include "Editor/Compositor/CursorStyleRenderer.h"
+#include "Editor/Foundation/EditorLog.h"
+#include "Editor/Timeline/TimelineBounds.h"
+#include "Editor/TimelinePlan/TimelinePlanIndex.h"
 #include "Editor/TimelinePlan/TimelineZoomCanvasTransform.h"
 
 #include <QFont>
@@ -140,15 +143,26 @@ std::vector<ExportAnnotationLayer> annotationLayers(const TimelineEditSnapshot& 
                                                     const TimelineExportEditPlan& editPlan, Size outputSize) {
     std::vector<ExportAnnotationLayer> layers;
     double width = outputSize.width, height = outputSize.height;
+    // Annotations times the segments that play them: found through the index, and past a total the annotations
+    // after are left off the picture (they stay in the project), with a line in the log.
+    const TimelinePlanIndex segments(editPlan);
+    std::size_t steps = 0;
+    std::size_t left = 0;
     for (const auto& region : edits.annotationRegions) {
         if (!(region.span.end > region.span.start)) continue;
+        if (steps >= TimelineBounds::regionSteps || layers.size() >= TimelineBounds::planSegments) {
+            ++left;
+            continue;
+        }
         double layerWidth = std::min(std::max(characterCount(region.text) * 18.0, 180.0), 0.72 * width);
         double layerHeight = region.fontSize + 24;
         Rect frame{width * region.x - layerWidth / 2, height * (1 - region.y) - layerHeight / 2, layerWidth,
                    layerHeight};
-        for (const auto& span : editPlan.outputSpans(region.span, std::nullopt))
+        for (const auto& span : segments.outputSpans(region.span, std::nullopt, steps))
             layers.push_back({region.text, region.fontSize, frame, span.start, span.end});
     }
+    if (left > 0)
+        qCWarning(editorLog, "%zu annotations play in too many places to draw: the picture leaves them out", left);
     return layers;
 }
 

@@ -1,35 +1,45 @@
 #include "Editor/Media/EditorTimelineData.h"
 
+#include "Editor/Foundation/EditorLog.h"
+#include "Editor/Timeline/TimelineBounds.h"
 #include "Editor/Timeline/TimelineClipList.h"
 #include "Editor/TimelinePlan/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelinePlanIndex.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <limits>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace Editor {
 namespace {
 
 double nonNegative(double length) { return length >= 0 ? length : 0; }
 
-const TimelineSource* clipSource(const TimelineEditSnapshot& snapshot, const std::optional<std::string>& id) {
-    if (!id) return nullptr;
-    for (const TimelineSource& source : snapshot.sources)
-        if (source.id == *id) return &source;
-    return nullptr;
+// A snapshot's sources by id, found once per update: looking each clip's source up among all of them cost clips
+// times sources.
+template <typename Source>
+std::unordered_map<std::string_view, const Source*> byID(const SharedList<Source>& sources) {
+    std::unordered_map<std::string_view, const Source*> found;
+    found.reserve(sources.size());
+    for (const Source& source : sources) found.emplace(source.id, &source); // the first of an id wins
+    return found;
+}
+
+template <typename Source>
+const Source* lookUp(const std::unordered_map<std::string_view, const Source*>& sources, const std::string& id) {
+    auto found = sources.find(id);
+    return found == sources.end() ? nullptr : found->second;
 }
 
 std::vector<EditorAudioClip> audioValues(const TimelineEditSnapshot& snapshot,
                                          const SharedList<TimelineAudioClip>& clips, bool music) {
     std::vector<EditorAudioClip> values;
+    values.reserve(clips.size());
+    const auto sources = byID(snapshot.audioSources);
     for (const TimelineAudioClip& clip : clips) {
-        const TimelineAudioSource* source = nullptr;
-        for (const TimelineAudioSource& s : snapshot.audioSources)
-            if (s.id == clip.source) {
-                source = &s;
-                break;
-            }
+        const TimelineAudioSource* source = lookUp(sources, clip.source);
         EditorAudioClip value;
         value.id = clip.id;
         value.sourceID = clip.source;
@@ -43,7 +53,7 @@ std::vector<EditorAudioClip> audioValues(const TimelineEditSnapshot& snapshot,
         value.muted = clip.muted;
         value.isMusic = music;
         value.voiceCleanup = !music && clip.voiceCleanup.value_or(false);
-        values.push_back(value);
+        values.push_back(std::move(value));
     }
     return values;
 }
@@ -76,53 +86,13 @@ TimelineZoomEasing presetEasing(TimelineZoomAnimationPreset preset) {
     return TimelineZoomEasing::smoothstep;
 }
 
-// A plan's segments of each source sorted by where they start in it, so that the segments a source span overlaps are
-// found without walking all of them: asking every zoom region of a long edit against every segment (and each zoom
-// adds segments of its own) made each update of the timeline cost regions times segments.
-class SegmentsBySource {
-public:
-    explicit SegmentsBySource(const TimelineExportEditPlan& plan) : plan_(plan) {
-        for (std::size_t i = 0; i < plan.segments.size(); ++i) bySource_[plan.segments[i].source].byStart.push_back(i);
-        for (auto& [source, sorted] : bySource_) {
-            std::stable_sort(sorted.byStart.begin(), sorted.byStart.end(), [&](std::size_t a, std::size_t b) {
-                return plan.segments[a].sourceStart < plan.segments[b].sourceStart;
-            });
-            double reach = -std::numeric_limits<double>::infinity();
-            for (std::size_t i : sorted.byStart)
-                sorted.reach.push_back(reach = std::max(reach, plan.segments[i].sourceEnd));
-        }
-    }
-
-    // The plan's segments of `source` that overlap `span` at all, in the plan's order: a plan of which `outputSpans`
-    // gives what the whole plan's gives.
-    TimelineExportEditPlan overlapping(const TimelineSpan& span, const std::optional<std::string>& source) const {
-        TimelineExportEditPlan overlaps;
-        auto found = bySource_.find(source);
-        if (found == bySource_.end() || !(span.end > span.start)) return overlaps;
-        const Sorted& sorted = found->second;
-        // Those starting before the span ends, walked back until none before can reach past its start.
-        auto starting = std::partition_point(sorted.byStart.begin(), sorted.byStart.end(),
-                                             [&](std::size_t i) { return plan_.segments[i].sourceStart < span.end; });
-        std::vector<std::size_t> chosen;
-        for (auto at = starting - sorted.byStart.begin(); at > 0 && sorted.reach[std::size_t(at - 1)] > span.start;
-             --at) {
-            const std::size_t i = sorted.byStart[std::size_t(at - 1)];
-            if (plan_.segments[i].sourceEnd > span.start) chosen.push_back(i);
-        }
-        std::sort(chosen.begin(), chosen.end());
-        for (std::size_t i : chosen) overlaps.segments.push_back(plan_.segments[i]);
-        return overlaps;
-    }
-
-private:
-    struct Sorted {
-        std::vector<std::size_t> byStart; // positions in the plan
-        std::vector<double> reach;        // the largest source end of the segments up to each of `byStart`
-    };
-
-    const TimelineExportEditPlan& plan_;
-    std::map<std::optional<std::string>, Sorted> bySource_;
-};
+void noteUnplacedPills(std::size_t unplaced, std::size_t zooms) {
+    // Once for each count, not at every update of the timeline.
+    static std::atomic<std::size_t> lastNoted = 0;
+    if (lastNoted.exchange(unplaced) == unplaced) return;
+    qCWarning(editorLog, "%zu of %zu zoom regions cross too many segments to show: the last %zu show no pill", unplaced,
+              zooms, unplaced);
+}
 
 } // namespace
 
@@ -153,9 +123,11 @@ std::vector<EditorClip> clips(const TimelineEditSnapshot& snapshot, double durat
     std::vector<EditorClip> values;
     if (!(duration > 0)) return values;
     auto placed = TimelineClipList::placed(snapshot.clips(duration));
+    values.reserve(placed.size());
+    const auto sources = byID(snapshot.sources);
     for (std::size_t i = 0; i < placed.size(); ++i) {
         const TimelineClip& clip = placed[i].clip;
-        const TimelineSource* source = clipSource(snapshot, clip.source);
+        const TimelineSource* source = clip.source ? lookUp(sources, *clip.source) : nullptr;
         EditorClip value;
         value.index = int(i);
         value.clipID = clip.id;
@@ -169,7 +141,7 @@ std::vector<EditorClip> clips(const TimelineEditSnapshot& snapshot, double durat
         value.sound = clip.sound.value_or(TimelineRecordingSound::defaultSound);
         value.hasCamera = hasCamera && hasCamera(clip.source);
         value.cameraLayout = clip.cameraLayout();
-        values.push_back(value);
+        values.push_back(std::move(value));
     }
     return values;
 }
@@ -184,13 +156,22 @@ std::vector<EditorAudioClip> musicClips(const TimelineEditSnapshot& snapshot) {
 
 std::vector<EditorZoomPill> zoomPills(const TimelineEditSnapshot& snapshot, double duration) {
     auto plan = TimelineExportEditPlan::build(duration, snapshot);
-    const SegmentsBySource segments(plan);
+    const TimelinePlanIndex segments(plan);
     std::vector<EditorZoomPill> pills;
+    std::size_t steps = 0;
+    std::size_t unplaced = 0;
     for (const TimelineZoomRegion& region : snapshot.zoomRegions) {
-        auto spans = segments.overlapping(region.span, region.source).outputSpans(region.span, region.source);
-        if (spans.empty()) continue;
-        pills.push_back({region.id, spans.front().start, spans.back().end, region.mode == TimelineZoomMode::automatic});
+        // Every zoom over thousands of clips that each play it is zooms times clips: past the total the rest of the
+        // zooms show no pill (they stay in the project, and play).
+        if (steps >= TimelineBounds::regionSteps) {
+            ++unplaced;
+            continue;
+        }
+        auto reach = segments.reach(region.span, region.source, steps);
+        if (!reach) continue;
+        pills.push_back({region.id, reach->start, reach->end, region.mode == TimelineZoomMode::automatic});
     }
+    if (unplaced > 0) noteUnplacedPills(unplaced, snapshot.zoomRegions.size());
     return pills;
 }
 

@@ -1,6 +1,7 @@
 #include "Editor/Timeline/TimelineJsonReader.h"
 
 #include "Editor/Foundation/BoundedElements.h"
+#include "Editor/Foundation/ClampedText.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
 #include "Editor/Timeline/TimelineBounds.h"
 #include "Platform/foundation/TextFormat.h"
@@ -72,6 +73,12 @@ std::vector<TimelineMuteRow> readMutedRows(const JsonReader& array) {
     return rows;
 }
 
+// A source's name is copied into each of its clips and shown in sentences: one of megabytes over thousands of clips
+// was gigabytes of copies.
+std::string sourceName(const JsonReader& source) {
+    return clampedText(source.string("displayName"), TimelineBounds::sourceNameLength);
+}
+
 } // namespace
 
 TimelineSpan readSpan(const JsonReader& reader) { return {reader.number("start"), reader.number("end")}; }
@@ -99,8 +106,12 @@ TimelineTrimRegion readTrimRegion(const JsonReader& reader) {
 }
 
 TimelineAnnotationRegion readAnnotationRegion(const JsonReader& reader) {
-    return {readUuid(reader.at("id")), readSpan(reader.at("span")), reader.string("text"),
-            reader.number("x"),        reader.number("y"),          reader.number("fontSize")};
+    return {readUuid(reader.at("id")),
+            readSpan(reader.at("span")),
+            clampedText(reader.string("text"), TimelineBounds::annotationTextLength),
+            reader.number("x"),
+            reader.number("y"),
+            reader.number("fontSize")};
 }
 
 TimelineCameraClip readCameraClip(const JsonReader& reader) {
@@ -137,12 +148,12 @@ TimelineClip readClip(const JsonReader& reader) {
 
 TimelineSource readSource(const JsonReader& reader) {
     return {reader.string("id"), readRawValue<TimelineSource::Kind>(reader.at("kind")), reader.string("fileExtension"),
-            reader.optionalInteger("facecamOffsetMs"), reader.string("displayName")};
+            reader.optionalInteger("facecamOffsetMs"), sourceName(reader)};
 }
 
 TimelineAudioSource readAudioSource(const JsonReader& reader) {
     return {reader.string("id"), readRawValue<TimelineAudioSource::Kind>(reader.at("kind")),
-            reader.string("fileExtension"), reader.string("displayName")};
+            reader.string("fileExtension"), sourceName(reader)};
 }
 
 TimelineAudioClip readAudioClip(const JsonReader& reader) {

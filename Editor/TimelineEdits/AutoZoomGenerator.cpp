@@ -1,6 +1,7 @@
 #include "Editor/TimelineEdits/AutoZoomGenerator.h"
 
 #include "Editor/Foundation/Clamping.h"
+#include "Editor/Timeline/TimelineBounds.h"
 #include "Editor/Timeline/TimelineZoomAnimationPreset.h"
 
 #include <algorithm>
@@ -251,6 +252,13 @@ std::vector<TimelineZoomRegion> generate(const Platform::CursorTelemetryPayload&
         candidates.insert(candidates.end(), lingering.begin(), lingering.end());
     }
     std::erase_if(candidates, [&](const ZoomCandidate& c) { return c.confidence < config.minimumConfidence; });
+    // A day-long take clicked every second proposes tens of thousands: only the surest are kept, as many as a
+    // document's zoom list keeps, so that what is made is what the next opening reads back.
+    if (candidates.size() > TimelineBounds::generatedZooms) {
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](const ZoomCandidate& a, const ZoomCandidate& b) { return a.confidence > b.confidence; });
+        candidates.resize(TimelineBounds::generatedZooms);
+    }
     std::stable_sort(candidates.begin(), candidates.end(), [](const ZoomCandidate& a, const ZoomCandidate& b) {
         return a.startTimestamp != b.startTimestamp ? a.startTimestamp < b.startTimestamp
                                                     : a.endTimestamp < b.endTimestamp;

@@ -4,6 +4,7 @@
 #include "Editor/Timeline/TimelineAudioTrack.h"
 #include "Editor/Timeline/TimelineClipList.h"
 #include "Editor/TimelineEdits/TimelineAudioEdits.h"
+#include "Platform/foundation/ElidedName.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,7 +236,7 @@ void addClip(TimelineEditState& state, const TimelineClip& clip, const TimelineS
     state.snapshot.setClips(std::move(clips), duration);
     state.clearSelection();
     state.selectedClipID = clip.id;
-    state.statusMessage = "Added " + source.displayName + ".";
+    state.statusMessage = "Added " + Platform::elidedName(source.displayName) + ".";
 }
 
 void moveClip(TimelineEditState& state, const QUuid& id, int64_t toIndex, double duration) {

@@ -5,6 +5,7 @@
 #include "Editor/Timeline/TimelineMusic.h"
 #include "Editor/TimelineEdits/TimelineAudioEdits.h"
 #include "Editor/TimelineEdits/TimelineSelectionEdits.h"
+#include "Platform/foundation/ElidedName.h"
 
 #include <algorithm>
 #include <functional>
@@ -49,7 +50,7 @@ void addAudioClip(TimelineEditState& state, const TimelineAudioClip& clip, const
     state.snapshot.audioClips = TimelineAudioTrack::placing(clip, state.snapshot.audioClips);
     state.clearSelection();
     state.selectedAudioClipID = clip.id;
-    state.statusMessage = "Added " + source.displayName + ".";
+    state.statusMessage = "Added " + Platform::elidedName(source.displayName) + ".";
 }
 
 void deleteAudioClip(TimelineEditState& state, const QUuid& id) {
@@ -125,7 +126,7 @@ void addMusicClips(TimelineEditState& state, const std::vector<TimelineAudioClip
     state.snapshot.musicClips = std::move(row);
     state.clearSelection();
     state.selectedAudioClipID = clips.front().id;
-    state.statusMessage = "Added " + source.displayName + " to the music row.";
+    state.statusMessage = "Added " + Platform::elidedName(source.displayName) + " to the music row.";
 }
 
 void deleteMusicRange(TimelineEditState& state, double start, double end) {

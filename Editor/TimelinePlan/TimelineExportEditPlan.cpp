@@ -1,8 +1,11 @@
 #include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
+#include "Editor/Foundation/EditorLog.h"
+#include "Editor/Timeline/TimelineBounds.h"
 #include "Editor/Timeline/TimelineClipList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -60,6 +63,22 @@ std::vector<double> clipBoundaries(double a, double b, const std::vector<double>
     return boundaries;
 }
 
+// The cut points strictly inside (a, b): an upper bound of the segments the clip's boundaries make beyond its one.
+std::size_t cutsInside(double a, double b, const std::vector<double>& cuts) {
+    auto first = std::upper_bound(cuts.begin(), cuts.end(), a);
+    auto last = std::lower_bound(first, cuts.end(), b);
+    return std::size_t(last - first);
+}
+
+// One line for each plan whose cuts went past the total, not one for every build of it: a plan is built at each
+// update of the timeline.
+void noteUncut(std::size_t wanted, std::size_t uncutClips) {
+    static std::atomic<std::size_t> lastNoted = 0;
+    if (lastNoted.exchange(wanted) == wanted) return;
+    qCWarning(editorLog, "the edit plan would cut %zu segments: %zu clips past the first %zu segments play uncut",
+              wanted, uncutClips, TimelineBounds::planSegments);
+}
+
 bool sameSource(const std::optional<std::string>& a, const std::optional<std::string>& b) { return a == b; }
 
 double smoothstep(double t) { return t * t * (3 - 2 * t); }
@@ -67,6 +86,15 @@ double smoothstep(double t) { return t * t * (3 - 2 * t); }
 } // namespace
 
 double TimelineExportEditPlan::Segment::rate() const { return speed >= minimumRate ? speed : minimumRate; }
+
+std::optional<TimelineSpan> TimelineExportEditPlan::Segment::outputSpan(const TimelineSpan& sourceSpan) const {
+    double lo = std::max(sourceSpan.start, sourceStart);
+    double hi = std::min(sourceSpan.end, sourceEnd);
+    if (!(hi - lo > smallestExportPiece)) return std::nullopt;
+    TimelineSpan mapped{outputStart + (lo - sourceStart) / rate(), outputStart + (hi - sourceStart) / rate()};
+    if (!(mapped.end - mapped.start > smallestExportPiece)) return std::nullopt;
+    return mapped;
+}
 
 TimelineExportEditPlan TimelineExportEditPlan::build(double duration, const TimelineEditSnapshot& edits) {
     TimelineExportEditPlan plan;
@@ -76,6 +104,8 @@ TimelineExportEditPlan TimelineExportEditPlan::build(double duration, const Time
     const std::vector<double> noCuts;
 
     double t = 0;
+    std::size_t wanted = 0;
+    std::size_t uncutClips = 0;
     for (const auto& clip : edits.clips(duration)) {
         double bound = clip.source ? std::numeric_limits<double>::max() : duration;
         double a = std::min(std::max(clip.start, 0.0), bound);
@@ -85,7 +115,13 @@ TimelineExportEditPlan TimelineExportEditPlan::build(double duration, const Time
             auto found = addedCuts.find(*clip.source);
             cuts = found == addedCuts.end() ? &noCuts : &found->second;
         }
-        const std::vector<double> boundaries = clipBoundaries(a, b, *cuts);
+        // Every clip over the whole of a recording cut by thousands of zooms would make clips times cuts segments:
+        // past the total a clip keeps its ends only, and plays as one piece.
+        const std::size_t inside = a < b ? cutsInside(a, b, *cuts) : 0;
+        wanted += inside + 1;
+        const bool cut = plan.segments.size() + inside + 1 <= TimelineBounds::planSegments;
+        if (!cut) ++uncutClips;
+        const std::vector<double> boundaries = clipBoundaries(a, b, cut ? *cuts : noCuts);
 
         double speed = TimelineClipSpeed::normalized(clip.speed);
         double rate = std::max(speed, minimumRate);
@@ -99,6 +135,7 @@ TimelineExportEditPlan TimelineExportEditPlan::build(double duration, const Time
         }
     }
     plan.outputDuration = t;
+    if (uncutClips > 0) noteUncut(wanted, uncutClips);
     return plan;
 }
 
@@ -116,12 +153,7 @@ std::vector<TimelineSpan> TimelineExportEditPlan::outputSpans(const TimelineSpan
     if (!(sourceSpan.end > sourceSpan.start)) return spans;
     for (const auto& segment : segments) {
         if (!sameSource(segment.source, source)) continue;
-        double lo = std::max(sourceSpan.start, segment.sourceStart);
-        double hi = std::min(sourceSpan.end, segment.sourceEnd);
-        if (!(hi - lo > smallestExportPiece)) continue;
-        TimelineSpan mapped{segment.outputStart + (lo - segment.sourceStart) / segment.rate(),
-                            segment.outputStart + (hi - segment.sourceStart) / segment.rate()};
-        if (mapped.end - mapped.start > smallestExportPiece) spans.push_back(mapped);
+        if (auto mapped = segment.outputSpan(sourceSpan)) spans.push_back(*mapped);
     }
     return spans;
 }

@@ -10,6 +10,8 @@
 // zoom, annotation or camera clip begins or ends in the clip's source, so a consumer can treat each segment as one
 // piece of uniform look; only an edge that would leave a piece of 0.001 s or less is left out, and that piece plays
 // as part of its neighbour. Neighbouring segments are never joined, even when they continue one source range.
+// A plan holds at most TimelineBounds::planSegments segments from cuts: a clip whose cuts would pass that total plays
+// as one segment from its start to its end (with one line in the log), so the output's length never changes.
 //
 // A plan is a plain value: every query is pure and safe to call from any thread on a plan it holds.
 
@@ -37,6 +39,9 @@ struct TimelineExportEditPlan {
 
         // The speed, but never below 0.05.
         double rate() const;
+        // Where the part of a source span within this segment plays; none when that part or the output span it
+        // makes is 0.001 s or less (as `outputSpans` leaves them out).
+        std::optional<TimelineSpan> outputSpan(const TimelineSpan& sourceSpan) const;
 
         bool operator==(const Segment&) const = default;
     };

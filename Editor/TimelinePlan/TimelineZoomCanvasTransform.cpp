@@ -57,13 +57,19 @@ void appendPieces(const std::vector<TimelineZoomRegion>& zooms, const TimelineEx
     }
 }
 
-// The pieces of every segment whose reach comes within `slack` of [from, to].
+// The pieces of every segment whose reach comes within `slack` of [from, to]. A plan's segments follow each other
+// in output time, each reaching where the next starts, so those are found by a binary search: asked at every
+// keyframe of an export, walking all of a long plan's segments made keyframes times segments.
 std::vector<Piece> piecesNear(const std::vector<TimelineZoomRegion>& zooms, const TimelineExportEditPlan& plan,
                               double from, double to, double slack) {
     std::vector<Piece> pieces;
-    for (std::size_t k = 0; k < plan.segments.size(); ++k) {
-        TimelineSpan span = reach(plan.segments[k]);
-        if (span.start <= to + slack && span.end >= from - slack) appendPieces(zooms, plan, k, pieces);
+    const auto& segments = plan.segments;
+    auto first = std::partition_point(segments.begin(), segments.end(),
+                                      [&](const auto& segment) { return reach(segment).end < from - slack; });
+    for (auto k = std::size_t(first - segments.begin()); k < segments.size(); ++k) {
+        TimelineSpan span = reach(segments[k]);
+        if (!(span.start <= to + slack)) break;
+        if (span.end >= from - slack) appendPieces(zooms, plan, k, pieces);
     }
     return pieces;
 }

@@ -78,9 +78,4 @@ ordered_json CursorTelemetryPayload::toJson() const {
 
 std::string CursorTelemetryPayload::encoded() const { return dumpCompact(toJson()); }
 
-CursorTelemetryPayload CursorTelemetryPayload::decoded(const std::string& text) {
-    const json document = parseJson(text);
-    return fromJson(JsonReader(document));
-}
-
 } // namespace Platform

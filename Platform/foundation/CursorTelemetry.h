@@ -61,7 +61,8 @@ struct CursorTelemetryPayload {
     static CursorTelemetryPayload fromJson(const JsonReader& reader);
     ordered_json toJson() const;
 
-    // The file's bytes, and back.
+    // The file's bytes, and back: `decoded` reads the text as it streams (CursorTelemetryStream), accepting and
+    // refusing what `fromJson` of the parsed text would, at a small multiple of the text's size.
     std::string encoded() const;
     static CursorTelemetryPayload decoded(const std::string& text);
 

@@ -206,9 +206,7 @@ std::optional<int64_t> JsonReader::integerIfPresent(const std::string& key) cons
 
 namespace {
 
-// Stored documents nest a handful of levels. A crafted file nested thousands deep would cost recursion (and
-// memory) in every later copy, comparison, dump and destruction of the value, so it is refused while parsing.
-constexpr int maximumDepth = 64;
+constexpr int maximumDepth = jsonMaximumDepth;
 
 struct TooDeep {};
 

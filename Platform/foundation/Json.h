@@ -138,7 +138,11 @@ private:
     std::shared_ptr<const Place> place_;
 };
 
-// Parses text; throws JsonError(syntax).
+// How deep arrays and objects nest in a document that parses: stored documents nest a handful of levels, and one
+// nested thousands deep would cost recursion in every later copy, comparison, dump and destruction of the value.
+inline constexpr int jsonMaximumDepth = 64;
+
+// Parses text; throws JsonError(syntax), also for a document nested deeper than `jsonMaximumDepth`.
 json parseJson(const std::string& text);
 ordered_json parseOrderedJson(const std::string& text);
 

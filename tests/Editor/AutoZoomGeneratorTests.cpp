@@ -1,4 +1,8 @@
 #include "Editor/TimelineEdits/AutoZoomGenerator.h"
+
+#include "Editor/Timeline/TimelineBounds.h"
+#include "Editor/Timeline/TimelineJsonReader.h"
+#include "Editor/Timeline/TimelineJsonWriter.h"
 #include "tests/Editor/TimelineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -215,4 +219,26 @@ TEST(AutoZoomGenerator, TimesNearTheLimitOfTheirIntegersGiveRegionsInsideTheReco
             }
         }
     }
+}
+
+// A day-long take clicked every second proposes a zoom a second: only the surest are made, no more than a document's
+// zoom list keeps, so that every one of them is read back at the next opening.
+TEST(AutoZoomGenerator, ADayOfClicksMakesNoMoreZoomsThanAProjectKeeps) {
+    constexpr int64_t day = 24 * 3600;
+    std::vector<Platform::CursorTelemetryClick> clicks;
+    for (int64_t second = 1; second < day; ++second)
+        clicks.push_back(click(second * 1000, 500, 250, second % 10 == 0 ? 2 : 1));
+    const auto zooms = AutoZoomGenerator::generate(telemetry(clicks), double(day), Preset::balanced);
+    ASSERT_EQ(zooms.size(), TimelineBounds::generatedZooms);
+    std::size_t doubled = 0;
+    for (const auto& zoom : zooms) doubled += zoom.sourceClickTimestamp.value_or(1) % 10'000 == 0 ? 1 : 0;
+    EXPECT_EQ(doubled, std::size_t(day / 10 - 1)) << "the double clicks are the surest";
+    EXPECT_GT(zooms.back().span.start, double(day) - 60);
+
+    TimelineEditSnapshot edits;
+    edits.zoomRegions = SharedList<TimelineZoomRegion>(zooms);
+    edits.hiddenAutoZooms = SharedList<TimelineZoomRegion>(zooms);
+    const auto read = TimelineJson::readSnapshot(Platform::JsonReader(TimelineJson::writeSnapshot(edits)));
+    EXPECT_EQ(read.zoomRegions.size(), zooms.size());
+    EXPECT_EQ(read.hiddenAutoZooms.size(), zooms.size());
 }

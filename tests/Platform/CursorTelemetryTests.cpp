@@ -1,11 +1,16 @@
 #include "Platform/files/CursorTelemetryFiles.h"
 #include "Platform/files/FileWriting.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 using Platform::CursorTelemetryPayload;
 
@@ -73,6 +78,81 @@ TEST(CursorTelemetryFormat, SizeAndSamplesAreRequiredWhileBadClicksCostOnlyTheCl
         } catch (const Platform::JsonError& error) {
             EXPECT_EQ(error.path(), c.failurePath) << c.text.substr(0, 80);
         }
+    }
+}
+
+// The track is read as its text streams, never built as a document: it accepts what reading the parsed document
+// accepts, into the same payload, and refuses the rest with the same error, at the same key path.
+TEST(CursorTelemetryFormat, StreamedReadingAgreesWithTheParsedDocument) {
+    const std::string head = R"({"width":1,"height":1,)";
+    const std::string sample = R"({"x":1,"y":2,"timestamp":3,"cursorType":"arrow"})";
+    const std::string click = R"({"x":1,"y":2,"timestamp":3,"button":"left","clickCount":1})";
+    std::string deep = head + R"("extra":)";
+    for (int i = 0; i < 70; ++i) deep += "[";
+    for (int i = 0; i < 70; ++i) deep += "]";
+    deep += "}";
+    const std::string texts[] = {
+        writtenTrack,
+        head + R"("samples":[)" + sample + "," + sample + R"(],"clicks":[)" + click + "]}",
+        head + R"("samples":null,"clicks":null})",
+        R"({"samples":[],"width":7,"height":8,"other":{"samples":[1]},"clicks":[]})",
+        head + R"("samples":[{"cursorType":"a","timestamp":3,"y":2,"x":1,"more":[{"x":"no"}]}]})",
+        head + R"("samples":[)" + sample + R"(],"samples":[]})",
+        head + R"("samples":[],"samples":[)" + sample + "]}",
+        R"({"width":1,"width":null,"height":1})",
+        R"({"width":1.0,"height":2e0})",
+        R"({"width":1.5,"height":1})",
+        R"({"width":18446744073709551615,"height":1})",
+        R"({"width":-9223372036854775808,"height":1e19})",
+        R"({"width":"1","height":1})",
+        R"({"width":[1],"height":1})",
+        R"({"width":1})",
+        R"([1,2])",
+        R"("track")",
+        R"(null)",
+        head + R"("samples":{"x":1}})",
+        head + R"("samples":3})",
+        head + R"("samples":[)" + sample + R"(,[],)" + sample + "]}",
+        head + R"("samples":[)" + sample + R"(,{"x":1,"y":2,"timestamp":3}]})",
+        head + R"("samples":[{"x":1,"y":{},"timestamp":3,"cursorType":"a"}]})",
+        head + R"("samples":[{"x":1,"y":2,"timestamp":3,"cursorType":4}]})",
+        head + R"("samples":[{"x":null,"y":2,"timestamp":3,"cursorType":"a"}]})",
+        R"({"samples":[1],"height":1})",
+        head + R"("samples":[)" + sample + R"(],"clicks":{}})",
+        head + R"("samples":[)" + sample + R"(],"clicks":[)" + click + R"(,{"x":1}]})",
+        head + R"("samples":[)" + sample + R"(],"clicks":[)" + click + R"(,[{}],)" + click + "]}",
+        head + R"("samples":[)" + sample + "]",
+        head + R"("samples":[)" + sample + "]} trailing",
+        head + R"("samples":[1e400]})",
+        "",
+        deep,
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 120));
+        std::optional<CursorTelemetryPayload> parsed, streamed;
+        std::string parsedError, streamedError;
+        std::vector<std::string> parsedLog, streamedLog;
+        {
+            TestSupport::LogCapture log("pallimor.platform.warning=true");
+            try {
+                parsed = CursorTelemetryPayload::fromJson(Platform::JsonReader(Platform::parseJson(text)));
+            } catch (const Platform::JsonError& error) {
+                parsedError = std::to_string(int(error.kind())) + " " + error.path() + " " + error.what();
+            }
+            parsedLog = log.lines("pallimor.platform");
+        }
+        {
+            TestSupport::LogCapture log("pallimor.platform.warning=true");
+            try {
+                streamed = CursorTelemetryPayload::decoded(text);
+            } catch (const Platform::JsonError& error) {
+                streamedError = std::to_string(int(error.kind())) + " " + error.path() + " " + error.what();
+            }
+            streamedLog = log.lines("pallimor.platform");
+        }
+        EXPECT_EQ(streamed, parsed);
+        EXPECT_EQ(streamedError, parsedError);
+        EXPECT_EQ(streamedLog, parsedLog);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "app/Editor/Captions/CaptionRow.h"
 #include "app/Editor/Inspector/InspectorControls.h"
 
+#include "Platform/foundation/ElidedName.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -21,7 +23,7 @@ std::optional<QString> statusLine(const Status& status) {
         return QString("Checking for speech…");
     case Status::Kind::transcribing:
         return QString("Transcribing %1 (%2 of %3), %4%")
-            .arg(QString::fromStdString(status.name))
+            .arg(QString::fromStdString(Platform::elidedName(status.name)))
             .arg(status.index)
             .arg(status.count)
             .arg(std::lround(status.progress * 100));
