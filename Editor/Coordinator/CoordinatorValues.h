@@ -6,6 +6,7 @@
 
 #include "Editor/Captions/TranscriptItem.h"
 #include "Editor/Foundation/Geometry.h"
+#include "Editor/TimelineEdits/TimelineEditState.h"
 
 #include <array>
 #include <filesystem>
@@ -14,6 +15,15 @@
 #include <vector>
 
 namespace Editor::CoordinatorValues {
+
+// What an edit hands back to the window besides the edit itself: whether it made one (nothing else counts when it
+// did not), where the playhead goes after it (none: it stays), and the item it leaves selected, when it selected
+// one as part of the edit (the window shows that item's inspector as a click on it would).
+struct EditOutcome {
+    bool changed = false;
+    std::optional<double> playhead;
+    std::optional<TimelineSelectedItem> selected;
+};
 
 // The loaded screen recording and the files found beside it.
 struct Recording {

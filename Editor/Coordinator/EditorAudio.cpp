@@ -188,6 +188,20 @@ void EditorAudio::setClipSound(const QUuid& clipID, const TimelineRecordingSound
     timeline_.announceAndSend(TimelineEditEvent::SetClipSounds{{{clipID, sound}}, timeline_.recordingDuration()});
 }
 
+bool EditorAudio::changeSelectedClipSound(const std::function<void(TimelineRecordingSound&)>& change) {
+    const auto index = clips_.selectedClipIndex();
+    if (selectedAudioClipID() || !index) return false;
+    for (const EditorClip& clip : clips_.clips()) {
+        if (clip.index != *index) continue;
+        TimelineRecordingSound sound = clip.sound;
+        change(sound);
+        if (sound == clip.sound) return false;
+        setClipSound(clip.clipID, sound);
+        return true;
+    }
+    return false;
+}
+
 void EditorAudio::cycleAudioClipSpeed(const QUuid& id) {
     const auto& snapshot = timeline_.driver().state().snapshot;
     const TimelineAudioClip* clip = findClip(snapshot.audioClips, id);

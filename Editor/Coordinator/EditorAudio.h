@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,6 +64,9 @@ public:
     void setRowMuted(TimelineMuteRow row, bool muted);
     // Sets the recording's sound of one video clip.
     void setClipSound(const QUuid& clipID, const TimelineRecordingSound& sound);
+    // `change` applied to the sound of the selected video clip (none while a voice or music clip is selected), as
+    // one edit; false, with nothing recorded, when nothing is selected or the sound stays as it was.
+    bool changeSelectedClipSound(const std::function<void(TimelineRecordingSound&)>& change);
     // These do nothing for an id they do not find.
     void cycleAudioClipSpeed(const QUuid& id);
     // Voice-row clips only.

@@ -156,11 +156,12 @@ TranscriptSpan EditorCaptions::transcriptCut(TranscriptSpan selection,
     return TranscriptDocument::cut(selection, TranscriptDocument::spokenSpans(paragraphs), timeline_.outputDuration());
 }
 
-void EditorCaptions::deleteTranscriptSelection(TranscriptSpan selection,
-                                               const std::vector<TranscriptParagraph>& paragraphs) {
+CoordinatorValues::EditOutcome
+EditorCaptions::deleteTranscriptSelection(TranscriptSpan selection,
+                                          const std::vector<TranscriptParagraph>& paragraphs) {
     TranscriptSpan span = transcriptCut(selection, paragraphs);
-    if (!(span.upper - span.lower > TranscriptDocument::cutTolerance)) return;
-    timeline_.deleteOutputSpan(span.lower, span.upper);
+    if (span.upper - span.lower > TranscriptDocument::cutTolerance) timeline_.deleteOutputSpan(span.lower, span.upper);
+    return {true, std::min(span.lower, timeline_.outputDuration()), std::nullopt};
 }
 
 std::optional<std::string> EditorCaptions::restoreRefusal(const TranscriptRemovedItem& removed) const {

@@ -66,8 +66,10 @@ public:
     // The output range that deleting the selected words removes (TranscriptDocument::cut over the paragraphs'
     // words and the output length).
     TranscriptSpan transcriptCut(TranscriptSpan selection, const std::vector<TranscriptParagraph>& paragraphs) const;
-    // Deletes that range as one undoable edit; a cut of 0.001 s or less changes nothing.
-    void deleteTranscriptSelection(TranscriptSpan selection, const std::vector<TranscriptParagraph>& paragraphs);
+    // Deletes that range as one undoable edit; a cut of 0.001 s or less changes nothing. The playhead goes to where
+    // the cut began (also after a cut too short to change anything, where the words were).
+    CoordinatorValues::EditOutcome deleteTranscriptSelection(TranscriptSpan selection,
+                                                             const std::vector<TranscriptParagraph>& paragraphs);
     // Why the removed words cannot be put back ("Nothing to restore." or the timeline's own refusal); none when
     // they can.
     std::optional<std::string> restoreRefusal(const TranscriptRemovedItem& removed) const;

@@ -24,6 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+bool isSelected(const std::vector<TimelineSelectedItem>& selected, const EditorClip& clip) {
+    return std::find(selected.begin(), selected.end(), TimelineSelectedItem::clip(clip.clipID)) != selected.end();
+}
+
 std::string withTimesSign(std::string label) {
     std::string result;
     for (char c : label) result += c == 'x' ? std::string("×") : std::string(1, c);
@@ -218,6 +222,65 @@ void EditorClips::trimClip(int index, bool leadingEdge, double outputTime) {
         if (clip.index == index)
             return timeline_.announceAndSend(
                 TimelineEditEvent::TrimClip{clip.clipID, leadingEdge, outputTime, timeline_.recordingDuration()});
+}
+
+std::optional<QUuid> EditorClips::clipID(int index) const {
+    for (const EditorClip& clip : clips())
+        if (clip.index == index) return clip.clipID;
+    return std::nullopt;
+}
+
+CoordinatorValues::EditOutcome EditorClips::splitSelection(double playhead) {
+    if (!canSplitSelected(playhead)) return {};
+    splitSelected(playhead);
+    return {true, std::nullopt, std::nullopt};
+}
+
+bool EditorClips::canDeleteSelection() const {
+    const auto selected = selectedItems();
+    if (selected.empty()) return false;
+    const bool onlyClips = std::all_of(selected.begin(), selected.end(), [](const TimelineSelectedItem& item) {
+        return item.kind == TimelineSelectedItem::Kind::clip;
+    });
+    if (!onlyClips) return true;
+    const auto all = clips();
+    return std::any_of(all.begin(), all.end(), [&](const EditorClip& clip) { return !isSelected(selected, clip); });
+}
+
+CoordinatorValues::EditOutcome EditorClips::deleteSelection() {
+    if (!canDeleteSelection()) return {};
+    keepOneClip();
+    const auto selected = selectedItems();
+    std::optional<double> earliest;
+    for (const auto& clip : clips())
+        if (isSelected(selected, clip)) earliest = std::min(earliest.value_or(clip.start), clip.start);
+    deleteSelectedItems();
+    if (!earliest) return {true, std::nullopt, std::nullopt};
+    return {true, std::min(*earliest, timeline_.outputDuration()), std::nullopt};
+}
+
+// A selection that holds every video clip besides zooms or audio clips would empty the timeline's video: the clips
+// leave the selection first, so that the delete takes only the rest.
+void EditorClips::keepOneClip() {
+    const auto selected = selectedItems();
+    const auto all = clips();
+    const bool every = !all.empty() && std::all_of(all.begin(), all.end(),
+                                                   [&](const EditorClip& clip) { return isSelected(selected, clip); });
+    if (!every) return;
+    for (const auto& clip : all) toggleSelected(TimelineSelectedItem::clip(clip.clipID));
+}
+
+CoordinatorValues::EditOutcome EditorClips::trimClip(const QUuid& clipID, bool leadingEdge, double outputTime) {
+    const auto all = clips();
+    auto clip = std::find_if(all.begin(), all.end(), [&](const EditorClip& each) { return each.clipID == clipID; });
+    if (clip == all.end()) return {};
+    const double startBefore = clip->start;
+    trimClip(clip->index, leadingEdge, outputTime);
+    selectClipAtOutputTime(startBefore);
+    const auto selected = timeline_.driver().state().selectedClipID;
+    return {.changed = true,
+            .playhead = startBefore,
+            .selected = selected ? std::optional(TimelineSelectedItem::clip(*selected)) : std::nullopt};
 }
 
 void EditorClips::moveClip(int index, int toIndex) {

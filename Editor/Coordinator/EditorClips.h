@@ -47,6 +47,8 @@ public:
     // The speed step of the clip under an output time; none without clips.
     std::optional<double> clipSpeed(double outputTime) const;
     std::optional<int> selectedClipIndex() const;
+    // The id of the clip at that place in `clips()`.
+    std::optional<QUuid> clipID(int index) const;
     bool canDeleteSelectedClip() const;
     bool canSplitSelected(double outputTime) const;
     std::vector<TimelineSelectedItem> selectedItems() const;
@@ -70,6 +72,19 @@ public:
     void trimEnd(double outputTime);
     void trimClip(int index, bool leadingEdge, double outputTime);
     void moveClip(int index, int toIndex);
+
+    // The edits as the window makes them, each handing back where the playhead goes and what it leaves selected.
+    // Splits the selection at the playhead; nothing when it cannot be split there.
+    CoordinatorValues::EditOutcome splitSelection(double playhead);
+    // Whether `deleteSelection` would delete anything. A selection of video clips alone needs a clip left outside
+    // it: the timeline never loses its last clip this way.
+    bool canDeleteSelection() const;
+    // Deletes the whole selection as one edit, leaving the video clips out of it when it holds all of them besides
+    // other items; when video clips went, the playhead goes to the earliest of their starts.
+    CoordinatorValues::EditOutcome deleteSelection();
+    // Moves the clip's leading or trailing edge to an output time; the playhead goes to where the clip started and
+    // the clip under it there is selected (the trimmed one, or the one that now plays at its old start).
+    CoordinatorValues::EditOutcome trimClip(const QUuid& clipID, bool leadingEdge, double outputTime);
     // The output time at which the same picture plays after the change; none without clips.
     std::optional<double> setClipSpeed(double speed, double outputTime);
     // The next offered speed after the clip's, wrapping from 2 to 1.
@@ -88,6 +103,8 @@ public:
                                               std::optional<int64_t> index);
 
 private:
+    void keepOneClip();
+
     EditorTimeline& timeline_;
 };
 

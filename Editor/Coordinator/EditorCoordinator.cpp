@@ -57,6 +57,41 @@ QCoro::Task<void> EditorCoordinator::restore(ProjectEditorState editorState) {
     apply(editorState, lengths);
 }
 
+namespace {
+
+// The selected voice or music clip, when the selection holds one that is still on its row.
+std::optional<QUuid> selectedAudioClip(const EditorAudio& audio) {
+    const auto id = audio.selectedAudioClipID();
+    if (!id) return std::nullopt;
+    for (const auto& row : {audio.audioClips(), audio.musicClips()})
+        for (const auto& clip : row)
+            if (clip.id == *id) return id;
+    return std::nullopt;
+}
+
+CoordinatorValues::EditOutcome placingPlayhead(std::optional<double> playhead) {
+    if (!playhead) return {};
+    return {true, playhead, std::nullopt};
+}
+
+} // namespace
+
+CoordinatorValues::EditOutcome EditorCoordinator::setSelectionSpeed(double speed, double playhead) {
+    if (auto audio = selectedAudioClip(*audio_)) {
+        audio_->setAudioClipSpeed(*audio, speed);
+        return {true, std::nullopt, std::nullopt};
+    }
+    return placingPlayhead(clips_->setClipSpeed(speed, playhead));
+}
+
+CoordinatorValues::EditOutcome EditorCoordinator::cycleSelectionSpeed(double playhead) {
+    if (auto audio = selectedAudioClip(*audio_)) {
+        audio_->cycleAudioClipSpeed(*audio);
+        return {true, std::nullopt, std::nullopt};
+    }
+    return placingPlayhead(clips_->cycleClipSpeed(playhead));
+}
+
 std::string EditorCoordinator::editFingerprint() const {
     Platform::json content;
     try {

@@ -97,6 +97,7 @@ public:
     using CursorStyleName = CoordinatorValues::CursorStyleName;
     using PreviewWord = CoordinatorValues::PreviewWord;
     using TranscriptView = CoordinatorValues::TranscriptView;
+    using EditOutcome = CoordinatorValues::EditOutcome;
     // A caller includes "Editor/Project/RecordingAudioTracks.h".
     using AudioRoles = RecordingAudioTracks::AudioRoles;
 
@@ -148,6 +149,14 @@ public:
     // be written; its fingerprint is "unhashable" followed by a fresh unique id, so it never equals another one
     // and such an edit always counts as changed.
     std::string editFingerprint() const;
+
+    // --- Edits that choose their part by the selection
+
+    // The speed of the selected voice or music clip, else of the video clip under the playhead; for a video clip the
+    // playhead goes where the same picture plays after the change. `cycleSelectionSpeed` takes the next offered
+    // speed after the clip's, wrapping from 2 to 1.
+    EditOutcome setSelectionSpeed(double speed, double playhead);
+    EditOutcome cycleSelectionSpeed(double playhead);
 
     // --- The project as voice clean-up reads it
 

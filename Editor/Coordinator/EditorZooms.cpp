@@ -135,6 +135,12 @@ void EditorZooms::setSelectedZoomSpan(double startOutputTime, double endOutputTi
         TimelineEditEvent::UpdateZoomSpan{region->id, start, end, timeline_.sourceLimit(region->source)});
 }
 
+CoordinatorValues::EditOutcome EditorZooms::setZoomSpan(const QUuid& id, double startOutputTime, double endOutputTime) {
+    selectZoom(id);
+    setSelectedZoomSpan(startOutputTime, endOutputTime);
+    return {true, std::nullopt, TimelineSelectedItem::zoom(id)};
+}
+
 void EditorZooms::removeSelectedZoom() {
     if (!selectedZoomRegion(timeline_.driver().state())) return;
     timeline_.announceAndSend(TimelineEditEvent::DeleteSelection{std::nullopt});

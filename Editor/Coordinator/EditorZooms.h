@@ -6,6 +6,7 @@
 //
 // Main thread only.
 
+#include "Editor/Coordinator/CoordinatorValues.h"
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
 
@@ -58,6 +59,9 @@ public:
     // source; also needs a recording of positive length.
     void setSelectedZoomSpan(double startOutputTime, double endOutputTime);
     void removeSelectedZoom();
+    // The region with the id becomes the selection, then moves or resizes as `setSelectedZoomSpan` does: a drag on
+    // the timeline carries the region it took hold of.
+    CoordinatorValues::EditOutcome setZoomSpan(const QUuid& id, double startOutputTime, double endOutputTime);
     // A manual zoom of a second from the source position under the output time, as one undoable edit. Only zooms
     // of the same source refuse it. Its id, or none when refused or without a recording of positive length.
     std::optional<QUuid> addManualZoom(double outputTime);

@@ -149,5 +149,26 @@ class MapStatementsTest(unittest.TestCase):
                     self.assertEqual(fact(Path(folder)) is None, expected_true)
 
 
+    # --- The edit door ----------------------------------------------------------------------------------------------
+    def test_an_after_edit_step_outside_the_door_fails_naming_its_line(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = Path(folder)
+            files = {
+                "app/Editor/Model/ReadyEdit.h": "    if (changed) self.afterEdit();\n",
+                "app/Editor/Model/EditorViewModel.h": "    // ends in afterEdit() below\n    void afterEdit();\n",
+                "app/Editor/Model/EditorViewModel.cpp": "void EditorViewModel::afterEdit() {\n}\n    afterEdit();\n",
+                "app/Editor/Sound/Around.cpp": "void f(Model& model) {\n    model.afterEdit();\n}\n",
+            }
+            for name, content in files.items():
+                Path(root, name).parent.mkdir(parents=True, exist_ok=True)
+                Path(root, name).write_text(content)
+            run = subprocess.run([sys.executable, str(SCRIPT), "--root", str(root)], capture_output=True, text=True)
+            self.assertEqual(run.returncode, 1, run.stdout)
+            self.assertEqual(run.stdout.splitlines(),
+                             ["app/Editor/Sound/Around.cpp:2: calls afterEdit outside the edit door "
+                              "(app/Editor/Model/ReadyEdit.h); bind the edit with readyEdit instead"])
+    # --- End of the edit door ---------------------------------------------------------------------------------------
+
+
 if __name__ == "__main__":
     unittest.main()

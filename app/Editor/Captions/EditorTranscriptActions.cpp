@@ -1,6 +1,7 @@
 #include "app/Editor/Captions/EditorTranscriptActions.h"
 
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/ReadyEdit.h"
 
 #include <algorithm>
 
@@ -8,12 +9,7 @@ namespace App {
 
 namespace {
 
-// A cut this short or shorter changes nothing.
-constexpr double shortestTranscriptCut = 0.001;
-
-bool transcriptActionsReady(const EditorViewModel& model) {
-    return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
-}
+using Coordinator = Editor::EditorCoordinator;
 
 } // namespace
 
@@ -36,28 +32,30 @@ void EditorTranscriptActions::dragTranscript(EditorViewModel& model, const Edito
 }
 
 void EditorTranscriptActions::deleteTranscriptSelection(EditorViewModel& model) {
-    if (!transcriptActionsReady(model)) return;
     auto range = model.transcript().selectedRange();
     if (!range) return;
-    Editor::EditorCoordinator& coordinator = *model.coordinator();
-    const Editor::TranscriptSpan span = coordinator.captions().transcriptCut(*range, model.transcript().paragraphs());
-    if (span.upper - span.lower > shortestTranscriptCut)
-        coordinator.timeline().deleteOutputSpan(span.lower, span.upper);
-    model.playback().placePlayhead(std::min(span.lower, coordinator.timeline().outputDuration()));
-    model.afterEdit();
+    ModelCallbacks::readyEdit(model, [](Coordinator& c, const Editor::TranscriptSpan& range,
+                                        const std::vector<Editor::TranscriptParagraph>& paragraphs) {
+        return c.captions().deleteTranscriptSelection(range, paragraphs);
+    })(*range, model.transcript().paragraphs());
 }
 
 void EditorTranscriptActions::restore(EditorViewModel& model, const Editor::TranscriptRemovedItem& item) {
-    if (!transcriptActionsReady(model) || model.coordinator()->captions().restoreRefusal(item)) return;
-    model.coordinator()->captions().restore(item);
-    model.afterEdit();
+    ModelCallbacks::readyEdit(model, [](Coordinator& c, const Editor::TranscriptRemovedItem& item) {
+        if (c.captions().restoreRefusal(item)) return false;
+        c.captions().restore(item);
+        return true;
+    })(item);
 }
 
 void EditorTranscriptActions::fixTranscriptWord(EditorViewModel& model, const Editor::TranscriptWordItem& word,
                                                 const std::string& text) {
-    if (!transcriptActionsReady(model) || text == word.text) return;
-    model.coordinator()->captions().fixTranscriptWord(word.transcript, word.word, text);
-    model.afterEdit();
+    ModelCallbacks::readyEdit(model,
+                              [](Coordinator& c, const Editor::TranscriptWordItem& word, const std::string& text) {
+                                  if (text == word.text) return false;
+                                  c.captions().fixTranscriptWord(word.transcript, word.word, text);
+                                  return true;
+                              })(word, text);
 }
 
 } // namespace App

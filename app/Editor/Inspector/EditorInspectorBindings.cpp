@@ -106,7 +106,7 @@ void bindSoundTab(EditorInspectorActions& actions, EditorViewModel& model) {
         return true;
     });
     actions.applySoundToAllClips = whileModelLives(model, &EditorSoundActions::applySoundToAllClips);
-    actions.fitSelectedMusicToVideo = whileModelLives(
+    actions.fitSelectedMusicToVideo = ModelCallbacks::readyImport(
         model, [](EditorViewModel& self) { runDetached(EditorSoundActions::fitSelectedMusicToVideo(self)); });
 }
 

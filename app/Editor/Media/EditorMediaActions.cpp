@@ -12,6 +12,7 @@
 #include "app/Common/UserDefaults.h"
 #include "app/Common/WindowModalDialog.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/ReadyEdit.h"
 
 #include <QFileDialog>
 #include <QPointer>
@@ -361,7 +362,7 @@ QCoro::Task<bool> EditorMediaActions::endImport(QPointer<EditorViewModel> self, 
         co_return false;
     }
     if (opensSoundTab) self->setActiveTab(EditorInspectorTab::sound);
-    self->afterEdit();
+    ModelCallbacks::landEdit(*self);
     if (kind == ImportKind::clip && clipID) revealImportedClip(*self, *clipID);
     QCoro::Task<void> waveforms =
         kind == ImportKind::clip ? self->sound().loadSourceWaveforms() : self->sound().loadAudioWaveforms();

@@ -5,20 +5,19 @@
 #include "app/Editor/Common/ModelCallbacks.h"
 #include "app/Editor/Media/EditorMediaActions.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/ReadyEdit.h"
 
 #include <QPointer>
 #include <QWidget>
 
 namespace App {
 
-using ModelCallbacks::allFinite;
 using ModelCallbacks::whileModelLives;
 
 void EditorMediaBindings::bindAdditions(EditorTimelineActions& actions, EditorViewModel& model, QWidget* over) {
     using Row = EditorTimelineActions::DropRow;
-    actions.dropFile =
-        whileModelLives(model, [](EditorViewModel& self, const std::filesystem::path& file, Row row, double time) {
-            if (!allFinite({time})) return;
+    actions.dropFile = ModelCallbacks::readyImport(
+        model, [](EditorViewModel& self, const std::filesystem::path& file, Row row, double time) {
             switch (row) {
             case Row::video:
                 return runDetached(EditorMediaActions::addDroppedVideo(self, file, time));

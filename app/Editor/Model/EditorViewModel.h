@@ -119,6 +119,8 @@ public:
     void attachAutosave(Editor::EditorAutosave* autosave);
     // Takes ownership of an autosave made for this window's coordinator, then attaches it.
     void adoptAutosave(std::unique_ptr<Editor::EditorAutosave> autosave);
+    // In the application only the edit door calls it (app/Editor/Model/ReadyEdit.h), and this model for its own
+    // voiceover takes; scripts/check-map holds it.
     void afterEdit();
     // Starts the voice clean-up and caption queues on the project and reads the recording's audio roles.
     void startRecordingSound();

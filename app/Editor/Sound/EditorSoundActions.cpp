@@ -2,6 +2,7 @@
 
 #include "Editor/Audio/VoiceCleanupProject.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/ReadyEdit.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
 
 #include <QPointer>
@@ -16,24 +17,20 @@ namespace {
 
 using SoundTargetValue = EditorSoundTarget;
 
+using Coordinator = Editor::EditorCoordinator;
+using Sound = Editor::TimelineRecordingSound;
+
 bool soundActionsReady(const EditorViewModel& model) {
     return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
 }
 
 // One field of the selected video clip's sound, changed as one edit unless it already has the value.
-void changeClipSound(EditorViewModel& model, const std::function<void(Editor::TimelineRecordingSound&)>& change) {
-    if (!soundActionsReady(model)) return;
-    auto clip = EditorClipActions::selectedClip(model);
-    if (!clip) return;
-    Editor::TimelineRecordingSound sound = clip->sound;
-    change(sound);
-    if (sound == clip->sound) return;
-    model.coordinator()->audio().setClipSound(clip->clipID, sound);
-    model.afterEdit();
+template <typename Value>
+void changeClipSound(EditorViewModel& model, Value value, void (*set)(Sound&, Value)) {
+    ModelCallbacks::readyEdit(model, [set](Coordinator& c, Value value) {
+        return c.audio().changeSelectedClipSound([&](Sound& sound) { set(sound, value); });
+    })(value);
 }
-
-// A volume that is not a number is no change anyone asked for.
-bool isSoundVolume(double volume) { return std::isfinite(volume); }
 
 } // namespace
 
@@ -64,34 +61,37 @@ bool EditorSoundActions::soundTabEnabled(const EditorViewModel& model) {
 }
 
 void EditorSoundActions::setClipMicVolume(EditorViewModel& model, double volume) {
-    if (isSoundVolume(volume)) changeClipSound(model, [volume](auto& sound) { sound.micVolume = volume; });
+    changeClipSound<double>(model, volume, [](Sound& sound, double value) { sound.micVolume = value; });
 }
 
 void EditorSoundActions::setClipMicMuted(EditorViewModel& model, bool muted) {
-    changeClipSound(model, [muted](auto& sound) { sound.micMuted = muted; });
+    changeClipSound<bool>(model, muted, [](Sound& sound, bool value) { sound.micMuted = value; });
 }
 
 void EditorSoundActions::setClipSystemVolume(EditorViewModel& model, double volume) {
-    if (isSoundVolume(volume)) changeClipSound(model, [volume](auto& sound) { sound.systemVolume = volume; });
+    changeClipSound<double>(model, volume, [](Sound& sound, double value) { sound.systemVolume = value; });
 }
 
 void EditorSoundActions::setClipSystemMuted(EditorViewModel& model, bool muted) {
-    changeClipSound(model, [muted](auto& sound) { sound.systemMuted = muted; });
+    changeClipSound<bool>(model, muted, [](Sound& sound, bool value) { sound.systemMuted = value; });
 }
 
 void EditorSoundActions::setClipVoiceCleanup(EditorViewModel& model, bool on) {
-    changeClipSound(model, [on](auto& sound) { sound.voiceCleanup = on; });
+    changeClipSound<bool>(model, on, [](Sound& sound, bool value) { sound.voiceCleanup = value; });
 }
 
 void EditorSoundActions::applySoundToAllClips(EditorViewModel& model) {
-    if (!soundActionsReady(model)) return;
     SoundTargetValue target = soundTarget(model);
     if (target.kind == SoundTargetValue::Kind::video) {
-        model.coordinator()->audio().applySoundToAllClips(target.clip->clipID);
-        model.afterEdit();
+        ModelCallbacks::readyEdit(model, [](Coordinator& c, const QUuid& clip) {
+            c.audio().applySoundToAllClips(clip);
+            return true;
+        })(target.clip->clipID);
     } else if (target.kind == SoundTargetValue::Kind::voice) {
-        model.coordinator()->audio().applyVoiceSettingsToAll(target.audioClip->id);
-        model.afterEdit();
+        ModelCallbacks::readyEdit(model, [](Coordinator& c, const QUuid& clip) {
+            c.audio().applyVoiceSettingsToAll(clip);
+            return true;
+        })(target.audioClip->id);
     }
 }
 
@@ -115,7 +115,7 @@ QCoro::Task<void> EditorSoundActions::fitMusic(QPointer<EditorViewModel> self) {
         self->notices().setAddClipError(*failure);
         co_return;
     }
-    self->afterEdit();
+    ModelCallbacks::landEdit(*self);
 }
 
 } // namespace App

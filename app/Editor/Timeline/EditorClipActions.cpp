@@ -4,6 +4,7 @@
 #include "Editor/TimelineEdits/AutoZoomTelemetryProblem.h"
 #include "app/Editor/Captions/EditorTranscriptActions.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/ReadyEdit.h"
 #include "app/Editor/Timeline/EditorTimelineState.h"
 
 #include <algorithm>
@@ -19,22 +20,6 @@ bool clipActionsReady(const EditorViewModel& model) {
     return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
 }
 
-bool isClipSelected(const std::vector<SelectionItem>& selected, const Editor::EditorClip& clip) {
-    return std::find(selected.begin(), selected.end(), SelectionItem::clip(clip.clipID)) != selected.end();
-}
-
-// A selection that holds every video clip besides zooms or audio clips would empty the timeline's video: the clips
-// leave the selection first, so that the delete takes only the rest.
-void keepOneClip(Editor::EditorCoordinator& coordinator) {
-    const auto selected = coordinator.clips().selectedItems();
-    const auto clips = coordinator.clips().clips();
-    const bool every = !clips.empty() && std::all_of(clips.begin(), clips.end(), [&](const Editor::EditorClip& clip) {
-        return isClipSelected(selected, clip);
-    });
-    if (!every) return;
-    for (const auto& clip : clips) coordinator.clips().toggleSelected(SelectionItem::clip(clip.clipID));
-}
-
 // An undo or redo is no zoom: the after-edit step scales the view to the new length as for any edit (the seconds
 // on screen stay), and then the zoom and scroll the person had come back. Without that, undoing a long addition
 // would zoom the view in and could leave the playhead, clamped to the shorter timeline, off screen.
@@ -42,32 +27,21 @@ template <typename Step>
 void stepHistory(EditorViewModel& model, Step step) {
     const double zoom = model.timelineView().zoom();
     const double start = model.timelineView().start();
-    step();
-    model.afterEdit();
-    model.timelineView().restore(zoom, start);
+    bool stepped = false;
+    ModelCallbacks::readyEdit(model,
+                              [&](Editor::EditorCoordinator& coordinator) { return stepped = step(coordinator); })();
+    if (stepped) model.timelineView().restore(zoom, start);
 }
 
 } // namespace
 
 void EditorClipActions::splitAtPlayhead(EditorViewModel& model) {
-    if (!clipActionsReady(model) || !model.coordinator()->clips().canSplitSelected(model.playback().currentTime()))
-        return;
-    model.coordinator()->clips().splitSelected(model.playback().currentTime());
-    model.afterEdit();
+    ModelCallbacks::readyEditAtPlayhead(
+        model, [](Editor::EditorCoordinator& c, double playhead) { return c.clips().splitSelection(playhead); })();
 }
 
 bool EditorClipActions::canDeleteSelected(const EditorViewModel& model) {
-    const Editor::EditorCoordinator* coordinator = model.coordinator();
-    if (!coordinator) return false;
-    const auto selected = coordinator->clips().selectedItems();
-    if (selected.empty()) return false;
-    const bool onlyClips = std::all_of(selected.begin(), selected.end(), [](const SelectionItem& item) {
-        return item.kind == SelectionItem::Kind::clip;
-    });
-    if (!onlyClips) return true;
-    const auto clips = coordinator->clips().clips();
-    return std::any_of(clips.begin(), clips.end(),
-                       [&](const Editor::EditorClip& clip) { return !isClipSelected(selected, clip); });
+    return model.coordinator() && model.coordinator()->clips().canDeleteSelection();
 }
 
 void EditorClipActions::deleteSelected(EditorViewModel& model) {
@@ -75,16 +49,7 @@ void EditorClipActions::deleteSelected(EditorViewModel& model) {
         EditorTranscriptActions::deleteTranscriptSelection(model);
         return;
     }
-    if (!clipActionsReady(model) || !canDeleteSelected(model)) return;
-    Editor::EditorCoordinator& coordinator = *model.coordinator();
-    keepOneClip(coordinator);
-    const auto selected = coordinator.clips().selectedItems();
-    std::optional<double> earliest;
-    for (const auto& clip : coordinator.clips().clips())
-        if (isClipSelected(selected, clip)) earliest = std::min(earliest.value_or(clip.start), clip.start);
-    coordinator.clips().deleteSelectedItems();
-    if (earliest) model.playback().placePlayhead(std::min(*earliest, coordinator.timeline().outputDuration()));
-    model.afterEdit();
+    ModelCallbacks::readyEdit(model, [](Editor::EditorCoordinator& c) { return c.clips().deleteSelection(); })();
 }
 
 std::string EditorClipActions::deleteSelectedHint(const EditorViewModel& model) {
@@ -104,30 +69,14 @@ std::optional<double> EditorClipActions::clipSpeedAtPlayhead(const EditorViewMod
 }
 
 void EditorClipActions::setClipSpeed(EditorViewModel& model, double speed) {
-    if (!std::isfinite(speed)) return;
-    if (auto audio = selectedAudioClip(model)) {
-        model.coordinator()->audio().setAudioClipSpeed(audio->id, speed);
-        model.afterEdit();
-        return;
-    }
-    if (!clipActionsReady(model)) return;
-    if (auto time = model.coordinator()->clips().setClipSpeed(speed, model.playback().currentTime())) {
-        model.playback().placePlayhead(*time);
-        model.afterEdit();
-    }
+    ModelCallbacks::readyEditAtPlayhead(model, [](Editor::EditorCoordinator& c, double playhead, double speed) {
+        return c.setSelectionSpeed(speed, playhead);
+    })(speed);
 }
 
 void EditorClipActions::cycleClipSpeed(EditorViewModel& model) {
-    if (auto audio = selectedAudioClip(model)) {
-        model.coordinator()->audio().cycleAudioClipSpeed(audio->id);
-        model.afterEdit();
-        return;
-    }
-    if (!clipActionsReady(model)) return;
-    if (auto time = model.coordinator()->clips().cycleClipSpeed(model.playback().currentTime())) {
-        model.playback().placePlayhead(*time);
-        model.afterEdit();
-    }
+    ModelCallbacks::readyEditAtPlayhead(
+        model, [](Editor::EditorCoordinator& c, double playhead) { return c.cycleSelectionSpeed(playhead); })();
 }
 
 void EditorClipActions::selectAudioClip(EditorViewModel& model, const QUuid& id, std::optional<double> at) {
@@ -196,18 +145,6 @@ std::optional<Editor::EditorAudioClip> EditorClipActions::selectedAudioClip(cons
     return std::nullopt;
 }
 
-void EditorClipActions::trimClip(EditorViewModel& model, int index, bool leadingEdge, double time) {
-    if (!clipActionsReady(model) || !std::isfinite(time)) return;
-    const auto clips = model.coordinator()->clips().clips();
-    auto clip = std::find_if(clips.begin(), clips.end(),
-                             [index](const Editor::EditorClip& each) { return each.index == index; });
-    if (clip == clips.end()) return;
-    const double startBefore = clip->start;
-    model.coordinator()->clips().trimClip(index, leadingEdge, time);
-    selectClipAtOutputTime(model, startBefore);
-    model.afterEdit();
-}
-
 std::optional<std::string> EditorClipActions::autoZoomProblemMessage(const EditorViewModel& model) {
     if (model.phase() == EditorViewModel::LoadPhase::analyzing || !model.coordinator()) return std::nullopt;
     auto problem = model.coordinator()->zooms().autoZoomTelemetryProblem();
@@ -216,21 +153,31 @@ std::optional<std::string> EditorClipActions::autoZoomProblemMessage(const Edito
 }
 
 void EditorClipActions::setAutoZoomsOn(EditorViewModel& model, bool on) {
-    if (!clipActionsReady(model) || model.coordinator()->zooms().autoZoomsOn() == on) return;
-    model.coordinator()->zooms().setAutoZoomsOn(on);
-    model.afterEdit();
+    ModelCallbacks::readyEdit(model, [](Editor::EditorCoordinator& c, bool on) {
+        if (c.zooms().autoZoomsOn() == on) return false;
+        c.zooms().setAutoZoomsOn(on);
+        return true;
+    })(on);
 }
 
 void EditorClipActions::undo(EditorViewModel& model) {
-    Editor::EditorCoordinator* coordinator = model.coordinator();
-    if (coordinator && coordinator->timeline().canUndo())
-        stepHistory(model, [coordinator] { coordinator->timeline().undo(); });
+    stepHistory(model, [](Editor::EditorCoordinator& c) {
+        if (!c.timeline().canUndo()) return false;
+        c.timeline().undo();
+        return true;
+    });
 }
 
 void EditorClipActions::redo(EditorViewModel& model) {
-    Editor::EditorCoordinator* coordinator = model.coordinator();
-    if (coordinator && coordinator->timeline().canRedo())
-        stepHistory(model, [coordinator] { coordinator->timeline().redo(); });
+    stepHistory(model, [](Editor::EditorCoordinator& c) {
+        if (!c.timeline().canRedo()) return false;
+        c.timeline().redo();
+        return true;
+    });
+}
+
+bool EditorClipActions::addZoom(Editor::EditorCoordinator& coordinator, double playhead) {
+    return coordinator.zooms().addManualZoom(playhead).has_value();
 }
 
 void EditorClipActions::toggleMuted(EditorViewModel& model) { model.playback().setMuted(!model.playback().isMuted()); }

@@ -18,6 +18,10 @@
 #include <optional>
 #include <string>
 
+namespace Editor {
+class EditorCoordinator;
+}
+
 namespace App {
 
 class EditorViewModel;
@@ -53,9 +57,6 @@ struct EditorClipActions {
     static std::optional<Editor::EditorClip> selectedClip(const EditorViewModel& model);
     static std::optional<Editor::EditorAudioClip> selectedAudioClip(const EditorViewModel& model);
 
-    // Moves a clip's leading or trailing edge to an output time; the clip stays selected.
-    static void trimClip(EditorViewModel& model, int index, bool leadingEdge, double time);
-
     // Why automatic zooms found nothing; none while analyzing or when they could read the pointer track.
     static std::optional<std::string> autoZoomProblemMessage(const EditorViewModel& model);
     static void setAutoZoomsOn(EditorViewModel& model, bool on);
@@ -65,6 +66,9 @@ struct EditorClipActions {
     // the person set (kept in range), and the playhead, which the step may leave outside it, is brought into view.
     static void undo(EditorViewModel& model);
     static void redo(EditorViewModel& model);
+
+    // A manual zoom at the playhead (the Z key, the tool rail's button); an edit only when the zoom was added.
+    static bool addZoom(Editor::EditorCoordinator& coordinator, double playhead);
 
     // Mutes or unmutes the preview and the audio past the video's end; no edit.
     static void toggleMuted(EditorViewModel& model);

@@ -27,19 +27,17 @@ void bindPlayhead(EditorTimelineActions& actions, EditorViewModel& model) {
 }
 
 void bindEdits(EditorTimelineActions& actions, EditorViewModel& model) {
-    actions.trimClip = whileModelLives(model, &EditorClipActions::trimClip);
+    actions.trimClip = readyEdit(model, [](Coordinator& c, int index, bool leadingEdge, double time) {
+        const std::optional<QUuid> id = c.clips().clipID(index);
+        return id ? c.clips().trimClip(*id, leadingEdge, time) : Coordinator::EditOutcome{};
+    });
     actions.moveClip = readyEdit(model, [](Coordinator& c, int index, int toIndex) {
         if (index == toIndex) return false;
         c.clips().moveClip(index, toIndex);
         return true;
     });
-    // The coordinator edits the selected region: the dragged one becomes the selection first (no edit of its own).
-    actions.setZoomSpan = whileModelLives(model, [](EditorViewModel& self, const QUuid& id, double start, double end) {
-        if (self.phase() != EditorViewModel::LoadPhase::ready || !self.coordinator()) return;
-        if (!allFinite({start, end})) return;
-        EditorClipActions::selectZoom(self, id);
-        self.coordinator()->zooms().setSelectedZoomSpan(start, end);
-        self.afterEdit();
+    actions.setZoomSpan = readyEdit(model, [](Coordinator& c, const QUuid& id, double start, double end) {
+        return c.zooms().setZoomSpan(id, start, end);
     });
     actions.trimAudioClip = readyEdit(model, [](Coordinator& c, const QUuid& id, bool leadingEdge, double time) {
         c.audio().trimAudioClip(id, leadingEdge, time);
@@ -49,9 +47,7 @@ void bindEdits(EditorTimelineActions& actions, EditorViewModel& model) {
         c.audio().moveAudioClip(id, toStart);
         return true;
     });
-    actions.setClipSpeed = whileModelLives(model, [](EditorViewModel& self, double speed) {
-        if (allFinite({speed})) EditorClipActions::setClipSpeed(self, speed);
-    });
+    actions.setClipSpeed = whileModelLives(model, &EditorClipActions::setClipSpeed);
 }
 
 // The visible span, its zoom, and where the pointer is over the lanes.

@@ -2,8 +2,10 @@
 
 #include "app/Editor/Timeline/TimelinePainter.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -30,10 +32,13 @@ EditorTimelineView::EditorTimelineView(EditorTimelineState state, EditorTimeline
     setObjectName("editorTimeline");
     setAccessibleName("Timeline");
     setMouseTracking(true);
+    // Tab reaches the timeline, so that its keys select what the pointer would.
+    setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(state_.acceptsDrops);
     setMinimumHeight(150);
     standIns_.rebuild(timelineLayout());
     controls_.layout(timelineLayout());
+    describeSelection();
 }
 
 void EditorTimelineView::setState(EditorTimelineState state) {
@@ -41,6 +46,7 @@ void EditorTimelineView::setState(EditorTimelineState state) {
     setAcceptDrops(state_.acceptsDrops);
     standIns_.rebuild(timelineLayout());
     controls_.layout(timelineLayout());
+    describeSelection();
     update();
 }
 
@@ -73,6 +79,44 @@ void EditorTimelineView::badgeClicked(std::size_t slot) {
     const auto& clip = state_.clips[slot];
     auto box = now.badgeRect(clip);
     menus_.showClipSpeedMenu(state_, clip.clip.index, box ? now.scale().time(box->center().x()) : clip.clip.start);
+}
+
+void EditorTimelineView::select(TimelineKeys::Item item, bool seekToStart) {
+    const double start = TimelineKeys::start(state_, item);
+    switch (item.row) {
+    case TimelineKeys::Row::video:
+        if (seekToStart) callIfSet(actions_.seek, start);
+        return callIfSet(actions_.selectClip, state_.clips[item.slot].clip.index);
+    case TimelineKeys::Row::zoom:
+        if (seekToStart) callIfSet(actions_.seek, start);
+        return callIfSet(actions_.selectZoom, state_.zooms[item.slot].pill.id);
+    case TimelineKeys::Row::voice:
+    case TimelineKeys::Row::music: {
+        const auto& row = item.row == TimelineKeys::Row::voice ? state_.voice : state_.music;
+        return callIfSet(actions_.selectAudioClip, row[item.slot].clip.id,
+                         seekToStart ? std::optional(start) : std::nullopt);
+    }
+    }
+}
+
+void EditorTimelineView::describeSelection() {
+    const QString description = TimelineKeys::description(state_);
+    if (description == accessibleDescription()) return;
+    setAccessibleDescription(description);
+    // Said at once, also when the focus stays where it is (a key changed the selection under it).
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void EditorTimelineView::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool select = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == 0;
+    const bool along = (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && modifiers == Qt::AltModifier;
+    if (!state_.ready || !(select || along)) return QWidget::keyPressEvent(event);
+    event->accept();
+    const auto item =
+        select ? TimelineKeys::underPlayhead(state_) : TimelineKeys::beside(state_, event->key() == Qt::Key_Right);
+    if (item) this->select(*item, along);
 }
 
 void EditorTimelineView::paintEvent(QPaintEvent* event) {

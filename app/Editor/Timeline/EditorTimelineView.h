@@ -13,7 +13,10 @@
 // - `TimelineDrop`: files dropped on a row;
 // - `TimelineMenus`: the add and speed menus, and what a right click offers;
 // - `TimelineControls`: the header buttons, the zoom controls, the rows' add buttons and the speed badges' buttons;
-// - `TimelineStandIns`: a named child per item, so keyboard focus, screen readers and tests find it by name.
+// - `TimelineStandIns`: a named child per item, so keyboard focus, screen readers and tests find it by name;
+// - `TimelineKeys`: what the keys select while the timeline has the focus (Return: what lies under the playhead;
+//   Alt+Left and Alt+Right: along the selected item's row), and the selection's words, which the widget's
+//   accessible description carries and announces on each change.
 //
 // GUI thread only.
 
@@ -24,6 +27,7 @@
 #include "app/Editor/Timeline/TimelineControls.h"
 #include "app/Editor/Timeline/TimelineDrop.h"
 #include "app/Editor/Timeline/TimelineGesture.h"
+#include "app/Editor/Timeline/TimelineKeys.h"
 #include "app/Editor/Timeline/TimelineLayout.h"
 #include "app/Editor/Timeline/TimelineMenus.h"
 #include "app/Editor/Timeline/TimelinePointer.h"
@@ -79,6 +83,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -88,6 +93,9 @@ protected:
 private:
     // A clip's speed badge was clicked: its speeds, at the badge.
     void badgeClicked(std::size_t slot);
+    // Selects `item` as a click on it does; `seekToStart` brings the playhead to its start first.
+    void select(TimelineKeys::Item item, bool seekToStart);
+    void describeSelection();
 
     EditorTimelineState state_;
     EditorTimelineActions actions_;

@@ -1,6 +1,7 @@
 #include "app/Editor/Window/EditorKeyCommands.h"
 
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/ReadyEdit.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
 
 #include <QKeyEvent>
@@ -118,8 +119,7 @@ void EditorKeyCommands::perform(EditorViewModel& model, EditorKeyCommand command
         if (ready) EditorClipActions::splitAtPlayhead(model);
         return;
     case KeyKind::addZoom:
-        if (ready && coordinator && coordinator->zooms().addManualZoom(model.playback().currentTime()))
-            model.afterEdit();
+        ModelCallbacks::readyEditAtPlayhead(model, &EditorClipActions::addZoom)();
         return;
     case KeyKind::cycleSpeed:
         EditorClipActions::cycleClipSpeed(model);

@@ -2,11 +2,11 @@
 
 #include "app/Editor/Common/ModelCallbacks.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Model/ReadyEdit.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
 
 namespace App {
 
-using ModelCallbacks::allFinite;
 using ModelCallbacks::whileModelLives;
 
 EditorHeaderActions EditorViewBindings::header(EditorViewModel& model) {
@@ -25,11 +25,7 @@ EditorToolRailActions EditorViewBindings::toolRail(EditorViewModel& model) {
     });
     actions.split = whileModelLives(model, &EditorClipActions::splitAtPlayhead);
     // The playhead is read at the click, so the zoom lands where the playhead stands then, also while playing.
-    actions.addZoom = whileModelLives(model, [](EditorViewModel& self) {
-        if (self.phase() != EditorViewModel::LoadPhase::ready || !self.coordinator()) return;
-        self.coordinator()->zooms().addManualZoom(self.playback().currentTime());
-        self.afterEdit();
-    });
+    actions.addZoom = ModelCallbacks::readyEditAtPlayhead(model, &EditorClipActions::addZoom);
     return actions;
 }
 
@@ -37,9 +33,7 @@ EditorTransportBar::Actions EditorViewBindings::transport(EditorViewModel& model
     EditorTransportBar::Actions actions;
     actions.togglePlay = whileModelLives(model.playback(), &EditorPlaybackModel::togglePlay);
     actions.toggleMuted = whileModelLives(model, &EditorClipActions::toggleMuted);
-    actions.setClipSpeed = whileModelLives(model, [](EditorViewModel& self, double speed) {
-        if (allFinite({speed})) EditorClipActions::setClipSpeed(self, speed);
-    });
+    actions.setClipSpeed = whileModelLives(model, &EditorClipActions::setClipSpeed);
     actions.deleteSelected = whileModelLives(model, &EditorClipActions::deleteSelected);
     return actions;
 }
