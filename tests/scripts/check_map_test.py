@@ -164,7 +164,10 @@ class MapStatementsTest(unittest.TestCase):
                 Path(root, name).write_text(content)
             run = subprocess.run([sys.executable, str(SCRIPT), "--root", str(root)], capture_output=True, text=True)
             self.assertEqual(run.returncode, 1, run.stdout)
-            self.assertEqual(run.stdout.splitlines(),
+            # The tree holds nothing else, so the map's statements about the code fail on it too: only the door's
+            # lines are this test's.
+            door = [line for line in run.stdout.splitlines() if not line.startswith(str(MAP))]
+            self.assertEqual(door,
                              ["app/Editor/Sound/Around.cpp:2: calls afterEdit outside the edit door "
                               "(app/Editor/Model/ReadyEdit.h); bind the edit with readyEdit instead"])
     # --- End of the edit door ---------------------------------------------------------------------------------------
