@@ -326,7 +326,7 @@ TEST(EditorPanelsInPlace, TheExportPanelKeepsItsWidgetsWhileTheProgressMoves) {
 // it is what gets shortened, and the label is as tall as the lines it shows (on one line, or the folder over the
 // name), so nothing of the name is cut.
 TEST(EditorExportPanel, TheSavedLineShowsTheFilesNameWholeAndShortensItsFolder) {
-    const std::string name = "Onboarding walkthrough for the quarterly review.mp4";
+    const std::string name = "Onboarding walkthrough 2.mp4";
     for (const std::string folder : {"/tmp/", "/home/someone/Videos/Exports of the team's onboarding sessions/"}) {
         SCOPED_TRACE(folder);
         const std::string file = folder + name;

@@ -67,13 +67,15 @@ TEST(OpenEditorEnv, SmokeRunMapsPlaysAndClosesByItselfLeavingNothingBehind) {
 // Ctrl+Q in the editor ends the run as the application's Quit would, with no --duration to end it otherwise.
 TEST(OpenEditorEnv, CtrlQQuits) {
     TestSupport::TempDir temp;
+    fs::create_directories(temp / "fixture");
     fs::create_directories(temp / "tmp");
+    TestSupport::copyEditorFixture(temp / "fixture");
     QProcess run;
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("TMPDIR", QString::fromStdString((temp / "tmp").string()));
     run.setProcessEnvironment(environment);
-    run.start(TestSupport::pallimorExecutable(), {"open-editor"});
+    run.start(TestSupport::pallimorExecutable(), {"open-editor", QString::fromStdString((temp / "fixture").string())});
     ASSERT_TRUE(run.waitForStarted());
     QElapsedTimer waited;
     waited.start();
