@@ -18,7 +18,7 @@ PMPalette makeLight() {
         .surface = paletteColor(0xFFFFFF),
         .text = paletteColor(0x1B1917),
         .text2 = paletteColor(0x625C57),
-        .text3 = paletteColor(0x938C86),
+        .text3 = paletteColor(0x716B65),
         .s2 = paletteColor(0xF3F1EE),
         .s3 = paletteColor(0xEAE7E3),
         .border = paletteColor(0xE4E0DB),
@@ -48,6 +48,7 @@ PMPalette makeLight() {
         .warnWeak = paletteColor(0xFBF1D9),
         .warnBorder = paletteColor(0xE8D9A8),
         .sysBlue = paletteColor(0x0A7AFF),
+        .faint = paletteColor(0x938C86),
     };
 }
 
@@ -57,7 +58,7 @@ PMPalette makeDark() {
         .surface = paletteColor(0x1B1917),
         .text = paletteColor(0xF6F3F0),
         .text2 = paletteColor(0xA7A099),
-        .text3 = paletteColor(0x736C66),
+        .text3 = paletteColor(0x968E88),
         .s2 = paletteColor(0x242120),
         .s3 = paletteColor(0x2F2B29),
         .border = paletteColor(0x322E2B),
@@ -87,6 +88,7 @@ PMPalette makeDark() {
         .warnWeak = paletteColor(0x2C2411),
         .warnBorder = paletteColor(0x4A3C1B),
         .sysBlue = paletteColor(0x0A84FF),
+        .faint = paletteColor(0x736C66),
     };
 }
 
@@ -104,8 +106,8 @@ const PMPalette& PMPalette::dark() {
 
 const PMPalette& PMPalette::forScheme(ColorScheme scheme) { return scheme == ColorScheme::dark ? dark() : light(); }
 
-const std::array<PMPalette::Field, 34>& PMPalette::fields() {
-    static const std::array<Field, 34> all = {{
+const std::array<PMPalette::Field, 35>& PMPalette::fields() {
+    static const std::array<Field, 35> all = {{
         {"bg", &PMPalette::bg},
         {"surface", &PMPalette::surface},
         {"text", &PMPalette::text},
@@ -140,6 +142,7 @@ const std::array<PMPalette::Field, 34>& PMPalette::fields() {
         {"warnWeak", &PMPalette::warnWeak},
         {"warnBorder", &PMPalette::warnBorder},
         {"sysBlue", &PMPalette::sysBlue},
+        {"faint", &PMPalette::faint},
     }};
     return all;
 }

@@ -3,6 +3,10 @@
 // The interface's named colours, one light and one dark instance. Views take every colour from here, never from
 // the system's palette, so the two appearances stay consistent; a view that draws its own parts hands the chosen
 // instance on to them.
+//
+// Text in `text3`, the quietest text, still reads at 4.5:1 on `bg`, `surface`, `s2` and `ctrlBg`; marks that are not
+// text (symbols, ticks, grips, rings, dots) and the ink of a disabled control take `faint`, which is lighter in the
+// light look and darker in the dark one, of the same hue.
 
 #include <QColor>
 
@@ -47,6 +51,7 @@ struct PMPalette {
     QColor warnWeak;
     QColor warnBorder;
     QColor sysBlue;
+    QColor faint;
 
     static const PMPalette& light();
     static const PMPalette& dark();
@@ -58,7 +63,7 @@ struct PMPalette {
         QColor PMPalette::*color;
     };
     // Every colour field, in order.
-    static const std::array<Field, 34>& fields();
+    static const std::array<Field, 35>& fields();
 };
 
 } // namespace App

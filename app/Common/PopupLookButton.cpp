@@ -131,7 +131,7 @@ void PopupLookButton::paintEvent(QPaintEvent*) {
     double room = width() - padding() - popupGap - popupChevron;
     QString title = metrics.elidedText(text(), Qt::ElideRight, room);
     double textWidth = metrics.horizontalAdvance(title);
-    const QColor ink = isEnabled() ? palette_.text : palette_.text3;
+    const QColor ink = isEnabled() ? palette_.text : palette_.faint;
     painter.setFont(font());
     painter.setPen(ink);
     painter.drawText(QRectF(leading, 0, textWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, title);

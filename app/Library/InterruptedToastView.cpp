@@ -58,7 +58,7 @@ InterruptedToastView::InterruptedToastView(ProjectLibraryToast toast, const PMPa
     close_ = new LibraryButton(
         QStringLiteral("toastClose"), QStringLiteral("Close"), QSize(toastCloseSide, toastCloseSide),
         [colours](QPainter& painter, const QRectF& rect) {
-            LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::xmark, rect, 11, colours->text3);
+            LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::xmark, rect, 11, colours->faint);
         },
         this);
     connect(close_, &QAbstractButton::clicked, this, [this] { actions_.dismissToast(); });

@@ -104,7 +104,7 @@ ProjectLibraryRowView::ProjectLibraryRowView(ProjectLibraryRow row, ColorScheme 
     trash_ = new LibraryButton(
         QStringLiteral("deleteButton"), QStringLiteral("Delete"), QSize(rowIconSide, rowIconSide),
         [self](QPainter& painter, const QRectF& rect) {
-            LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::trash, rect, 14, self->palette().text3);
+            LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::trash, rect, 14, self->palette().faint);
         },
         this);
     connect(trash_, &QAbstractButton::clicked, this, [this] { actions_.deleteProject(row_.id); });

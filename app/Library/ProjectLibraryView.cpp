@@ -78,7 +78,7 @@ void paintSortLabel(QPainter& painter, const QRectF& rect, const QString& label,
     painter.setPen(colours.text2);
     painter.drawText(rect, Qt::AlignVCenter | Qt::AlignLeft, label);
     QRectF chevron(rect.right() - 10.5, rect.top(), 10.5, rect.height());
-    LibraryPaint::drawSymbol(painter, Symbol::chevronDown, chevron, 10, colours.text3);
+    LibraryPaint::drawSymbol(painter, Symbol::chevronDown, chevron, 10, colours.faint);
 }
 
 // The header a sighted person reads above the list, as the list's name for a screen reader: "All projects, 10
@@ -298,7 +298,7 @@ void ProjectLibraryView::paintTitleBar(QPainter& painter) {
                   librarySearchSize.height());
     LibraryPaint::roundedRect(painter, search, 8, colours.ctrlBg, colours.ctrlBorder);
     LibraryPaint::drawSymbol(painter, Symbol::magnifyingGlass, QRectF(search.x() + 12, search.y(), 13, 32), 12,
-                             colours.text3);
+                             colours.faint);
     if (!isLive_) {
         bool empty = state_.searchText.empty();
         painter.setFont(PMFont::make(13));
@@ -348,7 +348,7 @@ void ProjectLibraryView::paintEmptyState(QPainter& painter) {
     top -= startRecordingLook.height + 20 + body + 12 + title + 20 + 96;
     QRectF tile(centre - 48, top, 96, 96);
     LibraryPaint::roundedRect(painter, tile, 20, colours.s2);
-    LibraryPaint::drawSymbol(painter, Symbol::playRectangle, tile, 34, colours.text3);
+    LibraryPaint::drawSymbol(painter, Symbol::playRectangle, tile, 34, colours.faint);
     painter.setFont(titleFont);
     painter.setPen(colours.text);
     painter.drawText(QRectF(0, tile.bottom() + 20, width(), title), Qt::AlignHCenter | Qt::AlignVCenter, emptyTitle);

@@ -1,4 +1,5 @@
 #include "app/Common/PMFont.h"
+#include "app/Common/TextContrast.h"
 #include "app/Onboarding/OnboardingControls.h"
 #include "app/Onboarding/OnboardingStepBuilders.h"
 #include "app/System/RecordShortcut.h"
@@ -143,7 +144,7 @@ QWidget* disabledContinue(const PMPalette& palette) {
     pill->setAccessibleName(QStringLiteral("Continue"));
     auto* layout = new QHBoxLayout(pill);
     layout->setContentsMargins(20, 9, 20, 9);
-    layout->addWidget(new Text(QStringLiteral("Continue"), PMFont::make(13.5, QFont::DemiBold), palette.text3));
+    layout->addWidget(new Text(QStringLiteral("Continue"), PMFont::make(13.5, QFont::DemiBold), palette.faint));
     pill->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return pill;
 }
@@ -195,7 +196,7 @@ QColor pipFill(const OnboardingProgressStep& pip, const PMPalette& palette) {
 QColor pipText(const OnboardingProgressStep& pip, ColorScheme scheme, const PMPalette& palette) {
     if (pip.isCurrent) return palette.onAccent;
     if (pip.isDone) return scheme == ColorScheme::dark ? QColor(18, 24, 14) : QColor(Qt::white);
-    return palette.text3;
+    return TextContrast::readableOn(palette.text3, pipFill(pip, palette));
 }
 
 QWidget* titleBar(const OnboardingStepInputs& parts) {

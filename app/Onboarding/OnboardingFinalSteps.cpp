@@ -71,7 +71,7 @@ QWidget* keycapRow(const PMPalette& palette) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
-    auto plus = [&] { return new Text(QStringLiteral("+"), PMFont::make(15), palette.text3, Qt::AlignVCenter); };
+    auto plus = [&] { return new Text(QStringLiteral("+"), PMFont::make(15), palette.faint, Qt::AlignVCenter); };
     const QStringList caps = ShortcutText::keycaps(RecordShortcut::defaultShortcut());
     for (qsizetype cap = 0; cap < caps.size(); ++cap) {
         if (cap > 0) layout->addWidget(plus());

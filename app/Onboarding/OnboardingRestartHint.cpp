@@ -63,7 +63,7 @@ private:
 };
 
 QWidget* dot(const PMPalette& palette) {
-    QColor colour = palette.text3;
+    QColor colour = palette.faint;
     colour.setAlphaF(colour.alphaF() * 0.5);
     auto* circle = new Panel(4, colour);
     circle->setFixedSize(8, 8);

@@ -95,7 +95,7 @@ void CameraBubble::paintEvent(QPaintEvent*) {
     } else {
         painter.fillRect(circle, palette_.s2);
         PMSymbol::paint(painter, QRectF(circle.center().x() - 7, circle.center().y() - 7, 14, 14), "video.fill",
-                        palette_.text3);
+                        palette_.faint);
     }
     painter.restore();
     painter.setPen(QPen(palette_.border, 1));

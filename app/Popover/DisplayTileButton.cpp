@@ -45,7 +45,7 @@ void DisplayTileButton::paintPicture(QPainter& painter, const QRectF& box) const
     double textHeight = 2 * metrics.lineSpacing();
     double columnHeight = 16 + 4 + textHeight;
     double top = box.center().y() - columnHeight / 2;
-    PMSymbol::paint(painter, QRectF(box.center().x() - 8, top, 16, 16), "display", palette_.text3);
+    PMSymbol::paint(painter, QRectF(box.center().x() - 8, top, 16, 16), "display", palette_.faint);
     painter.setFont(caption);
     painter.setPen(palette_.text3);
     painter.drawText(QRectF(box.left(), top + 20, box.width(), textHeight), Qt::AlignHCenter | Qt::AlignTop,

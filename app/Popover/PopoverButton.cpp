@@ -86,7 +86,7 @@ QColor PopoverButton::textColor() const {
     case Look::secondary:
         return palette_.text;
     case Look::record:
-        return isEnabled() ? palette_.onAccent : palette_.text3;
+        return isEnabled() ? palette_.onAccent : palette_.faint;
     case Look::footer:
         return palette_.text2;
     case Look::link:
@@ -128,7 +128,7 @@ void PopoverButton::paintEvent(QPaintEvent*) {
     QColor color = textColor();
     if (mark_ != Mark::none) {
         QRectF markBox(x, midY - recordMarkSide / 2, recordMarkSide, recordMarkSide);
-        QColor markColor = mark_ == Mark::square || isEnabled() ? palette_.onAccent : palette_.text3;
+        QColor markColor = mark_ == Mark::square || isEnabled() ? palette_.onAccent : palette_.faint;
         PopoverStyle::roundedRect(painter, markBox, mark_ == Mark::square ? 2 : recordMarkSide / 2, markColor);
         x += recordMarkSide + recordMarkGap;
     }

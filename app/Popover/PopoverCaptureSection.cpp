@@ -137,7 +137,7 @@ QWidget* areaNote(const PopoverSectionInputs& parts) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(10);
-    layout->addWidget(new SymbolLabel("selection.pin.in.out", 18, parts.palette.text3, row));
+    layout->addWidget(new SymbolLabel("selection.pin.in.out", 18, parts.palette.faint, row));
     layout->addWidget(
         PopoverStyle::label(QStringLiteral("Drag to select a region, adjust it, then press Start Recording."),
                             PMFont::rowSub(), parts.palette.text2, row, true),

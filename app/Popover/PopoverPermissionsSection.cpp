@@ -46,7 +46,7 @@ QWidget* allowedMark(const PMPalette& palette) {
     auto* layout = new QHBoxLayout(holder);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
-    layout->addWidget(new SymbolLabel("checkmark", 10, palette.text3, holder));
+    layout->addWidget(new SymbolLabel("checkmark", 10, palette.faint, holder));
     layout->addWidget(PopoverStyle::label(QStringLiteral("Allowed"), PMFont::make(12), palette.text3, holder));
     return holder;
 }

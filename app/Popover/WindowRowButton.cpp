@@ -73,7 +73,7 @@ void WindowRowButton::paintEvent(QPaintEvent*) {
     double contentHeight = titleHeight + appNameRect(0, 0, room).height();
     double top = (height() - contentHeight) / 2;
     PMSymbol::paint(painter, QRectF(windowRowPadX, (height() - windowRowSymbol) / 2, windowRowSymbol, windowRowSymbol),
-                    "macwindow", palette_.text3);
+                    "macwindow", palette_.faint);
     double left = windowRowPadX + windowRowSymbol + windowRowGap;
     QString title =
         QFontMetricsF(windowTitleFont()).elidedText(QString::fromStdString(row_.title), Qt::ElideRight, room);

@@ -203,7 +203,7 @@ PaintedButton* popupButton(const QString& title, const PMPalette& palette, const
     look.stroke = palette.border;
     look.trailingSymbol = "chevron.up.chevron.down";
     look.trailingSymbolPoints = 9;
-    look.trailingSymbolColor = palette.text3;
+    look.trailingSymbolColor = palette.faint;
     return new PaintedButton(title, look, objectName);
 }
 

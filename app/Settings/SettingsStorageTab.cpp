@@ -31,9 +31,9 @@ DiskLook diskLook(const SettingsData& data, const PMPalette& palette) {
     if (!data.diskSpaceKnown) {
         return {QStringLiteral("Free space unknown"),
                 false,
-                palette.text3,
+                palette.faint,
                 palette.border,
-                palette.text3,
+                palette.faint,
                 QStringLiteral("Pallimor can't read how much room this disk has left, so it can't warn you before "
                                "it fills up. Keep an eye on the free space before a long recording.")};
     }
@@ -43,7 +43,7 @@ DiskLook diskLook(const SettingsData& data, const PMPalette& palette) {
                 false,
                 palette.good,
                 palette.border,
-                palette.text3,
+                palette.faint,
                 QStringLiteral("The system can end a recording if the disk fills up. We'll warn you right here "
                                "before that becomes a risk \u2014 you won't lose a session to it.")};
     case DiskHealth::low:
@@ -153,7 +153,9 @@ QWidget* diskCard(const SettingsViewContext& context) {
     dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 3px;").arg(look.tint.name()));
     headerLayout->addWidget(dot, 0, Qt::AlignVCenter);
     headerLayout->addSpacing(6 - headerLayout->spacing());
-    QLabel* badge = SettingsControls::text(look.title, PMFont::make(12, QFont::DemiBold), look.tint);
+    // Without a known free space the dot and the meter are faint marks; the verdict's words are text.
+    const QColor verdictInk = data.diskSpaceKnown ? look.tint : palette.text3;
+    QLabel* badge = SettingsControls::text(look.title, PMFont::make(12, QFont::DemiBold), verdictInk);
     badge->setObjectName(QStringLiteral("diskVerdict"));
     headerLayout->addWidget(badge);
     auto* figures = new QWidget();

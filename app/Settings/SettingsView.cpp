@@ -30,7 +30,7 @@ class SettingsTabButton : public QAbstractButton, public AccessibleChoice {
 public:
     SettingsTabButton(SettingsTab tab, bool selected, const PMPalette& palette)
         : AccessibleChoice(Kind::tab), selected_(selected), palette_(palette),
-          symbol_(tabSymbol(tab), 15, selected ? palette.accent : palette.text3) {
+          symbol_(tabSymbol(tab), 15, selected ? palette.accent : palette.faint) {
         setText(QString::fromLatin1(tabTitle(tab)));
         setObjectName(QStringLiteral("tab.") + QString::fromStdString(tabRawValue(tab)));
         setAccessibleName(text());
@@ -62,7 +62,7 @@ protected:
         QRect title(0, 7 + symbol_.height() + 3, width(), QFontMetrics(font).height());
         painter.drawText(title, Qt::AlignHCenter | Qt::AlignTop, text());
         if (hasFocus())
-            PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, palette_.text3);
+            PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, palette_.faint);
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "app/Common/TextContrast.h"
 #include "app/Onboarding/OnboardingStepBuilders.h"
 #include "app/Onboarding/OnboardingView.h"
 #include "tests/PallimorApp/InPlaceSupport.h"
@@ -201,7 +202,13 @@ TEST(OnboardingView, PipsAndLightsTakeTheirColours) {
     EXPECT_EQ(App::OnboardingChrome::pipFill(both, light), light.accent) << "current wins over done";
     EXPECT_EQ(App::OnboardingChrome::pipText(both, ColorScheme::light, light), light.onAccent);
     EXPECT_EQ(App::OnboardingChrome::pipFill(ahead, light), light.s3);
-    EXPECT_EQ(App::OnboardingChrome::pipText(ahead, ColorScheme::light, light), light.text3);
+    for (const auto* palette : {&light, &dark}) {
+        // The quiet text, darkened or lightened on its hue as far as the fill needs.
+        const auto scheme = palette == &dark ? ColorScheme::dark : ColorScheme::light;
+        const QColor number = App::OnboardingChrome::pipText(ahead, scheme, *palette);
+        EXPECT_GE(App::TextContrast::ratio(number, palette->s3), App::TextContrast::readable);
+        EXPECT_NEAR(number.hslHueF(), palette->text3.hslHueF(), 0.01);
+    }
     EXPECT_EQ(App::OnboardingChrome::lightColor(0xF0625B), QColor(240, 98, 91));
     EXPECT_EQ(App::OnboardingChrome::lightColor(0xFF61C554), QColor(0x61, 0xC5, 0x54)) << "higher bits ignored";
 }

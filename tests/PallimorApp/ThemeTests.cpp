@@ -1,6 +1,7 @@
 #include "app/Common/Appearance.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PMPalette.h"
+#include "app/Common/TextContrast.h"
 
 #include <QFontInfo>
 
@@ -10,6 +11,7 @@
 
 using App::PMFont;
 using App::PMPalette;
+using App::TextContrast;
 
 namespace {
 
@@ -19,7 +21,7 @@ TEST(PMPalette, BothSchemesHaveTheSameFieldsInOrder) {
                            "sage",     "success",    "popBg",      "popBorder",   "hair",         "segTrack",
                            "segSel",   "ctrlBg",     "ctrlBorder", "onAccent",    "alertBorder",  "good",
                            "goodWeak", "goodBorder", "danger",     "dangerWeak",  "dangerBorder", "warning",
-                           "warnFill", "warnWeak",   "warnBorder", "sysBlue"};
+                           "warnFill", "warnWeak",   "warnBorder", "sysBlue",     "faint"};
     const auto& fields = PMPalette::fields();
     ASSERT_EQ(fields.size(), std::size(names));
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -68,6 +70,66 @@ TEST(PMPalette, ColoursAreTheInterfacesOwn) {
 TEST(PMPalette, TheLightOneServesEverySchemeButDark) {
     EXPECT_EQ(&PMPalette::forScheme(App::ColorScheme::light), &PMPalette::light());
     EXPECT_EQ(&PMPalette::forScheme(App::ColorScheme::dark), &PMPalette::dark());
+}
+
+// The quietest text of each window reads at 4.5:1 on what it is drawn on, in both looks; the marks that are not text
+// keep the fainter colour of the same hue.
+TEST(PMPalette, QuietTextReadsOnItsBackgroundInBothLooks) {
+    const struct Case {
+        const char* what;
+        QColor PMPalette::*ink;
+        QColor PMPalette::*background;
+    } cases[] = {
+        {"the library's meta line and count", &PMPalette::text3, &PMPalette::bg},
+        {"the library's search placeholder", &PMPalette::text3, &PMPalette::ctrlBg},
+        {"a Settings subtitle", &PMPalette::text3, &PMPalette::surface},
+        {"a Settings group heading", &PMPalette::text3, &PMPalette::bg},
+        {"a caption's time", &PMPalette::text3, &PMPalette::bg},
+        {"the export's path", &PMPalette::text3, &PMPalette::surface},
+        {"the timeline ruler's label", &PMPalette::text3, &PMPalette::bg},
+        {"the transcript's pause chip", &PMPalette::text3, &PMPalette::s2},
+    };
+    for (const auto* palette : {&PMPalette::light(), &PMPalette::dark()}) {
+        SCOPED_TRACE(palette == &PMPalette::light() ? "light" : "dark");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_GE(TextContrast::ratio(palette->*c.ink, palette->*c.background), TextContrast::readable);
+        }
+        const QColor text3 = palette->text3.toHsv();
+        const QColor faint = palette->faint.toHsv();
+        EXPECT_NEAR(text3.hsvHueF(), faint.hsvHueF(), 0.01) << "one hue";
+        EXPECT_GT(TextContrast::ratio(palette->text3, palette->bg), TextContrast::ratio(palette->faint, palette->bg));
+    }
+}
+
+// The ratio is WCAG's; a colour made readable keeps its hue, moves only as far as it must, and stays when it reads.
+TEST(TextContrast, RatiosAndReadableColours) {
+    EXPECT_NEAR(TextContrast::ratio(Qt::black, Qt::white), 21, 1e-9);
+    EXPECT_NEAR(TextContrast::ratio(Qt::white, Qt::black), 21, 1e-9);
+    EXPECT_NEAR(TextContrast::ratio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
+    EXPECT_NEAR(TextContrast::ratio(QColor(0xFF, 0x95, 0x00), QColor(0xFB, 0xFA, 0xF8)), 2.11, 0.01);
+    const struct Case {
+        const char* what;
+        QColor ink;
+        QColor background;
+        bool moves;
+    } cases[] = {
+        {"the system's orange on the light background", QColor(0xFF, 0x95, 0x00), PMPalette::light().bg, true},
+        {"the system's red on the light background", QColor(0xFF, 0x3B, 0x30), PMPalette::light().bg, true},
+        {"the system's orange on the dark background", QColor(0xFF, 0x95, 0x00), PMPalette::dark().bg, false},
+        {"a dim grey on the dark background", QColor(0x50, 0x50, 0x50), PMPalette::dark().bg, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QColor made = TextContrast::readableOn(c.ink, c.background);
+        EXPECT_GE(TextContrast::ratio(made, c.background), TextContrast::readable);
+        EXPECT_EQ(made != c.ink, c.moves);
+        if (!c.moves) continue;
+        EXPECT_LT(TextContrast::ratio(made, c.background), TextContrast::readable + 0.1) << "no further than it must";
+        if (c.ink.hslSaturationF() > 0) {
+            EXPECT_NEAR(made.hslHueF(), c.ink.toHsl().hslHueF(), 0.01) << "one hue";
+        }
+    }
 }
 
 TEST(PMFont, RolesHaveTheirSizesAndWeights) {

@@ -112,7 +112,7 @@ QWidget* EditorExportPanel::header() {
     row->addWidget(
         PopoverStyle::label(QStringLiteral("Save to file"), EditorType::panelTitle(), palette_.text, header));
     row->addStretch(1);
-    auto look = EditorButtonLook::icon("xmark", 11, palette_.text3, 16);
+    auto look = EditorButtonLook::icon("xmark", 11, palette_.faint, 16);
     close_ = new EditorButton(QString(), look, actions_.close, header);
     close_->setObjectName(QStringLiteral("Close"));
     close_->setAccessibleName(QStringLiteral("Close"));

@@ -50,7 +50,7 @@ protected:
                                       palette_.accent, 2);
         if (!swatch_) {
             PopoverStyle::roundedRect(painter, tile, 6, palette_.s2, palette_.border, 1);
-            painter.setPen(QPen(palette_.text3, 1.5));
+            painter.setPen(QPen(palette_.faint, 1.5));
             painter.drawLine(tile.bottomLeft() + QPointF(8, -8), tile.topRight() + QPointF(-8, 8));
             return;
         }

@@ -52,7 +52,7 @@ protected:
                    : alignment_ & Qt::AlignBottom ? inner.bottom() - markSide
                                                   : inner.center().y() - markSide / 2;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(on_ ? palette_.accent : palette_.text3);
+        painter.setBrush(on_ ? palette_.accent : palette_.faint);
         painter.drawEllipse(QRectF(x, y, markSide, markSide));
     }
 

@@ -175,7 +175,7 @@ void LibraryPickerSheet::paintEvent(QPaintEvent*) {
     const double lineHeight = std::ceil(QFontMetricsF(messageFont()).height());
     const double stack = 26 + 6 + lineHeight;
     const double top = content.center().y() - stack / 2;
-    PMSymbol::paint(painter, QRectF(content.center().x() - 13, top, 26, 26), "film.stack", palette_.text3);
+    PMSymbol::paint(painter, QRectF(content.center().x() - 13, top, 26, 26), "film.stack", palette_.faint);
     painter.setFont(messageFont());
     painter.setPen(palette_.text2);
     painter.drawText(QRectF(content.left(), top + 26 + 6, content.width(), lineHeight), Qt::AlignCenter, text);

@@ -78,7 +78,7 @@ protected:
         PopoverStyle::roundedRect(painter, rect(), 7, palette_.s2);
         QRectF disc(width() / 2.0 - 20, height() / 2.0 - 20, 40, 40);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(palette_.text3);
+        painter.setBrush(palette_.faint);
         painter.drawEllipse(disc);
         PMSymbol::paint(painter, disc.adjusted(12.5, 12.5, -12.5, -12.5), "play.fill", palette_.onAccent);
         QFont font = PMFont::make(11, QFont::DemiBold, true);
@@ -117,7 +117,7 @@ QWidget* infoBox(const QString& text, const PMPalette& palette) {
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(7);
-    row->addWidget(new SymbolLabel("info.circle", 11, palette.text3, box), 0, Qt::AlignTop);
+    row->addWidget(new SymbolLabel("info.circle", 11, palette.faint, box), 0, Qt::AlignTop);
     row->addWidget(wrappingText(text, PMFont::make(11.5, QFont::Normal), palette.text2, box), 1);
     return box;
 }

@@ -185,7 +185,7 @@ QWidget* SharePanel::header() {
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(PopoverStyle::label(state_.title, PMFont::make(14, QFont::DemiBold), palette_.text, header));
     row->addStretch(1);
-    auto look = EditorButtonLook::icon("xmark", 10, palette_.text3, 22);
+    auto look = EditorButtonLook::icon("xmark", 10, palette_.faint, 22);
     look.fill = palette_.s2;
     look.radius = 6;
     auto* close = new EditorButton(QString(), look, actions_.close, header);

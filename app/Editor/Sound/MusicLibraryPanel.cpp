@@ -284,7 +284,7 @@ void MusicLibraryPanel::addClearSearchButton() {
         [pal](QPainter& painter, const QRectF& rect) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(pal->text3);
+            painter.setBrush(pal->faint);
             painter.drawEllipse(rect.adjusted(1, 1, -1, -1));
             LibraryPaint::drawSymbol(painter, LibraryPaint::Symbol::xmark, rect, 7, pal->s2);
         },

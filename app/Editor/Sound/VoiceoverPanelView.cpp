@@ -4,6 +4,7 @@
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
 #include "app/Common/PopoverStyle.h"
+#include "app/Common/TextContrast.h"
 #include "app/Common/TogglePill.h"
 
 #include <QHBoxLayout>
@@ -177,9 +178,10 @@ void VoiceoverPanelView::build() {
     column->addWidget(meter_);
     addVolumeRow(column);
     addSwitches(column);
-    note_ = panelLabel(PMFont::make(11), orange, this, true);
-    error_ = panelLabel(PMFont::make(11), red, this, true);
-    warning_ = panelLabel(PMFont::make(11), orange, this, true);
+    // The system's orange and red as words, darkened along their hue where the light look's background needs it.
+    note_ = panelLabel(PMFont::make(11), TextContrast::readableOn(orange, palette_.bg), this, true);
+    error_ = panelLabel(PMFont::make(11), TextContrast::readableOn(red, palette_.bg), this, true);
+    warning_ = panelLabel(PMFont::make(11), TextContrast::readableOn(orange, palette_.bg), this, true);
     error_->setObjectName("voiceoverError");
     warning_->setObjectName("voiceoverWarning");
     footnote_ = panelLabel(PMFont::make(10), palette_.text3, this, true);
@@ -197,7 +199,7 @@ void VoiceoverPanelView::addMicRow(QVBoxLayout* column) {
     mic_->setObjectName("voiceoverMic");
     micRow->addWidget(mic_);
     micRow->addStretch(1);
-    disconnected_ = panelLabel(PMFont::make(10), orange, this);
+    disconnected_ = panelLabel(PMFont::make(10), TextContrast::readableOn(orange, palette_.bg), this);
     disconnected_->setText("Chosen mic disconnected");
     micRow->addWidget(disconnected_);
     column->addLayout(micRow);

@@ -40,7 +40,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         PopoverStyle::roundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6,
                                   underMouse() ? palette_.s3 : palette_.ctrlBg, palette_.ctrlBorder, 1);
-        painter.setPen(isEnabled() ? palette_.text : palette_.text3);
+        painter.setPen(isEnabled() ? palette_.text : palette_.faint);
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
 

@@ -119,7 +119,6 @@ void TimelinePainter::paintRuler(QPainter& painter) const {
     TimelineScale lane = layout_.scale();
     double step = rulerTickStep(lane.secondsPerPoint());
     painter.setFont(EditorType::ruler());
-    painter.setPen(palette_.text3);
     double first = std::ceil(lane.start / step) * step;
     // Counted rather than stepped to the end: at a time far along, adding a step may change nothing.
     const double ticks = std::floor((lane.start + lane.span + 1e-9 - first) / step) + 1;
@@ -127,6 +126,7 @@ void TimelinePainter::paintRuler(QPainter& painter) const {
     for (double tick = 0; tick < std::min(ticks, mostTicks); ++tick) {
         double time = first + tick * step;
         double x = lane.x(time);
+        painter.setPen(palette_.faint);
         painter.drawLine(QLineF(x, TimelineMeasures::rulerTop + TimelineMeasures::rulerHeight - 5, x,
                                 TimelineMeasures::rulerTop + TimelineMeasures::rulerHeight));
         QString label = step < 1 ? editorPreciseTimeLabel(time) : editorTimeLabel(time);
@@ -134,6 +134,7 @@ void TimelinePainter::paintRuler(QPainter& painter) const {
         if (x + QFontMetricsF(painter.font()).horizontalAdvance(label) + 3 >
             TimelineMeasures::laneLeft + lane.laneWidth)
             continue;
+        painter.setPen(palette_.text3);
         painter.drawText(QRectF(x + 3, TimelineMeasures::rulerTop, 80, TimelineMeasures::rulerHeight - 4),
                          Qt::AlignLeft | Qt::AlignVCenter, label);
     }
@@ -425,7 +426,7 @@ void TimelinePainter::paintPlayhead(QPainter& painter) const {
 void TimelinePainter::paintScrollBar(QPainter& painter) const {
     PopoverStyle::roundedRect(painter, layout_.scrollTrack(), TimelineMeasures::scrollBarHeight / 2, ed_.trackLane);
     PopoverStyle::roundedRect(painter, layout_.scrollThumb(), TimelineMeasures::scrollBarHeight / 2,
-                              pointer_.scrollDragStart() ? palette_.text2 : palette_.text3);
+                              pointer_.scrollDragStart() ? palette_.text2 : palette_.faint);
 }
 
 } // namespace App

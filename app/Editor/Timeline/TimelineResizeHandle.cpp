@@ -40,7 +40,7 @@ void TimelineResizeHandle::paintEvent(QPaintEvent*) {
     const QRectF band = rect();
     const double middle = band.center().y();
     painter.fillRect(QRectF(band.left(), std::floor(middle), band.width(), 1), palette_.hair);
-    QColor grip = palette_.text3;
+    QColor grip = palette_.faint;
     grip.setAlphaF(float(grip.alphaF() * gripOpacity));
     QPainterPath capsule;
     const QRectF gripRect(band.center().x() - gripWidth / 2, middle - gripHeight / 2, gripWidth, gripHeight);

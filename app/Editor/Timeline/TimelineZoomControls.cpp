@@ -32,7 +32,7 @@ QString sliderStyle(const PMPalette& palette) {
                           "QSlider::handle:horizontal { width: 12px; height: 12px; margin: -4px 0; border-radius: 6px;"
                           " background: %3; border: 1px solid %4; }"
                           "QSlider::handle:horizontal:disabled { background: %1; }")
-        .arg(palette.s3.name(QColor::HexArgb), palette.text3.name(QColor::HexArgb), palette.popBg.name(QColor::HexArgb),
+        .arg(palette.s3.name(QColor::HexArgb), palette.faint.name(QColor::HexArgb), palette.popBg.name(QColor::HexArgb),
              palette.border.name(QColor::HexArgb));
 }
 

@@ -68,7 +68,7 @@ QColor dimmed(QColor color, double opacity) {
 }
 
 QColor headerIconColor(bool enabled, const PMPalette& palette) {
-    return enabled ? palette.text2 : dimmed(palette.text3, 0.4);
+    return enabled ? palette.text2 : dimmed(palette.faint, 0.4);
 }
 
 EditorButton* headerButton(const std::string& symbol, const QString& name, const std::function<void()>& action,
@@ -120,7 +120,7 @@ EditorHeaderBar::EditorHeaderBar(EditorHeaderState state, EditorHeaderActions ac
     row->addSpacing(68 - row->spacing());
     title_ = PopoverStyle::label(state_.title, EditorType::title(), palette_.text, this);
     row->addWidget(title_);
-    row->addWidget(new SymbolLabel("pencil", 10, palette_.text3, this));
+    row->addWidget(new SymbolLabel("pencil", 10, palette_.faint, this));
     status_ = new SymbolTextLabel(state_.status.symbol, 9, state_.status.text, EditorType::meta(),
                                   pillColor(state_.status.tone, palette_), 5);
     row->addWidget(status_);

@@ -39,7 +39,7 @@ void showRailButton(EditorButton* button, bool on, const QString& hint, bool ena
     if (on) {
         color = palette.accentText;
     } else if (!enabled) {
-        color = palette.text3;
+        color = palette.faint;
         color.setAlphaF(color.alphaF() * 0.4f);
     }
     EditorButtonLook look = EditorButtonLook::icon(button->objectName().toStdString(), 15, color, 34);

@@ -27,7 +27,7 @@ QColor faded(QColor color) {
 }
 
 EditorButtonLook speedLook(const PMPalette& palette, bool enabled) {
-    EditorButtonLook look = EditorButtonLook::secondary(enabled ? palette.text : faded(palette.text3),
+    EditorButtonLook look = EditorButtonLook::secondary(enabled ? palette.text : faded(palette.faint),
                                                         enabled ? palette.border : faded(palette.border), 12, 5);
     look.fillsWidth = false;
     look.padding = {10, 5, 10, 5};
@@ -36,7 +36,7 @@ EditorButtonLook speedLook(const PMPalette& palette, bool enabled) {
 
 EditorButtonLook deleteLook(const PMPalette& palette, bool enabled) {
     EditorButtonLook look =
-        EditorButtonLook::icon("trash", 15, enabled ? palette.text2 : faded(palette.text3), buttonSide);
+        EditorButtonLook::icon("trash", 15, enabled ? palette.text2 : faded(palette.faint), buttonSide);
     look.radius = 8;
     return look;
 }
@@ -70,7 +70,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(filled ? palette_.text : underMouse() ? palette_.s3 : Qt::transparent);
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
-        QColor ink = !isEnabled() ? palette_.text3 : filled ? palette_.bg : palette_.text2;
+        QColor ink = !isEnabled() ? palette_.faint : filled ? palette_.bg : palette_.text2;
         painter.setBrush(ink);
         QPointF c = QRectF(rect()).center();
         switch (symbol_) {
