@@ -126,7 +126,9 @@ TEST(TextContrast, RatiosAndReadableColours) {
         EXPECT_EQ(made != c.ink, c.moves);
         if (!c.moves) continue;
         EXPECT_LT(TextContrast::ratio(made, c.background), TextContrast::readable + 0.1) << "no further than it must";
-        if (c.ink.hslSaturationF() > 0) EXPECT_NEAR(made.hslHueF(), c.ink.toHsl().hslHueF(), 0.01) << "one hue";
+        if (c.ink.hslSaturationF() > 0) {
+            EXPECT_NEAR(made.hslHueF(), c.ink.toHsl().hslHueF(), 0.01) << "one hue";
+        }
     }
 }
 
