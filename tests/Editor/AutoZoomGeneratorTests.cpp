@@ -5,6 +5,8 @@
 #include "Editor/Timeline/TimelineJsonWriter.h"
 #include "tests/Editor/TimelineTestSupport.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
