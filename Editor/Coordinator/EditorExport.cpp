@@ -150,6 +150,10 @@ QCoro::Task<VideoExportResult> EditorExport::exportMP4(std::filesystem::path url
     if (!timeline_.recording()) throw EditorError::nothingLoaded();
     CoordinatorValues::Recording recording = *timeline_.recording();
     QPointer<EditorExport> self(this);
+    auto token = std::make_shared<VideoExportCancellationToken>();
+    // Held until the export ends, whether or not this part is still there: a quit reaches every export so, and a
+    // proposal made meanwhile passes over its file.
+    RunningExports::Hold running(token, url);
     // Captions that are on must be complete in every export, burned in or not: refuse before anything renders.
     auto checkingCaptions = captionsReady_();
     co_await std::move(checkingCaptions);
@@ -157,10 +161,7 @@ QCoro::Task<VideoExportResult> EditorExport::exportMP4(std::filesystem::path url
     if (!self) throw EditorError::nothingLoaded();
     auto options = exportOptions(makeVisualOptions(), quality);
     options.frameRate = VideoExportFrameRate::source;
-    auto token = std::make_shared<VideoExportCancellationToken>();
     activeExportToken_ = token;
-    // Held until the export ends, whether or not this part is still there: a quit reaches every export so.
-    RunningExports::Hold running(token);
     auto edits = renderEdits();
     if (!burnsCaptions && edits.captions) edits.captions->on = false;
 

@@ -9,9 +9,14 @@
 namespace Editor::RunningExports {
 namespace {
 
+struct Export {
+    VideoExportCancellationToken* token; // kept alive by its hold
+    std::filesystem::path file;
+};
+
 struct Held {
     std::mutex mutex;
-    std::vector<VideoExportCancellationToken*> tokens; // guarded by mutex; each kept alive by its hold
+    std::vector<Export> exports; // guarded by mutex
 };
 
 Held& held() {
@@ -22,20 +27,29 @@ Held& held() {
 
 } // namespace
 
-Hold::Hold(std::shared_ptr<VideoExportCancellationToken> token) : token_(std::move(token)) {
+Hold::Hold(std::shared_ptr<VideoExportCancellationToken> token, std::filesystem::path file)
+    : token_(std::move(token)), file_(std::move(file).lexically_normal()) {
     std::lock_guard lock(held().mutex);
-    held().tokens.push_back(token_.get());
+    held().exports.push_back({token_.get(), file_});
 }
 
 Hold::~Hold() {
     std::lock_guard lock(held().mutex);
-    auto& tokens = held().tokens;
-    tokens.erase(std::find(tokens.begin(), tokens.end(), token_.get()));
+    auto& exports = held().exports;
+    exports.erase(
+        std::find_if(exports.begin(), exports.end(), [&](const Export& each) { return each.token == token_.get(); }));
 }
 
 void cancelAll() {
     std::lock_guard lock(held().mutex);
-    for (auto* token : held().tokens) token->cancel();
+    for (const Export& each : held().exports) each.token->cancel();
+}
+
+bool writing(const std::filesystem::path& file) {
+    const std::filesystem::path normal = file.lexically_normal();
+    std::lock_guard lock(held().mutex);
+    const auto& exports = held().exports;
+    return std::any_of(exports.begin(), exports.end(), [&](const Export& each) { return each.file == normal; });
 }
 
 } // namespace Editor::RunningExports

@@ -2,9 +2,10 @@
 // past whatever stands there and past the project's own files, so that accepting it as it stands writes a new movie.
 // A take's movie sits in the recordings folder under the very name an export of it proposes.
 
+#include "Editor/Export/RunningExports.h"
+#include "Editor/Export/VideoExportCancellationToken.h"
 #include "app/Common/RecordingsLocation.h"
 #include "app/Editor/Export/EditorExportProposal.h"
-#include "app/Editor/Model/ExportsUnderWay.h"
 
 #include "tests/support/TempDir.h"
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,9 +89,11 @@ TEST(EditorExportProposal, WithoutARecordingOrAFolder) {
 TEST(EditorExportProposal, SkipsTheFileOfAnExportUnderWay) {
     TestSupport::TempDir temp;
     {
-        const App::ExportsUnderWay::Claim first(temp / "Demo.mp4");
+        const Editor::RunningExports::Hold first(std::make_shared<Editor::VideoExportCancellationToken>(),
+                                                 temp / "Demo.mp4");
         EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo 2.mp4");
-        const App::ExportsUnderWay::Claim second(temp / "." / "Demo 2.mp4");
+        const Editor::RunningExports::Hold second(std::make_shared<Editor::VideoExportCancellationToken>(),
+                                                  temp / "." / "Demo 2.mp4");
         EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo 3.mp4");
     }
     EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo.mp4");

@@ -1,9 +1,9 @@
 #include "app/Editor/Export/EditorExportProposal.h"
 
+#include "Editor/Export/RunningExports.h"
 #include "Editor/Export/VideoExportDestination.h"
 #include "app/Common/FreeName.h"
 #include "app/Common/RecordingsLocation.h"
-#include "app/Editor/Model/ExportsUnderWay.h"
 
 #include <QDir>
 
@@ -22,7 +22,7 @@ std::filesystem::path make(const std::vector<std::filesystem::path>& folders, co
         if (!std::filesystem::is_directory(folder, error)) continue;
         auto taken = [&](const std::string& candidate) {
             const std::filesystem::path path = folder / (candidate + extension);
-            return FreeName::occupied(path) || ExportsUnderWay::writing(path) ||
+            return FreeName::occupied(path) || Editor::RunningExports::writing(path) ||
                    (recording && Editor::VideoExportDestination::isRefused(path, *recording));
         };
         if (auto free = FreeName::first(base, taken)) return folder / (*free + extension);

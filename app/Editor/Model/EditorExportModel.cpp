@@ -8,7 +8,6 @@
 #include "PallimorShare/ShareController.h"
 #include "app/Common/AppLog.h"
 #include "app/Common/Detached.h"
-#include "app/Editor/Model/ExportsUnderWay.h"
 
 #include <exception>
 #include <string>
@@ -73,8 +72,6 @@ QCoro::Task<void> EditorExportModel::startExport(std::filesystem::path url) {
 QCoro::Task<void> EditorExportModel::runExport(QPointer<EditorExportModel> self, std::filesystem::path url,
                                                Editor::EditorExportQuality quality) {
     if (!self) co_return;
-    // Held in the run, not the model: an export goes on to its file when its window closes.
-    const ExportsUnderWay::Claim writing(url);
     auto progress = [self](double fraction) {
         if (!self || !self->inFlight_ || self->phase_.cancelling) return;
         self->phase_ = EditorExportPhase{EditorExportPhase::Kind::rendering, fraction, {}, {}, {}};
