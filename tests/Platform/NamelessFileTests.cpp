@@ -1,27 +1,18 @@
 #include "Platform/files/NamelessFile.h"
 
+#include "tests/support/FolderContents.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fcntl.h>
+#include <set>
 #include <string>
-#include <vector>
 
 using namespace Platform;
 namespace fs = std::filesystem;
 
-namespace {
-
-std::vector<std::string> folderNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-} // namespace
+namespace {} // namespace
 
 // The longest names a folder holds (255 bytes) must not fail at the end of a long write for want of room for a
 // temporary name.
@@ -40,7 +31,7 @@ TEST(NamelessFile, TakesAnyNameTheFolderHoldsReplacingWhatHadItOnlyWhenNamed) {
         EXPECT_EQ(readFile(dir / name), "the previous export");
         file.name(name);
         EXPECT_EQ(readFile(dir / name), "the new export");
-        EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{name});
+        EXPECT_EQ(TestSupport::namesIn(dir.path()), std::set<std::string>{name});
         fs::remove(dir / name);
     }
 }
@@ -53,5 +44,5 @@ TEST(NamelessFile, LeavesNothingBehindWhenDroppedOrReleased) {
     }
     UniqueFd scratch = createNameless(dir.path());
     writeAll(scratch.get(), "spilled frames", "scratch");
-    EXPECT_TRUE(folderNames(dir.path()).empty());
+    EXPECT_TRUE(TestSupport::namesIn(dir.path()).empty());
 }

@@ -3,6 +3,7 @@
 #include "app/Editor/Common/EditorTheme.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace App {
@@ -78,35 +79,26 @@ QString itemName(const EditorTimelineState& state, Item item) {
     return {};
 }
 
+// Where an item starts and ends on the timeline, as its row keeps it.
+std::pair<double, double> span(const EditorTimelineState& state, Item item) {
+    switch (item.row) {
+    case Row::video:
+        return {state.clips[item.slot].clip.start, state.clips[item.slot].clip.end};
+    case Row::zoom:
+        return {state.zooms[item.slot].pill.start, state.zooms[item.slot].pill.end};
+    case Row::voice:
+        return {state.voice[item.slot].clip.start, state.voice[item.slot].clip.end};
+    case Row::music:
+        return {state.music[item.slot].clip.start, state.music[item.slot].clip.end};
+    }
+    return {0, 0};
+}
+
 } // namespace
 
-double TimelineKeys::start(const EditorTimelineState& state, Item item) {
-    switch (item.row) {
-    case Row::video:
-        return state.clips[item.slot].clip.start;
-    case Row::zoom:
-        return state.zooms[item.slot].pill.start;
-    case Row::voice:
-        return state.voice[item.slot].clip.start;
-    case Row::music:
-        return state.music[item.slot].clip.start;
-    }
-    return 0;
-}
+double TimelineKeys::start(const EditorTimelineState& state, Item item) { return span(state, item).first; }
 
-double TimelineKeys::end(const EditorTimelineState& state, Item item) {
-    switch (item.row) {
-    case Row::video:
-        return state.clips[item.slot].clip.end;
-    case Row::zoom:
-        return state.zooms[item.slot].pill.end;
-    case Row::voice:
-        return state.voice[item.slot].clip.end;
-    case Row::music:
-        return state.music[item.slot].clip.end;
-    }
-    return 0;
-}
+double TimelineKeys::end(const EditorTimelineState& state, Item item) { return span(state, item).second; }
 
 std::optional<Item> TimelineKeys::underPlayhead(const EditorTimelineState& state) {
     std::vector<Item> found;
