@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -14,12 +15,17 @@ using Platform::MediaTime;
 
 TEST(CursorTelemetryFile, TakeEndWritesOnlyWithAFirstFrameAndWarnsOtherwise) {
     TestSupport::TempDir folder;
+    std::atomic<int> polled = 0;
     auto recorder = std::make_unique<CursorTelemetryRecorder>(
-        Platform::Rect{0, 0, 300.6, 200.5}, CursorTelemetryRecorder::LiveRegion{}, [] {
+        Platform::Rect{0, 0, 300.6, 200.5}, CursorTelemetryRecorder::LiveRegion{}, [&polled] {
+            ++polled;
             return CursorTelemetryRecorder::Snapshot{{10, 10}, false, false};
         });
     recorder->start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Until the pointer has been read a few times, however busy the machine: a fixed pause can pass with none.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (polled < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     recorder->stop();
 
     auto noFrame = CaptureEngine::writeCursorTelemetryFile(
