@@ -28,13 +28,14 @@ namespace {
 
 constexpr double recordingLength = 100;
 
-// `clips` clips each playing the whole recording, and `zooms` zooms of 0.1 s spread over it.
+// `clips` clips each playing the whole recording, and `zooms` zooms of 0.1 s spread over it, each ending within it
+// so that every zoom cuts every clip twice.
 TimelineEditSnapshot wholeClipsWithZooms(std::size_t clips, std::size_t zooms) {
     std::vector<TimelineClip> list;
     for (std::size_t i = 0; i < clips; ++i) list.push_back(TimelineTest::clip(0, recordingLength));
     std::vector<TimelineZoomRegion> regions;
     for (std::size_t i = 0; i < zooms; ++i) {
-        const double start = recordingLength * double(i) / double(zooms + 1) + 0.05;
+        const double start = (recordingLength - 0.2) * double(i) / double(zooms) + 0.05;
         regions.push_back(TimelineTest::zoomRegion(int(i) + 1, start, start + 0.1));
     }
     TimelineEditSnapshot edits;
@@ -64,7 +65,8 @@ TEST(CraftedProducts, ThePlanCutsUpToItsTotalAndPlaysTheRestWhole) {
         const auto edits = wholeClipsWithZooms(c.clips, c.zooms);
         TestSupport::LogCapture log("pallimor.editor.warning=true");
         const auto plan = TimelineExportEditPlan::build(recordingLength, edits);
-        EXPECT_DOUBLE_EQ(plan.outputDuration, double(c.clips) * recordingLength);
+        // A sum of up to a million segments' lengths: equal but for rounding.
+        EXPECT_NEAR(plan.outputDuration, double(c.clips) * recordingLength, double(c.clips) * 1e-9);
         const std::size_t whole = c.clips * (2 * c.zooms + 1);
         if (c.past) {
             EXPECT_LE(plan.segments.size(), TimelineBounds::planSegments + c.clips);
