@@ -3,6 +3,7 @@
 
 #include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/Captions/WordPlacement.h"
+#include "Editor/Coordinator/EditorTimeline.h"
 #include "Editor/Foundation/ClampedText.h"
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/Timeline/TimelineBounds.h"
@@ -79,6 +80,25 @@ TEST(CraftedProducts, ThePlanCutsUpToItsTotalAndPlaysTheRestWhole) {
             EXPECT_TRUE(log.lines("pallimor.editor").empty());
         }
     }
+}
+
+// The window asks the timeline for its output's length and times many times an edit: a crafted plan is built once
+// for each snapshot (the log's one line a build shows it), and an edit builds the new one.
+TEST(CraftedProducts, TheTimelineBuildsItsPlanOnceASnapshot) {
+    EditorTimeline timeline([] {});
+    CoordinatorValues::Recording recording;
+    recording.duration = recordingLength;
+    timeline.reset(recording);
+    TestSupport::LogCapture log("pallimor.editor.warning=true");
+    timeline.applySaved(wholeClipsWithZooms(2'000, 301), false);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(timeline.outputDuration(), 2'000 * recordingLength, 1e-3);
+        EXPECT_NEAR(timeline.sourceTime(recordingLength + 1), 1, 1e-6);
+    }
+    EXPECT_EQ(log.lines("pallimor.editor").size(), 1u);
+
+    timeline.applySaved(wholeClipsWithZooms(3, 301), false);
+    EXPECT_NEAR(timeline.outputDuration(), 3 * recordingLength, 1e-6);
 }
 
 // Zooms times the segments that play them: past the total the last zooms show no pill (and say so), the first
