@@ -83,19 +83,19 @@ TEST(CraftedProducts, ThePlanCutsUpToItsTotalAndPlaysTheRestWhole) {
 }
 
 // The window asks the timeline for its output's length and times many times an edit: a crafted plan is built once
-// for each snapshot (the log's one line a build shows it), and an edit builds the new one.
+// for each snapshot (the same plan answers every question), and an edit builds the new one.
 TEST(CraftedProducts, TheTimelineBuildsItsPlanOnceASnapshot) {
     EditorTimeline timeline([] {});
     CoordinatorValues::Recording recording;
     recording.duration = recordingLength;
     timeline.reset(recording);
-    TestSupport::LogCapture log("pallimor.editor.warning=true");
     timeline.applySaved(wholeClipsWithZooms(2'000, 301), false);
+    const TimelineExportEditPlan* built = &timeline.currentPlan();
     for (int i = 0; i < 3; ++i) {
         EXPECT_NEAR(timeline.outputDuration(), 2'000 * recordingLength, 1e-3);
         EXPECT_NEAR(timeline.sourceTime(recordingLength + 1), 1, 1e-6);
+        EXPECT_EQ(&timeline.currentPlan(), built);
     }
-    EXPECT_EQ(log.lines("pallimor.editor").size(), 1u);
 
     timeline.applySaved(wholeClipsWithZooms(3, 301), false);
     EXPECT_NEAR(timeline.outputDuration(), 3 * recordingLength, 1e-6);
