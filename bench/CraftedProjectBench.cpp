@@ -207,6 +207,12 @@ void CraftedBundle(benchmark::State& bench, const std::string& list) {
             model = TestSupport::blockOn(App::EditorViewModel::make(opening, App::EditorViewModel::LoadPhase::ready,
                                                                     std::nullopt, 0, false, store, false));
         });
+        if (!model->coordinator()) {
+            // The editor refused the bundle (a voice clip's file missing, say): there is no timeline to edit.
+            std::printf("%s: opened without a timeline in %.0f ms, the main thread held at most %.0f ms\n",
+                        list.c_str(), opened.ms, opened.longestStallMs);
+            continue;
+        }
         App::EditorView view(*model, App::ColorScheme::light, {});
         view.resize(1512, 982);
         const Cost shown = timed([&] { view.show(); });

@@ -61,7 +61,7 @@ TimelineCaptionStyle EditorCaptions::captionStyle() const {
 std::vector<CaptionBlock> EditorCaptions::captionBlocks() const {
     const TimelineEditSnapshot& snapshot = timeline_.driver().state().snapshot;
     if (!timeline_.recording() || !snapshot.captions) return {};
-    return CaptionLayout::blocks(snapshot, TimelineExportEditPlan::build(timeline_.recording()->duration, snapshot));
+    return CaptionLayout::blocks(snapshot, timeline_.currentPlan());
 }
 
 void EditorCaptions::setCaptionsOn(bool on) { timeline_.announceAndSend(TimelineEditEvent::SetCaptionsOn{on}); }

@@ -173,20 +173,32 @@ void EditorTimeline::keepCursorTelemetry(const std::filesystem::path& file,
     if (recording_ && recording_->cursorTelemetry == file) cursorTelemetry_ = std::move(payload);
 }
 
-TimelineExportEditPlan EditorTimeline::plan() const {
-    return TimelineExportEditPlan::build(recordingDuration(), snapshot());
+struct EditorTimeline::PlannedSnapshot {
+    double duration = 0;
+    TimelineEditSnapshot snapshot;
+    TimelineExportEditPlan plan;
+};
+
+TimelineExportEditPlan EditorTimeline::plan() const { return currentPlan(); }
+
+const TimelineExportEditPlan& EditorTimeline::currentPlan() const {
+    // Comparing snapshots compares their lists by identity first, so an unchanged snapshot is found at once.
+    if (!planned_ || planned_->duration != recordingDuration() || !(planned_->snapshot == snapshot()))
+        planned_ = std::make_shared<const PlannedSnapshot>(PlannedSnapshot{
+            recordingDuration(), snapshot(), TimelineExportEditPlan::build(recordingDuration(), snapshot())});
+    return planned_->plan;
 }
 
 std::vector<TimelineClip> EditorTimeline::effectiveClips() const { return snapshot().clips(recordingDuration()); }
 
 double EditorTimeline::outputDuration() const {
-    double planned = plan().outputDuration;
+    double planned = currentPlan().outputDuration;
     return planned > 0 ? planned : recordingDuration();
 }
 
 double EditorTimeline::editedDuration() const {
     if (!recording_) return 0;
-    return plan().outputDuration;
+    return currentPlan().outputDuration;
 }
 
 double EditorTimeline::sourceLimit(const std::optional<std::string>& sourceID) const {
@@ -199,11 +211,11 @@ double EditorTimeline::sourceLimit(const std::optional<std::string>& sourceID) c
 }
 
 double EditorTimeline::sourceTime(double outputTime) const {
-    return EditorTimeMapping::sourceTime(plan(), recordingDuration(), outputTime);
+    return EditorTimeMapping::sourceTime(currentPlan(), recordingDuration(), outputTime);
 }
 
 EditorTimeMapping::SourcePosition EditorTimeline::sourcePosition(double outputTime) const {
-    return EditorTimeMapping::sourcePosition(plan(), recordingDuration(), outputTime);
+    return EditorTimeMapping::sourcePosition(currentPlan(), recordingDuration(), outputTime);
 }
 
 std::vector<CoordinatorValues::ClipSourceRange> EditorTimeline::clipSourceRanges() const {
@@ -228,7 +240,7 @@ void EditorTimeline::removeSection(double from, double to) {
     double duration = recording_->duration;
     // Written so that a NaN anywhere is refused.
     if (!(0 < from && from < to && to < duration)) throw EditorError::splitRangeInvalid(from, to, duration);
-    auto edits = plan();
+    const auto& edits = currentPlan();
     auto start = recordingOutputTime(edits, from);
     auto end = recordingOutputTime(edits, to);
     if (!start || !end) throw EditorError::splitRangeInvalid(from, to, duration);

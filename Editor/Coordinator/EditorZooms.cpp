@@ -126,7 +126,7 @@ void EditorZooms::softenSelectedZoom() {
 void EditorZooms::setSelectedZoomSpan(double startOutputTime, double endOutputTime) {
     auto region = selectedZoomRegion(timeline_.driver().state());
     if (!region || !(timeline_.recordingDuration() > 0)) return;
-    auto pieces = timeline_.plan().pieces(region->source);
+    auto pieces = timeline_.currentPlan().pieces(region->source);
     double earlier = endOutputTime < startOutputTime ? endOutputTime : startOutputTime;
     double later = endOutputTime < startOutputTime ? startOutputTime : endOutputTime;
     double start = EditorTimeMapping::zoomEdgeSourceTime(pieces, earlier);

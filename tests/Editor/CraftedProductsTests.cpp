@@ -3,6 +3,7 @@
 
 #include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/Captions/WordPlacement.h"
+#include "Editor/Coordinator/EditorTimeline.h"
 #include "Editor/Foundation/ClampedText.h"
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/Timeline/TimelineBounds.h"
@@ -28,13 +29,14 @@ namespace {
 
 constexpr double recordingLength = 100;
 
-// `clips` clips each playing the whole recording, and `zooms` zooms of 0.1 s spread over it.
+// `clips` clips each playing the whole recording, and `zooms` zooms of 0.1 s spread over it, each ending within it
+// so that every zoom cuts every clip twice.
 TimelineEditSnapshot wholeClipsWithZooms(std::size_t clips, std::size_t zooms) {
     std::vector<TimelineClip> list;
     for (std::size_t i = 0; i < clips; ++i) list.push_back(TimelineTest::clip(0, recordingLength));
     std::vector<TimelineZoomRegion> regions;
     for (std::size_t i = 0; i < zooms; ++i) {
-        const double start = recordingLength * double(i) / double(zooms + 1) + 0.05;
+        const double start = (recordingLength - 0.2) * double(i) / double(zooms) + 0.05;
         regions.push_back(TimelineTest::zoomRegion(int(i) + 1, start, start + 0.1));
     }
     TimelineEditSnapshot edits;
@@ -64,7 +66,8 @@ TEST(CraftedProducts, ThePlanCutsUpToItsTotalAndPlaysTheRestWhole) {
         const auto edits = wholeClipsWithZooms(c.clips, c.zooms);
         TestSupport::LogCapture log("pallimor.editor.warning=true");
         const auto plan = TimelineExportEditPlan::build(recordingLength, edits);
-        EXPECT_DOUBLE_EQ(plan.outputDuration, double(c.clips) * recordingLength);
+        // A sum of up to a million segments' lengths: equal but for rounding.
+        EXPECT_NEAR(plan.outputDuration, double(c.clips) * recordingLength, double(c.clips) * 1e-9);
         const std::size_t whole = c.clips * (2 * c.zooms + 1);
         if (c.past) {
             EXPECT_LE(plan.segments.size(), TimelineBounds::planSegments + c.clips);
@@ -77,6 +80,25 @@ TEST(CraftedProducts, ThePlanCutsUpToItsTotalAndPlaysTheRestWhole) {
             EXPECT_TRUE(log.lines("pallimor.editor").empty());
         }
     }
+}
+
+// The window asks the timeline for its output's length and times many times an edit: a crafted plan is built once
+// for each snapshot (the same plan answers every question), and an edit builds the new one.
+TEST(CraftedProducts, TheTimelineBuildsItsPlanOnceASnapshot) {
+    EditorTimeline timeline([] {});
+    CoordinatorValues::Recording recording;
+    recording.duration = recordingLength;
+    timeline.reset(recording);
+    timeline.applySaved(wholeClipsWithZooms(2'000, 301), false);
+    const TimelineExportEditPlan* built = &timeline.currentPlan();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(timeline.outputDuration(), 2'000 * recordingLength, 1e-3);
+        EXPECT_NEAR(timeline.sourceTime(recordingLength + 1), 1, 1e-6);
+        EXPECT_EQ(&timeline.currentPlan(), built);
+    }
+
+    timeline.applySaved(wholeClipsWithZooms(3, 301), false);
+    EXPECT_NEAR(timeline.outputDuration(), 3 * recordingLength, 1e-6);
 }
 
 // Zooms times the segments that play them: past the total the last zooms show no pill (and say so), the first

@@ -50,22 +50,24 @@ const CompositionSegment* CompositionTrack::segment(MediaTime at) const {
 }
 
 std::size_t CompositionTrack::splitAt(MediaTime time) {
-    for (std::size_t i = 0; i < segments_.size(); ++i) {
-        CompositionSegment& segment = segments_[i];
-        if (segment.target.start >= time) return i;
-        if (time >= segment.target.end()) continue;
-        CompositionSegment right = segment;
-        MediaTime leftTarget = time - segment.target.start;
-        MediaTime leftSource =
-            segment.isEmpty() ? leftTarget : scaled(leftTarget, segment.source.duration, segment.target.duration);
-        right.target = MediaTimeRange::fromTo(time, segment.target.end());
-        right.source = MediaTimeRange::fromTo(segment.source.start + leftSource, segment.source.end());
-        segment.target.duration = leftTarget;
-        segment.source.duration = leftSource;
-        segments_.insert(segments_.begin() + std::ptrdiff_t(i) + 1, right);
-        return i + 1;
-    }
-    return segments_.size();
+    // The segments follow each other, so the first one not wholly before `time` is found by halving: a plan of a
+    // hundred thousand segments, each appended at the end, is laid in n log n steps instead of n squared.
+    auto found = std::partition_point(segments_.begin(), segments_.end(), [&](const CompositionSegment& s) {
+        return s.target.start < time && s.target.end() <= time;
+    });
+    const auto i = std::size_t(found - segments_.begin());
+    if (found == segments_.end() || found->target.start >= time) return i;
+    CompositionSegment& segment = *found;
+    CompositionSegment right = segment;
+    MediaTime leftTarget = time - segment.target.start;
+    MediaTime leftSource =
+        segment.isEmpty() ? leftTarget : scaled(leftTarget, segment.source.duration, segment.target.duration);
+    right.target = MediaTimeRange::fromTo(time, segment.target.end());
+    right.source = MediaTimeRange::fromTo(segment.source.start + leftSource, segment.source.end());
+    segment.target.duration = leftTarget;
+    segment.source.duration = leftSource;
+    segments_.insert(segments_.begin() + std::ptrdiff_t(i) + 1, right);
+    return i + 1;
 }
 
 void CompositionTrack::shiftFrom(std::size_t index, MediaTime by) {
