@@ -41,9 +41,9 @@ namespace {
 // is given. "read" waits for it (up to 20 s) and, with a state given, until it has that state (up to 15 s, then
 // reads it as it is); "press" reads it, then presses it through its first action; "click" reads it, then clicks its
 // middle with the pointer; "focus" reads it, then gives it the keyboard's focus; "focused" waits until the object
-// with the focus has that name (up to 20 s) and reads it; "gone" waits until no such object shows (up to 10 s);
-// "key:keys" types the keys. Each object read prints "step, role, states, description, actions" separated by tabs;
-// exits 1 at the first step that fails.
+// with the focus has that name (up to 20 s) and reads it; "gone" waits until no such object shows (up to 120 s: a
+// transcription's status line stays while the recording is heard); "key:keys" types the keys. Each object read prints
+// "step, role, states, description, actions" separated by tabs; exits 1 at the first step that fails.
 constexpr const char* readerSteps = R"(
 import subprocess, sys, time, pyatspi
 
@@ -105,7 +105,7 @@ for step in sys.argv[1:]:
     name, _, role = what.partition("@")
     role = role or None
     if verb == "gone":
-        if not wait(lambda: find(name, role) is None, 10):
+        if not wait(lambda: find(name, role) is None, 120):
             print("still showing: " + what)
             sys.exit(1)
         continue
