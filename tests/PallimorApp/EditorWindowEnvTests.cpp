@@ -31,6 +31,7 @@
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -143,6 +144,17 @@ std::string partOf(const QWidget* control) {
     return "elsewhere";
 }
 
+// What a stop shows: the timeline without its children, whose buttons draw rings of their own; any other stop with
+// them, since some draw their ring on a child.
+QImage stopPicture(QWidget& control) {
+    if (!dynamic_cast<App::EditorTimelineView*>(&control)) return control.grab().toImage();
+    QImage picture(control.size() * control.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(control.devicePixelRatio());
+    picture.fill(Qt::transparent);
+    control.render(&picture, {}, {}, QWidget::DrawWindowBackground);
+    return picture;
+}
+
 bool activate(QWidget& window) {
     window.activateWindow();
     return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 10'000);
@@ -171,11 +183,11 @@ TEST_F(EditorWindowEnv, TabRunsInReadingOrderAndEachStopShowsTheFocus) {
         ASSERT_TRUE(at && at->hasFocus());
         names += at->accessibleName().toStdString() + " | ";
         if (parts.empty() || parts.back() != partOf(at)) parts.push_back(partOf(at));
-        const QImage focused = at->grab().toImage();
+        const QImage focused = stopPicture(*at);
         QTest::keyClick(at, Qt::Key_Tab);
         QWidget* next = QApplication::focusWidget();
         ASSERT_NE(next, at) << names;
-        EXPECT_NE(at->grab().toImage(), focused) << "no focus ring on " << at->accessibleName().toStdString();
+        EXPECT_NE(stopPicture(*at), focused) << "no focus ring on " << at->accessibleName().toStdString();
         at = next;
         if (at == first) break;
     }

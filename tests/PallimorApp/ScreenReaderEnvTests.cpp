@@ -12,6 +12,7 @@
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
 #include "tests/PallimorApp/ScreenReaderRun.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/PulseTestSource.h"
 
 #include <QElapsedTimer>
@@ -40,9 +41,9 @@ namespace {
 // is given. "read" waits for it (up to 20 s) and, with a state given, until it has that state (up to 15 s, then
 // reads it as it is); "press" reads it, then presses it through its first action; "click" reads it, then clicks its
 // middle with the pointer; "focus" reads it, then gives it the keyboard's focus; "focused" waits until the object
-// with the focus has that name (up to 20 s) and reads it; "gone" waits until no such object shows (up to 10 s);
-// "key:keys" types the keys. Each object read prints "step, role, states, description, actions" separated by tabs;
-// exits 1 at the first step that fails.
+// with the focus has that name (up to 20 s) and reads it; "gone" waits until no such object shows (up to 120 s: a
+// transcription's status line stays while the recording is heard); "key:keys" types the keys. Each object read prints
+// "step, role, states, description, actions" separated by tabs; exits 1 at the first step that fails.
 constexpr const char* readerSteps = R"(
 import subprocess, sys, time, pyatspi
 
@@ -104,7 +105,7 @@ for step in sys.argv[1:]:
     name, _, role = what.partition("@")
     role = role or None
     if verb == "gone":
-        if not wait(lambda: find(name, role) is None, 10):
+        if not wait(lambda: find(name, role) is None, 120):
             print("still showing: " + what)
             sys.exit(1)
         continue
@@ -511,4 +512,82 @@ TEST_F(ScreenReaderEnv, TheLibrarysListHoldsEveryProjectInOrder) {
     EXPECT_EQ(titles, newestFirst);
     EXPECT_EQ(lines[1][4], "off screen") << "the first, scrolled away";
     EXPECT_EQ(lines[7][4], "showing") << "the one with the focus";
+}
+
+// A person who works by the keys alone takes a project from the library to an exported movie, the reader telling
+// them where they are, without a pointer event from start to end: Return opens the project; on the timeline Return
+// selects the clip under the playhead, which the timeline's description names, T splits it, Alt+Right moves the
+// selection to the second piece, Delete deletes it and Ctrl+Z brings it back; on the inspector's captions tab Space
+// turns captions on; Return on "Save to file", on "Save…" and in the save dialog exports with every default; Escape
+// closes the panel and Ctrl+W the window. The movie lands in the videos folder and plays.
+TEST_F(ScreenReaderEnv, TheEditorTakesAProjectToAnExportedMovieByKeysAlone) {
+    const fs::path videos = temp / "home" / "Videos";
+    fs::create_directories(videos);
+    addProject("Harbour walk");
+    startWindowManager();
+    startApplication();
+    ASSERT_EQ(waitForOurWindows("Pallimor Library").size(), 1u);
+    const auto run = [this](const QStringList& steps) {
+        ReaderRun done = read(steps);
+        EXPECT_TRUE(done.completed) << done.output << application.readAllStandardError().toStdString();
+        return done;
+    };
+    const auto tabs = [](int count) {
+        QStringList presses;
+        for (int i = 0; i < count; ++i) presses << "key:Tab";
+        return presses;
+    };
+
+    ASSERT_TRUE(run({"focus:Search@text", "key:Tab", "focused:Newest first", "key:Tab",
+                     "focused:Harbour walk@push button", "key:Return"})
+                    .completed);
+    const std::string editor = "Pallimor \u2014 Harbour walk";
+    ASSERT_EQ(waitForOurWindows(editor, 60'000).size(), 1u) << application.readAllStandardError().toStdString();
+
+    // Two seconds in, Return selects the one clip, and the timeline says so.
+    ReaderRun selected = run({"focus:Timeline", "focused:Timeline", "key:shift+Right", "key:shift+Right", "key:Return",
+                              "read:Clip 1,*#selected", "focused:Timeline"});
+    ASSERT_TRUE(selected.completed);
+    const auto heard = selected.readings.find("focused:Timeline");
+    ASSERT_NE(heard, selected.readings.end());
+    EXPECT_EQ(heard->second.description.rfind("Clip 1 selected", 0), 0u) << heard->second.description;
+
+    ReaderRun moved = run({"key:t", "read:Clip 2,*", "key:alt+Right", "read:Clip 2,*#selected", "focused:Timeline"});
+    ASSERT_TRUE(moved.completed);
+    const auto second = moved.readings.find("focused:Timeline");
+    ASSERT_NE(second, moved.readings.end());
+    EXPECT_EQ(second->second.description.rfind("Clip 2 selected", 0), 0u) << second->second.description;
+    ASSERT_TRUE(run({"key:Delete", "gone:Clip 2,*", "key:ctrl+z", "read:Clip 2,*"}).completed)
+        << "the piece went and came back";
+
+    // The captions switch, reached by Tab from the timeline; turning captions on transcribes the recording, which a
+    // person waits for before exporting.
+    ReaderRun captions =
+        run(tabs(5) + QStringList{"focused:Zoom@page tab"} + tabs(6) +
+            QStringList{"focused:Captions@page tab", "key:Return", "read:Captions@page tab#selected", "key:Tab",
+                        "key:Tab", "focused:Show captions", "key:space", "read:Show captions#checked",
+                        "gone:Checking for speech\u2026", "gone:Transcribing*"});
+    ASSERT_TRUE(captions.completed);
+    expectReadings(captions, {{"read:Show captions#checked", "check box", {"checked"}, {}, true, {}}});
+
+    ASSERT_TRUE(run({"focus:Save to file@push button", "key:Return", "focus:Save\u2026@push button", "key:Return",
+                     "focused:*@text", "key:Return"})
+                    .completed);
+    std::optional<fs::path> movie;
+    const auto written = [&] {
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator(videos, ignored))
+            if (entry.path().extension() == ".mp4") movie = entry.path();
+        return movie.has_value();
+    };
+    ASSERT_TRUE(ApplicationEnvSupport::waitUntil(written, 180'000)) << application.readAllStandardError().toStdString();
+    ASSERT_TRUE(run({"read:Saved *", "key:Escape", "gone:Saved *", "key:ctrl+w"}).completed);
+    EXPECT_TRUE(waitForOurWindowCount(editor, 0, 60'000).empty()) << "Ctrl+W closed the editor";
+
+    const auto probed = TestSupport::probe(*movie);
+    ASSERT_TRUE(probed.opened) << probed.errors;
+    bool video = false;
+    for (const auto& stream : probed.streams) video = video || stream.value("codec_type", "") == "video";
+    EXPECT_TRUE(video) << probed.streams.dump();
+    EXPECT_GT(std::stod(probed.format.value("duration", "0")), 0.0) << probed.format.dump();
 }

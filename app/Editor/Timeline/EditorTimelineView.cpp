@@ -1,5 +1,6 @@
 #include "app/Editor/Timeline/EditorTimelineView.h"
 
+#include "app/Common/PopoverStyle.h"
 #include "app/Editor/Timeline/TimelinePainter.h"
 
 #include <QAccessible>
@@ -123,6 +124,11 @@ void EditorTimelineView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     const TimelineLayout now = timelineLayout();
     TimelinePainter(now, pointer_, drop_, palette_, ed_, QRectF(event->rect())).paint(painter);
+    // Return and Alt+arrows act on the timeline only while it has the keys: the ring says where they go.
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, palette_.text);
+    }
 }
 
 void EditorTimelineView::resizeEvent(QResizeEvent*) {
