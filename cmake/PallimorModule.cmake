@@ -106,8 +106,9 @@ function(pallimor_test module)
   # And one X display: suites that compare a take of the whole screen with a reference take run alone, so that no
   # other suite's window comes or goes between the two. So do the screen reader's suites, which read what the
   # application shows of the sound server's microphones (one microphone is a name, more are a menu) while other suites
-  # plug and unplug theirs, and which need the accessibility bus to themselves.
-  set(whole_screen "OverlayTakeEnv.*:ScreenReaderEnv.*")
+  # plug and unplug theirs, and which need the accessibility bus to themselves. So do the editor's own runs, which
+  # press Ctrl+Q: beside other suites it would reach whichever window has the focus, and another suite's Ctrl+Q theirs.
+  set(whole_screen "OverlayTakeEnv.*:ScreenReaderEnv.*:OpenEditorEnv.*")
   # And one accessibility bus and bus name: suites that start the whole application take them in turn, so that a
   # reader finds only the application under test and a bus call reaches it, not another suite's. The same turn holds
   # the user's one sign-in channel: a `pallimor login` waiting in another suite would leave a second one refused.

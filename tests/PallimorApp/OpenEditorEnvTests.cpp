@@ -2,7 +2,6 @@
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FolderContents.h"
-#include "tests/support/PrivateXDisplay.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -65,10 +64,8 @@ TEST(OpenEditorEnv, SmokeRunMapsPlaysAndClosesByItselfLeavingNothingBehind) {
     EXPECT_TRUE(TestSupport::namesIn(temp / "tmp").empty()) << "the run's temporary files are gone";
 }
 
-// Ctrl+Q in the editor ends the run as the application's Quit would, with no --duration to end it otherwise. On a
-// display of its own: on the shared one the key would reach whichever editor has the focus, another suite's too.
+// Ctrl+Q in the editor ends the run as the application's Quit would, with no --duration to end it otherwise.
 TEST(OpenEditorEnv, CtrlQQuits) {
-    const TestSupport::PrivateXDisplay display;
     TestSupport::TempDir temp;
     fs::create_directories(temp / "fixture");
     fs::create_directories(temp / "tmp");
@@ -89,7 +86,7 @@ TEST(OpenEditorEnv, CtrlQQuits) {
     }
     ASSERT_FALSE(window.empty()) << "the editor window appeared on the display";
     window = window.substr(0, window.find('\n'));
-    QProcess::execute("xdotool", {"windowfocus", "--sync", QString::fromStdString(window)});
+    QProcess::execute("xdotool", {"windowactivate", "--sync", QString::fromStdString(window)});
     QProcess::execute("xdotool", {"key", "--clearmodifiers", "ctrl+q"});
     const bool ended = run.waitForFinished(60'000);
     if (!ended) {
