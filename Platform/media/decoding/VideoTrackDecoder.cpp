@@ -30,7 +30,7 @@ constexpr double leastKeyFrameGain = 0.5;
 // before that time: a later frame shows then. Generous, for frames that come irregularly.
 constexpr double unshownReach = 0.25;
 // Beyond any real time line; keeps a seek target inside 64 bits.
-constexpr double latestSeconds = 1e9;
+constexpr double latestVideoSeconds = 1e9;
 
 // Each of the decoder's frame threads holds a picture or two: a large picture decodes on fewer of them, so that their
 // pictures stay within this (an 8K one on two threads).
@@ -83,12 +83,12 @@ struct VideoTrackDecoder::Impl {
     Pictures pictures;
     Reach reach;
     // Frames showing before this (source seconds) are passed over on the way to a later one.
-    double unshownBefore = -latestSeconds;
+    double unshownBefore = -latestVideoSeconds;
     // The time the walk goes to (with its slack); since the last seek, the latest time of a packet sent to be decoded
     // whatever it is, and the latest time a walk went to when it let the decoder pass a frame over.
-    double walkTo = -latestSeconds, latestDecoded = -latestSeconds, passedOverFor = -latestSeconds;
+    double walkTo = -latestVideoSeconds, latestDecoded = -latestVideoSeconds, passedOverFor = -latestVideoSeconds;
     // A walk was stopped after frames were passed over on the way to this time: a frame before it may be missing.
-    double stoppedFor = -latestSeconds;
+    double stoppedFor = -latestVideoSeconds;
     bool ended = false;
     // `upcoming` is the first frame since a seek: no frame before it was decoded since (a walk stopped there).
     bool justSeeked = false;
@@ -169,8 +169,8 @@ struct VideoTrackDecoder::Impl {
         currentYuv = YuvPicture();
         ended = false;
         justSeeked = true;
-        latestDecoded = passedOverFor = stoppedFor = -latestSeconds;
-        double from = std::isfinite(seconds) ? std::clamp(seconds, 0.0, latestSeconds) : 0.0;
+        latestDecoded = passedOverFor = stoppedFor = -latestVideoSeconds;
+        double from = std::isfinite(seconds) ? std::clamp(seconds, 0.0, latestVideoSeconds) : 0.0;
         auto target = std::int64_t(std::floor(from / timeBase));
         if (av_seek_frame(input->get(), streamIndex, target, AVSEEK_FLAG_BACKWARD) >= 0) return;
         // A movie that cannot seek is read again from its start; failing that, it simply shows nothing more.
@@ -186,7 +186,7 @@ struct VideoTrackDecoder::Impl {
     // little before it shows in a movie with reordered frames); none when it knows none.
     std::optional<double> keyFrameBefore(double seconds) const {
         AVStream* stream = (*input)->streams[streamIndex];
-        auto target = std::int64_t(std::floor(std::clamp(seconds, 0.0, latestSeconds) / timeBase));
+        auto target = std::int64_t(std::floor(std::clamp(seconds, 0.0, latestVideoSeconds) / timeBase));
         int index = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
         const AVIndexEntry* entry = index < 0 ? nullptr : avformat_index_get_entry(stream, index);
         if (!entry || !(entry->flags & AVINDEX_KEYFRAME) || entry->timestamp == AV_NOPTS_VALUE) return std::nullopt;
@@ -221,7 +221,7 @@ struct VideoTrackDecoder::Impl {
         bool back = current ? seconds + slack < currentTime : justSeeked && upcoming && seconds + slack < upcomingTime;
         // Frames passed over for a later time may be the one this time shows: only a seek brings them back.
         back = back || walkTo < stoppedFor;
-        stoppedFor = -latestSeconds;
+        stoppedFor = -latestVideoSeconds;
         bool farAhead = upcoming && seconds > upcomingTime + forwardReach;
         if (back || farAhead || keyFrameWorthASeek(seconds)) {
             seek(seconds);
