@@ -337,8 +337,11 @@ TEST(EditorExportPanel, TheSavedLineShowsTheFilesNameWholeAndShortensItsFolder) 
         panel.show();
         QCoreApplication::processEvents();
         App::MiddleElidedLabel* saved = nullptr;
-        for (auto* label : panel.findChildren<App::MiddleElidedLabel*>())
-            if (label->text() == QString::fromStdString(file)) saved = label;
+        // The label has no meta-object of its own, so a search by its type would take in every QLabel.
+        for (auto* widget : panel.findChildren<QWidget*>())
+            if (auto* label = dynamic_cast<App::MiddleElidedLabel*>(widget);
+                label && label->text() == QString::fromStdString(file))
+                saved = label;
         ASSERT_NE(saved, nullptr);
         const QString shown = saved->shownText(saved->width());
         EXPECT_TRUE(shown.endsWith(QString::fromStdString(name))) << shown.toStdString();

@@ -158,6 +158,10 @@ EditorTransportBar::EditorTransportBar(State state, Actions actions, const PMPal
     delete_->setAccessibleName("Delete");
     layout->addWidget(delete_);
     layout->addWidget(mute_);
+    // Tab goes as the eye does, left to right, not in the order the buttons were made.
+    QWidget::setTabOrder(play_, speed_);
+    QWidget::setTabOrder(speed_, delete_);
+    QWidget::setTabOrder(delete_, mute_);
     connect(speed_, &QAbstractButton::clicked, this, &EditorTransportBar::showSpeedMenu);
     connect(delete_, &QAbstractButton::clicked, this, [this] {
         if (actions_.deleteSelected) actions_.deleteSelected();
