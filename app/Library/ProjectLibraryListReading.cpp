@@ -3,6 +3,7 @@
 #include "app/Library/ProjectLibraryList.h"
 #include "app/Library/ProjectLibraryRowView.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleWidget>
 
@@ -74,16 +75,21 @@ public:
         return QRect(list->viewport()->mapToGlobal(place.topLeft()), place.size());
     }
 
+    // A reader's first action on a listed project opens it, as Return on its row does; SetFocus only moves to it.
     QStringList actionNames() const override {
         QStringList names = QAccessibleWidget::actionNames();
-        if (index() && !names.contains(setFocusAction())) names << setFocusAction();
-        return names;
+        if (!index()) return names;
+        names.removeAll(pressAction());
+        names.removeAll(setFocusAction());
+        return QStringList{pressAction(), setFocusAction()} + names;
     }
 
     void doAction(const QString& name) override {
         std::optional<size_t> index = this->index();
-        if (name != setFocusAction() || !index) return QAccessibleWidget::doAction(name);
-        listOf(widget())->focusRow(*index);
+        if (!index) return QAccessibleWidget::doAction(name);
+        if (name == pressAction()) return static_cast<ProjectLibraryRowView*>(widget())->openButton()->click();
+        if (name == setFocusAction()) return listOf(widget())->focusRow(*index);
+        QAccessibleWidget::doAction(name);
     }
 
 private:

@@ -57,7 +57,7 @@ protected:
     // Presses the project's open control in the library as a screen reader does and waits until its editor, opened
     // for the first time (the recording is read first: up to a minute), is before the person.
     Opened openFromLibrary(const std::string& title) {
-        const std::string step = "Pallimor Library > " + title;
+        const std::string step = "Pallimor Library > " + title + " > " + title; // the row's open control
         const auto run = readScreen(environment(), {QString::fromStdString("!" + step)});
         EXPECT_TRUE(run.completed) << run.output;
         const auto editors = waitForOurWindows("Pallimor \u2014 " + title, 60'000);

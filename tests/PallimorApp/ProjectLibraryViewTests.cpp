@@ -555,7 +555,8 @@ TEST(ProjectLibraryRowView, TheOpenControlReadsTheTitleThenTheRestOfTheRow) {
 
 // A reader reads the list as a list named by the header's words and count, holding every project in the list's order
 // whether its row was made or not: End and Page Up make the last rows before those between them. An item out of view
-// reads as off screen and its SetFocus action brings the keyboard to it. A search names how many of all it leaves.
+// reads as off screen, its SetFocus action brings the keyboard to it and its Press action opens it. A search names how
+// many of all it leaves.
 TEST(ProjectLibraryList, AReaderReadsEveryProjectInTheListsOrder) {
     KeyboardLibrary library(10);
     library.view->list()->focusRow(0);
@@ -585,6 +586,12 @@ TEST(ProjectLibraryList, AReaderReadsEveryProjectInTheListsOrder) {
     first->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
     EXPECT_EQ(QApplication::focusWidget(), library.openOf("a"));
     EXPECT_FALSE(first->state().offscreen);
+    // A reader's first action opens the project, as Return does; the one to open may be out of view.
+    QAccessibleInterface* last = list->child(9);
+    ASSERT_EQ(last->actionInterface()->actionNames().value(0), QAccessibleActionInterface::pressAction());
+    library.recorded.calls.clear();
+    last->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(library.recorded.calls, std::vector<std::string>{"open j"});
 
     const struct Case {
         size_t listed;

@@ -37,7 +37,7 @@ def applications():
 // A screen reader's steps through AT-SPI, one argument each: the name of an object to wait for on screen under the
 // application's root (up to 30 s), pressed through its action when "!" comes first (the first such object that has
 // an action, then). "Window > name" looks only inside the top-level window of that title, since another window (an
-// editor, say) may show an object of the same name. Prints "name x y width height" (its place on the desktop) for each;
+// editor, say) may show an object of the same name; "Window > outer > name" looks only inside the object named outer. Prints "name x y width height" (its place on the desktop) for each;
 // exits 1 at the first it does not find.
 inline constexpr const char* screenReaderSteps = R"(
 import sys, time, pyatspi
@@ -63,27 +63,39 @@ def roots(window):
             except Exception:
                 pass
 
-def find(window, name, press):
+def below(root, name, wanted):
+    stack = [child for child in root if child is not None]
+    while stack:
+        node = stack.pop()
+        try:
+            if node.name == name and wanted(node):
+                return node
+            stack.extend(child for child in node if child is not None)
+        except Exception:
+            pass
+    return None
+
+def find(window, path, press):
     deadline = time.time() + 30
     while time.time() < deadline:
         for root in roots(window):
-            stack = [root]
-            while stack:
-                node = stack.pop()
-                try:
-                    if node.name == name and showing(node) and (not press or pressable(node)):
-                        return node
-                    stack.extend(child for child in node if child is not None)
-                except Exception:
-                    pass
+            node = root
+            for depth, name in enumerate(path):
+                last = depth == len(path) - 1
+                node = below(node, name, lambda at: showing(at) and (not last or not press or pressable(at)))
+                if node is None:
+                    break
+            if node is not None:
+                return node
         time.sleep(0.3)
     return None
 
 for step in sys.argv[1:]:
     press = step.startswith("!")
     name = step[1:] if press else step
-    window, _, inside = name.rpartition(" > ")
-    node = find(window or None, inside, press)
+    parts = name.split(" > ")
+    window = parts.pop(0) if len(parts) > 1 else None
+    node = find(window, parts, press)
     if node is None:
         print("not found: " + name)
         sys.exit(1)
