@@ -13,8 +13,8 @@ namespace App::ButtonKeys {
 
 namespace {
 
-// Marks a window whose buttons Return presses; a property dies with its window.
-constexpr const char* windowMark = "pallimorReturnPresses";
+// Marks an area whose buttons Return presses; a property dies with its widget.
+constexpr const char* areaMark = "pallimorReturnPresses";
 
 class ReturnFilter : public QObject {
 public:
@@ -37,19 +37,25 @@ private:
         if (qobject_cast<const QPushButton*>(&button) || qobject_cast<const QCheckBox*>(&button) ||
             qobject_cast<const QRadioButton*>(&button) || qobject_cast<const QToolButton*>(&button))
             return false;
-        return button.hasFocus() && button.isEnabled() && button.window()->property(windowMark).toBool();
+        return button.hasFocus() && button.isEnabled() && insideMarkedArea(button);
+    }
+
+    static bool insideMarkedArea(const QWidget& button) {
+        for (const QWidget* at = &button; at; at = at->parentWidget())
+            if (at->property(areaMark).toBool()) return true;
+        return false;
     }
 };
 
 } // namespace
 
-void pressOnReturn(QWidget& window) {
+void pressOnReturn(QWidget& area) {
     static QPointer<ReturnFilter> filter;
     if (!filter) {
         filter = new ReturnFilter(qApp);
         qApp->installEventFilter(filter);
     }
-    window.setProperty(windowMark, true);
+    area.setProperty(areaMark, true);
 }
 
 } // namespace App::ButtonKeys

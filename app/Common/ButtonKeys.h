@@ -1,7 +1,7 @@
 #pragma once
 
-// Return and Enter press the focused button, as Space does, in the windows that ask for it. Qt's own buttons take
-// only Space (a push button takes Return only as a dialog's default), so the painted buttons, tabs, switches and
+// Return and Enter press the focused button, as Space does, in the windows and views that ask for it. Qt's own buttons
+// take only Space (a push button takes Return only as a dialog's default), so the painted buttons, tabs, switches and
 // menu buttons of those windows would otherwise do nothing under the key a person presses first. One filter on the
 // application serves every window that asks; a window that asks again changes nothing.
 //
@@ -14,7 +14,8 @@ class QWidget;
 
 namespace App::ButtonKeys {
 
-// From now on, Return and Enter press the focused button of `window` (a top-level widget) while it lives.
-void pressOnReturn(QWidget& window);
+// From now on, Return and Enter press the focused button inside `area` (a window, or a view that may be shown in
+// any window) while it lives.
+void pressOnReturn(QWidget& area);
 
 } // namespace App::ButtonKeys

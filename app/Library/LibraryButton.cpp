@@ -52,11 +52,7 @@ void LibraryButton::paintEvent(QPaintEvent*) {
 void LibraryButton::keyPressEvent(QKeyEvent* event) {
     // A plain button takes Up and Down for Shift+Tab and Tab; here they are the view's around it (the list's rows).
     if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) return event->ignore();
-    const bool activates = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!activates || event->modifiers() & ~Qt::KeypadModifier) return QAbstractButton::keyPressEvent(event);
-    // A held key presses once, as a held Space does.
-    if (!event->isAutoRepeat()) click();
-    event->accept();
+    QAbstractButton::keyPressEvent(event);
 }
 
 AnchoredButton::AnchoredButton(const QString& objectName, const QString& accessibleName, QSize size, Painter painter,

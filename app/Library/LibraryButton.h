@@ -1,11 +1,12 @@
 #pragma once
 
 // The library's buttons: each a real button (focus, keyboard, screen readers and tests find it by its object and
-// accessible names) whose look is painted by the view that makes it. Space, Return and Enter press the focused one
-// (Up and Down are left to the view around it); while it has the focus it draws a ring inside its edge, in the
-// system's highlight unless its view gives a colour of its palette, or none where its view marks the focus itself.
-// `AnchoredButton` hands its own frame in the window to its action, measured at the press, so whatever the action
-// opens is anchored to where the button stands now, also after the window was resized.
+// accessible names) whose look is painted by the view that makes it. Space presses the focused one, and Return and
+// Enter do in the views that ask for it, as every view holding one does (Up and Down are left to the view around it);
+// while it has the focus it draws a ring inside its edge, in the system's highlight unless its view gives a colour of
+// its palette, or none where its view marks the focus itself. `AnchoredButton` hands its own frame in the window to its
+// action, measured at the press, so whatever the action opens is anchored to where the button stands now, also after
+// the window was resized.
 //
 // Main thread.
 

@@ -1,5 +1,6 @@
 #include "app/Library/ProjectLibraryView.h"
 
+#include "app/Common/ButtonKeys.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/StatusIcon.h"
 #include "app/Library/InterruptedToastView.h"
@@ -103,6 +104,7 @@ ProjectLibraryView::ProjectLibraryView(ProjectLibraryViewState state, ProjectLib
                                        ColorScheme scheme, QWidget* parent)
     : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)), isLive_(isLive), scheme_(scheme) {
     setObjectName(QStringLiteral("projectLibraryView"));
+    ButtonKeys::pressOnReturn(*this);
     setMinimumSize(720, 480);
     build();
 }

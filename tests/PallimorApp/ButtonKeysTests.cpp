@@ -1,5 +1,5 @@
-// Return and Enter press the focused painted button of a window that asked for it, once a press; other keys,
-// modifiers, Qt's own push buttons and other windows are left as Qt leaves them.
+// Return and Enter press the focused painted button of a window, or of a view within one, that asked for it, once a
+// press; other keys, modifiers, Qt's own push buttons and other windows are left as Qt leaves them.
 
 #include "app/Common/ButtonKeys.h"
 
@@ -23,18 +23,24 @@ bool activate(QWidget& window) {
     return QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; });
 }
 
-// A window with one painted button and one push button, counting the clicks of each.
+enum class Asker { none, window, view };
+
+// A window with one painted button, in a view of its own, and one push button, counting the clicks of each.
 struct ButtonWindow {
-    explicit ButtonWindow(bool asks) {
+    explicit ButtonWindow(Asker asker) {
         auto* layout = new QVBoxLayout(&window);
+        auto* view = new QWidget;
+        auto* viewLayout = new QVBoxLayout(view);
         painted = new App::EditorButton(
             QStringLiteral("Save"), App::EditorButtonLook::primary(App::PMPalette::forScheme(App::ColorScheme::light)),
             [this] { ++paintedClicks; });
         push = new QPushButton(QStringLiteral("Push"));
         QObject::connect(push, &QPushButton::clicked, [this] { ++pushClicks; });
-        layout->addWidget(painted);
+        viewLayout->addWidget(painted);
+        layout->addWidget(view);
         layout->addWidget(push);
-        if (asks) App::ButtonKeys::pressOnReturn(window);
+        if (asker == Asker::window) App::ButtonKeys::pressOnReturn(window);
+        if (asker == Asker::view) App::ButtonKeys::pressOnReturn(*view);
     }
 
     QWidget window;
@@ -47,23 +53,24 @@ struct ButtonWindow {
 TEST(ButtonKeys, ReturnAndEnterPressTheFocusedPaintedButtonOnce) {
     struct Case {
         const char* name;
-        bool asks;
+        Asker asker;
         int key;
         Qt::KeyboardModifiers modifiers;
         bool autoRepeat;
         int clicks;
     };
     const Case cases[] = {
-        {"Return", true, Qt::Key_Return, Qt::NoModifier, false, 1},
-        {"Enter on the keypad", true, Qt::Key_Enter, Qt::KeypadModifier, false, 1},
-        {"Space, as before", true, Qt::Key_Space, Qt::NoModifier, false, 1},
-        {"a held Return repeats nothing", true, Qt::Key_Return, Qt::NoModifier, true, 0},
-        {"Ctrl+Return", true, Qt::Key_Return, Qt::ControlModifier, false, 0},
-        {"a window that did not ask", false, Qt::Key_Return, Qt::NoModifier, false, 0},
+        {"Return", Asker::window, Qt::Key_Return, Qt::NoModifier, false, 1},
+        {"Return in a view that asked", Asker::view, Qt::Key_Return, Qt::NoModifier, false, 1},
+        {"Enter on the keypad", Asker::window, Qt::Key_Enter, Qt::KeypadModifier, false, 1},
+        {"Space, as before", Asker::window, Qt::Key_Space, Qt::NoModifier, false, 1},
+        {"a held Return repeats nothing", Asker::window, Qt::Key_Return, Qt::NoModifier, true, 0},
+        {"Ctrl+Return", Asker::window, Qt::Key_Return, Qt::ControlModifier, false, 0},
+        {"a window that did not ask", Asker::none, Qt::Key_Return, Qt::NoModifier, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ButtonWindow shown(c.asks);
+        ButtonWindow shown(c.asker);
         ASSERT_TRUE(activate(shown.window));
         shown.painted->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(shown.painted->hasFocus());
@@ -82,7 +89,7 @@ TEST(ButtonKeys, ReturnAndEnterPressTheFocusedPaintedButtonOnce) {
 
 // A push button keeps Qt's own keys: outside a dialog Return is not its.
 TEST(ButtonKeys, APushButtonKeepsItsOwnKeys) {
-    ButtonWindow shown(true);
+    ButtonWindow shown(Asker::window);
     ASSERT_TRUE(activate(shown.window));
     shown.push->setFocus(Qt::TabFocusReason);
     QTest::keyClick(shown.push, Qt::Key_Return);
