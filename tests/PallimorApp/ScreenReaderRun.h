@@ -37,8 +37,8 @@ def applications():
 // A screen reader's steps through AT-SPI, one argument each: the name of an object to wait for on screen under the
 // application's root (up to 30 s), pressed through its action when "!" comes first (the first such object that has
 // an action, then). "Window > name" looks only inside the top-level window of that title, since another window (an
-// editor, say) may show an object of the same name; "Window > outer > name" looks only inside the object named outer. Prints "name x y width height" (its place on the desktop) for each;
-// exits 1 at the first it does not find.
+// editor, say) may show an object of the same name; "Window > outer > name" looks only inside the object named outer.
+// Prints "name x y width height" (its place on the desktop) for each; exits 1 at the first it does not find.
 inline constexpr const char* screenReaderSteps = R"(
 import sys, time, pyatspi
 
