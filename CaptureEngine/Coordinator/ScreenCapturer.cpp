@@ -176,7 +176,7 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
         }
         telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(
             target.telemetryRegion, liveRegion, nullptr, pauseClock, nullptr, recordsFolder(),
-            OwnSurfaces::at(options.ownWindows, options.ownAreas));
+            OwnSurfaces::at(options.ownWindows, options.ownAreas, options.ownWindowsNow.ask));
     }
 
     // The telemetry's records wait beside the take's movie until its file is written.
@@ -222,7 +222,8 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
             if (options.telemetry && portalTake->pointerAsMetadata) {
                 telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(
                     portalTake->telemetryRegion, nullptr, portalTake->pointerSource(), pauseClock, nullptr,
-                    std::filesystem::path(), OwnSurfaces::at(options.ownWindows, options.ownAreas));
+                    std::filesystem::path(),
+                    OwnSurfaces::at(options.ownWindows, options.ownAreas, options.ownWindowsNow.ask));
             }
             writeMarker();
         } catch (...) {

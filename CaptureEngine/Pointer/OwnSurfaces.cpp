@@ -6,15 +6,22 @@
 
 namespace CaptureEngine::OwnSurfaces {
 
-CursorTelemetryLog::OwnSurfaceAt at(std::vector<uint32_t> windows, std::vector<Platform::Rect> areas) {
-    if (windows.empty() && areas.empty()) return {};
-    return [windows = std::move(windows), areas = std::move(areas)](Platform::Point point) {
+CursorTelemetryLog::OwnSurfaceAt at(std::vector<uint32_t> windows, std::vector<Platform::Rect> areas,
+                                    std::function<std::vector<uint32_t>()> windowsNow) {
+    if (windows.empty() && areas.empty() && !windowsNow) return {};
+    return [windows = std::move(windows), areas = std::move(areas),
+            windowsNow = std::move(windowsNow)](Platform::Point point) {
         if (std::any_of(areas.begin(), areas.end(),
                         [point](const Platform::Rect& area) { return area.contains(point); }))
             return true;
-        if (windows.empty()) return false;
+        std::vector<uint32_t> asked = windows;
+        if (windowsNow) {
+            const std::vector<uint32_t> now = windowsNow();
+            asked.insert(asked.end(), now.begin(), now.end());
+        }
+        if (asked.empty()) return false;
         try {
-            const auto shown = Platform::X11Windows().windows(windows);
+            const auto shown = Platform::X11Windows().windows(asked);
             return std::any_of(shown.begin(), shown.end(), [point](const Platform::WindowInfo& window) {
                 return window.isOnScreen && window.frame.contains(point);
             });

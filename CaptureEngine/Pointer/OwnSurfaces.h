@@ -8,13 +8,16 @@
 #include "Platform/foundation/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace CaptureEngine::OwnSurfaces {
 
-// True for a point within `areas`, or within the frame of one of `windows` that is on screen at the call. The
-// windows are read over the shared X connection at each call (a few round trips: one press, not every sample); a
-// window gone, or no X server, covers nothing. Empty when there is nothing to look for. Any thread.
-CursorTelemetryLog::OwnSurfaceAt at(std::vector<uint32_t> windows, std::vector<Platform::Rect> areas);
+// True for a point within `areas`, or within the frame of one of `windows`, or of those `windowsNow` gives at the
+// call, that is on screen at the call. The windows are read over the shared X connection at each call (a few round
+// trips: one press, not every sample); a window gone, or no X server, covers nothing. Empty when there is nothing to
+// look for. Any thread; `windowsNow` is called on the caller's.
+CursorTelemetryLog::OwnSurfaceAt at(std::vector<uint32_t> windows, std::vector<Platform::Rect> areas,
+                                    std::function<std::vector<uint32_t>()> windowsNow = {});
 
 } // namespace CaptureEngine::OwnSurfaces

@@ -7,11 +7,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace CaptureEngine {
+
+// Own windows asked for at each press, on the telemetry's thread. Options compare alike when both ask or neither
+// does: what a call answers is not theirs to compare.
+struct OwnWindowsNow {
+    std::function<std::vector<uint32_t>()> ask;
+    bool operator==(const OwnWindowsNow& other) const { return bool(ask) == bool(other.ask); }
+};
 
 // What one take records: the one record of a take's options. The coordinator's request and the command line's
 // options hold it, so an option added here reaches the capturer from every door.
@@ -34,6 +42,9 @@ struct CaptureOptions {
     // followed wherever they are at the press while on screen; areas in global top-left points, fixed.
     std::vector<uint32_t> ownWindows;
     std::vector<Platform::Rect> ownAreas;
+    // More own windows, asked for at each press: those whose X window is made or made anew during the take (a menu
+    // gets a new one each time it opens).
+    OwnWindowsNow ownWindowsNow;
 
     // `frameRate` raised to at least 1, or the default.
     int effectiveFrameRate() const;

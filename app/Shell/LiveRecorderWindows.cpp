@@ -148,6 +148,7 @@ CaptureEngine::ScreenCapturerFactory LiveRecorderWindows::capturerFactory() {
         options.ownWindows = excluded;
         for (uint32_t id : OwnSurfaceRegistry::windows()) options.ownWindows.push_back(id);
         options.ownAreas = OwnSurfaceRegistry::areas();
+        options.ownWindowsNow.ask = OwnSurfaceRegistry::windowsNow();
         return CaptureEngine::ScreenCapturer::make(std::move(options), std::move(onFailure), std::move(excluded));
     };
 }

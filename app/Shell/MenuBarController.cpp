@@ -47,6 +47,10 @@ QKeyCombination MenuBarController::defaultRecordShortcut() { return Qt::CTRL | Q
 MenuBarController::MenuBarController(WindowFactories factories, QObject* parent)
     : QObject(parent), factories_(std::move(factories)) {
     makeStatusItem();
+    // One menu kept from opening to opening: a take knows the program's windows as it starts, so a menu made anew
+    // during the take would be clicked as part of what is recorded.
+    statusMenu_ = new QMenu();
+    OwnSurfaceRegistry::addWindow(statusMenu_);
     popover_ = makePopover();
     libraryPopover_ = makePopover();
     model_ = factories_.recorder();
@@ -182,11 +186,11 @@ void MenuBarController::togglePopover() {
 }
 
 void MenuBarController::showMenu() {
-    if (statusMenu_) statusMenu_->close();
+    statusMenu_->close();
     QPointer<MenuBarController> self(this);
     auto rows = StatusMenu::rows(model_->isRecording(),
                                  GlobalShortcuts::shared().shortcut(RecordShortcut::name).value_or(QKeySequence()));
-    statusMenu_ = StatusMenu::make(rows, [self](StatusMenu::Action action) {
+    StatusMenu::fill(*statusMenu_, rows, [self](StatusMenu::Action action) {
         if (self) self->perform(action);
     });
     QRect anchor = statusItemAnchor();

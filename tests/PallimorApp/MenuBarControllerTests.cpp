@@ -1,6 +1,7 @@
 #include "app/Shell/MenuBarController.h"
 
 #include "app/Shell/AppDelegate.h"
+#include "app/Shell/OwnSurfaceRegistry.h"
 
 #include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/ElidedName.h"
@@ -135,8 +136,17 @@ TEST_F(MenuBarControllerTest, StatusMenuFollowsTheTakeAndDrivesTheRecorder) {
     ASSERT_EQ(controller->statusItem(), nullptr);
     EXPECT_EQ(menuTitles(), (std::vector<std::string>{"Start Recording", "Library\u2026", "Settings\u2026",
                                                       "Show Onboarding\u2026", "About Pallimor", "Quit Pallimor"}));
+    // A take is told of the program's windows as it starts, and asks at each press where they are then; the menu
+    // opened to stop it, whose X window each opening makes anew, is one of them, so the click on "Stop Recording"
+    // is no click of the take.
+    const auto ownWindowsNow = App::OwnSurfaceRegistry::windowsNow();
     recorder->setRecording(true); // recording or paused
-    EXPECT_EQ(menuTitles().front(), "Stop Recording");
+    controller->showMenu();
+    EXPECT_EQ(controller->statusMenu()->actions().front()->text().section(QLatin1Char('\t'), 0, 0), "Stop Recording");
+    const auto menu = static_cast<uint32_t>(controller->statusMenu()->winId());
+    const std::vector<uint32_t> known = ownWindowsNow();
+    EXPECT_NE(std::find(known.begin(), known.end(), menu), known.end());
+    controller->statusMenu()->close();
     controller->perform(StatusMenu::Action::toggleRecord);
     EXPECT_EQ(recorder->toggles, 1);
     // The popover's download banner follows the application's one updater, the one Settings shows.
