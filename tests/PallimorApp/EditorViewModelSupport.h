@@ -38,8 +38,9 @@ struct OpenedFixture {
     App::EditorViewModel* operator->() { return model.get(); }
 };
 
-// How long a test waits for the model: it decodes and rebuilds its preview on a busy machine.
-inline constexpr int modelDeadlineMs = 20'000;
+// How long a test waits for the model: it decodes and rebuilds its preview, and draws sixty clips' pictures, on a
+// busy machine (a loaded run took over 20 s).
+inline constexpr int modelDeadlineMs = 60'000;
 
 // An open or save panel answered at once with `file` (none: cancelled), in place of the dialog.
 inline QCoro::Task<std::optional<std::filesystem::path>> answeredPanel(std::optional<std::filesystem::path> file) {
