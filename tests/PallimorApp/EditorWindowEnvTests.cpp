@@ -161,7 +161,7 @@ bool activate(QWidget& window) {
 }
 
 // Tab from the header's first control runs through the window in its reading order and comes back, and every
-// control it stops on draws its focus ring while it has the focus.
+// control it stops on has a name a reader says and draws its focus ring while it has the focus.
 TEST_F(EditorWindowEnv, TabRunsInReadingOrderAndEachStopShowsTheFocus) {
     EditorWindowController* window = open();
     ASSERT_TRUE(window);
@@ -182,6 +182,8 @@ TEST_F(EditorWindowEnv, TabRunsInReadingOrderAndEachStopShowsTheFocus) {
     for (int stop = 0; stop < 200; ++stop) {
         ASSERT_TRUE(at && at->hasFocus());
         names += at->accessibleName().toStdString() + " | ";
+        EXPECT_FALSE(at->accessibleName().isEmpty())
+            << "a stop a reader cannot name: " << at->objectName().toStdString();
         if (parts.empty() || parts.back() != partOf(at)) parts.push_back(partOf(at));
         const QImage focused = stopPicture(*at);
         QTest::keyClick(at, Qt::Key_Tab);

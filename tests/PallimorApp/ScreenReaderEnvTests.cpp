@@ -562,11 +562,10 @@ TEST_F(ScreenReaderEnv, TheEditorTakesAProjectToAnExportedMovieByKeysAlone) {
 
     // The captions switch, reached by Tab from the timeline; turning captions on transcribes the recording, which a
     // person waits for before exporting.
-    ReaderRun captions =
-        run(tabs(5) + QStringList{"focused:Zoom@page tab"} + tabs(6) +
-            QStringList{"focused:Captions@page tab", "key:Return", "read:Captions@page tab#selected", "key:Tab",
-                        "key:Tab", "focused:Show captions", "key:space", "read:Show captions#checked",
-                        "gone:Checking for speech\u2026", "gone:Transcribing*"});
+    ReaderRun captions = run(tabs(5) + QStringList{"focused:Zoom@page tab"} + tabs(6) +
+                             QStringList{"focused:Captions@page tab", "key:Return", "read:Captions@page tab#selected",
+                                         "key:Tab", "focused:Show captions", "key:space", "read:Show captions#checked",
+                                         "gone:Checking for speech\u2026", "gone:Transcribing*"});
     ASSERT_TRUE(captions.completed);
     expectReadings(captions, {{"read:Show captions#checked", "check box", {"checked"}, {}, true, {}}});
 

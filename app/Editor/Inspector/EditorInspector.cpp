@@ -191,6 +191,9 @@ void EditorInspector::buildFrame() {
     contentLayout->addStretch(1);
     if (scrollsPanel_) {
         scroll_ = makePanelScrollArea(content_, QStringLiteral("inspectorScroll"), this);
+        // Tab goes straight to the panel's controls, and the area scrolls to the one that takes the focus: a stop on
+        // the area itself would be one a reader has no name for.
+        scroll_->setFocusPolicy(Qt::NoFocus);
         column->addWidget(scroll_, 1);
     } else {
         content_->setParent(this);
