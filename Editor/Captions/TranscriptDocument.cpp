@@ -38,13 +38,13 @@ struct Played {
 // What every step reads of the snapshot.
 struct Timeline {
     const TimelineEditSnapshot& edits;
-    TimelineExportEditPlan plan;
+    const TimelineExportEditPlan& plan;
     std::vector<double> clipStarts; // output start of every video clip, in clip order
     std::vector<TimelineTranscript> transcripts;
     std::set<std::string> audioSourceIDs;
 
-    Timeline(const TimelineEditSnapshot& snapshot, double duration)
-        : edits(snapshot), plan(TimelineExportEditPlan::build(duration, snapshot)) {
+    Timeline(const TimelineEditSnapshot& snapshot, const TimelineExportEditPlan& editPlan, double duration)
+        : edits(snapshot), plan(editPlan) {
         for (const auto& placed : TimelineClipList::placed(snapshot.clips(duration)))
             clipStarts.push_back(placed.outputStart);
         if (snapshot.captions) transcripts = snapshot.captions->transcripts.get();
@@ -163,7 +163,8 @@ struct KeyedParagraph {
 class ParagraphBuilder {
 public:
     ParagraphBuilder(const Timeline& timeline, const std::vector<Played>& audible, RemovedSpans spans)
-        : timeline_(timeline), audible_(audible), spans_(std::move(spans)) {}
+        : timeline_(timeline), audible_(audible), spans_(std::move(spans)), nextOfSpeaker_(nextOfSameSpeaker(audible)) {
+    }
 
     std::vector<KeyedParagraph> build() {
         for (std::size_t i = 0; i < audible_.size(); ++i) add(i);
@@ -233,13 +234,27 @@ private:
         return paragraphs_.back().paragraph;
     }
 
+    // For each heard word, the position of the next heard word of its transcript (the end when none follows), in
+    // one pass from the end: looking ahead from every word would cross all the other speakers' words each time.
+    static std::vector<std::size_t> nextOfSameSpeaker(const std::vector<Played>& audible) {
+        std::vector<std::size_t> next(audible.size(), audible.size());
+        std::map<int64_t, std::size_t> following;
+        for (std::size_t i = audible.size(); i-- > 0;) {
+            auto [found, added] = following.try_emplace(audible[i].transcript, i);
+            if (!added) {
+                next[i] = found->second;
+                found->second = i;
+            }
+        }
+        return next;
+    }
+
     // Once speakers interleave, a paragraph ends at a sentence end or before a gap in its own speech.
     bool endsTurn(std::size_t i) const {
         const Played& p = audible_[i];
         if (CaptionText::endsSentence(p.text)) return true;
-        for (std::size_t j = i + 1; j < audible_.size(); ++j)
-            if (audible_[j].transcript == p.transcript) return audible_[j].start - p.end >= turnGap;
-        return true;
+        const std::size_t j = nextOfSpeaker_[i];
+        return j == audible_.size() || audible_[j].start - p.end >= turnGap;
     }
 
     void close(int64_t transcript) {
@@ -254,6 +269,7 @@ private:
     const Timeline& timeline_;
     const std::vector<Played>& audible_;
     RemovedSpans spans_;
+    std::vector<std::size_t> nextOfSpeaker_; // see nextOfSameSpeaker
     std::vector<KeyedParagraph> paragraphs_;
     std::map<int64_t, std::size_t> open_; // transcript → its open paragraph
     std::set<int64_t> interleaved_;
@@ -298,7 +314,12 @@ std::vector<KeyedParagraph> placeholders(const Timeline& timeline, const std::se
 } // namespace
 
 Document document(const TimelineEditSnapshot& edits, double duration, const std::set<std::string>& pending) {
-    const Timeline timeline(edits, duration);
+    return document(edits, TimelineExportEditPlan::build(duration, edits), duration, pending);
+}
+
+Document document(const TimelineEditSnapshot& edits, const TimelineExportEditPlan& plan, double duration,
+                  const std::set<std::string>& pending) {
+    const Timeline timeline(edits, plan, duration);
     const std::vector<Played> placed = placements(timeline);
 
     Document result;

@@ -14,6 +14,7 @@
 
 #include "Editor/Captions/TranscriptItem.h"
 #include "Editor/Timeline/TimelineEditSnapshot.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include <cstdint>
 #include <set>
@@ -37,5 +38,9 @@ struct Document {
 // `duration` is the recording's length in seconds; `pending` holds the source keys whose transcripts are being
 // made. Without captions only the placeholders of pending sources are there.
 Document document(const TimelineEditSnapshot& edits, double duration, const std::set<std::string>& pending);
+// The same through `plan`, the snapshot's edit plan for `duration` as the caller already holds it (the
+// coordinator's cached one): building it again costs as much as the rest for a timeline of many clips.
+Document document(const TimelineEditSnapshot& edits, const TimelineExportEditPlan& plan, double duration,
+                  const std::set<std::string>& pending);
 
 } // namespace Editor::TranscriptDocument

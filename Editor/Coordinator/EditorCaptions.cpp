@@ -140,7 +140,7 @@ CoordinatorValues::TranscriptView EditorCaptions::transcript(const std::set<std:
     if (!timeline_.recording()) return {};
     const TimelineEditSnapshot& snapshot = timeline_.driver().state().snapshot;
     TranscriptDocument::Document document =
-        TranscriptDocument::document(snapshot, timeline_.recording()->duration, pending);
+        TranscriptDocument::document(snapshot, timeline_.currentPlan(), timeline_.recording()->duration, pending);
     std::vector<std::string> muted = TranscriptSpeakers::muted(snapshot, document);
     return {std::move(document.paragraphs), std::move(muted)};
 }

@@ -1,5 +1,7 @@
 #include "app/Editor/Window/EditorView.h"
 
+#include "app/Editor/Captions/TranscriptPanel.h"
+#include "app/Editor/Inspector/EditorInspectorState.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Timeline/EditorTimelineView.h"
 #include "app/Editor/Timeline/TimelineResizeHandle.h"
@@ -17,6 +19,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <variant>
+#include <vector>
 
 using App::EditorView;
 using App::TimelineResizeHandle;
@@ -124,6 +129,58 @@ TEST(EditorView, EscapeClosesTheMusicSheetAndLetsItsFlagGo) {
     model->notices().setShowsMusicLibrary(false);
     QCoreApplication::processEvents();
     EXPECT_TRUE(!view.musicLibrarySheet() || !view.musicLibrarySheet()->isVisible()) << "and closes it";
+}
+
+// A hidden transcript is neither built nor drawn: a long one played by many clips makes a word for each time a clip
+// plays it. Showing it builds it as it is then, and while it shows every edit reaches it.
+TEST(EditorView, AHiddenTranscriptIsBuiltOnlyWhenItShows) {
+    EditorViewModelTest::OpenedFixture model;
+    auto say = [&](std::vector<Editor::EditorCoordinator::PreviewWord> words) {
+        model->coordinator()->captions().previewTranscript(words);
+        model->afterEdit();
+        QCoreApplication::processEvents();
+    };
+    auto shownWords = [](const App::TranscriptPanel& panel) {
+        std::vector<std::string> words;
+        for (const auto& item : panel.state().items)
+            if (const auto* word = std::get_if<Editor::TranscriptWordItem>(&item.value)) words.push_back(word->text);
+        return words;
+    };
+    say({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}});
+    EditorView view(*model, App::ColorScheme::light, {});
+    view.resize(EditorView::stillRenderSize);
+    view.show();
+    QCoreApplication::processEvents();
+    auto* panel = dynamic_cast<App::TranscriptPanel*>(view.findChild<QWidget*>(QStringLiteral("TranscriptPanel")));
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(model->transcript().items().empty()) << "hidden, the transcript is not built";
+    EXPECT_TRUE(panel->state().items.empty()) << "nor are its words made";
+
+    model->transcript().setShowsTranscript(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownWords(*panel), (std::vector<std::string>{"hello", "there"}));
+    say({{1.0, 1.4, "hello"}, {1.5, 1.9, "friend"}});
+    EXPECT_EQ(shownWords(*panel), (std::vector<std::string>{"hello", "friend"})) << "an edit while it shows";
+
+    model->transcript().setShowsTranscript(false);
+    say({{1.0, 1.4, "bye"}});
+    EXPECT_FALSE(model->transcript().isCurrent());
+    model->transcript().setShowsTranscript(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownWords(*panel), (std::vector<std::string>{"bye"})) << "an edit while it was hidden";
+}
+
+// Only the captions tab lists the caption blocks: the other tabs' states place no word.
+TEST(EditorView, OnlyTheCaptionsTabHoldsTheCaptionBlocks) {
+    EditorViewModelTest::OpenedFixture model;
+    model->coordinator()->captions().previewTranscript({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}});
+    for (auto tab :
+         {App::EditorInspectorTab::zoom, App::EditorInspectorTab::sound, App::EditorInspectorTab::captions}) {
+        const auto state =
+            App::EditorInspectorState::make(tab, model->coordinator(), Editor::VoiceCleanupJobs::Off{}, {}, {});
+        EXPECT_EQ(state.captions.blocks.size(), tab == App::EditorInspectorTab::captions ? 1u : 0u)
+            << App::rawValue(tab);
+    }
 }
 
 } // namespace

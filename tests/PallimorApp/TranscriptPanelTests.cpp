@@ -223,6 +223,29 @@ TEST(TranscriptPanel, OnlyAnotherShapeMakesTheWordWidgetsAnew) {
     EXPECT_EQ(f.panel->focusWidget(), editor.data());
 }
 
+// A transcript longer than the panel builds keeps every item in its state; only the first get a widget.
+TEST(TranscriptPanel, MakesWidgetsForTheFirstItemsUpToItsBound) {
+    TranscriptPanelState state;
+    TranscriptPanelState::Paragraph first{"0-0-0", "", {}}, second{"0-1-0", "", {}};
+    for (std::size_t i = 0; i < TranscriptPanel::builtItems - 1; ++i)
+        first.items.push_back(transcriptWord(int(i), "w", double(i)));
+    for (int i = 0; i < 3; ++i) second.items.push_back(transcriptWord(i + 1'000'000, "late", 1e6 + i));
+    state.paragraphs = {first, second};
+    for (const auto& paragraph : state.paragraphs)
+        state.items.insert(state.items.end(), paragraph.items.begin(), paragraph.items.end());
+    TranscriptPanel panel(state, {}, false, App::PMPalette::light());
+    std::size_t built = 0;
+    for (auto* widget : panel.transcriptView()->findChildren<QWidget*>())
+        built += widget->objectName().startsWith(QStringLiteral("w-"));
+    EXPECT_EQ(built, TranscriptPanel::builtItems);
+    EXPECT_TRUE(panel.findChild<QWidget*>(QString::fromStdString(second.items[0].id())))
+        << "the second paragraph's first word is within the bound";
+    EXPECT_FALSE(panel.findChild<QWidget*>(QString::fromStdString(second.items[1].id())));
+    EXPECT_EQ(panel.state().items.size(), TranscriptPanel::builtItems + 2);
+    // The widgets' own posted events go first: a widget destroyed with some still queued looks through them all.
+    QCoreApplication::processEvents();
+}
+
 TEST(TranscriptPanelState, AParagraphIsLabelledWithTheClipItOpens) {
     std::vector<Editor::EditorClip> clips(3);
     for (int i = 0; i < 3; ++i) {

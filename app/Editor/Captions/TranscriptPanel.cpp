@@ -1,5 +1,6 @@
 #include "app/Editor/Captions/TranscriptPanel.h"
 
+#include "app/Common/AppLog.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PanelScrollArea.h"
 #include "app/Common/PopoverStyle.h"
@@ -34,7 +35,7 @@ class TranscriptFlowLayout : public QLayout {
 public:
     explicit TranscriptFlowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
     ~TranscriptFlowLayout() override {
-        while (QLayoutItem* item = takeAt(0)) delete item;
+        for (QLayoutItem* item : items_) delete item;
     }
 
     void addItem(QLayoutItem* item) override { items_.push_back(item); }
@@ -308,7 +309,8 @@ QWidget* TranscriptPanel::itemView(const TranscriptItem& item, QWidget* parent) 
     return view;
 }
 
-QWidget* TranscriptPanel::paragraphView(const TranscriptPanelState::Paragraph& paragraph, QWidget* parent) {
+QWidget* TranscriptPanel::paragraphView(const TranscriptPanelState::Paragraph& paragraph, std::size_t& room,
+                                        QWidget* parent) {
     auto* view = new QWidget(parent);
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(0, 0, 0, 0);
@@ -322,6 +324,8 @@ QWidget* TranscriptPanel::paragraphView(const TranscriptPanelState::Paragraph& p
     auto* words = new QWidget(view);
     auto* flow = new TranscriptFlowLayout(words);
     for (const auto& item : paragraph.items) {
+        if (room == 0) break;
+        --room;
         QWidget* shown = itemView(item, words);
         shownItems_.push_back(shown);
         flow->addWidget(shown);
@@ -374,7 +378,8 @@ void TranscriptPanel::showMuted() {
 
 void TranscriptPanel::rebuild() {
     QLayout* paragraphs = transcriptView_->layout();
-    while (QLayoutItem* old = paragraphs->takeAt(0)) {
+    // From the end: taking the first item moves every other one, which a long transcript makes quadratic.
+    while (QLayoutItem* old = paragraphs->takeAt(paragraphs->count() - 1)) {
         delete old->widget();
         delete old;
     }
@@ -387,7 +392,22 @@ void TranscriptPanel::rebuild() {
         paragraphs->addWidget(PopoverStyle::label(QStringLiteral("No words to show yet."), EditorType::field(),
                                                   palette_.text3, transcriptView_));
     }
-    for (const auto& paragraph : state_.paragraphs) paragraphs->addWidget(paragraphView(paragraph, transcriptView_));
+    std::size_t room = builtItems;
+    std::size_t leftOut = 0;
+    for (const auto& paragraph : state_.paragraphs) {
+        if (room == 0) {
+            leftOut += paragraph.items.size();
+            continue;
+        }
+        const std::size_t before = room;
+        paragraphs->addWidget(paragraphView(paragraph, room, transcriptView_));
+        leftOut += paragraph.items.size() - (before - room);
+    }
+    // Once for each transcript that leaves items out, not at every selection of the same one.
+    if (leftOut > 0 && leftOut != itemsLeftOut_)
+        qCWarning(appEditorLog, "the transcript has %zu items: the panel shows the first %zu, the rest left out",
+                  builtItems + leftOut, builtItems);
+    itemsLeftOut_ = leftOut;
     static_cast<QVBoxLayout*>(paragraphs)->addStretch(1);
     // Items take their clicks through the transcript view, which hit-tests them; removed runs take their own.
     for (auto& [id, view] : itemViews_) view->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -25,6 +25,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -76,6 +77,12 @@ struct TranscriptPanelActions {
 
 class TranscriptPanel : public QWidget {
 public:
+    // The most items (words, pauses, removed runs, placeholders) the panel makes a widget for, some five hours of
+    // talk: each is a widget of its own that every layout pass measures, and a long transcript played by many clips
+    // would make a million. The items past it stay in the state (and the document) and are not shown; the log says
+    // so.
+    static constexpr std::size_t builtItems = 50'000;
+
     // `scrolls`: the transcript scrolls inside the panel (the window); the still render shows it unscrolled.
     TranscriptPanel(TranscriptPanelState state, TranscriptPanelActions actions, bool scrolls, const PMPalette& palette,
                     QWidget* parent = nullptr);
@@ -111,7 +118,8 @@ private:
     // Changes the shown widgets to the state of the same shape.
     void showValues();
     void showMuted();
-    QWidget* paragraphView(const TranscriptPanelState::Paragraph& paragraph, QWidget* parent);
+    // Makes the views of the paragraph's first items, at most `room`, which it lowers by as many.
+    QWidget* paragraphView(const TranscriptPanelState::Paragraph& paragraph, std::size_t& room, QWidget* parent);
     QWidget* itemView(const Editor::TranscriptItem& item, QWidget* parent);
     std::vector<std::string> selectedIds() const;
     void reportFrames();
@@ -132,6 +140,7 @@ private:
     // Every item's view (or the word editor) and every paragraph's label (null without one), in the state's order.
     std::vector<QWidget*> shownItems_;
     std::vector<QLabel*> paragraphLabels_;
+    std::size_t itemsLeftOut_ = 0; // by the last rebuild, past `builtItems`
     TranscriptFrames frames_;
     std::optional<Editor::TranscriptWordItem> editing_;
     QString draft_;

@@ -106,7 +106,8 @@ EditorInspectorState EditorInspectorState::make(EditorInspectorTab tab, const Ed
     state.sound = std::move(sound);
     state.captions.on = coordinator->captionsOn();
     state.captions.style = coordinator->captions().captionStyle();
-    state.captions.blocks = coordinator->captions().captionBlocks();
+    // Only the captions tab lists the blocks, and placing every word of a long transcript is not free.
+    if (tab == EditorInspectorTab::captions) state.captions.blocks = coordinator->captions().captionBlocks();
     return state;
 }
 

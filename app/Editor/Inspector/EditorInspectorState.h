@@ -82,7 +82,7 @@ struct EditorInspectorState {
     struct Captions {
         bool on = false;
         Editor::TimelineCaptionStyle style = Editor::TimelineCaptionStyle::box;
-        std::vector<Editor::CaptionBlock> blocks;
+        std::vector<Editor::CaptionBlock> blocks; // only while the captions tab is open
         Editor::CaptionJobs::Status status;
         bool operator==(const Captions&) const = default;
     };

@@ -42,7 +42,18 @@ void EditorTranscriptModel::setShowsTranscript(bool shows) {
         captionJobs_.transcriptWanted = true;
         captionJobs_.update(coordinator_);
     }
+    if (shows && outOfDate_) {
+        refresh(); // announces
+        return;
+    }
     emit changed();
+}
+
+void EditorTranscriptModel::refreshIfShown() {
+    if (showsTranscript_)
+        refresh();
+    else
+        outOfDate_ = true;
 }
 
 void EditorTranscriptModel::refresh() {
@@ -52,6 +63,7 @@ void EditorTranscriptModel::refresh() {
         upperId = transcriptIdAt(items_, selection_->second);
     }
     const std::optional<std::string> anchorId = transcriptIdAt(items_, anchor_);
+    outOfDate_ = false;
 
     Editor::EditorCoordinator::TranscriptView view;
     if (coordinator_) view = coordinator_->captions().transcript(captionJobs_.pendingSources());

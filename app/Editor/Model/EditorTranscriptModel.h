@@ -7,8 +7,11 @@
 //
 // The selection is a closed range of indexes into the selectable items, and the anchor the fixed end of a
 // shift-click. `refresh` reads the coordinator again and keeps the selection and the anchor on the same items by
-// id; a selection whose end went is cleared. What changes the timeline (cutting the selection, restoring a run,
-// fixing a word) is `EditorTranscriptActions`', which goes through the coordinator and the editor's after-edit step.
+// id; a selection whose end went is cleared. The editor's own updates go through `refreshIfShown`: the document is
+// built from every placed word, which a long transcript played by many clips makes costly, so while the panel is
+// hidden it is only marked out of date and built when the panel shows. What changes the timeline (cutting the
+// selection, restoring a run, fixing a word) is `EditorTranscriptActions`', which goes through the coordinator and the
+// editor's after-edit step.
 //
 // Main thread only; every call is synchronous.
 
@@ -45,11 +48,16 @@ public:
     // The project was renamed.
     void setSourceName(std::string name);
 
-    // Opening the panel the first time starts transcription, also while captions are off.
+    // Opening the panel the first time starts transcription, also while captions are off; showing it rebuilds what
+    // went out of date while it was hidden.
     void setShowsTranscript(bool shows);
     // Rebuilds the paragraphs, the muted speakers and the selectable items; the selection and the anchor follow
     // their items by id, and a selection whose end went is cleared.
     void refresh();
+    // `refresh` while the panel shows; otherwise marks the transcript out of date until it shows.
+    void refreshIfShown();
+    // Whether the paragraphs and items are as the coordinator reads them now.
+    bool isCurrent() const { return !outOfDate_; }
     std::optional<int> indexOf(const Editor::TranscriptItem& item) const;
     // A word or a pause among the current items.
     bool canSelect(const Editor::TranscriptItem& item) const;
@@ -73,6 +81,7 @@ private:
     Editor::CaptionJobs& captionJobs_;
     std::string sourceName_;
     bool showsTranscript_ = false;
+    bool outOfDate_ = false;
     std::vector<Editor::TranscriptParagraph> paragraphs_;
     std::vector<std::string> muted_;
     std::vector<Editor::TranscriptItem> items_;

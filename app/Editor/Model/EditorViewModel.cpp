@@ -110,7 +110,7 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
     auto thumbnails = model->sound_->loadClipThumbnails(openingThumbnails);
     co_await std::move(thumbnails);
     runDetached(model->sound_->loadClipThumbnails());
-    model->transcript_->refresh();
+    model->transcript_->refreshIfShown();
     // Sharing needs the project's id, not its store: a window that saves nothing can still share.
     if (opening.projectId) {
         auto quality = [self] { return self ? self->export_->quality() : Editor::EditorExportQuality::source; };
@@ -209,7 +209,7 @@ void EditorViewModel::afterEdit() {
         voiceCleanup_.update(*coordinator_);
         captionJobs_.update(coordinator_.get());
     }
-    transcript_->refresh();
+    transcript_->refreshIfShown();
     runDetached(sound_->loadRecordingAudioRoles());
     bool resume = playback_->isPlaying();
     runDetached(playback_->rebuild(resume));
@@ -228,11 +228,12 @@ void EditorViewModel::startRecordingSound() {
     captionJobs_.onTranscriptReady = [self] {
         if (!self) return;
         self->announce();
-        self->transcript_->refresh();
+        self->transcript_->refreshIfShown();
         if (self->autosave_) self->autosave_->scheduleSave();
         runDetached(self->playback_->rebuild(self->playback_->isPlaying()));
     };
-    connect(&captionJobs_, &Editor::CaptionJobs::pendingSourcesChanged, this, [this] { transcript_->refresh(); });
+    connect(&captionJobs_, &Editor::CaptionJobs::pendingSourcesChanged, this,
+            [this] { transcript_->refreshIfShown(); });
     captionJobs_.update(coordinator_.get());
     runDetached(sound_->loadRecordingAudioRoles());
 }

@@ -295,9 +295,10 @@ QWidget* EditorView::buildMiddleRow() {
     transcriptColumn_->setObjectName(QStringLiteral("transcriptColumn"));
     transcriptColumn_->setFixedWidth(transcriptWidth);
     auto* transcriptLayout = stackedColumn(transcriptColumn_, transcriptPadding);
-    transcript_ =
-        new TranscriptPanel(TranscriptPanelState::make(model.transcript()), TranscriptPanelBindings::actions(model),
-                            options_.showsLiveVideo, pal_, transcriptColumn_);
+    // A hidden panel holds no words: a long transcript makes a widget per word, and it gets them when it shows.
+    transcript_ = new TranscriptPanel(
+        model.transcript().showsTranscript() ? TranscriptPanelState::make(model.transcript()) : TranscriptPanelState{},
+        TranscriptPanelBindings::actions(model), options_.showsLiveVideo, pal_, transcriptColumn_);
     transcriptLayout->addWidget(transcript_, options_.showsLiveVideo ? 1 : 0);
     // Drawn whole, the transcript keeps its own height at the top of the column.
     if (!options_.showsLiveVideo) transcriptLayout->addStretch(1);
