@@ -37,6 +37,9 @@ std::string readRegularFile(const std::filesystem::path& path, LinkPolicy links,
     if (::fstat(fd.get(), &info) != 0) throw FileError("read", path, errno);
     if (std::size_t(info.st_size) > maxBytes) throw FileError("read", path, EFBIG);
     std::string contents;
+    // Room for the file as it stands, so that a large one is not copied at every doubling of the text as it grows
+    // (a 500 MB track once passed through 256 MB of copies and held both halves at the last).
+    contents.reserve(std::size_t(info.st_size));
     std::vector<char> buffer(size_t(1) << 16);
     while (true) {
         ssize_t got = ::read(fd.get(), buffer.data(), buffer.size());
