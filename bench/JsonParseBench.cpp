@@ -150,8 +150,8 @@ std::size_t readIndex(const std::string& text) {
 void BM_ReadEditorStateOfWords64MB(benchmark::State& state) {
     const std::string transcript = R"({"source":"primary","track":"mic","language":"en-US","words":[)";
     measure(state,
-            toLimit(R"({"timelineEdits":{"captions":{"on":true,"transcripts":[)" + transcript,
-                    R"([1.25,1.5,"word"])", "]}]}}}"),
+            toLimit(R"({"timelineEdits":{"captions":{"on":true,"transcripts":[)" + transcript, R"([1.25,1.5,"word"])",
+                    "]}]}}}"),
             readEditorState);
 }
 BENCHMARK(BM_ReadEditorStateOfWords64MB)->Unit(benchmark::kMillisecond)->Iterations(1);

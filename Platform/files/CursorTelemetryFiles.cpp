@@ -2,11 +2,14 @@
 
 #include "Platform/files/FileReading.h"
 #include "Platform/files/TakeCompanions.h"
+#include "Platform/foundation/CursorTelemetryWrittenForm.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace Platform {
 
@@ -15,6 +18,13 @@ std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPat
 }
 
 CursorTelemetryPayload readCursorTelemetry(const std::filesystem::path& path) {
+    {
+        // A track in the recorder's form is read as it streams: it then costs its payload, not its text as well.
+        RegularFileReader file(path, LinkPolicy::refuse, CursorTelemetryPayload::sizeLimit);
+        auto more = [&file](std::string& text, std::size_t room) { return file.readMore(text, room); };
+        if (auto written = readWrittenCursorTelemetry(more, file.size())) return std::move(*written);
+    }
+    // Any other is read whole and judged by the general reader, as every track once was.
     return CursorTelemetryPayload::decoded(
         readRegularFile(path, LinkPolicy::refuse, CursorTelemetryPayload::sizeLimit));
 }

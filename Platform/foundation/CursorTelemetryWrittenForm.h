@@ -12,12 +12,21 @@
 
 #include "Platform/foundation/CursorTelemetry.h"
 
+#include <cstddef>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace Platform {
 
 // The payload of a text in the writer's form; nullopt for any other text. Never throws but for memory.
 std::optional<CursorTelemetryPayload> readWrittenCursorTelemetry(std::string_view text);
+
+// The same of a text that arrives in pieces, so that a track costs its payload and a piece, not its whole text too:
+// `more` appends at most the given count of the text's next bytes to its argument and returns false at the end.
+// `sizeHint` is the text's expected length (room is kept for the samples it could hold). Throws what `more` throws.
+std::optional<CursorTelemetryPayload>
+readWrittenCursorTelemetry(const std::function<bool(std::string&, std::size_t)>& more, std::size_t sizeHint);
 
 } // namespace Platform

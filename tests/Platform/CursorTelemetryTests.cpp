@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -206,6 +208,17 @@ TEST(CursorTelemetryFormat, TheWriterFormIsTakenAsTheParsedDocumentGivesIt) {
         SCOPED_TRACE(text.substr(0, 120));
         const auto written = Platform::readWrittenCursorTelemetry(text);
         EXPECT_EQ(written.has_value(), taken);
+        // Arriving in pieces, cut anywhere (inside a name, a number or a key), it reads the same.
+        for (std::size_t piece : {1, 7}) {
+            std::size_t given = 0;
+            auto more = [&](std::string& into, std::size_t room) {
+                const std::string cut = text.substr(given, std::min(room, piece));
+                into += cut;
+                given += cut.size();
+                return !cut.empty();
+            };
+            EXPECT_EQ(Platform::readWrittenCursorTelemetry(more, text.size()), written) << piece << "-byte pieces";
+        }
         std::optional<CursorTelemetryPayload> parsed;
         std::string parsedError, decodedError;
         try {
