@@ -18,15 +18,13 @@ std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPat
 }
 
 CursorTelemetryPayload readCursorTelemetry(const std::filesystem::path& path) {
-    {
-        // A track in the recorder's form is read as it streams: it then costs its payload, not its text as well.
-        RegularFileReader file(path, LinkPolicy::refuse, CursorTelemetryPayload::sizeLimit);
-        auto more = [&file](std::string& text, std::size_t room) { return file.readMore(text, room); };
-        if (auto written = readWrittenCursorTelemetry(more, file.size())) return std::move(*written);
-    }
-    // Any other is read whole and judged by the general reader, as every track once was.
-    return CursorTelemetryPayload::decoded(
-        readRegularFile(path, LinkPolicy::refuse, CursorTelemetryPayload::sizeLimit));
+    RegularFileReader file(path, LinkPolicy::refuse, CursorTelemetryPayload::sizeLimit);
+    // A track in the recorder's form is read as it streams: it then costs its payload, not its text as well.
+    auto more = [&file](std::string& text, std::size_t room) { return file.readMore(text, room); };
+    if (auto written = readWrittenCursorTelemetry(more, file.size())) return std::move(*written);
+    // Any other is read whole, from the same opened file, and judged by the general reader.
+    file.rewind();
+    return CursorTelemetryPayload::decoded(file.rest());
 }
 
 void writeCursorTelemetry(const CursorTelemetryPayload& payload, const std::filesystem::path& path) {

@@ -54,17 +54,25 @@ bool RegularFileReader::readMore(std::string& text, std::size_t room) {
     }
 }
 
-std::string readRegularFile(const std::filesystem::path& path, LinkPolicy links, std::size_t maxBytes) {
-    RegularFileReader file(path, links, maxBytes);
+std::string RegularFileReader::rest() {
     std::string contents;
     // Room for the file as it stands, so that a large one is not copied at every doubling of the text as it grows
     // (a 500 MB track once passed through 256 MB of copies and held both halves at the last), and for the last read,
     // which finds the end.
     constexpr std::size_t piece = std::size_t(1) << 16;
-    contents.reserve(file.size() + piece);
-    while (file.readMore(contents, piece)) {
+    contents.reserve(size_ - std::min(read_, size_) + piece);
+    while (readMore(contents, piece)) {
     }
     return contents;
+}
+
+void RegularFileReader::rewind() {
+    if (::lseek(fd_.get(), 0, SEEK_SET) != 0) throw FileError("read", path_, errno);
+    read_ = 0;
+}
+
+std::string readRegularFile(const std::filesystem::path& path, LinkPolicy links, std::size_t maxBytes) {
+    return RegularFileReader(path, links, maxBytes).rest();
 }
 
 } // namespace Platform

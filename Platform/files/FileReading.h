@@ -46,6 +46,10 @@ public:
     // Appends at most `room` more bytes to `text`; false at the end of the file. Throws FileError, EFBIG once more
     // than `maxBytes` were read (the file may grow while it is read).
     bool readMore(std::string& text, std::size_t room);
+    // The rest of the file, from where the reading stands to its end. Throws as `readMore`.
+    std::string rest();
+    // Back to the file's first byte, to read it again from there.
+    void rewind();
 
 private:
     std::filesystem::path path_;

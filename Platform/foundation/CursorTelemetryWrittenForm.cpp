@@ -88,13 +88,13 @@ private:
     bool starved_ = false;
 };
 
-bool readSample(WrittenForm& form, CursorTelemetrySample& sample) {
+bool writtenSample(WrittenForm& form, CursorTelemetrySample& sample) {
     return form.token('{') && form.key("x") && form.integer(sample.x) && form.token(',') && form.key("y") &&
            form.integer(sample.y) && form.token(',') && form.key("timestamp") && form.integer(sample.timestamp) &&
            form.token(',') && form.key("cursorType") && form.name(sample.cursorType) && form.token('}');
 }
 
-bool readClick(WrittenForm& form, CursorTelemetryClick& click) {
+bool writtenClick(WrittenForm& form, CursorTelemetryClick& click) {
     return form.token('{') && form.key("x") && form.integer(click.x) && form.token(',') && form.key("y") &&
            form.integer(click.y) && form.token(',') && form.key("timestamp") && form.integer(click.timestamp) &&
            form.token(',') && form.key("button") && form.name(click.button) && form.token(',') &&
@@ -118,9 +118,9 @@ public:
                                         form.token(',') && form.key("height") && form.integer(payload.height) &&
                                         form.token(',') && form.key("samples");
                              }) &&
-                             list(payload.samples, readSample) &&
+                             list(payload.samples, writtenSample) &&
                              step([](WrittenForm& form) { return form.token(',') && form.key("clicks"); }) &&
-                             list(payload.clicks, readClick) && tail();
+                             list(payload.clicks, writtenClick) && tail();
         if (!written) return std::nullopt;
         return payload;
     }
