@@ -9,6 +9,8 @@
 //   build/bench/JsonParseBench
 
 #include "Editor/Foundation/BoundedElements.h"
+#include "Editor/Project/ProjectEditorState.h"
+#include "Editor/Project/ProjectSummary.h"
 #include "Editor/Timeline/TimelineBounds.h"
 #include "Platform/foundation/Json.h"
 
@@ -117,6 +119,58 @@ BENCHMARK(BM_ReadNumbers20MBDeep)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ReferenceParseNumbers20MB(benchmark::State& state) { measure(state, numberArray(20'000'000), plainParse); }
 BENCHMARK(BM_ReferenceParseNumbers20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Documents as large as the readers take (`Platform::documentSizeLimit`), each read as the store reads it: an editor
+// state whose transcripts hold their words, a project index of summaries, and an editor state whose one unknown
+// member holds empty objects (the smallest values a document can hold, each a whole object in the parsed value).
+std::string toLimit(const std::string& head, const std::string& element, const std::string& tail) {
+    std::string text = head;
+    const std::size_t room = (std::size_t(64) << 20) - head.size() - tail.size() - 1;
+    for (std::size_t i = 0; text.size() + element.size() + 1 < room; ++i) {
+        if (i) text += ',';
+        text += element;
+    }
+    return text + tail;
+}
+
+std::size_t readEditorState(const std::string& text) {
+    const auto state = Editor::ProjectEditorState::fromJson(Platform::JsonReader(Platform::parseJson(text)));
+    benchmark::DoNotOptimize(state);
+    return 1;
+}
+
+std::size_t readIndex(const std::string& text) {
+    const Platform::json entries = Platform::parseJson(text);
+    std::size_t read = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        read += Editor::ProjectSummary::fromJson(Platform::JsonReader(entries[i])).id.size() > 0;
+    return read;
+}
+
+void BM_ReadEditorStateOfWords64MB(benchmark::State& state) {
+    const std::string transcript = R"({"source":"primary","track":"mic","language":"en-US","words":[)";
+    measure(state,
+            toLimit(R"({"timelineEdits":{"captions":{"on":true,"transcripts":[)" + transcript, R"([1.25,1.5,"word"])",
+                    "]}]}}}"),
+            readEditorState);
+}
+BENCHMARK(BM_ReadEditorStateOfWords64MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ReadEditorStateOfEmptyObjects64MB(benchmark::State& state) {
+    measure(state, toLimit(R"({"timelineEdits":{"unread":[)", "{}", "]}}"), readEditorState);
+}
+BENCHMARK(BM_ReadEditorStateOfEmptyObjects64MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_ReadIndex64MB(benchmark::State& state) {
+    measure(state,
+            toLimit("[",
+                    R"({"id":"00000000-0000-4000-8000-000000000001","title":"Take","path":"/p/a.json",)"
+                    R"("createdAt":"2026-01-01T09:00:00Z","updatedAt":"2026-01-01T09:00:00Z",)"
+                    R"("lastOpenedAt":"2026-01-01T09:00:00Z","missing":false})",
+                    "]"),
+            readIndex);
+}
+BENCHMARK(BM_ReadIndex64MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -67,6 +67,18 @@ std::vector<T> keptInTimeOrder(const std::vector<T>& items) {
     return kept;
 }
 
+// `items` as they stand when they already are kept in time order (a recorder's track always is, and a day's holds
+// millions of samples: a copy and a sort of them cost seconds and half a gigabyte), else a kept copy in `copy`.
+template <typename T>
+const std::vector<T>& inTimeOrder(const std::vector<T>& items, std::vector<T>& copy) {
+    const bool kept = items.empty() || items.front().timestamp >= 0;
+    if (kept &&
+        std::is_sorted(items.begin(), items.end(), [](const T& a, const T& b) { return a.timestamp < b.timestamp; }))
+        return items;
+    copy = keptInTimeOrder(items);
+    return copy;
+}
+
 // Runs of clicks, each click at most `mergeThresholdSeconds` after the one before it.
 std::vector<std::vector<Click>> clusteredClicks(const std::vector<Click>& clicks, double mergeThresholdSeconds) {
     std::vector<std::vector<Click>> runs;
@@ -241,8 +253,10 @@ std::vector<TimelineZoomRegion> generate(const Platform::CursorTelemetryPayload&
     if (!std::isfinite(duration) || duration <= 0 || telemetry.width < 1 || telemetry.height < 1) return {};
     const Config& config = configuration(preset);
     const Area area{double(telemetry.width), double(telemetry.height)};
-    const auto clicks = keptInTimeOrder(telemetry.clicks);
-    const auto samples = keptInTimeOrder(telemetry.samples);
+    std::vector<Click> clickCopy;
+    std::vector<Sample> sampleCopy;
+    const auto& clicks = inTimeOrder(telemetry.clicks, clickCopy);
+    const auto& samples = inTimeOrder(telemetry.samples, sampleCopy);
 
     std::vector<ZoomCandidate> candidates;
     for (const auto& run : clusteredClicks(clicks, config.clickMergeGap))

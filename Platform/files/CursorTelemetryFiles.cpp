@@ -2,11 +2,14 @@
 
 #include "Platform/files/FileReading.h"
 #include "Platform/files/TakeCompanions.h"
+#include "Platform/foundation/CursorTelemetryWrittenForm.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace Platform {
 
@@ -15,8 +18,13 @@ std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPat
 }
 
 CursorTelemetryPayload readCursorTelemetry(const std::filesystem::path& path) {
-    return CursorTelemetryPayload::decoded(
-        readRegularFile(path, LinkPolicy::refuse, CursorTelemetryPayload::sizeLimit));
+    RegularFileReader file(path, LinkPolicy::refuse, CursorTelemetryPayload::sizeLimit);
+    // A track in the recorder's form is read as it streams: it then costs its payload, not its text as well.
+    auto more = [&file](std::string& text, std::size_t room) { return file.readMore(text, room); };
+    if (auto written = readWrittenCursorTelemetry(more, file.size())) return std::move(*written);
+    // Any other is read whole, from the same opened file, and judged by the general reader.
+    file.rewind();
+    return CursorTelemetryPayload::decoded(file.rest());
 }
 
 void writeCursorTelemetry(const CursorTelemetryPayload& payload, const std::filesystem::path& path) {

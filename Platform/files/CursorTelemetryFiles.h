@@ -16,7 +16,8 @@ namespace Platform {
 std::filesystem::path cursorTelemetryPath(const std::filesystem::path& outputPath);
 
 // Reads and parses a track: only a regular file that is not a link, without blocking (a FIFO under the name fails
-// at once), and no larger than `CursorTelemetryPayload::sizeLimit`. Throws FileError or JsonError.
+// at once), and no larger than `CursorTelemetryPayload::sizeLimit`. A track in the recorder's form is read as it
+// streams (Platform/foundation/CursorTelemetryWrittenForm); any other is read whole. Throws FileError or JsonError.
 CursorTelemetryPayload readCursorTelemetry(const std::filesystem::path& path);
 
 // Written whole or not at all (a full disk leaves no empty file), never through a symbolic link at the path: a

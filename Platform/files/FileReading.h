@@ -34,4 +34,29 @@ UniqueFd openRegularFile(const std::filesystem::path& path, LinkPolicy links);
 std::string readRegularFile(const std::filesystem::path& path, LinkPolicy links,
                             std::size_t maxBytes = documentSizeLimit);
 
+// A regular file read a piece at a time, opened and capped as `readRegularFile` opens and caps it, for a reader that
+// takes a large file as it streams instead of holding its whole text.
+class RegularFileReader {
+public:
+    // Throws FileError as `openRegularFile` does, or EFBIG for a file larger than `maxBytes`.
+    RegularFileReader(const std::filesystem::path& path, LinkPolicy links, std::size_t maxBytes = documentSizeLimit);
+
+    // The file's size when it was opened.
+    std::size_t size() const { return size_; }
+    // Appends at most `room` more bytes to `text`; false at the end of the file. Throws FileError, EFBIG once more
+    // than `maxBytes` were read (the file may grow while it is read).
+    bool readMore(std::string& text, std::size_t room);
+    // The rest of the file, from where the reading stands to its end. Throws as `readMore`.
+    std::string rest();
+    // Back to the file's first byte, to read it again from there.
+    void rewind();
+
+private:
+    std::filesystem::path path_;
+    UniqueFd fd_;
+    std::size_t size_ = 0;
+    std::size_t maxBytes_;
+    std::size_t read_ = 0;
+};
+
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "Platform/foundation/CursorTelemetryStream.h"
 
+#include "Platform/foundation/CursorTelemetryWrittenForm.h"
 #include "Platform/foundation/PlatformLog.h"
 
 #include <nlohmann/json.hpp>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Platform {
@@ -346,6 +348,7 @@ CursorTelemetryPayload TrackHandler::payload() {
 } // namespace
 
 CursorTelemetryPayload streamCursorTelemetry(const std::string& text) {
+    if (auto written = readWrittenCursorTelemetry(text)) return std::move(*written);
     TrackHandler handler(text.size());
     try {
         // The handler throws on every error: a parse that returns false is one this code does not know.

@@ -6,7 +6,8 @@
 // largest track the recorder writes could not be opened at all. Read as it streams, a track costs its payload and
 // the text. What it accepts, and every error it gives, are those of `CursorTelemetryPayload::fromJson` over the parsed
 // document: the same kinds at the same key paths, syntax and depth first, then the size, then the samples; a fault in
-// the clicks costs the clicks only.
+// the clicks costs the clicks only. A text in the recorder's own form is read first by the reader of that form
+// (CursorTelemetryWrittenForm), many times faster; any other comes here whole.
 
 #include "Platform/foundation/CursorTelemetry.h"
 

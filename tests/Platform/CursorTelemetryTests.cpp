@@ -1,5 +1,6 @@
 #include "Platform/files/CursorTelemetryFiles.h"
 #include "Platform/files/FileWriting.h"
+#include "Platform/foundation/CursorTelemetryWrittenForm.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -153,6 +156,85 @@ TEST(CursorTelemetryFormat, StreamedReadingAgreesWithTheParsedDocument) {
         EXPECT_EQ(streamed, parsed);
         EXPECT_EQ(streamedError, parsedError);
         EXPECT_EQ(streamedLog, parsedLog);
+    }
+}
+
+// The recorder's own form is read by a reader of that form alone; every other text is declined and read whole by the
+// general one. What the form's reader takes, it takes into the payload the parsed document gives.
+TEST(CursorTelemetryFormat, TheWriterFormIsTakenAsTheParsedDocumentGivesIt) {
+    CursorTelemetryPayload extremes = samplePayload();
+    extremes.width = 999'999'999'999'999'999;
+    extremes.samples.push_back({-999'999'999'999'999'999, 0, 1, " ~!#/"});
+    CursorTelemetryPayload empty;
+    const std::string head = R"({"width":1,"height":1,"samples":[)";
+    const std::string sample = R"({"x":1,"y":2,"timestamp":3,"cursorType":"arrow"})";
+    const std::string tail = R"(],"clicks":[]})";
+    const std::pair<std::string, bool> cases[] = {
+        {writtenTrack, true},
+        {extremes.encoded(), true},
+        {empty.encoded(), true},
+        {Platform::dumpDocument(Platform::parseJson(writtenTrack)), false}, // keys sorted
+        {" {\n\t\"width\" : 1 ,\"height\":-0,\r\"samples\" : [ ] , \"clicks\":[ ] } \n", true},
+        {head + sample + "," + sample + tail, true},
+        {head + sample + tail + " x", false},
+        {head + sample + tail.substr(0, 5), false},
+        {head + sample + "]}", false},
+        {head + sample + R"(],"clicks":[],"clicks":[]})", false},
+        {head + sample + R"(],"clicks":null})", false},
+        {head + R"({"x":1,"y":2,"timestamp":3,"cursorType":"arrow","x":4}],"clicks":[]})", false},
+        {head + R"({"y":2,"x":1,"timestamp":3,"cursorType":"arrow"})" + tail, false},
+        {head + R"({"x":1.0,"y":2,"timestamp":3,"cursorType":"arrow"})" + tail, false},
+        {head + R"({"x":1e2,"y":2,"timestamp":3,"cursorType":"arrow"})" + tail, false},
+        {head + R"({"x":01,"y":2,"timestamp":3,"cursorType":"arrow"})" + tail, false},
+        {head + R"({"x":-,"y":2,"timestamp":3,"cursorType":"arrow"})" + tail, false},
+        {head + R"({"x":1000000000000000000,"y":2,"timestamp":3,"cursorType":"arrow"})" + tail, false},
+        {head + R"({"x":9223372036854775808,"y":2,"timestamp":3,"cursorType":"arrow"})" + tail, false},
+        {head + R"({"x":1,"y":2,"timestamp":3,"cursorType":"\u0061rrow"})" + tail, false},
+        {head + R"({"x":1,"y":2,"timestamp":3,"cursorType":"fl\u00e8che"})" + tail, false},
+        {head +
+             "{\"x\":1,\"y\":2,\"timestamp\":3,\"cursorType\":\"fl\xc3\xa8"
+             "che\"}" +
+             tail,
+         false},
+        {head + "{\"x\":1,\"y\":2,\"timestamp\":3,\"cursorType\":\"\xff\"}" + tail, false},
+        {head + "{\"x\":1,\"y\":2,\"timestamp\":3,\"cursorType\":\"a\tb\"}" + tail, false},
+        {head + R"({"x":1,"y":2,"timestamp":3,"cursorType":null})" + tail, false},
+        {head + sample + R"(],"clicks":[{"x":1,"y":2,"timestamp":3,"button":"left"}]})", false},
+        {"\xef\xbb\xbf" + std::string(writtenTrack), false},
+        {std::string(writtenTrack) + std::string(1, '\0'), false},
+        {"", false},
+    };
+    for (const auto& [text, taken] : cases) {
+        SCOPED_TRACE(text.substr(0, 120));
+        const auto written = Platform::readWrittenCursorTelemetry(text);
+        EXPECT_EQ(written.has_value(), taken);
+        // Arriving in pieces, cut anywhere (inside a name, a number or a key), it reads the same.
+        for (std::size_t piece : {1, 7}) {
+            std::size_t given = 0;
+            auto more = [&](std::string& into, std::size_t room) {
+                const std::string cut = text.substr(given, std::min(room, piece));
+                into += cut;
+                given += cut.size();
+                return !cut.empty();
+            };
+            EXPECT_EQ(Platform::readWrittenCursorTelemetry(more, text.size()), written) << piece << "-byte pieces";
+        }
+        std::optional<CursorTelemetryPayload> parsed;
+        std::string parsedError, decodedError;
+        try {
+            parsed = CursorTelemetryPayload::fromJson(Platform::JsonReader(Platform::parseJson(text)));
+        } catch (const Platform::JsonError& error) {
+            parsedError = error.what();
+        }
+        if (written) {
+            EXPECT_EQ(*written, parsed);
+        }
+        try {
+            EXPECT_EQ(CursorTelemetryPayload::decoded(text), parsed);
+        } catch (const Platform::JsonError& error) {
+            decodedError = error.what();
+        }
+        EXPECT_EQ(decodedError, parsedError);
     }
 }
 
