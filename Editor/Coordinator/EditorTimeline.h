@@ -75,8 +75,9 @@ public:
                              std::shared_ptr<const Platform::CursorTelemetryPayload> payload);
     // The plan of the current snapshot over the recording's duration.
     TimelineExportEditPlan plan() const;
-    // The same plan, built once for each snapshot and duration: the window asks for the output's length many times
-    // an edit, and a crafted project's plan takes a tenth of a second to build.
+    // The same plan, built once for each duration and each state of what the plan reads of the snapshot (its clips,
+    // zooms, annotations and camera clips): the window asks for the output's length many times an edit, and a
+    // crafted project's plan takes a tenth of a second to build.
     const TimelineExportEditPlan& currentPlan() const;
     // The clips that play: the stored clip list, or the one the older fields give (never written back).
     std::vector<TimelineClip> effectiveClips() const;

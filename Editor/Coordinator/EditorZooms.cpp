@@ -75,7 +75,7 @@ std::optional<AutoZoomTelemetryProblem> EditorZooms::autoZoomTelemetryProblem() 
 }
 
 std::vector<EditorZoomPill> EditorZooms::zoomPills() const {
-    return EditorTimelineData::zoomPills(timeline_.driver().state().snapshot, timeline_.recordingDuration());
+    return EditorTimelineData::zoomPills(timeline_.snapshot(), timeline_.currentPlan());
 }
 
 std::optional<EditorZoomInspector> EditorZooms::selectedZoom() const {
