@@ -198,6 +198,11 @@ const TimelineExportEditPlan& EditorTimeline::currentPlan() const {
     return planned_->plan;
 }
 
+std::shared_ptr<const TimelineExportEditPlan> EditorTimeline::sharedPlan() const {
+    const TimelineExportEditPlan& plan = currentPlan();
+    return {planned_, &plan};
+}
+
 std::vector<TimelineClip> EditorTimeline::effectiveClips() const { return snapshot().clips(recordingDuration()); }
 
 double EditorTimeline::outputDuration() const {

@@ -4,6 +4,7 @@
 #include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/Captions/WordPlacement.h"
 #include "Editor/Coordinator/EditorTimeline.h"
+#include "Editor/Coordinator/EditorZooms.h"
 #include "Editor/Foundation/ClampedText.h"
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/Timeline/TimelineBounds.h"
@@ -107,6 +108,29 @@ TEST(CraftedProducts, TheTimelineBuildsItsPlanOnceASnapshot) {
 
     timeline.applySaved(wholeClipsWithZooms(3, 301), false);
     EXPECT_NEAR(timeline.outputDuration(), 3 * recordingLength, 1e-6);
+}
+
+// The pills the zooms part keeps for the window's many updates are those of the current clips and zooms: an edit of
+// either finds them again.
+TEST(CraftedProducts, KeptZoomPillsFollowTheClipsAndTheZooms) {
+    EditorTimeline timeline([] {});
+    CoordinatorValues::Recording recording;
+    recording.duration = recordingLength;
+    timeline.reset(recording);
+    EditorZooms zooms(timeline);
+    const auto expectCurrent = [&] {
+        const auto plan = TimelineExportEditPlan::build(recordingLength, timeline.snapshot());
+        EXPECT_EQ(zooms.zoomPills(), EditorTimelineData::zoomPills(timeline.snapshot(), plan));
+    };
+    timeline.applySaved(wholeClipsWithZooms(3, 4), false);
+    expectCurrent();
+    timeline.applySaved(wholeClipsWithZooms(2, 4), false);
+    expectCurrent();
+    TimelineEditSnapshot fewer = timeline.snapshot();
+    fewer.zoomRegions = SharedList<TimelineZoomRegion>({fewer.zoomRegions[1], fewer.zoomRegions[3]});
+    timeline.driver().applySnapshot(fewer);
+    expectCurrent();
+    EXPECT_EQ(zooms.zoomPills().size(), 2u);
 }
 
 // A saved voice row is held within the video's end, which is its plan's length: the cuts zooms would make in every
