@@ -185,6 +185,9 @@ void CraftedBundle(benchmark::State& bench, const std::string& list) {
         else
             std::ofstream(bundle / "editorState.json")
                 << nlohmann::json{{"timelineEdits", longList ? craftedList(list) : craftedProduct(list)}}.dump();
+        // The voice source's file: the fixture's own sound (its movie, which the editor reads as audio), so that the
+        // editor opens the bundle with its timeline instead of refusing a voice clip whose file is missing.
+        if (list == "names") fs::copy_file(bundle / "screen.mp4", bundle / "screen.source-A.m4a");
 
         std::string imported;
         // As the application imports: on the pool, the main thread waiting in its event loop.

@@ -296,7 +296,7 @@ std::optional<double> EditorClips::setClipSpeed(double speed, double outputTime)
     if (!id) return std::nullopt;
     EditorTimeMapping::SourcePosition position = timeline_.sourcePosition(outputTime);
     timeline_.announceAndSend(TimelineEditEvent::SetClipSpeed{*id, speed, timeline_.recordingDuration()});
-    auto plan = timeline_.plan();
+    const TimelineExportEditPlan& plan = timeline_.currentPlan();
     if (auto moved = plan.outputTime(position.time, position.source)) return moved;
     return std::min(timeline_.outputDuration(), outputTime);
 }

@@ -39,6 +39,16 @@ bool holdsVideo(const std::filesystem::path& file) {
     }
 }
 
+// Whether two snapshots give the same plan: the plan reads their clips (or the legacy fields that make them) and the
+// edges of their zooms, annotations and camera clips, nothing else. An edit of the voice or music row, a mute or the
+// captions then keep the plan, so such an edit costs what it changed even when the plan is slow to build. Lists are
+// compared by identity first, so lists an edit kept are found equal at once.
+bool samePlanInputs(const TimelineEditSnapshot& a, const TimelineEditSnapshot& b) {
+    return a.clipList == b.clipList && a.zoomRegions == b.zoomRegions && a.annotationRegions == b.annotationRegions &&
+           a.cameraClips == b.cameraClips && a.trimRegions == b.trimRegions && a.clipSplitTimes == b.clipSplitTimes &&
+           a.clipSpeeds == b.clipSpeeds;
+}
+
 double usableFrameRate(double nominal) {
     // The rate is read at single precision; anything but a normal positive number (0, NaN, a subnormal) means
     // the file does not tell.
@@ -182,11 +192,15 @@ struct EditorTimeline::PlannedSnapshot {
 TimelineExportEditPlan EditorTimeline::plan() const { return currentPlan(); }
 
 const TimelineExportEditPlan& EditorTimeline::currentPlan() const {
-    // Comparing snapshots compares their lists by identity first, so an unchanged snapshot is found at once.
-    if (!planned_ || planned_->duration != recordingDuration() || !(planned_->snapshot == snapshot()))
+    if (!planned_ || planned_->duration != recordingDuration() || !samePlanInputs(planned_->snapshot, snapshot()))
         planned_ = std::make_shared<const PlannedSnapshot>(PlannedSnapshot{
             recordingDuration(), snapshot(), TimelineExportEditPlan::build(recordingDuration(), snapshot())});
     return planned_->plan;
+}
+
+std::shared_ptr<const TimelineExportEditPlan> EditorTimeline::sharedPlan() const {
+    const TimelineExportEditPlan& plan = currentPlan();
+    return {planned_, &plan};
 }
 
 std::vector<TimelineClip> EditorTimeline::effectiveClips() const { return snapshot().clips(recordingDuration()); }

@@ -75,9 +75,13 @@ public:
                              std::shared_ptr<const Platform::CursorTelemetryPayload> payload);
     // The plan of the current snapshot over the recording's duration.
     TimelineExportEditPlan plan() const;
-    // The same plan, built once for each snapshot and duration: the window asks for the output's length many times
-    // an edit, and a crafted project's plan takes a tenth of a second to build.
+    // The same plan, built once for each duration and each state of what the plan reads of the snapshot (its clips,
+    // zooms, annotations and camera clips): the window asks for the output's length many times an edit, and a
+    // crafted project's plan takes a tenth of a second to build.
     const TimelineExportEditPlan& currentPlan() const;
+    // The same plan, held for as long as the caller keeps it: a caller that keeps what it found from a plan tells a
+    // new plan by its pointer.
+    std::shared_ptr<const TimelineExportEditPlan> sharedPlan() const;
     // The clips that play: the stored clip list, or the one the older fields give (never written back).
     std::vector<TimelineClip> effectiveClips() const;
 

@@ -75,7 +75,11 @@ std::optional<AutoZoomTelemetryProblem> EditorZooms::autoZoomTelemetryProblem() 
 }
 
 std::vector<EditorZoomPill> EditorZooms::zoomPills() const {
-    return EditorTimelineData::zoomPills(timeline_.driver().state().snapshot, timeline_.recordingDuration());
+    auto plan = timeline_.sharedPlan();
+    const TimelineEditSnapshot& snapshot = timeline_.snapshot();
+    if (!pills_ || pills_->plan != plan || !(pills_->zoomRegions == snapshot.zoomRegions))
+        pills_ = FoundPills{plan, snapshot.zoomRegions, EditorTimelineData::zoomPills(snapshot, *plan)};
+    return pills_->pills;
 }
 
 std::optional<EditorZoomInspector> EditorZooms::selectedZoom() const {

@@ -12,6 +12,7 @@
 
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,7 +70,16 @@ public:
 private:
     int generateAutoZooms(const std::string& presetName, const AutoZoomTelemetry* telemetry);
 
+    // The pills last found, with the plan and the zoom regions they were found from: the window asks for them at
+    // every update of the timeline, and finding them goes through every segment each zoom plays in.
+    struct FoundPills {
+        std::shared_ptr<const TimelineExportEditPlan> plan;
+        SharedList<TimelineZoomRegion> zoomRegions;
+        std::vector<EditorZoomPill> pills;
+    };
+
     EditorTimeline& timeline_;
+    mutable std::optional<FoundPills> pills_;
 };
 
 } // namespace Editor

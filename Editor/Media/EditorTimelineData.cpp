@@ -154,8 +154,7 @@ std::vector<EditorAudioClip> musicClips(const TimelineEditSnapshot& snapshot) {
     return audioValues(snapshot, snapshot.musicClips, true);
 }
 
-std::vector<EditorZoomPill> zoomPills(const TimelineEditSnapshot& snapshot, double duration) {
-    auto plan = TimelineExportEditPlan::build(duration, snapshot);
+std::vector<EditorZoomPill> zoomPills(const TimelineEditSnapshot& snapshot, const TimelineExportEditPlan& plan) {
     const TimelinePlanIndex segments(plan);
     std::vector<EditorZoomPill> pills;
     std::size_t steps = 0;

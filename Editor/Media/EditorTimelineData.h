@@ -19,6 +19,8 @@
 
 namespace Editor {
 
+struct TimelineExportEditPlan;
+
 struct EditorClip {
     int index = 0; // also the identity
     QUuid clipID;
@@ -104,8 +106,9 @@ std::vector<EditorClip> clips(const TimelineEditSnapshot& snapshot, double durat
                               const std::function<bool(const std::optional<std::string>&)>& hasCamera);
 std::vector<EditorAudioClip> audioClips(const TimelineEditSnapshot& snapshot);
 std::vector<EditorAudioClip> musicClips(const TimelineEditSnapshot& snapshot);
-// A pill from the first to the last output span of each zoom region that still plays.
-std::vector<EditorZoomPill> zoomPills(const TimelineEditSnapshot& snapshot, double duration);
+// A pill from the first to the last output span of each zoom region that still plays in `plan`, the snapshot's
+// plan: the editor hands in the one it keeps for the snapshot, since a crafted project's plan is slow to build.
+std::vector<EditorZoomPill> zoomPills(const TimelineEditSnapshot& snapshot, const TimelineExportEditPlan& plan);
 EditorZoomInspector zoomInspector(const TimelineZoomRegion& region);
 
 } // namespace EditorTimelineData

@@ -74,6 +74,17 @@ void holdStarts(std::vector<TimelineAudioClip>& voice, std::vector<TimelineAudio
     }
 }
 
+// Where the video ends: the length of its plan, which the cuts at zoom, annotation and camera edges never change, so
+// the plan is built without them (a crafted project's clips times its zooms' edges would be cut only to be added up).
+double videoEnd(const TimelineEditSnapshot& edits, double recordingDuration) {
+    TimelineEditSnapshot clipsOnly;
+    clipsOnly.clipList = edits.clipList;
+    clipsOnly.trimRegions = edits.trimRegions;
+    clipsOnly.clipSplitTimes = edits.clipSplitTimes;
+    clipsOnly.clipSpeeds = edits.clipSpeeds;
+    return TimelineExportEditPlan::build(recordingDuration, clipsOnly).outputDuration;
+}
+
 } // namespace
 
 void hold(TimelineEditSnapshot& edits, double recordingDuration, const SourceLengths& lengths) {
@@ -83,7 +94,7 @@ void hold(TimelineEditSnapshot& edits, double recordingDuration, const SourceLen
     std::vector<TimelineAudioClip> music = edits.musicClips.get();
     holdSourceRanges(voice, lengths);
     holdSourceRanges(music, lengths);
-    holdStarts(voice, music, TimelineExportEditPlan::build(recordingDuration, edits).outputDuration);
+    holdStarts(voice, music, videoEnd(edits, recordingDuration));
     if (voice != edits.audioClips.get()) edits.audioClips = TimelineAudioTrack::normalized(voice);
     if (music != edits.musicClips.get()) edits.musicClips = TimelineAudioTrack::normalized(music);
 }

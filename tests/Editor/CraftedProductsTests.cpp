@@ -4,11 +4,14 @@
 #include "Editor/Captions/CaptionsNotReady.h"
 #include "Editor/Captions/WordPlacement.h"
 #include "Editor/Coordinator/EditorTimeline.h"
+#include "Editor/Coordinator/EditorZooms.h"
 #include "Editor/Foundation/ClampedText.h"
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/Timeline/TimelineBounds.h"
 #include "Editor/Timeline/TimelineJsonReader.h"
+#include "Editor/TimelineEdits/TimelineEditDriver.h"
 #include "Editor/TimelinePlan/TimelineExportEditPlan.h"
+#include "Editor/TimelinePlan/TimelineHeldLengths.h"
 #include "tests/Editor/CaptionTestSupport.h"
 #include "tests/Editor/TimelineTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -83,7 +86,8 @@ TEST(CraftedProducts, ThePlanCutsUpToItsTotalAndPlaysTheRestWhole) {
 }
 
 // The window asks the timeline for its output's length and times many times an edit: a crafted plan is built once
-// for each snapshot (the same plan answers every question), and an edit builds the new one.
+// for each snapshot (the same plan answers every question), an edit of what the plan does not read (the voice row,
+// a mute) keeps it, and an edit of the clips builds the new one.
 TEST(CraftedProducts, TheTimelineBuildsItsPlanOnceASnapshot) {
     EditorTimeline timeline([] {});
     CoordinatorValues::Recording recording;
@@ -96,9 +100,51 @@ TEST(CraftedProducts, TheTimelineBuildsItsPlanOnceASnapshot) {
         EXPECT_NEAR(timeline.sourceTime(recordingLength + 1), 1, 1e-6);
         EXPECT_EQ(&timeline.currentPlan(), built);
     }
+    TimelineEditSnapshot voiced = timeline.snapshot();
+    voiced.audioClips = SharedList<TimelineAudioClip>({TimelineTest::audioClip(2, 0, 1, 1)});
+    voiced.setMuted(TimelineMuteRow::music, true);
+    timeline.driver().applySnapshot(voiced);
+    EXPECT_EQ(&timeline.currentPlan(), built);
 
     timeline.applySaved(wholeClipsWithZooms(3, 301), false);
     EXPECT_NEAR(timeline.outputDuration(), 3 * recordingLength, 1e-6);
+}
+
+// The pills the zooms part keeps for the window's many updates are those of the current clips and zooms: an edit of
+// either finds them again.
+TEST(CraftedProducts, KeptZoomPillsFollowTheClipsAndTheZooms) {
+    EditorTimeline timeline([] {});
+    CoordinatorValues::Recording recording;
+    recording.duration = recordingLength;
+    timeline.reset(recording);
+    EditorZooms zooms(timeline);
+    const auto expectCurrent = [&] {
+        const auto plan = TimelineExportEditPlan::build(recordingLength, timeline.snapshot());
+        EXPECT_EQ(zooms.zoomPills(), EditorTimelineData::zoomPills(timeline.snapshot(), plan));
+    };
+    timeline.applySaved(wholeClipsWithZooms(3, 4), false);
+    expectCurrent();
+    timeline.applySaved(wholeClipsWithZooms(2, 4), false);
+    expectCurrent();
+    TimelineEditSnapshot fewer = timeline.snapshot();
+    fewer.zoomRegions = SharedList<TimelineZoomRegion>({fewer.zoomRegions[1], fewer.zoomRegions[3]});
+    timeline.driver().applySnapshot(fewer);
+    expectCurrent();
+    EXPECT_EQ(zooms.zoomPills().size(), 2u);
+}
+
+// A saved voice row is held within the video's end, which is its plan's length: the cuts zooms would make in every
+// clip never change that length, and the plan held for it is built without them (no cuts past the total to log).
+TEST(CraftedProducts, HoldingTheVoiceRowCutsNoClipAtItsZooms) {
+    auto edits = wholeClipsWithZooms(2'003, 307);
+    edits.audioClips =
+        SharedList<TimelineAudioClip>({TimelineTest::audioClip(50, 0, 1, 1), TimelineTest::audioClip(1e9, 0, 1, 2)});
+    TestSupport::LogCapture log("pallimor.editor.warning=true");
+    TimelineHeldLengths::hold(edits, recordingLength, {});
+    EXPECT_FALSE(anyLineHas(log.lines("pallimor.editor"), "would cut"));
+    ASSERT_EQ(edits.audioClips.size(), 2u);
+    EXPECT_EQ(edits.audioClips[0].start, 50);
+    EXPECT_NEAR(edits.audioClips[1].start, 2'003 * recordingLength, 1e-6);
 }
 
 // Zooms times the segments that play them: past the total the last zooms show no pill (and say so), the first
@@ -106,7 +152,7 @@ TEST(CraftedProducts, TheTimelineBuildsItsPlanOnceASnapshot) {
 TEST(CraftedProducts, ZoomPillsStopAtTheirTotal) {
     const auto small = wholeClipsWithZooms(3, 4);
     const auto plan = TimelineExportEditPlan::build(recordingLength, small);
-    const auto pills = EditorTimelineData::zoomPills(small, recordingLength);
+    const auto pills = EditorTimelineData::zoomPills(small, plan);
     ASSERT_EQ(pills.size(), 4u);
     for (std::size_t i = 0; i < pills.size(); ++i) {
         const auto spans = plan.outputSpans(small.zoomRegions[i].span, std::nullopt);
@@ -115,11 +161,11 @@ TEST(CraftedProducts, ZoomPillsStopAtTheirTotal) {
     }
 
     const auto crafted = wholeClipsWithZooms(20'000, 2'600);
+    const auto craftedPlan = TimelineExportEditPlan::build(recordingLength, crafted);
     TestSupport::LogCapture log("pallimor.editor.warning=true");
-    const auto bounded = EditorTimelineData::zoomPills(crafted, recordingLength);
+    const auto bounded = EditorTimelineData::zoomPills(crafted, craftedPlan);
     EXPECT_LT(bounded.size(), crafted.zoomRegions.size());
     ASSERT_GT(bounded.size(), 0u);
-    const auto craftedPlan = TimelineExportEditPlan::build(recordingLength, crafted);
     const auto first = craftedPlan.outputSpans(crafted.zoomRegions[0].span, std::nullopt);
     EXPECT_EQ(bounded.front().start, first.front().start);
     EXPECT_EQ(bounded.front().end, first.back().end);

@@ -86,7 +86,7 @@ TEST(EditorTimelineData, ZoomPillsAndInspectorFollowThePlanAndThePreset) {
     edits.clipList = SharedList<TimelineClip>({clip(0, 4), clip(6, 10)});
     edits.zoomRegions =
         SharedList<TimelineZoomRegion>({TimelineTest::zoomRegion(1, 4.5, 5.5), TimelineTest::zoomRegion(2, 3, 7)});
-    auto pills = EditorTimelineData::zoomPills(edits, 10);
+    auto pills = EditorTimelineData::zoomPills(edits, TimelineExportEditPlan::build(10, edits));
     ASSERT_EQ(pills.size(), 1u); // the first lies wholly in the cut
     EXPECT_DOUBLE_EQ(pills[0].start, 3);
     EXPECT_DOUBLE_EQ(pills[0].end, 5);
@@ -136,7 +136,7 @@ TEST(EditorTimelineData, ZoomPillsAreWhatTheWholePlanGivesEachRegion) {
             auto spans = plan.outputSpans(zoom.span, zoom.source);
             if (!spans.empty()) expected.push_back({zoom.id, spans.front().start, spans.back().end, false});
         }
-        EXPECT_EQ(EditorTimelineData::zoomPills(edits, 60), expected);
+        EXPECT_EQ(EditorTimelineData::zoomPills(edits, plan), expected);
     }
 }
 

@@ -580,3 +580,36 @@ TEST(EditorTimelineView, APaintDrawsOnlyTheItemsItRenews) {
     const long strip = paintWork(manyClips(5'000, 5'000), QRectF(700, 0, 16, 320));
     EXPECT_LE(strip * 20, whole) << strip << " of " << whole;
 }
+
+namespace {
+
+// `count` video clips and as many voice clips named by 300 characters, side by side over the whole view, each 0.9 of
+// its second: under a pixel each for thousands.
+App::EditorTimelineState narrowClips(int count) {
+    App::EditorTimelineState state = manyClips(count, count);
+    state.zooms.clear();
+    state.showsVoiceRow = true;
+    state.voice.clear();
+    for (int i = 0; i < count; ++i) {
+        Editor::EditorAudioClip voice;
+        voice.id = QUuid::createUuid();
+        voice.name = std::string(300, 'n');
+        voice.start = i;
+        voice.end = i + 0.9;
+        state.voice.push_back({voice, false, false, false, std::nullopt});
+    }
+    return state;
+}
+
+} // namespace
+
+// Clips narrower than a pixel draw about one in each pixel column of the lane, and a voice clip too narrow for its
+// label lays out none: twenty thousand of them, all shown, ask little more of the device than as many clips as the
+// lane has pixels.
+TEST(EditorTimelineView, ClipsNarrowerThanAPixelDrawAboutOneAColumn) {
+    const long fewer = paintWork(narrowClips(1'500));
+    for (const int count : {5'000, 20'000}) {
+        SCOPED_TRACE(count);
+        EXPECT_LE(paintWork(narrowClips(count)), 2 * fewer) << "against " << fewer;
+    }
+}

@@ -90,6 +90,24 @@ ShownLane shownLane(const TimelineLayout& layout, const std::optional<QRectF>& e
     return shown;
 }
 
+// Of the items of a row drawn in order, those narrower than a pixel that lie in the one pixel column of the item
+// drawn just before, itself that narrow, are left out: thousands of clips a fraction of a pixel wide (a project of
+// many tiny clips, zoomed out) draw one in each column, as many as the lane has pixels, instead of each its own
+// rounded shape over the same pixels. An item a gesture, the hover or the selection marks is always drawn.
+class OnePerColumn {
+public:
+    bool skips(const QRectF& box, bool marked) {
+        const double at = std::floor(std::min(box.left(), box.right()));
+        const bool narrow = at == std::floor(std::max(box.left(), box.right())); // false for a NaN too
+        if (narrow && !marked && column_ == at) return true;
+        column_ = narrow ? std::optional(at) : std::nullopt;
+        return false;
+    }
+
+private:
+    std::optional<double> column_;
+};
+
 // Whether a line of `text` in `font` that begins at `x` reaches the lane: one that does not is left out, so that
 // no text is laid out at a position a document made enormous.
 bool textReaches(const ShownLane& shown, double x, const QString& text, const QFont& font) {
@@ -166,8 +184,14 @@ void TimelinePainter::paintLanes(QPainter& painter) const {
 void TimelinePainter::paintClips(QPainter& painter) const {
     auto carried = pointer_.preview<TimelineGesture::ClipMove>();
     // The carried clip is drawn last, over the clips it passes.
-    for (const auto& clip : state_.clips)
-        if (!carried || carried->index != clip.clip.index) paintClip(painter, clip);
+    const auto& hover = pointer_.hover();
+    const bool trimming = pointer_.preview<TimelineGesture::TrimPreview>().has_value();
+    OnePerColumn columns;
+    for (const auto& clip : state_.clips) {
+        if (carried && carried->index == clip.clip.index) continue;
+        const bool marked = clip.selected || trimming || (hover && hover->index == clip.clip.index);
+        if (!columns.skips(layout_.clipRect(clip), marked)) paintClip(painter, clip);
+    }
     for (const auto& clip : state_.clips)
         if (carried && carried->index == clip.clip.index) paintClip(painter, clip);
     if (carried && carried->toIndex != carried->index) paintLanding(painter, *carried);
@@ -320,7 +344,14 @@ void TimelinePainter::paintZooms(QPainter& painter) const {
 
 void TimelinePainter::paintAudioRow(QPainter& painter, const std::vector<EditorTimelineState::Audio>& clips, QRectF row,
                                     bool isMusic) const {
-    for (const auto& audio : clips) paintAudioClip(painter, audio, row, isMusic);
+    const TimelineScale lane = layout_.scale();
+    const bool gesture =
+        pointer_.preview<TimelineGesture::AudioTrim>() || pointer_.preview<TimelineGesture::AudioMove>();
+    OnePerColumn columns;
+    for (const auto& audio : clips) {
+        const QRectF box(QPointF(lane.x(audio.clip.start), row.top()), QPointF(lane.x(audio.clip.end), row.bottom()));
+        if (!columns.skips(box, audio.selected || gesture)) paintAudioClip(painter, audio, row, isMusic);
+    }
     bool addingHere = state_.addingAudioName && (state_.addingAudioRow == EditorAudioRow::music) == isMusic;
     if (addingHere) {
         double end = 0;
@@ -370,11 +401,13 @@ void TimelinePainter::paintAudioClip(QPainter& painter, const EditorTimelineStat
     }
     painter.setFont(EditorType::meta());
     painter.setPen(audio.muted ? palette_.text3 : palette_.text2);
-    const QString name = QString::fromStdString(audio.clip.name) + (audio.loading ? "  …" : "");
-    if (textReaches(shown, box.left() + 8, name, painter.font()))
-        painter.drawText(QRectF(QPointF(box.left() + 8, box.top() + 3),
-                                QPointF(std::min(box.right() - 8, shown.right), box.bottom())),
-                         Qt::AlignTop | Qt::AlignLeft, name);
+    // A label without room shows nothing: a long name is not laid out for each of thousands of narrow clips.
+    const QRectF label(QPointF(box.left() + 8, box.top() + 3),
+                       QPointF(std::min(box.right() - 8, shown.right), box.bottom()));
+    const QString name =
+        label.width() > 0 ? QString::fromStdString(audio.clip.name) + (audio.loading ? "  …" : "") : QString();
+    if (!name.isEmpty() && textReaches(shown, label.left(), name, painter.font()))
+        painter.drawText(label, Qt::AlignTop | Qt::AlignLeft, name);
     if (trim && trim->id == audio.clip.id)
         painter.fillRect(shown.cut(QRectF(lane.x(trim->time) - 2, row.top(), 4, row.height())), ed_.trimGrip);
 }
