@@ -11,6 +11,7 @@
 
 #include "Editor/Media/EditorTimelineData.h"
 #include "Editor/Timeline/TimelineClip.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 #include "app/Common/PMPalette.h"
 #include "app/Editor/Common/EditorTheme.h"
 #include "app/Editor/Timeline/EditorTimelineView.h"
@@ -117,7 +118,10 @@ void ZoomPills(benchmark::State& bench) {
     edits.clipList = Editor::SharedList<Editor::TimelineClip>(std::move(clips));
     edits.zoomRegions = std::move(zooms);
     std::size_t pills = 0;
-    for (auto _ : bench) pills = Editor::EditorTimelineData::zoomPills(edits, count).size();
+    for (auto _ : bench) {
+        const auto plan = Editor::TimelineExportEditPlan::build(count, edits);
+        pills = Editor::EditorTimelineData::zoomPills(edits, plan).size();
+    }
     bench.counters["pills"] = double(pills);
 }
 BENCHMARK(ZoomPills)->Arg(2'000)->Arg(20'000)->Iterations(1)->Unit(benchmark::kMillisecond);
