@@ -57,7 +57,14 @@ bool finiteJson(const Platform::json& value) {
 // step or compare against a clip (playheads, speeds, depths, focus points, ranges to cut) are theirs to judge.
 struct StoredNumbers {
     bool operator()(const TimelineEditEvent::ApplySnapshot& e) const {
-        return finiteJson(TimelineJson::writeSnapshot(e.snapshot));
+        // A transcript's only numbers are its words' times, read here as they stand: writing half a million words
+        // out only to look at them held the main thread most of a second at every opening.
+        if (!e.snapshot.captions) return finiteJson(TimelineJson::writeSnapshot(e.snapshot));
+        if (!all(e.snapshot.captions->transcripts.get(), [](const auto& transcript) { return usable(transcript); }))
+            return false;
+        TimelineEditSnapshot rest = e.snapshot;
+        rest.captions->transcripts = {};
+        return finiteJson(TimelineJson::writeSnapshot(rest));
     }
     bool operator()(const TimelineEditEvent::ReplaceAutoZooms& e) const {
         return all(e.zooms, [](const auto& zoom) { return usable(zoom); });

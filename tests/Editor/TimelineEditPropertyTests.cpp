@@ -265,6 +265,26 @@ TEST(TimelineEditProperties, RandomEditsAlwaysLeaveATimelineThatSavesAndReadsBac
     }
 }
 
+namespace {
+
+// The snapshot with captions on and one transcript of `words`.
+TimelineEditSnapshot withTranscript(TimelineEditSnapshot snapshot, std::vector<TimelineCaptionWord> words) {
+    snapshot.captions = TimelineCaptions{};
+    snapshot.captions->on = true;
+    snapshot.captions->transcripts =
+        std::vector{TimelineTranscript{"primary", TimelineTranscriptTrack::mic, "en-US", std::move(words)}};
+    return snapshot;
+}
+
+TimelineEditSnapshot withZoom(TimelineEditSnapshot snapshot, TimelineZoomRegion zoom) {
+    std::vector<TimelineZoomRegion> zooms = snapshot.zoomRegions.get();
+    zooms.push_back(std::move(zoom));
+    snapshot.zoomRegions = std::move(zooms);
+    return snapshot;
+}
+
+} // namespace
+
 // The faults found one by one, each as the event that once stored NaN or infinity or cut instead of restoring.
 TEST(TimelineEditProperties, EventsWithTimesThatAreNotFiniteChangeNothing) {
     constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -304,6 +324,8 @@ TEST(TimelineEditProperties, EventsWithTimesThatAreNotFiniteChangeNothing) {
         Event::TrimAudioClip{id(20), true, nan},
         Event::TrimAudioClip{id(20), false, nan},
         Event::SetTranscript{{"primary", TimelineTranscriptTrack::mic, "en-US", {{1, infinity, "far"}}}},
+        Event::ApplySnapshot{withTranscript(start.snapshot, {{1, 2, "near"}, {nan, 3, "lost"}})},
+        Event::ApplySnapshot{withTranscript(withZoom(start.snapshot, infiniteZoom), {{1, 2, "near"}})},
     };
     for (const auto& event : refused) {
         SCOPED_TRACE(event.value.index());
