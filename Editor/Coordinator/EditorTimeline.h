@@ -5,7 +5,8 @@
 //
 // Every timeline edit goes through `announceAndSend`: the change is announced first (the callback the coordinator
 // hands in), then exactly one undoable event is sent, so undo covers timeline edits only. Output time and source
-// time are converted through a `TimelineExportEditPlan` built afresh from the current snapshot.
+// time are converted through the `TimelineExportEditPlan` of the current snapshot, kept until an edit changes what
+// the plan reads.
 //
 // Main thread only.
 
