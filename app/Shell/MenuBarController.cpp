@@ -47,10 +47,6 @@ QKeyCombination MenuBarController::defaultRecordShortcut() { return Qt::CTRL | Q
 MenuBarController::MenuBarController(WindowFactories factories, QObject* parent)
     : QObject(parent), factories_(std::move(factories)) {
     makeStatusItem();
-    // One menu kept from opening to opening: a take knows the program's windows as it starts, so a menu made anew
-    // during the take would be clicked as part of what is recorded.
-    statusMenu_ = new QMenu();
-    OwnSurfaceRegistry::addWindow(statusMenu_);
     popover_ = makePopover();
     libraryPopover_ = makePopover();
     model_ = factories_.recorder();
@@ -186,13 +182,15 @@ void MenuBarController::togglePopover() {
 }
 
 void MenuBarController::showMenu() {
-    statusMenu_->close();
+    if (statusMenu_) statusMenu_->close();
     QPointer<MenuBarController> self(this);
     auto rows = StatusMenu::rows(model_->isRecording(),
                                  GlobalShortcuts::shared().shortcut(RecordShortcut::name).value_or(QKeySequence()));
-    StatusMenu::fill(*statusMenu_, rows, [self](StatusMenu::Action action) {
+    statusMenu_ = StatusMenu::make(rows, [self](StatusMenu::Action action) {
         if (self) self->perform(action);
     });
+    // A take asks for the program's windows at each press, so this menu, made during the take, is known to it.
+    OwnSurfaceRegistry::addWindow(statusMenu_);
     QRect anchor = statusItemAnchor();
     QSize size = statusMenu_->sizeHint();
     QScreen* screen = QGuiApplication::screenAt(anchor.center());
