@@ -26,17 +26,11 @@ std::vector<StatusMenu::Row> StatusMenu::rows(bool recording, const QKeySequence
 
 QMenu* StatusMenu::make(const std::vector<Row>& rows, std::function<void(Action)> perform, QWidget* parent) {
     auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("statusMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    fill(*menu, rows, std::move(perform));
-    return menu;
-}
-
-void StatusMenu::fill(QMenu& menu, const std::vector<Row>& rows, std::function<void(Action)> perform) {
-    menu.clear();
-    menu.setObjectName(QStringLiteral("statusMenu"));
     for (const auto& row : rows) {
         if (row.separator) {
-            menu.addSeparator();
+            menu->addSeparator();
             continue;
         }
         // The keys are shown beside the rows (after the tab, where menus put them), in the same words as
@@ -44,9 +38,10 @@ void StatusMenu::fill(QMenu& menu, const std::vector<Row>& rows, std::function<v
         // shortcut would act only while the menu exists, and would run a second time beside that filter.
         QString shown =
             row.shortcut.isEmpty() ? row.title : row.title + QLatin1Char('\t') + ShortcutText::text(row.shortcut);
-        QAction* action = menu.addAction(shown);
-        QObject::connect(action, &QAction::triggered, &menu, [perform, which = row.action] { perform(which); });
+        QAction* action = menu->addAction(shown);
+        QObject::connect(action, &QAction::triggered, menu, [perform, which = row.action] { perform(which); });
     }
+    return menu;
 }
 
 } // namespace App

@@ -33,8 +33,6 @@ struct StatusMenu {
     // A menu of the rows whose items call `perform`; it deletes itself when it closes. The rows' keys are shown,
     // and taken by StatusMenuKeys.
     static QMenu* make(const std::vector<Row>& rows, std::function<void(Action)> perform, QWidget* parent = nullptr);
-    // The same rows in place of whatever `menu` held, for a menu that is kept from one opening to the next.
-    static void fill(QMenu& menu, const std::vector<Row>& rows, std::function<void(Action)> perform);
 };
 
 } // namespace App
