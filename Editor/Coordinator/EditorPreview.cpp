@@ -19,8 +19,7 @@ QCoro::Task<EditorPlaybackComposition::Result> EditorPreview::makePlaybackItem(b
     if (!timeline_.recording()) throw EditorError::nothingLoaded();
     auto making = EditorPlaybackComposition::make(timeline_.recording()->screenVideo, timeline_.recording()->duration,
                                                   pictures_.renderEdits(), pictures_.makeVisualOptions(), includeAudio);
-    EditorPlaybackComposition::Result result = co_await std::move(making);
-    co_return result;
+    co_return co_await std::move(making);
 }
 
 QCoro::Task<std::vector<double>> EditorPreview::loadWaveformSamples(std::optional<int> targetCount) {

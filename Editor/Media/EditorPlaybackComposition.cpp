@@ -151,11 +151,12 @@ Result playerItem(Composed composed) {
 
 QCoro::Task<Result> make(fs::path sourceURL, double sourceDuration, TimelineEditSnapshot edits,
                          VideoExportOptions options, bool includeAudio) {
+    // The item is made in the pool too: it copies the composition, whose tracks hold a segment per piece of the
+    // plan, and a crafted plan's copy would hold the main thread for as long as it takes.
     auto job = [sourceURL, sourceDuration, edits, options, includeAudio] {
-        return compose(sourceURL, sourceDuration, edits, options, includeAudio);
+        return playerItem(compose(sourceURL, sourceDuration, edits, options, includeAudio));
     };
-    auto composed = co_await Platform::runInPool(std::move(job));
-    co_return playerItem(std::move(composed));
+    co_return co_await Platform::runInPool(std::move(job));
 }
 
 } // namespace Editor::EditorPlaybackComposition

@@ -3,8 +3,8 @@
 // What a Player plays: a composition with its optional audio mix, how long it plays, how sound keeps its pitch
 // when the player's rate is not 1, and where its pictures come from.
 //
-// A plain value, built on the main thread and handed to Player::replaceCurrentItem; the player reads it from its
-// worker threads, so whatever the video factory captures must not be changed by anyone else afterwards.
+// A plain value, built on any thread and handed to Player::replaceCurrentItem on the main thread; the player reads it
+// from its worker threads, so whatever the video factory captures must not be changed by anyone else afterwards.
 
 #include "Platform/foundation/MediaTime.h"
 #include "Platform/media/composition/AudioMix.h"

@@ -223,7 +223,7 @@ QCoro::Task<EditorPlaybackModel::AudioTail*> EditorPlaybackModel::audioTail() {
     auto tail = std::make_unique<AudioTail>(AudioTail{std::move(*playback), nullptr, 0});
     tail->player = std::make_unique<Platform::Player>();
     tail->player->setMuted(self->previewWantsSilence());
-    tail->player->replaceCurrentItem(std::make_shared<Platform::PlayerItem>(tail->playback.item));
+    tail->player->replaceCurrentItem(std::make_shared<Platform::PlayerItem>(std::move(tail->playback.item)));
     auto tick = [self](Platform::MediaTime time) {
         if (self) self->tailTick(time.seconds());
     };
@@ -290,7 +290,7 @@ QCoro::Task<void> EditorPlaybackModel::runRebuild(QPointer<EditorPlaybackModel> 
     double newEnd = built->outputDuration;
     // Still counted as in flight here: the new item reports its start at 0 before the seek moves it.
     if (self->scrubSeeks_) self->scrubSeeks_->cancel();
-    self->player_->replaceCurrentItem(std::make_shared<Platform::PlayerItem>(built->item));
+    self->player_->replaceCurrentItem(std::make_shared<Platform::PlayerItem>(std::move(built->item)));
     double s = std::clamp(playerAlignedSeconds(std::min(std::max(t, 0.0), oldEnd)), 0.0, std::max(newEnd, 0.0));
     self->player_->seek(playerTime(s));
     --self->rebuildsInFlight_;

@@ -95,7 +95,7 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
     auto player = std::make_unique<Platform::Player>();
     // An editor is opened to be played: its first play should start as promptly as any later one.
     player->setKeepsOutputReady(true);
-    player->replaceCurrentItem(std::make_shared<Platform::PlayerItem>(opened->playback->item));
+    player->replaceCurrentItem(std::make_shared<Platform::PlayerItem>(std::move(opened->playback->item)));
     auto model = std::make_unique<EditorViewModel>(opening.sourceName, opening.sourceByteSize,
                                                    micStatus.value_or(MicAudioStatus::audible),
                                                    std::move(opened->coordinator), std::move(player), phase,
