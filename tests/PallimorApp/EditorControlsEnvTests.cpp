@@ -10,6 +10,7 @@
 #include "tests/PallimorApp/ChildOnPrivateDisplay.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
+#include "tests/PallimorApp/TimelineItemReadings.h"
 
 #include "app/Editor/Common/HoverHint.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
@@ -140,9 +141,9 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
 
     // The first clip clicked, then the delete button: the clip goes, the other stays.
     const QUuid second = coordinator->clips().clips().back().clipID;
-    auto* first = timeline->findChild<QWidget*>("clip-0");
+    QAccessibleInterface* first = TestSupport::timelineItemReading(*timeline, "Clip 1,");
     ASSERT_TRUE(first);
-    clickAt(timeline->mapToGlobal(first->geometry().center() + QPoint(0, 10)));
+    clickAt(first->rect().center() + QPoint(0, 10));
     ASSERT_TRUE(pumpUntil([&] { return coordinator->clips().selectedClipIndex() == 0; }, 5'000));
     auto* remove = accessible<QAbstractButton>(window, "Delete");
     ASSERT_TRUE(remove);

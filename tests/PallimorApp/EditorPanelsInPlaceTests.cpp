@@ -5,6 +5,7 @@
 
 #include "tests/PallimorApp/EditorViewFixtures.h"
 #include "tests/PallimorApp/InPlaceSupport.h"
+#include "tests/PallimorApp/TimelineItemReadings.h"
 
 #include "app/Editor/Canvas/EditorCanvas.h"
 #include "app/Editor/Common/EditorButton.h"
@@ -18,6 +19,7 @@
 #include "app/Editor/Window/EditorToolRail.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -377,39 +379,25 @@ TEST(EditorPanelsInPlace, TheSharePanelKeepsItsWidgetsWhileAnUploadRuns) {
     EXPECT_FALSE(button(panel, QStringLiteral("Save a copy to file\u2026"))) << "another phase has other widgets";
 }
 
-TEST(EditorPanelsInPlace, TheTimelineKeepsItsItemsWhileThePlayheadMoves) {
-    auto state = EditorViewFixtures::editedTimeline();
-    App::EditorTimelineView view(state, {}, App::PMPalette::light(), App::EditorPalette::light());
-    view.resize(1512, 220);
-    QPointer<QWidget> firstClip = view.findChild<QWidget*>("clip-0");
-    QPointer<QWidget> lastClip = view.findChild<QWidget*>("clip-2");
-    ASSERT_TRUE(firstClip);
-    ASSERT_TRUE(lastClip);
-    for (double time : {0.5, 1.0, 1.5}) {
-        state.currentTime = time;
-        view.setState(state);
-    }
-    view.setCurrentTime(2.5);
-    EXPECT_TRUE(firstClip) << "the clip's stand-in outlived the playhead's moves";
-    EXPECT_EQ(view.state().currentTime, 2.5);
-
-    state.clips.pop_back();
-    view.setState(state);
-    EXPECT_TRUE(firstClip) << "a clip that is still there keeps its stand-in";
-    EXPECT_FALSE(lastClip) << "the stand-in of a clip that is gone goes with it";
-    EXPECT_EQ(view.findChild<QWidget*>("clip-0"), firstClip.data());
-}
-
 namespace {
 
-// The stand-ins as a screen reader walks them: their names, in order.
-std::vector<QString> standInNames(const QWidget& timeline) {
+using TestSupport::timelineItemReading;
+using TestSupport::timelineItemReadings;
+
+// Whether the object a reader was given is still the one it reads.
+bool stillRead(QAccessible::Id id) {
+    QAccessibleInterface* reading = QAccessible::accessibleInterface(id);
+    return reading && reading->isValid();
+}
+
+// The items' kinds and numbers from their names, in the reader's order: "Clip 3, …" is "clip-2", "Auto zoom 5" is
+// "zoom-4".
+std::vector<QString> standInNames(App::EditorTimelineView& view) {
     std::vector<QString> names;
-    for (const QWidget* widget : timeline.findChildren<QWidget*>()) {
-        const QString name = widget->objectName();
-        if (name.startsWith("clip-") || name.startsWith("zoom-") || name.startsWith("voice-") ||
-            name.startsWith("music-"))
-            names.push_back(name);
+    for (QAccessibleInterface* item : timelineItemReadings(view)) {
+        const QString title = item->text(QAccessible::Name).section(',', 0, 0);
+        const QString kind = title.startsWith("Clip") ? "clip" : title.contains("oom") ? "zoom" : title;
+        names.push_back(QString("%1-%2").arg(kind).arg(title.section(' ', -1).toInt() - 1));
     }
     return names;
 }
@@ -429,24 +417,52 @@ std::vector<QString> joined(Lists... lists) {
 
 } // namespace
 
-// A stand-in is kept for as long as an item has its name: a split, a new zoom or a selection makes stand-ins only for
-// the new names (the rest keep their widgets, and a screen reader its place), and every change keeps them in the
-// timeline's order, new ones among the old; many new ones at once are made afresh in order. Titles and selection
-// follow the items.
+TEST(EditorPanelsInPlace, TheTimelineKeepsItsItemsWhileThePlayheadMoves) {
+    auto state = EditorViewFixtures::editedTimeline();
+    App::EditorTimelineView view(state, {}, App::PMPalette::light(), App::EditorPalette::light());
+    view.resize(1512, 220);
+    ASSERT_EQ(timelineItemReadings(view).size(), 5u);
+    const QAccessible::Id firstClip = QAccessible::uniqueId(timelineItemReading(view, "Clip 1,"));
+    const QAccessible::Id lastClip = QAccessible::uniqueId(timelineItemReading(view, "Clip 3,"));
+    for (double time : {0.5, 1.0, 1.5}) {
+        state.currentTime = time;
+        view.setState(state);
+    }
+    view.setCurrentTime(2.5);
+    EXPECT_TRUE(stillRead(firstClip)) << "the clip's object outlived the playhead's moves";
+    EXPECT_EQ(view.state().currentTime, 2.5);
+
+    state.clips.pop_back();
+    view.setState(state);
+    EXPECT_TRUE(stillRead(firstClip)) << "a clip that is still there keeps its object";
+    EXPECT_FALSE(stillRead(lastClip)) << "the object of a clip that is gone goes with it";
+    EXPECT_EQ(QAccessible::uniqueId(timelineItemReading(view, "Clip 1,")), firstClip);
+    EXPECT_EQ(timelineItemReadings(view).size(), 4u);
+}
+
+// An item's object is kept for as long as an item has its kind and number: a split, a new zoom or a selection makes
+// objects only for the new items (the rest keep theirs, and a screen reader its place), and every change keeps them
+// in the timeline's order, new ones among the old. Titles, selection and places follow the items. None is made
+// before a reader asks for it.
 TEST(EditorPanelsInPlace, TheTimelinesStandInsAreMadeOnlyForNewItems) {
     auto state = EditorViewFixtures::editedTimeline();
     App::EditorTimelineView view(state, {}, App::PMPalette::light(), App::EditorPalette::light());
     view.resize(1512, 220);
-    auto made = [&] { return view.findChildren<QWidget*>().size(); };
-    QPointer<QWidget> secondClip = view.findChild<QWidget*>("clip-1");
+    const std::size_t widgets = std::size_t(view.findChildren<QWidget*>().size());
+    EXPECT_EQ(view.standIns().made(), 0u) << "nothing is made before a reader asks";
     EXPECT_EQ(standInNames(view), joined(names("clip", 3), names("zoom", 2)));
+    const QAccessible::Id secondClip = QAccessible::uniqueId(timelineItemReading(view, "Clip 2,"));
+    const auto made = [&] { return view.standIns().made(); };
 
     state.clips[0].selected = true;
     state.clips[1].selected = false;
     const auto before = made();
     view.setState(state);
-    EXPECT_EQ(made(), before) << "a selection makes no widget";
-    EXPECT_EQ(view.findChild<QWidget*>("clip-1"), secondClip.data());
+    timelineItemReadings(view);
+    EXPECT_EQ(made(), before) << "a selection makes no object";
+    EXPECT_TRUE(timelineItemReading(view, "Clip 1,")->state().selected);
+    EXPECT_FALSE(timelineItemReading(view, "Clip 2,")->state().selected);
+    EXPECT_EQ(QAccessible::uniqueId(timelineItemReading(view, "Clip 2,")), secondClip);
 
     auto split = state.clips.back();
     split.clip.index = 3;
@@ -455,25 +471,26 @@ TEST(EditorPanelsInPlace, TheTimelinesStandInsAreMadeOnlyForNewItems) {
     split.clip.end = 6;
     state.clips.push_back(split);
     view.setState(state);
-    EXPECT_EQ(made(), before + 1) << "a split makes the new clip's stand-in alone";
     EXPECT_EQ(standInNames(view), joined(names("clip", 4), names("zoom", 2))) << "the new clip before the zooms";
-    EXPECT_EQ(view.findChild<QWidget*>("clip-3")->accessibleName(), "Clip 4, 0:05 to 0:06");
-    EXPECT_EQ(view.findChild<QWidget*>("clip-1"), secondClip.data());
+    EXPECT_EQ(made(), before + 1) << "a split makes the new clip's object alone";
+    EXPECT_EQ(timelineItemReading(view, "Clip 4,")->text(QAccessible::Name), "Clip 4, 0:05 to 0:06");
+    EXPECT_EQ(QAccessible::uniqueId(timelineItemReading(view, "Clip 2,")), secondClip);
 
     for (int i = 0; i < 40; ++i)
         state.zooms.push_back({{QUuid::createUuid(), 6.0 + i * 0.1, 6.05 + i * 0.1, true}, false});
     view.setState(state);
     EXPECT_EQ(standInNames(view), joined(names("clip", 4), names("zoom", 42)));
-    EXPECT_EQ(view.findChild<QWidget*>("clip-1"), secondClip.data()) << "the items before the new ones keep theirs";
-    EXPECT_EQ(view.findChild<QWidget*>("zoom-41")->accessibleName(), "Auto zoom 42");
-    EXPECT_TRUE(view.findChild<QWidget*>("zoom-41")->isVisibleTo(&view));
+    EXPECT_EQ(QAccessible::uniqueId(timelineItemReading(view, "Clip 2,")), secondClip)
+        << "the items before the new ones keep theirs";
+    EXPECT_TRUE(timelineItemReading(view, "Auto zoom 42")->isValid());
 
-    const QRect place = view.findChild<QWidget*>("clip-1")->geometry();
+    const QRect place = timelineItemReading(view, "Clip 2,")->rect();
     state.clips[1].clip.end = 3;
     state.clips.erase(state.clips.begin() + 2, state.clips.end());
     state.zooms.resize(1);
     view.setState(state);
     EXPECT_EQ(standInNames(view), joined(names("clip", 2), names("zoom", 1)));
-    EXPECT_LT(view.findChild<QWidget*>("clip-1")->geometry().width(), place.width()) << "the stand-in follows its clip";
-    EXPECT_EQ(view.findChild<QWidget*>("clip-1"), secondClip.data());
+    EXPECT_LT(timelineItemReading(view, "Clip 2,")->rect().width(), place.width()) << "the object follows its clip";
+    EXPECT_EQ(QAccessible::uniqueId(timelineItemReading(view, "Clip 2,")), secondClip);
+    EXPECT_EQ(std::size_t(view.findChildren<QWidget*>().size()), widgets) << "no widget stands behind an item";
 }

@@ -29,7 +29,7 @@ EditorTimelineView::EditorTimelineView(EditorTimelineState state, EditorTimeline
       controls_(
           *this, menus_, [this](double zoom) { callIfSet(actions_.setZoom, zoom); },
           [this](std::size_t slot) { badgeClicked(slot); }, palette_),
-      standIns_(*this) {
+      standIns_(*this, [this] { return timelineLayout(); }) {
     setObjectName("editorTimeline");
     setAccessibleName("Timeline");
     setMouseTracking(true);
@@ -37,7 +37,6 @@ EditorTimelineView::EditorTimelineView(EditorTimelineState state, EditorTimeline
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(state_.acceptsDrops);
     setMinimumHeight(150);
-    standIns_.rebuild(timelineLayout());
     controls_.layout(timelineLayout());
     describeSelection();
 }
@@ -45,7 +44,7 @@ EditorTimelineView::EditorTimelineView(EditorTimelineState state, EditorTimeline
 void EditorTimelineView::setState(EditorTimelineState state) {
     state_ = std::move(state);
     setAcceptDrops(state_.acceptsDrops);
-    standIns_.rebuild(timelineLayout());
+    standIns_.rebuild();
     controls_.layout(timelineLayout());
     describeSelection();
     update();
@@ -131,10 +130,7 @@ void EditorTimelineView::paintEvent(QPaintEvent* event) {
     }
 }
 
-void EditorTimelineView::resizeEvent(QResizeEvent*) {
-    standIns_.place(timelineLayout());
-    controls_.layout(timelineLayout());
-}
+void EditorTimelineView::resizeEvent(QResizeEvent*) { controls_.layout(timelineLayout()); }
 
 void EditorTimelineView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !state_.ready) return;

@@ -13,7 +13,8 @@
 // - `TimelineDrop`: files dropped on a row;
 // - `TimelineMenus`: the add and speed menus, and what a right click offers;
 // - `TimelineControls`: the header buttons, the zoom controls, the rows' add buttons and the speed badges' buttons;
-// - `TimelineStandIns`: a named child per item, so keyboard focus, screen readers and tests find it by name;
+// - `TimelineStandIns`: an accessible object per item, read as the widget's children, so screen readers and tests find
+//   each by name;
 // - `TimelineKeys`: what the keys select while the timeline has the focus (Return: what lies under the playhead;
 //   Alt+Left and Alt+Right: along the selected item's row), and the selection's words, which the widget's
 //   accessible description carries and announces on each change.
@@ -73,6 +74,9 @@ public:
     std::optional<QRectF> voiceRow() const { return timelineLayout().voiceRow(); }
     std::optional<QRectF> musicRow() const { return timelineLayout().musicRow(); }
     QRectF scrollThumb() const { return timelineLayout().scrollThumb(); }
+
+    // What a screen reader reads of the items.
+    const TimelineStandIns& standIns() const { return standIns_; }
 
     QSize sizeHint() const override { return {1100, 220}; }
 

@@ -4,171 +4,300 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QHash>
 #include <QWidget>
+#include <QWindow>
 
-#include <algorithm>
-#include <optional>
+#include <tuple>
 #include <utility>
 
 namespace App {
 namespace {
 
-// New stand-ins each put in their place among the kept ones: more, and from the first new one on all are made anew.
-constexpr std::size_t fewNew = 16;
+std::size_t clipNumber(const EditorTimelineState::Clip& clip) { return std::size_t(clip.clip.index); }
 
-// A named stand-in for one item, without pointer input: the timeline handles the pointer.
-class ItemStandIn : public QWidget {
+// The stand-ins of each timeline widget, for the widget's reading, which Qt makes from the widget alone.
+QHash<const QObject*, const TimelineStandIns*>& standInsOf() {
+    static QHash<const QObject*, const TimelineStandIns*> all;
+    return all;
+}
+
+// The timeline widget as Qt reads it, then its items. The stand-ins are looked up at each question: the widget's
+// reading can outlive them while the widget is taken down.
+class TimelineReading : public QAccessibleWidget {
 public:
-    ItemStandIn(const TimelineStandIns::Item& item, QWidget* parent);
+    explicit TimelineReading(QWidget* timeline) : QAccessibleWidget(timeline) {}
 
-    bool selected() const { return selected_; }
-    void setSelected(bool selected) {
-        if (selected == selected_) return;
-        selected_ = selected;
-        QAccessible::State changed;
-        changed.selected = true;
-        QAccessibleStateChangeEvent event(this, changed);
-        QAccessible::updateAccessibility(&event);
+    int childCount() const override {
+        const TimelineStandIns* items = this->items();
+        return QAccessibleWidget::childCount() + (items ? int(items->count()) : 0);
+    }
+
+    QAccessibleInterface* child(int index) const override {
+        const int controls = QAccessibleWidget::childCount();
+        if (index < controls) return QAccessibleWidget::child(index);
+        const TimelineStandIns* items = this->items();
+        return items && index >= 0 ? items->reading(std::size_t(index - controls)) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const TimelineStandIns* items = this->items();
+        if (std::optional<std::size_t> position = items ? items->positionOf(child) : std::nullopt)
+            return QAccessibleWidget::childCount() + int(*position);
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+    // A control over an item is read first, as the pointer meets it.
+    QAccessibleInterface* childAt(int x, int y) const override {
+        if (QAccessibleInterface* control = QAccessibleWidget::childAt(x, y)) return control;
+        const TimelineStandIns* items = this->items();
+        std::optional<std::size_t> position = items ? items->positionAt(QPoint(x, y)) : std::nullopt;
+        return position ? items->reading(*position) : nullptr;
     }
 
 private:
-    bool selected_;
+    const TimelineStandIns* items() const { return standInsOf().value(object()); }
 };
 
-// Qt reads a plain widget as neither selectable nor selected.
-class ItemStandInReading : public QAccessibleWidget {
-public:
-    explicit ItemStandInReading(ItemStandIn* item) : QAccessibleWidget(item) {}
-
-    QAccessible::State state() const override {
-        QAccessible::State state = QAccessibleWidget::state();
-        if (!isValid()) return state;
-        state.selectable = true;
-        state.selected = static_cast<const ItemStandIn*>(widget())->selected();
-        return state;
-    }
-};
-
-QAccessibleInterface* itemStandInReading(const QString&, QObject* object) {
-    auto* item = dynamic_cast<ItemStandIn*>(object);
-    return item != nullptr ? new ItemStandInReading(item) : nullptr;
-}
-
-ItemStandIn::ItemStandIn(const TimelineStandIns::Item& item, QWidget* parent)
-    : QWidget(parent), selected_(item.selected) {
-    static const bool readingInstalled = [] {
-        QAccessible::installFactory(itemStandInReading);
-        return true;
-    }();
-    (void)readingInstalled;
-    setObjectName(item.name);
-    setAccessibleName(item.title);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+QAccessibleInterface* timelineReading(const QString&, QObject* object) {
+    return standInsOf().contains(object) ? new TimelineReading(static_cast<QWidget*>(object)) : nullptr;
 }
 
 } // namespace
 
-TimelineStandIns::TimelineStandIns(QWidget& owner) : owner_(owner), layer_(new QWidget(&owner)) {
-    layer_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    // The stand-ins draw nothing, and Qt paints a widget's children one level of recursion each: a paint over tens of
-    // thousands of them overflowed the stack. With updates off the layer is left out of every paint.
-    layer_->setUpdatesEnabled(false);
-}
+class TimelineStandIns::ItemReading : public QAccessibleInterface {
+public:
+    ItemReading(TimelineStandIns& owner, std::size_t position)
+        : owner_(&owner), position_(position), title_(owner.title(position)), selected_(owner.selected(position)) {}
 
-std::vector<TimelineStandIns::Item> TimelineStandIns::items(const EditorTimelineState& state) {
-    std::vector<Item> items;
-    for (const auto& clip : state.clips)
-        items.push_back({QString("clip-%1").arg(clip.clip.index),
-                         QString("Clip %1, %2 to %3")
-                             .arg(clip.clip.index + 1)
-                             .arg(editorTimeLabel(clip.clip.start), editorTimeLabel(clip.clip.end)),
-                         clip.selected});
-    for (std::size_t i = 0; i < state.zooms.size(); ++i)
-        items.push_back({QString("zoom-%1").arg(i),
-                         QString(state.zooms[i].pill.isAuto ? "Auto zoom %1" : "Zoom %1").arg(i + 1),
-                         state.zooms[i].selected});
-    for (std::size_t i = 0; i < state.voice.size(); ++i)
-        items.push_back(
-            {QString("voice-%1").arg(i), QString::fromStdString(state.voice[i].clip.name), state.voice[i].selected});
-    for (std::size_t i = 0; i < state.music.size(); ++i)
-        items.push_back(
-            {QString("music-%1").arg(i), QString::fromStdString(state.music[i].clip.name), state.music[i].selected});
-    return items;
-}
+    // The owner lets go of its objects before it goes; an object a reader still holds then reads as invalid.
+    void release() { owner_ = nullptr; }
 
-void TimelineStandIns::rebuild(const TimelineLayout& layout) {
-    auto items = TimelineStandIns::items(layout.state);
-    QHash<QString, ItemStandIn*> kept;
-    kept.reserve(qsizetype(items_.size()));
-    for (std::size_t i = 0; i < items_.size(); ++i)
-        kept.insert(items_[i].name, static_cast<ItemStandIn*>(standIns_[i]));
-    // Names are the kind and place of an item, so the stand-ins kept stay in the items' order, and a new one goes
-    // before the next: a screen reader walks them in the timeline's order. A few new ones are each put in place; from
-    // the first of many on, every stand-in is made anew in order (and while the layer is hidden, so that they show
-    // in one pass with it rather than each on its own).
-    std::size_t firstNew = items.size();
-    std::size_t newCount = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (kept.contains(items[i].name)) continue;
-        firstNew = std::min(firstNew, i);
-        ++newCount;
-    }
-    const std::size_t remakeFrom = newCount > fewNew ? firstNew : items.size();
-    const bool hidden = items.size() - remakeFrom > std::size_t(kept.size());
-    if (hidden) layer_->hide();
-    std::vector<QWidget*> standIns;
-    standIns.reserve(items.size());
-    std::vector<std::size_t> made;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const Item& item = items[i];
-        ItemStandIn* standIn = i < remakeFrom ? kept.take(item.name) : nullptr;
-        if (standIn == nullptr) {
-            standIn = new ItemStandIn(item, layer_);
-            made.push_back(i);
-        } else {
-            if (standIn->accessibleName() != item.title) standIn->setAccessibleName(item.title);
-            standIn->setSelected(item.selected);
+    // Moves to the item's new place in the timeline's order, and says what changed of its title and selection.
+    void follow(std::size_t position) {
+        position_ = position;
+        QString title = owner_->title(position);
+        if (title != title_) {
+            title_ = std::move(title);
+            QAccessibleEvent renamed(this, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&renamed);
         }
-        standIns.push_back(standIn);
+        const bool selected = owner_->selected(position);
+        if (selected != selected_) {
+            selected_ = selected;
+            QAccessible::State changed;
+            changed.selected = true;
+            QAccessibleStateChangeEvent event(this, changed);
+            QAccessible::updateAccessibility(&event);
+        }
     }
-    for (ItemStandIn* gone : std::as_const(kept)) delete gone;
-    // A few new ones among kept ones, from the last on, so that the one each goes before is already in its place.
-    if (remakeFrom == items.size())
-        for (auto i = made.rbegin(); i != made.rend(); ++i)
-            if (*i + 1 < standIns.size()) standIns[*i]->stackUnder(standIns[*i + 1]);
-    made_ += made.size();
-    items_ = std::move(items);
-    standIns_ = std::move(standIns);
-    place(layout);
-    if (hidden) {
-        layer_->show();
-    } else {
-        for (std::size_t i : made) standIns_[i]->show();
+
+    std::size_t position() const { return position_; }
+    bool readBy(const TimelineStandIns& owner) const { return owner_ == &owner; }
+
+    bool isValid() const override { return owner_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return owner_ ? owner_->owner().window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override {
+        return owner_ ? QAccessible::queryAccessibleInterface(&owner_->owner()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? title_ : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return owner_ ? owner_->place(position_) : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::Client; }
+
+    QAccessible::State state() const override {
+        QAccessible::State state;
+        if (!owner_) {
+            state.invalid = true;
+            return state;
+        }
+        const QWidget& timeline = owner_->owner();
+        state.invisible = !timeline.isVisible();
+        state.offscreen = !rect().intersects(QRect(timeline.mapToGlobal(QPoint(0, 0)), timeline.size()));
+        state.selectable = true;
+        state.selected = selected_;
+        return state;
+    }
+
+private:
+    TimelineStandIns* owner_;
+    std::size_t position_;
+    QString title_;
+    bool selected_;
+};
+
+TimelineStandIns::TimelineStandIns(QWidget& owner, std::function<TimelineLayout()> layout)
+    : owner_(owner), layout_(std::move(layout)) {
+    static const bool readingInstalled = [] {
+        QAccessible::installFactory(timelineReading);
+        return true;
+    }();
+    (void)readingInstalled;
+    standInsOf().insert(&owner_, this);
+}
+
+TimelineStandIns::~TimelineStandIns() {
+    standInsOf().remove(&owner_);
+    for (ItemReading* reading : std::as_const(readings_)) {
+        reading->release();
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reading));
     }
 }
 
-void TimelineStandIns::place(const TimelineLayout& layout) {
-    const EditorTimelineState& state = layout.state;
-    layer_->setGeometry(owner_.rect());
-    TimelineScale lane = layout.scale();
-    // The stand-ins follow the order `items` gives them: clips, zooms, voice, music.
-    auto next = standIns_.begin();
-    auto put = [&](double start, double end, const std::optional<QRectF>& row) {
-        if (next == standIns_.end()) return;
-        QWidget* standIn = *next++;
-        if (!row) return;
-        const QRect place = QRectF(QPointF(lane.x(start), row->top()), QPointF(lane.x(end), row->bottom()))
-                                .intersected(*row)
-                                .toAlignedRect();
-        if (standIn->geometry() != place) standIn->setGeometry(place);
-    };
-    for (const auto& clip : state.clips) put(clip.clip.start, clip.clip.end, layout.videoRow());
-    for (const auto& zoom : state.zooms) put(zoom.pill.start, zoom.pill.end, layout.zoomRow());
-    const auto voiceRow = layout.voiceRow();
-    for (const auto& voice : state.voice) put(voice.clip.start, voice.clip.end, voiceRow);
-    const auto musicRow = layout.musicRow();
-    for (const auto& music : state.music) put(music.clip.start, music.clip.end, musicRow);
+const EditorTimelineState& TimelineStandIns::state() const { return layout_().state; }
+
+std::size_t TimelineStandIns::count() const {
+    const EditorTimelineState& now = state();
+    return now.clips.size() + now.zooms.size() + now.voice.size() + now.music.size();
+}
+
+std::optional<TimelineStandIns::Key> TimelineStandIns::locate(std::size_t position) const {
+    const EditorTimelineState& now = state();
+    for (auto [kind, size] : {std::pair(Kind::clip, now.clips.size()), std::pair(Kind::zoom, now.zooms.size()),
+                              std::pair(Kind::voice, now.voice.size()), std::pair(Kind::music, now.music.size())}) {
+        if (position < size) return Key{kind, position};
+        position -= size;
+    }
+    return std::nullopt;
+}
+
+// A clip is known by its number, which a split or a deletion gives to another place; the other items by their place
+// on their row.
+std::optional<TimelineStandIns::Key> TimelineStandIns::key(std::size_t position) const {
+    std::optional<Key> located = locate(position);
+    if (located && located->kind == Kind::clip) located->number = clipNumber(state().clips[located->number]);
+    return located;
+}
+
+std::optional<std::size_t> TimelineStandIns::positionOf(const Key& key) const {
+    const EditorTimelineState& now = state();
+    switch (key.kind) {
+    case Kind::clip:
+        // A clip's number is its place among the clips; a state that numbers them otherwise is searched.
+        if (key.number < now.clips.size() && clipNumber(now.clips[key.number]) == key.number) return key.number;
+        for (std::size_t i = 0; i < now.clips.size(); ++i)
+            if (clipNumber(now.clips[i]) == key.number) return i;
+        return std::nullopt;
+    case Kind::zoom:
+        if (key.number >= now.zooms.size()) return std::nullopt;
+        return now.clips.size() + key.number;
+    case Kind::voice:
+        if (key.number >= now.voice.size()) return std::nullopt;
+        return now.clips.size() + now.zooms.size() + key.number;
+    case Kind::music:
+        if (key.number >= now.music.size()) return std::nullopt;
+        return now.clips.size() + now.zooms.size() + now.voice.size() + key.number;
+    }
+    return std::nullopt;
+}
+
+void TimelineStandIns::rebuild() {
+    for (auto it = readings_.begin(); it != readings_.end();) {
+        ItemReading* reading = it.value();
+        if (std::optional<std::size_t> position = positionOf(it.key())) {
+            reading->follow(*position);
+            ++it;
+            continue;
+        }
+        reading->release();
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(reading));
+        it = readings_.erase(it);
+    }
+}
+
+QAccessibleInterface* TimelineStandIns::reading(std::size_t position) const {
+    const std::optional<Key> itemKey = key(position);
+    if (!itemKey) return nullptr;
+    if (ItemReading* kept = readings_.value(*itemKey)) return kept;
+    auto* reading = new ItemReading(const_cast<TimelineStandIns&>(*this), position);
+    QAccessible::registerAccessibleInterface(reading);
+    readings_.insert(*itemKey, reading);
+    ++made_;
+    return reading;
+}
+
+std::optional<std::size_t> TimelineStandIns::positionOf(const QAccessibleInterface* reading) const {
+    const auto* item = dynamic_cast<const ItemReading*>(reading);
+    if (!item || !item->readBy(*this)) return std::nullopt;
+    return item->position();
+}
+
+std::optional<std::size_t> TimelineStandIns::positionAt(QPoint global) const {
+    std::optional<std::size_t> found;
+    for (std::size_t position = 0, total = count(); position < total; ++position)
+        if (place(position).contains(global)) found = position;
+    return found;
+}
+
+QString TimelineStandIns::title(std::size_t position) const {
+    const std::optional<Key> located = locate(position);
+    if (!located) return {};
+    const EditorTimelineState& now = state();
+    const std::size_t i = located->number;
+    switch (located->kind) {
+    case Kind::clip: {
+        const auto& clip = now.clips[i].clip;
+        return QString("Clip %1, %2 to %3")
+            .arg(clip.index + 1)
+            .arg(editorTimeLabel(clip.start), editorTimeLabel(clip.end));
+    }
+    case Kind::zoom:
+        return QString(now.zooms[i].pill.isAuto ? "Auto zoom %1" : "Zoom %1").arg(i + 1);
+    case Kind::voice:
+        return QString::fromStdString(now.voice[i].clip.name);
+    case Kind::music:
+        return QString::fromStdString(now.music[i].clip.name);
+    }
+    return {};
+}
+
+bool TimelineStandIns::selected(std::size_t position) const {
+    const std::optional<Key> located = locate(position);
+    if (!located) return false;
+    const EditorTimelineState& now = state();
+    const std::size_t i = located->number;
+    switch (located->kind) {
+    case Kind::clip:
+        return now.clips[i].selected;
+    case Kind::zoom:
+        return now.zooms[i].selected;
+    case Kind::voice:
+        return now.voice[i].selected;
+    case Kind::music:
+        return now.music[i].selected;
+    }
+    return false;
+}
+
+QRect TimelineStandIns::place(std::size_t position) const {
+    const std::optional<Key> located = locate(position);
+    if (!located) return {};
+    const TimelineLayout layout = layout_();
+    const EditorTimelineState& now = layout.state;
+    const std::size_t i = located->number;
+    auto [start, end, row] = [&]() -> std::tuple<double, double, std::optional<QRectF>> {
+        switch (located->kind) {
+        case Kind::clip:
+            return {now.clips[i].clip.start, now.clips[i].clip.end, layout.videoRow()};
+        case Kind::zoom:
+            return {now.zooms[i].pill.start, now.zooms[i].pill.end, layout.zoomRow()};
+        case Kind::voice:
+            return {now.voice[i].clip.start, now.voice[i].clip.end, layout.voiceRow()};
+        case Kind::music:
+            return {now.music[i].clip.start, now.music[i].clip.end, layout.musicRow()};
+        }
+        return {0, 0, std::nullopt};
+    }();
+    if (!row) return {};
+    const TimelineScale lane = layout.scale();
+    const QRect local = QRectF(QPointF(lane.x(start), row->top()), QPointF(lane.x(end), row->bottom()))
+                            .intersected(*row)
+                            .toAlignedRect();
+    return QRect(owner_.mapToGlobal(local.topLeft()), local.size());
 }
 
 } // namespace App
