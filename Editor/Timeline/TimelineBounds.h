@@ -36,7 +36,9 @@ inline constexpr std::size_t transcriptWords = 500'000;
 // or layer is left out); the document keeps everything, and one line in the log says so.
 inline constexpr std::size_t planSegments = 200'000;
 inline constexpr std::size_t placedWords = 1'000'000;
-inline constexpr std::size_t regionSteps = 4'000'000;
+// The zoom pills are found again on the main thread at each edit of the plan: a total that takes it a few tens of
+// milliseconds. A real project's zooms each cross a few segments.
+inline constexpr std::size_t regionSteps = 1'000'000;
 
 // Characters (UTF-16 code units) a source's name keeps: its file's name, which a file system holds to 255 bytes.
 // A name is copied into every clip of its source and shown in sentences, so a crafted one of megabytes cost

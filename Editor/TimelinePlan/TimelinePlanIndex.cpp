@@ -8,7 +8,8 @@ namespace Editor {
 TimelinePlanIndex::TimelinePlanIndex(const TimelineExportEditPlan& plan) : plan_(plan) {
     for (std::size_t i = 0; i < plan.segments.size(); ++i) bySource_[plan.segments[i].source].byStart.push_back(i);
     for (auto& [source, sorted] : bySource_) {
-        std::stable_sort(sorted.byStart.begin(), sorted.byStart.end(), [&](std::size_t a, std::size_t b) {
+        // Segments that start together may come in any order: `overlapping` gives no order.
+        std::sort(sorted.byStart.begin(), sorted.byStart.end(), [&](std::size_t a, std::size_t b) {
             return plan.segments[a].sourceStart < plan.segments[b].sourceStart;
         });
         double reach = -std::numeric_limits<double>::infinity();
