@@ -94,13 +94,19 @@ ShownLane shownLane(const TimelineLayout& layout, const std::optional<QRectF>& e
 // drawn just before, itself that narrow, are left out: thousands of clips a fraction of a pixel wide (a project of
 // many tiny clips, zoomed out) draw one in each column, as many as the lane has pixels, instead of each its own
 // rounded shape over the same pixels. An item a gesture, the hover or the selection marks is always drawn.
+// The pixel column an item lies within, when it is that narrow.
+std::optional<double> oneColumn(const QRectF& box) {
+    const double at = std::floor(std::min(box.left(), box.right()));
+    if (at != std::floor(std::max(box.left(), box.right()))) return std::nullopt; // a NaN too
+    return at;
+}
+
 class OnePerColumn {
 public:
     bool skips(const QRectF& box, bool marked) {
-        const double at = std::floor(std::min(box.left(), box.right()));
-        const bool narrow = at == std::floor(std::max(box.left(), box.right())); // false for a NaN too
-        if (narrow && !marked && column_ == at) return true;
-        column_ = narrow ? std::optional(at) : std::nullopt;
+        const std::optional<double> at = oneColumn(box);
+        if (at && !marked && column_ == at) return true;
+        column_ = at;
         return false;
     }
 
@@ -187,10 +193,21 @@ void TimelinePainter::paintClips(QPainter& painter) const {
     const auto& hover = pointer_.hover();
     const bool trimming = pointer_.preview<TimelineGesture::TrimPreview>().has_value();
     OnePerColumn columns;
+    const ShownLane shown = shownLane(layout_, exposed_);
     for (const auto& clip : state_.clips) {
         if (carried && carried->index == clip.clip.index) continue;
         const bool marked = clip.selected || trimming || (hover && hover->index == clip.clip.index);
-        if (!columns.skips(layout_.clipRect(clip), marked)) paintClip(painter, clip);
+        const QRectF box = layout_.clipRect(clip);
+        if (columns.skips(box, marked)) continue;
+        // A clip within one pixel column shows as that column in its border's colour: its rounded shape, pictures
+        // and outline would cover the same pixel, at a cost that thousands of such clips make a long paint.
+        if (const std::optional<double> column = oneColumn(box); column && !marked) {
+            if (!shown.reaches(box)) continue;
+            painter.fillRect(shown.cut(QRectF(*column, box.top(), 1, box.height())),
+                             clip.muted ? ed_.mutedBorder : ed_.clipBorder);
+            continue;
+        }
+        paintClip(painter, clip);
     }
     for (const auto& clip : state_.clips)
         if (carried && carried->index == clip.clip.index) paintClip(painter, clip);
