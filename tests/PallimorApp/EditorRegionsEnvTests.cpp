@@ -9,6 +9,7 @@
 #include "tests/PallimorApp/ChildOnPrivateDisplay.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/PallimorApp/SharedEditorProject.h"
+#include "tests/PallimorApp/TimelineItemReadings.h"
 
 #include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Export/EditorExportPanel.h"
@@ -35,6 +36,7 @@ using App::EditorViewModel;
 using EditorViewModelTest::modelDeadlineMs;
 using TestSupport::pumpFor;
 using TestSupport::pumpUntil;
+using TestSupport::timelineItemPlace;
 
 namespace {
 
@@ -121,7 +123,7 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
     const double pointsPerSecond = scale.laneWidth / scale.span;
 
     // The clip's trailing edge, pulled in by two seconds.
-    const QRectF clip = named(timeline, "clip-0").geometry();
+    const QRectF clip = timelineItemPlace(timeline, "Clip 1,");
     expectOneUndoStep(
         window, model,
         [&] {
@@ -140,8 +142,8 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
     expectOneUndoStep(
         window, model,
         [&] {
-            const QRectF first = named(timeline, "clip-0").geometry();
-            const QRectF second = named(timeline, "clip-1").geometry();
+            const QRectF first = timelineItemPlace(timeline, "Clip 1,");
+            const QRectF second = timelineItemPlace(timeline, "Clip 2,");
             dragPointer(globalPoint(timeline, first.center()),
                         globalPoint(timeline, QPointF(second.right() - 4, first.center().y())));
         },
@@ -162,7 +164,7 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
     expectOneUndoStep(
         window, model,
         [&] {
-            const QRectF region = named(timeline, "zoom-0").geometry();
+            const QRectF region = timelineItemPlace(timeline, zoomBefore.isAuto ? "Auto zoom 1" : "Zoom 1");
             dragPointer(globalPoint(timeline, region.center()),
                         globalPoint(timeline, region.center() + QPointF(pointsPerSecond, 0)));
         },

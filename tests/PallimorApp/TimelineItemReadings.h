@@ -6,7 +6,10 @@
 #include "app/Editor/Timeline/EditorTimelineView.h"
 
 #include <QAccessible>
+#include <QRectF>
 #include <QString>
+
+#include <stdexcept>
 
 #include <vector>
 
@@ -25,6 +28,14 @@ inline QAccessibleInterface* timelineItemReading(App::EditorTimelineView& view, 
     for (QAccessibleInterface* item : timelineItemReadings(view))
         if (item->text(QAccessible::Name).startsWith(titleStart)) return item;
     return nullptr;
+}
+
+// Where that item is drawn, in the timeline's own coordinates; throws when no item's name starts so.
+inline QRectF timelineItemPlace(App::EditorTimelineView& view, const QString& titleStart) {
+    QAccessibleInterface* item = timelineItemReading(view, titleStart);
+    if (!item) throw std::runtime_error("no timeline item named " + titleStart.toStdString());
+    const QRect place = item->rect();
+    return QRectF(view.mapFromGlobal(place.topLeft()), place.size());
 }
 
 } // namespace TestSupport
