@@ -1,10 +1,10 @@
-// Reading JSON through the project's own reader, `Platform::parseJson`, which every document, answer and track
-// from outside goes through: arrays of 40,000, 80,000 and 160,000 small objects (a pointer track holds one such
+// Reading JSON through the project's own reader, `Platform::JsonReader::parse`, which every document and answer from
+// outside goes through: arrays of 40,000, 80,000 and 160,000 small objects (a pointer track holds one such
 // object per sample, 60 a second), and an array of 20 MB of numbers, parsed and then read element by element deep in
 // a document, as a caption word's reader reads them (`Editor::boundedElements`, as many as a transcript keeps, each
 // through `Platform::JsonReader`). Each case reports the time of one parse (the cost should grow with the text, not
-// faster) and the memory it took at its peak (the value it builds included). The reference is nlohmann's own parse of
-// the same text with nothing checked on the way.
+// faster) and the memory it took at its peak (the document it builds included, the text not). The reference is
+// nlohmann's own parse of the same text into its tree of values, with nothing checked on the way.
 //
 //   build/bench/JsonParseBench
 
@@ -82,14 +82,14 @@ void measure(benchmark::State& state, const std::string& text, Parse parse) {
 
 std::size_t plainParse(const std::string& text) { return nlohmann::json::parse(text).size(); }
 
-std::size_t ownParse(const std::string& text) { return Platform::parseJson(text).size(); }
+std::size_t ownParse(const std::string& text) { return Platform::JsonReader::parse(text).elements().size(); }
 
 // The numbers as words of a transcript hold them, read one by one.
 std::size_t readDeep(const std::string& numbers) {
-    const Platform::json document =
-        Platform::parseJson(R"({"timelineEdits":{"captions":{"transcripts":[{"words":[)" + numbers + "]}]}}}");
+    const Platform::JsonReader document =
+        Platform::JsonReader::parse(R"({"timelineEdits":{"captions":{"transcripts":[{"words":[)" + numbers + "]}]}}}");
     const Platform::JsonReader words =
-        Platform::JsonReader(document).at("timelineEdits").at("captions").at("transcripts").elements()[0].at("words");
+        document.at("timelineEdits").at("captions").at("transcripts").elements()[0].at("words");
     double sum = 0;
     std::size_t count = 0;
     for (const auto& word : Editor::boundedElements(words.elements()[0], Editor::TimelineBounds::transcriptWords)) {
@@ -134,16 +134,15 @@ std::string toLimit(const std::string& head, const std::string& element, const s
 }
 
 std::size_t readEditorState(const std::string& text) {
-    const auto state = Editor::ProjectEditorState::fromJson(Platform::JsonReader(Platform::parseJson(text)));
+    const auto state = Editor::ProjectEditorState::fromJson(Platform::JsonReader::parse(text));
     benchmark::DoNotOptimize(state);
     return 1;
 }
 
 std::size_t readIndex(const std::string& text) {
-    const Platform::json entries = Platform::parseJson(text);
     std::size_t read = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        read += Editor::ProjectSummary::fromJson(Platform::JsonReader(entries[i])).id.size() > 0;
+    for (const Platform::JsonReader& entry : Platform::JsonReader::parse(text).elements())
+        read += Editor::ProjectSummary::fromJson(entry).id.size() > 0;
     return read;
 }
 

@@ -12,8 +12,7 @@ namespace {
 template <typename Record>
 void decode(const std::string& body) {
     try {
-        Platform::json value = Platform::parseJson(body);
-        Record::read(Platform::JsonReader(value));
+        Record::read(Platform::JsonReader::parse(body));
     } catch (const Platform::JsonError&) {
     }
 }

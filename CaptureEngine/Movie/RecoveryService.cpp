@@ -135,8 +135,7 @@ std::string RecoveryService::Marker::encoded() const {
 }
 
 RecoveryService::Marker RecoveryService::Marker::decode(const std::string& bytes) {
-    Platform::json document = Platform::parseJson(bytes);
-    Platform::JsonReader reader(document);
+    const auto reader = Platform::JsonReader::parse(bytes);
     double seconds = reader.number("startedAt");
     if (!std::isfinite(seconds) || std::abs(seconds) > referenceSecondsLimit)
         reader.at("startedAt").fail(Platform::JsonError::Kind::outOfRange, "");

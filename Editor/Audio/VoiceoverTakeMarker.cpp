@@ -18,8 +18,7 @@ std::string VoiceoverTakeMarker::encoded() const {
 
 std::optional<VoiceoverTakeMarker> VoiceoverTakeMarker::decoded(const std::string& bytes) {
     try {
-        Platform::json value = Platform::parseJson(bytes);
-        Platform::JsonReader reader(value);
+        const auto reader = Platform::JsonReader::parse(bytes);
         VoiceoverTakeMarker marker{reader.string("name"), reader.number("start")};
         // A start from elsewhere enters the timeline: only a usable time counts.
         if (!std::isfinite(marker.start)) return std::nullopt;

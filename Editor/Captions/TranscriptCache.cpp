@@ -14,7 +14,7 @@ namespace Editor::TranscriptCache {
 std::optional<TimelineTranscript> read(const CaptionTarget& target) {
     try {
         std::string text = Platform::readRegularFile(target.cache, Platform::LinkPolicy::refuse);
-        TimelineTranscript transcript = TimelineTranscript::fromJson(Platform::JsonReader(Platform::parseJson(text)));
+        TimelineTranscript transcript = TimelineTranscript::fromJson(Platform::JsonReader::parse(text));
         if (transcript.source != target.source || transcript.track != target.track) return std::nullopt;
         return transcript;
     } catch (const Platform::FileError& error) {

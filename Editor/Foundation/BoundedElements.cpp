@@ -2,8 +2,6 @@
 
 #include "Editor/Foundation/EditorLog.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 
 namespace Editor {
@@ -30,15 +28,8 @@ std::vector<Platform::JsonReader> boundedElements(const Platform::JsonReader& re
 
 std::vector<std::pair<std::string, Platform::JsonReader>> boundedMembers(const Platform::JsonReader& reader,
                                                                          std::size_t limit) {
-    const Platform::json& object = reader.raw();
-    if (!object.is_object()) reader.fail(Platform::JsonError::Kind::wrongType, "expected an object");
-    noteDropped(reader, object.size(), limit);
-    std::vector<std::pair<std::string, Platform::JsonReader>> members;
-    members.reserve(std::min(object.size(), limit));
-    const std::string path = reader.path();
-    for (auto it = object.begin(); it != object.end() && members.size() < limit; ++it)
-        members.emplace_back(it.key(), Platform::JsonReader(it.value(), path + "." + it.key()));
-    return members;
+    noteDropped(reader, reader.memberCount(), limit);
+    return reader.members(limit);
 }
 
 } // namespace Editor

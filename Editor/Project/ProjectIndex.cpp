@@ -48,9 +48,11 @@ ProjectIndex ProjectIndex::read(const fs::path& folder) {
     fs::path file = folder / fileName;
     if (somethingAt(file)) {
         try {
-            json value = Platform::parseJson(Platform::readRegularFile(file, Platform::LinkPolicy::refuse));
-            if (!value.is_array()) throw Platform::JsonError(Platform::JsonError::Kind::wrongType, "$", "not an array");
-            index.decodeEntries(value);
+            const auto entries =
+                Platform::JsonReader::parse(Platform::readRegularFile(file, Platform::LinkPolicy::refuse));
+            if (!entries.isArray())
+                throw Platform::JsonError(Platform::JsonError::Kind::wrongType, "$", "not an array");
+            index.decodeEntries(entries.elements());
         } catch (const std::exception&) {
             index.fileUnreadable_ = true;
         }
@@ -63,8 +65,7 @@ ProjectIndex ProjectIndex::read(const fs::path& folder) {
 std::optional<ProjectDocument> ProjectIndex::readDocument(const fs::path& folder, const std::string& id) {
     try {
         std::string text = Platform::readRegularFile(folder / (id + ".json"), Platform::LinkPolicy::refuse);
-        json value = Platform::parseJson(text);
-        auto document = ProjectDocument::fromJson(Platform::JsonReader(value));
+        auto document = ProjectDocument::fromJson(Platform::JsonReader::parse(text));
         if (document.id != id) return std::nullopt;
         return document;
     } catch (const std::exception& error) {
@@ -89,17 +90,12 @@ ProjectSummary ProjectIndex::entryFor(const ProjectDocument& document, const fs:
     return summary;
 }
 
-void ProjectIndex::decodeEntries(const json& array) {
-    for (size_t i = 0; i < array.size(); ++i) {
-        const json& element = array[i];
+void ProjectIndex::decodeEntries(const Platform::JsonReader::Elements& entries) {
+    for (const Platform::JsonReader& entry : entries) {
         try {
-            summaries_.push_back(
-                ProjectSummary::fromJson(Platform::JsonReader(element, "$[" + std::to_string(i) + "]")));
+            summaries_.push_back(ProjectSummary::fromJson(entry));
         } catch (const Platform::JsonError&) {
-            UnreadEntry entry{element, std::nullopt};
-            if (element.is_object() && element.contains("id") && element["id"].is_string())
-                entry.id = element["id"].get<std::string>();
-            unread_.push_back(std::move(entry));
+            unread_.push_back(UnreadEntry{entry.toJson(), entry.stringIfPresent("id")});
         }
     }
 }

@@ -60,7 +60,7 @@ private:
     };
 
     explicit ProjectIndex(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    void decodeEntries(const Platform::json& array);
+    void decodeEntries(const Platform::JsonReader::Elements& entries);
     void addUnlistedDocuments();
     void replaceUnreadableFile(const std::string& text) const;
 

@@ -316,14 +316,12 @@ std::optional<ProjectStore::ExportedProject> ProjectStore::exportedProject(const
 }
 
 void ProjectStore::checkManifest(const std::string& projectJSON) {
-    json manifestValue = Platform::parseJson(projectJSON);
-    BundleManifest::fromJson(Platform::JsonReader(manifestValue));
+    BundleManifest::fromJson(Platform::JsonReader::parse(projectJSON));
 }
 
 std::optional<ProjectEditorState> ProjectStore::importedEditorState(const std::string& editorStateJSON) {
     try {
-        json stateValue = Platform::parseJson(editorStateJSON);
-        return ProjectEditorState::fromJson(Platform::JsonReader(stateValue));
+        return ProjectEditorState::fromJson(Platform::JsonReader::parse(editorStateJSON));
     } catch (const std::exception& error) {
         // A bundle's look is worth less than its recording: the project comes in without it.
         qCWarning(editorLog, "the bundle's editor state is left out: %s", error.what());
@@ -349,8 +347,7 @@ void ProjectStore::importDecodedProject(const std::string& projectJSON,
                                         const std::optional<std::string>& facecamVideoPath, const std::string& id,
                                         const std::string& titleWhenBlank) const {
     if (!isProjectId(id)) throw StoreError::invalidProjectId(id);
-    json manifestValue = Platform::parseJson(projectJSON);
-    BundleManifest manifest = BundleManifest::fromJson(Platform::JsonReader(manifestValue));
+    BundleManifest manifest = BundleManifest::fromJson(Platform::JsonReader::parse(projectJSON));
 
     ProjectDocument document;
     document.schemaVersion = ProjectDocument::currentSchemaVersion;

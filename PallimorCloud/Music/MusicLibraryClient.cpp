@@ -93,11 +93,9 @@ QCoro::Task<std::vector<LibraryTrack>> MusicLibraryClient::catalog() const {
 }
 
 std::vector<LibraryTrack> MusicLibraryClient::decodeTracks(const std::string& body) {
-    Platform::json document;
     std::optional<Platform::JsonReader::Elements> entries;
     try {
-        document = Platform::parseJson(body);
-        entries = Platform::JsonReader(document).at("tracks").elements();
+        entries = Platform::JsonReader::parse(body).at("tracks").elements();
     } catch (const Platform::JsonError&) {
         return {};
     }

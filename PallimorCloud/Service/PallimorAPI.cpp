@@ -10,39 +10,32 @@ namespace {
 using Platform::json;
 
 std::pair<std::optional<std::string>, std::optional<std::string>> errorFields(const std::string& body) {
-    json parsed;
     try {
-        parsed = Platform::parseJson(body);
+        const auto parsed = Platform::JsonReader::parse(body);
+        return {parsed.stringIfPresent("error"), parsed.stringIfPresent("code")};
     } catch (const Platform::JsonError&) {
         return {};
     }
-    if (!parsed.is_object()) return {};
-    auto text = [&parsed](const char* key) -> std::optional<std::string> {
-        auto it = parsed.find(key);
-        if (it == parsed.end() || !it->is_string()) return std::nullopt;
-        return it->get<std::string>();
-    };
-    return {text("error"), text("code")};
 }
 
 // 401 first: an expired token is told apart from every other refusal whatever the body says.
-json interpret(const Platform::HttpResponse& response) {
+Platform::JsonReader interpret(const Platform::HttpResponse& response) {
     if (response.status == 401) throw PallimorAPI::APIError::tokenExpired();
     if (response.status < 200 || response.status > 299) {
         auto [message, code] = errorFields(response.body);
         throw PallimorAPI::APIError::http(response.status, std::move(message), std::move(code));
     }
     try {
-        return Platform::parseJson(response.body);
+        return Platform::JsonReader::parse(response.body);
     } catch (const Platform::JsonError& error) {
         throw PallimorAPI::APIError::decoding(error.message());
     }
 }
 
 template <typename Record>
-Record decode(const json& body) {
+Record decode(const Platform::JsonReader& body) {
     try {
-        return Record::read(Platform::JsonReader(body));
+        return Record::read(body);
     } catch (const Platform::JsonError& error) {
         throw PallimorAPI::APIError::decoding(error.message());
     }
@@ -138,7 +131,7 @@ Platform::HttpRequest PallimorAPI::request(std::string method, const std::string
     return request;
 }
 
-QCoro::Task<json> PallimorAPI::send(Platform::HttpRequest request) const {
+QCoro::Task<Platform::JsonReader> PallimorAPI::send(Platform::HttpRequest request) const {
     auto session = session_;
     std::optional<Platform::HttpResponse> response;
     std::optional<std::string> failure;

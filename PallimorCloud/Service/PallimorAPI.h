@@ -93,7 +93,7 @@ private:
     Platform::HttpRequest request(std::string method, const std::string& encodedPath,
                                   const std::optional<Platform::json>& body) const;
     // Sends and applies the answer rule; returns the parsed body of a 2xx answer.
-    QCoro::Task<Platform::json> send(Platform::HttpRequest request) const;
+    QCoro::Task<Platform::JsonReader> send(Platform::HttpRequest request) const;
 
     QUrl baseURL_;
     std::string token_;

@@ -35,8 +35,7 @@ void makePrivateFolder(const fs::path& folder) {
 std::optional<PendingUpload> readRecord(const fs::path& file) {
     try {
         auto text = Platform::readRegularFile(file, Platform::LinkPolicy::refuse);
-        auto json = Platform::parseJson(text);
-        return PendingUpload::read(Platform::JsonReader(json));
+        return PendingUpload::read(Platform::JsonReader::parse(text));
     } catch (const Platform::FileError& error) {
         // A record that is not there is simply not pending; one that is there but unreadable is worth a line.
         if (error.errorNumber() != ENOENT)

@@ -3,7 +3,10 @@
 // Strict JSON reading and the two written forms of the system's documents.
 //
 // Reading goes through `JsonReader`, which carries the key path ("$.clips[2].speed") into its errors, tells a
-// missing key from a wrong type, and refuses a non-whole number where an integer is expected. Writing goes
+// missing key from a wrong type, and refuses a non-whole number where an integer is expected. Text is read with
+// `JsonReader::parse` into a compact document (`JsonDocument`) rather than a tree of values, so that a document at the
+// readers' size limit costs a few times its text, not tens of times; `parseJson` builds the tree for those who change
+// or write the value. Writing goes
 // through `dumpDocument` (stored documents: pretty-printed, keys sorted) and `dumpCompact` (small capture files,
 // member order as built with `ordered_json`). Both refuse NaN and infinity and replace invalid UTF-8.
 //
@@ -41,13 +44,18 @@ private:
     std::string path_;
 };
 
+class JsonDocument;
+
+// A reader shares its document with every reader made from it: the document lives as long as any of them.
 class JsonReader {
 public:
     class Elements;
 
+    // Reads text; throws JsonError(syntax) as `parseJson` does, also for nesting deeper than `jsonMaximumDepth`.
+    static JsonReader parse(const std::string& text);
+    // Reads a value built in memory, through a compact copy of it.
     explicit JsonReader(const json& value, std::string path = "$");
 
-    const json& raw() const { return *value_; }
     // "$.clips[2].speed". Made when asked (an error names it), so that a reader deep in a document, or under a long
     // key, costs what one at the top costs.
     std::string path() const;
@@ -60,7 +68,9 @@ public:
     JsonReader at(const std::string& key) const;                      // throws missingKey / wrongType
     std::optional<JsonReader> optional(const std::string& key) const; // absent or null: nullopt
     Elements elements() const;                                        // throws wrongType unless an array
-    std::vector<std::pair<std::string, JsonReader>> members() const;  // throws wrongType unless an object
+    // An object's members in key order, the first `limit` of them; throws wrongType unless an object.
+    std::vector<std::pair<std::string, JsonReader>> members(std::size_t limit = SIZE_MAX) const;
+    std::size_t memberCount() const; // throws wrongType unless an object
 
     std::string string() const;
     bool boolean() const;
@@ -83,21 +93,28 @@ public:
     std::optional<double> numberIfPresent(const std::string& key) const;
     std::optional<int64_t> integerIfPresent(const std::string& key) const;
 
+    // The value rebuilt as nlohmann's `json`, for a reader that keeps what it cannot read.
+    json toJson() const;
+
     [[noreturn]] void fail(JsonError::Kind kind, const std::string& detail) const;
 
 private:
-    // Where a value lies: one step below its parent's place, kept by every reader below it. Keys are the
-    // document's own strings, so the document outlives its readers (as it does for `value_`).
+    // Where a value lies: one step below its parent's place, kept by every reader below it. The top place holds the
+    // document, whose own texts name the members on the way.
     struct Place;
+    struct Top;
 
-    JsonReader(const json& value, std::shared_ptr<const Place> place);
+    JsonReader(std::shared_ptr<const JsonDocument> document, std::string path);
+    JsonReader(const JsonDocument* document, std::uint32_t node, std::shared_ptr<const Place> place);
+    JsonReader member(std::uint32_t name) const;
 
-    const json* value_;
+    const JsonDocument* document_;
+    std::uint32_t node_;
     std::shared_ptr<const Place> place_;
 };
 
-// An array's elements, each reader made when it is asked for: a long array costs no memory beyond the document.
-// Valid as long as the document is.
+// An array's elements, each reader made when it is asked for: a long array costs no memory beyond the document,
+// which it keeps.
 class JsonReader::Elements {
 public:
     class Iterator {
@@ -132,9 +149,11 @@ public:
 
 private:
     friend class JsonReader;
-    Elements(const json& array, std::shared_ptr<const Place> place) : array_(&array), place_(std::move(place)) {}
+    Elements(const JsonDocument* document, std::uint32_t array, std::shared_ptr<const Place> place)
+        : document_(document), array_(array), place_(std::move(place)) {}
 
-    const json* array_;
+    const JsonDocument* document_;
+    std::uint32_t array_;
     std::shared_ptr<const Place> place_;
 };
 
@@ -142,7 +161,8 @@ private:
 // nested thousands deep would cost recursion in every later copy, comparison, dump and destruction of the value.
 inline constexpr int jsonMaximumDepth = 64;
 
-// Parses text; throws JsonError(syntax), also for a document nested deeper than `jsonMaximumDepth`.
+// Parses text into a tree of values, for code that changes or writes it (readers use `JsonReader::parse`); throws
+// JsonError(syntax), also for a document nested deeper than `jsonMaximumDepth`.
 json parseJson(const std::string& text);
 ordered_json parseOrderedJson(const std::string& text);
 

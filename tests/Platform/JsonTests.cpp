@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace Platform;
 
@@ -108,10 +112,12 @@ TEST(Json, InvalidUtf8IsReplacedNotThrown) {
 TEST(Json, DeeplyNestedTextIsRefusedWhileParsing) {
     auto nested = [](int depth) { return std::string(size_t(depth), '[') + std::string(size_t(depth), ']'); };
     EXPECT_NO_THROW(parseJson(nested(64)));
+    EXPECT_NO_THROW(JsonReader::parse(nested(64)));
     for (int depth : {65, 50000}) {
         SCOPED_TRACE(depth);
         EXPECT_EQ(readFailure([&] { parseJson(nested(depth)); }).first, JsonError::Kind::syntax);
         EXPECT_EQ(readFailure([&] { parseOrderedJson(nested(depth)); }).first, JsonError::Kind::syntax);
+        EXPECT_EQ(readFailure([&] { JsonReader::parse(nested(depth)); }).first, JsonError::Kind::syntax);
     }
 }
 
@@ -141,20 +147,152 @@ TEST(Json, DepthAndSyntaxErrorsAreToldInTheOrderTheyAreMet) {
         {"[1] [2]", "invalid JSON at $: [json.exception.parse_error.101] parse error at line 1, column 5: syntax error "
                     "while parsing value - unexpected '['; expected end of input"},
     };
+    const std::pair<const char*, std::function<void(const std::string&)>> parsers[] = {
+        {"tree", [](const std::string& text) { parseJson(text); }},
+        {"ordered tree", [](const std::string& text) { parseOrderedJson(text); }},
+        {"reader", [](const std::string& text) { JsonReader::parse(text); }},
+    };
     for (const auto& c : cases) {
-        for (bool ordered : {false, true}) {
+        for (const auto& [parser, parse] : parsers) {
             std::string error;
             try {
-                if (ordered)
-                    parseOrderedJson(c.text);
-                else
-                    parseJson(c.text);
+                parse(c.text);
             } catch (const JsonError& thrown) {
                 error = thrown.what();
             }
-            EXPECT_EQ(error, c.error) << c.text.substr(0, 80) << (ordered ? " (ordered)" : "");
+            EXPECT_EQ(error, c.error) << c.text.substr(0, 80) << " (" << parser << ")";
         }
     }
     EXPECT_EQ(parseJson(R"({"b": [1, {"c": null}], "a": "x"})"), json::parse(R"({"a": "x", "b": [1, {"c": null}]})"));
     EXPECT_EQ(parseOrderedJson(R"({"b": 1, "a": 2})").dump(), R"({"b":1,"a":2})");
+}
+
+// What a reader of text gives is what a reader of the tree `parseJson` builds gave: stored files and their readers rely
+// on nlohmann's meaning of a document, whose objects are maps.
+TEST(Json, ReadingTextKeepsTheMeaningOfTheTree) {
+    const char* texts[] = {
+        R"({"b": 1, "a": {"z": [], "y": {}}, "c": [1, "x", {}, [], null, true, -2, 2.5]})",
+        R"({"a": 1, "b": [2], "a": {"k": [3, 4]}})", // a repeated key keeps its last value, in its key's place
+        R"([[1, 2], {"m": [{"n": "\u00e9\n"}]}, [], [[[]]], 18446744073709551615, -9223372036854775808, 1e300])",
+        R"({"\u0000": 0, "": 1, "\u00ff": 2, "~": 3, "A": 4})", // keys in byte order, a NUL in one
+        R"("just a text")",
+        "7",
+        "{}",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(JsonReader::parse(text).toJson(), parseJson(text));
+        EXPECT_EQ(JsonReader(parseJson(text)).toJson(), parseJson(text));
+    }
+
+    const JsonReader document = JsonReader::parse(R"({"b": 1, "a": 2, "b": [3], "n": 0, "n": null, "c": {"x": 4}})");
+    std::vector<std::string> names;
+    for (const auto& [name, value] : document.members()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c", "n"}));
+    EXPECT_EQ(document.memberCount(), 4u);
+    EXPECT_EQ(document.members(2).size(), 2u);
+    EXPECT_EQ(document.members(2)[1].second.path(), "$.b");
+    EXPECT_EQ(document.at("b").elements()[0].integer(), 3);
+    EXPECT_FALSE(document.has("n")); // its last value is null, which counts as absent
+    EXPECT_FALSE(document.optional("n").has_value());
+    EXPECT_TRUE(document.has("a"));
+    EXPECT_FALSE(document.at("c").has("a"));
+    EXPECT_FALSE(document.at("a").has("a")); // not an object: nothing is present
+}
+
+TEST(Json, IntegersUnsignedAndFloatsStayToldApart) {
+    using Kind = JsonError::Kind;
+    struct Case {
+        std::string text;
+        std::optional<int64_t> integer; // or else the error
+        Kind error = Kind::syntax;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", std::numeric_limits<int64_t>::max()},
+        {"-9223372036854775808", std::numeric_limits<int64_t>::min()},
+        {"9223372036854775808", std::nullopt, Kind::outOfRange}, // unsigned, above the largest integer
+        {"18446744073709551615", std::nullopt, Kind::outOfRange},
+        {"2.0", 2},
+        {"-0.0", 0},
+        {"1e3", 1000},
+        {"1.5", std::nullopt, Kind::notWhole},
+        {"9.3e18", std::nullopt, Kind::outOfRange},
+        {"-9.3e18", std::nullopt, Kind::outOfRange},
+        {R"("7")", std::nullopt, Kind::wrongType},
+        {"true", std::nullopt, Kind::wrongType},
+        {"null", std::nullopt, Kind::wrongType},
+        {"[7]", std::nullopt, Kind::wrongType},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (const JsonReader& value : {JsonReader::parse(c.text), JsonReader(parseJson(c.text))}) {
+            if (c.integer)
+                EXPECT_EQ(value.integer(), *c.integer);
+            else
+                EXPECT_EQ(readFailure([&] { value.integer(); }), std::make_pair(c.error, std::string("$")));
+        }
+        const JsonReader member = JsonReader::parse(R"({"v": )" + c.text + "}");
+        EXPECT_EQ(member.integerIfPresent("v"), c.integer);
+        if (c.error == Kind::wrongType)
+            EXPECT_EQ(member.numberIfPresent("v"), std::nullopt);
+        else
+            EXPECT_EQ(member.numberIfPresent("v"), parseJson(c.text).get<double>());
+    }
+    EXPECT_EQ(JsonReader::parse("18446744073709551615").number(), 18446744073709551615.0);
+    EXPECT_EQ(JsonReader::parse("-3").number(), -3.0);
+
+    // A value built in memory can hold what no text does.
+    const JsonReader built(json{{"speed", std::numeric_limits<double>::quiet_NaN()}});
+    EXPECT_EQ(readFailure([&] { built.number("speed"); }), std::make_pair(Kind::notFinite, std::string("$.speed")));
+    EXPECT_EQ(built.numberIfPresent("speed"), std::nullopt);
+}
+
+// Arrays of scalars and arrays of containers are kept apart in a document: both tell their elements and paths alike.
+TEST(Json, ErrorsNameThePathThroughEveryKindOfContainer) {
+    const JsonReader document = JsonReader::parse(
+        R"({"rows": [[1, 2], [3, {"a": [true]}], []], "flat": [1, "x", {}, [], null], "": {"x": 1}})");
+    const auto rows = document.at("rows").elements();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].elements()[1].integer(), 2);
+    EXPECT_TRUE(rows[2].elements().empty());
+    const auto flat = document.at("flat").elements();
+    ASSERT_EQ(flat.size(), 5u);
+    EXPECT_EQ(flat[1].string(), "x");
+    EXPECT_EQ(flat[2].memberCount(), 0u);
+    EXPECT_TRUE(flat[3].elements().empty());
+    EXPECT_TRUE(flat[4].isNull());
+
+    using Kind = JsonError::Kind;
+    using Failure = std::pair<Kind, std::string>;
+    const auto a = rows[1].elements()[1].at("a");
+    EXPECT_EQ(readFailure([&] { a.elements()[0].integer(); }), Failure(Kind::wrongType, "$.rows[1][1].a[0]"));
+    EXPECT_EQ(readFailure([&] { a.at("b"); }), Failure(Kind::wrongType, "$.rows[1][1].a"));
+    EXPECT_EQ(readFailure([&] { flat[1].number(); }), Failure(Kind::wrongType, "$.flat[1]"));
+    EXPECT_EQ(readFailure([&] { flat[2].string("k"); }), Failure(Kind::missingKey, "$.flat[2].k"));
+    EXPECT_EQ(readFailure([&] { flat[0].memberCount(); }), Failure(Kind::wrongType, "$.flat[0]"));
+    EXPECT_EQ(readFailure([&] { document.at("").at("x").boolean(); }), Failure(Kind::wrongType, "$..x"));
+    EXPECT_EQ(readFailure([&] { document.members()[0].second.at("y"); }), Failure(Kind::missingKey, "$..y"));
+
+    // What is made from a reader keeps its document, once the reader is gone.
+    const auto elements = JsonReader::parse(R"([{"k": ["kept"]}])").elements();
+    EXPECT_EQ(elements[0].at("k").elements()[0].string(), "kept");
+}
+
+// Members are found by their name in an object of any size, in any order of the text.
+TEST(Json, AnyMemberOfAWideObjectIsFound) {
+    std::vector<int> order(5'000);
+    for (int i = 0; i < int(order.size()); ++i) order[std::size_t(i)] = (i * 2'003) % int(order.size());
+    std::string text = "{";
+    for (int i : order)
+        text +=
+            std::string(text.size() > 1 ? "," : "") + R"("k)" + std::to_string(i) + R"(":[)" + std::to_string(i) + "]";
+    const JsonReader object = JsonReader::parse(text + "}");
+    ASSERT_EQ(object.memberCount(), order.size());
+    for (int i = 0; i < int(order.size()); ++i)
+        ASSERT_EQ(object.at("k" + std::to_string(i)).elements()[0].integer(), i) << i;
+    EXPECT_FALSE(object.has("k"));
+    EXPECT_FALSE(object.has("k5000"));
+    const auto members = object.members();
+    EXPECT_TRUE(std::is_sorted(members.begin(), members.end(),
+                               [](const auto& left, const auto& right) { return left.first < right.first; }));
 }
