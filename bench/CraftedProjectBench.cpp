@@ -227,14 +227,16 @@ void CraftedBundle(benchmark::State& bench, const std::string& list) {
             model->afterEdit();
         });
         const Cost playhead = timed([&] { model->playback().seek(1.5); });
-        // The transcript panel opened from the tool rail, as a person opens it: until its words (or the placeholders
-        // of the transcripts it starts) show, or a minute has passed.
+        // The transcript panel opened from the tool rail, as a person opens it: until it shows the transcript as the
+        // timeline holds it then (words, or the placeholders of the transcripts it starts), or a minute has passed.
         auto* panel = view.findChild<App::TranscriptPanel*>(QStringLiteral("TranscriptPanel"));
         const Cost transcript = timed([&] {
             QElapsedTimer waiting;
             waiting.start();
+            const App::EditorTranscriptModel& shown = model->transcript();
             model->transcript().setShowsTranscript(true);
-            while ((!panel->isVisible() || panel->state().paragraphs.empty() || !model->transcript().isCurrent()) &&
+            while ((!panel->isVisible() || !shown.isCurrent() ||
+                    panel->state().paragraphs.size() != shown.paragraphs().size()) &&
                    waiting.elapsed() < 60'000)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         });
