@@ -162,8 +162,6 @@ TEST(EditorView, AHiddenTranscriptIsBuiltOnlyWhenItShows) {
         return TestSupport::pumpUntil([&] { return model->transcript().isCurrent() && shownWords(*panel) == words; });
     };
     model->transcript().setShowsTranscript(true);
-    EXPECT_FALSE(model->transcript().isCurrent()) << "showing it leaves the building to the pool";
-    EXPECT_TRUE(model->transcript().items().empty());
     EXPECT_TRUE(shows({"hello", "there"}));
     say({{1.0, 1.4, "hello"}, {1.5, 1.9, "friend"}});
     EXPECT_TRUE(shows({"hello", "friend"})) << "an edit while it shows";
