@@ -7,12 +7,14 @@
 //
 // For each bundle it prints whether the import took it (and what a refusal said), the clips and zooms the editor
 // opened with, and for the import (on the pool, as the application runs it), the opening, the window's first paint, an
-// edit (a split at the playhead) and a playhead's step: its time until the events it leaves are done, and the main
-// thread's longest stretch without answering its event loop, which is the longest a bus call waits; and the most the
-// process has held in memory (run one bundle a process, --benchmark_filter=/track, to read its own).
+// edit (a split at the playhead), a playhead's step and the transcript panel's opening until its words show: its time
+// until the events it leaves are done, and the main thread's longest stretch without answering its event loop, which is
+// the longest a bus call waits; and the most the process has held in memory (run one bundle a process,
+// --benchmark_filter=/track, to read its own).
 //
 //   scripts/test-env build/bench/CraftedProjectBench
 
+#include "app/Editor/Captions/TranscriptPanel.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Window/EditorView.h"
 #include "app/Library/PallimorDocument.h"
@@ -225,14 +227,25 @@ void CraftedBundle(benchmark::State& bench, const std::string& list) {
             model->afterEdit();
         });
         const Cost playhead = timed([&] { model->playback().seek(1.5); });
+        // The transcript panel opened from the tool rail, as a person opens it: until it shows the transcript as the
+        // timeline holds it then (words, or the placeholders of the transcripts it starts), or a minute has passed.
+        auto* panel = view.findChild<App::TranscriptPanel*>(QStringLiteral("TranscriptPanel"));
+        const Cost transcript = timed([&] {
+            QElapsedTimer waiting;
+            waiting.start();
+            const App::EditorTranscriptModel& shown = model->transcript();
+            model->transcript().setShowsTranscript(true);
+            while ((!panel->isVisible() || !shown.isCurrent() ||
+                    panel->state().paragraphs.size() != shown.paragraphs().size()) &&
+                   waiting.elapsed() < 60'000)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        });
         const auto clips = model->coordinator()->clips().clips().size();
         const auto zooms = model->coordinator()->timeline().snapshot().zoomRegions.size();
         std::printf("%s: imported; opened with %zu clips and %zu zooms\n", list.c_str(), clips, zooms);
-        const std::pair<const char*, Cost> costs[] = {{"import", importing},
-                                                      {"opening", opened},
-                                                      {"first_paint", shown},
-                                                      {"split", edit},
-                                                      {"playhead", playhead}};
+        const std::pair<const char*, Cost> costs[] = {{"import", importing},  {"opening", opened},
+                                                      {"first_paint", shown}, {"split", edit},
+                                                      {"playhead", playhead}, {"transcript", transcript}};
         for (const auto& [name, cost] : costs) {
             std::printf("  %s: %.0f ms, the main thread held at most %.0f ms\n", name, cost.ms, cost.longestStallMs);
             bench.counters[std::string(name) + "_ms"] = cost.ms;

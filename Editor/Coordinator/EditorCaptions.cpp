@@ -138,9 +138,26 @@ bool EditorCaptions::hasTranscripts() const {
 
 CoordinatorValues::TranscriptView EditorCaptions::transcript(const std::set<std::string>& pending) const {
     if (!timeline_.recording()) return {};
-    const TimelineEditSnapshot& snapshot = timeline_.driver().state().snapshot;
-    TranscriptDocument::Document document =
-        TranscriptDocument::document(snapshot, timeline_.currentPlan(), timeline_.recording()->duration, pending);
+    return transcriptView(timeline_.driver().state().snapshot, timeline_.currentPlan(), timeline_.recording()->duration,
+                          pending);
+}
+
+QCoro::Task<CoordinatorValues::TranscriptView> EditorCaptions::transcriptInPool(std::set<std::string> pending) const {
+    if (!timeline_.recording()) co_return CoordinatorValues::TranscriptView{};
+    // The snapshot's lists share their elements and the plan is held, so the pool reads what the call saw however
+    // the timeline changes meanwhile.
+    auto building = [snapshot = timeline_.driver().state().snapshot, plan = timeline_.sharedPlan(),
+                     duration = timeline_.recording()->duration,
+                     pending = std::move(pending)] { return transcriptView(snapshot, *plan, duration, pending); };
+    auto built = Platform::runInPool(std::move(building));
+    CoordinatorValues::TranscriptView view = co_await std::move(built);
+    co_return view;
+}
+
+CoordinatorValues::TranscriptView EditorCaptions::transcriptView(const TimelineEditSnapshot& snapshot,
+                                                                 const TimelineExportEditPlan& plan, double duration,
+                                                                 const std::set<std::string>& pending) {
+    TranscriptDocument::Document document = TranscriptDocument::document(snapshot, plan, duration, pending);
     std::vector<std::string> muted = TranscriptSpeakers::muted(snapshot, document);
     return {std::move(document.paragraphs), std::move(muted)};
 }

@@ -12,6 +12,8 @@
 #include "Editor/Captions/TranscriptItem.h"
 #include "Editor/Coordinator/CoordinatorValues.h"
 #include "Editor/Timeline/TimelineCaptions.h"
+#include "Editor/Timeline/TimelineEditSnapshot.h"
+#include "Editor/TimelinePlan/TimelineExportEditPlan.h"
 
 #include <QCoroTask>
 
@@ -61,6 +63,9 @@ public:
     bool hasTranscripts() const;
     // The transcript document with placeholders for the `pending` sources; empty without a recording.
     CoordinatorValues::TranscriptView transcript(const std::set<std::string>& pending) const;
+    // The same built on the pool from the timeline as it is at the call: a long transcript played by many clips takes
+    // seconds to place. Touches nothing of the part after it suspends.
+    QCoro::Task<CoordinatorValues::TranscriptView> transcriptInPool(std::set<std::string> pending) const;
     std::vector<TranscriptParagraph> transcriptParagraphs() const;
     std::string transcriptSpeaker(const TranscriptParagraph& paragraph) const;
     // The output range that deleting the selected words removes (TranscriptDocument::cut over the paragraphs'
@@ -80,6 +85,11 @@ public:
     void fixTranscriptWord(int64_t transcript, int64_t word, const std::string& text);
 
 private:
+    // Any thread: reads only its arguments.
+    static CoordinatorValues::TranscriptView transcriptView(const TimelineEditSnapshot& snapshot,
+                                                            const TimelineExportEditPlan& plan, double duration,
+                                                            const std::set<std::string>& pending);
+
     EditorTimeline& timeline_;
 };
 

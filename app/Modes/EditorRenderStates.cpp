@@ -123,7 +123,11 @@ Edit all(std::vector<Edit> steps) {
 
 } // namespace Step
 
-void showTranscript(EditorViewModel& model) { model.transcript().setShowsTranscript(true); }
+// The still render is taken at once: the transcript is built here rather than on the pool.
+void showTranscript(EditorViewModel& model) {
+    model.transcript().setShowsTranscript(true);
+    model.transcript().refresh();
+}
 
 // The second to the fourth transcript item selected by a drag; only the panel when there are fewer items.
 void selectTranscriptWords(EditorViewModel& model) {

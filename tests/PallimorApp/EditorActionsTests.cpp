@@ -15,6 +15,7 @@
 #include "tests/PallimorCloud/ScopedEnvironment.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/MediaProbe.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -162,7 +163,12 @@ TEST(EditorTranscriptActions, DeleteCutsTheSelectedWordsWhileTheTranscriptIsShow
     const double before = model->coordinator()->timeline().outputDuration();
     EditorClipActions::deleteSelected(*model);
     EXPECT_EQ(model->coordinator()->clips().clips().size(), 2u) << "the clip is cut around the words, not deleted";
-    EXPECT_LT(model->coordinator()->timeline().outputDuration(), before - 0.5);
+    const double after = model->coordinator()->timeline().outputDuration();
+    EXPECT_LT(after, before - 0.5);
+    EditorClipActions::deleteSelected(*model);
+    EXPECT_EQ(model->coordinator()->timeline().outputDuration(), after)
+        << "while the transcript is built again, its selection cuts nothing";
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return model->transcript().isCurrent(); }));
     EXPECT_FALSE(model->transcript().selection()) << "the cut words are no longer selectable";
     EXPECT_EQ(model->transcript().clipLabel(0), "Clip 1 \u00B7 recording-e1-fixture");
 }

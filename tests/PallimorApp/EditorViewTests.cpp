@@ -9,6 +9,7 @@
 
 #include "EditorViewModelSupport.h"
 #include "tests/support/BlockOn.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -132,7 +133,8 @@ TEST(EditorView, EscapeClosesTheMusicSheetAndLetsItsFlagGo) {
 }
 
 // A hidden transcript is neither built nor drawn: a long one played by many clips makes a word for each time a clip
-// plays it. Showing it builds it as it is then, and while it shows every edit reaches it.
+// plays it. Showing it builds it as it is then, on the pool: the panel shows at once and its words follow. While it
+// shows every edit reaches it.
 TEST(EditorView, AHiddenTranscriptIsBuiltOnlyWhenItShows) {
     EditorViewModelTest::OpenedFixture model;
     auto say = [&](std::vector<Editor::EditorCoordinator::PreviewWord> words) {
@@ -156,18 +158,48 @@ TEST(EditorView, AHiddenTranscriptIsBuiltOnlyWhenItShows) {
     EXPECT_TRUE(model->transcript().items().empty()) << "hidden, the transcript is not built";
     EXPECT_TRUE(panel->state().items.empty()) << "nor are its words made";
 
+    auto shows = [&](std::vector<std::string> words) {
+        return TestSupport::pumpUntil([&] { return model->transcript().isCurrent() && shownWords(*panel) == words; });
+    };
     model->transcript().setShowsTranscript(true);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(shownWords(*panel), (std::vector<std::string>{"hello", "there"}));
+    EXPECT_TRUE(shows({"hello", "there"}));
     say({{1.0, 1.4, "hello"}, {1.5, 1.9, "friend"}});
-    EXPECT_EQ(shownWords(*panel), (std::vector<std::string>{"hello", "friend"})) << "an edit while it shows";
+    EXPECT_TRUE(shows({"hello", "friend"})) << "an edit while it shows";
 
     model->transcript().setShowsTranscript(false);
     say({{1.0, 1.4, "bye"}});
     EXPECT_FALSE(model->transcript().isCurrent());
     model->transcript().setShowsTranscript(true);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(shownWords(*panel), (std::vector<std::string>{"bye"})) << "an edit while it was hidden";
+    EXPECT_TRUE(shows({"bye"})) << "an edit while it was hidden";
+}
+
+// Edits while builds are under way: only the newest build is taken, whichever finishes last, and an edit while the
+// panel is hidden leaves what a build under way brings out of date.
+TEST(EditorView, TheTranscriptTakesOnlyItsNewestBuild) {
+    EditorViewModelTest::OpenedFixture model;
+    auto say = [&](const char* word) {
+        model->coordinator()->captions().previewTranscript({{1.0, 1.4, word}});
+        model->afterEdit();
+    };
+    auto words = [&] {
+        std::vector<std::string> texts;
+        for (const auto& item : model->transcript().items())
+            if (const auto* word = std::get_if<Editor::TranscriptWordItem>(&item.value)) texts.push_back(word->text);
+        return texts;
+    };
+    model->transcript().setShowsTranscript(true);
+    for (const char* word : {"one", "two", "three"}) say(word);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return model->transcript().isCurrent(); }));
+    EXPECT_EQ(words(), (std::vector<std::string>{"three"}));
+
+    say("four");
+    model->transcript().setShowsTranscript(false);
+    say("five");
+    TestSupport::pumpFor(200);
+    EXPECT_FALSE(model->transcript().isCurrent()) << "the build of \"four\" does not make it current";
+    model->transcript().setShowsTranscript(true);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return model->transcript().isCurrent(); }));
+    EXPECT_EQ(words(), (std::vector<std::string>{"five"}));
 }
 
 // Only the captions tab lists the caption blocks: the other tabs' states place no word.

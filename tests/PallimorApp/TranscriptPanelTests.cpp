@@ -184,6 +184,12 @@ TEST(TranscriptPanel, OnlyAnotherShapeMakesTheWordWidgetsAnew) {
              s.items.erase(s.items.begin() + 7);
          },
          true},
+        {"another word in a word's place",
+         [](TranscriptPanelState& s) {
+             s.paragraphs[0].items[7] = transcriptWord(40, "it", 2.8);
+             s.items[7] = s.paragraphs[0].items[7];
+         },
+         true},
         {"a paragraph less",
          [](TranscriptPanelState& s) {
              s.paragraphs.pop_back();
@@ -221,6 +227,26 @@ TEST(TranscriptPanel, OnlyAnotherShapeMakesTheWordWidgetsAnew) {
     f.panel->setState(selected);
     EXPECT_TRUE(editor) << "the field outlives a selection";
     EXPECT_EQ(f.panel->focusWidget(), editor.data());
+}
+
+// Words made while the panel shows are painted, though each leaves asking for it to its paragraph.
+TEST(TranscriptPanel, WordsMadeWhileItShowsArePainted) {
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    TranscriptPanelFixture f;
+    TranscriptPanelState next = twoTranscriptParagraphs();
+    next.paragraphs[0].items.erase(next.paragraphs[0].items.begin() + 7);
+    next.items.erase(next.items.begin() + 7);
+    f.panel->setState(next);
+    Paints first, last;
+    f.panel->findChild<QWidget*>("w-0-0-0")->installEventFilter(&first);
+    f.panel->findChild<QWidget*>("w-0-12-6400")->installEventFilter(&last);
+    EXPECT_TRUE(TestSupport::pumpUntil([&] { return first.count > 0 && last.count > 0; }));
 }
 
 // A transcript longer than the panel builds keeps every item in its state; only the first get a widget.

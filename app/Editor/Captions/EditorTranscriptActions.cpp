@@ -33,7 +33,8 @@ void EditorTranscriptActions::dragTranscript(EditorViewModel& model, const Edito
 
 void EditorTranscriptActions::deleteTranscriptSelection(EditorViewModel& model) {
     auto range = model.transcript().selectedRange();
-    if (!range) return;
+    // While the transcript is built again its words are those of an earlier timeline: their times would cut elsewhere.
+    if (!range || !model.transcript().isCurrent()) return;
     ModelCallbacks::readyEdit(model, [](Coordinator& c, const Editor::TranscriptSpan& range,
                                         const std::vector<Editor::TranscriptParagraph>& paragraphs) {
         return c.captions().deleteTranscriptSelection(range, paragraphs);

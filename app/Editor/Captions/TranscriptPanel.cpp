@@ -111,6 +111,14 @@ public:
     }
 
 protected:
+    // A view asks to be painted when it is shown; a paragraph of thousands shown at once would list each apart, and
+    // every repaint then crosses all of its siblings once for each of them. Its paragraph's one request paints them
+    // all.
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::UpdateLater || !parentWidget()) return QWidget::event(event);
+        parentWidget()->update();
+        return true;
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -180,14 +188,21 @@ std::pair<QString, ItemLook> itemContent(const TranscriptItem& item, bool select
     return {QStringLiteral("Transcribing\u2026"), ItemLook::pending};
 }
 
-// Paragraphs by id (with or without a label) and their items by id, in order.
-std::vector<std::string> transcriptShape(const TranscriptPanelState& state) {
-    std::vector<std::string> keys;
-    for (const auto& paragraph : state.paragraphs) {
-        keys.push_back((paragraph.label.isEmpty() ? "paragraph " : "labelled paragraph ") + paragraph.id);
-        for (const auto& item : paragraph.items) keys.push_back(item.id());
+// Whether both hold paragraphs of the same ids, each with or without a label, holding items of the same ids in order.
+// The counts are compared first: an item's id is text made anew at each call, and a long transcript has a million.
+bool sameTranscriptShape(const TranscriptPanelState& a, const TranscriptPanelState& b) {
+    auto sameParagraph = [](const TranscriptPanelState::Paragraph& x, const TranscriptPanelState::Paragraph& y) {
+        return x.id == y.id && x.label.isEmpty() == y.label.isEmpty() && x.items.size() == y.items.size();
+    };
+    if (!std::equal(a.paragraphs.begin(), a.paragraphs.end(), b.paragraphs.begin(), b.paragraphs.end(), sameParagraph))
+        return false;
+    for (std::size_t p = 0; p < a.paragraphs.size(); ++p) {
+        const auto& items = a.paragraphs[p].items;
+        const auto& others = b.paragraphs[p].items;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            if (items[i].id() != others[i].id()) return false;
     }
-    return keys;
+    return true;
 }
 
 double paragraphStart(const Editor::TranscriptParagraph& paragraph) {
@@ -231,7 +246,7 @@ TranscriptPanelState TranscriptPanelState::make(const EditorTranscriptModel& mod
 }
 
 bool TranscriptPanelState::sameShape(const TranscriptPanelState& other) const {
-    return transcriptShape(*this) == transcriptShape(other);
+    return sameTranscriptShape(*this, other);
 }
 
 TranscriptPanel::TranscriptPanel(TranscriptPanelState state, TranscriptPanelActions actions, bool scrolls,

@@ -1,5 +1,7 @@
 #include "app/Editor/Model/EditorTranscriptModel.h"
 
+#include "app/Common/Detached.h"
+
 #include <algorithm>
 
 namespace App {
@@ -42,21 +44,47 @@ void EditorTranscriptModel::setShowsTranscript(bool shows) {
         captionJobs_.transcriptWanted = true;
         captionJobs_.update(coordinator_);
     }
-    if (shows && outOfDate_) {
-        refresh(); // announces
-        return;
-    }
+    // The panel shows at once with what it had; the new transcript follows from the pool.
+    if (shows && outOfDate_ && !building_) runDetached(buildInPool(this));
     emit changed();
 }
 
 void EditorTranscriptModel::refreshIfShown() {
-    if (showsTranscript_)
-        refresh();
-    else
-        outOfDate_ = true;
+    outOfDate_ = true;
+    if (showsTranscript_) {
+        runDetached(buildInPool(this));
+        return;
+    }
+    ++latestBuild_; // what a build under way brings is out of date too
+    building_ = false;
 }
 
 void EditorTranscriptModel::refresh() {
+    ++latestBuild_; // a build under way is older
+    building_ = false;
+    Editor::EditorCoordinator::TranscriptView view;
+    if (coordinator_) view = coordinator_->captions().transcript(captionJobs_.pendingSources());
+    take(std::move(view));
+}
+
+QCoro::Task<void> EditorTranscriptModel::buildInPool(QPointer<EditorTranscriptModel> self) {
+    if (!self) co_return;
+    const std::uint64_t build = ++self->latestBuild_;
+    self->building_ = true;
+    if (!self->coordinator_) {
+        self->building_ = false;
+        self->take({});
+        co_return;
+    }
+    auto building = self->coordinator_->captions().transcriptInPool(self->captionJobs_.pendingSources());
+    Editor::EditorCoordinator::TranscriptView view = co_await std::move(building);
+    // Only the newest build is taken: an older one finishing late would show a timeline that is gone.
+    if (!self || build != self->latestBuild_) co_return;
+    self->building_ = false;
+    self->take(std::move(view));
+}
+
+void EditorTranscriptModel::take(Editor::EditorCoordinator::TranscriptView view) {
     std::optional<std::string> lowerId, upperId;
     if (selection_) {
         lowerId = transcriptIdAt(items_, selection_->first);
@@ -65,8 +93,6 @@ void EditorTranscriptModel::refresh() {
     const std::optional<std::string> anchorId = transcriptIdAt(items_, anchor_);
     outOfDate_ = false;
 
-    Editor::EditorCoordinator::TranscriptView view;
-    if (coordinator_) view = coordinator_->captions().transcript(captionJobs_.pendingSources());
     paragraphs_ = std::move(view.paragraphs);
     muted_ = std::move(view.muted);
     std::vector<Editor::TranscriptItem> items;

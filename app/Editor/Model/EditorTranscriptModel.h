@@ -8,12 +8,13 @@
 // The selection is a closed range of indexes into the selectable items, and the anchor the fixed end of a
 // shift-click. `refresh` reads the coordinator again and keeps the selection and the anchor on the same items by
 // id; a selection whose end went is cleared. The editor's own updates go through `refreshIfShown`: the document is
-// built from every placed word, which a long transcript played by many clips makes costly, so while the panel is
+// built from every placed word, which a long transcript played by many clips makes cost seconds, so it is built on
+// the pool while the panel shows (the newest build wins; `changed` announces its arrival), and while the panel is
 // hidden it is only marked out of date and built when the panel shows. What changes the timeline (cutting the
 // selection, restoring a run, fixing a word) is `EditorTranscriptActions`', which goes through the coordinator and the
 // editor's after-edit step.
 //
-// Main thread only; every call is synchronous.
+// Main thread only.
 
 // Qt's headers come first: moc stumbles over the standard library's <compare> unless Qt's set it up before.
 #include <QObject>
@@ -21,6 +22,10 @@
 #include "Editor/Captions/CaptionJobs.h"
 #include "Editor/Coordinator/EditorCoordinator.h"
 
+#include <QCoroTask>
+#include <QPointer>
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -48,15 +53,17 @@ public:
     // The project was renamed.
     void setSourceName(std::string name);
 
-    // Opening the panel the first time starts transcription, also while captions are off; showing it rebuilds what
-    // went out of date while it was hidden.
+    // Opening the panel the first time starts transcription, also while captions are off; showing it starts the
+    // build of what went out of date while it was hidden, and announces at once (the build announces again).
     void setShowsTranscript(bool shows);
-    // Rebuilds the paragraphs, the muted speakers and the selectable items; the selection and the anchor follow
-    // their items by id, and a selection whose end went is cleared.
+    // Rebuilds the paragraphs, the muted speakers and the selectable items here and now (for the render tools, whose
+    // pictures are taken at once); the selection and the anchor follow their items by id, and a selection whose end
+    // went is cleared. A build under way on the pool is dropped.
     void refresh();
-    // `refresh` while the panel shows; otherwise marks the transcript out of date until it shows.
+    // While the panel shows, the same built on the pool, taken when it arrives; otherwise marks the transcript out of
+    // date until it shows.
     void refreshIfShown();
-    // Whether the paragraphs and items are as the coordinator reads them now.
+    // Whether the paragraphs and items are as the coordinator reads them now: false while a build is under way.
     bool isCurrent() const { return !outOfDate_; }
     std::optional<int> indexOf(const Editor::TranscriptItem& item) const;
     // A word or a pause among the current items.
@@ -77,11 +84,17 @@ signals:
     void changed();
 
 private:
+    static QCoro::Task<void> buildInPool(QPointer<EditorTranscriptModel> self);
+    // Takes a built transcript: the selection and the anchor follow their items by id.
+    void take(Editor::EditorCoordinator::TranscriptView view);
+
     Editor::EditorCoordinator* coordinator_;
     Editor::CaptionJobs& captionJobs_;
     std::string sourceName_;
     bool showsTranscript_ = false;
     bool outOfDate_ = false;
+    bool building_ = false;         // a build is under way on the pool
+    std::uint64_t latestBuild_ = 0; // the number of the newest build, on the pool or here
     std::vector<Editor::TranscriptParagraph> paragraphs_;
     std::vector<std::string> muted_;
     std::vector<Editor::TranscriptItem> items_;
