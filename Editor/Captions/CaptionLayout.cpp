@@ -4,6 +4,7 @@
 #include "Editor/Captions/WordPlacement.h"
 #include "Editor/Foundation/CaptionText.h"
 #include "Editor/Foundation/CaptionTime.h"
+#include "Editor/Foundation/JoinedCaptionLength.h"
 
 #include <fmt/format.h>
 
@@ -64,15 +65,13 @@ std::vector<std::string> textsOf(const std::vector<Placed>& words) {
     return texts;
 }
 
-bool closesBefore(const std::vector<Placed>& pending, const Placed& next) {
+bool closesBefore(const std::vector<Placed>& pending, const JoinedCaptionLength& pendingLength, const Placed& next) {
     const Placed& first = pending.front();
     const Placed& last = pending.back();
     if (next.word != last.word + 1) return true;
     if (next.start - last.end >= blockGap) return true;
     if (CaptionText::endsSentence(last.text)) return true;
-    if (CaptionText::length(CaptionText::joined(textsOf(pending))) + 1 + CaptionText::length(next.text) >
-        maximumBlockLength)
-        return true;
+    if (pendingLength.length() + 1 + CaptionText::length(next.text) > maximumBlockLength) return true;
     return next.end - first.start > maximumBlockDuration;
 }
 
@@ -93,11 +92,14 @@ void groupIntoBlocks(int64_t transcript, std::vector<Placed> words, std::vector<
     // Equal starts keep their placing order: plan segments first, then voice clips.
     std::stable_sort(words.begin(), words.end(), [](const Placed& a, const Placed& b) { return a.start < b.start; });
     std::vector<Placed> pending;
+    JoinedCaptionLength pendingLength;
     for (auto& word : words) {
-        if (!pending.empty() && closesBefore(pending, word)) {
+        if (!pending.empty() && closesBefore(pending, pendingLength, word)) {
             blocks.push_back(makeBlock(transcript, pending));
             pending.clear();
+            pendingLength.clear();
         }
+        pendingLength.append(word.text);
         pending.push_back(std::move(word));
     }
     if (!pending.empty()) blocks.push_back(makeBlock(transcript, pending));
@@ -131,8 +133,9 @@ std::vector<CaptionLineRange> lines(const std::vector<std::string>& texts) {
 
     int64_t bestSplit = 1;
     int64_t bestScore = -1;
+    JoinedCaptionLength leftLength;
     for (int64_t k = 1; k < n; ++k) {
-        int64_t left = CaptionText::length(CaptionText::joined({texts.begin(), texts.begin() + k}));
+        int64_t left = leftLength.append(texts[std::size_t(k - 1)]);
         int64_t right = total - left - 1;
         int64_t score = std::llabs(left - right);
         if (bestScore < 0 || score < bestScore) {

@@ -28,7 +28,28 @@ bool breaksLines(char32_t codePoint) {
 
 } // namespace
 
-int64_t length(const std::string& text) { return graphemeCount(QString::fromStdString(text)); }
+int64_t length(const std::string& text) {
+    if (auto simple = simpleLength(text)) return *simple;
+    return graphemeCount(QString::fromStdString(text));
+}
+
+std::optional<int64_t> simpleLength(const std::string& text) {
+    int64_t count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte < 0x7F) {
+            ++count;
+            continue;
+        }
+        // U+00A0–U+02FF in UTF-8: the lead byte C2 with a continuation from A0, or C3–CB with any continuation.
+        if (byte < 0xC2 || byte > 0xCB || i + 1 >= text.size()) return std::nullopt;
+        const auto next = static_cast<unsigned char>(text[i + 1]);
+        if ((next & 0xC0) != 0x80 || (byte == 0xC2 && next < 0xA0)) return std::nullopt;
+        ++count;
+        ++i;
+    }
+    return count;
+}
 
 std::string joined(const std::vector<std::string>& texts) {
     std::string result;

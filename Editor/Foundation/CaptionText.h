@@ -5,6 +5,7 @@
 // family emoji or an accented letter made of two code points counts once. Safe from any thread.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ namespace Editor::CaptionText {
 
 // The number of grapheme clusters of a UTF-8 text.
 int64_t length(const std::string& text);
+// The length of a simple text: one made only of printable ASCII and of Latin-1 and Latin Extended letters (up to
+// U+02FF), each a cluster of its own whatever stands around it, so its length is its code points and needs no
+// segmenting. None for any other text.
+std::optional<int64_t> simpleLength(const std::string& text);
 // The texts with one space between neighbours.
 std::string joined(const std::vector<std::string>& texts);
 // The pieces of a text between runs of Unicode white space (line breaks included); no empty pieces.
