@@ -19,7 +19,9 @@ namespace {
 // One transcript word placed in output time.
 struct Placed {
     int64_t word = 0; // position in the transcript's words
-    std::string text;
+    // The transcript's own text, which outlives the layout: a transcript of many words placed by many clips is
+    // neither copied per placing nor moved whole through the sort.
+    const std::string* text = nullptr;
     double start = 0;
     double end = 0;
 };
@@ -30,7 +32,7 @@ void placeWords(WordPlacement& placement, std::size_t t, const TimelineTranscrip
                 std::vector<Placed>& into) {
     for (std::size_t i : placement.wordsIn(t, range)) {
         const auto& word = transcript.words[i];
-        if (auto placed = range.place(word)) into.push_back({int64_t(i), word.text, placed->start, placed->end});
+        if (auto placed = range.place(word)) into.push_back({int64_t(i), &word.text, placed->start, placed->end});
     }
 }
 
@@ -61,7 +63,7 @@ void placeVoiceWords(const TimelineEditSnapshot& edits, WordPlacement& placement
 
 std::vector<std::string> textsOf(const std::vector<Placed>& words) {
     std::vector<std::string> texts;
-    for (const auto& word : words) texts.push_back(word.text);
+    for (const auto& word : words) texts.push_back(*word.text);
     return texts;
 }
 
@@ -70,8 +72,8 @@ bool closesBefore(const std::vector<Placed>& pending, const JoinedCaptionLength&
     const Placed& last = pending.back();
     if (next.word != last.word + 1) return true;
     if (next.start - last.end >= blockGap) return true;
-    if (CaptionText::endsSentence(last.text)) return true;
-    if (pendingLength.length() + 1 + CaptionText::length(next.text) > maximumBlockLength) return true;
+    if (CaptionText::endsSentence(*last.text)) return true;
+    if (pendingLength.length() + 1 + CaptionText::length(*next.text) > maximumBlockLength) return true;
     return next.end - first.start > maximumBlockDuration;
 }
 
@@ -81,7 +83,7 @@ CaptionBlock makeBlock(int64_t transcript, const std::vector<Placed>& pending) {
     block.id = fmt::format("{}-{}-{}", transcript, pending.front().word, CaptionTime::milliseconds(block.start));
     block.end = pending.back().end;
     if (!(block.end > block.start + 0.05)) block.end = block.start + 0.05;
-    for (const auto& word : pending) block.words.push_back({word.text, word.start, word.end});
+    for (const auto& word : pending) block.words.push_back({*word.text, word.start, word.end});
     block.lines = lines(textsOf(pending));
     block.transcriptIndex = transcript;
     block.wordRange = {pending.front().word, pending.back().word};
@@ -99,7 +101,7 @@ void groupIntoBlocks(int64_t transcript, std::vector<Placed> words, std::vector<
             pending.clear();
             pendingLength.clear();
         }
-        pendingLength.append(word.text);
+        pendingLength.append(*word.text);
         pending.push_back(std::move(word));
     }
     if (!pending.empty()) blocks.push_back(makeBlock(transcript, pending));

@@ -79,6 +79,8 @@ std::vector<std::string> tokens(const std::string& text) {
 }
 
 bool endsSentence(const std::string& text) {
+    // A simple text's last byte is its last cluster: no need to segment every word of a long transcript.
+    if (simpleLength(text)) return !text.empty() && (text.back() == '.' || text.back() == '?' || text.back() == '!');
     QString last = lastGrapheme(QString::fromStdString(text));
     return last == u"." || last == u"?" || last == u"!";
 }

@@ -26,30 +26,30 @@ const std::vector<std::string> pieces{
     "a",
     "",
     "word.",
-    "\xCC\x81",                                                          // combining acute accent alone
-    "e\xCC\x81",                                                         // e and a combining acute accent
-    "\xE2\x80\x8D",                                                      // zero-width joiner alone
-    "\xE2\x80\x8D\xF0\x9F\x91\xA9",                                      // joiner, woman
+    "\xCC\x81",                                                                 // combining acute accent alone
+    "e\xCC\x81",                                                                // e and a combining acute accent
+    "\xE2\x80\x8D",                                                             // zero-width joiner alone
+    "\xE2\x80\x8D\xF0\x9F\x91\xA9",                                             // joiner, woman
     "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", // family of three
-    "\xF0\x9F\x91\xA8\xE2\x80\x8D",                                      // man, then a trailing joiner
-    "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",                                  // thumbs up, medium skin tone
-    "\xF0\x9F\x8F\xBD",                                                  // skin tone modifier alone
-    "\xEF\xB8\x8F",                                                      // emoji variation selector alone
-    "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA",                                  // flag: two regional indicators
-    "\xF0\x9F\x87\xA9",                                                  // one regional indicator
-    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",                              // CJK
-    "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",                                  // Hebrew
-    "\xD9\x85\xD9\x8E\xD8\xB1\xD8\xAD\xD9\x8E\xD8\xA8\xD9\x8B\xD8\xA7",  // Arabic with vowel marks
-    "\xD8\x80",                                                          // Arabic number sign: a prepended character
-    "\xD8\x80" "1",                                                      // prepended character and a digit
-    "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7\xE0\xA4\xBF",                  // Devanagari conjunct with a spacing mark
-    "\xE0\xA4\xBF",                                                      // spacing mark alone
-    "\xE1\x84\x80",                                                      // Hangul leading jamo
-    "\xE1\x85\xA1",                                                      // Hangul vowel jamo
-    "\xC3\xB1", // n with tilde, one code point
-    "\xC2\xA9", // copyright sign, an emoji
-    "\xC2\xAD", // soft hyphen, a format character
-    "\xCA\xB0", // modifier letter small h
+    "\xF0\x9F\x91\xA8\xE2\x80\x8D",                                             // man, then a trailing joiner
+    "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",                                         // thumbs up, medium skin tone
+    "\xF0\x9F\x8F\xBD",                                                         // skin tone modifier alone
+    "\xEF\xB8\x8F",                                                             // emoji variation selector alone
+    "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA",                                         // flag: two regional indicators
+    "\xF0\x9F\x87\xA9",                                                         // one regional indicator
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",                                     // CJK
+    "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",                                         // Hebrew
+    "\xD9\x85\xD9\x8E\xD8\xB1\xD8\xAD\xD9\x8E\xD8\xA8\xD9\x8B\xD8\xA7",         // Arabic with vowel marks
+    "\xD8\x80",                                         // Arabic number sign: a prepended character
+    "\xD8\x80\x31",                                     // prepended character and a digit
+    "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7\xE0\xA4\xBF", // Devanagari conjunct with a spacing mark
+    "\xE0\xA4\xBF",                                     // spacing mark alone
+    "\xE1\x84\x80",                                     // Hangul leading jamo
+    "\xE1\x85\xA1",                                     // Hangul vowel jamo
+    "\xC3\xB1",                                         // n with tilde, one code point
+    "\xC2\xA9",                                         // copyright sign, an emoji
+    "\xC2\xAD",                                         // soft hyphen, a format character
+    "\xCA\xB0",                                         // modifier letter small h
     "\r\n",
     "\n",
     std::string(90, 'x'),
@@ -77,7 +77,9 @@ TEST(CaptionLayoutReference, LengthCountsClusters) {
         EXPECT_EQ(Editor::CaptionText::length(text), graphemes(text)) << testing::PrintToString(text);
     }
     EXPECT_EQ(Editor::CaptionText::simpleLength(""), 0);
-    EXPECT_EQ(Editor::CaptionText::simpleLength("Ma\xC3\xB1" "ana, \xCB\xBF~"), 10);
+    EXPECT_EQ(Editor::CaptionText::simpleLength("Ma\xC3\xB1"
+                                                "ana, \xCB\xBF~"),
+              10);
 }
 
 TEST(CaptionLayoutReference, RunningLengthCountsAsTheJoinedText) {
@@ -104,6 +106,24 @@ TEST(CaptionLayoutReference, RunningLengthCountsAsTheJoinedText) {
         for (auto& text : texts) text = pieces[piece(random)] + (round % 2 ? pieces[piece(random)] : "");
         expectSame(texts);
     }
+}
+
+TEST(CaptionLayoutReference, SentenceEndsAtTheLastCluster) {
+    auto lastCluster = [](const std::string& text) {
+        const QString string = QString::fromStdString(text);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, string);
+        finder.toEnd();
+        const qsizetype end = finder.position();
+        const qsizetype start = finder.toPreviousBoundary();
+        return start < 0 ? std::string() : string.mid(start, end - start).toStdString();
+    };
+    for (const auto& piece : pieces)
+        for (const std::string end : {"", ".", "?", "!", ",", ".\xCC\x81", ".\xC3\xB1", "\xD8\x80", "\n"}) {
+            const std::string text = piece + end;
+            const std::string last = lastCluster(text);
+            EXPECT_EQ(Editor::CaptionText::endsSentence(text), last == "." || last == "?" || last == "!")
+                << testing::PrintToString(text);
+        }
 }
 
 // The blocks and lines as they were counted before the running length: the whole block joined and counted again
