@@ -228,7 +228,8 @@ void CraftedBundle(benchmark::State& bench, const std::string& list) {
         });
         const Cost playhead = timed([&] { model->playback().seek(1.5); });
         // The transcript panel opened from the tool rail, as a person opens it: until it shows the transcript as the
-        // timeline holds it then (words, or the placeholders of the transcripts it starts), or a minute has passed.
+        // timeline holds it then (words, or the placeholders of the transcripts it starts) with every widget it makes
+        // for it, or a minute has passed.
         auto* panel = view.findChild<App::TranscriptPanel*>(QStringLiteral("TranscriptPanel"));
         const Cost transcript = timed([&] {
             QElapsedTimer waiting;
@@ -236,7 +237,7 @@ void CraftedBundle(benchmark::State& bench, const std::string& list) {
             const App::EditorTranscriptModel& shown = model->transcript();
             model->transcript().setShowsTranscript(true);
             while ((!panel->isVisible() || !shown.isCurrent() ||
-                    panel->state().paragraphs.size() != shown.paragraphs().size()) &&
+                    panel->state().paragraphs.size() != shown.paragraphs().size() || panel->isBuilding()) &&
                    waiting.elapsed() < 60'000)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         });

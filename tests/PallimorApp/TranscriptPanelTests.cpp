@@ -5,6 +5,7 @@
 #include "app/Editor/Captions/TranscriptPanel.h"
 #include "app/Editor/Window/EditorWindowController.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <ranges>
 #include <stdexcept>
 
 using App::TranscriptPanel;
@@ -260,6 +262,7 @@ TEST(TranscriptPanel, MakesWidgetsForTheFirstItemsUpToItsBound) {
     for (const auto& paragraph : state.paragraphs)
         state.items.insert(state.items.end(), paragraph.items.begin(), paragraph.items.end());
     TranscriptPanel panel(state, {}, false, App::PMPalette::light());
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !panel.isBuilding(); }));
     std::size_t built = 0;
     for (auto* widget : panel.transcriptView()->findChildren<QWidget*>())
         built += widget->objectName().startsWith(QStringLiteral("w-"));
@@ -269,6 +272,63 @@ TEST(TranscriptPanel, MakesWidgetsForTheFirstItemsUpToItsBound) {
     EXPECT_FALSE(panel.findChild<QWidget*>(QString::fromStdString(second.items[1].id())));
     EXPECT_EQ(panel.state().items.size(), TranscriptPanel::builtItems + 2);
     // The widgets' own posted events go first: a widget destroyed with some still queued looks through them all.
+    QCoreApplication::processEvents();
+}
+
+// A state of words in paragraphs of `sizes`, each word's text `text`.
+TranscriptPanelState manyTranscriptWords(const std::vector<std::size_t>& sizes, const char* text) {
+    TranscriptPanelState state;
+    int index = 0;
+    for (std::size_t p = 0; p < sizes.size(); ++p) {
+        TranscriptPanelState::Paragraph paragraph{"p" + std::to_string(p), p == 0 ? "Clip 1" : "", {}};
+        for (std::size_t i = 0; i < sizes[p]; ++i, ++index)
+            paragraph.items.push_back(transcriptWord(index, text, double(index)));
+        state.items.insert(state.items.end(), paragraph.items.begin(), paragraph.items.end());
+        state.paragraphs.push_back(std::move(paragraph));
+    }
+    return state;
+}
+
+// The item widgets under the transcript view, in the order the flows hold them (paragraph by paragraph).
+std::vector<QWidget*> flowedTranscriptItems(const TranscriptPanel& panel) {
+    std::vector<QWidget*> items;
+    for (QLayout* paragraphs = panel.transcriptView()->layout(); auto i : std::views::iota(0, paragraphs->count())) {
+        QWidget* paragraph = paragraphs->itemAt(i)->widget();
+        if (!paragraph) continue;
+        for (auto* words : paragraph->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QLayout* flow = words->layout();
+            for (int j = 0; flow && j < flow->count(); ++j) items.push_back(flow->itemAt(j)->widget());
+        }
+    }
+    return items;
+}
+
+// A long transcript's widgets come in batches: the first at once, the rest as the event loop turns, appended in
+// order across paragraphs and each shown, and a newer state drops the older's rest.
+TEST(TranscriptPanel, MakesALongTranscriptsWidgetsInBatchesInOrder) {
+    const std::size_t batch = TranscriptPanel::batchItems;
+    TranscriptPanelState state = manyTranscriptWords({batch / 2, 2 * batch, batch + 7}, "w");
+    TranscriptPanel panel(state, {}, true, App::PMPalette::light());
+    panel.resize(600, 800);
+    panel.show();
+    EXPECT_EQ(panel.builtCount(), batch);
+    EXPECT_TRUE(panel.isBuilding());
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !panel.isBuilding(); }));
+    const std::vector<QWidget*> flowed = flowedTranscriptItems(panel);
+    ASSERT_EQ(flowed.size(), state.items.size());
+    for (std::size_t i = 0; i < flowed.size(); ++i) {
+        ASSERT_EQ(flowed[i]->objectName().toStdString(), state.items[i].id()) << i;
+        ASSERT_TRUE(flowed[i]->isVisible()) << i;
+    }
+
+    // A newer shape while the first batches of the older are made: only the newer's widgets, each once.
+    panel.setState(manyTranscriptWords({3 * batch}, "x"));
+    QCoreApplication::processEvents();
+    panel.setState(manyTranscriptWords({batch + 5}, "y"));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !panel.isBuilding(); }));
+    const std::vector<QWidget*> newest = flowedTranscriptItems(panel);
+    ASSERT_EQ(newest.size(), batch + 5);
+    for (auto* item : newest) EXPECT_EQ(item->accessibleName(), "y");
     QCoreApplication::processEvents();
 }
 

@@ -16,6 +16,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -104,11 +106,8 @@ public:
         updateGeometry();
         update();
     }
-    QSize sizeHint() const override {
-        QFontMetricsF metrics(font_);
-        return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_) + 2 * paddingX)),
-                static_cast<int>(std::ceil(QFontMetricsF(EditorType::field()).height() + 2 * paddingY))};
-    }
+    // Measured once for each content: every layout pass asks each of tens of thousands of views.
+    QSize sizeHint() const override { return hint_; }
 
 protected:
     // A view asks to be painted when it is shown; a paragraph of thousands shown at once would list each apart, and
@@ -159,11 +158,15 @@ private:
                                                                              : EditorType::field();
         if (look_ == ItemLook::pending) font_.setItalic(true);
         if (look_ == ItemLook::removed) font_.setStrikeOut(true);
+        QFontMetricsF metrics(font_);
+        hint_ = {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_) + 2 * paddingX)),
+                 static_cast<int>(std::ceil(QFontMetricsF(EditorType::field()).height() + 2 * paddingY))};
     }
 
     QString text_;
     ItemLook look_;
     QFont font_;
+    QSize hint_;
     const PMPalette& palette_;
 };
 
@@ -281,16 +284,6 @@ void TranscriptPanel::setState(TranscriptPanelState state) {
     }
 }
 
-std::vector<std::string> TranscriptPanel::selectedIds() const {
-    std::vector<std::string> ids;
-    if (!state_.selection) return ids;
-    auto [first, last] = *state_.selection;
-    for (int i = std::max(0, first); i <= last && i < static_cast<int>(state_.items.size()); ++i)
-        ids.push_back(state_.items[static_cast<size_t>(i)].id());
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
 QWidget* TranscriptPanel::itemView(const TranscriptItem& item, QWidget* parent) {
     const std::string id = item.id();
     if (const auto* word = std::get_if<Editor::TranscriptWordItem>(&item.value);
@@ -316,17 +309,19 @@ QWidget* TranscriptPanel::itemView(const TranscriptItem& item, QWidget* parent) 
     view->setObjectName(QString::fromStdString(id));
     if (item.span()) {
         itemViews_.emplace_back(id, view);
+        // Words and pauses take their clicks through the transcript view, which hit-tests them.
+        view->setAttribute(Qt::WA_TransparentForMouseEvents);
     } else if (std::holds_alternative<Editor::TranscriptRemovedItem>(item.value)) {
         view->setAccessibleDescription(QStringLiteral("Removed: click to restore"));
         pointerCursor(view);
         view->setProperty("removedItemId", QString::fromStdString(id));
+        view->installEventFilter(this);
     }
     return view;
 }
 
-QWidget* TranscriptPanel::paragraphView(const TranscriptPanelState::Paragraph& paragraph, std::size_t& room,
-                                        QWidget* parent) {
-    auto* view = new QWidget(parent);
+void TranscriptPanel::openParagraph(const TranscriptPanelState::Paragraph& paragraph) {
+    auto* view = new QWidget(transcriptView_);
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -337,16 +332,13 @@ QWidget* TranscriptPanel::paragraphView(const TranscriptPanelState::Paragraph& p
     }
     paragraphLabels_.push_back(label);
     auto* words = new QWidget(view);
-    auto* flow = new TranscriptFlowLayout(words);
-    for (const auto& item : paragraph.items) {
-        if (room == 0) break;
-        --room;
-        QWidget* shown = itemView(item, words);
-        shownItems_.push_back(shown);
-        flow->addWidget(shown);
-    }
+    new TranscriptFlowLayout(words);
     column->addWidget(words);
-    return view;
+    // Before the stretch that closes the column.
+    auto* paragraphs = static_cast<QVBoxLayout*>(transcriptView_->layout());
+    paragraphs->insertWidget(paragraphs->count() - 1, view);
+    view->show();
+    building_->flow = words;
 }
 
 void TranscriptPanel::buildFrame() {
@@ -370,6 +362,15 @@ void TranscriptPanel::buildFrame() {
     if (scrolls_) {
         scroll_ = makePanelScrollArea(transcriptView_, QStringLiteral("transcriptScroll"), this);
         column->addWidget(scroll_, 1);
+        // The transcript grows batch by batch, each layout clamping the position to the height made so far: the place
+        // kept goes back once there is room for it, until the last batch is laid out or the user scrolls.
+        QScrollBar* bar = scroll_->verticalScrollBar();
+        connect(bar, &QAbstractSlider::rangeChanged, this, [this, bar] {
+            if (!keptScroll_) return;
+            bar->setValue(*keptScroll_);
+            if (!building_) keptScroll_.reset();
+        });
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { keptScroll_.reset(); });
     } else {
         transcriptView_->setParent(this);
         column->addWidget(transcriptView_, 1);
@@ -403,47 +404,99 @@ void TranscriptPanel::rebuild() {
     paragraphLabels_.clear();
     editor_ = nullptr;
     frames_.clear();
+    ++buildRun_;
+    building_ = Building{};
+    // A rebuild during another keeps the place the first one kept.
+    if (scroll_ && !keptScroll_) keptScroll_ = scroll_->verticalScrollBar()->value();
     if (state_.paragraphs.empty()) {
         paragraphs->addWidget(PopoverStyle::label(QStringLiteral("No words to show yet."), EditorType::field(),
                                                   palette_.text3, transcriptView_));
     }
-    std::size_t room = builtItems;
+    static_cast<QVBoxLayout*>(paragraphs)->addStretch(1);
+    for (auto* shown : transcriptView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) shown->show();
     std::size_t leftOut = 0;
-    for (const auto& paragraph : state_.paragraphs) {
-        if (room == 0) {
-            leftOut += paragraph.items.size();
-            continue;
-        }
-        const std::size_t before = room;
-        paragraphs->addWidget(paragraphView(paragraph, room, transcriptView_));
-        leftOut += paragraph.items.size() - (before - room);
-    }
+    std::size_t total = 0;
+    for (const auto& paragraph : state_.paragraphs) total += paragraph.items.size();
+    if (total > builtItems) leftOut = total - builtItems;
     // Once for each transcript that leaves items out, not at every selection of the same one.
     if (leftOut > 0 && leftOut != itemsLeftOut_)
         qCWarning(appEditorLog, "the transcript has %zu items: the panel shows the first %zu, the rest left out",
                   builtItems + leftOut, builtItems);
     itemsLeftOut_ = leftOut;
-    static_cast<QVBoxLayout*>(paragraphs)->addStretch(1);
-    // Items take their clicks through the transcript view, which hit-tests them; removed runs take their own.
-    for (auto& [id, view] : itemViews_) view->setAttribute(Qt::WA_TransparentForMouseEvents);
-    for (auto* removed : transcriptView_->findChildren<QWidget*>()) {
-        if (removed->property("removedItemId").isValid()) removed->installEventFilter(this);
-    }
-    for (auto* shown : transcriptView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) shown->show();
-    showValues();
-    if (editor_) editor_->setFocus();
+    buildBatch();
 }
 
-void TranscriptPanel::showValues() {
-    const std::vector<std::string> selected = selectedIds();
+void TranscriptPanel::buildBatch() {
+    const std::size_t from = shownItems_.size();
+    std::size_t made = 0;
+    QLineEdit* const editorBefore = editor_;
+    std::vector<QLayout*> paused;
+    auto& at = *building_;
+    while (at.paragraph < state_.paragraphs.size() && shownItems_.size() < builtItems && made < batchItems) {
+        const auto& paragraph = state_.paragraphs[at.paragraph];
+        if (at.item == 0 && at.flow == nullptr) openParagraph(paragraph);
+        if (at.item == paragraph.items.size()) {
+            ++at.paragraph;
+            at.item = 0;
+            at.flow = nullptr;
+            continue;
+        }
+        // Showing a widget in a shown window lays out every shown layout above it at once, which for a flow of
+        // thousands makes a batch quadratic: the flows are laid out once, after the batch.
+        if (QLayout* flow = at.flow->layout(); flow->isEnabled()) {
+            flow->setEnabled(false);
+            paused.push_back(flow);
+        }
+        QWidget* shown = itemView(paragraph.items[at.item++], at.flow);
+        shownItems_.push_back(shown);
+        at.flow->layout()->addWidget(shown);
+        shown->show();
+        ++made;
+    }
+    // Laid out now, as a shown widget is: what is drawn next holds the batch in place.
+    for (QLayout* flow : paused) {
+        flow->setEnabled(true);
+        flow->invalidate();
+        flow->parentWidget()->updateGeometry();
+    }
+    for (QWidget* widget = paused.empty() ? nullptr : paused.back()->parentWidget(); widget;
+         widget = widget->isWindow() ? nullptr : widget->parentWidget()) {
+        if (widget->layout()) widget->layout()->activate();
+    }
+    showValues(from);
+    if (editor_ && editor_ != editorBefore) editor_->setFocus();
+    if (at.paragraph >= state_.paragraphs.size() || shownItems_.size() >= builtItems) {
+        finishBuilding();
+        return;
+    }
+    QTimer::singleShot(0, this, [this, run = buildRun_] {
+        if (run == buildRun_ && building_) buildBatch();
+    });
+}
+
+void TranscriptPanel::finishBuilding() { building_.reset(); }
+
+void TranscriptPanel::showValues(std::size_t from) {
+    std::vector<std::string> selected;
+    if (state_.selection) {
+        auto [first, last] = *state_.selection;
+        for (int i = std::max(0, first); i <= last && i < static_cast<int>(state_.items.size()); ++i)
+            selected.push_back(state_.items[static_cast<size_t>(i)].id());
+        std::sort(selected.begin(), selected.end());
+    }
     size_t index = 0;
     for (size_t p = 0; p < state_.paragraphs.size() && p < paragraphLabels_.size(); ++p) {
         const auto& paragraph = state_.paragraphs[p];
+        if (index + paragraph.items.size() < from) {
+            index += paragraph.items.size();
+            continue;
+        }
         if (QLabel* label = paragraphLabels_[p]) label->setText(paragraph.label.toUpper());
         for (const auto& item : paragraph.items) {
             if (index >= shownItems_.size()) return;
-            if (auto* view = dynamic_cast<TranscriptItemView*>(shownItems_[index])) {
-                bool isSelected = std::binary_search(selected.begin(), selected.end(), item.id());
+            auto* view = index >= from ? dynamic_cast<TranscriptItemView*>(shownItems_[index]) : nullptr;
+            if (view) {
+                bool isSelected = !selected.empty() && std::binary_search(selected.begin(), selected.end(), item.id());
                 auto [text, look] = itemContent(item, isSelected);
                 view->setContent(std::move(text), look);
             }

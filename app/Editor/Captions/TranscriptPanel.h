@@ -11,9 +11,12 @@
 // panel's only state; everything else is the `TranscriptPanelState` it is built from.
 //
 // The word widgets are made again only when the transcript's shape changes (an item or paragraph more or less, a
-// word being fixed or no longer); a selection, a word's text or a label changes the widgets in place. A click or a
-// drag changes the selection while the pointer is held, so the widget holding the drag and the scroll area with its
-// position outlive it.
+// word being fixed or no longer); a selection, a word's text or a label changes the widgets in place. They are made
+// in batches of `batchItems`, the first at once and each further one in a later turn of the event loop, appended in
+// order: tens of thousands made and laid out in one go would hold the window for seconds. A newer shape drops the
+// batches still to come of the older one, and while they come the transcript keeps the scroll position it had. A click
+// or a drag changes the selection while the pointer is held, so the widget holding the drag and the scroll area with
+// its position outlive it.
 //
 // GUI thread only.
 
@@ -82,6 +85,8 @@ public:
     // would make a million. The items past it stay in the state (and the document) and are not shown; the log says
     // so.
     static constexpr std::size_t builtItems = 50'000;
+    // The most item widgets made in one turn of the event loop.
+    static constexpr std::size_t batchItems = 2'000;
 
     // `scrolls`: the transcript scrolls inside the panel (the window); the still render shows it unscrolled.
     TranscriptPanel(TranscriptPanelState state, TranscriptPanelActions actions, bool scrolls, const PMPalette& palette,
@@ -110,18 +115,24 @@ public:
 
     // The scroll area the transcript scrolls in; none in the still render.
     QScrollArea* scrollArea() const { return scroll_; }
+    // Whether item widgets of the state are still to be made in later turns of the event loop.
+    bool isBuilding() const { return building_.has_value(); }
+    // The item widgets made so far (words, pauses, removed runs, placeholders, the word editor), in order.
+    std::size_t builtCount() const { return shownItems_.size(); }
 
 private:
     void buildFrame();
-    // Makes the word widgets anew, for another shape.
+    // Makes the word widgets anew, for another shape: the first batch now, the rest in later turns.
     void rebuild();
-    // Changes the shown widgets to the state of the same shape.
-    void showValues();
+    // Makes the next batch of item widgets; schedules the one after while any are left.
+    void buildBatch();
+    void finishBuilding();
+    // Changes the shown widgets from the `from`th on to the state of the same shape.
+    void showValues(std::size_t from = 0);
     void showMuted();
-    // Makes the views of the paragraph's first items, at most `room`, which it lowers by as many.
-    QWidget* paragraphView(const TranscriptPanelState::Paragraph& paragraph, std::size_t& room, QWidget* parent);
+    // Opens the view of a paragraph, its label and an empty flow for its items.
+    void openParagraph(const TranscriptPanelState::Paragraph& paragraph);
     QWidget* itemView(const Editor::TranscriptItem& item, QWidget* parent);
-    std::vector<std::string> selectedIds() const;
     void reportFrames();
     bool handlePress(QPointF point, Qt::KeyboardModifiers modifiers);
     void handleDrag(QPointF point);
@@ -141,6 +152,17 @@ private:
     std::vector<QWidget*> shownItems_;
     std::vector<QLabel*> paragraphLabels_;
     std::size_t itemsLeftOut_ = 0; // by the last rebuild, past `builtItems`
+    // Where the batches of a rebuild stand: the paragraph and item next made and the flow taking them. Raised at each
+    // rebuild, `buildRun_` tells a stale batch to stop.
+    struct Building {
+        std::size_t paragraph = 0;
+        std::size_t item = 0;
+        QWidget* flow = nullptr;
+    };
+    std::optional<Building> building_;
+    int buildRun_ = 0;
+    // The scroll position a rebuild keeps while its batches come, until the user scrolls.
+    std::optional<int> keptScroll_;
     TranscriptFrames frames_;
     std::optional<Editor::TranscriptWordItem> editing_;
     QString draft_;

@@ -2,6 +2,8 @@
 
 #include "app/Common/Detached.h"
 
+#include "Platform/foundation/Async.h"
+
 #include <algorithm>
 
 namespace App {
@@ -27,7 +29,42 @@ std::optional<std::string> transcriptIdAt(const std::vector<Editor::TranscriptIt
     return items[static_cast<std::size_t>(*index)].id();
 }
 
+std::vector<Editor::TranscriptItem>
+selectableTranscriptItems(const std::vector<Editor::TranscriptParagraph>& paragraphs) {
+    std::vector<Editor::TranscriptItem> items;
+    for (const auto& paragraph : paragraphs)
+        for (const auto& item : paragraph.items)
+            if (isSelectableTranscriptItem(item)) items.push_back(item);
+    return items;
+}
+
 } // namespace
+
+EditorTranscriptModel::Ends EditorTranscriptModel::endIds() const {
+    Ends ends;
+    if (selection_) {
+        ends.lower = transcriptIdAt(items_, selection_->first);
+        ends.upper = transcriptIdAt(items_, selection_->second);
+    }
+    ends.anchor = transcriptIdAt(items_, anchor_);
+    return ends;
+}
+
+EditorTranscriptModel::Prepared EditorTranscriptModel::prepare(Editor::EditorCoordinator::TranscriptView view,
+                                                               const Ends& ends) {
+    Prepared prepared;
+    prepared.items = selectableTranscriptItems(view.paragraphs);
+    prepared.view = std::move(view);
+    prepared.ends = ends;
+    // -1: the end's item is gone (or there was no selection).
+    auto indexOf = [&](const std::optional<std::string>& id) {
+        return id ? transcriptIndexOfId(prepared.items, *id).value_or(-1) : -1;
+    };
+    prepared.lower = indexOf(ends.lower);
+    prepared.upper = indexOf(ends.upper);
+    prepared.anchor = indexOf(ends.anchor);
+    return prepared;
+}
 
 EditorTranscriptModel::EditorTranscriptModel(Editor::EditorCoordinator* coordinator, Editor::CaptionJobs& captionJobs,
                                              std::string sourceName, QObject* parent)
@@ -64,7 +101,7 @@ void EditorTranscriptModel::refresh() {
     building_ = false;
     Editor::EditorCoordinator::TranscriptView view;
     if (coordinator_) view = coordinator_->captions().transcript(captionJobs_.pendingSources());
-    take(std::move(view));
+    take(prepare(std::move(view), endIds()));
 }
 
 QCoro::Task<void> EditorTranscriptModel::buildInPool(QPointer<EditorTranscriptModel> self) {
@@ -73,42 +110,43 @@ QCoro::Task<void> EditorTranscriptModel::buildInPool(QPointer<EditorTranscriptMo
     self->building_ = true;
     if (!self->coordinator_) {
         self->building_ = false;
-        self->take({});
+        self->take(prepare({}, self->endIds()));
         co_return;
     }
     auto building = self->coordinator_->captions().transcriptInPool(self->captionJobs_.pendingSources());
     Editor::EditorCoordinator::TranscriptView view = co_await std::move(building);
     // Only the newest build is taken: an older one finishing late would show a timeline that is gone.
     if (!self || build != self->latestBuild_) co_return;
+    // The selectable items and where the selection's ends went are found on the pool too: a million items copied
+    // and matched by id hold the window for long. The ends are those of now; a selection changed meanwhile is
+    // matched again when taken.
+    auto preparing = Platform::runInPool(
+        [view = std::move(view), ends = self->endIds()]() mutable { return prepare(std::move(view), ends); });
+    Prepared prepared = co_await std::move(preparing);
+    if (!self || build != self->latestBuild_) co_return;
     self->building_ = false;
-    self->take(std::move(view));
+    self->take(std::move(prepared));
 }
 
-void EditorTranscriptModel::take(Editor::EditorCoordinator::TranscriptView view) {
-    std::optional<std::string> lowerId, upperId;
-    if (selection_) {
-        lowerId = transcriptIdAt(items_, selection_->first);
-        upperId = transcriptIdAt(items_, selection_->second);
-    }
-    const std::optional<std::string> anchorId = transcriptIdAt(items_, anchor_);
+void EditorTranscriptModel::take(Prepared prepared) {
+    const Ends ends = endIds();
     outOfDate_ = false;
-
-    paragraphs_ = std::move(view.paragraphs);
-    muted_ = std::move(view.muted);
-    std::vector<Editor::TranscriptItem> items;
-    for (const auto& paragraph : paragraphs_)
-        for (const auto& item : paragraph.items)
-            if (isSelectableTranscriptItem(item)) items.push_back(item);
-    items_ = std::move(items);
-
-    // -1: the end's item is gone (or there was no selection).
-    const int lower = lowerId ? transcriptIndexOfId(items_, *lowerId).value_or(-1) : -1;
-    const int upper = upperId ? transcriptIndexOfId(items_, *upperId).value_or(-1) : -1;
-    if (lower >= 0 && upper >= 0 && lower <= upper)
-        selection_ = std::pair{lower, upper};
+    paragraphs_ = std::move(prepared.view.paragraphs);
+    muted_ = std::move(prepared.view.muted);
+    items_ = std::move(prepared.items);
+    if (ends != prepared.ends) {
+        auto indexOf = [&](const std::optional<std::string>& id) {
+            return id ? transcriptIndexOfId(items_, *id).value_or(-1) : -1;
+        };
+        prepared.lower = indexOf(ends.lower);
+        prepared.upper = indexOf(ends.upper);
+        prepared.anchor = indexOf(ends.anchor);
+    }
+    if (prepared.lower >= 0 && prepared.upper >= 0 && prepared.lower <= prepared.upper)
+        selection_ = std::pair{prepared.lower, prepared.upper};
     else
         selection_.reset();
-    anchor_ = anchorId ? transcriptIndexOfId(items_, *anchorId) : std::nullopt;
+    anchor_ = prepared.anchor >= 0 ? std::optional(prepared.anchor) : std::nullopt;
     emit changed();
 }
 

@@ -84,9 +84,26 @@ signals:
     void changed();
 
 private:
+    // The ids of the selection's ends and of the anchor.
+    struct Ends {
+        std::optional<std::string> lower, upper, anchor;
+        bool operator==(const Ends&) const = default;
+    };
+    // A built transcript with its selectable items, and the indexes among them of the `ends` it was matched with
+    // (-1 for an end that is gone or was none).
+    struct Prepared {
+        Editor::EditorCoordinator::TranscriptView view;
+        std::vector<Editor::TranscriptItem> items;
+        Ends ends;
+        int lower = -1, upper = -1, anchor = -1;
+    };
+
     static QCoro::Task<void> buildInPool(QPointer<EditorTranscriptModel> self);
+    Ends endIds() const;
+    // Any thread.
+    static Prepared prepare(Editor::EditorCoordinator::TranscriptView view, const Ends& ends);
     // Takes a built transcript: the selection and the anchor follow their items by id.
-    void take(Editor::EditorCoordinator::TranscriptView view);
+    void take(Prepared prepared);
 
     Editor::EditorCoordinator* coordinator_;
     Editor::CaptionJobs& captionJobs_;
