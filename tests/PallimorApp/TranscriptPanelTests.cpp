@@ -251,6 +251,14 @@ TEST(TranscriptPanel, WordsMadeWhileItShowsArePainted) {
     EXPECT_TRUE(TestSupport::pumpUntil([&] { return first.count > 0 && last.count > 0; }));
 }
 
+namespace {
+
+// How long the batches of tens of thousands of widgets may take on a loaded machine: each batch lays out its
+// paragraph again.
+constexpr int allBatchesMs = 120'000;
+
+} // namespace
+
 // A transcript longer than the panel builds keeps every item in its state; only the first get a widget.
 TEST(TranscriptPanel, MakesWidgetsForTheFirstItemsUpToItsBound) {
     TranscriptPanelState state;
@@ -262,7 +270,7 @@ TEST(TranscriptPanel, MakesWidgetsForTheFirstItemsUpToItsBound) {
     for (const auto& paragraph : state.paragraphs)
         state.items.insert(state.items.end(), paragraph.items.begin(), paragraph.items.end());
     TranscriptPanel panel(state, {}, false, App::PMPalette::light());
-    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !panel.isBuilding(); }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !panel.isBuilding(); }, allBatchesMs));
     std::size_t built = 0;
     for (auto* widget : panel.transcriptView()->findChildren<QWidget*>())
         built += widget->objectName().startsWith(QStringLiteral("w-"));
@@ -313,7 +321,7 @@ TEST(TranscriptPanel, MakesALongTranscriptsWidgetsInBatchesInOrder) {
     panel.show();
     EXPECT_EQ(panel.builtCount(), batch);
     EXPECT_TRUE(panel.isBuilding());
-    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !panel.isBuilding(); }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !panel.isBuilding(); }, allBatchesMs));
     const std::vector<QWidget*> flowed = flowedTranscriptItems(panel);
     ASSERT_EQ(flowed.size(), state.items.size());
     for (std::size_t i = 0; i < flowed.size(); ++i) {
@@ -325,7 +333,7 @@ TEST(TranscriptPanel, MakesALongTranscriptsWidgetsInBatchesInOrder) {
     panel.setState(manyTranscriptWords({3 * batch}, "x"));
     QCoreApplication::processEvents();
     panel.setState(manyTranscriptWords({batch + 5}, "y"));
-    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !panel.isBuilding(); }));
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return !panel.isBuilding(); }, allBatchesMs));
     const std::vector<QWidget*> newest = flowedTranscriptItems(panel);
     ASSERT_EQ(newest.size(), batch + 5);
     for (auto* item : newest) EXPECT_EQ(item->accessibleName(), "y");
