@@ -40,6 +40,17 @@ selectableTranscriptItems(const std::vector<Editor::TranscriptParagraph>& paragr
 
 } // namespace
 
+// -1: the end's item is gone (or there was no selection).
+void EditorTranscriptModel::matchEnds(Prepared& prepared, const Ends& ends) {
+    auto indexOf = [&](const std::optional<std::string>& id) {
+        return id ? transcriptIndexOfId(prepared.items, *id).value_or(-1) : -1;
+    };
+    prepared.ends = ends;
+    prepared.lower = indexOf(ends.lower);
+    prepared.upper = indexOf(ends.upper);
+    prepared.anchor = indexOf(ends.anchor);
+}
+
 EditorTranscriptModel::Ends EditorTranscriptModel::endIds() const {
     Ends ends;
     if (selection_) {
@@ -55,14 +66,7 @@ EditorTranscriptModel::Prepared EditorTranscriptModel::prepare(Editor::EditorCoo
     Prepared prepared;
     prepared.items = selectableTranscriptItems(view.paragraphs);
     prepared.view = std::move(view);
-    prepared.ends = ends;
-    // -1: the end's item is gone (or there was no selection).
-    auto indexOf = [&](const std::optional<std::string>& id) {
-        return id ? transcriptIndexOfId(prepared.items, *id).value_or(-1) : -1;
-    };
-    prepared.lower = indexOf(ends.lower);
-    prepared.upper = indexOf(ends.upper);
-    prepared.anchor = indexOf(ends.anchor);
+    matchEnds(prepared, ends);
     return prepared;
 }
 
@@ -133,15 +137,8 @@ void EditorTranscriptModel::take(Prepared prepared) {
     outOfDate_ = false;
     paragraphs_ = std::move(prepared.view.paragraphs);
     muted_ = std::move(prepared.view.muted);
+    if (ends != prepared.ends) matchEnds(prepared, ends);
     items_ = std::move(prepared.items);
-    if (ends != prepared.ends) {
-        auto indexOf = [&](const std::optional<std::string>& id) {
-            return id ? transcriptIndexOfId(items_, *id).value_or(-1) : -1;
-        };
-        prepared.lower = indexOf(ends.lower);
-        prepared.upper = indexOf(ends.upper);
-        prepared.anchor = indexOf(ends.anchor);
-    }
     if (prepared.lower >= 0 && prepared.upper >= 0 && prepared.lower <= prepared.upper)
         selection_ = std::pair{prepared.lower, prepared.upper};
     else

@@ -100,6 +100,8 @@ private:
 
     static QCoro::Task<void> buildInPool(QPointer<EditorTranscriptModel> self);
     Ends endIds() const;
+    // Any thread: finds `ends` among the prepared items.
+    static void matchEnds(Prepared& prepared, const Ends& ends);
     // Any thread.
     static Prepared prepare(Editor::EditorCoordinator::TranscriptView view, const Ends& ends);
     // Takes a built transcript: the selection and the anchor follow their items by id.
