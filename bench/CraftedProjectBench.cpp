@@ -236,8 +236,8 @@ void CraftedBundle(benchmark::State& bench, const std::string& list) {
             waiting.start();
             const App::EditorTranscriptModel& shown = model->transcript();
             model->transcript().setShowsTranscript(true);
-            while ((!panel->isVisible() || !shown.isCurrent() ||
-                    panel->state().paragraphs.size() != shown.paragraphs().size() || panel->isBuilding()) &&
+            while ((!panel->isVisible() || !shown.isCurrent() || panel->isBuilding() ||
+                    panel->state() != App::TranscriptPanelState::make(shown)) &&
                    waiting.elapsed() < 60'000)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         });

@@ -64,6 +64,45 @@ TEST(TranscriptFlow, EdgeCasesOfTheRowRule) {
     for (const auto& c : cases) EXPECT_EQ(flow.arrange(c.width, c.items), c.rows) << c.name;
 }
 
+// A batch appends items, an item changes its text, the last one goes: arranging again from the first item that
+// differs must give the rows of the whole flow arranged anew.
+TEST(TranscriptFlow, ArrangingAgainFromAnItemGivesTheRowsOfAWholeArrangement) {
+    using Sizes = std::vector<QSizeF>;
+    const Sizes three = {{30, 10}, {30, 10}, {30, 10}};
+    struct Case {
+        const char* name;
+        Sizes before;
+        Sizes after;
+        std::size_t from;
+    };
+    const Case cases[] = {
+        {"appended to the open last row", three, {{30, 10}, {30, 10}, {30, 10}, {20, 10}}, 3},
+        {"appended past it", three, {{30, 10}, {30, 10}, {30, 10}, {20, 10}, {60, 10}, {10, 10}}, 3},
+        {"first of a row grows", three, {{30, 10}, {30, 10}, {50, 10}}, 2},
+        {"middle of a full row grows and pushes a word down", three, {{30, 10}, {40, 20}, {30, 10}}, 1},
+        {"a row's last item taller", three, {{30, 10}, {30, 24}, {30, 10}}, 1},
+        {"too wide, measured within the row", three, {{30, 10}, {30, 10}, {120, 10}}, 2},
+        {"last removed", three, {{30, 10}, {30, 10}}, 2},
+        {"all removed", three, {}, 0},
+        {"from the first", three, {{5, 10}, {5, 10}, {5, 10}}, 0},
+        {"from an empty flow", {}, three, 0},
+    };
+    TranscriptFlow flow{.spacing = 4, .lineSpacing = 2};
+    auto subviews = [](const Sizes& sizes) {
+        std::vector<TranscriptFlow::Subview> items;
+        for (const auto& size : sizes) items.push_back(fixedItem(size.width(), size.height()));
+        return items;
+    };
+    for (const auto& c : cases) {
+        auto rows = flow.arrange(64, subviews(c.before));
+        const auto after = subviews(c.after);
+        flow.arrangeFrom(
+            rows, 64, after.size(), [&](std::size_t i, std::optional<double> width) { return after[i](width); },
+            c.from);
+        EXPECT_EQ(rows, flow.arrange(64, after)) << c.name;
+    }
+}
+
 TEST(TranscriptFlow, PlacesItemsAtTheirRowsTopFromTheBoundsCorner) {
     TranscriptFlow flow{.spacing = 5, .lineSpacing = 3};
     std::vector<TranscriptFlow::Subview> items = {fixedItem(40, 10), fixedItem(40, 24), fixedItem(40, 10)};

@@ -283,6 +283,33 @@ TEST(TranscriptPanel, MakesWidgetsForTheFirstItemsUpToItsBound) {
     QCoreApplication::processEvents();
 }
 
+// The state made from a model holds only the items the panel shows: a transcript played by many clips has a million,
+// and a copy of each into every state held the window. The selection still indexes the whole transcript.
+TEST(TranscriptPanel, ItsStateHoldsOnlyTheItemsItShows) {
+    EditorViewModelTest::OpenedFixture model;
+    std::vector<Editor::EditorCoordinator::PreviewWord> words;
+    const std::size_t count = TranscriptPanel::builtItems + 40;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double start = 1.0 + 3.0 * double(i) / double(count);
+        words.push_back({start, start + 1e-5, "w"});
+    }
+    model->coordinator()->captions().previewTranscript(words);
+    model->afterEdit();
+    model->transcript().setShowsTranscript(true);
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return model->transcript().isCurrent(); }, allBatchesMs));
+    std::size_t total = 0;
+    for (const auto& paragraph : model->transcript().paragraphs()) total += paragraph.items.size();
+    ASSERT_GT(total, TranscriptPanel::builtItems);
+
+    const auto state = TranscriptPanelState::make(model->transcript());
+    std::size_t held = 0;
+    for (const auto& paragraph : state.paragraphs) held += paragraph.items.size();
+    EXPECT_EQ(held, TranscriptPanel::builtItems);
+    EXPECT_EQ(state.itemsLeftOut, total - held);
+    EXPECT_LE(state.items.size(), held);
+    EXPECT_EQ(state.paragraphs.front().items.front(), model->transcript().paragraphs().front().items.front());
+}
+
 // A state of words in paragraphs of `sizes`, each word's text `text`.
 TranscriptPanelState manyTranscriptWords(const std::vector<std::size_t>& sizes, const char* text) {
     TranscriptPanelState state;

@@ -7,11 +7,26 @@ namespace App {
 
 std::vector<TranscriptFlow::Row> TranscriptFlow::arrange(double width, const std::vector<Subview>& subviews) const {
     std::vector<Row> rows;
+    arrangeFrom(
+        rows, width, subviews.size(),
+        [&](std::size_t index, std::optional<double> proposed) { return subviews[index](proposed); }, 0);
+    return rows;
+}
+
+void TranscriptFlow::arrangeFrom(std::vector<Row>& rows, double width, std::size_t count, const Measure& measure,
+                                 std::size_t from) const {
+    while (!rows.empty() && static_cast<std::size_t>(rows.back().items.front().index) >= from) rows.pop_back();
     Row row;
+    std::size_t next = 0;
+    if (!rows.empty()) {
+        next = static_cast<std::size_t>(rows.back().items.front().index);
+        row.y = rows.back().y;
+        rows.pop_back();
+    }
     double rightEdge = 0;
-    for (size_t i = 0; i < subviews.size(); ++i) {
-        QSizeF size = subviews[i](std::nullopt);
-        if (size.width() > width) size = subviews[i](width);
+    for (std::size_t i = next; i < count; ++i) {
+        QSizeF size = measure(i, std::nullopt);
+        if (size.width() > width) size = measure(i, width);
         if (!row.items.empty() && rightEdge + spacing + size.width() > width) {
             row.width = rightEdge;
             double nextY = row.y + row.height + lineSpacing;
@@ -28,7 +43,6 @@ std::vector<TranscriptFlow::Row> TranscriptFlow::arrange(double width, const std
         row.width = rightEdge;
         rows.push_back(std::move(row));
     }
-    return rows;
 }
 
 QSizeF TranscriptFlow::sizeThatFits(std::optional<double> proposedWidth, const std::vector<Subview>& subviews) const {

@@ -14,6 +14,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <optional>
@@ -28,6 +29,8 @@ struct TranscriptFlow {
 
     // One item's size: its ideal size when no width is proposed, else its size within the proposed width.
     using Subview = std::function<QSizeF(std::optional<double> proposedWidth)>;
+    // The size of the item at an index, as a `Subview` gives it.
+    using Measure = std::function<QSizeF(std::size_t index, std::optional<double> proposedWidth)>;
 
     struct Item {
         int index = 0; // into the subviews
@@ -50,6 +53,11 @@ struct TranscriptFlow {
 
     // The rows for `width`. An item wider than the width is measured again with the width proposed.
     std::vector<Row> arrange(double width, const std::vector<Subview>& subviews) const;
+    // Arranges `count` items again from the `from`th on, into rows arranged before for the same width: the rows
+    // ending before it stand, the one holding it (or the last, which may take more) is made again. The rows are then
+    // those `arrange` gives, as long as the items before `from` measure as they did.
+    void arrangeFrom(std::vector<Row>& rows, double width, std::size_t count, const Measure& measure,
+                     std::size_t from) const;
     // The proposed width (or the widest row without one) and the height down to the last row's bottom.
     QSizeF sizeThatFits(std::optional<double> proposedWidth, const std::vector<Subview>& subviews) const;
     // Each item's frame inside `bounds`, rows from the bounds' top-left corner; the bounds' height plays no part.

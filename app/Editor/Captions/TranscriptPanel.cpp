@@ -4,11 +4,13 @@
 #include "app/Common/PMFont.h"
 #include "app/Common/PanelScrollArea.h"
 #include "app/Common/PopoverStyle.h"
+#include "app/Editor/Captions/TranscriptFlowLayout.h"
 #include "app/Editor/Common/EditorTheme.h"
 #include "app/Editor/Common/PointerCursor.h"
 #include "app/Editor/Model/EditorTranscriptModel.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -31,62 +33,6 @@ namespace {
 
 constexpr double wordSpacing = 2;
 constexpr double wordLineSpacing = 6;
-
-// Places its items with the transcript's word flow; its height follows the width it is given.
-class TranscriptFlowLayout : public QLayout {
-public:
-    explicit TranscriptFlowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
-    ~TranscriptFlowLayout() override {
-        for (QLayoutItem* item : items_) delete item;
-    }
-
-    void addItem(QLayoutItem* item) override { items_.push_back(item); }
-    int count() const override { return static_cast<int>(items_.size()); }
-    QLayoutItem* itemAt(int index) const override {
-        return index >= 0 && index < count() ? items_[static_cast<size_t>(index)] : nullptr;
-    }
-    QLayoutItem* takeAt(int index) override {
-        if (index < 0 || index >= count()) return nullptr;
-        QLayoutItem* item = items_[static_cast<size_t>(index)];
-        items_.erase(items_.begin() + index);
-        return item;
-    }
-    Qt::Orientations expandingDirections() const override { return {}; }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        return static_cast<int>(std::ceil(flow().sizeThatFits(width, subviews()).height()));
-    }
-    QSize sizeHint() const override { return minimumSize(); }
-    QSize minimumSize() const override {
-        QSize size;
-        for (auto* item : items_) size = size.expandedTo(item->minimumSize());
-        return size;
-    }
-    void setGeometry(const QRect& rect) override {
-        QLayout::setGeometry(rect);
-        for (const auto& placed : flow().place(rect, subviews())) {
-            items_[static_cast<size_t>(placed.index)]->setGeometry(placed.frame.toRect());
-        }
-    }
-
-private:
-    static TranscriptFlow flow() { return {.spacing = wordSpacing, .lineSpacing = wordLineSpacing}; }
-    std::vector<TranscriptFlow::Subview> subviews() const {
-        std::vector<TranscriptFlow::Subview> measured;
-        for (auto* item : items_) {
-            measured.push_back([item](std::optional<double> width) {
-                QSize ideal = item->sizeHint();
-                if (!width) return QSizeF(ideal);
-                int height =
-                    item->hasHeightForWidth() ? item->heightForWidth(static_cast<int>(*width)) : ideal.height();
-                return QSizeF(*width, height);
-            });
-        }
-        return measured;
-    }
-
-    std::vector<QLayoutItem*> items_;
-};
 
 enum class ItemLook { word, selectedWord, pause, selectedPause, removed, pending };
 
@@ -158,9 +104,20 @@ private:
                                                                              : EditorType::field();
         if (look_ == ItemLook::pending) font_.setItalic(true);
         if (look_ == ItemLook::removed) font_.setStrikeOut(true);
+        hint_ = measured();
+    }
+    // Measuring shapes the text, which is most of what making a view costs, and a transcript says the same few
+    // hundred words again and again: sizes are kept by look and text, the font of each look being fixed.
+    QSize measured() const {
+        static constexpr qsizetype keptTexts = 20'000;
+        static QHash<std::pair<int, QString>, QSize> kept;
+        const std::pair key(static_cast<int>(look_), text_);
+        if (auto found = kept.constFind(key); found != kept.cend()) return *found;
+        if (kept.size() >= keptTexts) kept.clear();
         QFontMetricsF metrics(font_);
-        hint_ = {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_) + 2 * paddingX)),
-                 static_cast<int>(std::ceil(QFontMetricsF(EditorType::field()).height() + 2 * paddingY))};
+        const QSize size = {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_) + 2 * paddingX)),
+                            static_cast<int>(std::ceil(QFontMetricsF(EditorType::field()).height() + 2 * paddingY))};
+        return kept.insert(key, size).value();
     }
 
     QString text_;
@@ -234,14 +191,22 @@ TranscriptPanelState TranscriptPanelState::make(const EditorTranscriptModel& mod
     TranscriptPanelState state;
     std::vector<Editor::EditorClip> clips;
     if (const auto* coordinator = model.coordinator()) clips = coordinator->clips().clips();
+    // Only the items the panel shows are copied: a long transcript played by many clips has a million, and each
+    // state is made on the window's thread.
+    std::size_t room = TranscriptPanel::builtItems;
     for (const auto& paragraph : model.paragraphs()) {
-        Paragraph shown{paragraph.id, {}, paragraph.items};
+        for (const auto& item : paragraph.items)
+            state.transcribing = state.transcribing || std::holds_alternative<TranscriptItem::Pending>(item.value);
+        const std::size_t taken = std::min(room, paragraph.items.size());
+        state.itemsLeftOut += paragraph.items.size() - taken;
+        if (room == 0) continue;
+        room -= taken;
+        Paragraph shown{paragraph.id, {}, {paragraph.items.begin(), paragraph.items.begin() + std::ptrdiff_t(taken)}};
         if (paragraph.clipStart) shown.label = clipLabel(clips, paragraphStart(paragraph), model.sourceName());
-        state.paragraphs.push_back(std::move(shown));
-        for (const auto& item : paragraph.items) {
+        for (const auto& item : shown.items) {
             if (item.span()) state.items.push_back(item);
-            if (std::holds_alternative<TranscriptItem::Pending>(item.value)) state.transcribing = true;
         }
+        state.paragraphs.push_back(std::move(shown));
     }
     state.selection = model.selection();
     for (const auto& name : model.muted()) state.muted.push_back(QString::fromStdString(name));
@@ -332,7 +297,7 @@ void TranscriptPanel::openParagraph(const TranscriptPanelState::Paragraph& parag
     }
     paragraphLabels_.push_back(label);
     auto* words = new QWidget(view);
-    new TranscriptFlowLayout(words);
+    new TranscriptFlowLayout({.spacing = wordSpacing, .lineSpacing = wordLineSpacing}, words);
     column->addWidget(words);
     // Before the stretch that closes the column.
     auto* paragraphs = static_cast<QVBoxLayout*>(transcriptView_->layout());
@@ -414,10 +379,9 @@ void TranscriptPanel::rebuild() {
     }
     static_cast<QVBoxLayout*>(paragraphs)->addStretch(1);
     for (auto* shown : transcriptView_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) shown->show();
-    std::size_t leftOut = 0;
-    std::size_t total = 0;
+    std::size_t total = state_.itemsLeftOut;
     for (const auto& paragraph : state_.paragraphs) total += paragraph.items.size();
-    if (total > builtItems) leftOut = total - builtItems;
+    const std::size_t leftOut = total > builtItems ? total - builtItems : 0;
     // Once for each transcript that leaves items out, not at every selection of the same one.
     if (leftOut > 0 && leftOut != itemsLeftOut_)
         qCWarning(appEditorLog, "the transcript has %zu items: the panel shows the first %zu, the rest left out",
@@ -449,7 +413,7 @@ void TranscriptPanel::buildBatch() {
         }
         QWidget* shown = itemView(paragraph.items[at.item++], at.flow);
         shownItems_.push_back(shown);
-        at.flow->layout()->addWidget(shown);
+        static_cast<TranscriptFlowLayout*>(at.flow->layout())->appendWidget(shown);
         shown->show();
         ++made;
     }

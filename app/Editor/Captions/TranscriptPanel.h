@@ -53,13 +53,18 @@ struct TranscriptPanelState {
     };
 
     std::vector<Paragraph> paragraphs;
-    // The selectable items (words and pauses) of all paragraphs in order; the selection indexes into them.
+    // The selectable items (words and pauses) of all paragraphs in order; the selection indexes into them, going on
+    // into those left out past them.
     std::vector<Editor::TranscriptItem> items;
     std::optional<std::pair<int, int>> selection;
     std::vector<QString> muted;
     // Whether any source is still being transcribed.
     bool transcribing = false;
+    // The transcript's items past those held here, which the panel does not show.
+    std::size_t itemsLeftOut = 0;
 
+    // The model's transcript as far as the panel shows it: its first `TranscriptPanel::builtItems` items, with the
+    // paragraphs holding them.
     static TranscriptPanelState make(const EditorTranscriptModel& model);
     // Whether both show the same paragraphs (by id, each with or without a label) holding the same items (by id):
     // then only texts and the selection differ, which the panel changes in place.
@@ -86,7 +91,7 @@ public:
     // so.
     static constexpr std::size_t builtItems = 50'000;
     // The most item widgets made in one turn of the event loop.
-    static constexpr std::size_t batchItems = 2'000;
+    static constexpr std::size_t batchItems = 1'000;
 
     // `scrolls`: the transcript scrolls inside the panel (the window); the still render shows it unscrolled.
     TranscriptPanel(TranscriptPanelState state, TranscriptPanelActions actions, bool scrolls, const PMPalette& palette,
