@@ -134,8 +134,8 @@ QSizeF TranscriptFlowLayout::itemSize(std::size_t index, std::optional<double> p
     const QSize ideal = kept_.hints[index];
     if (!proposedWidth) return QSizeF(ideal);
     QLayoutItem* item = items_[index];
-    const int height = item->hasHeightForWidth() ? item->heightForWidth(static_cast<int>(*proposedWidth))
-                                                 : ideal.height();
+    const int height =
+        item->hasHeightForWidth() ? item->heightForWidth(static_cast<int>(*proposedWidth)) : ideal.height();
     return QSizeF(*proposedWidth, height);
 }
 
