@@ -91,7 +91,7 @@ public:
     // so.
     static constexpr std::size_t builtItems = 50'000;
     // The most item widgets made in one turn of the event loop.
-    static constexpr std::size_t batchItems = 1'000;
+    static constexpr std::size_t batchItems = 500;
 
     // `scrolls`: the transcript scrolls inside the panel (the window); the still render shows it unscrolled.
     TranscriptPanel(TranscriptPanelState state, TranscriptPanelActions actions, bool scrolls, const PMPalette& palette,
