@@ -6,9 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
-
-#include <nlohmann/json.hpp>
 
 namespace Editor {
 namespace {
@@ -57,13 +54,25 @@ bool finiteJson(const Platform::json& value) {
 // step or compare against a clip (playheads, speeds, depths, focus points, ranges to cut) are theirs to judge.
 struct StoredNumbers {
     bool operator()(const TimelineEditEvent::ApplySnapshot& e) const {
-        // A transcript's only numbers are its words' times, read here as they stand: writing half a million words
-        // out only to look at them held the main thread most of a second at every opening.
-        if (!e.snapshot.captions) return finiteJson(TimelineJson::writeSnapshot(e.snapshot));
-        if (!all(e.snapshot.captions->transcripts.get(), [](const auto& transcript) { return usable(transcript); }))
+        // The long lists (clips, voice and music clips, zooms, a transcript's words) are read as they stand: writing
+        // tens of thousands out only to look at their numbers held the main thread at every opening. The rest is
+        // written out, so that no number it stores goes unseen.
+        const TimelineEditSnapshot& snapshot = e.snapshot;
+        auto usableItems = [](const auto& list) {
+            return all(list.get(), [](const auto& item) { return usable(item); });
+        };
+        if ((snapshot.clipList && !usableItems(*snapshot.clipList)) || !usableItems(snapshot.audioClips) ||
+            !usableItems(snapshot.musicClips) || !usableItems(snapshot.zoomRegions) ||
+            !usableItems(snapshot.hiddenAutoZooms) ||
+            (snapshot.captions && !usableItems(snapshot.captions->transcripts)))
             return false;
-        TimelineEditSnapshot rest = e.snapshot;
-        rest.captions->transcripts = {};
+        TimelineEditSnapshot rest = snapshot;
+        if (rest.clipList) rest.clipList = SharedList<TimelineClip>{};
+        rest.audioClips = {};
+        rest.musicClips = {};
+        rest.zoomRegions = {};
+        rest.hiddenAutoZooms = {};
+        if (rest.captions) rest.captions->transcripts = {};
         return finiteJson(TimelineJson::writeSnapshot(rest));
     }
     bool operator()(const TimelineEditEvent::ReplaceAutoZooms& e) const {

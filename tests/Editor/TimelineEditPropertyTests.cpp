@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <random>
 
 using namespace TimelineTest;
@@ -299,6 +299,11 @@ TEST(TimelineEditProperties, EventsWithTimesThatAreNotFiniteChangeNothing) {
     const TimelineSource added{"added", TimelineSource::Kind::file, "mov", std::nullopt, "Added"};
     TimelineZoomRegion nanZoom = zoomRegion(40, nan, 3);
     TimelineZoomRegion infiniteZoom = zoomRegion(41, 1, infinity);
+    auto restoring = [&](const std::function<void(TimelineEditSnapshot&)>& change) {
+        TimelineEditSnapshot snapshot = start.snapshot;
+        change(snapshot);
+        return Event::ApplySnapshot{snapshot};
+    };
     const std::vector<Event> refused = {
         Event::MoveAudioClip{id(20), nan},
         Event::MoveAudioClip{id(20), infinity},
@@ -326,6 +331,13 @@ TEST(TimelineEditProperties, EventsWithTimesThatAreNotFiniteChangeNothing) {
         Event::SetTranscript{{"primary", TimelineTranscriptTrack::mic, "en-US", {{1, infinity, "far"}}}},
         Event::ApplySnapshot{withTranscript(start.snapshot, {{1, 2, "near"}, {nan, 3, "lost"}})},
         Event::ApplySnapshot{withTranscript(withZoom(start.snapshot, infiniteZoom), {{1, 2, "near"}})},
+        Event::ApplySnapshot{withZoom(start.snapshot, nanZoom)},
+        restoring([&](auto& s) {
+            s.clipList.emplace(std::vector{clip(0, 10), clip(12, nan)});
+        }),
+        restoring([&](auto& s) { s.audioClips = std::vector{audioClip(nan, 0, 8, 20)}; }),
+        restoring([&](auto& s) { s.musicClips = std::vector{audioClip(0, 0, infinity, 30, 1, "song")}; }),
+        restoring([&](auto& s) { s.hiddenAutoZooms = std::vector{infiniteZoom}; }),
     };
     for (const auto& event : refused) {
         SCOPED_TRACE(event.value.index());
