@@ -42,6 +42,11 @@ bool usable(const TimelineTranscript& transcript) {
     return all(transcript.words, [](const TimelineCaptionWord& word) { return finite({word.start, word.end}); });
 }
 
+template <typename List>
+bool allUsable(const List& list) {
+    return all(list, [](const auto& item) { return usable(item); });
+}
+
 bool finiteJson(const Platform::json& value) {
     if (value.is_number_float()) return std::isfinite(value.get<double>());
     if (value.is_structured()) return all(value, [](const Platform::json& element) { return finiteJson(element); });
@@ -58,13 +63,10 @@ struct StoredNumbers {
         // tens of thousands out only to look at their numbers held the main thread at every opening. The rest is
         // written out, so that no number it stores goes unseen.
         const TimelineEditSnapshot& snapshot = e.snapshot;
-        auto usableItems = [](const auto& list) {
-            return all(list.get(), [](const auto& item) { return usable(item); });
-        };
-        if ((snapshot.clipList && !usableItems(*snapshot.clipList)) || !usableItems(snapshot.audioClips) ||
-            !usableItems(snapshot.musicClips) || !usableItems(snapshot.zoomRegions) ||
-            !usableItems(snapshot.hiddenAutoZooms) ||
-            (snapshot.captions && !usableItems(snapshot.captions->transcripts)))
+        if ((snapshot.clipList && !allUsable(snapshot.clipList->get())) || !allUsable(snapshot.audioClips.get()) ||
+            !allUsable(snapshot.musicClips.get()) || !allUsable(snapshot.zoomRegions.get()) ||
+            !allUsable(snapshot.hiddenAutoZooms.get()) ||
+            (snapshot.captions && !allUsable(snapshot.captions->transcripts.get())))
             return false;
         TimelineEditSnapshot rest = snapshot;
         if (rest.clipList) rest.clipList = SharedList<TimelineClip>{};
@@ -75,20 +77,12 @@ struct StoredNumbers {
         if (rest.captions) rest.captions->transcripts = {};
         return finiteJson(TimelineJson::writeSnapshot(rest));
     }
-    bool operator()(const TimelineEditEvent::ReplaceAutoZooms& e) const {
-        return all(e.zooms, [](const auto& zoom) { return usable(zoom); });
-    }
-    bool operator()(const TimelineEditEvent::AddClip& e) const {
-        return usable(e.clip) && all(e.zooms, [](const auto& zoom) { return usable(zoom); });
-    }
+    bool operator()(const TimelineEditEvent::ReplaceAutoZooms& e) const { return allUsable(e.zooms); }
+    bool operator()(const TimelineEditEvent::AddClip& e) const { return usable(e.clip) && allUsable(e.zooms); }
     bool operator()(const TimelineEditEvent::AddAudioClip& e) const { return usable(e.clip); }
     bool operator()(const TimelineEditEvent::MoveAudioClip& e) const { return std::isfinite(e.toStart); }
-    bool operator()(const TimelineEditEvent::AddMusicClips& e) const {
-        return all(e.clips, [](const auto& clip) { return usable(clip); });
-    }
-    bool operator()(const TimelineEditEvent::ReplaceMusicRow& e) const {
-        return all(e.clips, [](const auto& clip) { return usable(clip); });
-    }
+    bool operator()(const TimelineEditEvent::AddMusicClips& e) const { return allUsable(e.clips); }
+    bool operator()(const TimelineEditEvent::ReplaceMusicRow& e) const { return allUsable(e.clips); }
     bool operator()(const TimelineEditEvent::SetClipSounds& e) const {
         return all(e.sounds, [](const auto& entry) { return usableToHold(entry.second); });
     }
