@@ -17,8 +17,11 @@ namespace Platform {
 namespace {
 
 std::filesystem::path temporarySibling(const std::filesystem::path& path) {
-    auto token = QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
-    return path.parent_path() / ("." + path.filename().string() + "." + token + ".tmp");
+    constexpr std::string_view before = ".", after = ".tmp";
+    constexpr qsizetype tokenLength = 12;
+    static_assert(before.size() + 1 + tokenLength + after.size() == atomicTemporaryNameExtraBytes);
+    auto token = QUuid::createUuid().toString(QUuid::Id128).left(tokenLength).toStdString();
+    return path.parent_path() / (std::string(before) + path.filename().string() + "." + token + std::string(after));
 }
 
 } // namespace
