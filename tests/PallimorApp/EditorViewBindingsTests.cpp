@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <limits>
 #include <new>
+#include <utility>
+#include <vector>
 
 using App::EditorTimelineBindings;
 using App::EditorViewBindings;
@@ -305,4 +307,32 @@ TEST(EditorViewBindings, AClosedWindowsSavePanelBlocksNoLaterWindow) {
     answer.open();
     EXPECT_TRUE(TestSupport::pumpUntil([&] { return answered == shown; }));
     later->~EditorExportModel();
+}
+
+// Two editors of projects with one title, their save panels open at once, propose two files: the first panel's file
+// is kept from the second until that panel is answered, and proposed again after.
+TEST(EditorViewBindings, SavePanelsOpenAtOnceProposeTwoFiles) {
+    struct KeptPanel {
+        decltype(App::EditorExportBindings::chooseDestination) kept = App::EditorExportBindings::chooseDestination;
+        ~KeptPanel() { App::EditorExportBindings::chooseDestination = kept; }
+    } keptPanel;
+    TestSupport::Gate answer(false);
+    std::vector<std::filesystem::path> proposed;
+    int answered = 0;
+    App::EditorExportBindings::chooseDestination = [&](QWidget*, std::filesystem::path file) {
+        proposed.push_back(std::move(file));
+        return cancelledPanel(&answer, &answered);
+    };
+    App::EditorExportModel first(nullptr, "Demo");
+    App::EditorExportModel second(nullptr, "Demo");
+    App::EditorExportBindings::actions(first, nullptr).chooseDestinationAndExport();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return proposed.size() == 1; }));
+    App::EditorExportBindings::actions(second, nullptr).chooseDestinationAndExport();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return proposed.size() == 2; }));
+    EXPECT_NE(proposed[0], proposed[1]);
+    answer.open();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return answered == 2; }));
+    App::EditorExportBindings::actions(second, nullptr).chooseDestinationAndExport();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return proposed.size() == 3; }));
+    EXPECT_EQ(proposed[2], proposed[0]);
 }
