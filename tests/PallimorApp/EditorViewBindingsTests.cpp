@@ -38,6 +38,12 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 int64_t historyRevision(EditorViewModel& model) { return model.coordinator()->timeline().driver().historyRevision(); }
 
+// The save panel as it was before a test replaced it, put back when the test ends.
+struct KeptPanel {
+    decltype(App::EditorExportBindings::chooseDestination) kept = App::EditorExportBindings::chooseDestination;
+    ~KeptPanel() { App::EditorExportBindings::chooseDestination = kept; }
+};
+
 // A save panel that the person cancels once the gate opens; counts the panels answered.
 QCoro::Task<std::optional<std::filesystem::path>> cancelledPanel(TestSupport::Gate* answer, int* answered) {
     co_await answer->pass();
@@ -285,10 +291,7 @@ TEST(EditorViewBindings, CallbacksAfterTheModelIsGoneDoNothing) {
 // A window that closes while its save panel is on its way or showing leaves nothing behind that blocks a later
 // window's "Save…", even one whose export model the allocator places where the closed window's was.
 TEST(EditorViewBindings, AClosedWindowsSavePanelBlocksNoLaterWindow) {
-    struct KeptPanel {
-        decltype(App::EditorExportBindings::chooseDestination) kept = App::EditorExportBindings::chooseDestination;
-        ~KeptPanel() { App::EditorExportBindings::chooseDestination = kept; }
-    } keptPanel;
+    const KeptPanel keptPanel;
     TestSupport::Gate answer(false);
     int shown = 0;
     int answered = 0;
@@ -312,10 +315,7 @@ TEST(EditorViewBindings, AClosedWindowsSavePanelBlocksNoLaterWindow) {
 // Two editors of projects with one title, their save panels open at once, propose two files: the first panel's file
 // is kept from the second until that panel is answered, and proposed again after.
 TEST(EditorViewBindings, SavePanelsOpenAtOnceProposeTwoFiles) {
-    struct KeptPanel {
-        decltype(App::EditorExportBindings::chooseDestination) kept = App::EditorExportBindings::chooseDestination;
-        ~KeptPanel() { App::EditorExportBindings::chooseDestination = kept; }
-    } keptPanel;
+    const KeptPanel keptPanel;
     TestSupport::Gate answer(false);
     std::vector<std::filesystem::path> proposed;
     int answered = 0;
