@@ -1,8 +1,7 @@
 #include "Platform/files/FileWriting.h"
 
+#include "Platform/files/TemporarySibling.h"
 #include "Platform/foundation/ElidedName.h"
-
-#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
@@ -14,17 +13,6 @@
 #include <unistd.h>
 
 namespace Platform {
-namespace {
-
-std::filesystem::path temporarySibling(const std::filesystem::path& path) {
-    constexpr std::string_view before = ".", after = ".tmp";
-    constexpr qsizetype tokenLength = 12;
-    static_assert(before.size() + 1 + tokenLength + after.size() == atomicTemporaryNameExtraBytes);
-    auto token = QUuid::createUuid().toString(QUuid::Id128).left(tokenLength).toStdString();
-    return path.parent_path() / (std::string(before) + path.filename().string() + "." + token + std::string(after));
-}
-
-} // namespace
 
 FileError::FileError(std::string operation, std::filesystem::path path, int errorNumber)
     : ErrorOf("could not " + operation + " " + elidedName(path.string(), elidedPathLength) + ": " +

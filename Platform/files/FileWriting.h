@@ -10,7 +10,6 @@
 
 #include "Platform/foundation/Error.h"
 
-#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -48,10 +47,6 @@ public:
 private:
     int fd_ = -1;
 };
-
-// Bytes the temporary's name adds to the name of the file `writeAtomically` writes: "." before it, "." and a
-// 12-character token and ".tmp" after. A file whose name leaves less room than this in 255 bytes cannot be written so.
-inline constexpr std::size_t atomicTemporaryNameExtraBytes = 18;
 
 // `mode` is the new file's permissions before the umask.
 void writeAtomically(const std::filesystem::path& path, std::string_view bytes, mode_t mode = 0644);

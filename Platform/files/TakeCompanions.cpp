@@ -1,6 +1,6 @@
 #include "Platform/files/TakeCompanions.h"
 
-#include "Platform/files/FileWriting.h"
+#include "Platform/files/TemporarySibling.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ std::filesystem::path TakeCompanions::beside(const std::filesystem::path& screen
 }
 
 std::size_t TakeCompanions::longestSuffixBytes() const {
-    return std::max({facecam.size(), marker.size(), cursorTelemetry.size() + atomicTemporaryNameExtraBytes});
+    return std::max({facecam.size(), marker.size(), cursorTelemetry.size() + temporarySiblingExtraBytes});
 }
 
 } // namespace Platform
