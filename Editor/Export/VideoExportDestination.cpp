@@ -1,6 +1,7 @@
 #include "Editor/Export/VideoExportDestination.h"
 
 #include "Platform/files/TakeCompanions.h"
+#include "Platform/foundation/NameFromWords.h"
 #include "Platform/media/libav/MediaError.h"
 
 #include <fcntl.h>
@@ -43,6 +44,10 @@ std::string writerReason(const std::exception& error) {
 } // namespace
 
 std::optional<std::string> VideoExportDestination::refusal(const fs::path& target, const fs::path& recording) {
+    // The system would take the name as cut short at its NUL: another file than the one checked here.
+    if (Platform::NameFromWords::holdsNul(target.native()))
+        return quoted(fs::path(Platform::NameFromWords::withoutControls(target.native()))) +
+               " holds a character no file name can have.";
     std::error_code error;
     if (fs::is_directory(target, error)) return quoted(target) + " is a folder.";
     fs::path to = resolved(target);

@@ -1,9 +1,12 @@
 #include "Editor/Project/ProjectTitle.h"
 
 #include "Editor/Foundation/ClampedText.h"
+#include "Platform/foundation/NameFromWords.h"
 
 namespace Editor::ProjectTitle {
 
-std::string clamped(const std::string& title) { return clampedText(title, std::size_t(maximumLength)); }
+std::string clamped(const std::string& title) {
+    return clampedText(Platform::NameFromWords::withoutControls(title), std::size_t(maximumLength));
+}
 
 } // namespace Editor::ProjectTitle

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <string_view>
 #include <thread>
 
 #include <fcntl.h>
@@ -56,11 +57,17 @@ bool takeLock(const UniqueFd& fd) {
     }
 }
 
+// One line of text: no newline (the line's end) and no NUL within it, which a path or an address handed on would be
+// taken as ending at; UTF-8 throughout.
+bool isLineOfText(const std::string& text) {
+    return text.find_first_of(std::string_view("\n\0", 2)) == std::string::npos && isUtf8(text);
+}
+
 } // namespace
 
 MessageCheck checkLocalMessage(const std::string& message) {
     if (message.size() >= static_cast<size_t>(maximumMessageBytes)) return MessageCheck::tooLong;
-    if (message.find('\n') != std::string::npos || !isUtf8(message)) return MessageCheck::notALineOfText;
+    if (!isLineOfText(message)) return MessageCheck::notALineOfText;
     return MessageCheck::fits;
 }
 
@@ -147,7 +154,7 @@ void LocalChannelServer::read(QLocalSocket* socket) {
         return;
     }
     line.chop(1);
-    if (!isUtf8(line.toStdString())) {
+    if (!isLineOfText(line.toStdString())) {
         socket->abort();
         return;
     }

@@ -8,9 +8,10 @@
 // is private to this user, the sender writes only to a socket of this user in such a folder, and each checks
 // the kernel's word for the user at the other end (`PeerCredentials`), so a socket another local user planted
 // never receives a message, and another user's message is never taken. One message is one line of UTF-8 text of at
-// most `maximumMessageBytes` ended by its newline; a longer line, one that is not UTF-8, or one whose sender leaves
-// before its newline, is dropped whole with its connection, never acted on in part or with bytes replaced. A peer
-// that sends nothing for `silenceLimit` is closed, so a stalled client holds no connection.
+// most `maximumMessageBytes` ended by its newline, without a NUL; a longer line, one that is not UTF-8 or holds a
+// NUL, or one whose sender leaves before its newline, is dropped whole with its connection, never acted on in part or
+// with bytes replaced. A peer that sends nothing for `silenceLimit` is closed, so a stalled client holds no
+// connection.
 
 #include "Platform/files/FileWriting.h"
 
@@ -32,7 +33,7 @@ inline constexpr std::chrono::milliseconds silenceLimit{2000};
 enum class MessageCheck {
     fits,
     tooLong,        // `maximumMessageBytes` or more
-    notALineOfText, // a newline in it, or bytes that are not UTF-8
+    notALineOfText, // a newline or a NUL in it, or bytes that are not UTF-8
 };
 MessageCheck checkLocalMessage(const std::string& message);
 

@@ -1,8 +1,7 @@
 #include "Platform/files/FileWriting.h"
 
+#include "Platform/files/TemporarySibling.h"
 #include "Platform/foundation/ElidedName.h"
-
-#include <QUuid>
 
 #include <cerrno>
 #include <cstring>
@@ -14,14 +13,6 @@
 #include <unistd.h>
 
 namespace Platform {
-namespace {
-
-std::filesystem::path temporarySibling(const std::filesystem::path& path) {
-    auto token = QUuid::createUuid().toString(QUuid::Id128).left(12).toStdString();
-    return path.parent_path() / ("." + path.filename().string() + "." + token + ".tmp");
-}
-
-} // namespace
 
 FileError::FileError(std::string operation, std::filesystem::path path, int errorNumber)
     : ErrorOf("could not " + operation + " " + elidedName(path.string(), elidedPathLength) + ": " +

@@ -5,6 +5,7 @@
 // which finds the take again after a crash. Recording, recovery, export, bundles and the editor all find a take's
 // files by these names, so they are spelled here only.
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -17,6 +18,10 @@ struct TakeCompanions {
 
     // `<base><suffix>` for the take whose screen movie is `screenMovie` (`<base>.<ext>`, or `<base>` alone).
     static std::filesystem::path beside(const std::filesystem::path& screenMovie, std::string_view suffix);
+
+    // The most bytes a take's file adds to `<base>` while it is written (the pointer track's temporary, beside it
+    // until the track is whole, is the longest): a base longer than a file name less this loses a file of the take.
+    std::size_t longestSuffixBytes() const;
 };
 
 inline constexpr TakeCompanions takeCompanions{".facecam.mov", ".cursor.json", ".recording"};

@@ -4,11 +4,13 @@
 
 namespace App::FreeName {
 
-std::optional<std::string> first(const std::string& base, const std::function<bool(const std::string&)>& taken) {
+std::optional<std::string> first(const std::string& base, const std::function<bool(const std::string&)>& taken,
+                                 std::size_t maximumBytes) {
     constexpr int lastNumber = 10'000;
-    if (!taken(base)) return base;
+    std::string unnumbered = Platform::NameFromWords::fitted(base, "", maximumBytes);
+    if (!taken(unnumbered)) return unnumbered;
     for (int number = 2; number <= lastNumber; ++number) {
-        std::string candidate = base + " " + std::to_string(number);
+        std::string candidate = Platform::NameFromWords::fitted(base, " " + std::to_string(number), maximumBytes);
         if (!taken(candidate)) return candidate;
     }
     return std::nullopt;

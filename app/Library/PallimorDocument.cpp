@@ -8,6 +8,7 @@
 #include "Platform/files/TakeCompanions.h"
 #include "Platform/foundation/ElidedName.h"
 #include "Platform/foundation/Json.h"
+#include "Platform/foundation/NameFromWords.h"
 #include "Platform/foundation/TextFormat.h"
 #include "Platform/media/libav/InputFormatContext.h"
 #include "app/Library/ImportLeftovers.h"
@@ -189,10 +190,17 @@ void exportProject(const Editor::ProjectStore& store, const std::string& id, con
         throw DocumentError(DocumentError::Kind::missingMedia);
 
     fs::path target = withoutTrailingSeparator(destination);
+    // The system would take the path as cut short at its NUL: another file than the one checked here.
+    if (Platform::NameFromWords::holdsNul(target.native())) throw Platform::FileError("write", target, EINVAL);
     fs::path parent = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     makeFolders(parent);
     requireReplaceable(target);
-    fs::path staging = parent / ("." + target.filename().string() + "." + Platform::newUuidString() + ".partial");
+    // Named after the bundle so that a person who finds it left over knows what it was; cut so that any bundle's name
+    // leaves it room.
+    const std::string stagingTail = "." + Platform::newUuidString() + ".partial";
+    fs::path staging =
+        parent / ("." + Platform::NameFromWords::fitted(target.filename().string(), stagingTail,
+                                                        Platform::NameFromWords::maximumFileNameBytes - 1));
     if (::mkdir(staging.c_str(), 0755) != 0) throw Platform::FileError("create folder", staging, errno);
 
     std::error_code ignored;

@@ -3,6 +3,7 @@
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/ElidedName.h"
 #include "Platform/foundation/Iso8601.h"
+#include "Platform/foundation/NameFromWords.h"
 #include "app/Common/DialogFolders.h"
 #include "app/Common/PlainTextAlert.h"
 #include "app/Common/UserDefaults.h"
@@ -40,9 +41,8 @@ std::optional<int64_t> fileSize(const std::optional<std::string>& path) {
 }
 
 std::string bundleFileName(std::string base) {
-    std::replace(base.begin(), base.end(), '/', '-');
     std::replace(base.begin(), base.end(), ':', '-');
-    return base + ".pallimor";
+    return Platform::NameFromWords::fileName(base, ".pallimor", "Recording");
 }
 
 std::string suggestedBase(const Editor::ProjectStore& store, const std::string& id) {

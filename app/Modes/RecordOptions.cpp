@@ -1,5 +1,7 @@
 #include "app/Modes/RecordOptions.h"
 
+#include "Platform/files/TakeCompanions.h"
+#include "Platform/foundation/NameFromWords.h"
 #include "Platform/foundation/TextFormat.h"
 
 #include <cctype>
@@ -36,6 +38,19 @@ std::filesystem::path absolutePath(const std::string& text) {
     return error ? std::filesystem::path(text) : path;
 }
 
+// Refused before any take, rather than found at its end with a file of the take lost.
+void requireTakeName(const std::string& value) {
+    if (Platform::NameFromWords::holdsNul(value)) throw RecordOptions::ParseError::outputHoldsNul(value);
+    const std::filesystem::path path(value);
+    // Recovery finds a take by its "<base>.mp4" beside "<base>.recording"; any other name would either never be
+    // found or share its name with the marker or a companion file.
+    if (path.extension() != ".mp4") throw RecordOptions::ParseError::outputNotMP4(value);
+    const std::size_t maximumBaseBytes =
+        Platform::NameFromWords::maximumFileNameBytes - Platform::takeCompanions.longestSuffixBytes();
+    if (path.stem().native().size() > maximumBaseBytes)
+        throw RecordOptions::ParseError::outputNameTooLong(value, maximumBaseBytes);
+}
+
 } // namespace
 
 RecordOptions::ParseError RecordOptions::ParseError::missing(const std::string& option) {
@@ -48,6 +63,18 @@ RecordOptions::ParseError RecordOptions::ParseError::invalidValue(const std::str
 
 RecordOptions::ParseError RecordOptions::ParseError::outputNotMP4(const std::string& value) {
     return {Kind::invalidValue, "invalid value '" + value + "' for --output: the movie's name must end in .mp4"};
+}
+
+RecordOptions::ParseError RecordOptions::ParseError::outputNameTooLong(const std::string& value,
+                                                                       std::size_t maximumBaseBytes) {
+    return {Kind::invalidValue, "invalid value '" + value +
+                                    "' for --output: the name leaves no room for the take's files beside it (at most " +
+                                    std::to_string(maximumBaseBytes) + " bytes before .mp4)"};
+}
+
+RecordOptions::ParseError RecordOptions::ParseError::outputHoldsNul(const std::string& value) {
+    return {Kind::invalidValue, "invalid value '" + Platform::NameFromWords::withoutControls(value) +
+                                    "' for --output: a path cannot hold a NUL"};
 }
 
 RecordOptions::ParseError RecordOptions::ParseError::unknownFlag(const std::string& argument) {
@@ -92,9 +119,7 @@ RecordOptions RecordOptions::parsing(const std::vector<std::string>& arguments) 
             i += 2;
         } else if (argument == "--output") {
             const std::string& value = valueAfter(arguments, i);
-            // Recovery finds a take by its "<base>.mp4" beside "<base>.recording"; any other name would either
-            // never be found or share its name with the marker or a companion file.
-            if (std::filesystem::path(value).extension() != ".mp4") throw ParseError::outputNotMP4(value);
+            requireTakeName(value);
             options.capture.outputURL = absolutePath(value);
             sawOutput = true;
             i += 2;

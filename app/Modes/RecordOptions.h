@@ -3,6 +3,7 @@
 #include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 #include "Platform/foundation/Error.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -21,6 +22,11 @@ struct RecordOptions {
         static ParseError unknownFlag(const std::string& argument);
         // An output whose extension is not ".mp4" (exactly, lower case).
         static ParseError outputNotMP4(const std::string& value);
+        // An output whose name leaves no room for the take's files beside it: its base (the name before ".mp4")
+        // holds more than `maximumBaseBytes`.
+        static ParseError outputNameTooLong(const std::string& value, std::size_t maximumBaseBytes);
+        // An output holding a NUL, which the system would take as the path's end.
+        static ParseError outputHoldsNul(const std::string& value);
         Kind kind() const { return kind_; }
 
     private:

@@ -1,6 +1,7 @@
 #include "app/Shell/SingleInstance.h"
 
 #include "PallimorCloud/Account/AuthFlow.h"
+#include "Platform/foundation/NameFromWords.h"
 #include "app/Shell/HandedPath.h"
 
 #include <QByteArray>
@@ -14,9 +15,11 @@ namespace {
 
 const QByteArray openWord = "open";
 
-// A path of PATH_MAX bytes or more names no file the system can open.
+// A path of PATH_MAX bytes or more names no file the system can open; one holding a NUL (a "%00" decoded) would be
+// opened cut short there, another file than the one named.
 bool namesNoFile(const std::string& item) {
-    return item.size() >= PATH_MAX && !PallimorCloud::AuthFlow::isCallbackArgument(item);
+    return (item.size() >= PATH_MAX || Platform::NameFromWords::holdsNul(item)) &&
+           !PallimorCloud::AuthFlow::isCallbackArgument(item);
 }
 
 } // namespace

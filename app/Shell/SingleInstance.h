@@ -33,14 +33,14 @@ public:
     // What a start asks the application to open: every argument after the program's path, in order; options
     // (beginning with "-") are dropped, "pallimor:" addresses kept as they are, "file:" addresses and paths given
     // as absolute paths (relative ones against `workingFolder`). Any other argument longer than `maximumItemBytes`,
-    // or a path of PATH_MAX bytes or more, names nothing that can be opened and is dropped.
+    // a path of PATH_MAX bytes or more, or one holding a NUL, names nothing that can be opened and is dropped.
     static std::vector<std::string> openItems(const std::vector<std::string>& arguments,
                                               const std::filesystem::path& workingFolder);
     // The longest item a start or the bus hands on: a hand-off's whole line, more than any file's address (a path
     // shorter than PATH_MAX, each byte percent-encoded) or a sign-in's.
     static constexpr std::size_t maximumItemBytes = Platform::maximumMessageBytes;
     static std::string encode(const std::vector<std::string>& items);
-    // Nothing for a line that is not a hand-off; a path in it of PATH_MAX bytes or more is dropped.
+    // Nothing for a line that is not a hand-off; a path in it of PATH_MAX bytes or more, or holding a NUL, is dropped.
     static std::optional<std::vector<std::string>> decode(const std::string& line);
 
     // Any thread; blocks up to a few seconds. True when a running application took the items.

@@ -180,14 +180,17 @@ TEST_F(VideoExportPassthrough, RefusesGifAndDestinationsThatWouldDestroyTheProje
     std::filesystem::create_directory(folder / "a folder.mp4");
     std::ofstream(folder / "take.facecam.mov") << "facecam";
     std::ofstream(folder / "take.source-voice1.m4a") << "voice";
+    // A name holding a NUL would be written cut short there: over a file of the user's.
+    std::ofstream(folder / "victim") << "the user's";
     for (const auto& target :
          {folder / "a folder.mp4", recording, folder / "." / "take.mp4", folder / "take.facecam.mov",
-          folder / "take.cursor.json", folder / "take.source-voice1.m4a"})
+          folder / "take.cursor.json", folder / "take.source-voice1.m4a", folder / std::string("victim\0x.mp4", 12)})
         EXPECT_EQ(failureOf(target, VideoExportFormat::mp4), Kind::exportFailed) << target;
     EXPECT_EQ(bytesOf(folder / "take.facecam.mov"), "facecam");
     EXPECT_EQ(bytesOf(folder / "take.source-voice1.m4a"), "voice");
-    EXPECT_EQ(namesIn(folder.path()),
-              (std::set<std::string>{"take.mp4", "a folder.mp4", "take.facecam.mov", "take.source-voice1.m4a"}));
+    EXPECT_EQ(bytesOf(folder / "victim"), "the user's");
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"take.mp4", "a folder.mp4", "take.facecam.mov",
+                                                             "take.source-voice1.m4a", "victim"}));
     EXPECT_FALSE(std::filesystem::exists(folder / "export.gif"));
     try {
         exportPassthrough(recording, folder / "a folder.mp4", VideoExportFormat::mp4, nullptr, {});

@@ -5,6 +5,7 @@
 #include "Editor/Export/RunningExports.h"
 #include "Editor/Export/VideoExportCancellationToken.h"
 #include "app/Common/RecordingsLocation.h"
+#include "app/Editor/Export/EditorExportPanel.h"
 #include "app/Editor/Export/EditorExportProposal.h"
 
 #include "tests/support/TempDir.h"
@@ -70,7 +71,7 @@ TEST(EditorExportProposal, ProposesAFileThatIsNeitherThereNorTheProjects) {
         file(temp / "Takes" / (take + ".cursor.json"));
         row.arrange(temp.path());
         const std::vector<fs::path> folders{temp / row.lastFolder, temp / "Videos", temp / "Home"};
-        EXPECT_EQ(App::EditorExportProposal::make(folders, row.fileName, recording), temp / row.proposed);
+        EXPECT_EQ(App::EditorExportProposal::make(folders, row.fileName, recording).file, temp / row.proposed);
     }
 }
 
@@ -79,8 +80,8 @@ TEST(EditorExportProposal, ProposesAFileThatIsNeitherThereNorTheProjects) {
 TEST(EditorExportProposal, WithoutARecordingOrAFolder) {
     TestSupport::TempDir temp;
     std::ofstream(temp / "Demo.mp4") << "an earlier export";
-    EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo 2.mp4");
-    EXPECT_EQ(App::EditorExportProposal::make({temp / "gone", temp / "also gone"}, "Demo.mp4", std::nullopt),
+    EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt).file, temp / "Demo 2.mp4");
+    EXPECT_EQ(App::EditorExportProposal::make({temp / "gone", temp / "also gone"}, "Demo.mp4", std::nullopt).file,
               temp / "also gone" / "Demo.mp4");
 }
 
@@ -91,12 +92,52 @@ TEST(EditorExportProposal, SkipsTheFileOfAnExportUnderWay) {
     {
         const Editor::RunningExports::Hold first(std::make_shared<Editor::VideoExportCancellationToken>(),
                                                  temp / "Demo.mp4");
-        EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo 2.mp4");
+        EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt).file, temp / "Demo 2.mp4");
         const Editor::RunningExports::Hold second(std::make_shared<Editor::VideoExportCancellationToken>(),
                                                   temp / "." / "Demo 2.mp4");
-        EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo 3.mp4");
+        EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt).file, temp / "Demo 3.mp4");
     }
-    EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt), temp / "Demo.mp4");
+    EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt).file, temp / "Demo.mp4");
+}
+
+// Two save panels open at once (two editors of projects with one title) never propose one file: each proposal keeps
+// its file from the others until it is let go, when the export has ended or the panel was cancelled.
+TEST(EditorExportProposal, TwoPanelsOpenAtOnceProposeTwoFiles) {
+    TestSupport::TempDir temp;
+    auto first = App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt);
+    EXPECT_EQ(first.file, temp / "Demo.mp4");
+    {
+        const auto second = App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt);
+        EXPECT_EQ(second.file, temp / "Demo 2.mp4");
+        EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt).file, temp / "Demo 3.mp4");
+    }
+    EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt).file, temp / "Demo 2.mp4");
+    first.claim = {};
+    EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, "Demo.mp4", std::nullopt).file, temp / "Demo.mp4");
+}
+
+// A title longer than a file name holds is proposed cut at a whole character, its number and extension kept whole, so
+// that the export it leads to can be saved.
+TEST(EditorExportProposal, ALongTitleIsProposedWithinAFileNamesLength) {
+    std::string accented;
+    for (int i = 0; i < 240; ++i) accented += "\u00E9";
+    struct Row {
+        const char* name;
+        std::string title;
+        std::string proposed;
+    };
+    const Row rows[] = {
+        {"300 letters", std::string(300, 'a'), std::string(249, 'a') + " 2.mp4"},
+        {"240 two-byte letters", accented, accented.substr(0, 2 * 124) + " 2.mp4"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir temp;
+        const std::string fileName = App::EditorExportPanelState::fileNameFor(row.title);
+        std::ofstream(temp / fileName) << "an earlier export";
+        ASSERT_TRUE(std::filesystem::exists(temp / fileName));
+        EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, fileName, std::nullopt).file, temp / row.proposed);
+    }
 }
 
 // The folders tried are the last export's, the videos folder and the home folder, each once: with none remembered, or

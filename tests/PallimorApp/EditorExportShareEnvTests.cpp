@@ -30,7 +30,8 @@ TEST(EditorExportShareEnv, TheViewModelExportsAMovieThatFfprobeReads) {
         if (model.exportModel().phase().kind != App::EditorExportPhase::Kind::rendering) return;
         progress.push_back(model.exportModel().phase().progress);
         if (!proposedMeanwhile && progress.back() > 0)
-            proposedMeanwhile = App::EditorExportProposal::make({project.temp.path()}, "exported.mp4", std::nullopt);
+            proposedMeanwhile =
+                App::EditorExportProposal::make({project.temp.path()}, "exported.mp4", std::nullopt).file;
     });
     auto destination = project.temp / "exported.mp4";
     TestSupport::blockOn(model.exportModel().startExport(destination));

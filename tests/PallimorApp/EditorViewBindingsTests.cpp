@@ -24,6 +24,8 @@
 #include <filesystem>
 #include <limits>
 #include <new>
+#include <utility>
+#include <vector>
 
 using App::EditorTimelineBindings;
 using App::EditorViewBindings;
@@ -35,6 +37,12 @@ namespace {
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
 int64_t historyRevision(EditorViewModel& model) { return model.coordinator()->timeline().driver().historyRevision(); }
+
+// The save panel as it was before a test replaced it, put back when the test ends.
+struct KeptPanel {
+    decltype(App::EditorExportBindings::chooseDestination) kept = App::EditorExportBindings::chooseDestination;
+    ~KeptPanel() { App::EditorExportBindings::chooseDestination = kept; }
+};
 
 // A save panel that the person cancels once the gate opens; counts the panels answered.
 QCoro::Task<std::optional<std::filesystem::path>> cancelledPanel(TestSupport::Gate* answer, int* answered) {
@@ -283,10 +291,7 @@ TEST(EditorViewBindings, CallbacksAfterTheModelIsGoneDoNothing) {
 // A window that closes while its save panel is on its way or showing leaves nothing behind that blocks a later
 // window's "Save…", even one whose export model the allocator places where the closed window's was.
 TEST(EditorViewBindings, AClosedWindowsSavePanelBlocksNoLaterWindow) {
-    struct KeptPanel {
-        decltype(App::EditorExportBindings::chooseDestination) kept = App::EditorExportBindings::chooseDestination;
-        ~KeptPanel() { App::EditorExportBindings::chooseDestination = kept; }
-    } keptPanel;
+    const KeptPanel keptPanel;
     TestSupport::Gate answer(false);
     int shown = 0;
     int answered = 0;
@@ -305,4 +310,29 @@ TEST(EditorViewBindings, AClosedWindowsSavePanelBlocksNoLaterWindow) {
     answer.open();
     EXPECT_TRUE(TestSupport::pumpUntil([&] { return answered == shown; }));
     later->~EditorExportModel();
+}
+
+// Two editors of projects with one title, their save panels open at once, propose two files: the first panel's file
+// is kept from the second until that panel is answered, and proposed again after.
+TEST(EditorViewBindings, SavePanelsOpenAtOnceProposeTwoFiles) {
+    const KeptPanel keptPanel;
+    TestSupport::Gate answer(false);
+    std::vector<std::filesystem::path> proposed;
+    int answered = 0;
+    App::EditorExportBindings::chooseDestination = [&](QWidget*, std::filesystem::path file) {
+        proposed.push_back(std::move(file));
+        return cancelledPanel(&answer, &answered);
+    };
+    App::EditorExportModel first(nullptr, "Demo");
+    App::EditorExportModel second(nullptr, "Demo");
+    App::EditorExportBindings::actions(first, nullptr).chooseDestinationAndExport();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return proposed.size() == 1; }));
+    App::EditorExportBindings::actions(second, nullptr).chooseDestinationAndExport();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return proposed.size() == 2; }));
+    EXPECT_NE(proposed[0], proposed[1]);
+    answer.open();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return answered == 2; }));
+    App::EditorExportBindings::actions(second, nullptr).chooseDestinationAndExport();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return proposed.size() == 3; }));
+    EXPECT_EQ(proposed[2], proposed[0]);
 }

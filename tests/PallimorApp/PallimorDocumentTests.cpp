@@ -177,6 +177,28 @@ TEST_F(BundleFixture, ExportReplacesAnOldBundleWhole) {
     EXPECT_EQ(contentsOf(temp.path()).size(), 3u) << "only Videos, projects and the bundle";
 }
 
+// Any name a folder can hold can be the bundle's: the export's folder of work beside it fits too, and is gone after.
+// A name holding a NUL is no name: the system would write to the one cut short there, a file of the user's.
+TEST_F(BundleFixture, ExportsUnderAnyNameAFolderHoldsAndNoOther) {
+    for (const std::string& name :
+         {std::string(246, 'x') + ".pallimor", std::string(208, 'x') + "\u00E9" + std::string(30, 'y')}) {
+        SCOPED_TRACE(name.size());
+        PallimorDocument::exportProject(store, id, temp / name);
+        EXPECT_EQ(Platform::readFile(temp / name / "project.json"), store.exportedProject(id)->projectJSON);
+        EXPECT_EQ(contentsOf(temp.path()).size(), 3u) << "only Videos, projects and the bundle";
+        fs::remove_all(temp / name);
+    }
+    fs::create_directories(temp / "victim");
+    writeText(temp / "victim" / "project.json", "the user's");
+    try {
+        PallimorDocument::exportProject(store, id, temp / std::string("victim\0x", 8));
+        ADD_FAILURE() << "exported";
+    } catch (const Platform::FileError& error) {
+        EXPECT_EQ(error.errorNumber(), EINVAL);
+    }
+    EXPECT_EQ(Platform::readFile(temp / "victim" / "project.json"), "the user's");
+}
+
 // Only a bundle is replaced: a folder of the user's that happens to stand at the destination (their home, a folder of
 // documents), a file or a link is never swapped away.
 TEST_F(BundleFixture, ExportReplacesOnlyABundle) {
@@ -564,7 +586,8 @@ TEST_F(BundleFixture, WhatAKilledImportLeftIsSweptAtTheNextLaunch) {
 }
 
 // The title is what the library and the editor show: the bundle's own, clamped to a length a window lays out at
-// once, cut only between whole characters; a blank one gives way to the bundle's name.
+// once, cut only between whole characters, without the characters that would end a file name made from it, break
+// its line or turn it around; a blank one gives way to the bundle's name.
 TEST_F(BundleFixture, AnImportedProjectCarriesTheBundlesTitleClamped) {
     const std::string thumbs = "\U0001F44D\U0001F3FD"; // one character of four UTF-16 units
     const std::string straddling = std::string(Editor::ProjectTitle::maximumLength - 2, 'x') + thumbs + "tail";
@@ -578,6 +601,11 @@ TEST_F(BundleFixture, AnImportedProjectCarriesTheBundlesTitleClamped) {
         {"a character across the limit", straddling, std::string(Editor::ProjectTitle::maximumLength - 2, 'x')},
         {"a short title", "Demo \u2014 take 2", "Demo \u2014 take 2"},
         {"a blank title", " \n", "Hand made"},
+        {"a NUL", std::string("victim\0x", 8), "victimx"},
+        {"a newline and a tab", "two\nlines\tjoined", "twolinesjoined"},
+        {"a right-to-left override", "live\u202Emp4.exe", "livemp4.exe"},
+        {"C1 controls, DEL and a bidirectional isolate", "a\u0085b\x7F\u2066c\u2069", "abc"},
+        {"nothing but controls", "\u202E\x01\x7F", "Hand made"},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);

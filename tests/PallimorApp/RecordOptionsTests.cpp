@@ -51,6 +51,15 @@ TEST(RecordOptions, ReportsTheFirstFailure) {
         {{"--output", "take.MP4"}, "invalid value 'take.MP4' for --output: the movie's name must end in .mp4"},
         {{"--output", "take"}, "invalid value 'take' for --output: the movie's name must end in .mp4"},
         {{"--output", ".mp4"}, "invalid value '.mp4' for --output: the movie's name must end in .mp4"},
+        // Every file of the take fits a file name beside the movie, the pointer track's temporary the longest of
+        // them: a base that leaves no room is refused before the take, never found at its end with a file lost.
+        {{"--duration", "5", "--output", "/tmp/" + std::string(225, 'a') + ".mp4"}, "parsed"},
+        {{"--duration", "5", "--output", "/tmp/" + std::string(226, 'a') + ".mp4"},
+         "invalid value '/tmp/" + std::string(226, 'a') +
+             ".mp4' for --output: the name leaves no room for the take's files beside it (at most 225 bytes before "
+             ".mp4)"},
+        {{"--duration", "5", "--output", std::string("/home/victim\0x.mp4", 18)},
+         "invalid value '/home/victimx.mp4' for --output: a path cannot hold a NUL"},
     };
     for (const auto& c : cases) EXPECT_EQ(parseFailure(c.arguments), c.expected);
 }

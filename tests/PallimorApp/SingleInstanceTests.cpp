@@ -50,9 +50,10 @@ TEST(SingleInstance, HandOffLineCarriesAnyNameByteForByte) {
         EXPECT_FALSE(SingleInstance::decode(garbage).has_value()) << garbage;
 }
 
-// A path of PATH_MAX bytes or more names no file, and an argument longer than a hand-off's line is no item: both are
-// dropped before they reach an import, however they came (a start, the channel's line).
-TEST(SingleInstance, ItemsTooLongToNameAFileAreDropped) {
+// A path of PATH_MAX bytes or more names no file, a path holding a NUL would open another than it names, and an
+// argument longer than a hand-off's line is no item: all are dropped before they reach an import, however they came
+// (a start, the channel's line).
+TEST(SingleInstance, ItemsThatNameNoFileAreDropped) {
     const std::string tooLong = "/" + std::string(PATH_MAX, 'a') + ".pallimor";
     const std::string fits = "/" + std::string(PATH_MAX - 20, 'c') + ".pallimor";
     const std::string huge = "file:///" + std::string(SingleInstance::maximumItemBytes, 'b');
@@ -63,4 +64,10 @@ TEST(SingleInstance, ItemsTooLongToNameAFileAreDropped) {
     auto decoded = SingleInstance::decode(SingleInstance::encode({tooLong, fits}));
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(*decoded, std::vector<std::string>{fits});
+
+    EXPECT_EQ(SingleInstance::openItems({"pallimor", "file:///home/u/victim%00x.pallimor", "/home/u/b.pallimor"}, "/"),
+              std::vector<std::string>{"/home/u/b.pallimor"});
+    decoded = SingleInstance::decode("open /home/u/victim%00x.pallimor /home/u/b.pallimor");
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, std::vector<std::string>{"/home/u/b.pallimor"});
 }

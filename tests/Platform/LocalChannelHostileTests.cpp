@@ -22,6 +22,7 @@ using Platform::LocalChannelServer;
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 
 struct PeerRun {
     bool connected = false;
@@ -88,6 +89,8 @@ TEST(LocalChannelHostile, OnlyWholeLinesWithinTheLimitAreTaken) {
         {"two lines: only the first", "open /a.pallimor\nopen /b.pallimor\n", false, {"open /a.pallimor"}, false},
         // Never taken with U+FFFD in place of the bytes: a sign-in would send that token on.
         {"a line that is not UTF-8", "pallimor://auth?token=a\xFF\xFE&state=s\n", true, {}, true},
+        // Never taken cut short at the NUL: the file opened would be another than the one named.
+        {"a line holding a NUL", "open /home/victim\0x.pallimor\n"s, true, {}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

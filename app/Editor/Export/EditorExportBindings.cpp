@@ -56,9 +56,10 @@ struct ChoosingWindow {
 };
 
 // Where the save panel starts: the recording's name in the folder of the last export, else the videos folder, else
-// the home folder, numbered past whatever is there already and past the project's own files.
-QCoro::Task<std::filesystem::path> proposedDestination(std::string fileName,
-                                                       std::optional<std::filesystem::path> recording) {
+// the home folder, numbered past whatever is there already, past the project's own files and past what another save
+// panel proposes.
+QCoro::Task<EditorExportProposal::Proposal> proposedDestination(std::string fileName,
+                                                                std::optional<std::filesystem::path> recording) {
     auto defaults = UserDefaults::standard();
     const std::optional<std::filesystem::path> lastFolder =
         DialogFolders::remembered(*defaults, DialogFolders::movieExport);
@@ -68,25 +69,28 @@ QCoro::Task<std::filesystem::path> proposedDestination(std::string fileName,
     };
     auto proposing = Platform::runInPool(std::move(job));
     try {
-        std::filesystem::path proposed = co_await std::move(proposing);
+        EditorExportProposal::Proposal proposed = co_await std::move(proposing);
         co_return proposed;
     } catch (const std::exception&) {
         // Nothing is lost: the panel shows the last export's folder (else the home folder), and the export refuses what
         // it may not replace.
     }
-    co_return fallback;
+    co_return EditorExportProposal::Proposal{fallback, {}};
 }
 
 QCoro::Task<void> chooseDestinationAndExport(QPointer<EditorExportModel> self, QPointer<QWidget> over) {
     if (!self || !EditorExportBindings::chooseDestination || self->isChoosingDestination()) co_return;
     std::optional<std::filesystem::path> destination;
+    // Kept from other proposals until this export has ended, or the panel was cancelled.
+    Editor::RunningExports::Claim proposal;
     {
         ChoosingWindow choosing(self.data());
         auto proposing =
             proposedDestination(EditorExportPanelState::fileNameFor(self->sourceName()), self->recordingFile());
-        std::filesystem::path proposed = co_await std::move(proposing);
+        EditorExportProposal::Proposal proposed = co_await std::move(proposing);
+        proposal = std::move(proposed.claim);
         if (!self) co_return;
-        auto asking = EditorExportBindings::chooseDestination(over.data(), std::move(proposed));
+        auto asking = EditorExportBindings::chooseDestination(over.data(), std::move(proposed.file));
         destination = co_await std::move(asking);
     }
     // The save panel let the event loop run on while it showed: the window may have closed meanwhile.

@@ -5,8 +5,9 @@
 //
 // The save panel shows over the window of the widget given as `over` (the root view), modal to that window only,
 // and runs no event loop of its own: the export starts once it is answered, if the window is still there. It
-// proposes a file that does not exist yet (EditorExportProposal, worked out on the pool), so that accepting it as it
-// stands writes a new movie.
+// proposes a file that does not exist yet and that no other save panel proposes (EditorExportProposal, worked out on
+// the pool), kept from the others until the export ends or the panel is cancelled, so that accepting it as it stands
+// writes a new movie.
 //
 // Main thread only.
 

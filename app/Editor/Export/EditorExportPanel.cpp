@@ -1,5 +1,6 @@
 #include "app/Editor/Export/EditorExportPanel.h"
 
+#include "Platform/foundation/NameFromWords.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Common/EditorButton.h"
@@ -12,8 +13,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 #include <cmath>
 
@@ -38,9 +37,7 @@ int EditorExportPanelState::percent(double progress) {
 }
 
 std::string EditorExportPanelState::fileNameFor(const std::string& shownName) {
-    std::string file = shownName;
-    std::replace(file.begin(), file.end(), '/', '-');
-    return file + ".mp4";
+    return Platform::NameFromWords::fileName(shownName, ".mp4", "Recording");
 }
 
 EditorExportPanelState EditorExportPanelState::make(const EditorExportPhase& phase, EditorExportQuality quality,

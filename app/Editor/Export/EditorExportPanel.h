@@ -50,8 +50,8 @@ struct EditorExportPanelState {
     // What the save dialog proposes.
     QString proposedFileName;
 
-    // The shown name with ".mp4", a project's title such as "a/b" made one plain file name ("a-b.mp4") rather than
-    // a folder to save into.
+    // The shown name with ".mp4", made a plain file name that fits (Platform::NameFromWords::fileName): a title such as
+    // "a/b" gives "a-b.mp4" rather than a folder to save into, one that leaves nothing gives "Recording.mp4".
     static std::string fileNameFor(const std::string& shownName);
 
     static EditorExportPanelState make(const EditorExportPhase& phase, Editor::EditorExportQuality quality,

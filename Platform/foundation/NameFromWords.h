@@ -1,0 +1,37 @@
+#pragma once
+
+// Names made from a person's words: a project's title, and the file names made from one. A title comes from a bundle
+// or a document that any program may have written, so it can hold what no name should: a NUL (which ends a path where
+// the system reads it, so a name checked as a whole is written cut short), a newline, a right-to-left override that
+// makes a name read as another (a program passed off as a movie), a leading dot that hides the file. And a title may
+// hold more bytes than a file name can (255), so a name made from one is fitted before any work starts, never found too
+// long at its end.
+//
+// Safe from any thread.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace Platform::NameFromWords {
+
+// Bytes a file name holds at most on the file systems a person saves to.
+inline constexpr std::size_t maximumFileNameBytes = 255;
+
+// `text` without the characters that change how a name reads or where it ends: NUL and the other C0 controls (the
+// newline and tab among them), DEL, the C1 controls, and the bidirectional marks, embeddings, overrides and isolates.
+// Bytes that are not UTF-8 are left as they are.
+std::string withoutControls(std::string_view text);
+
+// `base` cut at the last whole UTF-8 character that lets `base` + `tail` fit in `limit` bytes, then `tail`: the
+// extension and a number " 2" are never the part that is cut.
+std::string fitted(std::string_view base, std::string_view tail, std::size_t limit = maximumFileNameBytes);
+
+// A file name of `words` and `extension` (".mp4"): without controls, "/" made "-", no leading dot or space, fitted to
+// `maximumFileNameBytes`. Words that leave nothing give `fallback` in their place.
+std::string fileName(std::string_view words, std::string_view extension, std::string_view fallback);
+
+// Whether `path` holds a NUL: no file has such a name, and the system would take the path as cut short there.
+bool holdsNul(std::string_view path);
+
+} // namespace Platform::NameFromWords
