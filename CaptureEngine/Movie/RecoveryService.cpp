@@ -246,7 +246,7 @@ void RecoveryService::removeArtifacts(const fs::path& screenVideo) {
     fs::path folder = screenVideo.parent_path();
     auto entries = listFolder(folder.empty() ? fs::path(".") : folder);
     if (!entries) return;
-    std::string prefix = beside(screenVideo, ".source-").filename().string();
+    std::string prefix = beside(screenVideo, companions.addedSource).filename().string();
     for (const fs::path& entry : *entries) {
         if (entry.filename().string().starts_with(prefix)) removeRegularFileQuietly(entry);
     }

@@ -59,8 +59,8 @@ std::optional<std::string> VideoExportDestination::refusal(const fs::path& targe
     std::string name = to.filename().string();
     std::string stem = from.stem().string();
     const auto& companions = Platform::takeCompanions;
-    if (startsWith(name, stem + ".source-") || name == stem + std::string(companions.facecam) ||
-        name == stem + std::string(companions.cursorTelemetry))
+    if (startsWith(name, stem + std::string(companions.addedSource)) ||
+        name == stem + std::string(companions.facecam) || name == stem + std::string(companions.cursorTelemetry))
         return project;
     return std::nullopt;
 }

@@ -55,7 +55,7 @@ bool isAudioExtension(std::string_view extension) { return isListed(audioExtensi
 std::optional<fs::path> stem(const fs::path& primary, std::string_view key) {
     std::string base = primary.stem().string();
     if (!isValidKey(key) || base.empty() || base == "." || base == "..") return std::nullopt;
-    return besideRecording(primary, base + ".source-" + std::string(key));
+    return besideRecording(primary, base + std::string(Platform::takeCompanions.addedSource) + std::string(key));
 }
 
 std::optional<fs::path> videoFile(const fs::path& primary, const TimelineSource& source) {
@@ -82,7 +82,7 @@ std::optional<fs::path> takeMarker(const fs::path& primary, std::string_view sou
 
 std::vector<TakeMarkerFile> takeMarkers(const fs::path& primary) {
     constexpr std::string_view suffix = ".take.json";
-    std::string prefix = primary.stem().string() + ".source-";
+    std::string prefix = primary.stem().string() + std::string(Platform::takeCompanions.addedSource);
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(primary.parent_path(), error), end; !error && it != end; it.increment(error))

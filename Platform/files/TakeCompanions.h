@@ -2,8 +2,9 @@
 
 // The files a take keeps beside its screen movie `<base>.<ext>`, each named `<base>` and its own suffix: the camera's
 // movie, the pointer track (its format is Platform/foundation/CursorTelemetry's) and the marker of a take under way,
-// which finds the take again after a crash. Recording, recovery, export, bundles and the editor all find a take's
-// files by these names, so they are spelled here only.
+// which finds the take again after a crash; and the files of each source added to the take in the editor, named
+// `<base>` and the added sources' prefix, then the source's key and their own ends. Recording, recovery, export,
+// bundles and the editor all find a take's files by these names, so they are spelled here only.
 
 #include <cstddef>
 #include <filesystem>
@@ -15,6 +16,7 @@ struct TakeCompanions {
     std::string_view facecam;
     std::string_view cursorTelemetry;
     std::string_view marker;
+    std::string_view addedSource;
 
     // `<base><suffix>` for the take whose screen movie is `screenMovie` (`<base>.<ext>`, or `<base>` alone).
     static std::filesystem::path beside(const std::filesystem::path& screenMovie, std::string_view suffix);
@@ -24,6 +26,6 @@ struct TakeCompanions {
     std::size_t longestSuffixBytes() const;
 };
 
-inline constexpr TakeCompanions takeCompanions{".facecam.mov", ".cursor.json", ".recording"};
+inline constexpr TakeCompanions takeCompanions{".facecam.mov", ".cursor.json", ".recording", ".source-"};
 
 } // namespace Platform

@@ -5,60 +5,36 @@
 // left, then gets none); aborting drops everything and releases both sides at once, for a pipeline whose other
 // stage failed.
 
-#include <condition_variable>
+#include "Platform/foundation/PipelineQueue.h"
+
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <optional>
 
 namespace Platform {
 
 template <typename T>
-class BoundedQueue {
+class BoundedQueue : public PipelineQueue<std::deque<T>> {
 public:
-    explicit BoundedQueue(std::size_t capacity) : capacity_(capacity > 0 ? capacity : 1) {}
+    explicit BoundedQueue(std::size_t capacity) : PipelineQueue<std::deque<T>>(capacity) {}
 
     // Waits for room; false (and the item dropped) once the queue was aborted.
     bool push(T item) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return aborted_ || items_.size() < capacity_; });
-        if (aborted_) return false;
-        items_.push_back(std::move(item));
-        changed_.notify_all();
-        return true;
+        return this->pass([this](const auto& items) { return items.size() < this->capacity(); },
+                          [&](auto& items) { items.push_back(std::move(item)); });
     }
 
     // Waits for an item; none once the queue is closed and empty, or aborted.
     std::optional<T> pop() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return aborted_ || closed_ || !items_.empty(); });
-        if (aborted_ || items_.empty()) return std::nullopt;
-        T item = std::move(items_.front());
-        items_.pop_front();
-        changed_.notify_all();
+        std::optional<T> item;
+        this->pass([this](const auto& items) { return this->closed() || !items.empty(); },
+                   [&](auto& items) {
+                       if (items.empty()) return;
+                       item = std::move(items.front());
+                       items.pop_front();
+                   });
         return item;
     }
-
-    void close() {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        changed_.notify_all();
-    }
-
-    void abort() {
-        std::lock_guard lock(mutex_);
-        aborted_ = true;
-        items_.clear();
-        changed_.notify_all();
-    }
-
-private:
-    std::size_t capacity_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<T> items_;
-    bool closed_ = false;
-    bool aborted_ = false;
 };
 
 } // namespace Platform

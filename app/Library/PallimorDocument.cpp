@@ -73,14 +73,15 @@ struct PlannedCopy {
 std::vector<PlannedCopy> addedSources(const fs::path& video, const fs::path& destination, const std::string& newStem,
                                       LinkPolicy links) {
     fs::path folder = video.parent_path().empty() ? fs::path(".") : video.parent_path();
-    std::string prefix = video.stem().string() + ".source-";
+    const std::string addedSource(Platform::takeCompanions.addedSource);
+    std::string prefix = video.stem().string() + addedSource;
     std::vector<PlannedCopy> copies;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
         if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
         if (!Platform::isRegularFile(it->path(), links)) continue;
-        copies.push_back({it->path(), destination / (newStem + ".source-" + name.substr(prefix.size()))});
+        copies.push_back({it->path(), destination / (newStem + addedSource + name.substr(prefix.size()))});
     }
     return copies;
 }

@@ -1,10 +1,13 @@
 #include "Platform/foundation/BoundedQueue.h"
 #include "Platform/foundation/Pipeline.h"
+#include "Platform/foundation/ReorderingQueue.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -60,4 +63,21 @@ TEST(Pipeline, WorkersCloseTheirQueueAfterTheLastOfThem) {
     while (auto value = results.pop()) sum += *value;
     pipeline.finish();
     EXPECT_EQ(sum, 0 + 1 + 2 + 3);
+}
+
+TEST(Pipeline, AReorderingQueueHandsItemsOnInStreamOrderUntilClosed) {
+    Platform::ReorderingQueue<int> ordered(4);
+    for (int position : {2, 0, 3, 1}) ordered.push(position, position * 10);
+    ordered.close();
+    std::vector<int> taken;
+    while (auto item = ordered.pop()) taken.push_back(*item);
+    EXPECT_EQ(taken, (std::vector<int>{0, 10, 20, 30}));
+}
+
+TEST(Pipeline, AbortingAReorderingQueueReleasesAWorkerWaitingAhead) {
+    Platform::ReorderingQueue<int> ordered(2);
+    std::thread ahead([&] { EXPECT_FALSE(ordered.push(5, 50)); });
+    ordered.abort();
+    ahead.join();
+    EXPECT_FALSE(ordered.pop());
 }

@@ -273,8 +273,33 @@ class CheckIncludeOrderTest(unittest.TestCase):
             "a system header in quotes where it may be included": (
                 {"Platform/x11/Screen.cpp": '#include "xcb/xcb.h"\n'},
                 "Platform/x11/Screen.cpp:1: xcb/xcb.h names no file of the tree"),
+            "a tree file in angle brackets across modules": (
+                {"Editor/Foundation/Geometry.h": "#include <app/Library/LibraryRow.h>\n"},
+                "Editor/Foundation/Geometry.h:1: module Editor must not include app"),
+            "a tree file in angle brackets up the folders": (
+                {"CaptureEngine/Foundation/PauseClock.h": "#include <CaptureEngine/Coordinator/Take.h>\n"},
+                "CaptureEngine/Foundation/PauseClock.h:1: back-edge CaptureEngine/Foundation -> "
+                "CaptureEngine/Coordinator"),
+            "a tree file in angle brackets, however harmless": (
+                {"Platform/x11/Frames.cpp": "#include <Platform/x11/Frames.h>\n"},
+                'Platform/x11/Frames.cpp:1: a file of the tree is included in quotes: "Platform/x11/Frames.h"'),
+            "a quoted include without a space": (
+                {"CaptureEngine/Foundation/PauseClock.h": '#include"CaptureEngine/Coordinator/Take.h"\n'},
+                "CaptureEngine/Foundation/PauseClock.h:1: back-edge CaptureEngine/Foundation -> "
+                "CaptureEngine/Coordinator"),
+            "a system library's header without a space": (
+                {"CaptureEngine/Coordinator/Take.cpp": "#include<xcb/xcb.h>\n"},
+                "CaptureEngine/Coordinator/Take.cpp:1: only Platform/ includes <xcb/xcb.h>"),
             "a job without a pool": ({row: "void f() { QtConcurrent::run([] { g(); }); }\n"},
                                      f"{row}:1: a job runs on a pool of ours"),
+            "jobs mapped without a pool": ({row: "auto f(QList<int> l) { return QtConcurrent::mapped(l, g); }\n"},
+                                           f"{row}:1: a job runs on a pool of ours"),
+            "jobs filtered without a pool": ({row: "auto f(QList<int> l) { return QtConcurrent::filtered(l, g); }\n"},
+                                             f"{row}:1: a job runs on a pool of ours"),
+            "a task spawned without a pool": ({row: "void f() { QtConcurrent::task(g).withArguments(1).spawn(); }\n"},
+                                              f"{row}:1: a job runs on a pool of ours"),
+            "a bare run after using the namespace": ({row: "using namespace QtConcurrent;\nvoid f() { run(g); }\n"},
+                                                     f"{row}:2: a job runs on a pool of ours"),
             "a job alone": ({row: "void f(std::function<void()> job) { QtConcurrent::run(std::move(job)); }\n"},
                             f"{row}:1: a job runs on a pool of ours"),
             "a job without a pool over lines": ({"Platform/foundation/Clock.h": "auto f = QtConcurrent::run(\n"
@@ -295,11 +320,18 @@ class CheckIncludeOrderTest(unittest.TestCase):
                 self.assertFails(changes, named)
         # A pool given first, on one line or over several; comments, and a character and digit separators that only
         # look like the start or end of one.
+        # Angle brackets around a header from outside the tree, and a bare call's name before the namespace is used or
+        # as a member.
         status, output = self.check({
             "Platform/foundation/Clock.h": "#include <chrono>\n"
                                            "auto a = QtConcurrent::run(blockingPool(), [] { return 1'000; });\n"
                                            "auto b = QtConcurrent::run(\n    pool,\n    [] { return 2; });\n"
-                                           "char quote = '\"'; // QtConcurrent::run([] {});\n",
+                                           "char quote = '\"'; // QtConcurrent::run([] {});\n"
+                                           "auto c = QtConcurrent::mapped(pool, list, g);\n"
+                                           "auto d = QtConcurrent::task(g).onThreadPool(*pool).spawn();\n",
+            "Platform/x11/Frames.cpp": '#include "Platform/x11/Frames.h"\n#include<vector>\n'
+                                       "void e() { filter(x); }\nusing namespace QtConcurrent;\n"
+                                       "void f() { run(blockingPool(), g); worker.run(); worker->map(x); }\n",
             row: '#include "app/Library/LibraryRow.h"\n/* dialog.exec() and\n'
                  " * QtConcurrent::run(job) in a note */\n",
         })

@@ -161,7 +161,7 @@ void Player::startRun(MediaTime from) {
     else
         audio_->stop();
     if (item_->hasVideo())
-        video_->start({generation_, item_, from, rate_, playing});
+        video_->start({{generation_, item_, from, rate_}, playing});
     else
         video_->stop();
     if (playing)

@@ -47,7 +47,7 @@ PlayerAudioWorker::~PlayerAudioWorker() {
     thread_.join();
 }
 
-void PlayerAudioWorker::start(Run run) {
+void PlayerAudioWorker::start(PlayerRun run) {
     std::shared_ptr<Output> previous;
     {
         std::lock_guard lock(mutex_);
@@ -109,7 +109,7 @@ void PlayerAudioWorker::loop() {
     // ready for an item (its renderer built, for a long timeline a while) keeps no time and runs as ordinary work.
     TimeKeepingPriority priority;
     for (;;) {
-        Run run;
+        PlayerRun run;
         std::shared_ptr<const PlayerItem> preparing;
         std::shared_ptr<AudioOutputStream> idle; // closed outside the lock
         {
@@ -180,7 +180,7 @@ void PlayerAudioWorker::writeAll(AudioOutputStream& stream, const std::vector<fl
     stream.write(silence_.data(), frames);
 }
 
-void PlayerAudioWorker::play(const Run& run) {
+void PlayerAudioWorker::play(const PlayerRun& run) {
     useItem(run.item);
     bool keepsPitch = item_->audioTimePitchAlgorithm == PlayerItem::AudioTimePitchAlgorithm::spectral;
     bool atUnitRate = std::abs(run.rate - 1) < unitRateTolerance;

@@ -21,6 +21,7 @@
 
 #include "Platform/foundation/MediaTime.h"
 #include "Platform/media/player/PlayerItem.h"
+#include "Platform/media/player/PlayerRun.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -44,13 +45,7 @@ public:
         // Every sample of the run up to the item's end has been heard.
         std::function<void(std::uint64_t generation)> playedOut;
         // The item's sound could not be rendered.
-        std::function<void(std::uint64_t generation, std::exception_ptr error)> failed;
-    };
-    struct Run {
-        std::uint64_t generation = 0;
-        std::shared_ptr<const PlayerItem> item;
-        MediaTime from = MediaTime::zero();
-        double rate = 1;
+        PlayerRun::Failed failed;
     };
 
     explicit PlayerAudioWorker(Callbacks callbacks);
@@ -59,7 +54,7 @@ public:
     PlayerAudioWorker(const PlayerAudioWorker&) = delete;
     PlayerAudioWorker& operator=(const PlayerAudioWorker&) = delete;
 
-    void start(Run run);
+    void start(PlayerRun run);
     void stop();
     // Holds the output ready for `item`: opens a stream (silent: nothing is written to it) unless one is open, and
     // builds the item's renderer, on the worker thread; a run started meanwhile does both itself. The stream stays
@@ -86,7 +81,7 @@ public:
 private:
     struct Output;
     void loop();
-    void play(const Run& run);
+    void play(const PlayerRun& run);
     void useItem(const std::shared_ptr<const PlayerItem>& item);
     void openIdleOutput();
     bool superseded(std::uint64_t generation) const;
@@ -96,7 +91,7 @@ private:
     std::atomic<bool> muted_ = false;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    std::optional<Run> pending_;                  // guarded by mutex_
+    std::optional<PlayerRun> pending_;            // guarded by mutex_
     std::shared_ptr<const PlayerItem> preparing_; // guarded by mutex_: the item to get ready for, if any
     bool holdsOutput_ = false;                    // guarded by mutex_
     bool quit_ = false;                           // guarded by mutex_

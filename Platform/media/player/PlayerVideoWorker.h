@@ -19,6 +19,7 @@
 
 #include "Platform/foundation/MediaTime.h"
 #include "Platform/media/player/PlayerItem.h"
+#include "Platform/media/player/PlayerRun.h"
 
 #include <QImage>
 
@@ -46,13 +47,10 @@ public:
         // The first picture of the run `generation` is queued.
         std::function<void(std::uint64_t generation)> firstFrameReady;
         // The item's pictures could not be made.
-        std::function<void(std::uint64_t generation, std::exception_ptr error)> failed;
+        PlayerRun::Failed failed;
     };
-    struct Run {
-        std::uint64_t generation = 0;
-        std::shared_ptr<const PlayerItem> item;
-        MediaTime from = MediaTime::zero();
-        double rate = 1;
+    struct Run : PlayerRun {
+        // A paused run makes its first picture only.
         bool playing = false;
     };
 

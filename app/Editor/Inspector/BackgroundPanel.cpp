@@ -1,6 +1,6 @@
 #include "app/Editor/Inspector/BackgroundPanel.h"
 
-#include "app/Common/AccessibleChoice.h"
+#include "app/Common/ChoiceButton.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Inspector/InspectorControls.h"
 
@@ -20,24 +20,15 @@ constexpr int swatchColumns = 4;
 
 // One background to choose: its gradient in a rounded tile, outlined in the accent when it is the current one. A
 // screen reader reads it as an option, checked when current.
-class BackgroundSwatchButton : public QAbstractButton, public AccessibleChoice {
+class BackgroundSwatchButton : public ChoiceButton {
 public:
     BackgroundSwatchButton(const EditorInspectorState::Background::Choice& choice, bool on, const PMPalette& palette,
                            QWidget* parent)
-        : QAbstractButton(parent), AccessibleChoice(Kind::option), swatch_(choice.swatch), on_(on), palette_(palette) {
+        : ChoiceButton(Kind::option, on, parent), swatch_(choice.swatch), palette_(palette) {
         setFixedSize(swatchSize);
         setObjectName(QString::fromStdString("background-" + choice.name));
         setAccessibleName(choice.name == "none" ? QStringLiteral("No background")
                                                 : InspectorLayout::words(choice.name));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
-    bool isAccessibleChosen() const override { return on_; }
-    void setOn(bool on) {
-        if (on == on_) return;
-        on_ = on;
-        announceChosenChange(*this);
-        update();
     }
 
 protected:
@@ -45,7 +36,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QRectF tile = QRectF(rect()).adjusted(3, 3, -3, -3);
-        if (on_)
+        if (isOn())
             PopoverStyle::roundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, Qt::transparent,
                                       palette_.accent, 2);
         // Between the chosen outline and the tile, so neither hides it.
@@ -73,7 +64,6 @@ protected:
 
 private:
     std::optional<Editor::CoordinatorValues::BackgroundSwatch> swatch_;
-    bool on_;
     const PMPalette& palette_;
 };
 

@@ -1,6 +1,6 @@
 #include "app/Editor/Inspector/EditorInspector.h"
 
-#include "app/Common/AccessibleChoice.h"
+#include "app/Common/ChoiceButton.h"
 #include "app/Common/PanelScrollArea.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Common/HoverHint.h"
@@ -33,10 +33,10 @@ const EditorInspectorTab tabs[] = {
     EditorInspectorTab::facecam, EditorInspectorTab::sound,      EditorInspectorTab::captions};
 
 // A screen reader reads it as a page tab, selected while its tab shows; pressed through the reader it shows its tab.
-class TabButton : public QAbstractButton, public AccessibleChoice {
+class TabButton : public ChoiceButton {
 public:
     TabButton(EditorInspectorTab tab, const PMPalette& palette, QWidget* parent)
-        : QAbstractButton(parent), AccessibleChoice(Kind::tab), palette_(palette) {
+        : ChoiceButton(Kind::tab, false, parent), palette_(palette) {
         QString title = EditorInspector::title(tab);
         setText(title);
         setAccessibleName(title);
@@ -44,26 +44,17 @@ public:
         setFont(EditorType::tab());
         setMinimumWidth(int(std::ceil(QFontMetricsF(font()).horizontalAdvance(title))) + 2 * tabPadding);
         setFixedHeight(tabHeight);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-    }
-    bool isAccessibleChosen() const override { return on_; }
-    void setOn(bool on) {
-        if (on == on_) return;
-        on_ = on;
-        announceChosenChange(*this);
-        update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (on_)
+        if (isOn())
             PopoverStyle::roundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, palette_.segSel,
                                       palette_.border, 1);
         painter.setFont(font());
-        QColor ink = on_ ? palette_.text : palette_.text3;
+        QColor ink = isOn() ? palette_.text : palette_.text3;
         if (!isEnabled()) ink.setAlphaF(ink.alphaF() * 0.4f);
         painter.setPen(ink);
         painter.drawText(rect(), Qt::AlignCenter, text());
@@ -72,7 +63,6 @@ protected:
     }
 
 private:
-    bool on_ = false;
     const PMPalette& palette_;
 };
 

@@ -1,6 +1,6 @@
 #include "app/Editor/Inspector/FacecamPanel.h"
 
-#include "app/Common/AccessibleChoice.h"
+#include "app/Common/ChoiceButton.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Inspector/InspectorControls.h"
 
@@ -22,20 +22,11 @@ constexpr double markSide = 10;
 constexpr double markInset = 5;
 
 // A screen reader reads a cell as an option, checked at the camera's place.
-class PositionCell : public QAbstractButton, public AccessibleChoice {
+class PositionCell : public ChoiceButton {
 public:
     PositionCell(Qt::Alignment alignment, bool on, const PMPalette& palette, QWidget* parent)
-        : QAbstractButton(parent), AccessibleChoice(Kind::option), alignment_(alignment), on_(on), palette_(palette) {
+        : ChoiceButton(Kind::option, on, parent), alignment_(alignment), palette_(palette) {
         setFixedSize(cellSize);
-        setFocusPolicy(Qt::TabFocus);
-        setCursor(Qt::PointingHandCursor);
-    }
-    bool isAccessibleChosen() const override { return on_; }
-    void setOn(bool on) {
-        if (on == on_) return;
-        on_ = on;
-        announceChosenChange(*this);
-        update();
     }
 
 protected:
@@ -43,7 +34,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         PopoverStyle::roundedRect(painter, QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cellRadius,
-                                  on_ ? palette_.weak : palette_.s2, on_ ? palette_.accent : palette_.border, 1);
+                                  isOn() ? palette_.weak : palette_.s2, isOn() ? palette_.accent : palette_.border, 1);
         QRectF inner = QRectF(rect()).adjusted(markInset, markInset, -markInset, -markInset);
         double x = alignment_ & Qt::AlignLeft    ? inner.left()
                    : alignment_ & Qt::AlignRight ? inner.right() - markSide
@@ -52,7 +43,7 @@ protected:
                    : alignment_ & Qt::AlignBottom ? inner.bottom() - markSide
                                                   : inner.center().y() - markSide / 2;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(on_ ? palette_.accent : palette_.faint);
+        painter.setBrush(isOn() ? palette_.accent : palette_.faint);
         painter.drawEllipse(QRectF(x, y, markSide, markSide));
         if (hasFocus())
             PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), cellRadius - 2,
@@ -61,7 +52,6 @@ protected:
 
 private:
     Qt::Alignment alignment_;
-    bool on_;
     const PMPalette& palette_;
 };
 
