@@ -12,10 +12,10 @@
 
 #include "Editor/Project/ProjectIndex.h"
 #include "Editor/Project/ProjectStore.h"
+#include "bench/LibraryBenchFolder.h"
 #include "bench/MainThreadHold.h"
 
 #include <QApplication>
-#include <QProcess>
 #include <QUuid>
 #include <QWidget>
 
@@ -24,20 +24,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace App;
 
 namespace {
-
-bool makeMovie(const fs::path& path) {
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x180:rate=30", "-t",
-                            "1", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
-                            QString::fromStdString(path.string())});
-    return ffmpeg.waitForFinished(60'000) && ffmpeg.exitCode() == 0;
-}
 
 std::string numbered(int i) {
     char text[16];
@@ -127,17 +118,15 @@ void measureLibrary(const fs::path& folder, const fs::path& movie, int count, do
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    fs::path folder = fs::temp_directory_path() / ("pallimor-bench-" + std::to_string(getpid()) + "-library-scale");
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    const fs::path folder = Bench::libraryBenchFolder("library-scale");
     QApplication application(argc, argv);
     const double capMs = (argc > 1 ? std::atof(argv[1]) : 600) * 1000;
-    fs::create_directories(folder);
-    if (!makeMovie(folder / "movie.mp4")) {
+    const fs::path movie = Bench::makeLibraryBenchMovie(folder);
+    if (movie.empty()) {
         std::fprintf(stderr, "could not make the movie\n");
         return 1;
     }
-    for (int count : {1000, 10000}) measureLibrary(folder, folder / "movie.mp4", count, capMs);
+    for (int count : {1000, 10000}) measureLibrary(folder, movie, count, capMs);
     std::error_code ignored;
     fs::remove_all(folder, ignored);
     return 0;
