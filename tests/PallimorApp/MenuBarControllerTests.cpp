@@ -17,6 +17,7 @@
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -396,8 +397,9 @@ TEST_F(MenuBarControllerTest, ManyFailedImportsMakeOneAlertWithinTheScreen) {
         EXPECT_EQ(alert->text().toStdString(), c.text);
         const QStringList lines = alert->informativeText().split(QLatin1Char('\n'));
         ASSERT_EQ(lines.size(), c.lines);
-        EXPECT_TRUE(lines.front().startsWith(QString::fromUtf8("\u201CMissing 0.pallimor\u201D: "))) << lines.front();
-        EXPECT_TRUE(lines.back().startsWith(QString::fromUtf8(c.last))) << lines.back();
+        EXPECT_TRUE(lines.front().startsWith(QString::fromUtf8("\u201CMissing 0.pallimor\u201D: ")))
+            << lines.front().toStdString();
+        EXPECT_TRUE(lines.back().startsWith(QString::fromUtf8(c.last))) << lines.back().toStdString();
         ASSERT_TRUE(TestSupport::pumpUntil([&] { return alert->isVisible(); }, 10'000));
         const QRect screen = alert->screen()->availableGeometry();
         EXPECT_LE(alert->height(), screen.height());
