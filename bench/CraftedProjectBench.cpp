@@ -22,6 +22,7 @@
 #include "Editor/Project/ProjectStore.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/TextFormat.h"
+#include "bench/MainThreadHold.h"
 #include "bench/WidgetBenchMain.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
@@ -29,7 +30,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
 
 #include <nlohmann/json.hpp>
 
@@ -139,33 +139,8 @@ double peakMegabytes() {
     return 0;
 }
 
-// What a step costs: its milliseconds with the events it leaves, and the main thread's longest stretch without
-// turning its event loop (what a bus call would have waited at most), found by a timer that asks to run every
-// millisecond.
-struct Cost {
-    double ms = 0;
-    double longestStallMs = 0;
-};
-
-Cost timed(const std::function<void()>& step) {
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer ticks;
-    ticks.setInterval(1);
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last);
-        last = now;
-    });
-    clock.start();
-    ticks.start();
-    step();
-    QApplication::processEvents();
-    const qint64 end = clock.nsecsElapsed();
-    longest = std::max(longest, end - last);
-    return {double(end) / 1e6, double(longest) / 1e6};
-}
+using Bench::Cost;
+using Bench::timed;
 
 void CraftedBundle(benchmark::State& bench, const std::string& list) {
     // "track" crafts the pointer track, a name of the list kind one list of a hundred thousand entries, and anything

@@ -11,14 +11,14 @@
 #include "app/Library/ProjectLibraryView.h"
 #include "app/Library/ProjectLibraryWindowController.h"
 
+#include "bench/LibraryBenchFolder.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QThread>
 #include <QUuid>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace App;
@@ -26,14 +26,6 @@ using namespace App;
 namespace {
 
 constexpr int projectCount = 500;
-
-bool makeMovie(const fs::path& path) {
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x180:rate=30", "-t",
-                            "1", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
-                            QString::fromStdString(path.string())});
-    return ffmpeg.waitForFinished(60'000) && ffmpeg.exitCode() == 0;
-}
 
 void fillStore(const Editor::ProjectStore& store, const fs::path& media, const fs::path& movie) {
     for (int i = 0; i < projectCount; ++i) {
@@ -83,17 +75,16 @@ double readListMs(const Editor::ProjectStore& store) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    fs::path folder = fs::temp_directory_path() / ("pallimor-bench-" + std::to_string(getpid()) + "-library");
-    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+    const fs::path folder = Bench::libraryBenchFolder("library");
     QApplication application(argc, argv);
     fs::create_directories(folder / "media");
-    if (!makeMovie(folder / "movie.mp4")) {
+    const fs::path movie = Bench::makeLibraryBenchMovie(folder);
+    if (movie.empty()) {
         std::fprintf(stderr, "could not make the movie\n");
         return 1;
     }
     Editor::ProjectStore store(folder / "projects");
-    fillStore(store, folder / "media", folder / "movie.mp4");
+    fillStore(store, folder / "media", movie);
     std::printf("cores available: %d\n", QThread::idealThreadCount());
     std::printf("reference, the store's list of %d projects: %.1f ms\n", projectCount, readListMs(store));
     int failures = 0;

@@ -7,7 +7,9 @@
 #include <QCoroTask>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace App::LibraryMediaProbe {
 
@@ -23,7 +25,11 @@ struct Stats {
 // left under a recording's name cannot hang the probe.
 Stats statsBlocking(const std::filesystem::path& movie);
 
-// `statsBlocking` on the thread pool.
-QCoro::Task<Stats> stats(std::filesystem::path movie);
+// Reads one movie's facts; any thread. `statsBlocking`, or a stand-in of a test's.
+using Probe = std::function<Stats(const std::filesystem::path& movie)>;
+
+// Probes every movie on the library's pool of background threads, several at a time; the stats come in the
+// movies' order. A probe that throws counts as one that read nothing.
+QCoro::Task<std::vector<Stats>> statsOfAll(std::vector<std::filesystem::path> movies, Probe probe);
 
 } // namespace App::LibraryMediaProbe

@@ -22,6 +22,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace App {
 
@@ -32,12 +33,16 @@ namespace fs = std::filesystem;
 // A double click, or a press repeated at once, opens a project once.
 constexpr auto reopenGuard = std::chrono::milliseconds(600);
 
-std::optional<int64_t> fileSize(const std::optional<std::string>& path) {
-    if (!path) return std::nullopt;
-    std::error_code error;
-    auto bytes = fs::file_size(*path, error);
-    if (error) return std::nullopt;
-    return int64_t(bytes);
+// How many recordings a batch of the enrichment probes before its rows are shown: a small library shows its facts
+// soon, and a library of thousands publishes a few dozen states, not one per project (each new state sorts the
+// whole library again).
+size_t probeBatchSize(size_t recordings) { return std::clamp<size_t>(recordings / 32, 64, 512); }
+
+void takeProbe(ProjectLibraryEntry& entry, const LibraryMediaProbe::Stats& stats) {
+    entry.durationSeconds = stats.duration;
+    entry.pixelWidth = stats.width;
+    entry.pixelHeight = stats.height;
+    entry.pendingMedia = false;
 }
 
 std::string bundleFileName(std::string base) {
@@ -120,7 +125,6 @@ ProjectLibraryEntry ProjectLibraryModel::baseEntry(const Editor::ProjectStore::P
     entry.createdAt = Platform::parseIso8601(item.createdAt);
     entry.updatedAt = Platform::parseIso8601(item.updatedAt);
     entry.sourceName = item.sourceName;
-    entry.sizeBytes = fileSize(item.recordingPath);
     entry.hasLiveLink =
         item.shareStatus == Editor::ProjectShareStatus::ready && item.shareURL && !item.shareURL->empty();
     entry.interruptedCause = item.interruptedCause;
@@ -128,11 +132,28 @@ ProjectLibraryEntry ProjectLibraryModel::baseEntry(const Editor::ProjectStore::P
     return entry;
 }
 
-ProjectLibraryModel::Listing ProjectLibraryModel::readListing(const Editor::ProjectStore& store) {
+ProjectLibraryModel::Listing ProjectLibraryModel::readListing(const Editor::ProjectStore& store,
+                                                              LibraryProbeCache& cache, LibraryDate now) {
     Listing listing;
-    listing.items = store.projects();
-    listing.entries.reserve(listing.items.size());
-    for (const auto& item : listing.items) listing.entries.push_back(baseEntry(item));
+    const auto items = store.projects();
+    listing.entries.reserve(items.size());
+    listing.formatted.reserve(items.size());
+    std::unordered_set<std::string> recordings;
+    for (const auto& item : items) {
+        ProjectLibraryEntry entry = baseEntry(item);
+        if (const auto& path = item.recordingPath) {
+            recordings.insert(*path);
+            auto stamp = LibraryProbeCache::FileStamp::of(*path);
+            if (stamp) entry.sizeBytes = stamp->sizeBytes;
+            if (auto known = stamp ? cache.find(*path, *stamp) : std::nullopt)
+                takeProbe(entry, *known);
+            else
+                listing.unprobed.push_back({item.id, *path, stamp});
+        }
+        listing.formatted.push_back(FormattedLibraryEntry::make(entry, now));
+        listing.entries.push_back(std::move(entry));
+    }
+    cache.keepOnly(recordings);
     return listing;
 }
 
@@ -140,42 +161,52 @@ void ProjectLibraryModel::refresh() { reload(++generation_); }
 
 QCoro::Task<void> ProjectLibraryModel::reload(uint64_t generation) {
     QPointer<ProjectLibraryModel> self(this);
-    auto job = [store = store_] { return readListing(store); };
+    auto job = [store = store_, cache = probeCache_, now = clock()] { return readListing(store, *cache, now); };
     auto read = Platform::runInPool(std::move(job));
     Listing listing = co_await std::move(read);
     if (!self || generation != generation_) co_return; // a later reload was started: it lands instead
     entries_ = std::move(listing.entries);
+    formatted_ = std::move(listing.formatted);
+    positions_.clear();
+    for (size_t i = 0; i < entries_.size(); ++i) positions_.emplace(entries_[i].id, i);
     rebuild();
     emit refreshed();
-    std::vector<std::pair<std::string, std::string>> recordings;
-    for (const auto& item : listing.items)
-        if (item.recordingPath) recordings.emplace_back(item.id, *item.recordingPath);
-    enrich(std::move(recordings), generation);
+    enrich(std::move(listing.unprobed), generation);
 }
 
-QCoro::Task<void> ProjectLibraryModel::enrich(std::vector<std::pair<std::string, std::string>> recordings,
-                                              uint64_t generation) {
+QCoro::Task<void> ProjectLibraryModel::enrich(std::vector<Unprobed> recordings, uint64_t generation) {
     QPointer<ProjectLibraryModel> self(this);
-    for (const auto& recording : recordings) {
+    const size_t batchSize = probeBatchSize(recordings.size());
+    for (size_t start = 0; start < recordings.size(); start += batchSize) {
         if (!self || generation != generation_) co_return;
-        const std::string& id = recording.first;
-        auto probe = LibraryMediaProbe::stats(fs::path(recording.second));
-        LibraryMediaProbe::Stats stats = co_await std::move(probe);
+        const auto first = recordings.begin() + ptrdiff_t(start);
+        const std::vector<Unprobed> batch(first, first + ptrdiff_t(std::min(batchSize, recordings.size() - start)));
+        std::vector<fs::path> movies;
+        for (const auto& recording : batch) movies.emplace_back(recording.path);
+        auto probing = LibraryMediaProbe::statsOfAll(std::move(movies), probe);
+        const std::vector<LibraryMediaProbe::Stats> found = co_await std::move(probing);
         if (!self || generation != generation_) co_return;
-        auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const auto& e) { return e.id == id; });
-        if (entry == entries_.end()) continue;
-        entry->durationSeconds = stats.duration;
-        entry->pixelWidth = stats.width;
-        entry->pixelHeight = stats.height;
-        entry->pendingMedia = false;
-        rebuild();
+        applyProbes(batch, found);
     }
     if (self && generation == generation_) emit enrichmentFinished();
 }
 
+void ProjectLibraryModel::applyProbes(const std::vector<Unprobed>& batch,
+                                      const std::vector<LibraryMediaProbe::Stats>& found) {
+    const LibraryDate now = clock();
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (batch[i].stamp) probeCache_->keep(batch[i].path, *batch[i].stamp, found[i]);
+        auto at = positions_.find(batch[i].id);
+        if (at == positions_.end()) continue;
+        takeProbe(entries_[at->second], found[i]);
+        formatted_[at->second] = FormattedLibraryEntry::make(entries_[at->second], now);
+    }
+    rebuild();
+}
+
 void ProjectLibraryModel::rebuild(std::optional<ProjectLibraryToast> toast) {
     auto shown = toast ? toast : state_.toast;
-    state_ = ProjectLibraryViewState::make(entries_, searchText_, clock(), shown, sort_);
+    state_ = ProjectLibraryViewState::make(formatted_, searchText_, shown, sort_);
     emit stateChanged();
 }
 

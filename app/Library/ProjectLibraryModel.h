@@ -5,11 +5,14 @@
 // rebuilt from scratch on every change. Every action of the window lands here, handed to the views as one record
 // of callbacks (`actions()`).
 //
-// How a reload works: `refresh()` reads the store's list and each recording's file size on the thread pool and
-// lands the result on the main thread. Reloads can overlap (the window activates while an earlier one still
-// reads), so each carries a generation number and only the latest one started lands; an older one that finishes
-// later is dropped. A landed reload starts the enrichment: one probe at a time, in list order, each on the pool,
-// its result applied only when no later reload has started since. Every applied probe publishes a new state.
+// How a reload works: `refresh()` reads the store's list and each recording's file size and change time on the
+// thread pool, takes what an earlier probe found of every recording whose file is unchanged (LibraryProbeCache),
+// formats each row, and lands the result on the main thread. Reloads can overlap (the window activates while an
+// earlier one still reads), so each carries a generation number and only the latest one started lands; an older one
+// that finishes later is dropped. A landed reload starts the enrichment of the recordings left: batches in list
+// order, each probed on the library's background pool several at a time, applied only when no later reload has
+// started since. An applied batch formats its rows again and publishes one new state; a new state sorts and
+// filters the rows formatted already, so its cost on the main thread stays small for a library of any size.
 //
 // Deleting asks first, then removes the take's media only where it lies inside the application's own media
 // folders (see LibraryMediaRemoval), then the project. Export asks for a destination and writes the bundle on the
@@ -19,6 +22,8 @@
 // Main thread only; nothing here blocks on the disk.
 
 #include "Editor/Project/ProjectStore.h"
+#include "app/Library/LibraryMediaProbe.h"
+#include "app/Library/LibraryProbeCache.h"
 #include "app/Library/ProjectLibraryActions.h"
 #include "app/Library/ProjectLibraryViewState.h"
 
@@ -27,8 +32,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QWidget;
@@ -75,8 +82,10 @@ public:
     std::function<void(const QRectF& button)> startRecording = [](const QRectF&) {};
     std::function<void()> manageStorage = [] {};
     Prompts prompts = standardPrompts();
-    // The time `make` formats against and the 0.6-second rule measures with.
+    // The time rows are formatted against and the 0.6-second rule measures with.
     std::function<LibraryDate()> clock = [] { return std::chrono::system_clock::now(); };
+    // Reads a recording's length and picture size, on a pool thread.
+    LibraryMediaProbe::Probe probe = LibraryMediaProbe::statsBlocking;
 
     // Dialogs modal to `window` (the library window; to the whole application without one), each shown without an
     // event loop of its own.
@@ -97,15 +106,24 @@ signals:
     void renamed(const QString& id, const QString& title);
 
 private:
-    struct Listing {
-        std::vector<Editor::ProjectStore::ProjectListItem> items;
-        std::vector<ProjectLibraryEntry> entries;
+    // A recording the probe has still to read, as the listing found its file.
+    struct Unprobed {
+        std::string id;
+        std::string path;
+        std::optional<LibraryProbeCache::FileStamp> stamp;
     };
-    static Listing readListing(const Editor::ProjectStore& store);
+    struct Listing {
+        std::vector<ProjectLibraryEntry> entries;
+        std::vector<FormattedLibraryEntry> formatted;
+        std::vector<Unprobed> unprobed;
+    };
+    // Blocks on the disk.
+    static Listing readListing(const Editor::ProjectStore& store, LibraryProbeCache& cache, LibraryDate now);
     static ProjectLibraryEntry baseEntry(const Editor::ProjectStore::ProjectListItem& item);
 
     QCoro::Task<void> reload(uint64_t generation);
-    QCoro::Task<void> enrich(std::vector<std::pair<std::string, std::string>> recordings, uint64_t generation);
+    QCoro::Task<void> enrich(std::vector<Unprobed> recordings, uint64_t generation);
+    void applyProbes(const std::vector<Unprobed>& batch, const std::vector<LibraryMediaProbe::Stats>& found);
     QCoro::Task<void> exportTo(std::string id);
     QCoro::Task<void> deleteAfterAsking(std::string id);
     QCoro::Task<void> renameTo(std::string id, std::string title);
@@ -118,6 +136,9 @@ private:
     std::string searchText_;
     LibrarySort sort_ = LibrarySort::newestFirst;
     std::vector<ProjectLibraryEntry> entries_;
+    std::vector<FormattedLibraryEntry> formatted_;      // of entries_, one for one
+    std::unordered_map<std::string, size_t> positions_; // of each project in entries_, by id
+    std::shared_ptr<LibraryProbeCache> probeCache_ = std::make_shared<LibraryProbeCache>();
     uint64_t generation_ = 0; // of the latest reload started
     std::optional<std::pair<std::string, LibraryDate>> lastOpen_;
 };

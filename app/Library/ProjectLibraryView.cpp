@@ -348,9 +348,9 @@ void ProjectLibraryView::paintHeader(QPainter& painter) {
     painter.drawText(row, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("All projects"));
     painter.setFont(PMFont::make(15));
     painter.setPen(colours.text3);
-    // The projects the search leaves: with no search, every one.
+    // Every project in the library, whatever the search leaves: the rows below show what it leaves.
     painter.drawText(row.adjusted(libraryTextWidth(bold, QStringLiteral("All projects")) + 8, 0, 0, 0),
-                     Qt::AlignVCenter | Qt::AlignLeft, QString::number(state_.rows.size()));
+                     Qt::AlignVCenter | Qt::AlignLeft, QString::number(state_.totalCount));
     if (!isLive_) {
         QString label = QString::fromStdString(state_.sortLabel);
         QSize size = sortLabelSize(label);

@@ -44,22 +44,36 @@ std::string librarySortLabel(LibrarySort sort) {
     return sort == LibrarySort::newestFirst ? "Newest first" : "Oldest first";
 }
 
+FormattedLibraryEntry FormattedLibraryEntry::make(const ProjectLibraryEntry& entry, LibraryDate now) {
+    return {entry.recency(), rowFor(entry, now), haystack(entry)};
+}
+
 ProjectLibraryViewState ProjectLibraryViewState::make(const std::vector<ProjectLibraryEntry>& entries,
                                                       const std::string& searchText, LibraryDate now,
                                                       const std::optional<ProjectLibraryToast>& toast,
                                                       LibrarySort sort) {
-    std::vector<const ProjectLibraryEntry*> sorted;
+    std::vector<FormattedLibraryEntry> formatted;
+    formatted.reserve(entries.size());
+    for (const auto& entry : entries) formatted.push_back(FormattedLibraryEntry::make(entry, now));
+    return make(formatted, searchText, toast, sort);
+}
+
+ProjectLibraryViewState ProjectLibraryViewState::make(const std::vector<FormattedLibraryEntry>& entries,
+                                                      const std::string& searchText,
+                                                      const std::optional<ProjectLibraryToast>& toast,
+                                                      LibrarySort sort) {
+    std::vector<const FormattedLibraryEntry*> sorted;
     sorted.reserve(entries.size());
     for (const auto& entry : entries) sorted.push_back(&entry);
     std::stable_sort(sorted.begin(), sorted.end(), [sort](const auto* a, const auto* b) {
-        return sort == LibrarySort::newestFirst ? a->recency() > b->recency() : a->recency() < b->recency();
+        return sort == LibrarySort::newestFirst ? a->recency > b->recency : a->recency < b->recency;
     });
 
     QString needle = folded(QString::fromStdString(searchText).trimmed());
     ProjectLibraryViewState state;
     for (const auto* entry : sorted) {
-        if (!needle.isEmpty() && !haystack(*entry).contains(needle)) continue;
-        state.rows.push_back(rowFor(*entry, now));
+        if (!needle.isEmpty() && !entry->words.contains(needle)) continue;
+        state.rows.push_back(entry->row);
     }
     state.totalCount = int(entries.size());
     state.sortLabel = librarySortLabel(sort);

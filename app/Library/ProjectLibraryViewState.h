@@ -8,6 +8,8 @@
 #include "app/Common/ProjectLibraryToast.h"
 #include "app/Library/ProjectLibraryEntry.h"
 
+#include <QString>
+
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -39,6 +41,16 @@ struct ProjectLibraryRow {
     bool operator==(const ProjectLibraryRow&) const = default;
 };
 
+// One project with what a state shows and searches of it, made once: the library model keeps these from one state to
+// the next, so that a new state costs a sort and a filter of the library, not a formatting of every row. Any thread.
+struct FormattedLibraryEntry {
+    LibraryDate recency;
+    ProjectLibraryRow row;
+    QString words; // title, source name and interruption cause, folded as the search is
+
+    static FormattedLibraryEntry make(const ProjectLibraryEntry& entry, LibraryDate now);
+};
+
 struct ProjectLibraryViewState {
     std::vector<ProjectLibraryRow> rows;
     int totalCount = 0; // every project, before the search
@@ -52,6 +64,10 @@ struct ProjectLibraryViewState {
     // search text (under canonical equivalence), and formats each against `now`.
     static ProjectLibraryViewState make(const std::vector<ProjectLibraryEntry>& entries, const std::string& searchText,
                                         LibraryDate now, const std::optional<ProjectLibraryToast>& toast,
+                                        LibrarySort sort);
+    // The same of entries formatted already.
+    static ProjectLibraryViewState make(const std::vector<FormattedLibraryEntry>& entries,
+                                        const std::string& searchText, const std::optional<ProjectLibraryToast>& toast,
                                         LibrarySort sort);
 
     bool operator==(const ProjectLibraryViewState&) const = default;

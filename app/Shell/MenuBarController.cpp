@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
@@ -365,10 +366,17 @@ void MenuBarController::showImportFailures(const std::vector<ImportFailure>& fai
         text = QStringLiteral("\u201C%1\u201D couldn't be imported.").arg(QString::fromStdString(failures[0].name));
         reasons << QString::fromStdString(failures[0].reason);
     } else {
-        text = QStringLiteral("%1 projects couldn't be imported.").arg(failures.size());
-        for (const auto& failure : failures)
+        // However many failed (a whole folder of bundles can be handed over at once), the alert stays a few lines
+        // tall, within the screen with its OK: it names the first few and counts the rest.
+        constexpr size_t namedFailures = 6;
+        const size_t named = failures.size() <= namedFailures + 1 ? failures.size() : namedFailures;
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        text = QStringLiteral("%1 projects couldn't be imported.").arg(english.toString(qulonglong(failures.size())));
+        for (size_t i = 0; i < named; ++i)
             reasons << QStringLiteral("\u201C%1\u201D: %2")
-                           .arg(QString::fromStdString(failure.name), QString::fromStdString(failure.reason));
+                           .arg(QString::fromStdString(failures[i].name), QString::fromStdString(failures[i].reason));
+        if (named < failures.size())
+            reasons << QStringLiteral("and %1 more").arg(english.toString(qulonglong(failures.size() - named)));
     }
     // One alert at a time: a newer hand-off's failures replace what an older one said.
     if (importAlert_) importAlert_->close();

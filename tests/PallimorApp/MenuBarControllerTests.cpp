@@ -17,6 +17,7 @@
 #include "tests/support/PumpUntil.h"
 #include "tests/support/TempDir.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -371,6 +373,42 @@ TEST_F(MenuBarControllerTest, AFailedImportNamesALongBundleByItsEnds) {
         << text.right(60).toStdString();
     EXPECT_LT(log.size(), 1000u);
     alert->close();
+}
+
+// However many bundles fail at once, one alert within the screen, its OK on it, names the first few and counts the
+// rest; a few more than it names are all named.
+TEST_F(MenuBarControllerTest, ManyFailedImportsMakeOneAlertWithinTheScreen) {
+    const struct Case {
+        int bundles;
+        const char* text;
+        int lines;
+        const char* last;
+    } cases[] = {{1000, "1,000 projects couldn't be imported.", 7, "and 994 more"},
+                 {7, "7 projects couldn't be imported.", 7, "\u201CMissing 6.pallimor\u201D: "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<fs::path> missing;
+        for (int i = 0; i < c.bundles; ++i) missing.push_back(temp / ("Missing " + std::to_string(i) + ".pallimor"));
+        testing::internal::CaptureStderr();
+        TestSupport::blockOn(controller->openDocuments(missing));
+        testing::internal::GetCapturedStderr();
+        QMessageBox* alert = controller->importAlert();
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->text().toStdString(), c.text);
+        const QStringList lines = alert->informativeText().split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), c.lines);
+        EXPECT_TRUE(lines.front().startsWith(QString::fromUtf8("\u201CMissing 0.pallimor\u201D: ")))
+            << lines.front().toStdString();
+        EXPECT_TRUE(lines.back().startsWith(QString::fromUtf8(c.last))) << lines.back().toStdString();
+        ASSERT_TRUE(TestSupport::pumpUntil([&] { return alert->isVisible(); }, 10'000));
+        const QRect screen = alert->screen()->availableGeometry();
+        EXPECT_LE(alert->height(), screen.height());
+        EXPECT_LE(alert->width(), screen.width());
+        auto* ok = alert->button(QMessageBox::Ok);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(screen.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size()))) << "its OK can be pressed";
+        alert->close();
+    }
 }
 
 // "About Pallimor" shows its box and returns at once (a quit or a call over the bus is handled while it shows); asked

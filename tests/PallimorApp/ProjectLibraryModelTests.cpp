@@ -8,11 +8,14 @@
 #include "tests/support/TempDir.h"
 
 #include <QSignalSpy>
+#include <QThread>
 #include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <mutex>
 
 using namespace App;
 namespace fs = std::filesystem;
@@ -78,7 +81,7 @@ TEST_F(LibraryModelFixture, OverlappingReloadsLandOnlyTheLatest) {
     EXPECT_EQ(model->state().rows[0].title, "Second");
 }
 
-TEST_F(LibraryModelFixture, EnrichmentFillsLengthAndPictureSizeOneProbeAtATime) {
+TEST_F(LibraryModelFixture, EnrichmentFillsLengthAndPictureSize) {
     const auto& fixture = TestSupport::editorFixture();
     addProject("Take", fixture.screenVideo, "2026-03-01T10:00:00Z");
     addProject("Missing", media / "gone.mp4", "2026-03-02T10:00:00Z");
@@ -96,6 +99,48 @@ TEST_F(LibraryModelFixture, EnrichmentFillsLengthAndPictureSizeOneProbeAtATime) 
     EXPECT_EQ(rows[0].metaLine.find("Calculating"), std::string::npos) << "probed: no longer pending";
     EXPECT_EQ(rows[1].durationText, "0:06");
     EXPECT_NE(rows[1].metaLine.find("960\u00D7540"), std::string::npos) << rows[1].metaLine;
+}
+
+// A library of hundreds is probed off the main thread and shown in a few batches, not in a new state per project; a
+// refresh reads again only the recordings whose file changed since (in size or in time).
+TEST_F(LibraryModelFixture, RecordingsAreProbedOffTheMainThreadOnceAndShownInBatches) {
+    constexpr size_t count = 200;
+    std::vector<fs::path> takes;
+    for (size_t i = 0; i < count; ++i) {
+        takes.push_back(media / ("Take " + std::to_string(i) + ".mp4"));
+        touch(takes.back());
+        addProject("Take " + std::to_string(i), takes.back(), "2026-03-01T10:00:00Z");
+    }
+    std::mutex lock;
+    std::vector<fs::path> probed;
+    bool onMainThread = false;
+    model->probe = [&](const fs::path& movie) {
+        std::lock_guard<std::mutex> guard(lock);
+        probed.push_back(movie);
+        onMainThread = onMainThread || QThread::currentThread() == QCoreApplication::instance()->thread();
+        return LibraryMediaProbe::Stats{5.0, 640, 360};
+    };
+    QSignalSpy finished(model.get(), &ProjectLibraryModel::enrichmentFinished);
+    QSignalSpy changed(model.get(), &ProjectLibraryModel::stateChanged);
+    refreshAndWait();
+    ASSERT_TRUE(TestSupport::reachesCount(finished, 1, 60'000));
+    EXPECT_FALSE(onMainThread);
+    EXPECT_EQ(probed.size(), count);
+    EXPECT_LT(changed.count(), qsizetype(count / 10)) << "the listing's state, then one per batch of probes";
+    for (const auto& row : model->state().rows) EXPECT_EQ(row.durationText, "0:05") << row.title;
+
+    probed.clear();
+    std::ofstream(takes[7]) << "media, recorded again";
+    fs::last_write_time(takes[8], fs::last_write_time(takes[8]) + std::chrono::hours(1));
+    size_t knownWhenListed = 0;
+    QObject::connect(model.get(), &ProjectLibraryModel::refreshed, model.get(), [&] {
+        for (const auto& row : model->state().rows) knownWhenListed += row.durationText ? 1 : 0;
+    });
+    refreshAndWait();
+    ASSERT_TRUE(TestSupport::reachesCount(finished, 2, 60'000));
+    EXPECT_EQ(knownWhenListed, count - 2) << "what the probe found is shown at once";
+    std::sort(probed.begin(), probed.end());
+    EXPECT_EQ(probed, (std::vector<fs::path>{takes[7], takes[8]}));
 }
 
 TEST_F(LibraryModelFixture, DeletingRemovesOnlyMediaInsideTheApplicationsOwnFolders) {

@@ -470,8 +470,8 @@ TEST(ProjectLibraryView, ReturnInTheSearchFieldOpensTheOnlyRowOrGoesToTheFirst) 
     }
 }
 
-// A search that leaves no project says so where the list would be, for the eye and a screen reader alike, and the
-// header counts what the search leaves (the same header as a library of no project at all would count); clearing the
+// A search that leaves no project says so where the list would be, for the eye and a screen reader alike, while the
+// header goes on counting every project (as it does with no search, and unlike a library of fewer); clearing the
 // search brings the list back.
 TEST(ProjectLibraryView, ASearchThatMatchesNothingSaysSo) {
     const auto& entries = ProjectLibraryFixtures::entries();
@@ -482,6 +482,8 @@ TEST(ProjectLibraryView, ASearchThatMatchesNothingSaysSo) {
     ProjectLibraryView view(searched(""), ProjectLibraryActions::none(), true, ColorScheme::light);
     view.resize(940, 640);
     view.show();
+    const QRect header(0, 56, 400, 48);
+    const QImage everyProject = view.grab(header).toImage();
     auto* noMatches = view.findChild<QLabel*>(QStringLiteral("noMatches"));
     ASSERT_NE(noMatches, nullptr);
     EXPECT_FALSE(noMatches->isVisible());
@@ -493,11 +495,10 @@ TEST(ProjectLibraryView, ASearchThatMatchesNothingSaysSo) {
     EXPECT_EQ(noMatches->text(), QStringLiteral("No projects match \u201Cquarterly\u201D"));
     EXPECT_EQ(noMatches->accessibleName(), noMatches->text());
     EXPECT_TRUE(view.rect().contains(noMatches->geometry()));
-    const QRect header(0, 56, 400, 48);
-    const QImage counted = view.grab(header).toImage();
-    none.totalCount = 0;
+    EXPECT_EQ(view.grab(header).toImage(), everyProject) << "the header counts every project, not the rows left";
+    none.totalCount -= 1;
     view.setState(none);
-    EXPECT_EQ(view.grab(header).toImage(), counted) << "the header counts the projects the search leaves";
+    EXPECT_NE(view.grab(header).toImage(), everyProject) << "a library of one project fewer counts one fewer";
 
     view.setState(searched(""));
     EXPECT_FALSE(noMatches->isVisible());
