@@ -36,6 +36,14 @@ using App::TimelineResizeHandle;
 
 namespace {
 
+// Shows the view at the still render's size; its transcript panel.
+App::TranscriptPanel* showAtStillSize(EditorView& view) {
+    view.resize(EditorView::stillRenderSize);
+    view.show();
+    QCoreApplication::processEvents();
+    return dynamic_cast<App::TranscriptPanel*>(view.findChild<QWidget*>(QStringLiteral("TranscriptPanel")));
+}
+
 TEST(EditorView, TheRightColumnShowsShareThenExportThenTheInspector) {
     using Column = App::EditorSideColumn::Panel;
     struct Case {
@@ -158,10 +166,7 @@ TEST(EditorView, AHiddenTranscriptIsBuiltOnlyWhenItShows) {
     };
     say({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}});
     EditorView view(*model, App::ColorScheme::light, {});
-    view.resize(EditorView::stillRenderSize);
-    view.show();
-    QCoreApplication::processEvents();
-    auto* panel = dynamic_cast<App::TranscriptPanel*>(view.findChild<QWidget*>(QStringLiteral("TranscriptPanel")));
+    App::TranscriptPanel* panel = showAtStillSize(view);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(model->transcript().items().empty()) << "hidden, the transcript is not built";
     EXPECT_TRUE(panel->state().items.empty()) << "nor are its words made";
@@ -218,10 +223,7 @@ TEST(EditorView, TabIsOrderedWhenControlsComeAndOnlyThen) {
     model->coordinator()->captions().previewTranscript({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}});
     model->afterEdit();
     EditorView view(*model, App::ColorScheme::light, {});
-    view.resize(EditorView::stillRenderSize);
-    view.show();
-    QCoreApplication::processEvents();
-    auto* panel = dynamic_cast<App::TranscriptPanel*>(view.findChild<QWidget*>(QStringLiteral("TranscriptPanel")));
+    App::TranscriptPanel* panel = showAtStillSize(view);
     ASSERT_TRUE(panel);
     // The regions in reading order; a control reads where the region it is under stands.
     const QList<const QWidget*> regions = {view.findChild<App::EditorHeaderBar*>(),

@@ -109,6 +109,12 @@ QWidget* musicLibraryFooter(QWidget* sheet, QDialog* dialog, const PMPalette& pa
     return footer;
 }
 
+// Closes a sheet no longer asked for; true when one is asked for and none is open yet.
+bool opensSheet(QDialog* sheet, bool shown) {
+    if (!shown && sheet) sheet->close();
+    return shown && !sheet;
+}
+
 } // namespace
 
 EditorSheets::EditorSheets(EditorViewModel& model, QWidget& view, ColorScheme scheme, bool showsLiveVideo)
@@ -130,11 +136,7 @@ void EditorSheets::present() {
 }
 
 void EditorSheets::presentLibraryPicker(bool shown) {
-    if (!shown) {
-        if (pickerSheet_) pickerSheet_->close();
-        return;
-    }
-    if (pickerSheet_) return;
+    if (!opensSheet(pickerSheet_, shown)) return;
     EditorViewModel& model = *model_;
     auto* sheet = new QDialog(&view_);
     sheet->setObjectName(QStringLiteral("libraryPickerSheet"));
@@ -170,11 +172,7 @@ void EditorSheets::presentLibraryPicker(bool shown) {
 }
 
 void EditorSheets::presentMusicLibrary(bool shown) {
-    if (!shown) {
-        if (musicSheet_) musicSheet_->close();
-        return;
-    }
-    if (musicSheet_) return;
+    if (!opensSheet(musicSheet_, shown)) return;
     EditorViewModel& model = *model_;
     if (!musicLibrary_) musicLibrary_ = makeEditorMusicLibrary(model);
     MusicLibraryModel& library = *musicLibrary_;
