@@ -217,7 +217,8 @@ TEST(EditorView, TheTranscriptTakesOnlyItsNewestBuild) {
 
 // Tab's chain is put in reading order when controls came under the view, and a refresh in which none came leaves it
 // as it stands without walking it: a tick of the playhead with a transcript's words shown looks at none of them. Each
-// case starts from a chain put out of order by hand (its first control moved last), which only an ordering mends.
+// case starts from a chain put out of order by hand (its last control moved after the first), which only an ordering
+// mends.
 TEST(EditorView, TabIsOrderedWhenControlsComeAndOnlyThen) {
     EditorViewModelTest::OpenedFixture model;
     model->coordinator()->captions().previewTranscript({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}});
@@ -282,7 +283,7 @@ TEST(EditorView, TabIsOrderedWhenControlsComeAndOnlyThen) {
     for (const auto& c : cases) {
         const QList<QWidget*> chain = App::FocusOrder::reachable(view);
         ASSERT_GE(chain.size(), 2);
-        QWidget::setTabOrder(chain.back(), chain.front());
+        QWidget::setTabOrder(chain.front(), chain.back());
         ASSERT_FALSE(readsInOrder());
         const QList<QWidget*> mixed = App::FocusOrder::reachable(view);
         ASSERT_TRUE(c.make()) << c.change;
