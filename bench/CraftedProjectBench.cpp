@@ -7,9 +7,10 @@
 //
 // For each bundle it prints whether the import took it (and what a refusal said), the clips and zooms the editor
 // opened with, and for the import (on the pool, as the application runs it), the opening, the window's first paint, an
-// edit (a split at the playhead), a playhead's step and the transcript panel's opening until its words show: its time
-// until the events it leaves are done, and the main thread's longest stretch without answering its event loop, which is
-// the longest a bus call waits; and the most the process has held in memory (run one bundle a process,
+// edit (a split at the playhead), a playhead's step, the transcript panel's opening until its words show and a
+// playhead's step with them shown (which should hold the window no longer than the step before): its time until the
+// events it leaves are done, and the main thread's longest stretch without answering its event loop, which is the
+// longest a bus call waits; and the most the process has held in memory (run one bundle a process,
 // --benchmark_filter=/track, to read its own).
 //
 //   scripts/test-env build/bench/CraftedProjectBench
@@ -216,12 +217,17 @@ void CraftedBundle(benchmark::State& bench, const std::string& list) {
                    waiting.elapsed() < 60'000)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         });
+        const Cost transcriptPlayhead = timed([&] { model->playback().seek(2.0); });
         const auto clips = model->coordinator()->clips().clips().size();
         const auto zooms = model->coordinator()->timeline().snapshot().zoomRegions.size();
         std::printf("%s: imported; opened with %zu clips and %zu zooms\n", list.c_str(), clips, zooms);
-        const std::pair<const char*, Cost> costs[] = {{"import", importing},  {"opening", opened},
-                                                      {"first_paint", shown}, {"split", edit},
-                                                      {"playhead", playhead}, {"transcript", transcript}};
+        const std::pair<const char*, Cost> costs[] = {{"import", importing},
+                                                      {"opening", opened},
+                                                      {"first_paint", shown},
+                                                      {"split", edit},
+                                                      {"playhead", playhead},
+                                                      {"transcript", transcript},
+                                                      {"playhead_with_transcript", transcriptPlayhead}};
         for (const auto& [name, cost] : costs) {
             std::printf("  %s: %.0f ms, the main thread held at most %.0f ms\n", name, cost.ms, cost.longestStallMs);
             bench.counters[std::string(name) + "_ms"] = cost.ms;

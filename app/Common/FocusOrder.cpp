@@ -1,6 +1,6 @@
 #include "app/Common/FocusOrder.h"
 
-#include <QSet>
+#include <QHash>
 #include <QWidget>
 
 namespace App::FocusOrder {
@@ -24,19 +24,32 @@ QList<QWidget*> reachable(const QWidget& root) {
 }
 
 void chainParts(const QList<QWidget*>& parts) {
-    QList<QWidget*> wanted;
+    QHash<const QWidget*, qsizetype> partAt;
     const QWidget* window = nullptr;
-    for (const QWidget* part : parts) {
-        if (!part) continue;
-        wanted.append(reachable(*part));
-        window = part->window();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (!parts[i]) continue;
+        partAt.insert(parts[i], i);
+        window = parts[i]->window();
     }
     if (!window) return;
-    // The same widgets in the chain as it runs now, to leave a chain that is already right untouched.
-    const QSet<QWidget*> members(wanted.begin(), wanted.end());
+    // One walk of the chain: a window may hold tens of thousands of widgets that take no Tab (a transcript's words),
+    // so each widget is looked at once, and only those Tab reaches are placed under their part.
+    QList<QList<QWidget*>> byPart(parts.size());
     QList<QWidget*> present;
-    for (QWidget* widget = window->nextInFocusChain(); widget && widget != window; widget = widget->nextInFocusChain())
-        if (members.contains(widget)) present.append(widget);
+    for (QWidget* widget = window->nextInFocusChain(); widget && widget != window;
+         widget = widget->nextInFocusChain()) {
+        if (!takesTab(*widget)) continue;
+        for (const QWidget* up = widget; up && up != window; up = up->parentWidget()) {
+            const auto part = partAt.constFind(up);
+            if (part == partAt.cend()) continue;
+            byPart[*part].append(widget);
+            present.append(widget);
+            break;
+        }
+    }
+    QList<QWidget*> wanted;
+    for (const QList<QWidget*>& part : byPart) wanted.append(part);
+    // A chain that already runs so is left untouched.
     if (present != wanted) chain(wanted);
 }
 

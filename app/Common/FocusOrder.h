@@ -16,8 +16,9 @@ namespace App::FocusOrder {
 // skips them while they are hidden).
 QList<QWidget*> reachable(const QWidget& root);
 
-// Chains the reachable widgets of each part in turn, `parts` in their order, each part's own in its present order;
-// widgets of the window under none of them stay where they were. Changes nothing when the chain already runs so.
+// Chains the reachable widgets of each part in turn, `parts` in their order, each part's own in its present order (a
+// widget under two parts counts under the nearer); widgets of the window under none of them stay where they were.
+// Changes nothing when the chain already runs so.
 void chainParts(const QList<QWidget*>& parts);
 
 } // namespace App::FocusOrder

@@ -1,10 +1,16 @@
 #include "app/Editor/Window/EditorView.h"
 
+#include "app/Common/FocusOrder.h"
 #include "app/Editor/Captions/TranscriptPanel.h"
 #include "app/Editor/Inspector/EditorInspectorState.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Timeline/EditorTimelineView.h"
 #include "app/Editor/Timeline/TimelineResizeHandle.h"
+#include "app/Editor/Window/EditorHeaderBar.h"
+#include "app/Editor/Window/EditorSheets.h"
+#include "app/Editor/Window/EditorSideColumn.h"
+#include "app/Editor/Window/EditorToolRail.h"
+#include "app/Editor/Window/EditorTransportBar.h"
 #include "app/Modes/WindowRenderMode.h"
 
 #include "EditorViewModelSupport.h"
@@ -20,6 +26,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -29,8 +36,16 @@ using App::TimelineResizeHandle;
 
 namespace {
 
+// Shows the view at the still render's size; its transcript panel.
+App::TranscriptPanel* showAtStillSize(EditorView& view) {
+    view.resize(EditorView::stillRenderSize);
+    view.show();
+    QCoreApplication::processEvents();
+    return dynamic_cast<App::TranscriptPanel*>(view.findChild<QWidget*>(QStringLiteral("TranscriptPanel")));
+}
+
 TEST(EditorView, TheRightColumnShowsShareThenExportThenTheInspector) {
-    using Column = EditorView::RightColumn;
+    using Column = App::EditorSideColumn::Panel;
     struct Case {
         bool share;
         bool controller;
@@ -41,7 +56,7 @@ TEST(EditorView, TheRightColumnShowsShareThenExportThenTheInspector) {
                           Case{true, false, true, Column::exportPanel}, Case{true, false, false, Column::inspector},
                           Case{false, true, true, Column::exportPanel}, Case{false, true, false, Column::inspector},
                           Case{false, false, false, Column::inspector}})
-        EXPECT_EQ(EditorView::rightColumn(c.share, c.controller, c.exporting), c.shown)
+        EXPECT_EQ(App::EditorSideColumn::panelFor(c.share, c.controller, c.exporting), c.shown)
             << c.share << c.controller << c.exporting;
 }
 
@@ -113,23 +128,24 @@ TEST(EditorView, EscapeClosesTheMusicSheetAndLetsItsFlagGo) {
     EditorView view(*model, App::ColorScheme::dark, {});
     view.resize(EditorView::stillRenderSize);
     view.show();
-    EXPECT_FALSE(view.musicLibrarySheet());
+    EXPECT_FALSE(view.sheets().musicLibrarySheet());
     model->notices().setShowsMusicLibrary(true);
     QCoreApplication::processEvents();
-    QPointer<QDialog> sheet = view.musicLibrarySheet();
+    QPointer<QDialog> sheet = view.sheets().musicLibrarySheet();
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->size(), EditorView::musicSheetSize);
+    EXPECT_EQ(sheet->size(), App::EditorSheets::musicSheetSize);
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_FALSE(model->notices().showsMusicLibrary());
-    EXPECT_FALSE(view.musicLibrarySheet());
+    EXPECT_FALSE(view.sheets().musicLibrarySheet());
 
     model->notices().setShowsMusicLibrary(true);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(view.musicLibrarySheet()) << "the flag opens it again";
+    ASSERT_TRUE(view.sheets().musicLibrarySheet()) << "the flag opens it again";
     model->notices().setShowsMusicLibrary(false);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(!view.musicLibrarySheet() || !view.musicLibrarySheet()->isVisible()) << "and closes it";
+    EXPECT_TRUE(!view.sheets().musicLibrarySheet() || !view.sheets().musicLibrarySheet()->isVisible())
+        << "and closes it";
 }
 
 // A hidden transcript is neither built nor drawn: a long one played by many clips makes a word for each time a clip
@@ -150,10 +166,7 @@ TEST(EditorView, AHiddenTranscriptIsBuiltOnlyWhenItShows) {
     };
     say({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}});
     EditorView view(*model, App::ColorScheme::light, {});
-    view.resize(EditorView::stillRenderSize);
-    view.show();
-    QCoreApplication::processEvents();
-    auto* panel = dynamic_cast<App::TranscriptPanel*>(view.findChild<QWidget*>(QStringLiteral("TranscriptPanel")));
+    App::TranscriptPanel* panel = showAtStillSize(view);
     ASSERT_TRUE(panel);
     EXPECT_TRUE(model->transcript().items().empty()) << "hidden, the transcript is not built";
     EXPECT_TRUE(panel->state().items.empty()) << "nor are its words made";
@@ -200,6 +213,86 @@ TEST(EditorView, TheTranscriptTakesOnlyItsNewestBuild) {
     model->transcript().setShowsTranscript(true);
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return model->transcript().isCurrent(); }));
     EXPECT_EQ(words(), (std::vector<std::string>{"five"}));
+}
+
+// Tab's chain is put in reading order when controls came under the view, and a refresh in which none came leaves it
+// as it stands without walking it: a tick of the playhead with a transcript's words shown looks at none of them. Each
+// case starts from a chain put out of order by hand (its last control moved after the first), which only an ordering
+// mends.
+TEST(EditorView, TabIsOrderedWhenControlsComeAndOnlyThen) {
+    EditorViewModelTest::OpenedFixture model;
+    model->coordinator()->captions().previewTranscript({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}});
+    model->afterEdit();
+    EditorView view(*model, App::ColorScheme::light, {});
+    App::TranscriptPanel* panel = showAtStillSize(view);
+    ASSERT_TRUE(panel);
+    // The regions in reading order; a control reads where the region it is under stands.
+    const QList<const QWidget*> regions = {view.findChild<App::EditorHeaderBar*>(),
+                                           view.findChild<App::EditorToolRail*>(),
+                                           view.findChild<QWidget*>(QStringLiteral("transcriptColumn")),
+                                           view.findChild<QWidget*>(QStringLiteral("canvasColumn")),
+                                           view.findChild<App::EditorTransportBar*>(),
+                                           view.findChild<TimelineResizeHandle*>(),
+                                           view.findChild<App::EditorTimelineView*>(),
+                                           view.findChild<QWidget*>(QStringLiteral("rightColumn"))};
+    ASSERT_FALSE(regions.contains(nullptr));
+    auto region = [&](const QWidget* control) {
+        for (const QWidget* up = control; up && up != &view; up = up->parentWidget())
+            if (regions.contains(up)) return regions.indexOf(up);
+        return qsizetype(-1);
+    };
+    auto readsInOrder = [&] {
+        const QList<QWidget*> chain = App::FocusOrder::reachable(view);
+        for (qsizetype i = 1; i < chain.size(); ++i)
+            if (region(chain[i - 1]) > region(chain[i])) return false;
+        return !chain.isEmpty();
+    };
+    ASSERT_TRUE(readsInOrder());
+    const struct {
+        const char* change;
+        std::function<bool()> make; // true once the change shows
+        bool ordered;
+    } cases[] = {
+        {"the transcript's words show",
+         [&] {
+             model->transcript().setShowsTranscript(true);
+             return TestSupport::pumpUntil([&] {
+                 return model->transcript().isCurrent() && !panel->isBuilding() && !panel->state().items.empty();
+             });
+         },
+         true},
+        {"a playhead step with the words shown",
+         [&] {
+             model->playback().seek(1.5);
+             return TestSupport::pumpUntil([&] { return model->playback().currentTime() == 1.5; });
+         },
+         false},
+        {"another inspector tab",
+         [&] {
+             model->setActiveTab(App::EditorInspectorTab::cursor);
+             return true;
+         },
+         true},
+        {"the export panel opens",
+         [&] {
+             model->exportModel().openExportPanel();
+             return true;
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        const QList<QWidget*> chain = App::FocusOrder::reachable(view);
+        ASSERT_GE(chain.size(), 2);
+        QWidget::setTabOrder(chain.front(), chain.back());
+        ASSERT_FALSE(readsInOrder());
+        const QList<QWidget*> mixed = App::FocusOrder::reachable(view);
+        ASSERT_TRUE(c.make()) << c.change;
+        QCoreApplication::processEvents();
+        if (c.ordered)
+            EXPECT_TRUE(readsInOrder()) << c.change;
+        else
+            EXPECT_EQ(App::FocusOrder::reachable(view), mixed) << c.change << ": the chain stood as it was";
+    }
 }
 
 // Only the captions tab lists the caption blocks: the other tabs' states place no word.

@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -213,6 +214,13 @@ QWidget* hairline(const PMPalette& palette, bool vertical, QWidget* parent) {
         line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
     return line;
+}
+
+QVBoxLayout* stackedColumn(QWidget* owner, int padding) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(0);
+    return layout;
 }
 
 } // namespace App

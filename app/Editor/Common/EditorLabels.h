@@ -12,6 +12,8 @@
 
 #include <string>
 
+class QVBoxLayout;
+
 namespace App {
 
 class SymbolTextLabel : public QWidget {
@@ -108,5 +110,9 @@ QWidget* colourFill(QColor colour, QWidget* parent = nullptr);
 
 // A 1-point line in `hair` across the width (or, `vertical`, down the height) it is given.
 QWidget* hairline(const PMPalette& palette, bool vertical, QWidget* parent = nullptr);
+
+// The layout of `owner`: its widgets stacked top to bottom with no space between them, `padding` points inside its
+// edges.
+QVBoxLayout* stackedColumn(QWidget* owner, int padding = 0);
 
 } // namespace App

@@ -9,12 +9,13 @@
 // notices gets its new state (the regions keep their own pointer and scroll state): an edit reaches the header, the
 // tool rail, the inspector, the transport bar and the timeline, a tick of the playhead the transport bar, the
 // canvas, the rail and the timeline, and so on (see `follow`). A region is made anew only when the right-hand column
-// switches panels. While a voiceover take is being prepared or recorded, pointer input anywhere in the content is
+// (`EditorSideColumn`) switches panels; Tab follows the reading order (`EditorFocusOrder`), and the sheets and alerts
+// their flags
+// (`EditorSheets`). While a voiceover take is being prepared or recorded, pointer input anywhere in the content is
 // dropped.
 //
 // The window builds it with live video; the still render builds it offscreen with a poster frame and a fixed
-// size, and grabs it right after construction, so every region is built in the constructor. The still render
-// presents no sheets or alerts: they are windows of their own, not part of the picture.
+// size, and grabs it right after construction, so every region is built in the constructor.
 //
 // GUI thread only.
 
@@ -26,30 +27,23 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
-class QDialog;
-class QMessageBox;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace App {
 
 struct EditorPalette;
 class EditorCanvas;
-class EditorExportPanel;
+class EditorFocusOrder;
 class EditorHeaderBar;
-class EditorInspector;
 class EditorTimelineView;
 class EditorToolRail;
 class EditorTransportBar;
+class EditorSheets;
+class EditorSideColumn;
 class EditorViewModel;
-class LibraryPickerSheet;
-class MusicLibraryModel;
-class MusicLibraryPanel;
 class NoMicBanner;
-class SharePanel;
 class TimelineResizeHandle;
 class TranscriptPanel;
 
@@ -63,16 +57,10 @@ class EditorView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int rightColumnWidth = 348;
     static constexpr int transcriptWidth = 300;
     static constexpr int transcriptPadding = 16;
     static constexpr QSize stillRenderSize{1512, 982};
-    static constexpr QSize musicSheetSize{440, 600};
 
-    enum class RightColumn { share, exportPanel, inspector };
-    // The share panel wins over the export panel, which wins over the inspector; a share flag without a share
-    // controller falls through.
-    static RightColumn rightColumn(bool showSharePanel, bool hasShareController, bool showExportPanel);
     // Before any drag: 340 with a voice row, else 272, less 52 without a music row.
     static double defaultTimelineHeight(bool showsVoiceRow, bool showsMusicRow);
 
@@ -82,16 +70,12 @@ public:
     // The dragged height once the handle was dragged, else the default for the rows shown now.
     double timelineHeight() const;
     std::optional<double> draggedTimelineHeight() const { return draggedTimelineHeight_; }
-    RightColumn shownRightColumn() const { return rightKind_; }
 
     // What the failure notice's "Try again" does (the window opens its recording again); nothing by default.
     void setTryAgain(std::function<void()> tryAgain) { tryAgain_ = std::move(tryAgain); }
 
-    // The sheets and alerts now presented; none while closed (and always none in the still render).
-    QDialog* libraryPickerSheet() const;
-    QDialog* musicLibrarySheet() const;
-    QMessageBox* addClipErrorAlert() const;
-    QMessageBox* noticeAlert() const;
+    // The sheets and alerts presented over the view.
+    const EditorSheets& sheets() const { return *sheets_; }
 
     // Escape's way out of the export or share panel: presses the shown panel's close button, as a click would; false
     // when the inspector shows or the close button cannot be pressed now.
@@ -113,22 +97,11 @@ private:
     void refreshRegions(unsigned regions);
     void refreshTranscript();
     void refreshCanvasColumn();
-    void refreshRightColumn();
     void refreshTimeline();
     void refreshPointerLock();
-    // Tab follows the reading order: header, rail, transcript, canvas, transport, timeline, then the right column.
-    void orderFocus();
-    void presentSheets();
-    void presentLibraryPicker(bool shown);
-    void presentMusicLibrary(bool shown);
-    QScrollArea* makeMusicLibraryScroll(QWidget* sheet, MusicLibraryModel& library);
-    void followMusicLibrary(QDialog* dialog, MusicLibraryModel& library);
-    void presentAlerts();
     void setDraggedTimelineHeight(double height);
-    QWidget* makeRightPanel(RightColumn kind);
 
     QPointer<EditorViewModel> model_;
-    ColorScheme scheme_;
     const PMPalette& pal_;
     const EditorPalette& ed_;
     EditorViewOptions options_;
@@ -145,20 +118,12 @@ private:
     QVBoxLayout* canvasLayout_ = nullptr;
     NoMicBanner* micBanner_ = nullptr;
     EditorCanvas* canvas_ = nullptr;
-    QVBoxLayout* rightLayout_ = nullptr;
-    RightColumn rightKind_ = RightColumn::inspector;
-    QWidget* rightPanel_ = nullptr;
+    EditorSideColumn* side_ = nullptr;
     EditorTransportBar* transport_ = nullptr;
     TimelineResizeHandle* resizeHandle_ = nullptr;
     EditorTimelineView* timeline_ = nullptr;
-
-    QPointer<QDialog> pickerSheet_;
-    LibraryPickerSheet* picker_ = nullptr;
-    QPointer<QDialog> musicSheet_;
-    MusicLibraryPanel* musicPanel_ = nullptr;
-    std::unique_ptr<MusicLibraryModel> musicLibrary_;
-    QPointer<QMessageBox> addClipAlert_;
-    QPointer<QMessageBox> noticeAlert_;
+    EditorSheets* sheets_ = nullptr;
+    EditorFocusOrder* focusOrder_ = nullptr;
 };
 
 } // namespace App
