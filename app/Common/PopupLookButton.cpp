@@ -1,5 +1,6 @@
 #include "app/Common/PopupLookButton.h"
 
+#include "app/Common/MenuPlacement.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PMSymbol.h"
 #include "app/Common/PopoverStyle.h"
@@ -78,7 +79,7 @@ PopupLookButton::PopupLookButton(const QString& title, const PMPalette& palette,
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (menu_) menu_->popup(mapToGlobal(QPoint(0, height())));
+        if (menu_) MenuPlacement::openNextTo(*menu_, *this);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "app/Library/ProjectLibraryView.h"
 
 #include "app/Common/ButtonKeys.h"
+#include "app/Common/MenuPlacement.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/StatusIcon.h"
 #include "app/Library/InterruptedToastView.h"
@@ -174,7 +175,7 @@ void ProjectLibraryView::buildHeader() {
             QAction* item = menu->addAction(QString::fromStdString(librarySortLabel(sort)));
             connect(item, &QAction::triggered, this, [this, sort] { actions_.setSort(sort); });
         }
-        menu->popup(sort_->mapToGlobal(QPoint(0, sort_->height())));
+        MenuPlacement::openNextTo(*menu, *sort_);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "app/Common/PMFont.h"
+#include "app/Common/PopoverStyle.h"
 #include "app/Common/TextContrast.h"
 #include "app/Onboarding/OnboardingControls.h"
 #include "app/Onboarding/OnboardingStepBuilders.h"
@@ -7,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace App::OnboardingChrome {
 
@@ -16,37 +18,66 @@ using namespace OnboardingControls;
 
 constexpr int titleBarHeight = 46;
 
-// A window light: a 12-point circle, a button when it has an action.
+constexpr int lightSide = 12;
+
+void paintLight(QWidget& light, QColor color) {
+    QPainter painter(&light);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawEllipse(QRectF(light.rect()).adjusted(2, 2, -2, -2));
+}
+
+// A window light with an action: a 12-point circle, a button that Tab reaches and that rings while it has the focus.
 class TrafficLight : public QAbstractButton {
 public:
-    TrafficLight(QColor color, const char* name, const QString& accessibleName, bool live) : color_(color) {
+    TrafficLight(QColor color, QColor ink, const char* name, const QString& accessibleName) : color_(color), ink_(ink) {
         setObjectName(QString::fromLatin1(name));
         setAccessibleName(accessibleName);
-        setFixedSize(12, 12);
-        if (live) {
-            setCursor(Qt::PointingHandCursor);
-        } else {
-            setAttribute(Qt::WA_TransparentForMouseEvents);
-            setFocusPolicy(Qt::NoFocus);
-        }
+        // Room around the circle for the focus ring.
+        setFixedSize(lightSide + 4, lightSide + 4);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
+        paintLight(*this, color_);
+        if (!hasFocus()) return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color_);
-        painter.drawEllipse(QRectF(rect()));
+        QPainterPath ring;
+        ring.addEllipse(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75));
+        PopoverStyle::focusRing(painter, ring, ink_);
     }
+
+private:
+    QColor color_;
+    QColor ink_;
+};
+
+// A light without an action is only a drawing: no button for a reader, no stop for Tab, nothing for a click.
+class InertLight : public QWidget {
+public:
+    InertLight(QColor color, const char* name) : color_(color) {
+        setObjectName(QString::fromLatin1(name));
+        setFixedSize(lightSide + 4, lightSide + 4);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { paintLight(*this, color_); }
 
 private:
     QColor color_;
 };
 
-QWidget* light(unsigned int rgb, const char* name, const QString& accessibleName, const std::function<void()>* action) {
-    auto* button = new TrafficLight(lightColor(rgb), name, accessibleName, action != nullptr);
-    if (action != nullptr) QObject::connect(button, &QAbstractButton::clicked, button, *action);
+QWidget* light(unsigned int rgb, const char* name, const QString& accessibleName, const std::function<void()>* action,
+               const PMPalette& palette) {
+    if (action == nullptr) return new InertLight(lightColor(rgb), name);
+    auto* button = new TrafficLight(lightColor(rgb), palette.text, name, accessibleName);
+    QObject::connect(button, &QAbstractButton::clicked, button, *action);
     return button;
 }
 
@@ -112,7 +143,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override {
         QSize lightsSize = lights_->sizeHint();
-        lights_->setGeometry(16, (height() - lightsSize.height()) / 2, lightsSize.width(), lightsSize.height());
+        lights_->setGeometry(14, (height() - lightsSize.height()) / 2, lightsSize.width(), lightsSize.height());
         if (progress_ != nullptr) {
             QSize size = progress_->sizeHint();
             progress_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
@@ -203,10 +234,12 @@ QWidget* titleBar(const OnboardingStepInputs& parts) {
     auto* lights = new QWidget();
     auto* layout = new QHBoxLayout(lights);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(light(0xF0625B, "windowClose", QStringLiteral("Close"), &parts.actions.windowClose));
-    layout->addWidget(light(0xF4BF4F, "windowMinimize", QStringLiteral("Minimize"), &parts.actions.windowMinimize));
-    layout->addWidget(light(0x61C554, "windowZoom", QStringLiteral("Zoom"), nullptr));
+    layout->setSpacing(4); // 8 between the circles: each light keeps 2 around its own for the focus ring
+    layout->addWidget(
+        light(0xF0625B, "windowClose", QStringLiteral("Close"), &parts.actions.windowClose, parts.palette));
+    layout->addWidget(
+        light(0xF4BF4F, "windowMinimize", QStringLiteral("Minimize"), &parts.actions.windowMinimize, parts.palette));
+    layout->addWidget(light(0x61C554, "windowZoom", QStringLiteral("Zoom"), nullptr, parts.palette));
     return new TitleBar(lights, parts.state.showProgress ? progressRow(parts) : nullptr);
 }
 

@@ -1,5 +1,6 @@
 #include "app/Overlays/FacecamBubbleView.h"
 
+#include "app/Common/MenuPlacement.h"
 #include "app/Common/OverlayShape.h"
 #include "app/Common/PMFont.h"
 #include "app/Overlays/FacecamBubbleModel.h"
@@ -146,7 +147,7 @@ FacecamBubbleView::FacecamBubbleView(FacecamBubbleModel& model, CameraPreviewFee
     connect(mirror, &QAbstractButton::clicked, this, [this] { model_.toggleMirrored(); });
     connect(size, &QAbstractButton::clicked, this, [this, size] {
         QMenu* menu = makeSizeMenu(this);
-        menu->popup(size->mapToGlobal(QPoint(0, size->height())));
+        MenuPlacement::openNextTo(*menu, *size);
     });
     connect(&model_, &FacecamBubbleModel::changed, this, [this, mirror] {
         // A bubble without a picture tells a screen reader why.

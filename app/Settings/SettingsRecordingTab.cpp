@@ -1,5 +1,6 @@
 #include "app/Settings/SettingsRecordingTab.h"
 
+#include "app/Common/MenuPlacement.h"
 #include "app/Common/PMFont.h"
 #include "app/Settings/SettingsCards.h"
 #include "app/Settings/SettingsViewContext.h"
@@ -126,7 +127,7 @@ QWidget* deviceControl(const SettingsViewContext& context, const std::string& ti
     for (const DeviceChoice& option : options)
         addEntry(recordingText(option.name), selected && *selected == option.id, option.id);
     QObject::connect(button, &QAbstractButton::clicked, button,
-                     [button, menu] { menu->popup(button->mapToGlobal(QPoint(0, button->height()))); });
+                     [button, menu] { MenuPlacement::openNextTo(*menu, *button); });
     return button;
 }
 

@@ -1,3 +1,4 @@
+#include "app/Editor/Common/EditorLabels.h"
 #include "app/Editor/Common/EditorTheme.h"
 #include "app/Editor/Common/HoverHint.h"
 #include "app/Editor/Export/EditorExportPanel.h"
@@ -8,6 +9,7 @@
 #include "tests/PallimorApp/EditorViewFixtures.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -91,6 +93,39 @@ TEST(EditorHeaderState, FollowsTheEditsAndTheAutosave) {
     auto* hint = warning->findChild<App::HoverHint*>();
     ASSERT_TRUE(hint);
     EXPECT_EQ(hint->text(), QStringLiteral("Your edits couldn't be autosaved: disk full"));
+}
+
+TEST(EditorHeaderBar, ALongTitleEndsWithAnEllipsisAndKeepsItsWholeInItsHintAndName) {
+    const QString whole = QStringLiteral("Quarterly planning review with the design and research teams, recorded twice "
+                                         "because the first take lost its sound halfway through the demo");
+    const struct {
+        const char* name;
+        QString title;
+        bool cut;
+    } cases[] = {{"short", QStringLiteral("Demo take"), false}, {"long", whole, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = modelWithoutCoordinator(Editor::EditorLoadPhase::ready);
+        auto state = EditorHeaderState::make(*model);
+        state.title = c.title;
+        App::EditorHeaderBar bar(state, App::EditorHeaderActions{}, App::PMPalette::light());
+        bar.resize(900, App::EditorHeaderBar::height);
+        bar.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+        auto* title = bar.findChild<App::EndElidedLabel*>("editorTitle");
+        ASSERT_TRUE(title);
+        // The buttons keep their room: the title gives way, not them.
+        auto* share = bar.findChild<QWidget*>("Share");
+        ASSERT_TRUE(share);
+        EXPECT_LE(share->geometry().right(), bar.width());
+        const QString shown = title->shownText(title->width());
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.cut) << shown.toStdString();
+        EXPECT_EQ(shown == c.title, !c.cut);
+        EXPECT_EQ(title->accessibleName(), c.title);
+        auto* hint = title->findChild<App::HoverHint*>();
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(hint->text(), c.title);
+    }
 }
 
 TEST(EditorToolRailState, ButtonsFollowThePhaseThePanelAndTheSplitRule) {

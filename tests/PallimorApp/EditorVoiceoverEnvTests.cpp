@@ -12,9 +12,12 @@
 
 #include "tests/support/PulseTestSource.h"
 
+#include <QAbstractSlider>
 #include <QCoreApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -113,4 +116,56 @@ TEST(EditorVoiceoverEnv, TheSessionsVolumeDevicesCountdownAndKeysWhileThePanelIs
     // With no take under way the window's keys are the editor's again: Ctrl+Z takes the take back.
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(pumpUntil([&] { return !model.showsVoiceRow(); }, modelDeadlineMs));
+}
+
+TEST(EditorVoiceoverEnv, ThePanelsVolumeStepsByKeysWithARingAndEscapeOrCtrlWCloseIt) {
+    using Kind = App::VoiceoverPhase::Kind;
+    EditorViewModelTest::OpenedFixture fixture;
+    App::EditorWindowController controller(std::move(fixture.model), "Pallimor \u2014 take", [] {});
+    controller.showVoiceover();
+    ASSERT_TRUE(controller.voiceover());
+    QWidget* panel = controller.voiceover()->panel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    VoiceoverTakeRun& take = controller.voiceover()->session().takeRun();
+
+    auto* slider = panel->findChild<QAbstractSlider*>("voiceoverVolume");
+    ASSERT_TRUE(slider);
+    EXPECT_EQ(slider->accessibleName(), "Input volume");
+    slider->setValue(500);
+    const QImage unfocused = slider->grab().toImage();
+    panel->activateWindow();
+    slider->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(slider->hasFocus());
+    EXPECT_NE(slider->grab().toImage(), unfocused) << "a focused slider draws its ring";
+    const struct {
+        Qt::Key key;
+        int value;
+    } steps[] = {{Qt::Key_Right, 510}, {Qt::Key_Left, 500}, {Qt::Key_PageUp, 600}, {Qt::Key_PageDown, 500}};
+    for (const auto& step : steps) {
+        QTest::keyClick(slider, step.key);
+        EXPECT_EQ(slider->value(), step.value) << "key " << step.key;
+    }
+
+    // Escape while a take counts in cancels the count as the editor's Escape does, and leaves the panel; between
+    // takes it closes the panel, as Ctrl+W does at any time.
+    ASSERT_TRUE(pumpUntil([&] { return controller.voiceover()->session().micChain().hasInput(); }, modelDeadlineMs));
+    take.recordButton();
+    ASSERT_EQ(take.phase().kind, Kind::countdown);
+    QTest::keyClick(slider, Qt::Key_Escape);
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(pumpUntil([&] { return take.phase().kind == Kind::idle; }, modelDeadlineMs));
+    const struct {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } closers[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier}, {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
+    for (const auto& closer : closers) {
+        SCOPED_TRACE(closer.name);
+        controller.showVoiceover();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+        slider->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(slider, closer.key, closer.modifiers);
+        EXPECT_TRUE(pumpUntil([&] { return !panel->isVisible(); }, modelDeadlineMs));
+    }
 }

@@ -4,7 +4,11 @@
 #include "tests/PallimorApp/InPlaceSupport.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QImage>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -110,17 +114,49 @@ TEST(OnboardingView, EachStepOffersItsButtonsAndEachPressCallsItsAction) {
         expected.insert(lights.begin(), lights.end());
         std::set<std::string> names;
         for (const auto& [name, action] : expected) names.insert(name);
-        names.insert("windowZoom");
-        EXPECT_EQ(buttons(*root), names);
+        EXPECT_EQ(buttons(*root), names) << "the third light is no button";
         for (const auto& [name, action] : expected) {
             recorder.calls.clear();
             button(*root, name.c_str())->click();
             EXPECT_EQ(recorder.calls, (std::map<std::string, int>{{action, 1}})) << name;
         }
-        recorder.calls.clear();
-        button(*root, "windowZoom")->click();
-        EXPECT_TRUE(recorder.calls.empty()) << "the third light does nothing";
+        auto* zoom = root->findChild<QWidget*>(QStringLiteral("windowZoom"));
+        ASSERT_TRUE(zoom);
+        EXPECT_EQ(zoom->focusPolicy(), Qt::NoFocus);
+        EXPECT_TRUE(zoom->testAttribute(Qt::WA_TransparentForMouseEvents)) << "the third light does nothing";
     }
+}
+
+// The lights with an action ring while the keyboard is on them; the one without is neither a button for a reader
+// nor a stop for Tab.
+TEST(OnboardingView, TheWindowLightsRingUnderTheFocusAndTheInertOneIsNoButton) {
+    Recorder recorder;
+    auto root = view(OnboardingStep::signin, recorder, OnboardingCamera::needed);
+    root->show();
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+    for (const char* name : {"windowClose", "windowMinimize"}) {
+        SCOPED_TRACE(name);
+        QAbstractButton* light = button(*root, name);
+        ASSERT_TRUE(light);
+        EXPECT_TRUE(light->focusPolicy() & Qt::TabFocus);
+        // The window gives its first control the focus as it comes forward.
+        light->clearFocus();
+        const QImage plain = light->grab().toImage();
+        light->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(light->hasFocus());
+        EXPECT_NE(light->grab().toImage(), plain) << "a focused light draws its ring";
+    }
+    auto* zoom = root->findChild<QWidget*>(QStringLiteral("windowZoom"));
+    ASSERT_TRUE(zoom);
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(zoom);
+    ASSERT_TRUE(reading);
+    EXPECT_NE(reading->role(), QAccessible::Button);
+    EXPECT_TRUE(reading->actionInterface() == nullptr || reading->actionInterface()->actionNames().isEmpty());
+    // Tab from the minimise light goes on into the card, never to the inert light.
+    button(*root, "windowMinimize")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), zoom);
 }
 
 TEST(OnboardingView, WhileSigningInBothButtonsAreDisabledAndTheButtonSaysSo) {

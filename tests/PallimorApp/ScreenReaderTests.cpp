@@ -257,9 +257,9 @@ TEST(ScreenReader, ASpeedPressedThroughTheReaderClosesTheMenuWithOneSpeedChecked
         owner.setAttribute(Qt::WA_DontShowOnScreen);
         owner.show();
         std::vector<double> picked;
-        QPointer<QMenu> menu = EditorMenus::openAtPointer(
+        QPointer<QMenu> menu = EditorMenus::open(
             EditorMenus::buildClipSpeedMenu(1, [&picked](double chosen) { picked.push_back(chosen); }), &owner,
-            QStringLiteral("clipSpeedMenu"));
+            QStringLiteral("clipSpeedMenu"), nullptr);
         ASSERT_TRUE(QTest::qWaitFor([&menu] { return menu && menu->isVisible(); }, 3000));
         QAccessibleInterface* tree = readerView(menu);
         QAccessibleInterface* found = nullptr;

@@ -154,6 +154,46 @@ void MiddleElidedLabel::paintEvent(QPaintEvent*) {
     painter.drawText(rect(), flags, shownText(width()));
 }
 
+EndElidedLabel::EndElidedLabel(const QString& text, const QFont& font, QColor color, QWidget* parent)
+    : QWidget(parent), text_(text), font_(font), color_(std::move(color)) {
+    setAccessibleName(text);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void EndElidedLabel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QString EndElidedLabel::shownText(double width) const {
+    return QFontMetricsF(font_).elidedText(text_, Qt::ElideRight, width);
+}
+
+QSize EndElidedLabel::sizeHint() const {
+    QFontMetricsF metrics(font_);
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))),
+            static_cast<int>(std::ceil(metrics.height()))};
+}
+
+QSize EndElidedLabel::minimumSizeHint() const {
+    // Room for a word's start and the ellipsis, so that a cut title still says which it is.
+    QFontMetricsF metrics(font_);
+    const double least = metrics.horizontalAdvance(QStringLiteral("Wwww\u2026"));
+    return {static_cast<int>(std::ceil(std::min(least, metrics.horizontalAdvance(text_)))),
+            static_cast<int>(std::ceil(metrics.height()))};
+}
+
+void EndElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setFont(font_);
+    painter.setPen(color_);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownText(width()));
+}
+
 ProgressLine::ProgressLine(double progress, QColor tint, QColor track, QWidget* parent)
     : QWidget(parent), progress_(shown(progress)), tint_(std::move(tint)), track_(std::move(track)) {
     setFixedHeight(6);

@@ -82,6 +82,28 @@ private:
     bool path_ = false;
 };
 
+// A text on one line that ends with an ellipsis where the width cuts it, never mid-glyph at the edge: a title. Its
+// accessible name is always the whole text.
+class EndElidedLabel : public QWidget {
+public:
+    EndElidedLabel(const QString& text, const QFont& font, QColor color, QWidget* parent = nullptr);
+
+    const QString& text() const { return text_; }
+    void setText(const QString& text);
+    // What shows within `width`.
+    QString shownText(double width) const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+    QFont font_;
+    QColor color_;
+};
+
 // The linear progress bar: the fraction, clamped to 0…1 (a value that is no number shows full), in `tint` over a
 // track in `track`.
 class ProgressLine : public QWidget {

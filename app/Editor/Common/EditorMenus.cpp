@@ -1,11 +1,11 @@
 #include "app/Editor/Common/EditorMenus.h"
 
 #include "Editor/Coordinator/EditorCoordinator.h"
+#include "app/Common/MenuPlacement.h"
 #include "app/Common/PMSymbol.h"
 #include "app/Editor/Common/MenuNote.h"
 
 #include <QActionGroup>
-#include <QCursor>
 #include <QIcon>
 #include <QPixmap>
 
@@ -106,13 +106,13 @@ std::unique_ptr<QMenu> EditorMenus::buildAddAudioToolbarMenu(std::optional<Actio
     return menu;
 }
 
-QMenu* EditorMenus::openAtPointer(std::unique_ptr<QMenu> menu, QWidget* owner, const QString& name) {
+QMenu* EditorMenus::open(std::unique_ptr<QMenu> menu, QWidget* owner, const QString& name, const QWidget* control) {
     QMenu* shown = menu.release();
     shown->setParent(owner, shown->windowFlags());
     shown->setObjectName(name);
     // A picked item runs before the deferred delete: the menu hides first, then fires the item.
     QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
-    shown->popup(QCursor::pos());
+    MenuPlacement::openWhereAsked(*shown, control);
     return shown;
 }
 

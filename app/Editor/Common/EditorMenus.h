@@ -1,12 +1,13 @@
 #pragma once
 
-// The editor's small pop-up menus, opened at the pointer by the timeline and the tool buttons: the clip speed menu,
+// The editor's small pop-up menus, opened by the timeline and the tool buttons: the clip speed menu,
 // the add-clip, add-audio and add-music menus and the toolbar's add-audio menu. Each is built afresh on every call
 // from the callbacks the calling view hands it; picking an item runs its callback, closing the menu without a pick
 // runs nothing. Nothing is remembered between openings.
 //
-// `build…` makes the menu (for tests and for views that place it themselves); `openAtPointer` shows a built one at the
-// pointer and returns at once. No menu runs an event loop of its own. Main thread only.
+// `build…` makes the menu (for tests and for views that place it themselves); `open` shows a built one where it was
+// asked for (at the pointer after a click, next to its control after a key) and returns at once. No menu runs an event
+// loop of its own. Main thread only.
 
 #include "app/Common/PMPalette.h"
 
@@ -47,10 +48,11 @@ struct EditorMenus {
                                                            Action musicFromComputer, Action browseMusic,
                                                            const PMPalette& palette = PMPalette::light());
 
-    // Opens a built menu at the pointer and returns at once; the menu goes when it closes or `owner` goes. The
-    // menu carries `name` so that tests find it among the owner's children. It closes once an item runs, also when a
-    // screen reader pressed the item, which a menu does not do itself.
-    static QMenu* openAtPointer(std::unique_ptr<QMenu> menu, QWidget* owner, const QString& name);
+    // Opens a built menu and returns at once: at the pointer when the pointer opened it, else next to `control` (see
+    // `MenuPlacement`); the menu goes when it closes or `owner` goes. The menu carries `name` so that tests find it
+    // among the owner's children. It closes once an item runs, also when a screen reader pressed the item, which a
+    // menu does not do itself.
+    static QMenu* open(std::unique_ptr<QMenu> menu, QWidget* owner, const QString& name, const QWidget* control);
 };
 
 } // namespace App

@@ -7,6 +7,8 @@
 #include "app/Editor/Sound/VoiceoverSession.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QVBoxLayout>
 
 namespace App {
@@ -20,6 +22,20 @@ protected:
     void closeEvent(QCloseEvent* event) override {
         event->accept();
         owner_.panelWillClose();
+    }
+
+    // Ctrl+W closes the panel as its close button does, keeping a take that is recording; Escape closes it only
+    // between takes, so that a stray press never ends one.
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool closeKey = event->matches(QKeySequence::Close) ||
+                              (event->key() == Qt::Key_W && event->modifiers() == Qt::ControlModifier);
+        const bool escape = event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier;
+        if (closeKey || (escape && owner_.session().panelState().phase.kind == VoiceoverPhase::Kind::idle)) {
+            event->accept();
+            close();
+            return;
+        }
+        QWidget::keyPressEvent(event);
     }
 
 private:

@@ -132,6 +132,24 @@ private:
     double level_ = 0;
 };
 
+// The input volume: the style's slider with the editor's focus ring around it while the keyboard is on it.
+class VoiceoverPanelView::VolumeSlider : public QSlider {
+public:
+    VolumeSlider(const PMPalette& palette, QWidget* parent) : QSlider(Qt::Horizontal, parent), palette_(palette) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QSlider::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, palette_.text);
+    }
+
+private:
+    const PMPalette& palette_;
+};
+
 VoiceoverPanelView::VoiceoverPanelView(VoiceoverPanelState state, VoiceoverPanelActions actions, ColorScheme scheme,
                                        QWidget* parent)
     : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)), palette_(PMPalette::forScheme(scheme)) {
@@ -237,10 +255,14 @@ void VoiceoverPanelView::addVolumeRow(QVBoxLayout* column) {
     volume_ = panelLabel(PMFont::make(11, QFont::Normal, true), palette_.text, this);
     volumeRow->addWidget(volume_);
     volumeColumn->addLayout(volumeRow);
-    slider_ = new QSlider(Qt::Horizontal, this);
+    slider_ = new VolumeSlider(palette_, this);
     slider_->setObjectName("voiceoverVolume");
     slider_->setAccessibleName("Input volume");
     slider_->setRange(0, 1000); // tenths of a percent: the slider is continuous to the eye
+    // An arrow moves a hundredth, Page Up and Down a tenth, as the editor's other sliders do.
+    slider_->setSingleStep(10);
+    slider_->setPageStep(100);
+    slider_->setFocusPolicy(Qt::StrongFocus);
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         if (actions_.setInputVolume) actions_.setInputVolume(value / 10.0);
     });

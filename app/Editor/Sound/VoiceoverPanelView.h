@@ -52,6 +52,7 @@ protected:
 private:
     class RecordButton;
     class Meter;
+    class VolumeSlider;
 
     void build();
     void addMicRow(QVBoxLayout* column);
@@ -72,7 +73,7 @@ private:
     QLabel* status_ = nullptr;
     Meter* meter_ = nullptr;
     QLabel* volume_ = nullptr;
-    QSlider* slider_ = nullptr;
+    VolumeSlider* slider_ = nullptr;
     TogglePill* echo_ = nullptr;
     TogglePill* mute_ = nullptr;
     QLabel* note_ = nullptr;

@@ -28,7 +28,7 @@ EditorTimelineView::EditorTimelineView(EditorTimelineState state, EditorTimeline
       pointer_(actions_), drop_(actions_), menus_(*this, actions_, palette_),
       controls_(
           *this, menus_, [this](double zoom) { callIfSet(actions_.setZoom, zoom); },
-          [this](std::size_t slot) { badgeClicked(slot); }, palette_),
+          [this](std::size_t slot, const QWidget& badge) { badgeClicked(slot, badge); }, palette_),
       standIns_(*this, [this] { return timelineLayout(); }) {
     setObjectName("editorTimeline");
     setAccessibleName("Timeline");
@@ -73,12 +73,13 @@ TimelineLayout EditorTimelineView::timelineLayout() const {
             pointer_.thumbStart().value_or(state_.start)};
 }
 
-void EditorTimelineView::badgeClicked(std::size_t slot) {
+void EditorTimelineView::badgeClicked(std::size_t slot, const QWidget& badge) {
     if (slot >= state_.clips.size()) return;
     const TimelineLayout now = timelineLayout();
     const auto& clip = state_.clips[slot];
     auto box = now.badgeRect(clip);
-    menus_.showClipSpeedMenu(state_, clip.clip.index, box ? now.scale().time(box->center().x()) : clip.clip.start);
+    menus_.showClipSpeedMenu(state_, clip.clip.index, box ? now.scale().time(box->center().x()) : clip.clip.start,
+                             &badge);
 }
 
 void EditorTimelineView::select(TimelineKeys::Item item, bool seekToStart) {

@@ -96,7 +96,7 @@ protected:
 
 private:
     // A clip's speed badge was clicked: its speeds, at the badge.
-    void badgeClicked(std::size_t slot);
+    void badgeClicked(std::size_t slot, const QWidget& badge);
     // Selects `item` as a click on it does; `seekToStart` brings the playhead to its start first.
     void select(TimelineKeys::Item item, bool seekToStart);
     void describeSelection();

@@ -87,22 +87,26 @@ EditorButton* timelineRowAddButton(const QString& name, const QString& hint, con
 } // namespace
 
 TimelineControls::TimelineControls(QWidget& owner, TimelineMenus& menus, std::function<void(double zoom)> setZoom,
-                                   std::function<void(std::size_t clip)> badgeClicked, const PMPalette& palette)
+                                   std::function<void(std::size_t clip, const QWidget& badge)> badgeClicked,
+                                   const PMPalette& palette)
     : owner_(owner), badgeClicked_(std::move(badgeClicked)), palette_(palette) {
     using Row = EditorTimelineActions::DropRow;
     const int left = int(TimelineLayout::laneLeft);
     addClip_ = new TimelineHeaderButton("Add clip", "addClip", palette, &owner);
     addClip_->move(left, 6);
-    QObject::connect(addClip_, &QAbstractButton::clicked, &owner, [&menus] { menus.showAddMenu(Row::video); });
+    QObject::connect(addClip_, &QAbstractButton::clicked, &owner,
+                     [&menus, button = addClip_] { menus.showAddMenu(Row::video, button); });
     addAudio_ = new TimelineHeaderButton("Add audio", "addAudio", palette, &owner);
     addAudio_->move(addClip_->geometry().right() + 8, 6);
     QObject::connect(addAudio_, &QAbstractButton::clicked, &owner,
                      [&menus, button = addAudio_] { menus.showAddAudioMenu(*button); });
     zoomControls_ = new TimelineZoomControls(std::move(setZoom), palette, &owner);
     addVoice_ = timelineRowAddButton("Add to the voice row", "Add a voiceover or an audio file", palette, &owner);
-    QObject::connect(addVoice_, &QAbstractButton::clicked, &owner, [&menus] { menus.showAddMenu(Row::voice); });
+    QObject::connect(addVoice_, &QAbstractButton::clicked, &owner,
+                     [&menus, button = addVoice_] { menus.showAddMenu(Row::voice, button); });
     addMusic_ = timelineRowAddButton("Add to the music row", "Add a song", palette, &owner);
-    QObject::connect(addMusic_, &QAbstractButton::clicked, &owner, [&menus] { menus.showAddMenu(Row::music); });
+    QObject::connect(addMusic_, &QAbstractButton::clicked, &owner,
+                     [&menus, button = addMusic_] { menus.showAddMenu(Row::music, button); });
 }
 
 void TimelineControls::layout(const TimelineLayout& layout) {
@@ -137,7 +141,7 @@ void TimelineControls::layoutBadges(const TimelineLayout& layout) {
         if (shown == speedBadges_.size()) {
             auto* badge = new TimelineSpeedBadge(palette_, &owner_);
             QObject::connect(badge, &QAbstractButton::clicked, &owner_,
-                             [this, at = shown] { badgeClicked_(speedBadges_[at].clip); });
+                             [this, at = shown] { badgeClicked_(speedBadges_[at].clip, *speedBadges_[at].button); });
             HoverHint::attach(badge, QStringLiteral("Change this clip's speed"));
             speedBadges_.push_back({badge, i});
         }

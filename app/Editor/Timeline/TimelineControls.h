@@ -25,9 +25,10 @@ class TimelineZoomControls;
 
 class TimelineControls {
 public:
-    // The buttons are children of `owner`. `badgeClicked` hears the clip's place in the state's clips.
+    // The buttons are children of `owner`. `badgeClicked` hears the clip's place in the state's clips, and the badge.
     TimelineControls(QWidget& owner, TimelineMenus& menus, std::function<void(double zoom)> setZoom,
-                     std::function<void(std::size_t clip)> badgeClicked, const PMPalette& palette);
+                     std::function<void(std::size_t clip, const QWidget& badge)> badgeClicked,
+                     const PMPalette& palette);
 
     void layout(const TimelineLayout& layout);
 
@@ -35,7 +36,7 @@ private:
     void layoutBadges(const TimelineLayout& layout);
 
     QWidget& owner_;
-    std::function<void(std::size_t)> badgeClicked_;
+    std::function<void(std::size_t, const QWidget&)> badgeClicked_;
     const PMPalette& palette_;
     QAbstractButton* addClip_ = nullptr;
     QAbstractButton* addAudio_ = nullptr;

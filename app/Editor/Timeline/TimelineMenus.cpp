@@ -1,5 +1,6 @@
 #include "app/Editor/Timeline/TimelineMenus.h"
 
+#include "app/Common/MenuPlacement.h"
 #include "app/Editor/Common/EditorMenus.h"
 
 #include <QMenu>
@@ -13,7 +14,9 @@
 namespace App {
 
 TimelineMenus::TimelineMenus(QWidget& owner, const EditorTimelineActions& actions, const PMPalette& palette)
-    : owner_(owner), actions_(actions), palette_(palette) {}
+    : owner_(owner), actions_(actions), palette_(palette) {
+    MenuPlacement::watchInput();
+}
 
 std::function<void()> TimelineMenus::callback(std::function<void()> EditorTimelineActions::*action) const {
     return [owner = QPointer<QWidget>(&owner_), actions = &actions_, action] {
@@ -36,35 +39,35 @@ void TimelineMenus::showAddAudioMenu(QWidget& button) {
                                               callback(&EditorTimelineActions::openMusicLibrary), palette_);
     menu->setObjectName(QStringLiteral("addAudioMenu"));
     addAudioMenu_ = menu;
-    menu->popup(button.mapToGlobal(QPoint(0, button.height())));
+    MenuPlacement::openNextTo(*menu, button);
 }
 
-void TimelineMenus::showAddMenu(EditorTimelineActions::DropRow row) {
+void TimelineMenus::showAddMenu(EditorTimelineActions::DropRow row, const QWidget* control) {
     using Row = EditorTimelineActions::DropRow;
     switch (row) {
     case Row::video:
-        EditorMenus::openAtPointer(EditorMenus::buildAddClipMenu(callback(&EditorTimelineActions::addClipFromComputer),
-                                                                 callback(&EditorTimelineActions::openLibraryPicker)),
-                                   &owner_, QStringLiteral("addClipMenu"));
+        EditorMenus::open(EditorMenus::buildAddClipMenu(callback(&EditorTimelineActions::addClipFromComputer),
+                                                        callback(&EditorTimelineActions::openLibraryPicker)),
+                          &owner_, QStringLiteral("addClipMenu"), control);
         return;
     case Row::voice: {
         std::optional<EditorMenus::Action> record;
         if (actions_.recordVoiceover) record = callback(&EditorTimelineActions::recordVoiceover);
-        EditorMenus::openAtPointer(
+        EditorMenus::open(
             EditorMenus::buildAddAudioMenu(callback(&EditorTimelineActions::addAudioFromComputer), std::move(record)),
-            &owner_, QStringLiteral("addVoiceMenu"));
+            &owner_, QStringLiteral("addVoiceMenu"), control);
         return;
     }
     case Row::music:
-        EditorMenus::openAtPointer(
-            EditorMenus::buildAddMusicMenu(callback(&EditorTimelineActions::openMusicLibrary),
-                                           callback(&EditorTimelineActions::addMusicFromComputer)),
-            &owner_, QStringLiteral("addMusicMenu"));
+        EditorMenus::open(EditorMenus::buildAddMusicMenu(callback(&EditorTimelineActions::openMusicLibrary),
+                                                         callback(&EditorTimelineActions::addMusicFromComputer)),
+                          &owner_, QStringLiteral("addMusicMenu"), control);
         return;
     }
 }
 
-void TimelineMenus::showClipSpeedMenu(const EditorTimelineState& state, int index, double time) {
+void TimelineMenus::showClipSpeedMenu(const EditorTimelineState& state, int index, double time,
+                                      const QWidget* control) {
     auto found = std::find_if(state.clips.begin(), state.clips.end(),
                               [&](const auto& clip) { return clip.clip.index == index; });
     if (found == state.clips.end()) return;
@@ -75,15 +78,15 @@ void TimelineMenus::showClipSpeedMenu(const EditorTimelineState& state, int inde
         callIfSet(actions_.seek,
                   std::clamp(time, clip.start, std::max(clip.start, clip.end - state.frameDuration / 2)));
     callIfSet(actions_.selectClip, index);
-    EditorMenus::openAtPointer(EditorMenus::buildClipSpeedMenu(clip.speed, speedCallback()), &owner_,
-                               QStringLiteral("clipSpeedMenu"));
+    EditorMenus::open(EditorMenus::buildClipSpeedMenu(clip.speed, speedCallback()), &owner_,
+                      QStringLiteral("clipSpeedMenu"), control);
 }
 
 void TimelineMenus::showAudioSpeedMenu(const EditorTimelineState::Audio& audio) {
     const double speed = audio.clip.speed;
     callIfSet(actions_.selectAudioClip, audio.clip.id, std::nullopt);
-    EditorMenus::openAtPointer(EditorMenus::buildClipSpeedMenu(speed, speedCallback()), &owner_,
-                               QStringLiteral("clipSpeedMenu"));
+    EditorMenus::open(EditorMenus::buildClipSpeedMenu(speed, speedCallback()), &owner_, QStringLiteral("clipSpeedMenu"),
+                      nullptr);
 }
 
 void TimelineMenus::showContextMenu(const TimelineLayout& layout, QPointF point, const TimelineHitTest::Hover& hover) {
@@ -92,7 +95,7 @@ void TimelineMenus::showContextMenu(const TimelineLayout& layout, QPointF point,
     switch (hover.kind) {
     case Kind::clip:
     case Kind::clipEdge:
-        return showClipSpeedMenu(layout.state, hover.index, hover.time);
+        return showClipSpeedMenu(layout.state, hover.index, hover.time, nullptr);
     case Kind::audio:
     case Kind::audioEdge: {
         const auto& clips = TimelineHitTest::audioClipsAt(layout, point);
@@ -106,9 +109,9 @@ void TimelineMenus::showContextMenu(const TimelineLayout& layout, QPointF point,
         break;
     }
     if (layout.zoomRow().contains(point)) return;
-    if (layout.musicRow() && layout.musicRow()->contains(point)) return showAddMenu(Row::music);
-    if (layout.voiceRow() && layout.voiceRow()->contains(point)) return showAddMenu(Row::voice);
-    showAddMenu(Row::video);
+    if (layout.musicRow() && layout.musicRow()->contains(point)) return showAddMenu(Row::music, nullptr);
+    if (layout.voiceRow() && layout.voiceRow()->contains(point)) return showAddMenu(Row::voice, nullptr);
+    showAddMenu(Row::video, nullptr);
 }
 
 } // namespace App

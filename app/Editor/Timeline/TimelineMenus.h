@@ -31,10 +31,11 @@ public:
 
     // "Record voiceover", the audio file, and the two ways to a song, under the add-audio button.
     void showAddAudioMenu(QWidget& button);
-    // What can be added to a row, at the pointer.
-    void showAddMenu(EditorTimelineActions::DropRow row);
-    // The speeds of video clip `index`, at the pointer; the playhead moves into the clip at `time` first.
-    void showClipSpeedMenu(const EditorTimelineState& state, int index, double time);
+    // What can be added to a row: at the pointer after a click, next to `control` (the row's button) after a key.
+    void showAddMenu(EditorTimelineActions::DropRow row, const QWidget* control);
+    // The speeds of video clip `index`, placed as `showAddMenu` places its menu (`control` is the clip's badge); the
+    // playhead moves into the clip at `time` first.
+    void showClipSpeedMenu(const EditorTimelineState& state, int index, double time, const QWidget* control);
     void showAudioSpeedMenu(const EditorTimelineState::Audio& audio);
     // The right click's menu at `point`, over `hover`.
     void showContextMenu(const TimelineLayout& layout, QPointF point, const TimelineHitTest::Hover& hover);

@@ -118,7 +118,8 @@ EditorHeaderBar::EditorHeaderBar(EditorHeaderState state, EditorHeaderActions ac
     row->setSpacing(12);
     // Room for the window's own buttons at the leading edge.
     row->addSpacing(68 - row->spacing());
-    title_ = PopoverStyle::label(state_.title, EditorType::title(), palette_.text, this);
+    title_ = new EndElidedLabel(state_.title, EditorType::title(), palette_.text, this);
+    title_->setObjectName(QStringLiteral("editorTitle"));
     row->addWidget(title_);
     row->addWidget(new SymbolLabel("pencil", 10, palette_.faint, this));
     status_ = new SymbolTextLabel(state_.status.symbol, 9, state_.status.text, EditorType::meta(),
@@ -146,6 +147,8 @@ EditorHeaderBar::EditorHeaderBar(EditorHeaderState state, EditorHeaderActions ac
 
 void EditorHeaderBar::showState() {
     title_->setText(state_.title);
+    // The whole title, for when the header's width cuts it.
+    HoverHint::attach(title_, state_.title);
     status_->setContent(state_.status.symbol, state_.status.text, pillColor(state_.status.tone, palette_));
     if (state_.autosaveFailureHint) HoverHint::attach(autosaveWarning_, *state_.autosaveFailureHint);
     autosaveWarning_->setVisible(state_.autosaveFailureHint.has_value());

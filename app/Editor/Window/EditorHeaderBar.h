@@ -60,6 +60,7 @@ struct EditorHeaderActions {
 };
 
 class EditorButton;
+class EndElidedLabel;
 class SymbolTextLabel;
 
 class EditorHeaderBar : public EditorStrip<EditorHeaderState, EditorHeaderActions> {
@@ -74,7 +75,7 @@ public:
 private:
     void showState() override;
 
-    QLabel* title_ = nullptr;
+    EndElidedLabel* title_ = nullptr;
     SymbolTextLabel* status_ = nullptr;
     SymbolTextLabel* autosaveWarning_ = nullptr;
     QLabel* length_ = nullptr;

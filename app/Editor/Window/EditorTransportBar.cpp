@@ -1,6 +1,7 @@
 #include "app/Editor/Window/EditorTransportBar.h"
 
 #include "Editor/Coordinator/EditorCoordinator.h"
+#include "app/Common/MenuPlacement.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Common/EditorButton.h"
 #include "app/Editor/Common/EditorMenus.h"
@@ -144,6 +145,7 @@ EditorTransportBar::EditorTransportBar(State state, Actions actions, const PMPal
       delete_(new EditorButton(QString(), deleteLook(palette, false), {}, this)) {
     setObjectName("transportBar");
     setFixedHeight(height);
+    MenuPlacement::watchInput();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(sideMargin, 0, sideMargin, 0);
     layout->addWidget(play_);
@@ -207,7 +209,7 @@ void EditorTransportBar::showSpeedMenu() {
     auto menu = EditorMenus::buildClipSpeedMenu(*state_.speed, [self](double speed) {
         if (self && self->actions_.setClipSpeed) self->actions_.setClipSpeed(speed);
     });
-    EditorMenus::openAtPointer(std::move(menu), this, "clipSpeedMenu");
+    EditorMenus::open(std::move(menu), this, "clipSpeedMenu", speed_);
 }
 
 void EditorTransportBar::paintEvent(QPaintEvent*) {
