@@ -36,11 +36,13 @@ std::map<std::string, int> threadNames() {
     return names;
 }
 
-// The names of which there are more threads in `after` than in `before`.
+// The names of which there are more threads in `after` than in `before`, but for the pools' threads: a pool keeps
+// its idle threads a while, for its next jobs.
 std::map<std::string, int> threadsLeft(const std::map<std::string, int>& before,
                                        const std::map<std::string, int>& after) {
     std::map<std::string, int> left;
     for (const auto& [name, count] : after) {
+        if (name == "Thread (pooled)") continue;
         auto found = before.find(name);
         const int earlier = found == before.end() ? 0 : found->second;
         if (count > earlier) left[name] = count - earlier;
