@@ -70,7 +70,7 @@ std::shared_ptr<void> meter(const TestSupport::PulseTestSource& source, const fs
 
 } // namespace
 
-TEST(QuitThreadsEnv, AQuitDuringAMeterOrAVoiceoverLeavesNoThreadOfOurs) {
+TEST(QuitThreadsEnv, AQuitDuringAMeterLeavesNoThreadOfOurs) {
     const Case cases[] = {{"a meter", meter}};
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
