@@ -235,19 +235,16 @@ VoiceoverRecorder::VoiceoverRecorder(std::shared_ptr<VoiceoverInput> input, int6
 }
 
 VoiceoverRecorder::~VoiceoverRecorder() {
-    // Nothing waits here for the queue or the sound server: the queue stops the input and finishes the take, handed
-    // to the pool that the process's teardown waits for, so a quit never cuts the take short. The core, the input and
-    // the queue go there once it is done.
+    // Nothing waits here for the queue or the sound server: the queue stops the input and finishes the take on its
+    // own. The job holds the core, so the queue and the input go on the queue's thread once it is done.
     {
         std::lock_guard lock(core_->callbackMutex);
         core_->recorderGone = true;
     }
-    Core* core = core_.get();
-    auto last = [core] {
+    core_->queue->async([core = core_] {
         core->stopInputNow();
         if (core->take) core->finishTake(VoiceoverStopReason::stopped(), nullptr);
-    };
-    Platform::SerialQueue::release(core->queue, std::move(last), core_);
+    });
 }
 
 void VoiceoverRecorder::startInput() {
