@@ -1,5 +1,7 @@
 #include "Platform/foundation/SerialQueue.h"
 
+#include <QThreadPool>
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -85,11 +87,21 @@ SerialQueue::~SerialQueue() {
         core_->timers.clear();
     }
     core_->wake.notify_one();
-    if (isCurrent()) {
-        thread_.detach();
-    } else {
+    if (!isCurrent()) {
         thread_.join();
+        return;
     }
+    // A thread cannot join itself; left detached it could still be running as the process exits.
+    auto ending = std::make_shared<std::thread>(std::move(thread_));
+    blockingPool()->start([ending] { ending->join(); });
+}
+
+void SerialQueue::release(std::shared_ptr<SerialQueue> queue, std::function<void()> last, std::shared_ptr<void> keep) {
+    blockingPool()->start([queue = std::move(queue), last = std::move(last), keep = std::move(keep)]() mutable {
+        queue->sync(std::move(last));
+        keep.reset();
+        queue.reset();
+    });
 }
 
 void SerialQueue::async(std::function<void()> job) {

@@ -12,8 +12,11 @@
 //  - A job must not throw through `async` or a timer (the process would end); `sync` and `runOn` carry the job's
 //    exception back to the caller.
 //  - The destructor runs the jobs already submitted, stops the timers and joins the thread. It must not be called
-//    on the queue's own thread (owners hold the queue by `shared_ptr` and drop it elsewhere); if it is, the thread
-//    is detached and finishes on its own.
+//    on the queue's own thread (owners hold the queue by `shared_ptr` and drop it elsewhere, or through `release`);
+//    if it is, it returns at once and the thread is joined on the blocking pool.
+//  - An owner that must not wait for its queue's last work (closing a stream waits for the sound server) hands it
+//    to `release`: the blocking pool does it, and the process's teardown waits for that pool
+//    (`waitForProcessWork`), so the work is never cut off by the process's exit nor left running after it.
 
 #include "Platform/foundation/Async.h"
 
@@ -36,6 +39,12 @@ public:
     ~SerialQueue();
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
+
+    // Runs `last` on the queue after the jobs already submitted, then lets `keep` and the queue go, all from a job
+    // of the blocking pool: the queue's thread is joined there. Returns at once. `last` must not own the queue; what
+    // does (the owner's state) goes in `keep`.
+    static void release(std::shared_ptr<SerialQueue> queue, std::function<void()> last,
+                        std::shared_ptr<void> keep = nullptr);
 
     const std::string& label() const { return label_; }
     bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }

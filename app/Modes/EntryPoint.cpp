@@ -18,9 +18,27 @@
 #include "app/Modes/VerifyDisplayCLI.h"
 #include "app/Shell/PallimorApp.h"
 
+#include <csignal>
 #include <cstdio>
 
 namespace App {
+namespace {
+
+// sysexits.h's EX_IOERR: the command's own output could not be written.
+constexpr int outputLostStatus = 74;
+
+// A command's lines that could not be written (its reader gone, or its file full) fail the command, and say so where
+// it can still be read; a status the command failed with already stays.
+int withOutputWritten(int status) {
+    const bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    std::fflush(stderr);
+    if (written) return status;
+    std::fputs("pallimor: could not write to standard output; lines of this command were lost\n", stderr);
+    return status == 0 ? outputLostStatus : status;
+}
+
+} // namespace
+
 const std::vector<CommandLineMode>& EntryPoint::modes() {
     static const std::vector<CommandLineMode> table = {
         {"HeadlessCLI", HeadlessCLI::words(),
@@ -51,10 +69,10 @@ const CommandLineMode* EntryPoint::claimingMode(const std::vector<std::string>& 
 
 int EntryPoint::run(const std::vector<std::string>& arguments, int argc, char** argv) {
     if (const CommandLineMode* mode = claimingMode(arguments)) {
-        int status = mode->run(arguments);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        return status;
+        // Output piped into a reader that ends first (`| head`, `| true`) is a failed write the command reports, not
+        // a signal that ends it half-way, with the take it was finishing and its last lines.
+        std::signal(SIGPIPE, SIG_IGN);
+        return withOutputWritten(mode->run(arguments));
     }
     // --help, --version and a word that is no mode and nothing to open are answered here, without a display.
     if (auto status = CommandLineUsage::answer(arguments)) {

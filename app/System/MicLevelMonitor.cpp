@@ -46,9 +46,9 @@ MicLevelMonitor::MicLevelMonitor(QObject* parent)
       listener_(std::make_shared<Listener>()) {}
 
 MicLevelMonitor::~MicLevelMonitor() {
-    // Closing the stream waits for the sound server: the queue does it on its own. The job holds the queue, so the
-    // queue ends on its own thread once the stream is closed, and no level reaches the main thread any more.
-    queue_->async([listener = listener_, queue = queue_] { listener->stream.reset(); });
+    // Closing the stream waits for the sound server: the queue does it, handed to the pool that the process's
+    // teardown waits for. No level reaches the main thread any more.
+    Platform::SerialQueue::release(std::move(queue_), [listener = listener_] { listener->stream.reset(); });
 }
 
 std::vector<MicLevelMonitor::MicDevice> MicLevelMonitor::enumerateDevices() { return readDevices({}).devices; }

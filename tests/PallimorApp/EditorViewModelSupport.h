@@ -4,6 +4,8 @@
 
 #include "app/Editor/Model/EditorViewModel.h"
 
+#include "Editor/Captions/TranscriptCache.h"
+#include "Platform/foundation/TextFormat.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/PumpUntil.h"
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 namespace EditorViewModelTest {
 
@@ -37,6 +40,24 @@ struct OpenedFixture {
     App::EditorViewModel& operator*() { return *model; }
     App::EditorViewModel* operator->() { return model.get(); }
 };
+
+// Makes the model's project one of a store in `projects`, saved by an autosave the model owns, with captions on and
+// the transcripts of what it plays so far in their cache files beside the recording: the caption queue then needs the
+// recogniser only for what a test adds.
+inline void saveWithCaptions(App::EditorViewModel& model, const std::filesystem::path& projects) {
+    Editor::ProjectStore store(projects);
+    const std::string id = Platform::newUuidString();
+    const auto screen = model.coordinator()->timeline().recording()->screenVideo;
+    store.create({screen.string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, "take",
+                 "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
+    model.adoptAutosave(
+        std::make_unique<Editor::EditorAutosave>(store, id, model.coordinator(), std::chrono::milliseconds(800)));
+    for (const auto& target : TestSupport::blockOn(model.coordinator()->captions().captionTargets()))
+        Editor::TranscriptCache::write(target, {target.source, target.track, "en-US", {{0.1, 0.5, "hello"}}});
+    model.startRecordingSound();
+    model.coordinator()->captions().setCaptionsOn(true);
+    model.afterEdit();
+}
 
 // How long a test waits for the model: it decodes and rebuilds its preview, and draws sixty clips' pictures, on a
 // busy machine (a loaded run took over 20 s).

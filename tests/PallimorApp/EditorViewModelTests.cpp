@@ -1,14 +1,18 @@
 // The editor view model over the shared fixture: its state, the after-edit fan-out, the numbered preview
 // rebuilds, the loaders and the voiceover take bridge. Playback with sound is in EditorViewModelEnvTests.
 
+#include "Editor/Captions/TranscriptCache.h"
+#include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/support/BlockOn.h"
+#include "tests/support/FfmpegTool.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -203,6 +207,39 @@ TEST(EditorViewModel, ALiveTakeGrowsTheTimelineAndMovesThePlayhead) {
     EXPECT_FALSE(clip);
     EXPECT_FALSE(model->liveTake());
     EXPECT_EQ(model->activeTab(), App::EditorInspectorTab::zoom);
+}
+
+// A committed take's marker goes once the project is saved with it, and only then may its captions be made: no edit
+// follows to start them, so the commit itself does, and an export waits for them no longer than they take.
+TEST(EditorViewModel, ACommittedTakesCaptionsStartOnceItsMarkerGoes) {
+    OpenedFixture model;
+    TestSupport::TempDir projects;
+    EditorViewModelTest::saveWithCaptions(*model, projects.path());
+    auto& captions = model->captionJobs();
+    using Kind = Editor::CaptionJobs::Status::Kind;
+    ASSERT_TRUE(
+        pumpUntil([&] { return !captions.isRunning() && captions.status().kind == Kind::ready; }, modelDeadlineMs));
+
+    // A take as the voiceover window leaves it: its sound, and its marker until the project is saved with it. Its
+    // transcript waits in its cache file.
+    auto plan = model->coordinator()->voiceover().planVoiceoverTake(1);
+    auto error = TestSupport::runFfmpeg({"-f", "lavfi", "-i", "sine=frequency=660:sample_rate=48000", "-t", "1", "-c:a",
+                                         "aac", TestSupport::arg(plan.fileURL)});
+    ASSERT_EQ(error, "");
+    std::ofstream(plan.markerURL) << plan.markerData;
+    const auto screen = model->coordinator()->timeline().recording()->screenVideo;
+    const auto track = Editor::TimelineTranscriptTrack::audio;
+    const auto cache = *Editor::ProjectSourceFiles::transcriptCache(screen, plan.sourceID, track);
+    Editor::CaptionTarget take{plan.sourceID, track, plan.fileURL, 0, plan.name, cache};
+    Editor::TranscriptCache::write(take, {plan.sourceID, track, "en-US", {{0.2, 0.6, "take"}}});
+    ASSERT_TRUE(TestSupport::blockOn(model->commitVoiceoverTake(plan)));
+    ASSERT_FALSE(std::filesystem::exists(plan.markerURL)) << "the saved take keeps its marker";
+
+    ASSERT_TRUE(pumpUntil([&] { return !captions.isRunning(); }, modelDeadlineMs));
+    EXPECT_EQ(captions.status().kind, Kind::ready);
+    EXPECT_TRUE(TestSupport::blockOn(model->coordinator()->missingCaptionTargets()).empty())
+        << "the take's captions never started";
+    EXPECT_NO_THROW(TestSupport::blockOn(model->coordinator()->captions().requireCaptionsReady()));
 }
 
 TEST(EditorViewModel, TheTimelinesZoomFollowsItsLength) {

@@ -1,7 +1,7 @@
 // The voiceover panel open over the editor window, with the test environment's sound server: the input volume
 // kept within 0 … 100, a plugged-in microphone restarting the input, the countdown cancelled by the record button,
 // Space or Escape, and the window's keys held back while a take counts in or records (Ctrl+Z must not undo an edit
-// under a take) — then Space stopping a take that records, which lands on the voice row.
+// under a take) — then Space stopping a take that records, which lands on the voice row; and a take's captions.
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
@@ -168,4 +168,53 @@ TEST(EditorVoiceoverEnv, ThePanelsVolumeStepsByKeysWithARingAndEscapeOrCtrlWClos
         QTest::keyClick(slider, closer.key, closer.modifiers);
         EXPECT_TRUE(pumpUntil([&] { return !panel->isVisible(); }, modelDeadlineMs));
     }
+}
+
+// With captions on, a take recorded by keys and its panel closed: its captions are made without another edit, and an
+// export asked for then goes on to its file.
+TEST(EditorVoiceoverEnv, ATakeRecordedByKeysIsCaptionedAndTheExportGoesOn) {
+    using Kind = App::VoiceoverPhase::Kind;
+    EditorViewModelTest::OpenedFixture fixture;
+    TestSupport::TempDir projects;
+    EditorViewModelTest::saveWithCaptions(*fixture.model, projects.path());
+    EditorViewModel& model = *fixture.model;
+    Editor::CaptionJobs& captions = model.captionJobs();
+    ASSERT_TRUE(pumpUntil([&] { return !captions.isRunning(); }, modelDeadlineMs));
+
+    App::EditorWindowController controller(std::move(fixture.model), "Pallimor \u2014 take", [] {});
+    controller.showVoiceover();
+    QWidget* panel = controller.voiceover()->panel();
+    VoiceoverTakeRun& take = controller.voiceover()->session().takeRun();
+    ASSERT_TRUE(pumpUntil([&] { return controller.voiceover()->session().micChain().hasInput(); }, modelDeadlineMs));
+    auto press = [&](int key) {
+        ASSERT_TRUE(panel->focusWidget());
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(panel->focusWidget(), &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, QStringLiteral(" "));
+        QCoreApplication::sendEvent(panel->focusWidget(), &up);
+    };
+    QSignalSpy finished(&take, &VoiceoverTakeRun::takeFinished);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return take.phase().kind == Kind::recording; }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return model.liveTake() && model.liveTake()->duration > 1; }, modelDeadlineMs));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(pumpUntil([&] { return finished.count() > 0 && take.phase().kind == Kind::idle; }, modelDeadlineMs));
+    QTest::keyClick(panel->focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(pumpUntil([&] { return !panel->isVisible(); }, modelDeadlineMs)) << "Ctrl+W closes the panel";
+    ASSERT_TRUE(model.showsVoiceRow()) << "the take was not saved";
+
+    // Its marker goes with the save; its captions follow.
+    const auto folder = model.coordinator()->timeline().recording()->screenVideo.parent_path();
+    auto markerLeft = [&] {
+        for (const auto& file : std::filesystem::directory_iterator(folder))
+            if (file.path().string().ends_with(".take.json")) return true;
+        return false;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return !markerLeft() && !captions.isRunning(); }, modelDeadlineMs));
+    EXPECT_EQ(captions.status().kind, Editor::CaptionJobs::Status::Kind::ready) << captions.status().message;
+    const auto movie = projects.path() / "export.mp4";
+    auto exporting =
+        model.coordinator()->exporter().exportMP4(movie, Editor::EditorExportQuality::p720, false, [](double) {});
+    EXPECT_NO_THROW(TestSupport::blockOn(std::move(exporting)));
+    EXPECT_TRUE(std::filesystem::exists(movie));
 }

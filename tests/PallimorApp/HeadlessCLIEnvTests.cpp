@@ -18,6 +18,8 @@
 #include <fstream>
 #include <vector>
 
+#include <unistd.h>
+
 // Whole takes through the built executable, on the test environment's display and sound server.
 namespace {
 
@@ -210,6 +212,33 @@ TEST(HeadlessCLIEnv, RecoverLeavesOutATakeThatIsStillRecording) {
     take.terminate();
     ASSERT_TRUE(take.waitForFinished(20'000));
     EXPECT_EQ(take.exitCode(), 0);
+}
+
+// Its standard output a pipe whose reader is gone before it writes (`pallimor record … | true`): the take is finished
+// all the same, and the lost lines are a failed write that the status and standard error report, not a signal.
+TEST(HeadlessCLIEnv, AClosedOutputIsAWriteErrorNotASignal) {
+    TestSupport::TempDir folder;
+    auto movie = folder / "piped.mp4";
+    const std::vector<QStringList> commands = {{"record", "--duration", "2", "--output", arg(movie)},
+                                               {"recover", "--dir", arg(folder.path())}};
+    for (const QStringList& command : commands) {
+        SCOPED_TRACE(command.join(' ').toStdString());
+        QProcess process;
+        process.setChildProcessModifier([] {
+            int ends[2];
+            if (::pipe(ends) != 0) ::_exit(125);
+            ::close(ends[0]);
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[1]);
+        });
+        process.start(TestSupport::pallimorExecutable(), command);
+        ASSERT_TRUE(process.waitForFinished(60'000));
+        const std::string errors = process.readAllStandardError().toStdString();
+        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(process.exitCode(), 74) << errors;
+        EXPECT_NE(errors.find("pallimor: could not write to standard output"), std::string::npos) << errors;
+    }
+    EXPECT_NEAR(probe(movie).duration, 2.0, 1.0) << "the take was not finished";
 }
 
 // The movie's folder removed under a running take: the take fails and says so.

@@ -23,6 +23,14 @@ namespace {
 // Each is decoded in turn, so a long edit's thousands would hold its window back for minutes.
 constexpr std::size_t openingThumbnails = 50;
 
+// Hands the project to the queues that work on its sources' sound: the voice clean-up and the captions.
+void updateSourceJobs(Editor::EditorCoordinator* coordinator, Editor::VoiceCleanupJobs& voiceCleanup,
+                      Editor::CaptionJobs& captions) {
+    if (!coordinator) return;
+    voiceCleanup.update(*coordinator);
+    captions.update(coordinator);
+}
+
 } // namespace
 
 // --- Construction
@@ -205,10 +213,7 @@ void EditorViewModel::afterEdit() {
     timelineView_->clamp();
     export_->editsDidChange();
     if (autosave_) autosave_->scheduleSave();
-    if (coordinator_) {
-        voiceCleanup_.update(*coordinator_);
-        captionJobs_.update(coordinator_.get());
-    }
+    updateSourceJobs(coordinator_.get(), voiceCleanup_, captionJobs_);
     transcript_->refreshIfShown();
     runDetached(sound_->loadRecordingAudioRoles());
     bool resume = playback_->isPlaying();
@@ -309,6 +314,8 @@ EditorViewModel::commitVoiceoverTake(Editor::VoiceoverTakePlan plan) {
             };
             auto removed = Platform::runInPool(std::move(removing));
             co_await std::move(removed);
+            // Its captions and clean voice waited for the marker to go, which no edit announces: they start now.
+            if (self) updateSourceJobs(self->coordinator_.get(), self->voiceCleanup_, self->captionJobs_);
         }
     }
     if (!self || !self->coordinator_) co_return std::nullopt;
