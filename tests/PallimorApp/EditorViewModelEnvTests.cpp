@@ -127,7 +127,7 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
     pumpFor(100);
     auto last = coordinator->clips().clips().back();
     ASSERT_GT(last.start, model->playback().currentTime() + 0.3);
-    coordinator->clips().selectClip(last.index);
+    coordinator->clips().selectClip(last.clipID);
     coordinator->clips().deleteSelectedClip();
     model->afterEdit();
     pumpFor(250);

@@ -45,10 +45,8 @@ EditorSoundTarget EditorSoundActions::soundTarget(const EditorViewModel& model) 
         return SoundTargetValue{
             audio->isMusic ? SoundTargetValue::Kind::music : SoundTargetValue::Kind::voice, {}, audio, 0};
     if (!coordinator) return {};
-    auto index = coordinator->clips().selectedClipIndex();
-    if (!index) return {};
-    for (const auto& clip : coordinator->clips().clips())
-        if (clip.index == *index) return SoundTargetValue{SoundTargetValue::Kind::video, clip, {}, 0};
+    if (auto clip = coordinator->clips().selectedClip())
+        return SoundTargetValue{SoundTargetValue::Kind::video, clip, {}, 0};
     return {};
 }
 

@@ -98,7 +98,7 @@ void EditorClipActions::toggleSelection(EditorViewModel& model, const SelectionI
 void EditorClipActions::selectClip(EditorViewModel& model, int index) {
     if (!clipActionsReady(model)) return;
     model.transcript().clearSelection();
-    model.coordinator()->clips().selectClip(index);
+    if (const auto id = model.coordinator()->clips().clipID(index)) model.coordinator()->clips().selectClip(*id);
     model.announce();
 }
 
@@ -127,11 +127,7 @@ void EditorClipActions::deselect(EditorViewModel& model) {
 std::optional<Editor::EditorClip> EditorClipActions::selectedClip(const EditorViewModel& model) {
     const Editor::EditorCoordinator* coordinator = model.coordinator();
     if (!coordinator || coordinator->audio().selectedAudioClipID()) return std::nullopt;
-    auto index = coordinator->clips().selectedClipIndex();
-    if (!index) return std::nullopt;
-    for (const auto& clip : coordinator->clips().clips())
-        if (clip.index == *index) return clip;
-    return std::nullopt;
+    return coordinator->clips().selectedClip();
 }
 
 std::optional<Editor::EditorAudioClip> EditorClipActions::selectedAudioClip(const EditorViewModel& model) {
