@@ -34,6 +34,35 @@ namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 
+// The window reads the project through its model; an edit made around the door (a delete, a selection, an import,
+// with the window told by hand) does not compile, and only the door's own entrances reach what it holds.
+template <typename Model>
+concept readsTheProject = requires(Model& model) {
+    model.coordinator()->clips().canDeleteSelection();
+};
+template <typename Model>
+concept editsAroundTheDoor = requires(Model& model) {
+    model.coordinator()->clips().deleteSelection();
+    model.announce();
+};
+template <typename Model>
+concept selectsAroundTheDoor = requires(Model& model) {
+    model.coordinator()->zooms().clearZoomSelection();
+};
+template <typename Model>
+concept importsAroundTheDoor = requires(Model& model) {
+    model.coordinator()->audio().fitMusicToVideo(QUuid());
+};
+template <typename Door, typename Model>
+concept opensTheDoor = requires(Model& model) {
+    Door::held(model);
+};
+static_assert(readsTheProject<EditorViewModel>);
+static_assert(!editsAroundTheDoor<EditorViewModel>);
+static_assert(!selectsAroundTheDoor<EditorViewModel>);
+static_assert(!importsAroundTheDoor<EditorViewModel>);
+static_assert(!opensTheDoor<App::ModelCallbacks::EditDoor, EditorViewModel>);
+
 int64_t historyRevision(EditorViewModel& model) { return model.coordinator()->timeline().driver().historyRevision(); }
 
 // A save panel that the person cancels once the gate opens; counts the panels answered.
@@ -58,7 +87,7 @@ App::EditorTimelineActions timelineActions(EditorViewModel& model) {
 QUuid firstZoom(EditorViewModel& model) {
     auto pills = model.coordinator()->zooms().zoomPills();
     if (!pills.empty()) return pills.front().id;
-    return model.coordinator()->zooms().addManualZoom(0.5).value();
+    return model.coordinatorOutsideWindow()->zooms().addManualZoom(0.5).value();
 }
 
 std::optional<Editor::EditorZoomPill> zoomPill(EditorViewModel& model, const QUuid& id) {
@@ -95,7 +124,8 @@ TEST(EditorViewBindings, EachTimelineEditIsOneUndoStep) {
              ASSERT_EQ(clips.size(), 2u);
              EXPECT_NEAR(clips[0].sourceStart, 2.0, 0.05) << "the later part now plays first";
          }},
-        {"drag a zoom region", [](EditorViewModel& model) { model.coordinator()->zooms().clearZoomSelection(); },
+        {"drag a zoom region",
+         [](EditorViewModel& model) { model.coordinatorOutsideWindow()->zooms().clearZoomSelection(); },
          [](EditorViewModel& model, const auto& actions) { actions.setZoomSpan(firstZoom(model), 3.0, 4.5); },
          [](EditorViewModel& model) {
              auto pill = zoomPill(model, firstZoom(model));
