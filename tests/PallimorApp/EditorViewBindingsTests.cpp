@@ -6,6 +6,7 @@
 
 #include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Inspector/EditorInspectorBindings.h"
+#include "app/Editor/Media/EditorMediaActions.h"
 #include "app/Editor/Media/EditorMediaBindings.h"
 #include "app/Editor/Model/EditorExportModel.h"
 #include "app/Editor/Model/ReadyEdit.h"
@@ -22,8 +23,10 @@
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <new>
+#include <utility>
 
 using App::EditorTimelineBindings;
 using App::EditorViewBindings;
@@ -218,6 +221,29 @@ TEST(EditorViewBindings, AReadyEditRefusesNumbersThatAreNotFinite) {
         EXPECT_EQ(reached, before + (each.reaches ? 1 : 0))
             << each.number << " " << each.rect.x << " " << each.rect.height << " " << each.small;
     }
+}
+
+// An import is begun through the door like any edit: on a project that takes no edits, no button of the timeline
+// asks for a file that could not be added.
+TEST(EditorViewBindings, AnImportOfAProjectThatTakesNoEditsAsksForNoFile) {
+    auto model = EditorViewModel::failed({"Title", "Detail", "/nowhere.mp4"}, std::nullopt);
+    auto timeline = timelineActions(*model);
+    int asked = 0;
+    const auto chooseFile = App::EditorMediaActions::chooseFile;
+    App::EditorMediaActions::chooseFile = [&asked](QWidget*, App::EditorMediaActions::OpenPanel) {
+        ++asked;
+        return EditorViewModelTest::answeredPanel(std::nullopt);
+    };
+    const std::pair<const char*, std::function<void()>> imports[] = {
+        {"add a clip", timeline.addClipFromComputer},
+        {"upload audio", timeline.addAudioFromComputer},
+        {"add music", timeline.addMusicFromComputer},
+    };
+    for (const auto& [name, import] : imports) {
+        import();
+        EXPECT_EQ(asked, 0) << name;
+    }
+    App::EditorMediaActions::chooseFile = chooseFile;
 }
 
 // The panels' own switches: the tool rail's split with the header's undo and redo, save-to-file, the export panel's
