@@ -215,8 +215,8 @@ int childStep(const std::string& step, const fs::path& bundle, const fs::path& w
     }
     auto start = std::chrono::steady_clock::now();
     try {
-        TestSupport::blockOn(
-            model.coordinator()->exporter().exportMP4(work / "export.mp4", EditorExportQuality::p720, false, {}));
+        TestSupport::blockOn(model.coordinatorOutsideWindow()->exporter().exportMP4(
+            work / "export.mp4", EditorExportQuality::p720, false, {}));
         std::printf("exported %.1f MB in %.1f s\n", double(fs::file_size(work / "export.mp4")) / 1e6,
                     secondsSince(start));
     } catch (const std::exception& error) {

@@ -199,7 +199,7 @@ void CraftedBundle(benchmark::State& bench, const std::string& list) {
         const Cost shown = timed([&] { view.show(); });
         const Cost edit = timed([&] {
             model->playback().seek(1.05);
-            model->coordinator()->clips().splitAtOutputTime(1.05);
+            model->coordinatorOutsideWindow()->clips().splitAtOutputTime(1.05);
             model->afterEdit();
         });
         const Cost playhead = timed([&] { model->playback().seek(1.5); });

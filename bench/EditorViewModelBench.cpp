@@ -121,7 +121,7 @@ void StyledFixturePlayback(benchmark::State& state) {
     TestSupport::TempDir folder;
     auto files = TestSupport::copyEditorFixture(folder.path());
     auto model = open(files.screenVideo);
-    model->coordinator()->look().applyBackground(Editor::EditorLook::backgroundNames().front());
+    model->coordinatorOutsideWindow()->look().applyBackground(Editor::EditorLook::backgroundNames().front());
     model->afterEdit();
     pumpUntil([&] { return model->playback().installedGeneration() == model->playback().latestGeneration(); }, 20000);
     App::EditorPlayerView view(model->playback().player());
@@ -202,7 +202,7 @@ void AfterEditOnAnHourOfAThousandClips(benchmark::State& state) {
         return;
     }
     auto model = open(movie);
-    auto* coordinator = model->coordinator();
+    auto* coordinator = model->coordinatorOutsideWindow();
     std::vector<Editor::TimelineClip> clips;
     for (int i = 0; i < 1000; ++i) clips.push_back(TimelineTest::clip(i * 3.6, (i + 1) * 3.6, 1, i + 1));
     auto snapshot = coordinator->timeline().driver().state().snapshot;

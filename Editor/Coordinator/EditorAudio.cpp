@@ -189,17 +189,13 @@ void EditorAudio::setClipSound(const QUuid& clipID, const TimelineRecordingSound
 }
 
 bool EditorAudio::changeSelectedClipSound(const std::function<void(TimelineRecordingSound&)>& change) {
-    const auto index = clips_.selectedClipIndex();
-    if (selectedAudioClipID() || !index) return false;
-    for (const EditorClip& clip : clips_.clips()) {
-        if (clip.index != *index) continue;
-        TimelineRecordingSound sound = clip.sound;
-        change(sound);
-        if (sound == clip.sound) return false;
-        setClipSound(clip.clipID, sound);
-        return true;
-    }
-    return false;
+    const auto clip = clips_.selectedClip();
+    if (selectedAudioClipID() || !clip) return false;
+    TimelineRecordingSound sound = clip->sound;
+    change(sound);
+    if (sound == clip->sound) return false;
+    setClipSound(clip->clipID, sound);
+    return true;
 }
 
 void EditorAudio::cycleAudioClipSpeed(const QUuid& id) {

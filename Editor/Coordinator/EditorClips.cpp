@@ -15,7 +15,6 @@
 #include <QPointer>
 
 #include <algorithm>
-#include <cmath>
 #include <system_error>
 
 namespace Editor {
@@ -117,11 +116,11 @@ std::optional<double> EditorClips::clipSpeed(double outputTime) const {
     return std::nullopt;
 }
 
-std::optional<int> EditorClips::selectedClipIndex() const {
+std::optional<EditorClip> EditorClips::selectedClip() const {
     const auto& selected = timeline_.driver().state().selectedClipID;
     if (!selected) return std::nullopt;
     for (const EditorClip& clip : clips())
-        if (clip.clipID == *selected) return clip.index;
+        if (clip.clipID == *selected) return clip;
     return std::nullopt;
 }
 
@@ -151,25 +150,18 @@ std::vector<std::string> EditorClips::addedSourceIDs() const {
     return ids;
 }
 
-void EditorClips::selectClip(int index) {
-    for (const EditorClip& clip : clips()) {
-        if (clip.index != index) continue;
-        timeline_.announce();
-        timeline_.driver().selectClip(clip.clipID);
-        return;
-    }
+void EditorClips::selectClip(const QUuid& clipID) {
+    const auto all = clips();
+    if (std::none_of(all.begin(), all.end(), [&](const EditorClip& clip) { return clip.clipID == clipID; })) return;
+    timeline_.announce();
+    timeline_.driver().selectClip(clipID);
 }
 
-std::optional<int> EditorClips::selectClipAtOutputTime(double outputTime) {
+std::optional<QUuid> EditorClips::selectClipAtOutputTime(double outputTime) {
     auto id = clipIDAt(timeline_.effectiveClips(), outputTime);
     if (!id) return std::nullopt;
-    for (const EditorClip& clip : clips()) {
-        if (clip.clipID != *id) continue;
-        timeline_.announce();
-        timeline_.driver().selectClip(clip.clipID);
-        return clip.index;
-    }
-    return std::nullopt;
+    selectClip(*id);
+    return id;
 }
 
 void EditorClips::toggleSelected(const TimelineSelectedItem& item) {
@@ -208,20 +200,6 @@ void EditorClips::trimStart(double outputTime) {
     if (!(timeline_.recordingDuration() > 0)) return;
     double end = outputTime > 0 ? outputTime : 0; // a time that is not a number counts as 0
     timeline_.announceAndSend(TimelineEditEvent::DeleteOutputRange{0, end, timeline_.recordingDuration()});
-}
-
-void EditorClips::trimEnd(double outputTime) {
-    if (std::isnan(outputTime)) return;
-    double end = timeline_.outputDuration();
-    timeline_.deleteOutputSpan(std::min(outputTime, end), end);
-}
-
-void EditorClips::trimClip(int index, bool leadingEdge, double outputTime) {
-    if (!(timeline_.recordingDuration() > 0)) return;
-    for (const EditorClip& clip : clips())
-        if (clip.index == index)
-            return timeline_.announceAndSend(
-                TimelineEditEvent::TrimClip{clip.clipID, leadingEdge, outputTime, timeline_.recordingDuration()});
 }
 
 std::optional<QUuid> EditorClips::clipID(int index) const {
@@ -275,7 +253,8 @@ CoordinatorValues::EditOutcome EditorClips::trimClip(const QUuid& clipID, bool l
     auto clip = std::find_if(all.begin(), all.end(), [&](const EditorClip& each) { return each.clipID == clipID; });
     if (clip == all.end()) return {};
     const double startBefore = clip->start;
-    trimClip(clip->index, leadingEdge, outputTime);
+    timeline_.announceAndSend(
+        TimelineEditEvent::TrimClip{clipID, leadingEdge, outputTime, timeline_.recordingDuration()});
     selectClipAtOutputTime(startBefore);
     const auto selected = timeline_.driver().state().selectedClipID;
     return {.changed = true,
@@ -283,12 +262,11 @@ CoordinatorValues::EditOutcome EditorClips::trimClip(const QUuid& clipID, bool l
             .selected = selected ? std::optional(TimelineSelectedItem::clip(*selected)) : std::nullopt};
 }
 
-void EditorClips::moveClip(int index, int toIndex) {
-    if (!(timeline_.recordingDuration() > 0)) return;
-    for (const EditorClip& clip : clips())
-        if (clip.index == index)
-            return timeline_.announceAndSend(
-                TimelineEditEvent::MoveClip{clip.clipID, toIndex, timeline_.recordingDuration()});
+CoordinatorValues::EditOutcome EditorClips::moveClip(const QUuid& clipID, int toIndex) {
+    const auto all = clips();
+    if (std::none_of(all.begin(), all.end(), [&](const EditorClip& clip) { return clip.clipID == clipID; })) return {};
+    timeline_.announceAndSend(TimelineEditEvent::MoveClip{clipID, toIndex, timeline_.recordingDuration()});
+    return {true, std::nullopt, std::nullopt};
 }
 
 std::optional<double> EditorClips::setClipSpeed(double speed, double outputTime) {

@@ -46,8 +46,9 @@ public:
     double frameDuration() const;
     // The speed step of the clip under an output time; none without clips.
     std::optional<double> clipSpeed(double outputTime) const;
-    std::optional<int> selectedClipIndex() const;
-    // The id of the clip at that place in `clips()`.
+    // The selected video clip as `clips()` shows it.
+    std::optional<EditorClip> selectedClip() const;
+    // The id of the clip at that place in `clips()` (where the window shows it).
     std::optional<QUuid> clipID(int index) const;
     bool canDeleteSelectedClip() const;
     bool canSplitSelected(double outputTime) const;
@@ -57,9 +58,9 @@ public:
     std::vector<std::string> addedSourceIDs() const;
 
     // Selection is no step of undo.
-    void selectClip(int index);
-    // Selects the clip under an output time and gives its index; none without clips.
-    std::optional<int> selectClipAtOutputTime(double outputTime);
+    void selectClip(const QUuid& clipID);
+    // Selects the clip under an output time and gives its id; none without clips.
+    std::optional<QUuid> selectClipAtOutputTime(double outputTime);
     void toggleSelected(const TimelineSelectedItem& item);
     // Each of these is one undoable edit; without a recording of positive length they do nothing.
     void splitAtOutputTime(double outputTime);
@@ -69,9 +70,6 @@ public:
     // Also without a recording (clips are then left alone); nothing when nothing is selected.
     void deleteSelectedItems();
     void trimStart(double outputTime);
-    void trimEnd(double outputTime);
-    void trimClip(int index, bool leadingEdge, double outputTime);
-    void moveClip(int index, int toIndex);
 
     // The edits as the window makes them, each handing back where the playhead goes and what it leaves selected.
     // Splits the selection at the playhead; nothing when it cannot be split there.
@@ -85,6 +83,8 @@ public:
     // Moves the clip's leading or trailing edge to an output time; the playhead goes to where the clip started and
     // the clip under it there is selected (the trimmed one, or the one that now plays at its old start).
     CoordinatorValues::EditOutcome trimClip(const QUuid& clipID, bool leadingEdge, double outputTime);
+    // Moves the clip to that place among the clips; playhead and selection stay.
+    CoordinatorValues::EditOutcome moveClip(const QUuid& clipID, int toIndex);
     // The output time at which the same picture plays after the change; none without clips.
     std::optional<double> setClipSpeed(double speed, double outputTime);
     // The next offered speed after the clip's, wrapping from 2 to 1.

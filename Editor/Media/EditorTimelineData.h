@@ -22,7 +22,7 @@ namespace Editor {
 struct TimelineExportEditPlan;
 
 struct EditorClip {
-    int index = 0; // also the identity
+    int index = 0; // its place among the clips, from 0; `clipID` names it
     QUuid clipID;
     double start = 0;
     double end = 0;
@@ -35,7 +35,6 @@ struct EditorClip {
     bool hasCamera = false;
     TimelineCameraLayout cameraLayout = TimelineCameraLayout::bubble;
 
-    int id() const { return index; }
     double duration() const; // 0 when negative or not a number
     bool cameraHidden() const { return cameraLayout == TimelineCameraLayout::hidden; }
 

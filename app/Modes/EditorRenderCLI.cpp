@@ -69,7 +69,7 @@ double compositedTime(const Editor::EditorCoordinator& coordinator, double playh
 
 QCoro::Task<std::optional<QImage>> canvasImage(EditorViewModel* model, EditorFixture fixture, EditorRenderState state) {
     if (state.phase == Editor::EditorLoadPhase::failed) co_return std::nullopt;
-    Editor::EditorCoordinator* coordinator = model->coordinator();
+    Editor::EditorCoordinator* coordinator = model->coordinatorOutsideWindow();
     if (!state.composited) {
         double time = coordinator ? coordinator->timeline().sourceTime(state.currentTime) : state.currentTime;
         auto decoding = EditorRenderCLI::posterFrame(fixture.screenVideoURL(), time);

@@ -96,7 +96,7 @@ QCoro::Task<std::optional<double>> seekedTime(fs::path movie) {
 QCoro::Task<void> checkOpening(FailureCount* count, EditorFixture fixture) {
     auto loading = plainModel(fixture, std::nullopt, true);
     std::unique_ptr<EditorViewModel> loaded = co_await std::move(loading);
-    Editor::EditorCoordinator* coordinator = loaded->coordinator();
+    const Editor::EditorCoordinator* coordinator = loaded->coordinator();
     const int generated =
         loaded->phase() == Phase::analyzing || !coordinator ? 0 : coordinator->zooms().autoZoomCount();
     const auto expected = fixture.descriptor.expectedAutoZoomCount;

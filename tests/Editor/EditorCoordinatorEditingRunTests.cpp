@@ -102,8 +102,14 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
          [&](Session& r) {
              expectClips(r, {{"rec", 0, 2, 1}, {"rec", 2, D, 1}});
          }},
-        {"trim the second clip's start to 3 s", [](Session& r) { r.coordinator.clips().trimClip(1, true, 3); }, 1,
-         "Timeline edits reset.",
+        {"trim the second clip's start to 3 s",
+         [](Session& r) {
+             const QUuid second = r.coordinator.clips().clips()[1].clipID;
+             const auto outcome = r.coordinator.clips().trimClip(second, true, 3);
+             EXPECT_EQ(outcome.playhead, 2);
+             EXPECT_EQ(outcome.selected, TimelineSelectedItem::clip(second));
+         },
+         2, "Timeline edits reset.",
          [&](Session& r) {
              expectClips(r, {{"rec", 0, 2, 1}, {"rec", 2, D - 1, 1}});
              EXPECT_EQ(r.coordinator.clips().clips()[1].sourceStart, 3);
@@ -117,13 +123,18 @@ TEST_F(EditorCoordinatorEditingRun, EveryKindOfEditOnTheFixtureProject) {
              EXPECT_NEAR(*r.playhead, 2.8, 1e-9);
              EXPECT_EQ(EditorClips::clipSpeedLabel(*r.coordinator.clips().clipSpeed(3)), "1.25×");
          }},
-        {"move it first", [](Session& r) { r.coordinator.clips().moveClip(1, 0); }, 1, "Timeline edits reset.",
+        {"move it first",
+         [](Session& r) {
+             EXPECT_FALSE(r.coordinator.clips().moveClip(QUuid::createUuid(), 0).changed);
+             EXPECT_TRUE(r.coordinator.clips().moveClip(r.coordinator.clips().clips()[1].clipID, 0).changed);
+         },
+         1, "Timeline edits reset.",
          [&](Session& r) {
              expectClips(r, {{"rec", 0, firstAtSpeed, 1.25}, {"rec", firstAtSpeed, firstAtSpeed + 2, 1}});
          }},
         {"select the second clip and delete it",
          [](Session& r) {
-             r.coordinator.clips().selectClip(1);
+             r.coordinator.clips().selectClip(r.coordinator.clips().clips()[1].clipID);
              r.playhead = r.coordinator.clips().deleteSelectedClip();
          },
          2, "Timeline edits reset.",

@@ -49,7 +49,7 @@ TEST(EditorTimelineData, ClipsShowSnappedSpeedsSourcesAndCameraLayouts) {
     EXPECT_FALSE(clips[2].sourceName);
     EXPECT_FALSE(clips[2].isRecording);
     EXPECT_EQ(clips[3].speed, 1.0);
-    EXPECT_EQ(clips[3].id(), 3);
+    EXPECT_EQ(clips[3].index, 3);
     auto changed = clips[3];
     changed.sound.micVolume = 0.4;
     EXPECT_NE(changed, clips[3]);

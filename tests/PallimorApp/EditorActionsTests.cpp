@@ -34,13 +34,13 @@ void splitAt(EditorViewModel& model, std::initializer_list<double> times) {
         EditorClipActions::selectClipAtOutputTime(model, time);
         EditorClipActions::splitAtPlayhead(model);
     }
-    model.coordinator()->zooms().clearZoomSelection();
+    model.coordinatorOutsideWindow()->zooms().clearZoomSelection();
 }
 
 QUuid anyZoom(EditorViewModel& model) {
     auto pills = model.coordinator()->zooms().zoomPills();
     if (!pills.empty()) return pills.front().id;
-    return model.coordinator()->zooms().addManualZoom(0.5).value();
+    return model.coordinatorOutsideWindow()->zooms().addManualZoom(0.5).value();
 }
 
 std::vector<std::filesystem::path> addedSourceFiles(const std::filesystem::path& folder) {
@@ -57,7 +57,7 @@ std::vector<std::filesystem::path> addedSourceFiles(const std::filesystem::path&
 TEST(EditorClipActions, ASelectionOfEveryClipAndAZoomDeletesOnlyTheZoom) {
     OpenedFixture model;
     splitAt(*model, {3});
-    auto& coordinator = *model->coordinator();
+    auto& coordinator = *model->coordinatorOutsideWindow();
     auto clips = coordinator.clips().clips();
     ASSERT_EQ(clips.size(), 2u);
     EditorClipActions::selectClip(*model, 0);
@@ -125,7 +125,7 @@ TEST(EditorSoundActions, TheSoundTabEditsTheSelectedClipOnceAndMarksItMuted) {
     EXPECT_EQ(App::EditorSoundActions::soundTarget(*model).kind, App::EditorSoundTarget::Kind::video)
         << "a zoom does not count";
 
-    auto& coordinator = *model->coordinator();
+    auto& coordinator = *model->coordinatorOutsideWindow();
     coordinator.timeline().undo(); // the manual zoom, when one was added; harmless otherwise
     coordinator.timeline().redo();
     const auto sound = target.clip->sound;
@@ -145,7 +145,7 @@ TEST(EditorSoundActions, TheSoundTabEditsTheSelectedClipOnceAndMarksItMuted) {
 // With the transcript shown and words selected there, Delete cuts the words' stretch, not the timeline's selection.
 TEST(EditorTranscriptActions, DeleteCutsTheSelectedWordsWhileTheTranscriptIsShown) {
     OpenedFixture model;
-    model->coordinator()->captions().previewTranscript(
+    model->coordinatorOutsideWindow()->captions().previewTranscript(
         {{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}, {4.0, 4.4, "friend"}});
     model->transcript().refresh();
     std::vector<Editor::TranscriptItem> items; // the words, without the pauses around them
@@ -224,7 +224,7 @@ TEST(EditorShareRelay, ChangesOfTheCoordinatorReachTheShareStateAfterTheyAreMade
     CloudTests::ScopedEnvironment env;
     env.set("XDG_DATA_HOME", (home / "data").string());
     OpenedFixture model;
-    Editor::EditorCoordinator& coordinator = *model->coordinator();
+    Editor::EditorCoordinator& coordinator = *model->coordinatorOutsideWindow();
     const std::string projectId = Platform::newUuidString();
     const std::string uploaded =
         App::EditorShareSetup::shareFingerprint(coordinator.editFingerprint(), Editor::EditorExportQuality::p1080);

@@ -62,7 +62,7 @@ TEST(EditorCancelExportChild, CancelExportTakesAPressThatSpansProgressUpdates) {
     if (!std::getenv(cancelChildVariable)) GTEST_SKIP() << "runs only as the child of EditorCancelExportEnv";
     EditorExportShareTest::SharedProject project;
     EditorViewModel& model = *project.model;
-    auto* coordinator = model.coordinator();
+    auto* coordinator = model.coordinatorOutsideWindow();
     ASSERT_TRUE(coordinator);
 
     // The six-second fixture recording, added again until the project is a minute long.

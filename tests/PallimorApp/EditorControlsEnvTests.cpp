@@ -144,7 +144,8 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
     QAccessibleInterface* first = TestSupport::timelineItemReading(*timeline, "Clip 1,");
     ASSERT_TRUE(first);
     clickAt(first->rect().center() + QPoint(0, 10));
-    ASSERT_TRUE(pumpUntil([&] { return coordinator->clips().selectedClipIndex() == 0; }, 5'000));
+    ASSERT_TRUE(
+        pumpUntil([&] { return coordinator->clips().selectedClip() == coordinator->clips().clips().front(); }, 5'000));
     auto* remove = accessible<QAbstractButton>(window, "Delete");
     ASSERT_TRUE(remove);
     EXPECT_EQ(remove->accessibleDescription(), QString("Delete the selected item (Del)"));

@@ -71,16 +71,16 @@ TEST(EditorHeaderState, FollowsTheEditsAndTheAutosave) {
     EXPECT_FALSE(before.canUndo);
     EXPECT_EQ(before.lengthLabel, QStringLiteral("screen recording \u00B7 ") +
                                       App::editorTimeLabel(model->coordinator()->timeline().outputDuration()));
-    model->coordinator()->timeline().deleteOutputSpan(0.5, 1.0);
+    model->coordinatorOutsideWindow()->timeline().deleteOutputSpan(0.5, 1.0);
     model->afterEdit();
     auto after = EditorHeaderState::make(*model);
     EXPECT_TRUE(after.canUndo);
     EXPECT_FALSE(after.canRedo);
-    model->coordinator()->timeline().undo();
+    model->coordinatorOutsideWindow()->timeline().undo();
     EXPECT_TRUE(EditorHeaderState::make(*model).canRedo);
 
     TestSupport::TempDir store;
-    Editor::EditorAutosave autosave(Editor::ProjectStore(store.path()), "P", model->coordinator(),
+    Editor::EditorAutosave autosave(Editor::ProjectStore(store.path()), "P", model->coordinatorOutsideWindow(),
                                     std::chrono::milliseconds(800));
     model->attachAutosave(&autosave);
     emit autosave.statusChanged(Editor::EditorAutosave::Status::failed("disk full"));

@@ -108,7 +108,7 @@ TEST(EditorRegionsChild, GesturesExportAndShareInTheEditorWindow) {
     PallimorCloud::TokenStore::save("tok"); // signed in, so the share panel offers the share itself
     ASSERT_TRUE(model.coordinator());
     ASSERT_TRUE(model.shareController());
-    auto* coordinator = model.coordinator();
+    auto* coordinator = model.coordinatorOutsideWindow();
     if (coordinator->zooms().zoomPills().empty()) coordinator->zooms().addManualZoom(1.0);
     coordinator->timeline().driver().resetHistory();
 

@@ -6,6 +6,7 @@
 
 #include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Inspector/EditorInspectorBindings.h"
+#include "app/Editor/Media/EditorMediaActions.h"
 #include "app/Editor/Media/EditorMediaBindings.h"
 #include "app/Editor/Model/EditorExportModel.h"
 #include "app/Editor/Model/ReadyEdit.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <new>
 #include <utility>
@@ -35,6 +37,35 @@ using EditorViewModelTest::OpenedFixture;
 namespace {
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+// The window reads the project through its model; an edit made around the door (a delete, a selection, an import,
+// with the window told by hand) does not compile, and only the door's own entrances reach what it holds.
+template <typename Model>
+concept readsTheProject = requires(Model& model) {
+    model.coordinator()->clips().canDeleteSelection();
+};
+template <typename Model>
+concept editsAroundTheDoor = requires(Model& model) {
+    model.coordinator()->clips().deleteSelection();
+    model.announce();
+};
+template <typename Model>
+concept selectsAroundTheDoor = requires(Model& model) {
+    model.coordinator()->zooms().clearZoomSelection();
+};
+template <typename Model>
+concept importsAroundTheDoor = requires(Model& model) {
+    model.coordinator()->audio().fitMusicToVideo(QUuid());
+};
+template <typename Door, typename Model>
+concept opensTheDoor = requires(Model& model) {
+    Door::held(model);
+};
+static_assert(readsTheProject<EditorViewModel>);
+static_assert(!editsAroundTheDoor<EditorViewModel>);
+static_assert(!selectsAroundTheDoor<EditorViewModel>);
+static_assert(!importsAroundTheDoor<EditorViewModel>);
+static_assert(!opensTheDoor<App::ModelCallbacks::EditDoor, EditorViewModel>);
 
 int64_t historyRevision(EditorViewModel& model) { return model.coordinator()->timeline().driver().historyRevision(); }
 
@@ -66,7 +97,7 @@ App::EditorTimelineActions timelineActions(EditorViewModel& model) {
 QUuid firstZoom(EditorViewModel& model) {
     auto pills = model.coordinator()->zooms().zoomPills();
     if (!pills.empty()) return pills.front().id;
-    return model.coordinator()->zooms().addManualZoom(0.5).value();
+    return model.coordinatorOutsideWindow()->zooms().addManualZoom(0.5).value();
 }
 
 std::optional<Editor::EditorZoomPill> zoomPill(EditorViewModel& model, const QUuid& id) {
@@ -103,7 +134,8 @@ TEST(EditorViewBindings, EachTimelineEditIsOneUndoStep) {
              ASSERT_EQ(clips.size(), 2u);
              EXPECT_NEAR(clips[0].sourceStart, 2.0, 0.05) << "the later part now plays first";
          }},
-        {"drag a zoom region", [](EditorViewModel& model) { model.coordinator()->zooms().clearZoomSelection(); },
+        {"drag a zoom region",
+         [](EditorViewModel& model) { model.coordinatorOutsideWindow()->zooms().clearZoomSelection(); },
          [](EditorViewModel& model, const auto& actions) { actions.setZoomSpan(firstZoom(model), 3.0, 4.5); },
          [](EditorViewModel& model) {
              auto pill = zoomPill(model, firstZoom(model));
@@ -196,6 +228,29 @@ TEST(EditorViewBindings, AReadyEditRefusesNumbersThatAreNotFinite) {
         EXPECT_EQ(reached, before + (each.reaches ? 1 : 0))
             << each.number << " " << each.rect.x << " " << each.rect.height << " " << each.small;
     }
+}
+
+// An import is begun through the door like any edit: on a project that takes no edits, no button of the timeline
+// asks for a file that could not be added.
+TEST(EditorViewBindings, AnImportOfAProjectThatTakesNoEditsAsksForNoFile) {
+    auto model = EditorViewModel::failed({"Title", "Detail", "/nowhere.mp4"}, std::nullopt);
+    auto timeline = timelineActions(*model);
+    int asked = 0;
+    const auto chooseFile = App::EditorMediaActions::chooseFile;
+    App::EditorMediaActions::chooseFile = [&asked](QWidget*, App::EditorMediaActions::OpenPanel) {
+        ++asked;
+        return EditorViewModelTest::answeredPanel(std::nullopt);
+    };
+    const std::pair<const char*, std::function<void()>> imports[] = {
+        {"add a clip", timeline.addClipFromComputer},
+        {"upload audio", timeline.addAudioFromComputer},
+        {"add music", timeline.addMusicFromComputer},
+    };
+    for (const auto& [name, import] : imports) {
+        import();
+        EXPECT_EQ(asked, 0) << name;
+    }
+    App::EditorMediaActions::chooseFile = chooseFile;
 }
 
 // The panels' own switches: the tool rail's split with the header's undo and redo, save-to-file, the export panel's

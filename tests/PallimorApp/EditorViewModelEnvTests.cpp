@@ -56,7 +56,7 @@ struct Watch {
 };
 
 QImage rendered(EditorViewModel& model, double time) {
-    return TestSupport::blockOn(model.coordinator()->exporter().compositedFrame(time));
+    return TestSupport::blockOn(model.coordinatorOutsideWindow()->exporter().compositedFrame(time));
 }
 
 } // namespace
@@ -64,7 +64,7 @@ QImage rendered(EditorViewModel& model, double time) {
 TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnEarlierTime) {
     OpenedFixture model;
     Watch watch(*model);
-    auto* coordinator = model->coordinator();
+    auto* coordinator = model->coordinatorOutsideWindow();
     model->playback().togglePlay();
     ASSERT_TRUE(pumpUntil([&] { return model->playback().currentTime() > 0.4; }, modelDeadlineMs));
 
@@ -127,7 +127,7 @@ TEST(EditorViewModelEnv, EditsWhilePlayingNeverBringBackAnOlderEditsPictureOrAnE
     pumpFor(100);
     auto last = coordinator->clips().clips().back();
     ASSERT_GT(last.start, model->playback().currentTime() + 0.3);
-    coordinator->clips().selectClip(last.index);
+    coordinator->clips().selectClip(last.clipID);
     coordinator->clips().deleteSelectedClip();
     model->afterEdit();
     pumpFor(250);
@@ -205,7 +205,7 @@ TEST(EditorViewModelEnv, ATailBuiltForAnOlderTimelineIsNeverPlayed) {
     model->playback().seek(6);
     model->playback().togglePlay();
     ASSERT_TRUE(model->playback().inTail());
-    model->coordinator()->audio().moveAudioClip(clip->id, 5.5);
+    model->coordinatorOutsideWindow()->audio().moveAudioClip(clip->id, 5.5);
     model->afterEdit();
     ASSERT_TRUE(pumpUntil([&] { return !model->playback().isPlaying(); }, modelDeadlineMs));
 

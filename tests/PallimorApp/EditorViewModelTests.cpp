@@ -118,7 +118,7 @@ TEST(EditorViewModel, ThumbnailsOfManyNewClipsAreAnnouncedAFewAtATime) {
     OpenedFixture model;
     int changes = 0;
     QObject::connect(&model->sound(), &App::EditorSoundModel::changed, [&] { ++changes; });
-    cutEveryTenth(*model->coordinator());
+    cutEveryTenth(*model->coordinatorOutsideWindow());
     model->afterEdit();
     ASSERT_TRUE(pumpUntil([&] { return model->sound().thumbnails().size() == 60; }, modelDeadlineMs));
     // Each change rebuilds the timeline's whole state: one a picture cost a long edit the square of its clips. A
@@ -129,12 +129,12 @@ TEST(EditorViewModel, ThumbnailsOfManyNewClipsAreAnnouncedAFewAtATime) {
 TEST(EditorViewModel, AnEditThatShortensTheTimelineBelowThePlayheadBringsItBack) {
     OpenedFixture model;
     model->playback().seek(5.5);
-    model->coordinator()->timeline().deleteOutputSpan(1, 3);
+    model->coordinatorOutsideWindow()->timeline().deleteOutputSpan(1, 3);
     model->afterEdit();
     EXPECT_NEAR(model->playback().currentTime(), model->timelineLength(), 1e-9);
     EXPECT_NEAR(model->timelineLength(), 4, 0.05);
     double before = model->playback().currentTime();
-    model->coordinator()->timeline().undo();
+    model->coordinatorOutsideWindow()->timeline().undo();
     model->afterEdit();
     EXPECT_DOUBLE_EQ(model->playback().currentTime(), before); // a longer timeline leaves the playhead alone
 }
@@ -150,7 +150,7 @@ TEST(EditorViewModel, OnlyTheNewestOfOverlappingRebuildsInstallsItsPreview) {
         if (generation != model->playback().latestGeneration()) superseded.push_back(generation);
     });
     for (double at : {1.0, 2.0, 3.0}) {
-        model->coordinator()->clips().splitAtOutputTime(at);
+        model->coordinatorOutsideWindow()->clips().splitAtOutputTime(at);
         model->afterEdit();
     }
     EXPECT_EQ(model->playback().latestGeneration(), 3u);
@@ -166,7 +166,7 @@ TEST(EditorViewModel, OnlyTheNewestOfOverlappingRebuildsInstallsItsPreview) {
 TEST(EditorViewModel, TheAutosavesLastFailureStaysUntilASave) {
     OpenedFixture model;
     TestSupport::TempDir store;
-    Editor::EditorAutosave autosave(Editor::ProjectStore(store.path()), "P", model->coordinator(),
+    Editor::EditorAutosave autosave(Editor::ProjectStore(store.path()), "P", model->coordinatorOutsideWindow(),
                                     std::chrono::milliseconds(800));
     model->attachAutosave(&autosave);
     using Status = Editor::EditorAutosave::Status;

@@ -154,7 +154,7 @@ TEST(EditorView, EscapeClosesTheMusicSheetAndLetsItsFlagGo) {
 TEST(EditorView, AHiddenTranscriptIsBuiltOnlyWhenItShows) {
     EditorViewModelTest::OpenedFixture model;
     auto say = [&](std::vector<Editor::EditorCoordinator::PreviewWord> words) {
-        model->coordinator()->captions().previewTranscript(words);
+        model->coordinatorOutsideWindow()->captions().previewTranscript(words);
         model->afterEdit();
         QCoreApplication::processEvents();
     };
@@ -191,7 +191,7 @@ TEST(EditorView, AHiddenTranscriptIsBuiltOnlyWhenItShows) {
 TEST(EditorView, TheTranscriptTakesOnlyItsNewestBuild) {
     EditorViewModelTest::OpenedFixture model;
     auto say = [&](const char* word) {
-        model->coordinator()->captions().previewTranscript({{1.0, 1.4, word}});
+        model->coordinatorOutsideWindow()->captions().previewTranscript({{1.0, 1.4, word}});
         model->afterEdit();
     };
     auto words = [&] {
@@ -298,7 +298,7 @@ TEST(EditorView, TabIsOrderedWhenControlsComeAndOnlyThen) {
 // Only the captions tab lists the caption blocks: the other tabs' states place no word.
 TEST(EditorView, OnlyTheCaptionsTabHoldsTheCaptionBlocks) {
     EditorViewModelTest::OpenedFixture model;
-    model->coordinator()->captions().previewTranscript({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}});
+    model->coordinatorOutsideWindow()->captions().previewTranscript({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}});
     for (auto tab :
          {App::EditorInspectorTab::zoom, App::EditorInspectorTab::sound, App::EditorInspectorTab::captions}) {
         const auto state =

@@ -293,7 +293,7 @@ TEST(TranscriptPanel, ItsStateHoldsOnlyTheItemsItShows) {
         const double start = 1.0 + 3.0 * double(i) / double(count);
         words.push_back({start, start + 1e-5, "w"});
     }
-    model->coordinator()->captions().previewTranscript(words);
+    model->coordinatorOutsideWindow()->captions().previewTranscript(words);
     model->afterEdit();
     model->transcript().setShowsTranscript(true);
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return model->transcript().isCurrent(); }, allBatchesMs));
@@ -426,7 +426,7 @@ void previewLongTranscript(App::EditorViewModel& model) {
     std::vector<Editor::EditorCoordinator::PreviewWord> words;
     for (int i = 0; i < count; ++i)
         words.push_back({length * i / count, length * (i + 0.8) / count, "w" + std::to_string(i)});
-    model.coordinator()->captions().previewTranscript(words);
+    model.coordinatorOutsideWindow()->captions().previewTranscript(words);
     model.transcript().refresh();
 }
 

@@ -150,14 +150,20 @@ class MapStatementsTest(unittest.TestCase):
 
 
     # --- The edit door ----------------------------------------------------------------------------------------------
-    def test_an_after_edit_step_outside_the_door_fails_naming_its_line(self):
+    def test_an_edit_around_the_door_fails_naming_its_line(self):
         with tempfile.TemporaryDirectory() as folder:
             root = Path(folder)
             files = {
                 "app/Editor/Model/ReadyEdit.h": "    if (changed) self.afterEdit();\n",
-                "app/Editor/Model/EditorViewModel.h": "    // ends in afterEdit() below\n    void afterEdit();\n",
+                "app/Editor/Model/EditorViewModel.h":
+                    "    // ends in afterEdit() below\n    void afterEdit();\n"
+                    "    Editor::EditorCoordinator* coordinatorOutsideWindow() const { return coordinator_.get(); }\n",
                 "app/Editor/Model/EditorViewModel.cpp": "void EditorViewModel::afterEdit() {\n}\n    afterEdit();\n",
                 "app/Editor/Sound/Around.cpp": "void f(Model& model) {\n    model.afterEdit();\n}\n",
+                "app/Editor/Timeline/Outside.cpp":
+                    "// not coordinatorOutsideWindow()\nvoid g(Model& model) {\n"
+                    "    model.coordinatorOutsideWindow()->clips().deleteSelection();\n    model.announce();\n}\n",
+                "app/Modes/Tool.cpp": "void h(Model& model) { model.coordinatorOutsideWindow()->timeline().undo(); }\n",
             }
             for name, content in files.items():
                 Path(root, name).parent.mkdir(parents=True, exist_ok=True)
@@ -169,7 +175,9 @@ class MapStatementsTest(unittest.TestCase):
             door = [line for line in run.stdout.splitlines() if not line.startswith(str(MAP))]
             self.assertEqual(door,
                              ["app/Editor/Sound/Around.cpp:2: calls afterEdit outside the edit door "
-                              "(app/Editor/Model/ReadyEdit.h); bind the edit with readyEdit instead"])
+                              "(app/Editor/Model/ReadyEdit.h); bind the edit with readyEdit instead",
+                              "app/Editor/Timeline/Outside.cpp:3: changes the project from a window's class around "
+                              "the edit door (app/Editor/Model/ReadyEdit.h); bind the edit with readyEdit instead"])
     # --- End of the edit door ---------------------------------------------------------------------------------------
 
 

@@ -17,7 +17,7 @@ void EditorTranscriptActions::clickTranscriptItem(EditorViewModel& model, const 
                                                   bool extend) {
     EditorTranscriptModel& transcript = model.transcript();
     if (!transcript.canSelect(item)) return;
-    if (model.coordinator()) model.coordinator()->zooms().clearZoomSelection();
+    ModelCallbacks::changeSelection(model, [](Editor::EditorCoordinator& c) { c.zooms().clearZoomSelection(); });
     if (extend && transcript.extendSelection(item)) return;
     transcript.selectOne(item);
     model.playback().seek(item.span() ? item.span()->lower : 0);
@@ -27,7 +27,7 @@ void EditorTranscriptActions::dragTranscript(EditorViewModel& model, const Edito
                                              const Editor::TranscriptItem& to) {
     EditorTranscriptModel& transcript = model.transcript();
     if (!transcript.indexOf(from) || !transcript.indexOf(to)) return;
-    if (model.coordinator()) model.coordinator()->zooms().clearZoomSelection();
+    ModelCallbacks::changeSelection(model, [](Editor::EditorCoordinator& c) { c.zooms().clearZoomSelection(); });
     transcript.selectSpan(from, to);
 }
 

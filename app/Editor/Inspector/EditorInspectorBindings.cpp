@@ -132,7 +132,7 @@ EditorInspectorState EditorInspectorBindings::state(EditorViewModel& model) {
     EditorInspectorState state =
         EditorInspectorState::make(model.activeTab(), model.coordinator(), model.voiceCleanup().status(),
                                    model.voiceCleanup().cleanedKeys(), model.captionJobs().status());
-    state.ready = model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
+    state.ready = model.isReady();
     state.zoom.autoZoomProblem = EditorClipActions::autoZoomProblemMessage(model);
     state.soundTabEnabled = EditorSoundActions::soundTabEnabled(model);
     return state;

@@ -21,11 +21,7 @@ EditorInspectorState::Zoom zoomOf(const Editor::EditorCoordinator& coordinator) 
 
 std::optional<Editor::EditorClip> selectedVideoClip(const Editor::EditorCoordinator& coordinator) {
     if (coordinator.audio().selectedAudioClipID()) return std::nullopt;
-    auto index = coordinator.clips().selectedClipIndex();
-    if (!index) return std::nullopt;
-    for (const Editor::EditorClip& clip : coordinator.clips().clips())
-        if (clip.index == *index) return clip;
-    return std::nullopt;
+    return coordinator.clips().selectedClip();
 }
 
 std::optional<Editor::EditorAudioClip> selectedAudioClip(const Editor::EditorCoordinator& coordinator) {

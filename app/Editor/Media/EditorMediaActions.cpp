@@ -30,10 +30,6 @@ namespace {
 
 using LibraryRecordingValue = EditorLibraryRecording;
 
-bool mediaActionsReady(const EditorViewModel& model) {
-    return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
-}
-
 QCoro::Task<std::optional<fs::path>> showMediaOpenPanel(QWidget* over, EditorMediaActions::OpenPanel panel) {
     auto defaults = UserDefaults::standard();
     QPointer<QFileDialog> dialog = new QFileDialog(over ? over->window() : nullptr, panel.title);
@@ -235,7 +231,7 @@ QCoro::Task<void> EditorMediaActions::addClipFromLibrary(EditorViewModel& model,
 }
 
 QCoro::Task<void> EditorMediaActions::startClipImport(EditorViewModel& model, ClipImport import) {
-    if (!mediaActionsReady(model) || model.notices().addingClipName() || model.notices().importsCancelled())
+    if (!model.isReady() || model.notices().addingClipName() || model.notices().importsCancelled())
         return runClipImport(nullptr, {});
     model.notices().setAddingClip(import.displayName);
     return runClipImport(QPointer<EditorViewModel>(&model), std::move(import));
@@ -246,10 +242,12 @@ QCoro::Task<void> EditorMediaActions::runClipImport(QPointer<EditorViewModel> se
     std::optional<QUuid> clipID;
     std::optional<std::string> failure;
     try {
-        auto adding = self->coordinator()->clips().addClip(import.file, import.kind, import.displayName, import.facecam,
-                                                           import.facecamOffsetMs, import.cursor,
-                                                           Editor::DiskSpaceFloor::bytes, import.index);
-        clipID = co_await std::move(adding);
+        auto adding = ModelCallbacks::importStep(*self, [&import](Editor::EditorCoordinator& c) {
+            return c.clips().addClip(import.file, import.kind, import.displayName, import.facecam,
+                                     import.facecamOffsetMs, import.cursor, Editor::DiskSpaceFloor::bytes,
+                                     import.index);
+        });
+        if (adding) clipID = co_await std::move(*adding);
     } catch (const std::exception& error) {
         failure = error.what();
     }
@@ -273,7 +271,7 @@ QCoro::Task<void> EditorMediaActions::runChosenAudio(QPointer<EditorViewModel> s
 }
 
 QCoro::Task<void> EditorMediaActions::addAudio(EditorViewModel& model, fs::path url, std::optional<double> at) {
-    if (!mediaActionsReady(model) || model.notices().addingAudioName() || model.notices().importsCancelled())
+    if (!model.isReady() || model.notices().addingAudioName() || model.notices().importsCancelled())
         return runAudioImport(nullptr, {}, {});
     model.notices().setAddingAudio(mediaFileName(url), EditorAudioRow::voice);
     return runAudioImport(QPointer<EditorViewModel>(&model), std::move(url), at);
@@ -285,8 +283,10 @@ QCoro::Task<void> EditorMediaActions::runAudioImport(QPointer<EditorViewModel> s
     std::optional<QUuid> clipID;
     std::optional<std::string> failure;
     try {
-        auto adding = self->coordinator()->audio().addAudio(url, mediaFileName(url), at, Editor::DiskSpaceFloor::bytes);
-        clipID = co_await std::move(adding);
+        auto adding = ModelCallbacks::importStep(*self, [&url, at](Editor::EditorCoordinator& c) {
+            return c.audio().addAudio(url, mediaFileName(url), at, Editor::DiskSpaceFloor::bytes);
+        });
+        if (adding) clipID = co_await std::move(*adding);
     } catch (const std::exception& error) {
         failure = error.what();
     }
@@ -315,7 +315,7 @@ QCoro::Task<void> EditorMediaActions::addMusic(EditorViewModel& model, fs::path 
 
 QCoro::Task<bool> EditorMediaActions::addMusicNow(EditorViewModel& model, fs::path url, std::string displayName,
                                                   bool opensAudioPanel) {
-    if (!mediaActionsReady(model) || model.notices().addingAudioName() || model.notices().importsCancelled())
+    if (!model.isReady() || model.notices().addingAudioName() || model.notices().importsCancelled())
         return runMusicImport(nullptr, {}, {}, false);
     model.notices().setAddingAudio(displayName, EditorAudioRow::music);
     return runMusicImport(QPointer<EditorViewModel>(&model), std::move(url), std::move(displayName), opensAudioPanel);
@@ -327,8 +327,10 @@ QCoro::Task<bool> EditorMediaActions::runMusicImport(QPointer<EditorViewModel> s
     std::optional<QUuid> clipID;
     std::optional<std::string> failure;
     try {
-        auto adding = self->coordinator()->audio().addMusic(url, displayName, Editor::DiskSpaceFloor::bytes);
-        clipID = co_await std::move(adding);
+        auto adding = ModelCallbacks::importStep(*self, [&url, &displayName](Editor::EditorCoordinator& c) {
+            return c.audio().addMusic(url, displayName, Editor::DiskSpaceFloor::bytes);
+        });
+        if (adding) clipID = co_await std::move(*adding);
     } catch (const std::exception& error) {
         failure = error.what();
     }
@@ -348,9 +350,12 @@ QCoro::Task<bool> EditorMediaActions::endImport(QPointer<EditorViewModel> self, 
             self->notices().setAddingAudio(std::nullopt);
     };
     if (self->notices().importsCancelled()) {
+        auto takeBack = kind == ImportKind::clip ? takeBackImportedClip : takeBackImportedAudio;
         std::vector<fs::path> placed;
-        if (clipID && kind == ImportKind::clip) placed = takeBackImportedClip(*self->coordinator(), *clipID);
-        if (clipID && kind == ImportKind::audio) placed = takeBackImportedAudio(*self->coordinator(), *clipID);
+        if (clipID)
+            placed = ModelCallbacks::importStep(*self, [&](Editor::EditorCoordinator& c) {
+                         return takeBack(c, *clipID);
+                     }).value_or(std::vector<fs::path>{});
         endShowing();
         auto removing = removeImportedCopies(std::move(placed));
         co_await std::move(removing);

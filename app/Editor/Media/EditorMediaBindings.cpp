@@ -31,16 +31,16 @@ void EditorMediaBindings::bindAdditions(EditorTimelineActions& actions, EditorVi
         model, [](EditorViewModel& self, const std::string& message) { self.notices().setAddClipError(message); });
 
     const QPointer<QWidget> owner(over);
-    actions.addClipFromComputer = whileModelLives(
+    actions.addClipFromComputer = ModelCallbacks::readyImport(
         model, [owner](EditorViewModel& self) { runDetached(EditorMediaActions::addClipFromComputer(self, owner)); });
     actions.openLibraryPicker =
         whileModelLives(model, [](EditorViewModel& self) { self.notices().setShowsLibraryPicker(true); });
     actions.openMusicLibrary =
         whileModelLives(model, [](EditorViewModel& self) { self.notices().setShowsMusicLibrary(true); });
-    actions.addAudioFromComputer = whileModelLives(model, [owner](EditorViewModel& self) {
+    actions.addAudioFromComputer = ModelCallbacks::readyImport(model, [owner](EditorViewModel& self) {
         runDetached(EditorMediaActions::addAudioFromComputer(self, std::nullopt, owner));
     });
-    actions.addMusicFromComputer = whileModelLives(
+    actions.addMusicFromComputer = ModelCallbacks::readyImport(
         model, [owner](EditorViewModel& self) { runDetached(EditorMediaActions::addMusicFromComputer(self, owner)); });
     // Without a voiceover panel (the still render, a window that has none) the menu greys its item.
     if (model.openVoiceover)
@@ -51,9 +51,10 @@ void EditorMediaBindings::bindAdditions(EditorTimelineActions& actions, EditorVi
 
 LibraryPickerActions EditorMediaBindings::libraryPicker(EditorViewModel& model) {
     LibraryPickerActions actions;
-    actions.choose = whileModelLives(model, [](EditorViewModel& self, const LibraryPickerRecording& recording) {
-        runDetached(EditorMediaActions::addClipFromLibrary(self, recording));
-    });
+    actions.choose =
+        ModelCallbacks::readyImport(model, [](EditorViewModel& self, const LibraryPickerRecording& recording) {
+            runDetached(EditorMediaActions::addClipFromLibrary(self, recording));
+        });
     actions.cancel = closeLibraryPicker(model);
     return actions;
 }

@@ -47,7 +47,7 @@ public:
     const std::vector<Editor::TranscriptItem>& items() const { return items_; }
     const std::optional<std::pair<int, int>>& selection() const { return selection_; }
     std::optional<int> anchor() const { return anchor_; }
-    Editor::EditorCoordinator* coordinator() const { return coordinator_; }
+    const Editor::EditorCoordinator* coordinator() const { return coordinator_; }
     // The recording's name, for the paragraphs of its clips.
     const std::string& sourceName() const { return sourceName_; }
     // The project was renamed.

@@ -124,7 +124,8 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
         auto quality = [self] { return self ? self->export_->quality() : Editor::EditorExportQuality::source; };
         auto title = [self, opened = opening.sourceName] { return self ? self->sourceName() : opened; };
         try {
-            auto making = EditorShareSetup::makeController(*opening.projectId, model->coordinator(), title, quality);
+            auto making =
+                EditorShareSetup::makeController(*opening.projectId, model->coordinator_.get(), title, quality);
             PallimorShare::ShareController* controller = co_await std::move(making);
             model->export_->setShareController(std::unique_ptr<PallimorShare::ShareController>(controller));
         } catch (const std::exception& error) {

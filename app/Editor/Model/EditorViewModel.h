@@ -49,6 +49,10 @@ class ShareController;
 
 namespace App {
 
+namespace ModelCallbacks {
+class EditDoor;
+}
+
 class EditorViewModel : public QObject {
     Q_OBJECT
 
@@ -95,7 +99,15 @@ public:
     const std::optional<Failure>& failure() const { return failure_; }
     bool hasFacecam() const { return hasFacecam_; }
     const std::optional<std::string>& projectId() const { return projectId_; }
-    Editor::EditorCoordinator* coordinator() const { return coordinator_.get(); }
+    // What the window reads of the project. The window changes it only through the edit door
+    // (app/Editor/Model/ReadyEdit.h), which alone reaches the changeable coordinator.
+    const Editor::EditorCoordinator* coordinator() const { return coordinator_.get(); }
+    // Whether the project takes edits: loaded, with its coordinator.
+    bool isReady() const { return phase_ == LoadPhase::ready && coordinator_; }
+    // The changeable coordinator for what drives a model from outside any window: the render tools, tests and
+    // benchmarks, which set a project up as a person's edits would leave it. scripts/check-map refuses it in the
+    // window's classes.
+    Editor::EditorCoordinator* coordinatorOutsideWindow() const { return coordinator_.get(); }
     // The export and share state and its actions; it announces its own changes.
     EditorExportModel& exportModel() const { return *export_; }
     // The transcript, its panel's switch and its selection; it announces its own changes.
@@ -148,6 +160,8 @@ signals:
     void renamed();
 
 private:
+    friend class ModelCallbacks::EditDoor;
+
     // Published state
     LoadPhase phase_;
     EditorInspectorTab activeTab_ = EditorInspectorTab::zoom;

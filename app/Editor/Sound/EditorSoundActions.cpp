@@ -20,10 +20,6 @@ using SoundTargetValue = EditorSoundTarget;
 using Coordinator = Editor::EditorCoordinator;
 using Sound = Editor::TimelineRecordingSound;
 
-bool soundActionsReady(const EditorViewModel& model) {
-    return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
-}
-
 // One field of the selected video clip's sound, changed as one edit unless it already has the value.
 template <typename Value>
 void changeClipSound(EditorViewModel& model, Value value, void (*set)(Sound&, Value)) {
@@ -45,10 +41,8 @@ EditorSoundTarget EditorSoundActions::soundTarget(const EditorViewModel& model) 
         return SoundTargetValue{
             audio->isMusic ? SoundTargetValue::Kind::music : SoundTargetValue::Kind::voice, {}, audio, 0};
     if (!coordinator) return {};
-    auto index = coordinator->clips().selectedClipIndex();
-    if (!index) return {};
-    for (const auto& clip : coordinator->clips().clips())
-        if (clip.index == *index) return SoundTargetValue{SoundTargetValue::Kind::video, clip, {}, 0};
+    if (auto clip = coordinator->clips().selectedClip())
+        return SoundTargetValue{SoundTargetValue::Kind::video, clip, {}, 0};
     return {};
 }
 
@@ -100,13 +94,14 @@ QCoro::Task<void> EditorSoundActions::fitSelectedMusicToVideo(EditorViewModel& m
 }
 
 QCoro::Task<void> EditorSoundActions::fitMusic(QPointer<EditorViewModel> self) {
-    if (!self || !soundActionsReady(*self)) co_return;
+    if (!self || !self->isReady()) co_return;
     auto clip = EditorClipActions::selectedAudioClip(*self);
     if (!clip || !clip->isMusic) co_return;
     std::optional<std::string> failure;
     try {
-        auto fitting = self->coordinator()->audio().fitMusicToVideo(clip->id);
-        co_await std::move(fitting);
+        auto fitting = ModelCallbacks::importStep(
+            *self, [&clip](Editor::EditorCoordinator& c) { return c.audio().fitMusicToVideo(clip->id); });
+        if (fitting) co_await std::move(*fitting);
     } catch (const std::exception& error) {
         failure = error.what();
     }

@@ -16,10 +16,6 @@ namespace {
 
 using SelectionItem = Editor::TimelineSelectedItem;
 
-bool clipActionsReady(const EditorViewModel& model) {
-    return model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
-}
-
 // An undo or redo is no zoom: the after-edit step scales the view to the new length as for any edit (the seconds
 // on screen stay), and then the zoom and scroll the person had come back. Without that, undoing a long addition
 // would zoom the view in and could leave the playhead, clamped to the shorter timeline, off screen.
@@ -80,33 +76,37 @@ void EditorClipActions::cycleClipSpeed(EditorViewModel& model) {
 }
 
 void EditorClipActions::selectAudioClip(EditorViewModel& model, const QUuid& id, std::optional<double> at) {
-    if (!clipActionsReady(model)) return;
+    if (!model.isReady()) return;
     model.transcript().clearSelection();
     if (at) model.playback().seek(*at);
-    model.coordinator()->audio().selectAudioClip(id);
+    ModelCallbacks::changeSelection(model, [&id](Editor::EditorCoordinator& c) { c.audio().selectAudioClip(id); });
     model.setActiveTab(EditorInspectorTab::sound);
 }
 
 void EditorClipActions::toggleSelection(EditorViewModel& model, const SelectionItem& item) {
-    if (!clipActionsReady(model)) return;
+    if (!model.isReady()) return;
     model.transcript().clearSelection();
     model.exportModel().hidePanels();
-    model.coordinator()->clips().toggleSelected(item);
+    ModelCallbacks::changeSelection(model, [&item](Editor::EditorCoordinator& c) { c.clips().toggleSelected(item); });
     model.announce();
 }
 
 void EditorClipActions::selectClip(EditorViewModel& model, int index) {
-    if (!clipActionsReady(model)) return;
+    if (!model.isReady()) return;
     model.transcript().clearSelection();
-    model.coordinator()->clips().selectClip(index);
+    ModelCallbacks::changeSelection(model, [index](Editor::EditorCoordinator& c) {
+        if (const auto id = c.clips().clipID(index)) c.clips().selectClip(*id);
+    });
     model.announce();
 }
 
 void EditorClipActions::selectClipAtOutputTime(EditorViewModel& model, double time) {
-    if (!clipActionsReady(model)) return;
+    if (!model.isReady()) return;
     model.transcript().clearSelection();
     model.playback().seek(time);
-    model.coordinator()->clips().selectClipAtOutputTime(model.playback().currentTime());
+    const double playhead = model.playback().currentTime();
+    ModelCallbacks::changeSelection(
+        model, [playhead](Editor::EditorCoordinator& c) { c.clips().selectClipAtOutputTime(playhead); });
     model.announce();
 }
 
@@ -114,24 +114,20 @@ void EditorClipActions::selectZoom(EditorViewModel& model, const QUuid& id) {
     model.transcript().clearSelection();
     model.exportModel().hidePanels();
     model.setActiveTab(EditorInspectorTab::zoom);
-    if (model.coordinator()) model.coordinator()->zooms().selectZoom(id);
+    ModelCallbacks::changeSelection(model, [&id](Editor::EditorCoordinator& c) { c.zooms().selectZoom(id); });
     model.announce();
 }
 
 void EditorClipActions::deselect(EditorViewModel& model) {
     model.transcript().clearSelection();
-    if (model.coordinator()) model.coordinator()->zooms().clearZoomSelection();
+    ModelCallbacks::changeSelection(model, [](Editor::EditorCoordinator& c) { c.zooms().clearZoomSelection(); });
     model.announce();
 }
 
 std::optional<Editor::EditorClip> EditorClipActions::selectedClip(const EditorViewModel& model) {
     const Editor::EditorCoordinator* coordinator = model.coordinator();
     if (!coordinator || coordinator->audio().selectedAudioClipID()) return std::nullopt;
-    auto index = coordinator->clips().selectedClipIndex();
-    if (!index) return std::nullopt;
-    for (const auto& clip : coordinator->clips().clips())
-        if (clip.index == *index) return clip;
-    return std::nullopt;
+    return coordinator->clips().selectedClip();
 }
 
 std::optional<Editor::EditorAudioClip> EditorClipActions::selectedAudioClip(const EditorViewModel& model) {

@@ -32,9 +32,8 @@ void bindEdits(EditorTimelineActions& actions, EditorViewModel& model) {
         return id ? c.clips().trimClip(*id, leadingEdge, time) : Coordinator::EditOutcome{};
     });
     actions.moveClip = readyEdit(model, [](Coordinator& c, int index, int toIndex) {
-        if (index == toIndex) return false;
-        c.clips().moveClip(index, toIndex);
-        return true;
+        const std::optional<QUuid> id = c.clips().clipID(index);
+        return id && index != toIndex ? c.clips().moveClip(*id, toIndex) : Coordinator::EditOutcome{};
     });
     actions.setZoomSpan = readyEdit(model, [](Coordinator& c, const QUuid& id, double start, double end) {
         return c.zooms().setZoomSpan(id, start, end);

@@ -103,7 +103,7 @@ std::optional<EditorKeyCommand> EditorKeyCommands::command(const QKeySequence& k
 }
 
 void EditorKeyCommands::perform(EditorViewModel& model, EditorKeyCommand command) {
-    Editor::EditorCoordinator* coordinator = model.coordinator();
+    const Editor::EditorCoordinator* coordinator = model.coordinator();
     const bool ready = model.phase() == EditorViewModel::LoadPhase::ready;
     switch (command.kind) {
     case KeyKind::stepBackward:

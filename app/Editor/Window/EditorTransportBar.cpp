@@ -126,7 +126,7 @@ private:
 
 EditorTransportBar::State EditorTransportBar::State::make(const EditorViewModel& model) {
     State state;
-    state.ready = model.phase() == EditorViewModel::LoadPhase::ready && model.coordinator();
+    state.ready = model.isReady();
     state.isPlaying = model.playback().isPlaying();
     state.currentTime = model.playback().currentTime();
     state.length = model.timelineLength();

@@ -318,9 +318,7 @@ bool EditorWindowController::handleMagnify(double magnification) {
 bool EditorWindowController::handleWheel(QWheelEvent& event) {
     EditorViewModel& model = *viewModel_;
     const auto pointer = model.timelineView().pointer();
-    if (model.phase() != EditorViewModel::LoadPhase::ready || !pointer || !model.coordinator() ||
-        !(model.coordinator()->timeline().outputDuration() > 0))
-        return false;
+    if (!model.isReady() || !pointer || !(model.coordinator()->timeline().outputDuration() > 0)) return false;
     const bool precise = !event.pixelDelta().isNull();
     const QPointF delta = precise ? QPointF(event.pixelDelta()) : QPointF(event.angleDelta()) / wheelNotch;
     const double span = std::max(shortestSpan, model.timelineLength()) / model.timelineView().zoom();
