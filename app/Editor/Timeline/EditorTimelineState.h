@@ -32,7 +32,8 @@ struct EditorTimelineState {
         Editor::EditorClip clip;
         std::optional<QImage> thumbnail;
         bool selected = false;
-        bool muted = false; // none of its sound plays
+        bool muted = false;   // none of its sound plays
+        bool loading = false; // its source's sound is still being read
         // How far each edge can be pulled outwards before its source runs out, in output seconds.
         std::optional<double> roomBefore;
         std::optional<double> roomAfter;
