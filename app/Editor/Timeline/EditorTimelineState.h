@@ -32,13 +32,13 @@ struct EditorTimelineState {
         Editor::EditorClip clip;
         std::optional<QImage> thumbnail;
         bool selected = false;
-        bool muted = false;   // none of its sound plays
-        bool loading = false; // its source's sound is still being read
+        bool muted = false; // none of its sound plays
         // How far each edge can be pulled outwards before its source runs out, in output seconds.
         std::optional<double> roomBefore;
         std::optional<double> roomAfter;
         // What of its sound is off: nothing, all, or one recording track ("Mic off", "System audio off").
         EditorClipMute mute;
+        bool loading = false; // its source's sound is still being read
     };
     struct Zoom {
         Editor::EditorZoomPill pill;
