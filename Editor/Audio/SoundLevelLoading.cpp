@@ -1,5 +1,6 @@
 #include "Editor/Audio/SoundLevelLoading.h"
 
+#include "Editor/Audio/SoundLevelCache.h"
 #include "Editor/Audio/TimelineAudioWaveformLoader.h"
 #include "Editor/Audio/WaveformSamples.h"
 #include "Editor/Foundation/BackgroundWork.h"
@@ -11,6 +12,7 @@
 #include "Editor/Project/RecordingAudioTracks.h"
 
 #include <cmath>
+#include <mutex>
 #include <system_error>
 
 namespace Editor::SoundLevelLoading {
@@ -18,6 +20,28 @@ namespace Editor::SoundLevelLoading {
 namespace fs = std::filesystem;
 
 namespace {
+
+std::mutex gateLock;
+std::function<void()> readGate; // guarded by gateLock
+
+void passGate() {
+    std::function<void()> gate;
+    {
+        std::lock_guard lock(gateLock);
+        gate = readGate;
+    }
+    if (gate) gate();
+}
+
+std::optional<SourceSoundLevels> readThroughCache(const Source& source) {
+    passGate();
+    const SoundLevelCache cache(SoundLevelCache::standardFolder());
+    const SoundLevelCache::Reading reading{source.file, int(source.kind), source.duration};
+    if (auto kept = cache.read(reading)) return kept;
+    std::optional<SourceSoundLevels> levels = read(source);
+    if (levels && !levels->isEmpty()) cache.write(reading, *levels);
+    return levels;
+}
 
 std::optional<double> measured(const Source& source) {
     if (source.duration) return source.duration;
@@ -106,7 +130,7 @@ std::optional<std::vector<double>> readCleanedVoice(const fs::path& screenVideo,
 }
 
 QCoro::Task<std::optional<SourceSoundLevels>> load(Source source) {
-    auto job = [source] { return read(source); };
+    auto job = [source] { return readThroughCache(source); };
     std::optional<SourceSoundLevels> result = co_await BackgroundWork::run(std::move(job));
     co_return result;
 }
@@ -116,6 +140,11 @@ QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoice(fs::path screen
     auto job = [screenVideo, key, matching] { return readCleanedVoice(screenVideo, key, matching); };
     std::optional<std::vector<double>> result = co_await BackgroundWork::run(std::move(job));
     co_return result;
+}
+
+void setReadGate(std::function<void()> gate) {
+    std::lock_guard lock(gateLock);
+    readGate = std::move(gate);
 }
 
 } // namespace Editor::SoundLevelLoading

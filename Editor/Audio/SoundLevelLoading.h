@@ -3,7 +3,8 @@
 // Measuring a source's sound for the timeline's waveforms: the source named by a source key is resolved against
 // the timeline, its audio tracks are sorted into voice and other sound, and each group is read into levels of 100
 // buckets per second (WaveformSamples::bucketCount). The cleaned voice of a source is read to line up bucket for
-// bucket with its voice levels. Nothing is kept between calls: every load resolves and reads afresh.
+// bucket with its voice levels. `load` keeps what it read in the user's cache (SoundLevelCache) and reads it back
+// from there while the file stays as it was; nothing else is kept between calls.
 //
 // `resolve` is pure and cheap, for the main thread; `read` and `readCleanedVoice` block on the media and belong on a
 // background thread, where `load` and `loadCleanedVoice` run them.
@@ -14,6 +15,7 @@
 #include <QCoroTask>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,9 +54,15 @@ std::optional<SourceSoundLevels> read(const Source& source);
 std::optional<std::vector<double>> readCleanedVoice(const std::filesystem::path& screenVideo, const std::string& key,
                                                     const SourceSoundLevels& matching);
 
-// The two above on a background thread of lowered priority; the caller only awaits.
+// The two above on a background thread of lowered priority; the caller only awaits. `load` answers from the cache
+// when it holds the source's file as it is now, and keeps a fresh reading there (not one without any level: a file
+// not yet readable is read again next time).
 QCoro::Task<std::optional<SourceSoundLevels>> load(Source source);
 QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoice(std::filesystem::path screenVideo, std::string key,
                                                                  SourceSoundLevels matching);
+
+// A step every `load` takes on its pool thread before it reads (none by default), so that a test can hold a reading
+// back and see what shows meanwhile. Set it while no load runs.
+void setReadGate(std::function<void()> gate);
 
 } // namespace Editor::SoundLevelLoading

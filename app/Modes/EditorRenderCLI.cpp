@@ -43,6 +43,8 @@ std::vector<EditorRenderState> statesToRender(bool compact) {
 // Everything a state forces onto its model before it is drawn, in the order the render tool has always used.
 QCoro::Task<void> prepareForRender(EditorViewModel* viewModel, EditorRenderState state) {
     EditorViewModel& model = *viewModel;
+    auto reading = model.sound().untilWaveformsRead();
+    co_await std::move(reading);
     if (state.cleanupStatus) model.voiceCleanup().setPreviewStatus(*state.cleanupStatus, state.cleanedKeys);
     if (state.captionStatus) model.captionJobs().setPreviewStatus(*state.captionStatus, {});
     if (state.tab == EditorInspectorTab::sound) {

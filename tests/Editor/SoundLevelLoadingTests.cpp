@@ -1,15 +1,19 @@
+#include "Editor/Audio/SoundLevelCache.h"
 #include "Editor/Audio/SoundLevelLoading.h"
 #include "Editor/Audio/WaveformSamples.h"
 #include "tests/support/BlockOn.h"
 
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/OwnCacheFolder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <string>
 
 using namespace Editor;
 namespace Loading = Editor::SoundLevelLoading;
@@ -169,4 +173,18 @@ TEST_F(SoundLevelLoading, CleanedVoiceLinesUpWithTheVoiceLevels) {
 
     EXPECT_FALSE(Loading::readCleanedVoice(screenVideo(), "clip0001", matching)); // no cleaned file
     EXPECT_FALSE(Loading::readCleanedVoice(screenVideo(), "primary", SourceSoundLevels{{}, {0.5}, std::nullopt, 2}));
+}
+
+TEST_F(SoundLevelLoading, ALoadKeepsWhatItReadAndAnswersFromItAfter) {
+    TestSupport::OwnCacheFolder cacheHome;
+    const Loading::Source source = *resolve("primary");
+    const auto read = TestSupport::blockOn(Loading::load(source));
+    ASSERT_TRUE(read);
+    const SoundLevelCache kept(SoundLevelCache::standardFolder());
+    const SoundLevelCache::Reading reading{source.file, int(source.kind), source.duration};
+    EXPECT_EQ(kept.read(reading), read);
+    // What is kept is what the next load answers: the sound is not read again.
+    const SourceSoundLevels planted{std::vector<double>(480, 0.125), {}, std::nullopt, 2};
+    kept.write(reading, planted);
+    EXPECT_EQ(TestSupport::blockOn(Loading::load(source)), planted);
 }

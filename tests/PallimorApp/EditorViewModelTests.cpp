@@ -1,18 +1,29 @@
 // The editor view model over the shared fixture: its state, the after-edit fan-out, the numbered preview
 // rebuilds, the loaders and the voiceover take bridge. Playback with sound is in EditorViewModelEnvTests.
 
+#include "Editor/Audio/SoundLevelLoading.h"
 #include "Editor/Captions/TranscriptCache.h"
+#include "Editor/Foundation/BackgroundWork.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/foundation/TextFormat.h"
+#include "app/Editor/Common/EditorTheme.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Timeline/EditorTimelineBindings.h"
+#include "app/Editor/Timeline/EditorTimelineView.h"
+#include "app/Editor/Timeline/TimelineLayout.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
+#include "tests/PallimorApp/TimelineItemReadings.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +98,7 @@ TEST(EditorViewModel, OpeningLoadsTheRecordingsLevelsAndThumbnails) {
     EXPECT_EQ(model->phase(), Editor::EditorLoadPhase::ready);
     EXPECT_NEAR(model->timelineLength(), 6, 0.05);
     EXPECT_DOUBLE_EQ(model->timelineView().lastDuration(), 30);
-    ASSERT_TRUE(model->sound().levels().count("primary"));
+    ASSERT_TRUE(pumpUntil([&] { return model->sound().levels().count("primary") == 1; }, modelDeadlineMs));
     auto clips = model->coordinator()->clips().clips();
     ASSERT_FALSE(clips.empty());
     EXPECT_TRUE(model->sound().hasWaveform(clips[0]));
@@ -95,6 +106,84 @@ TEST(EditorViewModel, OpeningLoadsTheRecordingsLevelsAndThumbnails) {
     auto thumbnail = model->sound().thumbnail(clips[0]);
     ASSERT_TRUE(thumbnail);
     EXPECT_LE(thumbnail->height(), 112);
+}
+
+namespace {
+
+// Holds every reading of sound levels on its pool thread until the test lets them go (or, should the window wait for
+// the reading, until a long bound passes, so that the test fails rather than hangs).
+class HeldSoundReadings {
+public:
+    HeldSoundReadings() {
+        auto released = released_.get_future().share();
+        auto arrived = arrived_;
+        Editor::SoundLevelLoading::setReadGate([released, arrived] {
+            ++*arrived;
+            released.wait_for(std::chrono::milliseconds(modelDeadlineMs / 4));
+        });
+    }
+    ~HeldSoundReadings() {
+        release();
+        Editor::SoundLevelLoading::setReadGate({});
+    }
+    void release() {
+        if (!isReleased_) released_.set_value();
+        isReleased_ = true;
+    }
+    int arrived() const { return *arrived_; }
+
+private:
+    std::promise<void> released_;
+    bool isReleased_ = false;
+    std::shared_ptr<std::atomic<int>> arrived_ = std::make_shared<std::atomic<int>>(0);
+};
+
+// The first clip's reading on a timeline drawn from the model.
+QString firstClipReading(const EditorViewModel& model) {
+    App::EditorTimelineView view(App::EditorTimelineBindings::state(model, false), {}, App::PMPalette::light(),
+                                 App::EditorPalette::light());
+    view.resize(1512, 220);
+    QAccessibleInterface* clip = TestSupport::timelineItemReading(view, "Clip 1,");
+    return clip ? clip->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+// An hour of sound takes seconds to read: the window opens without waiting for it, its clip's row says the sound is
+// being read (in its badge and to a screen reader), and the waveform fills in once the reading ends.
+TEST(EditorViewModel, TheWindowOpensBeforeItsSoundIsReadAndTheRowFillsInAfter) {
+    HeldSoundReadings held;
+    OpenedFixture model;
+    ASSERT_TRUE(pumpUntil([&] { return held.arrived() == 1; }, modelDeadlineMs));
+    EXPECT_FALSE(model->sound().levels().count("primary")) << "the window waited for its sound";
+    const auto reading = App::EditorTimelineBindings::state(*model, false);
+    ASSERT_FALSE(reading.clips.empty());
+    EXPECT_TRUE(reading.clips[0].loading);
+    EXPECT_EQ(App::TimelineLayout::badgeText(reading.clips[0]), "Reading sound\u2026");
+    EXPECT_TRUE(firstClipReading(*model).endsWith(", reading sound")) << firstClipReading(*model).toStdString();
+    // The window is in use meanwhile.
+    model->playback().seek(2);
+    EXPECT_DOUBLE_EQ(model->playback().currentTime(), 2);
+
+    held.release();
+    ASSERT_TRUE(pumpUntil([&] { return model->sound().loadingWaveforms().empty(); }, modelDeadlineMs));
+    EXPECT_TRUE(model->sound().hasWaveform(model->coordinator()->clips().clips()[0]));
+    const auto read = App::EditorTimelineBindings::state(*model, false);
+    EXPECT_FALSE(read.clips[0].loading);
+    EXPECT_EQ(App::TimelineLayout::badgeText(read.clips[0]), "");
+    EXPECT_FALSE(firstClipReading(*model).contains("reading"));
+}
+
+// The window closes while its sound is read: the reading ends on the pool and its answer finds nobody to give it to.
+TEST(EditorViewModel, AWindowClosedWhileItsSoundIsReadLetsTheReadingEnd) {
+    HeldSoundReadings held;
+    auto model = std::make_unique<OpenedFixture>();
+    ASSERT_TRUE(pumpUntil([&] { return held.arrived() == 1; }, modelDeadlineMs));
+    model.reset();
+    held.release();
+    Editor::BackgroundWork::pool().waitForDone();
+    // What must not happen as the answer comes back: a touch of the closed window.
+    TestSupport::pumpFor(100);
 }
 
 namespace {

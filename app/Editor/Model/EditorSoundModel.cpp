@@ -2,6 +2,7 @@
 
 #include "Editor/Project/RecordingAudioTracks.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 
 #include <algorithm>
@@ -83,10 +84,12 @@ QCoro::Task<void> EditorSoundModel::loadAudioWaveforms() {
 QCoro::Task<void> EditorSoundModel::loadSoundLevels(std::vector<std::string> keys) {
     if (!coordinator_) co_return;
     QPointer<EditorSoundModel> self(this);
-    for (const auto& key : keys) {
-        if (self->levels_.count(key) || self->loadingWaveforms_.count(key)) continue;
-        self->loadingWaveforms_.insert(key);
-        emit self->changed();
+    // Every key still to read is marked at once, so that each row says it is being read until its own levels come.
+    std::vector<std::string> wanted;
+    for (auto& key : keys)
+        if (!levels_.count(key) && loadingWaveforms_.insert(key).second) wanted.push_back(std::move(key));
+    if (!wanted.empty()) emit changed();
+    for (const auto& key : wanted) {
         auto loading = self->coordinator_->audio().loadSoundLevels(key);
         std::optional<Editor::SourceSoundLevels> levels = co_await std::move(loading);
         if (!self) co_return;
@@ -96,6 +99,14 @@ QCoro::Task<void> EditorSoundModel::loadSoundLevels(std::vector<std::string> key
     }
     auto cleaned = self->loadCleanedWaveforms();
     co_await std::move(cleaned);
+}
+
+QCoro::Task<void> EditorSoundModel::untilWaveformsRead() {
+    QPointer<EditorSoundModel> self(this);
+    while (self && !self->loadingWaveforms_.empty()) {
+        auto changing = qCoro(self.data(), &EditorSoundModel::changed);
+        co_await std::move(changing);
+    }
 }
 
 QCoro::Task<void> EditorSoundModel::reloadLevels(std::string key) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // The sound of one editor window's media and the pictures of its clips: each source's sound levels (and its
-// cleaned voice's), the waveforms still loading, each source's audio roles (a microphone, system audio) and the
+// cleaned voice's), the waveforms still loading (every key a load will read is marked when the load starts, so each
+// row says it is being read until its own levels come), each source's audio roles (a microphone, system audio) and the
 // clips' thumbnails. The coordinator reads them on the pool; the loaders keep what arrives and skip what is
 // already here or on its way. It announces its own changes on `changed`: the timeline draws the levels and the
 // thumbnails, the inspector's sound tab the roles.
@@ -65,6 +66,9 @@ public:
     // twentieth of the clips at a time (each thumbnail, for a few clips): each change rebuilds the timeline's state,
     // and one per thumbnail made a long edit's loading cost the square of its clips.
     QCoro::Task<void> loadClipThumbnails(std::size_t most = std::numeric_limits<std::size_t>::max());
+    // Ends once no waveform is being read (at once when none is, or when the model goes): for a caller that draws the
+    // window as it will stand, never in its "being read" state.
+    QCoro::Task<void> untilWaveformsRead();
     // Reads one source's levels again, replacing what is kept.
     QCoro::Task<void> reloadLevels(std::string key);
 

@@ -110,14 +110,14 @@ EditorViewModel::make(Opening opening, LoadPhase phase, std::optional<MicAudioSt
                                                    currentTime, opening.hasFacecam, std::nullopt, opening.projectId);
     QPointer<EditorViewModel> self(model.get());
     model->playback().setPlaying(isPlaying);
-    auto sources = model->sound_->loadSourceWaveforms();
-    co_await std::move(sources);
-    auto audio = model->sound_->loadAudioWaveforms();
-    co_await std::move(audio);
     // The window opens with the first clips' pictures; a long edit's others follow while it is in use.
     auto thumbnails = model->sound_->loadClipThumbnails(openingThumbnails);
     co_await std::move(thumbnails);
     runDetached(model->sound_->loadClipThumbnails());
+    // An hour of sound takes seconds to read: the window shows at once, its rows saying so until each waveform comes.
+    // Started after the pictures, which would otherwise wait behind the reading where the pool has one thread.
+    runDetached(model->sound_->loadSourceWaveforms());
+    runDetached(model->sound_->loadAudioWaveforms());
     model->transcript_->refreshIfShown();
     // Sharing needs the project's id, not its store: a window that saves nothing can still share.
     if (opening.projectId) {

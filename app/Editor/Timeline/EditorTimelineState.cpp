@@ -40,6 +40,7 @@ std::vector<EditorTimelineState::Clip> clipsOf(const EditorSoundModel& sound,
         item.clip = clip;
         item.thumbnail = sound.thumbnail(clip);
         item.selected = selected.contains(clip.clipID);
+        item.loading = sound.loadingWaveforms().contains(Editor::voiceCleanupKey(clip.sourceID));
         // The clip's source may lack either recording track: what is off is judged against the tracks it has.
         item.mute = EditorTimelineState::clipMute(sound, &coordinator, clip);
         item.muted = item.mute.kind == EditorClipMute::Kind::all;

@@ -38,6 +38,7 @@ struct EditorTimelineState {
         std::optional<double> roomAfter;
         // What of its sound is off: nothing, all, or one recording track ("Mic off", "System audio off").
         EditorClipMute mute;
+        bool loading = false; // its source's sound is still being read
     };
     struct Zoom {
         Editor::EditorZoomPill pill;

@@ -59,6 +59,7 @@ QString TimelineLayout::badgeText(const EditorTimelineState::Clip& clip) {
         badges << "Muted";
     else if (clip.mute.kind == EditorClipMute::Kind::partly)
         badges << QString::fromStdString(clip.mute.label);
+    if (clip.loading) badges << QStringLiteral("Reading sound\u2026");
     return badges.join(" \u00B7 ");
 }
 

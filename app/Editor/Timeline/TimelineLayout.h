@@ -52,7 +52,7 @@ struct TimelineLayout {
     // The badge at a clip's top left, when it has one.
     std::optional<QRectF> badgeRect(const EditorTimelineState::Clip& clip) const;
 
-    // The badge's text: the clip's speed when not 1, and what of its sound is off.
+    // The badge's text: the clip's speed when not 1, what of its sound is off, and whether its sound is still read.
     static QString badgeText(const EditorTimelineState::Clip& clip);
     static QString speedLabel(double speed);
 };

@@ -15,6 +15,9 @@ namespace {
 
 std::size_t clipNumber(const EditorTimelineState::Clip& clip) { return std::size_t(clip.clip.index); }
 
+// What a reader hears after an item's name while its sound is still being read, as the badge shows it.
+QString readingNote(bool loading) { return loading ? QStringLiteral(", reading sound") : QString(); }
+
 // The stand-ins of each timeline widget, for the widget's reading, which Qt makes from the widget alone.
 QHash<const QObject*, const TimelineStandIns*>& standInsOf() {
     static QHash<const QObject*, const TimelineStandIns*> all;
@@ -242,15 +245,16 @@ QString TimelineStandIns::title(std::size_t position) const {
     case Kind::clip: {
         const auto& clip = now.clips[i].clip;
         return QString("Clip %1, %2 to %3")
-            .arg(clip.index + 1)
-            .arg(editorTimeLabel(clip.start), editorTimeLabel(clip.end));
+                   .arg(clip.index + 1)
+                   .arg(editorTimeLabel(clip.start), editorTimeLabel(clip.end)) +
+               readingNote(now.clips[i].loading);
     }
     case Kind::zoom:
         return QString(now.zooms[i].pill.isAuto ? "Auto zoom %1" : "Zoom %1").arg(i + 1);
     case Kind::voice:
-        return QString::fromStdString(now.voice[i].clip.name);
+        return QString::fromStdString(now.voice[i].clip.name) + readingNote(now.voice[i].loading);
     case Kind::music:
-        return QString::fromStdString(now.music[i].clip.name);
+        return QString::fromStdString(now.music[i].clip.name) + readingNote(now.music[i].loading);
     }
     return {};
 }
