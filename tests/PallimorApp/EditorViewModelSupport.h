@@ -47,15 +47,15 @@ struct OpenedFixture {
 inline void saveWithCaptions(App::EditorViewModel& model, const std::filesystem::path& projects) {
     Editor::ProjectStore store(projects);
     const std::string id = Platform::newUuidString();
-    const auto screen = model.coordinator()->timeline().recording()->screenVideo;
+    const auto screen = model.coordinatorOutsideWindow()->timeline().recording()->screenVideo;
     store.create({screen.string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, "take",
                  "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
-    model.adoptAutosave(
-        std::make_unique<Editor::EditorAutosave>(store, id, model.coordinator(), std::chrono::milliseconds(800)));
-    for (const auto& target : TestSupport::blockOn(model.coordinator()->captions().captionTargets()))
+    model.adoptAutosave(std::make_unique<Editor::EditorAutosave>(store, id, model.coordinatorOutsideWindow(),
+                                                                 std::chrono::milliseconds(800)));
+    for (const auto& target : TestSupport::blockOn(model.coordinatorOutsideWindow()->captions().captionTargets()))
         Editor::TranscriptCache::write(target, {target.source, target.track, "en-US", {{0.1, 0.5, "hello"}}});
     model.startRecordingSound();
-    model.coordinator()->captions().setCaptionsOn(true);
+    model.coordinatorOutsideWindow()->captions().setCaptionsOn(true);
     model.afterEdit();
 }
 

@@ -326,9 +326,9 @@ TEST(EditorViewModel, ACommittedTakesCaptionsStartOnceItsMarkerGoes) {
 
     ASSERT_TRUE(pumpUntil([&] { return !captions.isRunning(); }, modelDeadlineMs));
     EXPECT_EQ(captions.status().kind, Kind::ready);
-    EXPECT_TRUE(TestSupport::blockOn(model->coordinator()->missingCaptionTargets()).empty())
+    EXPECT_TRUE(TestSupport::blockOn(model->coordinatorOutsideWindow()->missingCaptionTargets()).empty())
         << "the take's captions never started";
-    EXPECT_NO_THROW(TestSupport::blockOn(model->coordinator()->captions().requireCaptionsReady()));
+    EXPECT_NO_THROW(TestSupport::blockOn(model->coordinatorOutsideWindow()->captions().requireCaptionsReady()));
 }
 
 TEST(EditorViewModel, TheTimelinesZoomFollowsItsLength) {

@@ -221,7 +221,7 @@ TEST(EditorView, TheTranscriptTakesOnlyItsNewestBuild) {
 // mends.
 TEST(EditorView, TabIsOrderedWhenControlsComeAndOnlyThen) {
     EditorViewModelTest::OpenedFixture model;
-    model->coordinator()->captions().previewTranscript({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}});
+    model->coordinatorOutsideWindow()->captions().previewTranscript({{1.0, 1.4, "hello"}, {1.5, 1.9, "there"}});
     model->afterEdit();
     EditorView view(*model, App::ColorScheme::light, {});
     App::TranscriptPanel* panel = showAtStillSize(view);

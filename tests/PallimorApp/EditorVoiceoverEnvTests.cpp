@@ -213,8 +213,8 @@ TEST(EditorVoiceoverEnv, ATakeRecordedByKeysIsCaptionedAndTheExportGoesOn) {
     ASSERT_TRUE(pumpUntil([&] { return !markerLeft() && !captions.isRunning(); }, modelDeadlineMs));
     EXPECT_EQ(captions.status().kind, Editor::CaptionJobs::Status::Kind::ready) << captions.status().message;
     const auto movie = projects.path() / "export.mp4";
-    auto exporting =
-        model.coordinator()->exporter().exportMP4(movie, Editor::EditorExportQuality::p720, false, [](double) {});
+    auto exporting = model.coordinatorOutsideWindow()->exporter().exportMP4(movie, Editor::EditorExportQuality::p720,
+                                                                            false, [](double) {});
     EXPECT_NO_THROW(TestSupport::blockOn(std::move(exporting)));
     EXPECT_TRUE(std::filesystem::exists(movie));
 }
