@@ -97,8 +97,8 @@ std::string trimmed(const std::string& text) { return QString::fromStdString(tex
 // next read.
 bool fitsARead(const std::string& text) { return text.size() <= Platform::documentSizeLimit; }
 
-// Pretty-printed while that fits a read, compact past it: a document of many small values (a long transcript's words)
-// takes several times its data in indentation, and the compact text still reads back.
+// A document is pretty-printed while that fits a read, compact past it: a document of many small values (a long
+// transcript's words) takes several times its data in indentation, and the compact text still reads back.
 std::string storedText(const Platform::json& value) {
     {
         std::string text = Platform::dumpDocument(value);
@@ -346,17 +346,6 @@ std::optional<ProjectEditorState> ProjectStore::importedEditorState(const std::s
         leaveOutBundledEditorState(error.what());
         return std::nullopt;
     }
-}
-
-std::optional<ProjectEditorState> ProjectStore::importedEditorState(const std::function<std::string()>& read) {
-    std::string text;
-    try {
-        text = read();
-    } catch (const std::exception& error) {
-        leaveOutBundledEditorState(error.what());
-        return std::nullopt;
-    }
-    return importedEditorState(text);
 }
 
 void ProjectStore::importProject(const std::string& projectJSON, const std::optional<std::string>& editorStateJSON,

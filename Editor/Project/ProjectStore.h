@@ -4,10 +4,9 @@
 //
 // A `ProjectStore` is a small value over its folder that caches nothing: every operation reads the files it needs
 // anew, so any number of stores over one folder see the same projects. Documents and the index are written
-// pretty-printed with sorted keys (a document compact where its indentation would take it past the readers' size
-// cap, so that what the store writes it reads back), atomically; dates the store makes are ISO 8601 UTC text, and all
-// ordering compares those texts. Operations of all stores on the same folder are serialised within the process (one
-// lock per folder), so the main thread and a background task never lose each other's index updates; there is no lock
+// pretty-printed with sorted keys, atomically; dates the store makes are ISO 8601 UTC text, and all ordering
+// compares those texts. Operations of all stores on the same folder are serialised within the process (one lock
+// per folder), so the main thread and a background task never lose each other's index updates; there is no lock
 // between processes.
 //
 // Project ids become file names, so only UUID strings are accepted: reads treat any other id as no such project,
@@ -27,7 +26,6 @@
 #include <QCoroTask>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -138,8 +136,8 @@ public:
     // Removes the document and its index entries; the media stays on disk. Never throws.
     void deleteProject(const std::string& id) const;
 
-    // Writes the document (replacing one with its id) and its index entry. Throws FileError (EFBIG for a document
-    // past the readers' size cap even compact, nothing written then), StoreError(invalidProjectId).
+    // Writes the document (replacing one with its id) and its index entry. Throws FileError,
+    // StoreError(invalidProjectId).
     void createDocument(const ProjectDocument& document) const;
     // As `createDocument`, but refuses to replace a stored share slug by a different one (StoreError).
     void saveDocument(const ProjectDocument& document) const;
@@ -155,9 +153,8 @@ public:
     std::optional<ExportedProject> exportedProject(const std::string& id) const;
     // Creates a project from a bundle's texts and the paths of its copied media, replacing any document with
     // this id. A manifest that does not decode throws JsonError and writes nothing; an editor state that does
-    // not decode, or with which the document would pass the readers' size cap, is left out. The project takes the
-    // manifest's title (clamped), or `titleWhenBlank` (the bundle's name) when that title is blank. Throws FileError,
-    // StoreError(invalidProjectId).
+    // not decode is left out. The project takes the manifest's title (clamped), or `titleWhenBlank` (the bundle's
+    // name) when that title is blank. Throws FileError, StoreError(invalidProjectId).
     void importProject(const std::string& projectJSON, const std::optional<std::string>& editorStateJSON,
                        const std::string& screenVideoPath, const std::optional<std::string>& cursorTelemetryPath,
                        const std::optional<std::string>& facecamVideoPath, const std::string& id,
@@ -173,9 +170,6 @@ public:
     // What `importProject` makes of a bundle's editor state: the state, or nothing when it does not decode (the
     // project then comes in without it; one line in the log says why). Touches no disk.
     static std::optional<ProjectEditorState> importedEditorState(const std::string& editorStateJSON);
-    // As above, with the text `read` gives: a read that fails (a file past the readers' bound) leaves the state out
-    // as a damaged one is.
-    static std::optional<ProjectEditorState> importedEditorState(const std::function<std::string()>& read);
 
 private:
     std::optional<ProjectDocument> readDocument(const std::string& id) const;

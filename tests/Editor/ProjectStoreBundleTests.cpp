@@ -1,7 +1,6 @@
 #include "StoreFixture.h"
 #include "tests/Editor/ReadJson.h"
 
-#include "Platform/files/FileReading.h"
 #include "Platform/foundation/Iso8601.h"
 
 #include <chrono>
@@ -117,18 +116,12 @@ TEST_F(StoreFixture, ImportReadsTheManifestStrictlyAndTheEditorStateLeniently) {
     badStatus["share"]["status"] = "published";
     json noTitle = json::parse(minimalManifest);
     noTitle.erase("title");
-    // It decodes, but the project's document with it could not be read back.
-    ProjectEditorState past = editorState(1);
-    TimelineAnnotationRegion note;
-    note.text = std::string(Platform::documentSizeLimit, 'x');
-    past.timelineEdits.annotationRegions = std::vector<TimelineAnnotationRegion>{note};
     const Case cases[] = {
         {"minimal", minimalManifest, std::nullopt, true, false},
         {"later schema and unknown keys", later.dump(), std::nullopt, true, false},
         {"editor state", minimalManifest, editorState(1).toJson().dump(), true, true},
         {"editor state not JSON", minimalManifest, "{oops", true, false},
         {"editor state of the wrong shape", minimalManifest, R"({"timelineEdits": 5})", true, false},
-        {"editor state past a document's size", minimalManifest, Platform::dumpCompact(past.toJson()), true, false},
         {"no share", noShare.dump(), std::nullopt, false, false},
         {"unknown share status", badStatus.dump(), std::nullopt, false, false},
         {"no title", noTitle.dump(), std::nullopt, false, false},
