@@ -1,6 +1,5 @@
 #include "app/Library/PallimorDocument.h"
 
-#include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Media/AddedSourceImporter.h"
 #include "Editor/Project/ProjectSourceFiles.h"
@@ -13,6 +12,7 @@
 #include "Platform/foundation/TextFormat.h"
 #include "Platform/media/decoding/MediaProbe.h"
 #include "Platform/media/pictures/FrameSizeLimit.h"
+#include "app/Common/AppLog.h"
 #include "app/Library/ImportLeftovers.h"
 #include "app/Library/LibraryFormat.h"
 
@@ -187,7 +187,7 @@ std::optional<Editor::ProjectEditorState> bundledEditorState(const fs::path& fil
     try {
         text = Platform::readRegularFile(file, LinkPolicy::refuse);
     } catch (const Platform::FileError& error) {
-        qCWarning(Editor::editorLog, "the bundle's editor state is left out: %s", error.what());
+        qCWarning(appLibraryLog, "the bundle's editor state is left out: %s", error.what());
         return std::nullopt;
     }
     return Editor::ProjectStore::importedEditorState(text);

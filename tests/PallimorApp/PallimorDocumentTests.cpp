@@ -670,11 +670,17 @@ TEST_F(BundleFixture, AnImportedProjectCarriesTheBundlesTitleClamped) {
 // a document may be, is found (and left out, the project coming in without it) before the import has spent a copy of
 // the media on it, and a crafted one of a hundred thousand zooms comes in with as many as a project holds.
 TEST_F(BundleFixture, TheEditorStateIsReadBeforeAnyMediaIsTouched) {
-    TestSupport::LogCapture log("pallimor.editor.warning=true");
+    TestSupport::LogCapture log("pallimor.editor.warning=true\npallimor.app.library.warning=true");
+    // The store and the import each say when they leave a state out.
+    auto warnings = [&] {
+        std::vector<std::string> lines = log.lines("pallimor.editor");
+        for (auto& line : log.lines("pallimor.app.library")) lines.push_back(line);
+        return lines;
+    };
     std::vector<std::size_t> warningsAtFirstOpen;
     PallimorDocument::ImportEnvironment watching{[](const fs::path&) { return std::optional<std::int64_t>(); },
                                                  [&](const fs::path&) {
-                                                     warningsAtFirstOpen.push_back(log.lines("pallimor.editor").size());
+                                                     warningsAtFirstOpen.push_back(warnings().size());
                                                      return true;
                                                  }};
     nlohmann::json zooms = nlohmann::json::array();
@@ -699,7 +705,8 @@ TEST_F(BundleFixture, TheEditorStateIsReadBeforeAnyMediaIsTouched) {
             writeText(b / "editorState.json", testCase.editorState);
             if (testCase.grownTo) fs::resize_file(b / "editorState.json", testCase.grownTo);
         });
-        const std::size_t warningsBefore = log.lines("pallimor.editor").size();
+        const std::vector<std::string> before = warnings();
+        const std::size_t warningsBefore = before.size();
         const std::string imported = PallimorDocument::importBundle(bundle, store, temp / "media", watching);
         ASSERT_FALSE(warningsAtFirstOpen.empty());
         EXPECT_EQ(warningsAtFirstOpen.front(), warningsBefore + 1) << "the editor state was read before the media";
@@ -709,9 +716,11 @@ TEST_F(BundleFixture, TheEditorStateIsReadBeforeAnyMediaIsTouched) {
             EXPECT_EQ(state->timelineEdits.zoomRegions.size(), *testCase.zoomsKept);
         }
         if (!testCase.zoomsKept) {
-            EXPECT_NE(log.lines("pallimor.editor").at(warningsBefore).find("the bundle's editor state is left out"),
-                      std::string::npos)
-                << "said as for any state left out";
+            const std::vector<std::string> after = warnings();
+            EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const std::string& line) {
+                return line.find("the bundle's editor state is left out") != std::string::npos &&
+                       std::find(before.begin(), before.end(), line) == before.end();
+            })) << "said as for any state left out";
         }
         fs::remove_all(bundle);
     }
