@@ -1,6 +1,7 @@
 #include "Editor/Compositor/VideoFrameLayout.h"
 
 #include "Editor/Look/VideoCropSelection.h"
+#include "Platform/media/pictures/FrameSizeLimit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,7 +42,7 @@ QRect centredPixels(const Rect& rect, QSize size) {
 QSize renderPixels(Size renderSize) {
     auto side = [](double value, int fallback) {
         if (!std::isfinite(value) || value <= 0) return fallback;
-        return int(std::clamp(std::lround(value), 1L, 16384L));
+        return int(std::clamp(std::lround(value), 1L, long(Platform::FrameSizeLimit::largestSide)));
     };
     return {side(renderSize.width, 1920), side(renderSize.height, 1080)};
 }

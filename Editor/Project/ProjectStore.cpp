@@ -93,6 +93,25 @@ std::string now() { return Platform::formatIso8601(std::chrono::system_clock::no
 
 std::string trimmed(const std::string& text) { return QString::fromStdString(text).trimmed().toStdString(); }
 
+// A stored text is read back only within the readers' bound; past it the document would be a project lost at its
+// next read.
+bool fitsARead(const std::string& text) { return text.size() <= Platform::documentSizeLimit; }
+
+// A document is pretty-printed while that fits a read, compact past it: a document of many small values (a long
+// transcript's words) takes several times its data in indentation, and the compact text still reads back.
+std::string storedText(const Platform::json& value) {
+    {
+        std::string text = Platform::dumpDocument(value);
+        if (fitsARead(text)) return text;
+    } // the indented text is let go before the compact one is made
+    return Platform::dumpCompact(value);
+}
+
+// A bundle's look is worth less than its recording: the project comes in without it.
+void leaveOutBundledEditorState(const char* why) {
+    qCWarning(editorLog, "the bundle's editor state is left out: %s", why);
+}
+
 } // namespace
 
 ProjectStore::StoreError ProjectStore::StoreError::slugImmutable(std::string existing, std::string attempted) {
@@ -142,9 +161,9 @@ void ProjectStore::storeDocument(const ProjectDocument& document, bool checkSlug
         if (stored && stored->share.slug && document.share.slug && *stored->share.slug != *document.share.slug)
             throw StoreError::slugImmutable(*stored->share.slug, *document.share.slug);
     }
-    std::string text = Platform::dumpDocument(document.toJson());
-    // A document larger than a read takes would be a project lost at its next read: refused, what is stored stays.
-    if (text.size() > Platform::documentSizeLimit) throw Platform::FileError("write", documentPath(document.id), EFBIG);
+    std::string text = storedText(document.toJson());
+    // Refused, what is stored stays.
+    if (!fitsARead(text)) throw Platform::FileError("write", documentPath(document.id), EFBIG);
     ensureFolder(directory_);
     Platform::writeAtomicallyPrivate(documentPath(document.id), text);
     auto index = ProjectIndex::read(directory_);
@@ -304,8 +323,9 @@ std::optional<ProjectStore::ExportedProject> ProjectStore::exportedProject(const
     }
     if (!document) return std::nullopt;
     ExportedProject exported;
-    exported.projectJSON = Platform::dumpDocument(BundleManifest::of(*document).toJson());
-    if (document->editorState) exported.editorStateJSON = Platform::dumpDocument(document->editorState->toJson());
+    // A bundle's texts are read back with the readers' bound, as the store's own document is.
+    exported.projectJSON = storedText(BundleManifest::of(*document).toJson());
+    if (document->editorState) exported.editorStateJSON = storedText(document->editorState->toJson());
     if (const auto& session = document->recordingSession) {
         exported.screenVideoPath = session->screenVideoPath;
         exported.cursorTelemetryPath = session->cursorTelemetryPath;
@@ -323,8 +343,7 @@ std::optional<ProjectEditorState> ProjectStore::importedEditorState(const std::s
     try {
         return ProjectEditorState::fromJson(Platform::JsonReader::parse(editorStateJSON));
     } catch (const std::exception& error) {
-        // A bundle's look is worth less than its recording: the project comes in without it.
-        qCWarning(editorLog, "the bundle's editor state is left out: %s", error.what());
+        leaveOutBundledEditorState(error.what());
         return std::nullopt;
     }
 }
@@ -372,6 +391,12 @@ void ProjectStore::importDecodedProject(const std::string& projectJSON,
     // over they would let "Copy link" hand out the sender's address or an imported slug stand for the user's own
     // share. An import starts unshared.
     document.interruptedCause = manifest.interruptedCause;
+    // A state that decodes may still make a document past what a read takes (its numbers written longer than the
+    // bundle wrote them, the take's paths added): the project comes in as it would with a damaged one.
+    if (document.editorState && !fitsARead(storedText(document.toJson()))) {
+        leaveOutBundledEditorState("the project with it is larger than a stored document may be");
+        document.editorState.reset();
+    }
     createDocument(document);
 }
 

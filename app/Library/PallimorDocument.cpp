@@ -4,13 +4,16 @@
 #include "Editor/Media/AddedSourceImporter.h"
 #include "Editor/Project/ProjectSourceFiles.h"
 #include "Platform/files/FileCopying.h"
+#include "Platform/files/FileReading.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/files/TakeCompanions.h"
 #include "Platform/foundation/ElidedName.h"
 #include "Platform/foundation/Json.h"
 #include "Platform/foundation/NameFromWords.h"
 #include "Platform/foundation/TextFormat.h"
-#include "Platform/media/libav/InputFormatContext.h"
+#include "Platform/media/decoding/MediaProbe.h"
+#include "Platform/media/pictures/FrameSizeLimit.h"
+#include "app/Common/AppLog.h"
 #include "app/Library/ImportLeftovers.h"
 #include "app/Library/LibraryFormat.h"
 
@@ -127,13 +130,20 @@ bool isMedia(const fs::path& file) {
            Editor::ProjectSourceFiles::isAudioExtension(extension);
 }
 
-bool readsAsMedia(const fs::path& file) {
-    try {
-        Platform::InputFormatContext::open(file);
-        return true;
-    } catch (const Platform::Error&) {
-        return false;
+// Refuses a movie or sound the editor cannot open, and a movie whose picture is larger than an export takes. Only
+// the container's header is read: a refused picture is never decoded.
+void requireOpensAsMedia(const fs::path& file, const ImportEnvironment& environment) {
+    const std::string name = file.filename().string();
+    if (environment.readsAsMedia) {
+        if (!environment.readsAsMedia(file)) throw ImportRefusal::unreadableMedia(name);
+        return;
     }
+    auto asset = Platform::probeMediaAsset(file, Platform::MediaTiming::none);
+    if (!asset) throw ImportRefusal::unreadableMedia(name);
+    for (const auto& track : asset->tracks)
+        if (track.kind == Platform::MediaTrackInfo::Kind::video &&
+            !Platform::FrameSizeLimit::admits(track.storedWidth, track.storedHeight))
+            throw ImportRefusal::oversizeMovie(name, track.storedWidth, track.storedHeight);
 }
 
 // What a copy of the file will take of the disk: its data, not the size a sparse file claims. A file that cannot be
@@ -152,16 +162,13 @@ std::int64_t saturatingSum(std::int64_t a, std::int64_t b) {
 }
 
 // Refuses the bundle, before anything is copied, when one of its movies or sounds is not a container the editor
-// reads (the library would list a project the editor then cannot open), or when the copies would leave less than
-// the imports' free-space floor on the media folder's volume.
+// reads (the library would list a project the editor then cannot open) or holds a picture larger than an export
+// takes, or when the copies would leave less than the imports' free-space floor on the media folder's volume.
 void requireImportable(const std::vector<PlannedCopy>& copies, const fs::path& media,
                        const ImportEnvironment& environment) {
-    std::function<bool(const fs::path&)> reads = readsAsMedia;
-    if (environment.readsAsMedia) reads = environment.readsAsMedia;
     std::int64_t bytes = 0;
     for (const auto& copy : copies) {
-        if (isMedia(copy.from) && !reads(copy.from))
-            throw ImportRefusal::unreadableMedia(copy.from.filename().string());
+        if (isMedia(copy.from)) requireOpensAsMedia(copy.from, environment);
         bytes = saturatingSum(bytes, copiedBytes(copy.from));
     }
     std::optional<std::int64_t> free =
@@ -174,6 +181,19 @@ void requireImportable(const std::vector<PlannedCopy>& copies, const fs::path& m
 
 // The file name of the bundle folder without its extension: its title where the manifest names none.
 std::string bundleName(const fs::path& bundle) { return withoutTrailingSeparator(bundle).stem().string(); }
+
+// The bundle's editor state as the store imports it. A file that cannot be read (one past a document's size) is
+// left out as a damaged one is, in the same words: the project comes in without its look.
+std::optional<Editor::ProjectEditorState> bundledEditorState(const fs::path& file) {
+    std::string text;
+    try {
+        text = Platform::readRegularFile(file, LinkPolicy::refuse);
+    } catch (const Platform::FileError& error) {
+        qCWarning(appLibraryLog, "the bundle's editor state is left out: %s", error.what());
+        return std::nullopt;
+    }
+    return Editor::ProjectStore::importedEditorState(text);
+}
 
 void removeQuietly(const std::vector<fs::path>& files) {
     std::error_code ignored;
@@ -228,8 +248,7 @@ std::string importBundle(const fs::path& bundle, const Editor::ProjectStore& sto
     Editor::ProjectStore::checkManifest(projectJSON);
     std::optional<Editor::ProjectEditorState> editorState;
     if (Platform::isRegularFile(bundle / editorStateName, LinkPolicy::refuse))
-        editorState = Editor::ProjectStore::importedEditorState(
-            Platform::readRegularFile(bundle / editorStateName, LinkPolicy::refuse));
+        editorState = bundledEditorState(bundle / editorStateName);
 
     std::string stem = "Imported-" + Platform::newUuidString();
     const std::vector<PlannedCopy> planned = importedFiles(bundle, mediaDirectory, stem);
@@ -273,6 +292,18 @@ ImportRefusal ImportRefusal::notEnoughSpace(std::int64_t neededBytes, std::int64
 ImportRefusal ImportRefusal::unreadableMedia(std::string name) {
     ImportRefusal refusal(Kind::unreadableMedia, "Its file " + Platform::quotedElidedName(name) +
                                                      " isn\u2019t a movie or sound Pallimor can open.");
+    refusal.name_ = std::move(name);
+    return refusal;
+}
+
+ImportRefusal ImportRefusal::oversizeMovie(std::string name, int width, int height) {
+    using namespace Platform::FrameSizeLimit;
+    const long long tenthsOfMillions = largestPixels / 100'000;
+    ImportRefusal refusal(Kind::oversizeMovie,
+                          "Its movie " + Platform::quotedElidedName(name) + " is " + std::to_string(width) +
+                              " \u00d7 " + std::to_string(height) + " pixels: Pallimor takes movies of up to " +
+                              std::to_string(tenthsOfMillions / 10) + "." + std::to_string(tenthsOfMillions % 10) +
+                              " million pixels, at most " + std::to_string(largestSide) + " on a side.");
     refusal.name_ = std::move(name);
     return refusal;
 }

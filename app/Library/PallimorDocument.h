@@ -12,12 +12,12 @@
 // into place. Import treats the bundle as outside input: only regular files that are themselves in the bundle
 // are read (a link or a device under a known name counts as absent), and every copy lands under a new name
 // inside the media folder. Before anything is copied, the manifest must decode as the store will decode it (the
-// editor state is decoded then too: one that does not is left out, as the store leaves it out), the
-// bundle's movies and sounds must open as a container the editor reads (a playlist or a WebM named "screen.mp4" is
-// refused), and the media folder's volume must keep the free-space floor of the editor's imports after the copies,
-// counted as what they take: holes of a sparse file are copied as holes and count nothing. While the copies are
-// made a marker stands beside them (ImportLeftovers), so what an import killed part-way leaves is removed at the
-// next launch.
+// editor state is decoded then too: one that does not, or is larger than a stored document may be, is left out, as
+// the store leaves it out), the bundle's movies and sounds must open as a container the editor reads (a playlist or a
+// WebM named "screen.mp4" is refused) with pictures no larger than an export takes, and the media folder's volume must
+// keep the free-space floor of the editor's imports after the copies, counted as what they take: holes of a sparse file
+// are copied as holes and count nothing. While the copies are made a marker stands beside them (ImportLeftovers), so
+// what an import killed part-way leaves is removed at the next launch.
 //
 // Both operations block for the time of the media copies: call them from a pool job.
 
@@ -51,12 +51,15 @@ private:
 // Why an import refused a bundle before it copied anything; `what()` says so to the user.
 class ImportRefusal : public Platform::ErrorOf<ImportRefusal> {
 public:
-    enum class Kind { notEnoughSpace, unreadableMedia };
+    enum class Kind { notEnoughSpace, unreadableMedia, oversizeMovie };
 
     // The copies with the floor kept need `neededBytes` free; the volume has `freeBytes`.
     static ImportRefusal notEnoughSpace(std::int64_t neededBytes, std::int64_t freeBytes);
     // The bundle's file `name` is not a movie or sound the editor reads.
     static ImportRefusal unreadableMedia(std::string name);
+    // The bundle's movie `name` has a picture of `width` × `height`, larger than an export takes
+    // (Platform::FrameSizeLimit).
+    static ImportRefusal oversizeMovie(std::string name, int width, int height);
 
     Kind kind() const { return kind_; }
     std::int64_t neededBytes() const { return neededBytes_; }
@@ -74,7 +77,8 @@ private:
 struct ImportEnvironment {
     // Free bytes of the volume holding a folder; none when it cannot be told (the import then goes ahead).
     std::function<std::optional<std::int64_t>(const std::filesystem::path&)> freeBytes;
-    // Whether a file opens as a container the editor reads.
+    // Whether a file opens as a container the editor reads. Without it each movie is opened, and its picture's size
+    // checked, for real.
     std::function<bool(const std::filesystem::path&)> readsAsMedia;
 };
 

@@ -3,6 +3,7 @@
 
 #include "StoreFixture.h"
 
+#include "Editor/Timeline/TimelineBounds.h"
 #include "Platform/files/FileReading.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,29 @@ TEST_F(StoreFixture, AStoresFirstUseRemovesWhatKilledSavesLeftBehindButNoSaveUnd
     expected.push_back(second + ".json");
     expected.push_back("index.json");
     EXPECT_EQ(namesIn(folder), sorted(expected));
+}
+
+// Two transcripts as long as a project may hold are tens of megabytes of words, and several times that pretty-printed:
+// the store writes such a document compact, reads it back whole, and a bundle of it carries the state as the store
+// holds it.
+TEST_F(StoreFixture, TheLongestTranscriptsAProjectMayHoldAreWrittenAndReadBack) {
+    std::vector<TimelineCaptionWord> words(TimelineBounds::transcriptWords);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = {double(i * 400) / 1000, double(i * 400 + 300) / 1000, i % 7 == 0 ? "Pallimor," : "word"};
+    TimelineCaptions captions;
+    captions.transcripts =
+        std::vector<TimelineTranscript>{{"primary", TimelineTranscriptTrack::mic, "en-US", words},
+                                        {"primary", TimelineTranscriptTrack::system, "en-US", words}};
+    ProjectEditorState state;
+    state.timelineEdits.captions = captions;
+    std::string id = createProject("Talk");
+
+    store.writeEditorState(state, id);
+    EXPECT_LE(fs::file_size(documentPath(id)), Platform::documentSizeLimit);
+    EXPECT_EQ(store.editorState(id), state);
+    auto exported = store.exportedProject(id);
+    ASSERT_TRUE(exported && exported->editorStateJSON);
+    EXPECT_LE(exported->editorStateJSON->size(), Platform::documentSizeLimit) << "a bundle's reader takes it";
 }
 
 // A document larger than a read takes would be a project lost at its next read (an editor state crafted to grow as it

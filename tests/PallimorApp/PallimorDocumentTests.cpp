@@ -3,12 +3,14 @@
 #include "Editor/Media/AddClipError.h"
 #include "Editor/Project/ProjectTitle.h"
 #include "Editor/Timeline/TimelineBounds.h"
+#include "Platform/files/FileReading.h"
 #include "Platform/files/FileWriting.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Library/LibraryFormat.h"
 #include "app/Library/LibraryRecoverySweep.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/EditorFixtureFolder.h"
+#include "tests/support/FfmpegTool.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
@@ -424,6 +426,25 @@ std::string webmHeader() {
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
+// Makes the movie's H.264 track claim a picture of `width` × `height` in its sample description, which is where a
+// demuxer takes the size from before any frame is decoded; the frames stay as small as they were.
+void claimPictureSize(const fs::path& movie, int width, int height) {
+    std::string bytes = Platform::readFile(movie);
+    // "stsd", version and flags, entry count, then the entry: size, "avc1", 6 reserved bytes, data reference index,
+    // 16 bytes of defaults, width and height, 16 bits each.
+    constexpr std::size_t entryType = 12 + 4, widthAt = 12 + 32;
+    std::size_t at = 0;
+    while ((at = bytes.find("stsd", at + 1)) != std::string::npos && bytes.compare(at + entryType, 4, "avc1") != 0) {
+    }
+    ASSERT_NE(at, std::string::npos) << "no H.264 sample description in " << movie;
+    for (int value : {width, height}) {
+        bytes[at + widthAt] = char(value >> 8);
+        bytes[at + widthAt + 1] = char(value & 0xff);
+        at += 2;
+    }
+    writeText(movie, bytes);
+}
+
 } // namespace
 
 // The editor reads only the containers of its own movies and sounds: a playlist, a concatenation script or a WebM
@@ -475,6 +496,54 @@ TEST_F(BundleFixture, ImportRefusesMediaTheEditorCannotOpenBeforeCopying) {
     });
     PallimorDocument::importBundle(bundle, store, temp / "media", roomEnough);
     EXPECT_EQ(contentsOf(temp / "media").size(), 3u) << "a real movie and its companions come in";
+}
+
+// A movie's picture costs its size in every decoded copy the editor and its export hold, and the export encodes at
+// most H.264's largest frame: a bundle whose screen or facecam movie claims more is refused before anything is
+// copied, saying how large it is and what is taken; a movie up to that size comes in.
+TEST_F(BundleFixture, ImportRefusesMoviesLargerThanAnExportTakes) {
+    const fs::path small = temp / "small.mp4";
+    TestSupport::makeTestMovie(small);
+    struct Case {
+        std::string file;
+        int width;
+        int height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"screen.mp4", 16000, 16000, true},         // a gigabyte a frame
+        {"screen.facecam.mov", 16000, 16000, true}, // the facecam's as well
+        {"screen.mp4", 16400, 64, true},            // a side past the canvas
+        {"screen.mp4", 8208, 4352, true},           // a column of macroblocks past the largest frame
+        {"screen.mp4", 8192, 4352, false},          // the largest frame
+        {"screen.facecam.mov", 4352, 8192, false},  // and upright
+    };
+    PallimorDocument::ImportEnvironment roomEnough{[](const fs::path&) { return std::optional<std::int64_t>(); }, {}};
+    for (const Case& testCase : cases) {
+        const std::string size = std::to_string(testCase.width) + " \u00d7 " + std::to_string(testCase.height);
+        SCOPED_TRACE(testCase.file + " of " + size);
+        fs::path bundle = handMadeBundle([&](const fs::path& b) {
+            fs::copy_file(small, b / "screen.mp4", fs::copy_options::overwrite_existing);
+            fs::copy_file(small, b / testCase.file, fs::copy_options::overwrite_existing);
+            claimPictureSize(b / testCase.file, testCase.width, testCase.height);
+        });
+        fs::path media = temp / "media";
+        const std::size_t projectsBefore = store.projects().size();
+        try {
+            PallimorDocument::importBundle(bundle, store, media, roomEnough);
+            EXPECT_FALSE(testCase.refused) << "imported";
+            EXPECT_EQ(store.projects().size(), projectsBefore + 1);
+        } catch (const PallimorDocument::ImportRefusal& refusal) {
+            EXPECT_TRUE(testCase.refused) << refusal.what();
+            EXPECT_EQ(refusal.kind(), PallimorDocument::ImportRefusal::Kind::oversizeMovie);
+            EXPECT_EQ(refusal.what(), "Its movie \u201c" + testCase.file + "\u201d is " + size +
+                                          " pixels: Pallimor takes movies of up to 35.6 million pixels, at most "
+                                          "16384 on a side.");
+            EXPECT_FALSE(fs::exists(media)) << "nothing copied";
+        }
+        fs::remove_all(bundle);
+        fs::remove_all(media);
+    }
 }
 
 // A bundle's movie may claim gigabytes it does not hold (a sparse file: 52 KiB of data in 4 GiB): the import counts
@@ -625,15 +694,21 @@ TEST_F(BundleFixture, AnImportedProjectCarriesTheBundlesTitleClamped) {
     }
 }
 
-// The editor state is read with the manifest, before any media is opened or copied: a damaged one is found (and left
-// out, the project coming in without it) before the import has spent a copy of the media on it, and a crafted one of a
-// hundred thousand zooms comes in with as many as a project holds.
+// The editor state is read with the manifest, before any media is opened or copied: a damaged one, or one larger than
+// a document may be, is found (and left out, the project coming in without it) before the import has spent a copy of
+// the media on it, and a crafted one of a hundred thousand zooms comes in with as many as a project holds.
 TEST_F(BundleFixture, TheEditorStateIsReadBeforeAnyMediaIsTouched) {
-    TestSupport::LogCapture log("pallimor.editor.warning=true");
+    TestSupport::LogCapture log("pallimor.editor.warning=true\npallimor.app.library.warning=true");
+    // The store and the import each say when they leave a state out.
+    auto warnings = [&] {
+        std::vector<std::string> lines = log.lines("pallimor.editor");
+        for (auto& line : log.lines("pallimor.app.library")) lines.push_back(line);
+        return lines;
+    };
     std::vector<std::size_t> warningsAtFirstOpen;
     PallimorDocument::ImportEnvironment watching{[](const fs::path&) { return std::optional<std::int64_t>(); },
                                                  [&](const fs::path&) {
-                                                     warningsAtFirstOpen.push_back(log.lines("pallimor.editor").size());
+                                                     warningsAtFirstOpen.push_back(warnings().size());
                                                      return true;
                                                  }};
     nlohmann::json zooms = nlohmann::json::array();
@@ -643,18 +718,23 @@ TEST_F(BundleFixture, TheEditorStateIsReadBeforeAnyMediaIsTouched) {
         const char* name;
         std::string editorState;
         std::optional<std::size_t> zoomsKept; // none: imported without an editor state
+        std::uintmax_t grownTo = 0;           // when set, the file is made this long (a sparse file)
     };
     const Case cases[] = {
         {"a damaged editor state", "{\"timelineEdits\": {\"clips\": [{\"id\": 5}]}}", std::nullopt},
         {"a hundred thousand zooms", nlohmann::json{{"timelineEdits", {{"zoomRegions", zooms}}}}.dump(),
          Editor::TimelineBounds::items},
+        {"an editor state past a document's size", "{}", std::nullopt, Platform::documentSizeLimit + 1},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         warningsAtFirstOpen.clear();
-        fs::path bundle =
-            handMadeBundle([&](const fs::path& b) { writeText(b / "editorState.json", testCase.editorState); });
-        const std::size_t warningsBefore = log.lines("pallimor.editor").size();
+        fs::path bundle = handMadeBundle([&](const fs::path& b) {
+            writeText(b / "editorState.json", testCase.editorState);
+            if (testCase.grownTo) fs::resize_file(b / "editorState.json", testCase.grownTo);
+        });
+        const std::vector<std::string> before = warnings();
+        const std::size_t warningsBefore = before.size();
         const std::string imported = PallimorDocument::importBundle(bundle, store, temp / "media", watching);
         ASSERT_FALSE(warningsAtFirstOpen.empty());
         EXPECT_EQ(warningsAtFirstOpen.front(), warningsBefore + 1) << "the editor state was read before the media";
@@ -662,6 +742,13 @@ TEST_F(BundleFixture, TheEditorStateIsReadBeforeAnyMediaIsTouched) {
         EXPECT_EQ(state.has_value(), testCase.zoomsKept.has_value());
         if (state && testCase.zoomsKept) {
             EXPECT_EQ(state->timelineEdits.zoomRegions.size(), *testCase.zoomsKept);
+        }
+        if (!testCase.zoomsKept) {
+            const std::vector<std::string> after = warnings();
+            EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const std::string& line) {
+                return line.find("the bundle's editor state is left out") != std::string::npos &&
+                       std::find(before.begin(), before.end(), line) == before.end();
+            })) << "said as for any state left out";
         }
         fs::remove_all(bundle);
     }
