@@ -4,10 +4,10 @@
 //
 // A `ProjectStore` is a small value over its folder that caches nothing: every operation reads the files it needs
 // anew, so any number of stores over one folder see the same projects. Documents and the index are written
-// pretty-printed with sorted keys, atomically; dates the store makes are ISO 8601 UTC text, and all ordering
-// compares those texts. Operations of all stores on the same folder are serialised within the process (one lock
-// per folder), so the main thread and a background task never lose each other's index updates; there is no lock
-// between processes.
+// pretty-printed with sorted keys, atomically; a document that would pass what a reader takes pretty-printed is
+// written compact instead. Dates the store makes are ISO 8601 UTC text, and all ordering compares those texts.
+// Operations of all stores on the same folder are serialised within the process (one lock per folder), so the main
+// thread and a background task never lose each other's index updates; there is no lock between processes.
 //
 // Project ids become file names, so only UUID strings are accepted: reads treat any other id as no such project,
 // and writes of a document under one throw `StoreError::Kind::invalidProjectId`. The index is read as
@@ -83,7 +83,8 @@ public:
         std::string projectId_;
     };
 
-    // What a bundle export takes from a project. Both texts are pretty-printed JSON with sorted keys.
+    // What a bundle export takes from a project. Both texts are JSON with sorted keys, pretty-printed as documents
+    // are stored.
     struct ExportedProject {
         std::string projectJSON;                    // the bundle manifest
         std::optional<std::string> editorStateJSON; // absent when the project has no editor state
