@@ -8,6 +8,7 @@
 #include "app/Editor/Canvas/EditorCanvas.h"
 #include "app/Editor/Inspector/EditorInspector.h"
 #include "app/Editor/Inspector/EditorInspectorBindings.h"
+#include "app/Editor/Model/EditorSoundModel.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Timeline/EditorTimelineBindings.h"
 #include "app/Editor/Timeline/EditorTimelineView.h"
@@ -78,6 +79,10 @@ struct OpenedView {
 TEST(EditorModelsEnv, APlayingPlayheadReachesOnlyThePanelsThatDrawIt) {
     OpenedView opened;
     ASSERT_TRUE(opened.inspector && opened.timeline);
+    // The window opens before its sound is read; the rows filling in are the sound's news, not the playhead's.
+    const App::EditorSoundModel& sound = opened.model->sound();
+    ASSERT_TRUE(pumpUntil([&] { return sound.levels().contains("primary") && sound.loadingWaveforms().empty(); },
+                          modelDeadlineMs));
     QCoreApplication::processEvents();
     const auto inspectorWidgets = widgetsOf(*opened.inspector);
     Announcements heard(*opened.model);

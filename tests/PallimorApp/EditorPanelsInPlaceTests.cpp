@@ -230,13 +230,11 @@ TEST(EditorPanelsInPlace, TheFramePanelsShowTheirNewValuesInPlace) {
     edited.lengthLabel = "screen recording \u00B7 0:04";
     edited.canUndo = false;
     header.setState(edited);
-    bool titled = false;
     bool lengthShown = false;
-    for (auto* label : header.findChildren<QLabel*>()) {
-        titled = titled || label->text() == "Renamed take";
-        lengthShown = lengthShown || label->text() == edited.lengthLabel;
-    }
-    EXPECT_TRUE(titled);
+    for (auto* label : header.findChildren<QLabel*>()) lengthShown = lengthShown || label->text() == edited.lengthLabel;
+    auto* title = header.findChild<App::EndElidedLabel*>("editorTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "Renamed take");
     EXPECT_TRUE(lengthShown);
     EXPECT_TRUE(controlNamed<QWidget>(header, "Link live"));
     auto* warning = header.findChild<QWidget*>("autosaveFailure");

@@ -1,6 +1,7 @@
 #include "app/Common/FocusOrder.h"
 #include "app/Common/RevealFile.h"
 #include "app/Editor/Canvas/EditorPlayerView.h"
+#include "app/Editor/Common/EditorLabels.h"
 #include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Export/EditorExportPanel.h"
 #include "app/Editor/Media/EditorMediaActions.h"
@@ -396,9 +397,9 @@ TEST_F(EditorWindowEnv, ShowsTheProjectsTitleAsTheLibraryRenamedIt) {
     EXPECT_EQ(window->window()->windowTitle(), QString::fromUtf8("Pallimor \u2014 Quarterly demo"));
     auto* header = window->window()->findChild<App::EditorHeaderBar*>();
     ASSERT_TRUE(header);
-    QStringList texts;
-    for (auto* label : header->findChildren<QLabel*>()) texts << label->text();
-    EXPECT_TRUE(texts.contains("Quarterly demo")) << texts.join(" | ").toStdString();
+    auto* title = header->findChild<App::EndElidedLabel*>("editorTitle");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->text(), "Quarterly demo");
     EXPECT_EQ(App::EditorExportPanelState::fileNameFor(window->viewModel().sourceName()), "Quarterly demo.mp4");
     EXPECT_EQ(App::EditorExportPanelState::fileNameFor("Q1/Q2 review"), "Q1-Q2 review.mp4")
         << "a title is proposed as one file name, not a folder to save into";
@@ -421,8 +422,8 @@ TEST_F(EditorWindowEnv, ARenameInTheLibraryReachesTheOpenEditor) {
     auto* header = window->window()->findChild<App::EditorHeaderBar*>();
     ASSERT_TRUE(header);
     auto headerShows = [header](const QString& text) {
-        const auto labels = header->findChildren<QLabel*>();
-        return std::any_of(labels.begin(), labels.end(), [&](QLabel* label) { return label->text() == text; });
+        auto* title = header->findChild<App::EndElidedLabel*>("editorTitle");
+        return title != nullptr && title->text() == text;
     };
     EXPECT_TRUE(waitFor([&] { return headerShows("Quarterly demo"); }, 20'000)) << "the header shows the new title";
     EXPECT_EQ(window->window()->windowTitle().toStdString(), "Pallimor \u2014 Quarterly demo");
