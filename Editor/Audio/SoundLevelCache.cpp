@@ -3,17 +3,16 @@
 #include "Editor/Audio/WaveformSamples.h"
 #include "Editor/Foundation/EditorLog.h"
 #include "Platform/files/FileReading.h"
+#include "Platform/files/UserCacheFolder.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QDir>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -114,14 +113,7 @@ std::optional<SourceSoundLevels> decoded(const std::string& bytes, const std::st
 
 } // namespace
 
-fs::path SoundLevelCache::standardFolder() {
-    // Relative values are invalid by the XDG rules and are ignored like an unset variable.
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    fs::path base = cache != nullptr && fs::path(cache).is_absolute()
-                        ? fs::path(cache)
-                        : fs::path(QDir::homePath().toStdString()) / ".cache";
-    return base / "Pallimor" / "Waveforms";
-}
+fs::path SoundLevelCache::standardFolder() { return Platform::userCacheFolder() / "Pallimor" / "Waveforms"; }
 
 SoundLevelCache::SoundLevelCache(fs::path folder, std::uintmax_t boundBytes)
     : folder_(std::move(folder)), boundBytes_(boundBytes) {}

@@ -1,6 +1,6 @@
 #include "Platform/files/PrivateRuntimeFolder.h"
 
-#include <QDir>
+#include "Platform/files/UserCacheFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,13 +14,7 @@ namespace Platform {
 
 namespace {
 
-std::filesystem::path fallbackFolder() {
-    // Relative values are invalid by the XDG rules and are ignored like an unset variable.
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && std::filesystem::path(cache).is_absolute())
-        return std::filesystem::path(cache) / "pallimor-runtime";
-    return std::filesystem::path(QDir::homePath().toStdString()) / ".cache" / "pallimor-runtime";
-}
+std::filesystem::path fallbackFolder() { return userCacheFolder() / "pallimor-runtime"; }
 
 } // namespace
 

@@ -4,12 +4,10 @@
 #include "app/Updates/AppVersion.h"
 
 #include "Platform/files/FileReading.h"
-
-#include <QDir>
+#include "Platform/files/UserCacheFolder.h"
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <sstream>
 
 #ifndef PALLIMOR_UPDATE_FEED_URL
@@ -93,12 +91,7 @@ std::string UpdaterConfiguration::builtInFeedURL() { return PALLIMOR_UPDATE_FEED
 std::string UpdaterConfiguration::builtInPublicKey() { return PALLIMOR_UPDATE_PUBLIC_KEY; }
 
 std::filesystem::path UpdaterConfiguration::standardStagingFolder() {
-    // Relative values are invalid by the XDG rules and are ignored like an unset variable.
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    std::filesystem::path base = cache != nullptr && std::filesystem::path(cache).is_absolute()
-                                     ? std::filesystem::path(cache)
-                                     : std::filesystem::path(QDir::homePath().toStdString()) / ".cache";
-    return base / "Pallimor" / "Updates";
+    return Platform::userCacheFolder() / "Pallimor" / "Updates";
 }
 
 } // namespace App
