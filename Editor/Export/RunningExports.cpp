@@ -59,12 +59,6 @@ void cancelAll() {
     for (const Export& each : held().exports) each.token->cancel();
 }
 
-bool writing(const std::filesystem::path& file) {
-    const std::filesystem::path normal = file.lexically_normal();
-    std::lock_guard lock(held().mutex);
-    return writtenLocked(normal);
-}
-
 Claim::Claim(Claim&& other) noexcept : id_(std::exchange(other.id_, 0)) {}
 
 Claim& Claim::operator=(Claim&& other) noexcept {

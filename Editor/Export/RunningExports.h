@@ -22,7 +22,7 @@ class VideoExportCancellationToken;
 
 namespace RunningExports {
 
-// Keeps one export, writing `file`, within reach of `cancelAll` and `writing` for as long as it lives: made as the
+// Keeps one export, writing `file`, within reach of `cancelAll` and `claim` for as long as it lives: made as the
 // export begins, gone as it ends.
 class Hold {
 public:
@@ -53,16 +53,13 @@ private:
     std::uint64_t id_ = 0;
 };
 
-// A claim on `file` for a proposal; none when an export under way writes it or another claim holds it. Of two asking
-// at once for one file only one gets it. Compares paths as `writing` does.
+// A claim on `file` for a proposal; none when an export under way writes it (the same file chosen twice counts until
+// both have ended) or another claim holds it. Of two asking at once for one file only one gets it. Paths are compared
+// as written, dots and doubled separators aside: no disk is read.
 std::optional<Claim> claim(const std::filesystem::path& file);
 
 // Cancels every export held now. Never blocks: the exports end on their own threads.
 void cancelAll();
-
-// Whether an export under way is writing `file` (the same file chosen twice counts until both have ended). Paths are
-// compared as written, dots and doubled separators aside: no disk is read.
-bool writing(const std::filesystem::path& file);
 
 } // namespace RunningExports
 
