@@ -96,10 +96,9 @@ SerialQueue::~SerialQueue() {
     blockingPool()->start([ending] { ending->join(); });
 }
 
-void SerialQueue::release(std::shared_ptr<SerialQueue> queue, std::function<void()> last, std::shared_ptr<void> keep) {
-    blockingPool()->start([queue = std::move(queue), last = std::move(last), keep = std::move(keep)]() mutable {
+void SerialQueue::release(std::shared_ptr<SerialQueue> queue, std::function<void()> last) {
+    blockingPool()->start([queue = std::move(queue), last = std::move(last)]() mutable {
         queue->sync(std::move(last));
-        keep.reset();
         queue.reset();
     });
 }

@@ -40,11 +40,9 @@ public:
     SerialQueue(const SerialQueue&) = delete;
     SerialQueue& operator=(const SerialQueue&) = delete;
 
-    // Runs `last` on the queue after the jobs already submitted, then lets `keep` and the queue go, all from a job
-    // of the blocking pool: the queue's thread is joined there. Returns at once. `last` must not own the queue; what
-    // does (the owner's state) goes in `keep`.
-    static void release(std::shared_ptr<SerialQueue> queue, std::function<void()> last,
-                        std::shared_ptr<void> keep = nullptr);
+    // Runs `last` on the queue after the jobs already submitted, then lets the queue go, both from a job of the
+    // blocking pool: the queue's thread is joined there. Returns at once. `last` must not own the queue.
+    static void release(std::shared_ptr<SerialQueue> queue, std::function<void()> last);
 
     const std::string& label() const { return label_; }
     bool isCurrent() const { return std::this_thread::get_id() == thread_.get_id(); }
