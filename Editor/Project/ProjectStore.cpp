@@ -339,6 +339,17 @@ void ProjectStore::checkManifest(const std::string& projectJSON) {
     BundleManifest::fromJson(Platform::JsonReader::parse(projectJSON));
 }
 
+std::optional<ProjectEditorState> ProjectStore::importedEditorStateFile(const std::filesystem::path& file) {
+    std::string text;
+    try {
+        text = Platform::readRegularFile(file, Platform::LinkPolicy::refuse);
+    } catch (const Platform::FileError& error) {
+        leaveOutBundledEditorState(error.what());
+        return std::nullopt;
+    }
+    return importedEditorState(text);
+}
+
 std::optional<ProjectEditorState> ProjectStore::importedEditorState(const std::string& editorStateJSON) {
     try {
         return ProjectEditorState::fromJson(Platform::JsonReader::parse(editorStateJSON));
@@ -391,13 +402,18 @@ void ProjectStore::importDecodedProject(const std::string& projectJSON,
     // over they would let "Copy link" hand out the sender's address or an imported slug stand for the user's own
     // share. An import starts unshared.
     document.interruptedCause = manifest.interruptedCause;
-    // A state that decodes may still make a document past what a read takes (its numbers written longer than the
-    // bundle wrote them, the take's paths added): the project comes in as it would with a damaged one.
-    if (document.editorState && !fitsARead(storedText(document.toJson()))) {
+    try {
+        createDocument(document);
+    } catch (const Platform::FileError& error) {
+        // A state that decodes may still make a document past what a read takes (its numbers written longer than
+        // the bundle wrote them, the take's paths added): the store refuses it before writing anything, and the
+        // project comes in as it would with a damaged state. Found by the store's own measure, so the document is
+        // written out once on the usual road.
+        if (error.errorNumber() != EFBIG || !document.editorState) throw;
         leaveOutBundledEditorState("the project with it is larger than a stored document may be");
         document.editorState.reset();
+        createDocument(document);
     }
-    createDocument(document);
 }
 
 } // namespace Editor

@@ -171,6 +171,9 @@ public:
     // What `importProject` makes of a bundle's editor state: the state, or nothing when it does not decode (the
     // project then comes in without it; one line in the log says why). Touches no disk.
     static std::optional<ProjectEditorState> importedEditorState(const std::string& editorStateJSON);
+    // The same of a bundle's editor state file, read as a regular file (no link) within a document's size: one that
+    // cannot be read is left out as one that does not decode is, in the same words. Blocks on the disk.
+    static std::optional<ProjectEditorState> importedEditorStateFile(const std::filesystem::path& file);
 
 private:
     std::optional<ProjectDocument> readDocument(const std::string& id) const;

@@ -13,7 +13,6 @@
 #include "Platform/foundation/TextFormat.h"
 #include "Platform/media/decoding/MediaProbe.h"
 #include "Platform/media/pictures/FrameSizeLimit.h"
-#include "app/Common/AppLog.h"
 #include "app/Library/ImportLeftovers.h"
 #include "app/Library/LibraryFormat.h"
 
@@ -182,19 +181,6 @@ void requireImportable(const std::vector<PlannedCopy>& copies, const fs::path& m
 // The file name of the bundle folder without its extension: its title where the manifest names none.
 std::string bundleName(const fs::path& bundle) { return withoutTrailingSeparator(bundle).stem().string(); }
 
-// The bundle's editor state as the store imports it. A file that cannot be read (one past a document's size) is
-// left out as a damaged one is, in the same words: the project comes in without its look.
-std::optional<Editor::ProjectEditorState> bundledEditorState(const fs::path& file) {
-    std::string text;
-    try {
-        text = Platform::readRegularFile(file, LinkPolicy::refuse);
-    } catch (const Platform::FileError& error) {
-        qCWarning(appLibraryLog, "the bundle's editor state is left out: %s", error.what());
-        return std::nullopt;
-    }
-    return Editor::ProjectStore::importedEditorState(text);
-}
-
 void removeQuietly(const std::vector<fs::path>& files) {
     std::error_code ignored;
     for (const auto& file : files) fs::remove(file, ignored);
@@ -248,7 +234,7 @@ std::string importBundle(const fs::path& bundle, const Editor::ProjectStore& sto
     Editor::ProjectStore::checkManifest(projectJSON);
     std::optional<Editor::ProjectEditorState> editorState;
     if (Platform::isRegularFile(bundle / editorStateName, LinkPolicy::refuse))
-        editorState = bundledEditorState(bundle / editorStateName);
+        editorState = Editor::ProjectStore::importedEditorStateFile(bundle / editorStateName);
 
     std::string stem = "Imported-" + Platform::newUuidString();
     const std::vector<PlannedCopy> planned = importedFiles(bundle, mediaDirectory, stem);

@@ -698,13 +698,8 @@ TEST_F(BundleFixture, AnImportedProjectCarriesTheBundlesTitleClamped) {
 // a document may be, is found (and left out, the project coming in without it) before the import has spent a copy of
 // the media on it, and a crafted one of a hundred thousand zooms comes in with as many as a project holds.
 TEST_F(BundleFixture, TheEditorStateIsReadBeforeAnyMediaIsTouched) {
-    TestSupport::LogCapture log("pallimor.editor.warning=true\npallimor.app.library.warning=true");
-    // The store and the import each say when they leave a state out.
-    auto warnings = [&] {
-        std::vector<std::string> lines = log.lines("pallimor.editor");
-        for (auto& line : log.lines("pallimor.app.library")) lines.push_back(line);
-        return lines;
-    };
+    TestSupport::LogCapture log("pallimor.editor.warning=true");
+    auto warnings = [&] { return log.lines("pallimor.editor"); };
     std::vector<std::size_t> warningsAtFirstOpen;
     PallimorDocument::ImportEnvironment watching{[](const fs::path&) { return std::optional<std::int64_t>(); },
                                                  [&](const fs::path&) {
