@@ -6,6 +6,7 @@
 #include "app/Common/PopoverStyle.h"
 #include "app/Common/TextContrast.h"
 #include "app/Common/TogglePill.h"
+#include "app/Editor/Common/RingedSlider.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,24 +133,6 @@ private:
     double level_ = 0;
 };
 
-// The input volume: the style's slider with the editor's focus ring around it while the keyboard is on it.
-class VoiceoverPanelView::VolumeSlider : public QSlider {
-public:
-    VolumeSlider(const PMPalette& palette, QWidget* parent) : QSlider(Qt::Horizontal, parent), palette_(palette) {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QSlider::paintEvent(event);
-        if (!hasFocus()) return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        PopoverStyle::focusRing(painter, QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 4, palette_.text);
-    }
-
-private:
-    const PMPalette& palette_;
-};
-
 VoiceoverPanelView::VoiceoverPanelView(VoiceoverPanelState state, VoiceoverPanelActions actions, ColorScheme scheme,
                                        QWidget* parent)
     : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)), palette_(PMPalette::forScheme(scheme)) {
@@ -255,7 +238,7 @@ void VoiceoverPanelView::addVolumeRow(QVBoxLayout* column) {
     volume_ = panelLabel(PMFont::make(11, QFont::Normal, true), palette_.text, this);
     volumeRow->addWidget(volume_);
     volumeColumn->addLayout(volumeRow);
-    slider_ = new VolumeSlider(palette_, this);
+    slider_ = new RingedSlider(palette_, this);
     slider_->setObjectName("voiceoverVolume");
     slider_->setAccessibleName("Input volume");
     slider_->setRange(0, 1000); // tenths of a percent: the slider is continuous to the eye

@@ -19,12 +19,12 @@
 #include <string>
 
 class QLabel;
-class QSlider;
 class QVBoxLayout;
 
 namespace App {
 
 class DevicePicker;
+class RingedSlider;
 class TogglePill;
 
 class VoiceoverPanelView : public QWidget {
@@ -52,7 +52,6 @@ protected:
 private:
     class RecordButton;
     class Meter;
-    class VolumeSlider;
 
     void build();
     void addMicRow(QVBoxLayout* column);
@@ -73,7 +72,7 @@ private:
     QLabel* status_ = nullptr;
     Meter* meter_ = nullptr;
     QLabel* volume_ = nullptr;
-    VolumeSlider* slider_ = nullptr;
+    RingedSlider* slider_ = nullptr;
     TogglePill* echo_ = nullptr;
     TogglePill* mute_ = nullptr;
     QLabel* note_ = nullptr;

@@ -1,15 +1,12 @@
 #include "app/Editor/Timeline/TimelineZoomControls.h"
 
-#include "app/Common/PopoverStyle.h"
 #include "app/Editor/Common/EditorButton.h"
 #include "app/Editor/Common/HoverHint.h"
+#include "app/Editor/Common/RingedSlider.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
-#include <QPainterPath>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyleOptionSlider>
 
 #include <algorithm>
 #include <cmath>
@@ -40,29 +37,6 @@ QString sliderStyle(const PMPalette& palette) {
              palette.border.name(QColor::HexArgb));
 }
 
-// The style sheet's slider with the painted controls' focus ring around its knob.
-class ZoomSlider : public QSlider {
-public:
-    ZoomSlider(const PMPalette& palette, QWidget* parent) : QSlider(Qt::Horizontal, parent), palette_(palette) {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        QSlider::paintEvent(event);
-        if (!hasFocus()) return;
-        QStyleOptionSlider option;
-        initStyleOption(&option);
-        const QRect knob = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath ring;
-        ring.addEllipse(QRectF(knob).adjusted(-1.5, -1.5, 1.5, 1.5));
-        PopoverStyle::focusRing(painter, ring, palette_.text);
-    }
-
-private:
-    const PMPalette& palette_;
-};
-
 } // namespace
 
 TimelineZoomControls::TimelineZoomControls(std::function<void(double)> setZoom, const PMPalette& palette,
@@ -70,8 +44,8 @@ TimelineZoomControls::TimelineZoomControls(std::function<void(double)> setZoom, 
     : QWidget(parent), setZoom_(std::move(setZoom)),
       out_(zoomButton("minus.magnifyingglass", QStringLiteral("Zoom out"), QStringLiteral("Zoom out (Ctrl+\u2212)"),
                       palette, this)),
-      slider_(new ZoomSlider(palette, this)), in_(zoomButton("plus.magnifyingglass", QStringLiteral("Zoom in"),
-                                                             QStringLiteral("Zoom in (Ctrl+=)"), palette, this)) {
+      slider_(new RingedSlider(palette, this)), in_(zoomButton("plus.magnifyingglass", QStringLiteral("Zoom in"),
+                                                               QStringLiteral("Zoom in (Ctrl+=)"), palette, this)) {
     setObjectName(QStringLiteral("timelineZoom"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
