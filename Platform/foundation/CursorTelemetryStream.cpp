@@ -18,7 +18,7 @@
 namespace Platform {
 namespace {
 
-struct TooDeep {};
+struct TelemetryTooDeep {};
 
 // One member's value as the payload reads it: a number, a text, or only its kind.
 struct Scalar {
@@ -149,7 +149,7 @@ private:
 
     bool skipped() const { return skip_ > 0; }
     void admit() const {
-        if (depth_ >= jsonMaximumDepth) throw TooDeep{};
+        if (depth_ >= jsonMaximumDepth) throw TelemetryTooDeep{};
     }
     bool value(Scalar scalar);
     bool open(bool object);
@@ -353,7 +353,7 @@ CursorTelemetryPayload streamCursorTelemetry(const std::string& text) {
     try {
         // The handler throws on every error: a parse that returns false is one this code does not know.
         if (!json::sax_parse(text, &handler)) throw JsonError(JsonError::Kind::syntax, "$", "");
-    } catch (const TooDeep&) {
+    } catch (const TelemetryTooDeep&) {
         throw JsonError(JsonError::Kind::syntax, "$",
                         "nested deeper than " + std::to_string(jsonMaximumDepth) + " levels");
     } catch (const json::exception& error) {
