@@ -1,6 +1,7 @@
 #include "app/Settings/SettingsView.h"
 
 #include "app/Common/AccessibleChoice.h"
+#include "app/Common/ButtonKeys.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Settings/SettingsAccountTab.h"
@@ -13,6 +14,7 @@
 #include "app/Settings/SettingsViewContext.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -25,6 +27,15 @@ namespace {
 
 constexpr int minimumViewHeight = 420;
 
+QString settingsTabButtonName(SettingsTab tab) { return QStringLiteral("tab.") + QString::fromStdString(tabRawValue(tab)); }
+
+// The control under `root` that the focus is on, none when it is elsewhere.
+QWidget* settingsFocusUnder(const QWidget* root) {
+    if (root == nullptr) return nullptr;
+    QWidget* focus = root->window()->focusWidget();
+    return focus != nullptr && root->isAncestorOf(focus) ? focus : nullptr;
+}
+
 // A screen reader reads it as a page tab, selected while its page shows; pressed through the reader it shows its page.
 class SettingsTabButton : public QAbstractButton, public AccessibleChoice {
 public:
@@ -32,7 +43,7 @@ public:
         : AccessibleChoice(Kind::tab), selected_(selected), palette_(palette),
           symbol_(tabSymbol(tab), 15, selected ? palette.accent : palette.faint) {
         setText(QString::fromLatin1(tabTitle(tab)));
-        setObjectName(QStringLiteral("tab.") + QString::fromStdString(tabRawValue(tab)));
+        setObjectName(settingsTabButtonName(tab));
         setAccessibleName(text());
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -91,6 +102,7 @@ private:
 SettingsView::SettingsView(Config config, QWidget* parent) : QWidget(parent), config_(std::move(config)) {
     setObjectName(QStringLiteral("settingsView"));
     setAccessibleName(QStringLiteral("Pallimor Settings"));
+    ButtonKeys::pressOnReturn(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -123,6 +135,21 @@ void SettingsView::selectTab(SettingsTab tab) {
     config_.tab = tab;
     scheduleBuild();
     config_.actions.onSelectTab(tab);
+}
+
+void SettingsView::focusSelectedTab() { focusControl(settingsTabButtonName(config_.tab)); }
+
+std::optional<QString> SettingsView::focusedControl() const {
+    QWidget* focus = settingsFocusUnder(this);
+    return focus != nullptr ? std::optional(focus->objectName()) : std::nullopt;
+}
+
+void SettingsView::focusControl(const QString& name) {
+    if (!content_) return;
+    // While a build is pending this is a control of the old content, and the build carries the focus over.
+    QWidget* control = name.isEmpty() ? nullptr : content_->findChild<QWidget*>(name);
+    if (control == nullptr) control = content_->findChild<QWidget*>(settingsTabButtonName(config_.tab));
+    if (control != nullptr) control->setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsView::showMicLevel(double level) {
@@ -258,10 +285,9 @@ QWidget* SettingsView::tabBody() {
 }
 
 void SettingsView::build() {
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-    }
+    QPointer<QWidget> old = content_;
+    // The control that had the focus (a tab pressed from the keyboard, say) has it again in the new content.
+    const std::optional<QString> focused = focusedControl();
     const PMPalette& palette = PMPalette::forScheme(config_.scheme);
     auto* content = new QWidget(this);
     content->setObjectName(QStringLiteral("settingsContent"));
@@ -281,6 +307,8 @@ void SettingsView::build() {
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Tab walks the controls inside and scrolls to each; the area itself is no stop, it has nothing to say.
+        scroll->setFocusPolicy(Qt::NoFocus);
         QPalette background = scroll->palette();
         background.setColor(QPalette::Window, palette.bg);
         scroll->setPalette(background);
@@ -293,14 +321,31 @@ void SettingsView::build() {
     }
     static_cast<QVBoxLayout*>(layout())->addWidget(content);
     content_ = content;
+    content->show();
+    // The new content takes the focus before the old one goes, so that hiding the old one moves it nowhere else.
+    if (focused) focusControl(*focused);
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
     showConfirm();
 }
 
-void SettingsView::showConfirm() {
-    if (overlay_) {
-        overlay_->hide();
-        overlay_->deleteLater();
+void SettingsView::keyPressEvent(QKeyEvent* event) {
+    // Escape answers the question as its Cancel does; without one it goes on to the window, which closes.
+    if (config_.showConfirm && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        setShowConfirm(false);
+        return;
     }
+    QWidget::keyPressEvent(event);
+}
+
+void SettingsView::showConfirm() {
+    QPointer<QWidget> old = overlay_;
+    // The question takes the keyboard while it is asked and gives it back to the button that asked once it goes.
+    const bool focusInView = settingsFocusUnder(this) != nullptr;
+    const bool focusInQuestion = settingsFocusUnder(old) != nullptr;
+    overlay_ = nullptr;
     if (config_.showConfirm) {
         const PMPalette& palette = PMPalette::forScheme(config_.scheme);
         QPointer<SettingsView> self(this);
@@ -318,6 +363,18 @@ void SettingsView::showConfirm() {
         overlay_->setGeometry(rect());
         overlay_->show();
         overlay_->raise();
+        auto* cancel = overlay_->findChild<QWidget*>(QStringLiteral("confirmCancel"));
+        if (focusInView && cancel != nullptr) cancel->setFocus(Qt::OtherFocusReason);
+    } else if (focusInQuestion) {
+        auto* asker = content_ ? content_->findChild<QWidget*>(QStringLiteral("clearOldRecordings")) : nullptr;
+        if (asker != nullptr)
+            asker->setFocus(Qt::OtherFocusReason);
+        else
+            focusSelectedTab();
+    }
+    if (old) {
+        old->hide();
+        old->deleteLater();
     }
 }
 

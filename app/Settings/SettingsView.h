@@ -13,6 +13,10 @@
 // With `liveRecorder` off (the render mode) menus, the shortcut recorder and scrolling give way to still
 // stand-ins, and the view is laid out at its full height.
 //
+// By keys: every control is a Tab stop with a name a reader speaks; Return presses the focused button as Space does.
+// A tab pressed from the keyboard keeps the focus on itself once its page shows, and any build of the content keeps
+// the focus on the control of the same name, so a person never finds it gone.
+//
 // Main thread.
 
 #include "app/Common/PMPalette.h"
@@ -22,7 +26,10 @@
 #include "app/Settings/SettingsData.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include <optional>
 
 namespace App {
 
@@ -51,6 +58,12 @@ public:
 
     // Switches tabs as a press on the tab's button does.
     void selectTab(SettingsTab tab);
+    // Gives the selected tab's button the keyboard focus: where a person starts when the window comes up.
+    void focusSelectedTab();
+    // The name of the control of this view that has the keyboard focus; none when the focus is elsewhere.
+    std::optional<QString> focusedControl() const;
+    // Gives the keyboard focus to the control of that name, or to the selected tab's button when there is none.
+    void focusControl(const QString& name);
     void setShowConfirm(bool shown);
     // The microphone's live level for the Recording tab's meter: moves the meter in place and is kept for the
     // view's later builds.
@@ -70,6 +83,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void scheduleBuild();

@@ -31,8 +31,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace App {
 
@@ -199,6 +203,18 @@ SettingsWindowController::~SettingsWindowController() {
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_.get() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         followMicrophone();
+    // Escape and Ctrl+W reach the window from whichever control had the focus and did not use them (the shortcut
+    // recorder keeps both while it records, the question over the content keeps Escape).
+    if (watched == window_.get() && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool closeKey = key->matches(QKeySequence::Close) ||
+                              (key->key() == Qt::Key_W && key->modifiers() == Qt::ControlModifier);
+        const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
+        if (closeKey || escape) {
+            window_->close();
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -223,6 +239,9 @@ void SettingsWindowController::followMicrophone() {
 
 void SettingsWindowController::show(SettingsTab tab) {
     launchRefusal_.clear();
+    // The window opens on its tab bar whatever had the focus when it closed; a view still to come takes it there too.
+    focusOnOpen_ = true;
+    if (view_) view_->focusSelectedTab();
     runDetached(rebuild(tab));
     runDetached(refreshMe());
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -283,17 +302,26 @@ void SettingsWindowController::install(SettingsData data, bool launchAtLogin) {
     // Facts that differ only in values change the widgets of the view that shows: the focus and a press stay.
     if (view_ && view_->tab() == config.tab && !view_->showsConfirm() && view_->scheme() == config.scheme &&
         view_->setData(config.data, launchAtLogin)) {
+        if (std::exchange(focusOnOpen_, false)) view_->focusSelectedTab();
         followMicrophone();
         emit rebuilt();
         return;
     }
-    if (view_) {
-        // The old view may be inside one of its own signals (a button that asked for this rebuild).
-        view_->hide();
-        view_->deleteLater();
-    }
+    QPointer<SettingsView> old = view_;
+    // The control that had the focus has it again in the new view, or its tab bar when it has no such control.
+    const std::optional<QString> focused = old ? old->focusedControl() : std::nullopt;
     view_ = new SettingsView(std::move(config), window_.get());
     window_->layout()->addWidget(view_);
+    view_->show();
+    if (std::exchange(focusOnOpen_, false))
+        view_->focusSelectedTab();
+    else if (focused)
+        view_->focusControl(*focused);
+    if (old) {
+        // The old view may be inside one of its own signals (a button that asked for this rebuild).
+        old->hide();
+        old->deleteLater();
+    }
     followMicrophone();
     if (mic_) view_->showMicLevel(mic_->level());
     emit rebuilt();

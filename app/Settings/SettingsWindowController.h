@@ -137,6 +137,8 @@ private:
     // Why the last change of launch at login was refused; empty when it was not, and once the window is shown again.
     std::string launchRefusal_;
     uint64_t generation_ = 0;
+    // Shown since the last view was installed: the next one starts with the focus on its tab bar.
+    bool focusOnOpen_ = false;
     MicLevelMonitor* mic_ = nullptr;
 };
 
