@@ -27,7 +27,9 @@ namespace {
 
 constexpr int minimumViewHeight = 420;
 
-QString settingsTabButtonName(SettingsTab tab) { return QStringLiteral("tab.") + QString::fromStdString(tabRawValue(tab)); }
+QString settingsTabButtonName(SettingsTab tab) {
+    return QStringLiteral("tab.") + QString::fromStdString(tabRawValue(tab));
+}
 
 // The control under `root` that the focus is on, none when it is elsewhere.
 QWidget* settingsFocusUnder(const QWidget* root) {

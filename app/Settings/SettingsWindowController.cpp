@@ -207,8 +207,8 @@ bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event) {
     // recorder keeps both while it records, the question over the content keeps Escape).
     if (watched == window_.get() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        const bool closeKey = key->matches(QKeySequence::Close) ||
-                              (key->key() == Qt::Key_W && key->modifiers() == Qt::ControlModifier);
+        const bool closeKey =
+            key->matches(QKeySequence::Close) || (key->key() == Qt::Key_W && key->modifiers() == Qt::ControlModifier);
         const bool escape = key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier;
         if (closeKey || escape) {
             window_->close();

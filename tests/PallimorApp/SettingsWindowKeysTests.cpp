@@ -26,8 +26,8 @@ public:
                                 App::UpdaterStatus status = App::UpdaterStatus::upToDate("1.0.0", "just now"))
         : updater_(std::move(status)) {
         App::SettingsWindowController::Environment environment;
-        environment.defaults =
-            std::make_shared<QSettings>(QString::fromStdString((temp_ / "defaults.conf").string()), QSettings::IniFormat);
+        environment.defaults = std::make_shared<QSettings>(QString::fromStdString((temp_ / "defaults.conf").string()),
+                                                           QSettings::IniFormat);
         environment.projectsDirectory = temp_ / "projects";
         environment.home = temp_.path();
         environment.signedIn = [signedIn] { return signedIn; };
@@ -52,10 +52,10 @@ public:
         settle();
     }
 
-    // The name of the control the keyboard is on, "<nothing>" when it is on nothing of this window.
-    static QString focusName() {
+    // The name of the control the keyboard is on, "<nothing>" when it is on nothing.
+    static std::string focusName() {
         QWidget* focus = QApplication::focusWidget();
-        return focus != nullptr ? focus->objectName() : QStringLiteral("<nothing>");
+        return focus != nullptr ? focus->objectName().toStdString() : "<nothing>";
     }
 
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -66,7 +66,7 @@ public:
 
     // Presses Tab until the control of that name has the focus; false when a whole round of the window never gets
     // there.
-    bool tabTo(const QString& name) {
+    bool tabTo(const std::string& name) {
         for (int presses = 0; presses < 80 && focusName() != name; ++presses) press(Qt::Key_Tab);
         return focusName() == name;
     }
@@ -83,7 +83,7 @@ private:
     std::unique_ptr<App::SettingsWindowController> controller_;
 };
 
-QString tabButton(SettingsTab tab) { return QStringLiteral("tab.") + QString::fromStdString(App::tabRawValue(tab)); }
+std::string tabButton(SettingsTab tab) { return "tab." + App::tabRawValue(tab); }
 
 // The window comes up with the keyboard on its tab bar, the first time and again after the focus went elsewhere;
 // Escape and Ctrl+W close it from wherever the focus is. Escape first answers the question over the content.
@@ -98,13 +98,13 @@ TEST(SettingsWindowKeys, OpensOnItsTabBarAndEscapeOrCtrlWClosesIt) {
         SettingsKeysWindow settings;
         settings.open();
         EXPECT_EQ(settings.focusName(), tabButton(SettingsTab::general));
-        ASSERT_TRUE(settings.tabTo(QStringLiteral("launchAtLoginSwitch")));
+        ASSERT_TRUE(settings.tabTo("launchAtLoginSwitch"));
         settings.press(closer.key, closer.modifiers);
         EXPECT_FALSE(settings.window()->isVisible());
 
         settings.open();
         EXPECT_EQ(settings.focusName(), tabButton(SettingsTab::general)) << "opened again";
-        ASSERT_TRUE(settings.tabTo(QStringLiteral("changeSaveLocation")));
+        ASSERT_TRUE(settings.tabTo("changeSaveLocation"));
         settings.press(closer.key, closer.modifiers);
         EXPECT_FALSE(settings.window()->isVisible());
     }
@@ -112,14 +112,14 @@ TEST(SettingsWindowKeys, OpensOnItsTabBarAndEscapeOrCtrlWClosesIt) {
     SettingsKeysWindow settings;
     settings.open(SettingsTab::storage);
     EXPECT_EQ(settings.focusName(), tabButton(SettingsTab::storage));
-    ASSERT_TRUE(settings.tabTo(QStringLiteral("clearOldRecordings")));
+    ASSERT_TRUE(settings.tabTo("clearOldRecordings"));
     settings.press(Qt::Key_Return);
     ASSERT_TRUE(settings.controller().view()->showsConfirm());
-    EXPECT_EQ(settings.focusName(), QStringLiteral("confirmCancel")) << "the question takes the keyboard";
+    EXPECT_EQ(settings.focusName(), "confirmCancel") << "the question takes the keyboard";
     settings.press(Qt::Key_Escape);
     EXPECT_FALSE(settings.controller().view()->showsConfirm());
     EXPECT_TRUE(settings.window()->isVisible());
-    EXPECT_EQ(settings.focusName(), QStringLiteral("clearOldRecordings")) << "the focus is back where it asked";
+    EXPECT_EQ(settings.focusName(), "clearOldRecordings") << "the focus is back where it asked";
     settings.press(Qt::Key_Escape);
     EXPECT_FALSE(settings.window()->isVisible());
 }
@@ -140,8 +140,7 @@ TEST(SettingsWindowKeys, ReturnAndSpaceOnATabShowItsPageAndKeepTheFocusThere) {
         App::SettingsView* view = settings.controller().view();
         EXPECT_EQ(view->tab(), tab);
         EXPECT_EQ(settings.controller().currentTab(), tab);
-        EXPECT_NE(view->findChild<QWidget*>(QStringLiteral("tabContent.") + QString::fromStdString(App::tabRawValue(tab))),
-                  nullptr);
+        EXPECT_NE(view->findChild<QWidget*>(QString::fromStdString("tabContent." + App::tabRawValue(tab))), nullptr);
         ASSERT_EQ(settings.focusName(), tabButton(tab));
         EXPECT_TRUE(QAccessible::queryAccessibleInterface(QApplication::focusWidget())->state().selected);
     }
