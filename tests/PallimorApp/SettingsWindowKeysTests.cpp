@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QKeySequence>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -88,24 +89,19 @@ std::string tabButton(SettingsTab tab) { return "tab." + App::tabRawValue(tab); 
 // The window comes up with the keyboard on its tab bar, the first time and again after the focus went elsewhere;
 // Escape and Ctrl+W close it from wherever the focus is. Escape first answers the question over the content.
 TEST(SettingsWindowKeys, OpensOnItsTabBarAndEscapeOrCtrlWClosesIt) {
-    const struct {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    } closers[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier}, {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
-    for (const auto& closer : closers) {
-        SCOPED_TRACE(closer.name);
+    for (const QKeyCombination closer : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL | Qt::Key_W)}) {
+        SCOPED_TRACE(QKeySequence(closer).toString().toStdString());
         SettingsKeysWindow settings;
         settings.open();
         EXPECT_EQ(settings.focusName(), tabButton(SettingsTab::general));
         ASSERT_TRUE(settings.tabTo("launchAtLoginSwitch"));
-        settings.press(closer.key, closer.modifiers);
+        settings.press(closer.key(), closer.keyboardModifiers());
         EXPECT_FALSE(settings.window()->isVisible());
 
         settings.open();
         EXPECT_EQ(settings.focusName(), tabButton(SettingsTab::general)) << "opened again";
         ASSERT_TRUE(settings.tabTo("changeSaveLocation"));
-        settings.press(closer.key, closer.modifiers);
+        settings.press(closer.key(), closer.keyboardModifiers());
         EXPECT_FALSE(settings.window()->isVisible());
     }
 
