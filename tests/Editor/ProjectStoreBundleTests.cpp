@@ -1,8 +1,11 @@
 #include "StoreFixture.h"
 #include "tests/Editor/ReadJson.h"
+#include "tests/support/LogCapture.h"
 
+#include "Platform/files/FileReading.h"
 #include "Platform/foundation/Iso8601.h"
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 
@@ -145,6 +148,27 @@ TEST_F(StoreFixture, ImportReadsTheManifestStrictlyAndTheEditorStateLeniently) {
         EXPECT_EQ(document["recordingSession"]["showCursorOverlay"], false);
         EXPECT_EQ(local.projects().size(), 1u);
     }
+}
+
+// A state that decodes within the bundle's bound can still make a document past what a read takes (here a note as
+// long as the bound itself): the project comes in without it, as with a damaged state, rather than being refused.
+TEST_F(StoreFixture, AnImportedStateTooLargeForADocumentIsLeftOutAndTheProjectComesIn) {
+    TestSupport::LogCapture log("pallimor.editor.warning=true");
+    ProjectEditorState huge;
+    TimelineAnnotationRegion note;
+    note.text = std::string(Platform::documentSizeLimit, 'x');
+    huge.timelineEdits.annotationRegions = std::vector<TimelineAnnotationRegion>{note};
+    std::string id = Platform::newUuidString();
+
+    store.importDecodedProject(minimalManifest, huge, "/m/R.mp4", std::nullopt, std::nullopt, id);
+
+    ASSERT_EQ(store.projects().size(), 1u);
+    EXPECT_EQ(store.projects()[0].recordingPath, "/m/R.mp4");
+    EXPECT_FALSE(store.editorState(id).has_value());
+    const std::vector<std::string> lines = log.lines("pallimor.editor");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("the bundle's editor state is left out") != std::string::npos;
+    }));
 }
 
 TEST_F(StoreFixture, ImportingTwiceUnderOneIdKeepsOneProjectTheSecond) {
