@@ -19,6 +19,7 @@
 #include "app/Editor/Window/EditorWindowController.h"
 #include "app/Editor/Window/EditorWindows.h"
 
+#include "Editor/Coordinator/EditorLook.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Library/ProjectLibraryWindowController.h"
 #include "app/Library/TakeRegistration.h"
@@ -30,9 +31,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -48,6 +51,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 namespace fs = std::filesystem;
 using App::EditorViewModel;
@@ -274,6 +278,104 @@ TEST_F(EditorWindowEnv, TheFocusedControlTakesItsKeysAndTheWindowTheRest) {
     QSignalSpy closed(&windows, &EditorWindows::windowClosed);
     QTest::keyClick(top, Qt::Key_W, Qt::ControlModifier);
     EXPECT_TRUE(TestSupport::reachesCount(closed, 1, 60'000)) << "Ctrl+W closed the window";
+}
+
+// The background tiles are one Tab stop, as a group of radio buttons is: Tab comes to the chosen tile (chosen with
+// the pointer) and goes on past the tiles, Shift+Tab back to it; the arrows, Home and End move the focus through them
+// along the grid without picking or moving the playhead; Space and Return pick the focused tile, which a reader then
+// reads as checked, and the tiles stay one stop around the picked one.
+TEST_F(EditorWindowEnv, TheBackgroundTilesAreOneTabStopWhoseArrowsMoveAndSpacePicks) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    QWidget* top = window->window();
+    ASSERT_TRUE(activate(*top));
+    EditorViewModel& model = window->viewModel();
+    model.setActiveTab(App::EditorInspectorTab::background);
+    const std::vector<std::string> names = Editor::EditorLook::backgroundNames();
+    auto tile = [&](size_t index) {
+        return top->findChild<QWidget*>(QString::fromStdString("background-" + names.at(index)));
+    };
+    ASSERT_TRUE(waitFor([&] { return tile(0) && tile(0)->isVisible(); }, 5'000));
+    const auto current = [&] { return model.coordinator()->look().currentBackgroundName(); };
+    auto focusedTile = [&]() -> std::optional<size_t> {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (QApplication::focusWidget() == tile(i)) return i;
+        return std::nullopt;
+    };
+    auto key = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+    auto readsChecked = [&](size_t index) {
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(tile(index));
+        EXPECT_EQ(reading->role(), QAccessible::RadioButton);
+        return reading->state().checkable && reading->state().checked;
+    };
+    // The tiles one Tab stop at `at`, between two controls of their own.
+    auto oneStopAt = [&](size_t at) {
+        key(Qt::Key_Tab);
+        QWidget* after = QApplication::focusWidget();
+        EXPECT_FALSE(focusedTile()) << "Tab went on to another tile";
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(focusedTile(), at);
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_FALSE(focusedTile()) << "Shift+Tab went back to another tile";
+        EXPECT_NE(QApplication::focusWidget(), after);
+        key(Qt::Key_Tab);
+        EXPECT_EQ(focusedTile(), at);
+    };
+
+    QWidget* backgroundTab = nullptr;
+    for (auto* button : top->findChildren<QAbstractButton*>())
+        if (button->accessibleName() == "Background" && button->isVisible()) backgroundTab = button;
+    ASSERT_TRUE(backgroundTab);
+    backgroundTab->setFocus(Qt::TabFocusReason);
+    // Chosen by the pointer while the focus is elsewhere, a tile away from the grid's edges.
+    const size_t chosen = 2;
+    QTest::mouseClick(tile(chosen), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return current() == names[chosen] && readsChecked(chosen); }, 5'000));
+    for (int stop = 0; stop < 20 && !focusedTile(); ++stop) key(Qt::Key_Tab);
+    ASSERT_EQ(focusedTile(), chosen) << "Tab comes to the chosen tile";
+    EXPECT_TRUE(readsChecked(chosen));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(tile(chosen))->parent()->role(), QAccessible::Grouping);
+    oneStopAt(chosen);
+
+    const double playhead = model.playback().currentTime();
+    const struct {
+        Qt::Key key;
+        size_t to;
+    } moves[] = {{Qt::Key_Right, chosen + 1},
+                 {Qt::Key_Down, chosen + 5},
+                 {Qt::Key_Left, chosen + 4},
+                 {Qt::Key_Up, chosen},
+                 {Qt::Key_End, names.size() - 1},
+                 {Qt::Key_Right, names.size() - 1},
+                 {Qt::Key_Home, 0},
+                 {Qt::Key_Up, 0},
+                 {Qt::Key_Right, 1}};
+    for (const auto& move : moves) {
+        QWidget* from = QApplication::focusWidget();
+        const QImage ringed = from->grab().toImage();
+        key(move.key);
+        EXPECT_EQ(focusedTile(), move.to) << QKeySequence(move.key).toString().toStdString();
+        if (QApplication::focusWidget() != from) {
+            EXPECT_NE(from->grab().toImage(), ringed) << "its focus ring";
+        }
+    }
+    EXPECT_EQ(current(), names[chosen]) << "the arrows chose nothing";
+    EXPECT_EQ(model.playback().currentTime(), playhead) << "the arrows moved the tiles' focus, not the playhead";
+    oneStopAt(1);
+
+    const size_t picked = 1;
+    key(Qt::Key_Space);
+    EXPECT_TRUE(waitFor([&] { return current() == names[picked] && readsChecked(picked); }, 5'000))
+        << "Space picked the focused tile";
+    EXPECT_FALSE(readsChecked(chosen));
+    oneStopAt(picked);
+    key(Qt::Key_End);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return current() == "none" && readsChecked(names.size() - 1); }, 5'000))
+        << "Return picked the last tile";
+    close(window);
 }
 
 // The window shows the editor's root view. While a voiceover holds the editor, a drag on the timeline's resize band

@@ -1,22 +1,25 @@
 #include "app/Editor/Inspector/BackgroundPanel.h"
 
 #include "app/Common/ChoiceButton.h"
+#include "app/Common/ChoiceGroup.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Inspector/InspectorControls.h"
 
 #include <QAbstractButton>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace App {
 namespace {
 
 constexpr QSize swatchSize(68, 44);
 constexpr int swatchColumns = 4;
+constexpr int swatchSpacing = 6;
 
 // One background to choose: its gradient in a rounded tile, outlined in the accent when it is the current one. A
 // screen reader reads it as an option, checked when current.
@@ -79,21 +82,21 @@ BackgroundPanel::BackgroundPanel(const EditorInspectorState::Background& state, 
     setEnabled(ready);
     QVBoxLayout* column = InspectorLayout::column(this);
     column->addWidget(InspectorLayout::title("Background", palette, this));
-    auto* grid = new QWidget(this);
-    auto* tiles = new QGridLayout(grid);
-    tiles->setContentsMargins(0, 0, 0, 0);
-    tiles->setSpacing(6);
-    for (int i = 0; i < int(state.choices.size()); ++i) {
-        const auto& choice = state.choices[std::size_t(i)];
+    // One Tab stop for the tiles: the arrows go through them, Space or Return picks one.
+    auto* grid = new ChoiceGroup(swatchColumns, swatchSpacing, QStringLiteral("Backgrounds"), this);
+    for (const auto& choice : state.choices) {
         const std::string& name = choice.name;
         auto* swatch = new BackgroundSwatchButton(choice, name == state.current, palette, grid);
         connect(swatch, &QAbstractButton::clicked, swatch, [name, apply = actions.applyBackground] {
             if (apply) apply(name);
         });
-        tiles->addWidget(swatch, i / swatchColumns, i % swatchColumns);
-        shows_.push_back(
-            [swatch, name](const EditorInspectorState::Background& s) { swatch->setOn(name == s.current); });
+        grid->add(swatch);
     }
+    shows_.push_back([grid](const EditorInspectorState::Background& s) {
+        const auto chosen = std::find_if(s.choices.cbegin(), s.choices.cend(),
+                                         [&](const auto& choice) { return choice.name == s.current; });
+        grid->setChosen(chosen == s.choices.cend() ? -1 : int(chosen - s.choices.cbegin()));
+    });
     column->addWidget(grid, 0, Qt::AlignLeft);
     if (state.current == "custom")
         column->addWidget(InspectorLayout::note("This project uses a custom background.", palette, this));

@@ -1,10 +1,10 @@
 #include "app/Editor/Inspector/FacecamPanel.h"
 
 #include "app/Common/ChoiceButton.h"
+#include "app/Common/ChoiceGroup.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Editor/Inspector/InspectorControls.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QStringList>
@@ -140,19 +140,15 @@ FacecamPanel::FacecamPanel(const EditorInspectorState::Facecam& state, bool read
     });
 
     column->addWidget(InspectorLayout::note("Position", palette, this));
-    auto* grid = new QWidget(this);
-    auto* cells = new QGridLayout(grid);
-    cells->setContentsMargins(0, 0, 0, 0);
-    cells->setSpacing(6);
-    for (int i = 0; i < int(state.anchors.size()); ++i) {
-        const std::string& anchor = state.anchors[std::size_t(i)];
-        auto* cell = static_cast<PositionCell*>(positionCell(anchor, anchor == state.anchor, palette, grid));
+    auto* grid = new ChoiceGroup(3, 6, QStringLiteral("Facecam position"), this);
+    for (const std::string& anchor : state.anchors) {
+        QAbstractButton* cell = positionCell(anchor, anchor == state.anchor, palette, grid);
         connect(cell, &QAbstractButton::clicked, cell, [anchor, set = actions.setFacecamAnchor] {
             if (set) set(anchor);
         });
-        cells->addWidget(cell, i / 3, i % 3);
-        shows_.push_back([cell, anchor](const EditorInspectorState::Facecam& s) { cell->setOn(anchor == s.anchor); });
+        grid->add(static_cast<PositionCell*>(cell));
     }
+    shows_.push_back([grid](const EditorInspectorState::Facecam& s) { grid->setChosen(indexOf(s.anchors, s.anchor)); });
     column->addWidget(grid, 0, Qt::AlignLeft);
 
     if (!state.clip) return;

@@ -2,6 +2,7 @@
 
 #include "app/Common/Appearance.h"
 #include "app/Common/ButtonKeys.h"
+#include "app/Common/ChoiceGroup.h"
 #include "app/Common/Detached.h"
 #include "app/Common/PresentWindow.h"
 #include "app/Editor/Model/EditorViewModel.h"
@@ -66,10 +67,12 @@ bool isSliderKey(int key) {
 }
 
 // Whether the focused control uses the key itself, as the platform's controls do: Space, Return and Enter press a
-// button (a tab, a switch, a menu button), the arrows, Page Up and Down, Home and End move a slider. Such a key is
-// not the editor's while that control has the focus; with modifiers, or on any other widget, the editor's map holds.
+// button (a tab, a switch, a menu button), the arrows, Page Up and Down, Home and End move a slider, and the arrows,
+// Home and End move through a group of options. Such a key is not the editor's while that control has the focus; with
+// modifiers, or on any other widget, the editor's map holds.
 bool focusedControlTakes(const QWidget* focus, const QKeyEvent& event) {
     if (!focus || (event.modifiers() & ~Qt::KeypadModifier)) return false;
+    if (ChoiceGroup::takesKey(*focus, event)) return true;
     const int key = event.key();
     if (qobject_cast<const QAbstractButton*>(focus))
         return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
