@@ -533,9 +533,8 @@ TEST_F(ScreenReaderEnv, TheLibrarysListHoldsEveryProjectInOrder) {
         addProject(newestFirst[size_t(i)], QString::asprintf("2024-03-%02dT09:00:00Z", 10 - i).toStdString());
     startApplication();
     ASSERT_EQ(waitForOurWindows("Pallimor Library").size(), 1u);
-    ReaderRun keys =
-        read({"tab:Newest first", "key:Tab", "focused:Take 10@push button",
-              "key:End", "focused:Take 1@push button", "key:Prior", "focused:Take 4@push button"});
+    ReaderRun keys = read({"tab:Newest first", "key:Tab", "focused:Take 10@push button", "key:End",
+                           "focused:Take 1@push button", "key:Prior", "focused:Take 4@push button"});
     ASSERT_TRUE(keys.completed) << keys.output << application.readAllStandardError().toStdString();
 
     std::string output;
@@ -556,11 +555,13 @@ TEST_F(ScreenReaderEnv, TheLibrarysListHoldsEveryProjectInOrder) {
 }
 
 // A person who works by the keys alone takes a project from the library to an exported movie, the reader telling
-// them where they are, without a pointer event from start to end: Return opens the project; on the timeline Return
-// selects the clip under the playhead, which the timeline's description names, T splits it, Alt+Right moves the
-// selection to the second piece, Delete deletes it and Ctrl+Z brings it back; on the inspector's captions tab Space
-// turns captions on; Return on "Save to file", on "Save…" and in the save dialog exports with every default; Escape
-// closes the panel and Ctrl+W the window. The movie lands in the videos folder and plays.
+// them where they are, without a pointer event from start to end. Tab alone brings them to each control they use (the
+// sort, the timeline, the captions tab and switch, "Save to file" and "Save…"), the focus heard after every press;
+// Return opens the project; on the timeline Return selects the clip under the playhead, which the timeline's
+// description names, T splits it, Alt+Right moves the selection to the second piece, Delete deletes it and Ctrl+Z
+// brings it back; on the inspector's captions tab Space turns captions on; Return on "Save to file", on "Save…" and
+// in the save dialog exports with every default; Escape closes the panel and Ctrl+W the window. The movie lands in
+// the videos folder and plays.
 TEST_F(ScreenReaderEnv, TheEditorTakesAProjectToAnExportedMovieByKeysAlone) {
     const fs::path videos = temp / "home" / "Videos";
     fs::create_directories(videos);
@@ -573,8 +574,7 @@ TEST_F(ScreenReaderEnv, TheEditorTakesAProjectToAnExportedMovieByKeysAlone) {
         EXPECT_TRUE(done.completed) << done.output << application.readAllStandardError().toStdString();
         return done;
     };
-    ASSERT_TRUE(
-        run({"tab:Newest first", "key:Tab", "focused:Harbour walk@push button", "key:Return"}).completed);
+    ASSERT_TRUE(run({"tab:Newest first", "key:Tab", "focused:Harbour walk@push button", "key:Return"}).completed);
     const std::string editor = "Pallimor \u2014 Harbour walk";
     ASSERT_EQ(waitForOurWindows(editor, 60'000).size(), 1u) << application.readAllStandardError().toStdString();
 
@@ -597,8 +597,8 @@ TEST_F(ScreenReaderEnv, TheEditorTakesAProjectToAnExportedMovieByKeysAlone) {
     // The captions switch, reached by Tab from the timeline; turning captions on transcribes the recording, which a
     // person waits for before exporting.
     ReaderRun captions =
-        run({"tab:Captions@page tab", "key:Return", "read:Captions@page tab#selected", "tab:Show captions",
-             "key:space", "read:Show captions#checked", "gone:Checking for speech\u2026", "gone:Transcribing*"});
+        run({"tab:Captions@page tab", "key:Return", "read:Captions@page tab#selected", "tab:Show captions", "key:space",
+             "read:Show captions#checked", "gone:Checking for speech\u2026", "gone:Transcribing*"});
     ASSERT_TRUE(captions.completed);
     expectReadings(captions, {{"read:Show captions#checked", "check box", {"checked"}, {}, true, {}}});
 
