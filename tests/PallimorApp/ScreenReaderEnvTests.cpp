@@ -40,10 +40,12 @@ namespace {
 // name (a name ending in "*" is a prefix) that shows on screen under the application's root, of that role when one
 // is given. "read" waits for it (up to 20 s) and, with a state given, until it has that state (up to 15 s, then
 // reads it as it is); "press" reads it, then presses it through its first action; "click" reads it, then clicks its
-// middle with the pointer; "focus" reads it, then gives it the keyboard's focus; "focused" waits until the object
-// with the focus has that name (up to 20 s) and reads it; "gone" waits until no such object shows (up to 120 s: a
-// transcription's status line stays while the recording is heard); "key:keys" types the keys. Each object read prints
-// "step, role, states, description, actions" separated by tabs; exits 1 at the first step that fails.
+// middle with the pointer; "focused" waits until the object with the focus has that name (up to 20 s) and reads it;
+// "tab" presses Tab as a person does, reading the focus back after each press, until the object with the focus has
+// that name (none when it has it already), and fails, naming each object it passed, when as many presses as the
+// active window has stops (and a few more) have not come to it; "gone" waits until no such object shows (up to 120 s:
+// a transcription's status line stays while the recording is heard); "key:keys" types the keys. Each object read
+// prints "step, role, states, description, actions" separated by tabs; exits 1 at the first step that fails.
 constexpr const char* readerSteps = R"(
 import subprocess, sys, time, pyatspi
 
@@ -96,6 +98,43 @@ def focused():
                 pass
     return None
 
+def same(one, other):
+    return one is not None and other is not None and (one.app, one.path) == (other.app, other.path)
+
+def stops():
+    # The active window's controls that take the focus; the first window when none is active yet.
+    frames = [top for app in applications() for top in app if top is not None]
+    active = [top for top in frames if top.getState().contains(pyatspi.STATE_ACTIVE)]
+    count, stack = 0, (active or frames[:1])[:]
+    while stack:
+        node = stack.pop()
+        try:
+            state = node.getState()
+            if not state.contains(pyatspi.STATE_SHOWING):
+                continue
+            count += state.contains(pyatspi.STATE_FOCUSABLE)
+            stack.extend(child for child in node if child is not None)
+        except Exception:
+            pass
+    return count
+
+def tab_to(name, role):
+    # Each press is read back once the focus has left where it was: the key and the reader's question reach the
+    # application by two ways, and the question may come first.
+    at, passed = focused(), []
+    if at is not None and matches(at, name, role):
+        return at
+    for _ in range(stops() + 3):
+        subprocess.run(["xdotool", "key", "Tab"])
+        previous = at
+        at = wait(lambda: (lambda now: now if now is not None and not same(now, previous) else None)(focused()), 3) \
+            or focused()
+        if at is not None and matches(at, name, role):
+            return at
+        passed.append("nothing" if at is None else at.name + " [" + at.getRoleName() + "]")
+    print("Tab did not come to " + name + " [" + (role or "any role") + "], it went through: " + ", ".join(passed))
+    return None
+
 for step in sys.argv[1:]:
     verb, _, what = step.partition(":")
     if verb == "key":
@@ -109,7 +148,11 @@ for step in sys.argv[1:]:
             print("still showing: " + what)
             sys.exit(1)
         continue
-    if verb == "focused":
+    if verb == "tab":
+        node = tab_to(name, role)
+        if node is None:
+            sys.exit(1)
+    elif verb == "focused":
         node = wait(lambda: (lambda at: at if at is not None and matches(at, name, role) else None)(focused()), 20)
         if node is None:
             at = focused()
@@ -126,8 +169,6 @@ for step in sys.argv[1:]:
     sys.stdout.flush()
     if verb == "press":
         node.queryAction().doAction(0)
-    elif verb == "focus":
-        node.queryComponent().grabFocus()
     elif verb == "click":
         box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
         subprocess.run(["xdotool", "mousemove", "--sync", str(box.x + box.width // 2), str(box.y + box.height // 2),
@@ -394,7 +435,7 @@ TEST_F(ScreenReaderEnv, TheLibrarysProjectsAreReachedOpenedAndDeletedFromTheKeyb
     startApplication();
     ASSERT_EQ(waitForOurWindows("Pallimor Library").size(), 1u);
 
-    QStringList steps{"focus:Search@text", "key:Tab", "focused:Newest first", "key:Tab"};
+    QStringList steps{"tab:Newest first", "key:Tab"};
     for (size_t i = 0; i < newestFirst.size(); ++i) {
         if (i > 0) steps << "key:Down";
         steps << QString::fromStdString("focused:" + newestFirst[i] + "@push button");
@@ -492,9 +533,8 @@ TEST_F(ScreenReaderEnv, TheLibrarysListHoldsEveryProjectInOrder) {
         addProject(newestFirst[size_t(i)], QString::asprintf("2024-03-%02dT09:00:00Z", 10 - i).toStdString());
     startApplication();
     ASSERT_EQ(waitForOurWindows("Pallimor Library").size(), 1u);
-    ReaderRun keys =
-        read({"focus:Search@text", "key:Tab", "focused:Newest first", "key:Tab", "focused:Take 10@push button",
-              "key:End", "focused:Take 1@push button", "key:Prior", "focused:Take 4@push button"});
+    ReaderRun keys = read({"tab:Newest first", "key:Tab", "focused:Take 10@push button", "key:End",
+                           "focused:Take 1@push button", "key:Prior", "focused:Take 4@push button"});
     ASSERT_TRUE(keys.completed) << keys.output << application.readAllStandardError().toStdString();
 
     std::string output;
@@ -515,11 +555,13 @@ TEST_F(ScreenReaderEnv, TheLibrarysListHoldsEveryProjectInOrder) {
 }
 
 // A person who works by the keys alone takes a project from the library to an exported movie, the reader telling
-// them where they are, without a pointer event from start to end: Return opens the project; on the timeline Return
-// selects the clip under the playhead, which the timeline's description names, T splits it, Alt+Right moves the
-// selection to the second piece, Delete deletes it and Ctrl+Z brings it back; on the inspector's captions tab Space
-// turns captions on; Return on "Save to file", on "Save…" and in the save dialog exports with every default; Escape
-// closes the panel and Ctrl+W the window. The movie lands in the videos folder and plays.
+// them where they are, without a pointer event from start to end. Tab alone brings them to each control they use (the
+// sort, the timeline, the captions tab and switch, "Save to file" and "Save…"), the focus heard after every press;
+// Return opens the project; on the timeline Return selects the clip under the playhead, which the timeline's
+// description names, T splits it, Alt+Right moves the selection to the second piece, Delete deletes it and Ctrl+Z
+// brings it back; on the inspector's captions tab Space turns captions on; Return on "Save to file", on "Save…" and
+// in the save dialog exports with every default; Escape closes the panel and Ctrl+W the window. The movie lands in
+// the videos folder and plays.
 TEST_F(ScreenReaderEnv, TheEditorTakesAProjectToAnExportedMovieByKeysAlone) {
     const fs::path videos = temp / "home" / "Videos";
     fs::create_directories(videos);
@@ -532,20 +574,12 @@ TEST_F(ScreenReaderEnv, TheEditorTakesAProjectToAnExportedMovieByKeysAlone) {
         EXPECT_TRUE(done.completed) << done.output << application.readAllStandardError().toStdString();
         return done;
     };
-    const auto tabs = [](int count) {
-        QStringList presses;
-        for (int i = 0; i < count; ++i) presses << "key:Tab";
-        return presses;
-    };
-
-    ASSERT_TRUE(run({"focus:Search@text", "key:Tab", "focused:Newest first", "key:Tab",
-                     "focused:Harbour walk@push button", "key:Return"})
-                    .completed);
+    ASSERT_TRUE(run({"tab:Newest first", "key:Tab", "focused:Harbour walk@push button", "key:Return"}).completed);
     const std::string editor = "Pallimor \u2014 Harbour walk";
     ASSERT_EQ(waitForOurWindows(editor, 60'000).size(), 1u) << application.readAllStandardError().toStdString();
 
     // Two seconds in, Return selects the one clip, and the timeline says so.
-    ReaderRun selected = run({"focus:Timeline", "focused:Timeline", "key:shift+Right", "key:shift+Right", "key:Return",
+    ReaderRun selected = run({"tab:Timeline", "key:shift+Right", "key:shift+Right", "key:Return",
                               "read:Clip 1,*#selected", "focused:Timeline"});
     ASSERT_TRUE(selected.completed);
     const auto heard = selected.readings.find("focused:Timeline");
@@ -562,15 +596,14 @@ TEST_F(ScreenReaderEnv, TheEditorTakesAProjectToAnExportedMovieByKeysAlone) {
 
     // The captions switch, reached by Tab from the timeline; turning captions on transcribes the recording, which a
     // person waits for before exporting.
-    ReaderRun captions = run(tabs(5) + QStringList{"focused:Zoom@page tab"} + tabs(6) +
-                             QStringList{"focused:Captions@page tab", "key:Return", "read:Captions@page tab#selected",
-                                         "key:Tab", "focused:Show captions", "key:space", "read:Show captions#checked",
-                                         "gone:Checking for speech\u2026", "gone:Transcribing*"});
+    ReaderRun captions =
+        run({"tab:Captions@page tab", "key:Return", "read:Captions@page tab#selected", "tab:Show captions", "key:space",
+             "read:Show captions#checked", "gone:Checking for speech\u2026", "gone:Transcribing*"});
     ASSERT_TRUE(captions.completed);
     expectReadings(captions, {{"read:Show captions#checked", "check box", {"checked"}, {}, true, {}}});
 
-    ASSERT_TRUE(run({"focus:Save to file@push button", "key:Return", "focus:Save\u2026@push button", "key:Return",
-                     "focused:*@text", "key:Return"})
+    ASSERT_TRUE(run({"tab:Save to file@push button", "key:Return", "read:Save\u2026@push button",
+                     "tab:Save\u2026@push button", "key:Return", "focused:*@text", "key:Return"})
                     .completed);
     std::optional<fs::path> movie;
     const auto written = [&] {
