@@ -3,6 +3,7 @@
 #include "PallimorCloud/Account/TokenStore.h"
 #include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/desktop/HandlerRegistration.h"
+#include "Platform/files/CursorTelemetryFiles.h"
 #include "Platform/foundation/TextFormat.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Displays.h"
@@ -701,6 +702,39 @@ TEST_F(ApplicationEnv, EnterOrEscapeOnTheDiscardConfirmationKeepsTheTake) {
     const fs::path movie = fs::path(marker).replace_extension(".mp4");
     ASSERT_TRUE(fs::exists(movie)) << "the take was kept";
     EXPECT_GT(fs::file_size(movie), 0u);
+}
+
+// A window the application shows during a take is its own, as the heads-up panel is: a click on the discard
+// confirmation's Cancel is no click of the take (nor, then, a zoom of it), while a click on the desktop is one.
+TEST_F(ApplicationEnv, AClickOnTheDiscardConfirmationIsNoClickOfTheTake) {
+    accessible = true;
+    startApplication();
+    ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty());
+    const fs::path folder = temp / "home" / "Videos" / "Pallimor";
+    xdotool({"key", "ctrl+shift+r"});
+    ASSERT_TRUE(waitUntil([&] { return takeMarker(folder).has_value(); }))
+        << application.readAllStandardError().toStdString();
+    const fs::path marker = *takeMarker(folder);
+    ASSERT_TRUE(readScreen(environment(), {"Pause"}).completed) << "the take records";
+
+    const int desktopX = 30, desktopY = 30; // the bare desktop, beside every window of the application
+    xdotool({"mousemove", "--sync", QString::number(desktopX), QString::number(desktopY), "click", "1"});
+    ReaderRun asked = readScreen(environment(), {"!Discard recording", "Discard this recording? > Cancel"});
+    ASSERT_TRUE(asked.completed) << asked.output;
+    const Geometry cancel = asked.places.at("Discard this recording? > Cancel");
+    xdotool({"mousemove", "--sync", QString::number(cancel.x + cancel.width / 2),
+             QString::number(cancel.y + cancel.height / 2), "click", "1"});
+    EXPECT_TRUE(waitUntil([&] { return waitForOurWindows("Discard this recording?", 0).empty(); }))
+        << "Cancel closed the confirmation";
+    ReaderRun stopped = readScreen(environment(), {"!Stop"});
+    ASSERT_TRUE(stopped.completed) << "the take went on: " << stopped.output;
+    ASSERT_TRUE(waitUntil([&] { return !fs::exists(marker); }));
+
+    const auto telemetry =
+        Platform::readCursorTelemetry(Platform::cursorTelemetryPath(fs::path(marker).replace_extension(".mp4")));
+    ASSERT_EQ(telemetry.clicks.size(), 1u) << "the desktop's click and no other";
+    EXPECT_NEAR(double(telemetry.clicks[0].x), desktopX, 2);
+    EXPECT_NEAR(double(telemetry.clicks[0].y), desktopY, 2);
 }
 
 // The popover holds the keyboard while it is open, so the desktop-wide grab does not hear the record shortcut then:
