@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <future>
 #include <limits>
 #include <mutex>
 
@@ -44,6 +45,9 @@ struct VoiceoverRecorder::Core : std::enable_shared_from_this<Core> {
 
     bool running = false;
     std::shared_ptr<VoiceoverTakeFile> take;
+    // The take being finished: kept here, not by its writer's completion, so that the file and its writer's thread
+    // end on this queue once the take is done, never on the writer's own thread.
+    std::shared_ptr<VoiceoverTakeFile> finishing;
     std::optional<std::vector<Completion>> finishingWaiters; // present exactly while a take is being finished
     Result lastResult;
     float gain = 1.0f;
@@ -66,9 +70,9 @@ struct VoiceoverRecorder::Core : std::enable_shared_from_this<Core> {
                    const std::string& marker);
     void finishTake(VoiceoverStopReason reason, Completion completion);
     void endTakeByItself(VoiceoverStopReason reason);
-    void finished(const VoiceoverTakeFile& file, const VoiceoverStopReason& reason,
-                  const std::optional<std::string>& message);
+    void finished(const VoiceoverStopReason& reason, const std::optional<std::string>& message);
     void stopInputNow();
+    static void endOnPool(std::shared_ptr<Core> core);
 };
 
 namespace {
@@ -169,9 +173,10 @@ void VoiceoverRecorder::Core::finishTake(VoiceoverStopReason reason, Completion 
     publish();
     finishingWaiters.emplace();
     if (completion) finishingWaiters->push_back(std::move(completion));
-    // Holding the core keeps every waiter's promise alive until the file is done, even if the recorder is not.
-    auto arrived = [core = shared_from_this(), file, reason](std::optional<std::string> message) {
-        core->queue->async([core, file, reason, message] { core->finished(*file, reason, message); });
+    finishing = file;
+    // Whoever waits for the take holds the core (the recorder, or its end on the pool) until the file is done.
+    auto arrived = [weak = weak_from_this(), reason](std::optional<std::string> message) {
+        if (auto core = weak.lock()) core->queue->async([core, reason, message] { core->finished(reason, message); });
     };
     if (file->writerStatus() == VoiceoverTakeFile::Writer::Status::writing) {
         file->finish(std::move(arrived));
@@ -187,8 +192,9 @@ void VoiceoverRecorder::Core::endTakeByItself(VoiceoverStopReason reason) {
     });
 }
 
-void VoiceoverRecorder::Core::finished(const VoiceoverTakeFile& file, const VoiceoverStopReason& reason,
-                                       const std::optional<std::string>& message) {
+void VoiceoverRecorder::Core::finished(const VoiceoverStopReason& reason, const std::optional<std::string>& message) {
+    const std::shared_ptr<VoiceoverTakeFile> done = std::move(finishing);
+    const VoiceoverTakeFile& file = *done;
     VoiceoverTakeResult result;
     result.fileURL = file.url();
     result.duration = double(file.frames()) / VoiceoverFormat::sampleRate;
@@ -208,6 +214,20 @@ void VoiceoverRecorder::Core::stopInputNow() {
     input->stop();
     input->setOnBuffer(nullptr);
     input->setOnLost(nullptr);
+}
+
+void VoiceoverRecorder::Core::endOnPool(std::shared_ptr<Core> core) {
+    auto answered = std::make_shared<std::promise<void>>();
+    std::future<void> done = answered->get_future();
+    core->queue->sync([&core, answered] {
+        core->stopInputNow();
+        core->finishTake(VoiceoverStopReason::stopped(), [answered](const Result&) { answered->set_value(); });
+    });
+    done.wait();
+    // The job that answered lets the take's file, and with it the writer's thread, go before the next one runs.
+    core->queue->sync([] {});
+    // The last hold on the core: the input's thread and the queue's are joined here.
+    core.reset();
 }
 
 std::optional<int64_t> VoiceoverRecorder::volumeFreeBytes(const std::filesystem::path& folder) {
@@ -235,16 +255,13 @@ VoiceoverRecorder::VoiceoverRecorder(std::shared_ptr<VoiceoverInput> input, int6
 }
 
 VoiceoverRecorder::~VoiceoverRecorder() {
-    // Nothing waits here for the queue or the sound server: the queue stops the input and finishes the take on its
-    // own. The job holds the core, so the queue and the input go on the queue's thread once it is done.
+    // Nothing waits here for the queue, the sound server or the take's file: a job of the blocking pool, which the
+    // process's teardown waits for, stops the input, finishes the take and lets every thread of the recorder end.
     {
         std::lock_guard lock(core_->callbackMutex);
         core_->recorderGone = true;
     }
-    core_->queue->async([core = core_] {
-        core->stopInputNow();
-        if (core->take) core->finishTake(VoiceoverStopReason::stopped(), nullptr);
-    });
+    Platform::blockingPool()->start([core = std::move(core_)]() mutable { Core::endOnPool(std::move(core)); });
 }
 
 void VoiceoverRecorder::startInput() {

@@ -51,6 +51,8 @@ public:
     VoiceoverRecorder(std::shared_ptr<VoiceoverInput> input, int64_t diskFloorBytes, FreeBytesProbe freeBytes,
                       VoiceoverTakeFile::WriterFactory makeWriter = VoiceoverTakeFile::m4aWriter());
     // Stops the input and finishes a running take in the background, so what it recorded is kept; waits for neither.
+    // The blocking pool does both and joins the recorder's threads, so the process's teardown (which waits for that
+    // pool) leaves none of them running.
     ~VoiceoverRecorder();
     VoiceoverRecorder(const VoiceoverRecorder&) = delete;
     VoiceoverRecorder& operator=(const VoiceoverRecorder&) = delete;

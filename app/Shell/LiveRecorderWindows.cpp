@@ -144,9 +144,9 @@ CaptureEngine::ScreenCapturerFactory LiveRecorderWindows::capturerFactory() {
             if (options.facecam) surfaces->ensureBubble();
             excluded = surfaces->excludedWindowIDs();
         }
-        // A press on any of them, or on the popovers and the tray icon, is a press on the program: no click.
+        // A press on any of them, or on any other window of the program or its tray icon, is a press on the
+        // program: no click.
         options.ownWindows = excluded;
-        for (uint32_t id : OwnSurfaceRegistry::windows()) options.ownWindows.push_back(id);
         options.ownAreas = OwnSurfaceRegistry::areas();
         options.ownWindowsNow.ask = OwnSurfaceRegistry::windowsNow();
         return CaptureEngine::ScreenCapturer::make(std::move(options), std::move(onFailure), std::move(excluded));

@@ -105,7 +105,6 @@ void MenuBarController::showRecordingState(bool recording) {
 PopoverWindow* MenuBarController::makePopover() {
     auto* popover = new PopoverWindow();
     connect(popover, &PopoverWindow::closed, this, &MenuBarController::popoverDidClose);
-    OwnSurfaceRegistry::addWindow(popover);
     return popover;
 }
 
@@ -190,8 +189,6 @@ void MenuBarController::showMenu() {
     statusMenu_ = StatusMenu::make(rows, [self](StatusMenu::Action action) {
         if (self) self->perform(action);
     });
-    // A take asks for the program's windows at each press, so this menu, made during the take, is known to it.
-    OwnSurfaceRegistry::addWindow(statusMenu_);
     QRect anchor = statusItemAnchor();
     QSize size = statusMenu_->sizeHint();
     QScreen* screen = QGuiApplication::screenAt(anchor.center());

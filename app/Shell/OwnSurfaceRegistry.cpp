@@ -1,10 +1,12 @@
 #include "app/Shell/OwnSurfaceRegistry.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <memory>
@@ -21,7 +23,6 @@ struct LiveIds {
 };
 
 struct Surfaces {
-    std::vector<QPointer<QWidget>> windows;
     std::vector<QPointer<QSystemTrayIcon>> icons;
     std::shared_ptr<LiveIds> live = std::make_shared<LiveIds>();
 };
@@ -31,56 +32,67 @@ Surfaces& surfaces() {
     return registered;
 }
 
+void refreshLiveIds() {
+    std::vector<uint32_t> ids;
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (window->isVisible() && window->handle() != nullptr) ids.push_back(static_cast<uint32_t>(window->winId()));
+    const std::lock_guard held(surfaces().live->lock);
+    surfaces().live->ids = std::move(ids);
+}
+
+// Qt tells a window when it is shown or hidden and when its native window is made or made anew; the filter sees
+// every object's events, so it looks at the kind of event before anything else.
+class TopLevelWatcher : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::WinIdChange:
+        case QEvent::PlatformSurface:
+            if (isTopLevel(watched)) refreshLiveIds();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static bool isTopLevel(QObject* watched) {
+        if (watched->isWindowType()) return static_cast<QWindow*>(watched)->isTopLevel();
+        return watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow();
+    }
+};
+
+void watchTopLevels() {
+    static QPointer<TopLevelWatcher> watcher;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (watcher == nullptr && application != nullptr) {
+        watcher = new TopLevelWatcher(application);
+        application->installEventFilter(watcher);
+    }
+    refreshLiveIds();
+}
+
 template <typename T>
 void forget(std::vector<QPointer<T>>& list) {
     list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<T>& item) { return item.isNull(); }),
                list.end());
 }
 
-void refreshLiveIds() {
-    std::vector<uint32_t> ids;
-    for (const auto& window : surfaces().windows)
-        if (window && window->internalWinId()) ids.push_back(static_cast<uint32_t>(window->internalWinId()));
-    const std::lock_guard held(surfaces().live->lock);
-    surfaces().live->ids = std::move(ids);
-}
-
-// Qt tells a widget when its native window is made or made anew.
-class WinIdWatcher : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::WinIdChange) refreshLiveIds();
-        return false;
-    }
-};
-
 } // namespace
-
-void addWindow(QWidget* window) {
-    static WinIdWatcher* watcher = new WinIdWatcher(qApp);
-    forget(surfaces().windows);
-    surfaces().windows.emplace_back(window);
-    window->installEventFilter(watcher);
-    refreshLiveIds();
-}
 
 void addTrayIcon(QSystemTrayIcon* icon) {
     forget(surfaces().icons);
     surfaces().icons.emplace_back(icon);
 }
 
-std::vector<uint32_t> windows() {
-    std::vector<uint32_t> ids;
-    for (const auto& window : surfaces().windows)
-        if (window) ids.push_back(static_cast<uint32_t>(window->winId()));
-    refreshLiveIds();
-    return ids;
-}
-
 std::function<std::vector<uint32_t>()> windowsNow() {
+    watchTopLevels();
     return [live = surfaces().live] {
         const std::lock_guard held(live->lock);
         return live->ids;

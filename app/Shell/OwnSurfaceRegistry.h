@@ -1,9 +1,11 @@
 #pragma once
 
-// The application's own surfaces that the recorder's overlays do not cover: the recording popovers, the status
-// menu and the tray icon. A take's telemetry is told of them with the overlays, so that a press on one during the take
-// (opening the popover from the icon to stop) is no click of the take. The menu bar controller adds them as it makes
-// them; a take reads them as it starts.
+// The application's own surfaces that the recorder's overlays do not cover: every top-level window it shows (the
+// popovers, the status menu, an alert such as the heads-up panel's discard confirmation, the library, an editor)
+// and the tray icon. A take's telemetry is told of them with the overlays, so that a press on one during the take
+// (opening the popover from the icon to stop, cancelling the discard) is no click of the take. The windows are
+// watched as the application shows and hides them, so none has to be registered; the menu bar controller adds the
+// tray icon as it makes it.
 //
 // Main thread only.
 
@@ -14,18 +16,15 @@
 #include <vector>
 
 class QSystemTrayIcon;
-class QWidget;
 
 namespace App::OwnSurfaceRegistry {
 
-// Each is known until it is destroyed.
-void addWindow(QWidget* window);
+// Known until it is destroyed.
 void addTrayIcon(QSystemTrayIcon* icon);
 
-// The windows' X ids, each made native when it is not yet, so a window first shown during the take is known too.
-std::vector<uint32_t> windows();
-// The windows' X ids as they are when it is called, on any thread: a window whose X window is made anew (a menu's,
-// at each opening) is known by its new id from then on.
+// The X ids of the application's top-level windows on screen as they are when it is called, on any thread: a window
+// shown later, or whose X window is made anew (a menu's, at each opening), is known by its id from then on. The
+// watch starts at the first call, before the take it is asked for.
 std::function<std::vector<uint32_t>()> windowsNow();
 // Where the tray icons are, in global top-left points; none for an icon the tray does not place (a desktop's panel
 // that draws it itself).

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,6 +141,29 @@ protected:
         while (!fs::exists(temp / "run" / "pallimor-application") && waited.elapsed() < 30'000) QThread::msleep(50);
         ASSERT_TRUE(fs::exists(temp / "run" / "pallimor-application"))
             << application.readAllStandardError().toStdString();
+    }
+
+    // The marker of the take in flight in the recordings folder; none before a take starts and after it finished.
+    static std::optional<fs::path> takeMarker(const fs::path& folder) {
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            if (entry.path().extension() == ".recording") return entry.path();
+        return std::nullopt;
+    }
+
+    // The application launched for a screen reader, and a take begun there by the record shortcut: the take's marker,
+    // or nothing when it did not begin.
+    std::optional<fs::path> startATakeByShortcut() {
+        accessible = true;
+        startApplication();
+        if (waitForOurWindows("Pallimor Library").empty()) return std::nullopt; // launching did not finish
+        xdotool({"key", "ctrl+shift+r"});
+        std::optional<fs::path> marker;
+        QElapsedTimer waited;
+        waited.start();
+        while (!(marker = takeMarker(temp / "home" / "Videos" / "Pallimor")) && waited.elapsed() < 30'000)
+            QThread::msleep(100);
+        return marker;
     }
 
     struct Outcome {

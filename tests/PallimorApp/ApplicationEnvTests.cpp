@@ -3,6 +3,7 @@
 #include "PallimorCloud/Account/TokenStore.h"
 #include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/desktop/HandlerRegistration.h"
+#include "Platform/files/CursorTelemetryFiles.h"
 #include "Platform/foundation/TextFormat.h"
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Displays.h"
@@ -601,18 +602,6 @@ TEST_F(ApplicationEnv, TheFirstRunWindowSignsInStartsTheFirstTakeAndIsNotShownAg
         << "the first run is not offered again";
 }
 
-namespace {
-
-// The marker of the take in flight in the recordings folder; none before a take starts and after it finished.
-std::optional<fs::path> takeMarker(const fs::path& folder) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-        if (entry.path().extension() == ".recording") return entry.path();
-    return std::nullopt;
-}
-
-} // namespace
-
 // A screen reader records a whole take: Start Recording in the popover, then Pause, Resume and Stop on the heads-up
 // panel, each found by its name and pressed through its action; the take ends finished, not discarded.
 TEST_F(ApplicationEnv, AScreenReaderPausesResumesAndStopsATakeWithThePanelsButtons) {
@@ -646,14 +635,8 @@ TEST_F(ApplicationEnv, AScreenReaderPausesResumesAndStopsATakeWithThePanelsButto
 // Pause widens the panel with "Paused": Resume takes Pause's very place, so a second click on the same spot resumes
 // the take rather than landing on Discard.
 TEST_F(ApplicationEnv, ASecondClickWherePauseStoodResumesTheTake) {
-    accessible = true;
-    startApplication();
-    ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty()); // launching has finished
-    const fs::path folder = temp / "home" / "Videos" / "Pallimor";
-    xdotool({"key", "ctrl+shift+r"});
-    std::optional<fs::path> marker;
-    ASSERT_TRUE(waitUntil([&] { return (marker = takeMarker(folder)).has_value(); }))
-        << application.readAllStandardError().toStdString();
+    const std::optional<fs::path> marker = startATakeByShortcut();
+    ASSERT_TRUE(marker) << application.readAllStandardError().toStdString();
 
     ReaderRun recording = readScreen(environment(), {"Pause"});
     ASSERT_TRUE(recording.completed) << recording.output;
@@ -675,14 +658,9 @@ TEST_F(ApplicationEnv, ASecondClickWherePauseStoodResumesTheTake) {
 
 // The discard confirmation answers a key pressed out of habit by keeping the take: Enter and Escape both cancel.
 TEST_F(ApplicationEnv, EnterOrEscapeOnTheDiscardConfirmationKeepsTheTake) {
-    accessible = true;
-    startApplication();
-    ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty());
-    const fs::path folder = temp / "home" / "Videos" / "Pallimor";
-    xdotool({"key", "ctrl+shift+r"});
-    ASSERT_TRUE(waitUntil([&] { return takeMarker(folder).has_value(); }))
-        << application.readAllStandardError().toStdString();
-    const fs::path marker = *takeMarker(folder);
+    const std::optional<fs::path> started = startATakeByShortcut();
+    ASSERT_TRUE(started) << application.readAllStandardError().toStdString();
+    const fs::path marker = *started;
 
     for (const char* key : {"Return", "Escape"}) {
         SCOPED_TRACE(key);
@@ -701,6 +679,34 @@ TEST_F(ApplicationEnv, EnterOrEscapeOnTheDiscardConfirmationKeepsTheTake) {
     const fs::path movie = fs::path(marker).replace_extension(".mp4");
     ASSERT_TRUE(fs::exists(movie)) << "the take was kept";
     EXPECT_GT(fs::file_size(movie), 0u);
+}
+
+// A window the application shows during a take is its own, as the heads-up panel is: a click on the discard
+// confirmation's Cancel is no click of the take (nor, then, a zoom of it), while a click on the desktop is one.
+TEST_F(ApplicationEnv, AClickOnTheDiscardConfirmationIsNoClickOfTheTake) {
+    const std::optional<fs::path> started = startATakeByShortcut();
+    ASSERT_TRUE(started) << application.readAllStandardError().toStdString();
+    const fs::path marker = *started;
+    ASSERT_TRUE(readScreen(environment(), {"Pause"}).completed) << "the take records";
+
+    const int desktopX = 30, desktopY = 30; // the bare desktop, beside every window of the application
+    xdotool({"mousemove", "--sync", QString::number(desktopX), QString::number(desktopY), "click", "1"});
+    ReaderRun asked = readScreen(environment(), {"!Discard recording", "Discard this recording? > Cancel"});
+    ASSERT_TRUE(asked.completed) << asked.output;
+    const Geometry cancel = asked.places.at("Discard this recording? > Cancel");
+    xdotool({"mousemove", "--sync", QString::number(cancel.x + cancel.width / 2),
+             QString::number(cancel.y + cancel.height / 2), "click", "1"});
+    EXPECT_TRUE(waitUntil([&] { return waitForOurWindows("Discard this recording?", 0).empty(); }))
+        << "Cancel closed the confirmation";
+    ReaderRun stopped = readScreen(environment(), {"!Stop"});
+    ASSERT_TRUE(stopped.completed) << "the take went on: " << stopped.output;
+    ASSERT_TRUE(waitUntil([&] { return !fs::exists(marker); }));
+
+    const auto telemetry =
+        Platform::readCursorTelemetry(Platform::cursorTelemetryPath(fs::path(marker).replace_extension(".mp4")));
+    ASSERT_EQ(telemetry.clicks.size(), 1u) << "the desktop's click and no other";
+    EXPECT_NEAR(double(telemetry.clicks[0].x), desktopX, 2);
+    EXPECT_NEAR(double(telemetry.clicks[0].y), desktopY, 2);
 }
 
 // The popover holds the keyboard while it is open, so the desktop-wide grab does not hear the record shortcut then:

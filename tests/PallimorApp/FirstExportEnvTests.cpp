@@ -38,13 +38,6 @@ std::map<std::string, std::pair<std::uintmax_t, std::string>> filesOf(const fs::
     return files;
 }
 
-std::optional<fs::path> takeMarker(const fs::path& folder) {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-        if (entry.path().extension() == ".recording") return entry.path();
-    return std::nullopt;
-}
-
 class FirstExportEnv : public ApplicationEnv {
 protected:
     void SetUp() override {
@@ -56,15 +49,10 @@ protected:
 } // namespace
 
 TEST_F(FirstExportEnv, AcceptingEveryDefaultWritesANewMovieAndLeavesTheTake) {
-    startApplication();
-    ASSERT_FALSE(waitForOurWindows("Pallimor Library").empty()); // launching has finished
     const fs::path videos = temp / "home" / "Videos";
     const fs::path recordings = videos / "Pallimor";
-
-    xdotool({"key", "ctrl+shift+r"});
-    std::optional<fs::path> marker;
-    ASSERT_TRUE(waitUntil([&] { return (marker = takeMarker(recordings)).has_value(); }))
-        << application.readAllStandardError().toStdString();
+    const std::optional<fs::path> marker = startATakeByShortcut();
+    ASSERT_TRUE(marker) << application.readAllStandardError().toStdString();
     const fs::path take = fs::path(*marker).replace_extension(".mp4");
     // The take is under way once its first fragment is on the disk: a stop before that ends a take still starting.
     ASSERT_TRUE(waitUntil([&] { return fs::exists(take) && !TestSupport::boxesOfType(take, "moof").empty(); }))

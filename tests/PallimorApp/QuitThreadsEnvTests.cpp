@@ -1,6 +1,9 @@
-// A quit while a microphone is open: once its owner is gone and the teardown has waited for the process's work, no
-// thread the owner made is left to close the sound server's stream while the process exits.
+// A quit while a microphone is open, by the meter or by a voiceover take: once its owner is gone and the teardown has
+// waited for the process's work, no thread the owner made is left to close the sound server's stream or to finish
+// the take's file while the process exits.
 
+#include "CaptureEngine/Voiceover/VoiceoverMic.h"
+#include "CaptureEngine/Voiceover/VoiceoverRecorder.h"
 #include "Platform/foundation/Async.h"
 #include "app/System/MicLevelMonitor.h"
 #include "tests/support/PulseTestSource.h"
@@ -22,14 +25,14 @@ namespace {
 namespace fs = std::filesystem;
 using TestSupport::pumpUntil;
 
-// How many threads of the process carry each name.
+// How many threads of the process carry each name. A thread just joined may still be listed and gone by the time
+// its name is read: it is no thread left.
 std::map<std::string, int> threadNames() {
     std::map<std::string, int> names;
     std::error_code error;
     for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
         std::string name;
-        std::getline(std::ifstream(task.path() / "comm"), name);
-        ++names[name];
+        if (std::getline(std::ifstream(task.path() / "comm"), name)) ++names[name];
     }
     return names;
 }
@@ -68,10 +71,19 @@ std::shared_ptr<void> meter(const TestSupport::PulseTestSource& source, const fs
     return monitor;
 }
 
+std::shared_ptr<void> voiceover(const TestSupport::PulseTestSource& source, const fs::path& folder) {
+    auto recorder = std::make_shared<CaptureEngine::VoiceoverRecorder>(
+        std::make_shared<CaptureEngine::VoiceoverMic>(source.id(), false), 0, nullptr);
+    recorder->startInput();
+    recorder->beginTake(folder / "Take.m4a", folder / "Take.take.json", "{}");
+    EXPECT_TRUE(pumpUntil([&] { return recorder->takeDuration() > 0.5; }, 30'000)) << "the take recorded nothing";
+    return recorder;
+}
+
 } // namespace
 
-TEST(QuitThreadsEnv, AQuitDuringAMeterLeavesNoThreadOfOurs) {
-    const Case cases[] = {{"a meter", meter}};
+TEST(QuitThreadsEnv, AQuitDuringAMeterOrAVoiceoverLeavesNoThreadOfOurs) {
+    const Case cases[] = {{"a meter", meter}, {"a voiceover", voiceover}};
     for (const Case& each : cases) {
         SCOPED_TRACE(each.name);
         TestSupport::TempDir folder;
