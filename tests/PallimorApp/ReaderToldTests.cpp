@@ -58,7 +58,6 @@ struct OpenEditor {
         controller->raise();
         window = controller->window();
         EXPECT_TRUE(QTest::qWaitFor([this] { return window->isVisible(); }, modelDeadlineMs));
-        QTest::qWait(100); // laid out
     }
 
     // Through the window, to whatever has the focus there, as a keyboard's key goes.
@@ -114,9 +113,7 @@ TEST(EditorReader, AnUndoneSpeedLeavesNoBadgeInTheTree) {
     EXPECT_TRUE(badges().front()->state().focusable);
 
     editor.press(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return badges().empty(); }, 5000))
-        << badges().size() << " badge(s) left, the first "
-        << (badges().front()->state().invisible ? "hidden" : "showing");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return badges().empty(); }, 5000)) << "a badge is left, shown or hidden";
     EXPECT_EQ(editor.model.coordinator()->clips().clipSpeed(1.0), 1.0) << "the speed was undone";
 }
 
