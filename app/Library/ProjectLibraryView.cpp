@@ -3,6 +3,7 @@
 #include "app/Common/ButtonKeys.h"
 #include "app/Common/MenuPlacement.h"
 #include "app/Common/PMFont.h"
+#include "app/Common/ReaderStatus.h"
 #include "app/Common/StatusIcon.h"
 #include "app/Library/InterruptedToastView.h"
 #include "app/Library/LibraryButton.h"
@@ -267,14 +268,15 @@ void ProjectLibraryView::relayout() {
     list_->setVisible(!state_.isEmpty);
     startRecording_->setVisible(state_.isEmpty);
     const bool noMatches = !state_.isEmpty && state_.rows.empty();
-    noMatches_->setVisible(noMatches);
     if (noMatches) {
+        // Named before it shows: a screen reader speaks the line as it appears.
         noMatches_->setText(noMatchesText(state_.searchText));
-        noMatches_->setAccessibleName(noMatches_->text());
+        ReaderStatus::say(*noMatches_, noMatches_->text());
         const int labelWidth = std::min(380, w - 48);
         noMatches_->setGeometry((w - labelWidth) / 2, content.top() + 64, labelWidth,
                                 noMatches_->heightForWidth(labelWidth));
     }
+    noMatches_->setVisible(noMatches);
     if (state_.isEmpty) {
         double body = QFontMetricsF(PMFont::make(14))
                           .boundingRect(QRectF(0, 0, 380, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, emptyBody)

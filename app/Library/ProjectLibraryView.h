@@ -82,7 +82,7 @@ private:
     LibraryButton* sort_ = nullptr;
     ProjectLibraryList* list_ = nullptr;
     AnchoredButton* startRecording_ = nullptr;
-    QLabel* noMatches_ = nullptr;
+    QLabel* noMatches_ = nullptr; // a `ReaderStatus`: a screen reader speaks it as it shows
     InterruptedToastView* toast_ = nullptr;
 };
 

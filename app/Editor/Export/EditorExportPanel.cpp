@@ -3,6 +3,7 @@
 #include "Platform/foundation/NameFromWords.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
+#include "app/Common/ReaderStatus.h"
 #include "app/Editor/Common/EditorButton.h"
 #include "app/Editor/Common/EditorLabels.h"
 #include "app/Editor/Common/EditorTheme.h"
@@ -200,6 +201,8 @@ void EditorExportPanel::addDone(QVBoxLayout* content) {
     auto* saved =
         new SymbolTextLabel("checkmark.circle.fill", 13, state_.savedLine, EditorType::field(), palette_.text, 6);
     saved->setSymbolColor(palette_.success);
+    ReaderStatus::say(*saved, state_.savedLine + QStringLiteral(": ") +
+                                  QString::fromStdString(state_.file.filename().string()));
     content->addWidget(saved);
     auto* file = new MiddleElidedLabel(QString::fromStdString(state_.file.string()), EditorType::time(), palette_.text3,
                                        2, body_);
@@ -224,6 +227,8 @@ void EditorExportPanel::addFailed(QVBoxLayout* content) {
     auto* failed = new SymbolTextLabel("exclamationmark.triangle.fill", 13, QStringLiteral("Export failed"),
                                        EditorType::field(), palette_.text, 6);
     failed->setSymbolColor(palette_.accentText);
+    ReaderStatus::say(*failed, state_.message.isEmpty() ? failed->text()
+                                                        : failed->text() + QStringLiteral(": ") + state_.message);
     content->addWidget(failed);
     auto* message = PopoverStyle::label(state_.message, EditorType::meta(), palette_.text3, body_, true);
     message->setMaximumHeight(static_cast<int>(std::ceil(QFontMetricsF(EditorType::meta()).lineSpacing() * 4)));

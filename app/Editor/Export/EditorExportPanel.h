@@ -3,7 +3,8 @@
 // The editor's "Save to file" side panel: pick a quality, choose the file, follow the export or cancel it, then
 // reveal the file or close the panel; a failed export shows its message and starts over. The panel shows one
 // `EditorExportPanelState`, computed from the export model's phase, quality and destination, and calls its
-// actions; it keeps nothing of its own.
+// actions; it keeps nothing of its own. The line that ends an export, saved or failed, is a `ReaderStatus`: a screen
+// reader speaks it as it shows, without the person going to look for it.
 //
 // The widgets are made again only when the panel's structure changes (another phase, another quality picked, a
 // destination appearing). A running export's progress arrives ten times a second: the status line, the bar, the

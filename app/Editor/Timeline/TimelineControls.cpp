@@ -140,8 +140,12 @@ void TimelineControls::layoutBadges(const TimelineLayout& layout) {
         if (!box || !visible.contains(*box)) continue;
         if (shown == speedBadges_.size()) {
             auto* badge = new TimelineSpeedBadge(palette_, &owner_);
-            QObject::connect(badge, &QAbstractButton::clicked, &owner_,
-                             [this, at = shown] { badgeClicked_(speedBadges_[at].clip, *speedBadges_[at].button); });
+            // A press through a screen reader lands a moment later, when the badge may have gone from the list.
+            QObject::connect(badge, &QAbstractButton::clicked, &owner_, [this, badge] {
+                const auto kept = std::find_if(speedBadges_.begin(), speedBadges_.end(),
+                                               [badge](const SpeedBadge& at) { return at.button == badge; });
+                if (kept != speedBadges_.end()) badgeClicked_(kept->clip, *badge);
+            });
             HoverHint::attach(badge, QStringLiteral("Change this clip's speed"));
             speedBadges_.push_back({badge, i});
         }
@@ -154,7 +158,14 @@ void TimelineControls::layoutBadges(const TimelineLayout& layout) {
         badge.button->setVisible(true);
         badge.button->raise();
     }
-    for (std::size_t i = shown; i < speedBadges_.size(); ++i) speedBadges_[i].button->setVisible(false);
+    // A hidden button would still be read, and reached, as a badge no clip has any more (after an undo, say). Hidden
+    // first, so that the focus it may hold moves on to the next control; taken down later, since a key the button
+    // passed on may be what changed the state.
+    while (speedBadges_.size() > shown) {
+        speedBadges_.back().button->hide();
+        speedBadges_.back().button->deleteLater();
+        speedBadges_.pop_back();
+    }
 }
 
 } // namespace App

@@ -48,8 +48,7 @@ private:
         QWidget* button = nullptr;
         std::size_t clip = 0;
     };
-    // As many as badges have shown at once: the first ones stand over the badges in view, the rest are hidden. A
-    // timeline of many clips has no more than fit the lane.
+    // As many as badges show, over the badges in view: a timeline of many clips has no more than fit the lane.
     std::vector<SpeedBadge> speedBadges_;
 };
 

@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int buttonSide = 32;
 constexpr int sideMargin = 16;
+constexpr int timesWidth = 240;
 
 QColor faded(QColor color) {
     color.setAlphaF(color.alphaF() * 0.4f);
@@ -124,6 +126,42 @@ private:
     Symbol symbol_ = Symbol::play;
 };
 
+// The playhead's time in the text's colour, then "/ " and the length fainter, on one line. A label, so that a screen
+// reader reads both as one text and hears it change as the playhead moves; it passes the pointer on to the bar.
+class EditorTransportBar::Times : public QLabel {
+public:
+    Times(const PMPalette& palette, QWidget* parent) : QLabel(parent), palette_(palette) {
+        setObjectName("playheadTime");
+        setTextFormat(Qt::PlainText);
+        setFont(EditorType::time());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    // The label's own text changes only as the shown tenths do; its reading changes with it.
+    void showTimes(double now, double length) {
+        now_ = editorPreciseTimeLabel(now);
+        length_ = editorPreciseTimeLabel(length);
+        const QString whole = now_ + QStringLiteral(" / ") + length_;
+        if (text() != whole) setText(whole);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        const QRectF place(rect());
+        painter.setPen(palette_.text);
+        painter.drawText(place, Qt::AlignVCenter | Qt::AlignLeft, now_);
+        const double nowWidth = QFontMetricsF(font()).horizontalAdvance(now_ + " ");
+        painter.setPen(palette_.text3);
+        painter.drawText(place.adjusted(nowWidth, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, "/ " + length_);
+    }
+
+private:
+    const PMPalette& palette_;
+    QString now_;
+    QString length_;
+};
+
 EditorTransportBar::State EditorTransportBar::State::make(const EditorViewModel& model) {
     State state;
     state.ready = model.isReady();
@@ -140,11 +178,16 @@ EditorTransportBar::State EditorTransportBar::State::make(const EditorViewModel&
 EditorTransportBar::EditorTransportBar(State state, Actions actions, const PMPalette& palette,
                                        const EditorPalette& editorPalette, QWidget* parent)
     : QWidget(parent), actions_(std::move(actions)), palette_(palette), ed_(editorPalette),
-      play_(new Button("playPause", palette, this)), mute_(new Button("mute", palette, this)),
+      play_(new Button("playPause", palette, this)), times_(new Times(palette, this)),
+      mute_(new Button("mute", palette, this)),
       speed_(new EditorButton(QString(), speedLook(palette, false), {}, this)),
       delete_(new EditorButton(QString(), deleteLook(palette, false), {}, this)) {
     setObjectName("transportBar");
     setFixedHeight(height);
+    // Beside the play button, outside the layout: the times never move the buttons, however wide they grow. A fixed
+    // size keeps a new text from asking the bar for a new layout ten times a second.
+    times_->setGeometry(sideMargin + buttonSide + 12, 0, timesWidth, height);
+    times_->setFixedSize(timesWidth, height);
     MenuPlacement::watchInput();
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(sideMargin, 0, sideMargin, 0);
@@ -179,6 +222,7 @@ EditorTransportBar::EditorTransportBar(State state, Actions actions, const PMPal
 
 void EditorTransportBar::setState(State state) {
     state_ = state;
+    times_->showTimes(state_.currentTime, state_.length);
     play_->setEnabled(state_.ready);
     play_->showSymbol(state_.isPlaying ? Button::Symbol::pause : Button::Symbol::play,
                       state_.isPlaying ? "Pause" : "Play", state_.isPlaying ? "Pause (Space)" : "Play (Space)");
@@ -200,7 +244,6 @@ void EditorTransportBar::setState(State state) {
         delete_->setEnabled(state_.canDelete);
     }
     delete_->setHint(state_.deleteHint);
-    update();
 }
 
 void EditorTransportBar::showSpeedMenu() {
@@ -212,18 +255,6 @@ void EditorTransportBar::showSpeedMenu() {
     EditorMenus::open(std::move(menu), this, "clipSpeedMenu", speed_);
 }
 
-void EditorTransportBar::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette_.bg);
-    painter.setFont(EditorType::time());
-    QRectF times(sideMargin + buttonSide + 12, 0, 240, height);
-    QString now = editorPreciseTimeLabel(state_.currentTime);
-    painter.setPen(palette_.text);
-    painter.drawText(times, Qt::AlignVCenter | Qt::AlignLeft, now);
-    double nowWidth = QFontMetricsF(painter.font()).horizontalAdvance(now + " ");
-    painter.setPen(palette_.text3);
-    painter.drawText(times.adjusted(nowWidth, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     "/ " + editorPreciseTimeLabel(state_.length));
-}
+void EditorTransportBar::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), palette_.bg); }
 
 } // namespace App

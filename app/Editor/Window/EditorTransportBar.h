@@ -2,7 +2,8 @@
 
 // The bar under the editor's canvas, 48 points high: play or pause, the playhead's time against the timeline's
 // length, the speed of the clip under the playhead (a click offers the speeds), the delete button for the timeline's
-// selection, and the preview's mute. It draws one `EditorTransportBar::State` and asks through `Actions`.
+// selection, and the preview's mute. It draws one `EditorTransportBar::State` and asks through `Actions`. The times
+// read to a screen reader as one text ("0:04.8 / 0:16.3"), no Tab stop, whose name follows the playhead.
 //
 // GUI thread only.
 
@@ -62,9 +63,11 @@ private:
     const PMPalette& palette_;
     const EditorPalette& ed_;
     class Button;
+    class Times;
     void showSpeedMenu();
 
     Button* play_;
+    Times* times_;
     Button* mute_;
     EditorButton* speed_;
     EditorButton* delete_;

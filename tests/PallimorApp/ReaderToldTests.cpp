@@ -1,0 +1,177 @@
+// What a screen reader is told as things change, driven by keys as a person drives them and read back from the
+// accessibility tree as a reader reads it: the playhead's time follows the playhead; an undone speed change leaves no
+// badge to read or reach; the end of an export and a search that matches nothing show as notifications, which a
+// reader speaks as they show.
+
+#include "app/Common/Detached.h"
+#include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Window/EditorWindowController.h"
+#include "app/Library/ProjectLibraryFixtures.h"
+#include "app/Library/ProjectLibraryView.h"
+#include "tests/PallimorApp/EditorViewModelSupport.h"
+#include "tests/support/TempDir.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using App::EditorViewModel;
+using App::EditorWindowController;
+using EditorViewModelTest::modelDeadlineMs;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The objects of the tree under `root` whose name `fits`, as a reader walks it.
+std::vector<QAccessibleInterface*> readable(QAccessibleInterface* root, const std::function<bool(const QString&)>& fits,
+                                            int depth = 0) {
+    std::vector<QAccessibleInterface*> found;
+    if (!root || depth > 40) return found;
+    if (fits(root->text(QAccessible::Name))) found.push_back(root);
+    for (int i = 0; i < root->childCount(); ++i)
+        for (QAccessibleInterface* below : readable(root->child(i), fits, depth + 1)) found.push_back(below);
+    return found;
+}
+
+std::vector<QAccessibleInterface*> readable(QWidget& window, const std::function<bool(const QString&)>& fits) {
+    return readable(QAccessible::queryAccessibleInterface(&window), fits);
+}
+
+// The fixture's six-second take in an editor window, laid out and shown.
+struct OpenEditor {
+    EditorViewModelTest::OpenedFixture fixture;
+    EditorViewModel& model = *fixture;
+    std::unique_ptr<EditorWindowController> controller;
+    QWidget* window = nullptr;
+
+    OpenEditor() {
+        controller =
+            std::make_unique<EditorWindowController>(std::move(fixture.model), "Pallimor \u2014 fixture", [] {});
+        controller->raise();
+        window = controller->window();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return window->isVisible(); }, modelDeadlineMs));
+    }
+
+    // Through the window, to whatever has the focus there, as a keyboard's key goes.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+// The time beside the play button is one text in the tree, and its name moves with the playhead as the keys move it.
+TEST(EditorReader, ThePlayheadsTimeIsReadAndFollowsTheKeys) {
+    OpenEditor editor;
+    auto times = [&editor] {
+        return readable(*editor.window, [](const QString& name) { return name.contains(" / 0:06.0"); });
+    };
+    ASSERT_EQ(times().size(), 1u);
+    QAccessibleInterface* time = times().front();
+    EXPECT_EQ(time->text(QAccessible::Name), QStringLiteral("0:00.0 / 0:06.0"));
+    EXPECT_EQ(time->role(), QAccessible::StaticText);
+    EXPECT_FALSE(time->state().focusable) << "read, not a Tab stop";
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* reads;
+    } steps[] = {
+        {Qt::Key_Right, Qt::ShiftModifier, "0:01.0 / 0:06.0"},
+        {Qt::Key_Right, Qt::ShiftModifier, "0:02.0 / 0:06.0"},
+        {Qt::Key_End, Qt::NoModifier, "0:06.0 / 0:06.0"},
+        {Qt::Key_Home, Qt::NoModifier, "0:00.0 / 0:06.0"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.reads);
+        editor.press(step.key, step.modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return time->text(QAccessible::Name) == step.reads; }, 5000))
+            << time->text(QAccessible::Name).toStdString();
+    }
+}
+
+// "S" gives the clip under the playhead its next speed and a badge a reader finds and Tab reaches; undone, the clip
+// is back at normal speed and nothing in the tree reads as its badge.
+TEST(EditorReader, AnUndoneSpeedLeavesNoBadgeInTheTree) {
+    OpenEditor editor;
+    editor.press(Qt::Key_Right, Qt::ShiftModifier);
+    auto badges = [&editor] {
+        return readable(*editor.window, [](const QString& name) { return name.startsWith("Clip 1 speed"); });
+    };
+    ASSERT_TRUE(badges().empty());
+    editor.press(Qt::Key_S);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badges().size() == 1; }, 5000));
+    EXPECT_EQ(badges().front()->text(QAccessible::Name), QString("Clip 1 speed 1.25\u00D7"));
+    EXPECT_TRUE(badges().front()->state().focusable);
+
+    editor.press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return badges().empty(); }, 5000)) << "a badge is left, shown or hidden";
+    EXPECT_EQ(editor.model.coordinator()->clips().clipSpeed(1.0), 1.0) << "the speed was undone";
+}
+
+// A notification a reader finds in the tree, showing, with a name that starts so.
+std::vector<QAccessibleInterface*> shownNotifications(QWidget& root, const QString& nameStart) {
+    std::vector<QAccessibleInterface*> shown;
+    for (QAccessibleInterface* found : readable(root, [&](const QString& name) { return name.startsWith(nameStart); }))
+        if (found->role() == QAccessible::Notification && !found->state().invisible) shown.push_back(found);
+    return shown;
+}
+
+// The line that ends an export is a notification named for what happened, saved or failed.
+TEST(EditorReader, TheEndOfAnExportIsANotification) {
+    TestSupport::TempDir temp;
+    fs::create_directories(temp / "exports");
+    const struct {
+        const char* what;
+        fs::path file;
+        const char* says; // the start of the notification's name
+    } cases[] = {
+        {"saved", temp / "exports" / "take.mp4", "Saved Source: take.mp4"},
+        {"failed", temp / "no such folder" / "take.mp4", "Export failed: "},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.what);
+        OpenEditor editor;
+        App::EditorExportModel& exporting = editor.model.exportModel();
+        exporting.openExportPanel();
+        App::runDetached(exporting.startExport(item.file));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !exporting.isExporting(); }, 120'000));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return shownNotifications(*editor.window, QString::fromUtf8(item.says)).size() == 1; }, 5000))
+            << "phase " << int(exporting.phase().kind) << ": " << exporting.phase().message;
+    }
+}
+
+// Typing a search that leaves no project shows the "No projects match" line as a notification named as the line
+// reads; clearing the search takes it away.
+TEST(LibraryReader, ASearchThatMatchesNothingIsANotification) {
+    using namespace App;
+    std::unique_ptr<ProjectLibraryView> view;
+    auto searched = [](const std::string& search) {
+        return ProjectLibraryViewState::make(ProjectLibraryFixtures::entries(), search, ProjectLibraryFixtures::now(),
+                                             std::nullopt, LibrarySort::newestFirst);
+    };
+    auto actions = ProjectLibraryActions::none();
+    actions.setSearch = [&view, &searched](const std::string& text) { view->setState(searched(text)); };
+    view = std::make_unique<ProjectLibraryView>(searched(""), actions, true, ColorScheme::light);
+    view->resize(940, 640);
+    view->show();
+    auto* search = view->findChild<QLineEdit*>();
+    ASSERT_NE(search, nullptr);
+    QTest::keyClicks(search, "quarterly");
+    const auto shown = shownNotifications(*view, QStringLiteral("No projects match"));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front()->text(QAccessible::Name), QStringLiteral("No projects match \u201Cquarterly\u201D"));
+
+    QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(search, Qt::Key_Backspace);
+    EXPECT_TRUE(shownNotifications(*view, QStringLiteral("No projects match")).empty()) << "no search, no line";
+}
