@@ -42,6 +42,7 @@ void ProjectLibraryList::setRows(std::shared_ptr<const std::vector<ProjectLibrar
     std::unordered_map<std::string, size_t> previousIndexes;
     if (!sameProjects) {
         previousIndexes = std::exchange(indexes_, {});
+        indexes_.reserve(rows_->size());
         for (size_t i = 0; i < rows_->size(); ++i) indexes_.emplace((*rows_)[i].id, i);
     }
     for (auto it = views_.begin(); it != views_.end();) {
