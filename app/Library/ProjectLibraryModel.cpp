@@ -19,7 +19,6 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QWidget>
 
 #include <algorithm>
@@ -49,8 +48,8 @@ void takeProbe(ProjectLibraryEntry& entry, const LibraryMediaProbe::Stats& stats
 // Frees on the pool what the main thread lets go of: the rows of a library of thousands take milliseconds to free.
 template <typename Held>
 void freeInPool(Held held) {
-    auto kept = std::make_shared<Held>(std::move(held));
-    Platform::blockingPool()->start([kept]() mutable { kept.reset(); });
+    auto job = [kept = std::make_shared<Held>(std::move(held))]() mutable { kept.reset(); };
+    Platform::runInPool(std::move(job));
 }
 
 std::string bundleFileName(std::string base) {
