@@ -28,45 +28,51 @@ ProjectLibraryList::ProjectLibraryList(ColorScheme scheme, ProjectLibraryActions
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         auto index = rowIndexOf(now);
         if (!index) return;
-        current_ = rows_[*index].id;
+        current_ = (*rows_)[*index].id;
         scrollToRow(*index);
     });
 }
 
-void ProjectLibraryList::setRows(const std::vector<ProjectLibraryRow>& rows) {
+void ProjectLibraryList::setRows(std::shared_ptr<const std::vector<ProjectLibraryRow>> rows) {
     QWidget* focus = window()->focusWidget();
     std::optional<size_t> focusLostAt;
-    rows_ = rows;
-    std::unordered_map<std::string, size_t> previous = std::move(indexes_);
-    indexes_.clear();
-    for (size_t i = 0; i < rows_.size(); ++i) indexes_.emplace(rows_[i].id, i);
+    const auto previous = std::exchange(rows_, std::move(rows));
+    const bool sameProjects = std::equal(previous->begin(), previous->end(), rows_->begin(), rows_->end(),
+                                         [](const auto& was, const auto& is) { return was.id == is.id; });
+    std::unordered_map<std::string, size_t> previousIndexes;
+    if (!sameProjects) {
+        previousIndexes = std::exchange(indexes_, {});
+        indexes_.reserve(rows_->size());
+        for (size_t i = 0; i < rows_->size(); ++i) indexes_.emplace((*rows_)[i].id, i);
+    }
     for (auto it = views_.begin(); it != views_.end();) {
-        if (indexes_.count(it->first)) {
+        auto listed = indexes_.find(it->first);
+        if (listed != indexes_.end()) {
+            const ProjectLibraryRow& row = (*rows_)[listed->second];
+            if (!(it->second->row() == row)) it->second->setRow(row, scheme_);
             ++it;
             continue;
         }
-        if (focus && it->second->isAncestorOf(focus)) focusLostAt = previous.at(it->first);
+        if (focus && it->second->isAncestorOf(focus)) focusLostAt = previousIndexes.at(it->first);
         std::erase(shown_, it->second);
         delete it->second;
         it = views_.erase(it);
     }
-    for (const auto& row : rows_) {
-        auto found = views_.find(row.id);
-        if (found != views_.end() && !(found->second->row() == row)) found->second->setRow(row, scheme_);
-    }
     // Tab comes to the list to be handed on to a row; with no row it passes the list by.
-    setFocusPolicy(rows_.empty() ? Qt::NoFocus : Qt::TabFocus);
+    setFocusPolicy(rows_->empty() ? Qt::NoFocus : Qt::TabFocus);
     updateScrollRange();
     placeVisibleRows();
     viewport()->update();
-    // A reader reads the items anew: projects came, went or moved.
-    QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
-    QAccessible::updateAccessibility(&reorder);
-    if (focusLostAt && !rows_.empty()) focusRow(std::min(*focusLostAt, rows_.size() - 1));
+    if (!sameProjects) {
+        // A reader reads the items anew: projects came, went or moved.
+        QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&reorder);
+    }
+    if (focusLostAt && !rows_->empty()) focusRow(std::min(*focusLostAt, rows_->size() - 1));
 }
 
 ProjectLibraryRowView* ProjectLibraryList::ensureRow(size_t index) {
-    const auto& row = rows_[index];
+    const auto& row = (*rows_)[index];
     auto found = views_.find(row.id);
     if (found != views_.end()) return found->second;
     auto* view = new ProjectLibraryRowView(row, scheme_, actions_, isLive_, viewport());
@@ -81,7 +87,7 @@ ProjectLibraryRowView* ProjectLibraryList::rowView(const std::string& id) {
 
 std::vector<ProjectLibraryRowView*> ProjectLibraryList::visibleRows() const {
     std::vector<ProjectLibraryRowView*> shown;
-    for (const auto& row : rows_) {
+    for (const auto& row : *rows_) {
         auto found = views_.find(row.id);
         if (found == views_.end() || !found->second->isVisible()) continue;
         if (found->second->geometry().intersects(viewport()->rect())) shown.push_back(found->second);
@@ -96,19 +102,19 @@ std::optional<size_t> ProjectLibraryList::rowIndex(const ProjectLibraryRowView& 
 }
 
 bool ProjectLibraryList::rowOnScreen(size_t index) const {
-    return isVisible() && index < rows_.size() && rowGeometry(index).intersects(viewport()->rect());
+    return isVisible() && index < rows_->size() && rowGeometry(index).intersects(viewport()->rect());
 }
 
 std::optional<size_t> ProjectLibraryList::rowAt(QPoint inViewport) const {
     if (!viewport()->rect().contains(inViewport)) return std::nullopt;
     const int y = inViewport.y() + verticalScrollBar()->value();
     const auto index = size_t(y / pitch);
-    if (index >= rows_.size() || y % pitch >= ProjectLibraryRowView::rowHeight) return std::nullopt;
+    if (index >= rows_->size() || y % pitch >= ProjectLibraryRowView::rowHeight) return std::nullopt;
     return index;
 }
 
 void ProjectLibraryList::updateScrollRange() {
-    int content = int(rows_.size()) * pitch;
+    int content = int(rows_->size()) * pitch;
     verticalScrollBar()->setPageStep(viewport()->height());
     verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
 }
@@ -122,7 +128,7 @@ void ProjectLibraryList::placeVisibleRows() {
     int top = verticalScrollBar()->value();
     int height = viewport()->height();
     size_t first = size_t(std::max(0, top / pitch));
-    size_t end = std::min(rows_.size(), size_t((top + height) / pitch + 1));
+    size_t end = std::min(rows_->size(), size_t((top + height) / pitch + 1));
     std::vector<ProjectLibraryRowView*> shown;
     for (size_t i = first; i < end; ++i) {
         auto* view = ensureRow(i);
@@ -156,12 +162,12 @@ void ProjectLibraryList::scrollToRow(size_t index) {
 void ProjectLibraryList::focusRow(size_t index, Qt::FocusReason reason) { focusControl(index, false, reason); }
 
 void ProjectLibraryList::focusControl(size_t index, bool lastControl, Qt::FocusReason reason) {
-    if (index >= rows_.size()) return;
+    if (index >= rows_->size()) return;
     ProjectLibraryRowView* row = ensureRow(index);
     scrollToRow(index);
     placeVisibleRows(); // when the scroll did not move, a row made just now is not shown yet
     const auto controls = row->tabControls();
-    current_ = rows_[index].id;
+    current_ = (*rows_)[index].id;
     (lastControl ? controls.back() : controls.front())->setFocus(reason);
 }
 
@@ -178,7 +184,7 @@ std::optional<size_t> ProjectLibraryList::rowIndexOf(const QWidget* widget) cons
 }
 
 std::optional<size_t> ProjectLibraryList::keyTarget(int key, size_t from) const {
-    const size_t last = rows_.size() - 1;
+    const size_t last = rows_->size() - 1;
     const size_t page = size_t(std::max(1, viewport()->height() / pitch));
     switch (key) {
     case Qt::Key_Up:
@@ -216,7 +222,7 @@ bool ProjectLibraryList::whollyInView(size_t index) const {
 
 void ProjectLibraryList::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    if (rows_.empty()) return;
+    if (rows_->empty()) return;
     const bool backwards = event->reason() == Qt::BacktabFocusReason;
     auto current = indexes_.find(current_);
     size_t index = 0;
@@ -225,9 +231,9 @@ void ProjectLibraryList::focusInEvent(QFocusEvent* event) {
     } else {
         // The edge of what shows that the focus comes from; a row taller than the view is in view when it starts.
         const int top = verticalScrollBar()->value();
-        const size_t first = std::min(rows_.size() - 1, size_t((top + pitch - 1) / pitch));
+        const size_t first = std::min(rows_->size() - 1, size_t((top + pitch - 1) / pitch));
         index = first;
-        while (backwards && index + 1 < rows_.size() && whollyInView(index + 1)) ++index;
+        while (backwards && index + 1 < rows_->size() && whollyInView(index + 1)) ++index;
     }
     focusControl(index, backwards, event->reason());
 }
@@ -237,12 +243,12 @@ bool ProjectLibraryList::focusNextPrevChild(bool next) {
     auto index = rowIndexOf(focus);
     if (!index) return QAbstractScrollArea::focusNextPrevChild(next);
     const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
-    const auto controls = views_.at(rows_[*index].id)->tabControls();
+    const auto controls = views_.at((*rows_)[*index].id)->tabControls();
     const auto at = std::find(controls.begin(), controls.end(), focus);
     const size_t position = at == controls.end() ? 0 : size_t(at - controls.begin());
     if (next ? position + 1 < controls.size() : position > 0) {
         controls[next ? position + 1 : position - 1]->setFocus(reason);
-    } else if (next ? *index + 1 < rows_.size() : *index > 0) {
+    } else if (next ? *index + 1 < rows_->size() : *index > 0) {
         focusControl(next ? *index + 1 : *index - 1, !next, reason);
     } else {
         return QAbstractScrollArea::focusNextPrevChild(next); // out of the list, in the window's order
@@ -255,7 +261,7 @@ void ProjectLibraryList::paintEvent(QPaintEvent*) {
     int top = verticalScrollBar()->value();
     QColor hair = PMPalette::forScheme(scheme_).hair;
     size_t first = size_t(std::max(0, top / pitch));
-    size_t end = std::min(rows_.size(), size_t((top + viewport()->height()) / pitch + 1));
+    size_t end = std::min(rows_->size(), size_t((top + viewport()->height()) / pitch + 1));
     for (size_t i = first; i < end; ++i) {
         int y = int(i) * pitch - top + ProjectLibraryRowView::rowHeight;
         painter.fillRect(QRect(24, y, viewport()->width() - 24, 1), hair);

@@ -3,8 +3,9 @@
 // The library's list of rows, each followed by a hair line inset 24 from the leading edge. Rows are made only
 // when they first scroll into view, or when the keyboard's focus reaches them, and then kept per project id for as
 // long as the project is listed, so a library of hundreds of projects opens with one screen of rows, and a row's
-// rename, its focus and a press on it survive every new state. A still image (not live) neither scrolls nor shows
-// scroll bars.
+// rename, its focus and a press on it survive every new state. A new list is kept as it is given, shared, and costs
+// the row views made so far: the place of every project is looked up anew only when the projects or their order
+// changed. A still image (not live) neither scrolls nor shows scroll bars.
 //
 // Keys. Tab and Shift+Tab go through a row's controls and on to the next or previous row, and out of the list after
 // the last and before the first; Up and Down go to the row below or above, Page Up and Page Down a screen of rows,
@@ -29,6 +30,7 @@
 #include <QAbstractScrollArea>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -42,7 +44,9 @@ class ProjectLibraryList : public QAbstractScrollArea {
 public:
     ProjectLibraryList(ColorScheme scheme, ProjectLibraryActions actions, bool isLive, QWidget* parent = nullptr);
 
-    void setRows(const std::vector<ProjectLibraryRow>& rows);
+    void setRows(std::shared_ptr<const std::vector<ProjectLibraryRow>> rows);
+    // The rows listed, as they were given.
+    const std::shared_ptr<const std::vector<ProjectLibraryRow>>& rows() const { return rows_; }
     // The row view of a project, made now when it has not been shown yet; null when the project is not listed.
     ProjectLibraryRowView* rowView(const std::string& id);
     // The row views on screen, top to bottom.
@@ -52,7 +56,7 @@ public:
 
     // The rows listed, in order; the row view at `index` (below rowCount()), made now when needed; where a row view
     // stands among them, none for a row no longer listed.
-    size_t rowCount() const { return rows_.size(); }
+    size_t rowCount() const { return rows_->size(); }
     ProjectLibraryRowView* rowViewAt(size_t index) { return ensureRow(index); }
     std::optional<size_t> rowIndex(const ProjectLibraryRowView& view) const;
     // The place of the row at `index` in the viewport, shown or not, and whether any of it is on screen.
@@ -87,7 +91,7 @@ private:
     ColorScheme scheme_;
     ProjectLibraryActions actions_;
     bool isLive_;
-    std::vector<ProjectLibraryRow> rows_;
+    std::shared_ptr<const std::vector<ProjectLibraryRow>> rows_ = std::make_shared<std::vector<ProjectLibraryRow>>();
     std::unordered_map<std::string, size_t> indexes_; // of each listed project in rows_
     std::map<std::string, ProjectLibraryRowView*> views_;
     std::vector<ProjectLibraryRowView*> shown_;

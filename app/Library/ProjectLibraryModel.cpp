@@ -45,6 +45,13 @@ void takeProbe(ProjectLibraryEntry& entry, const LibraryMediaProbe::Stats& stats
     entry.pendingMedia = false;
 }
 
+// Frees on the pool what the main thread lets go of: the rows of a library of thousands take milliseconds to free.
+template <typename Held>
+void freeInPool(Held held) {
+    auto job = [kept = std::make_shared<Held>(std::move(held))]() mutable { kept.reset(); };
+    Platform::runInPool(std::move(job));
+}
+
 std::string bundleFileName(std::string base) {
     std::replace(base.begin(), base.end(), ':', '-');
     return Platform::NameFromWords::fileName(base, ".pallimor", "Recording");
@@ -106,7 +113,8 @@ QCoro::Task<void> showWarning(QPointer<QWidget> window, std::string message, std
 ProjectLibraryModel::ProjectLibraryModel(Editor::ProjectStore store,
                                          std::function<std::vector<fs::path>()> mediaFolders, QObject* parent)
     : QObject(parent), store_(std::move(store)), mediaFolders_(std::move(mediaFolders)) {
-    state_ = ProjectLibraryViewState::make({}, {}, clock(), std::nullopt, sort_);
+    state_ = std::make_shared<ProjectLibraryViewState>(
+        ProjectLibraryViewState::make(std::vector<FormattedLibraryEntry>{}, {}, std::nullopt, sort_));
 }
 
 ProjectLibraryModel::Prompts ProjectLibraryModel::standardPrompts(QWidget* window) {
@@ -133,7 +141,8 @@ ProjectLibraryEntry ProjectLibraryModel::baseEntry(const Editor::ProjectStore::P
 }
 
 ProjectLibraryModel::Listing ProjectLibraryModel::readListing(const Editor::ProjectStore& store,
-                                                              LibraryProbeCache& cache, LibraryDate now) {
+                                                              LibraryProbeCache& cache, LibraryDate now,
+                                                              Choice choice) {
     Listing listing;
     const auto items = store.projects();
     listing.entries.reserve(items.size());
@@ -151,27 +160,61 @@ ProjectLibraryModel::Listing ProjectLibraryModel::readListing(const Editor::Proj
                 listing.unprobed.push_back({item.id, *path, stamp});
         }
         listing.formatted.push_back(FormattedLibraryEntry::make(entry, now));
+        listing.positions.emplace(entry.id, listing.entries.size());
         listing.entries.push_back(std::move(entry));
     }
     cache.keepOnly(recordings);
+    listing.state = std::make_shared<ProjectLibraryViewState>(
+        ProjectLibraryViewState::make(listing.formatted, choice.searchText, std::nullopt, choice.sort));
+    listing.choice = std::move(choice);
     return listing;
+}
+
+// A probe changes neither the order nor what a search finds (dates and words), so the batch's rows take the places
+// their older selves had.
+ProjectLibraryModel::Formatted ProjectLibraryModel::formatBatch(std::vector<ProjectLibraryEntry> probed,
+                                                                LibraryDate now,
+                                                                std::shared_ptr<const ProjectLibraryViewState> base) {
+    Formatted formatted;
+    std::unordered_map<std::string, size_t> batch;
+    for (const auto& entry : probed) {
+        batch.emplace(entry.id, formatted.entries.size());
+        formatted.entries.push_back(FormattedLibraryEntry::make(entry, now));
+    }
+    auto state = std::make_shared<ProjectLibraryViewState>(*base);
+    for (auto& row : state->rows)
+        if (auto found = batch.find(row.id); found != batch.end()) row = formatted.entries[found->second].row;
+    formatted.base = std::move(base);
+    formatted.state = std::move(state);
+    return formatted;
 }
 
 void ProjectLibraryModel::refresh() { reload(++generation_); }
 
 QCoro::Task<void> ProjectLibraryModel::reload(uint64_t generation) {
     QPointer<ProjectLibraryModel> self(this);
-    auto job = [store = store_, cache = probeCache_, now = clock()] { return readListing(store, *cache, now); };
+    auto job = [store = store_, cache = probeCache_, now = clock(), choice = choice()] {
+        return readListing(store, *cache, now, choice);
+    };
     auto read = Platform::runInPool(std::move(job));
     Listing listing = co_await std::move(read);
     if (!self || generation != generation_) co_return; // a later reload was started: it lands instead
-    entries_ = std::move(listing.entries);
-    formatted_ = std::move(listing.formatted);
-    positions_.clear();
-    for (size_t i = 0; i < entries_.size(); ++i) positions_.emplace(entries_[i].id, i);
-    rebuild();
+    auto unprobed = std::move(listing.unprobed);
+    land(std::move(listing));
     emit refreshed();
-    enrich(std::move(listing.unprobed), generation);
+    enrich(std::move(unprobed), generation);
+}
+
+void ProjectLibraryModel::land(Listing listing) {
+    std::swap(entries_, listing.entries);
+    std::swap(formatted_, listing.formatted);
+    std::swap(positions_, listing.positions);
+    auto state = std::move(listing.state);
+    const bool chosenSince = listing.choice != choice();
+    freeInPool(std::move(listing)); // the lists it replaced
+    if (chosenSince) return rebuild();
+    state->toast = state_->toast;
+    publish(std::move(state));
 }
 
 QCoro::Task<void> ProjectLibraryModel::enrich(std::vector<Unprobed> recordings, uint64_t generation) {
@@ -186,33 +229,56 @@ QCoro::Task<void> ProjectLibraryModel::enrich(std::vector<Unprobed> recordings, 
         auto probing = LibraryMediaProbe::statsOfAll(std::move(movies), probe);
         const std::vector<LibraryMediaProbe::Stats> found = co_await std::move(probing);
         if (!self || generation != generation_) co_return;
-        applyProbes(batch, found);
+        std::vector<ProjectLibraryEntry> probed;
+        for (size_t i = 0; i < batch.size(); ++i) {
+            auto at = positions_.find(batch[i].id);
+            if (at == positions_.end()) continue;
+            probed.push_back(entries_[at->second]);
+            takeProbe(probed.back(), found[i]);
+        }
+        auto job = [probed = std::move(probed), now = clock(), base = state_]() mutable {
+            return formatBatch(std::move(probed), now, std::move(base));
+        };
+        auto formatting = Platform::runInPool(std::move(job));
+        Formatted formatted = co_await std::move(formatting);
+        if (!self || generation != generation_) co_return;
+        applyProbes(batch, found, std::move(formatted));
     }
     if (self && generation == generation_) emit enrichmentFinished();
 }
 
+// The positions are those the batch was formatted from: a reload since would have ended the enrichment.
 void ProjectLibraryModel::applyProbes(const std::vector<Unprobed>& batch,
-                                      const std::vector<LibraryMediaProbe::Stats>& found) {
-    const LibraryDate now = clock();
-    for (size_t i = 0; i < batch.size(); ++i) {
+                                      const std::vector<LibraryMediaProbe::Stats>& found, Formatted formatted) {
+    for (size_t i = 0, made = 0; i < batch.size(); ++i) {
         if (batch[i].stamp) probeCache_->keep(batch[i].path, *batch[i].stamp, found[i]);
         auto at = positions_.find(batch[i].id);
         if (at == positions_.end()) continue;
         takeProbe(entries_[at->second], found[i]);
-        formatted_[at->second] = FormattedLibraryEntry::make(entries_[at->second], now);
+        std::swap(formatted_[at->second], formatted.entries[made++]);
     }
-    rebuild();
+    // A search, a sort or the notice changed the state meanwhile: it is made again, with the batch in it.
+    if (formatted.base != state_) return rebuild();
+    publish(std::move(formatted.state));
+    freeInPool(std::move(formatted));
 }
 
 void ProjectLibraryModel::rebuild(std::optional<ProjectLibraryToast> toast) {
-    auto shown = toast ? toast : state_.toast;
-    state_ = ProjectLibraryViewState::make(formatted_, searchText_, shown, sort_);
+    auto shown = toast ? toast : state_->toast;
+    publish(std::make_shared<ProjectLibraryViewState>(
+        ProjectLibraryViewState::make(formatted_, searchText_, shown, sort_)));
+}
+
+void ProjectLibraryModel::publish(std::shared_ptr<const ProjectLibraryViewState> next) {
+    auto replaced = std::exchange(state_, std::move(next));
     emit stateChanged();
+    freeInPool(std::move(replaced)); // after the window let go of it too
 }
 
 void ProjectLibraryModel::clearToast() {
-    state_.toast.reset();
-    emit stateChanged();
+    auto next = std::make_shared<ProjectLibraryViewState>(*state_);
+    next->toast.reset();
+    publish(std::move(next));
 }
 
 void ProjectLibraryModel::open(const std::string& id) {

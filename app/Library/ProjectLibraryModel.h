@@ -7,12 +7,14 @@
 //
 // How a reload works: `refresh()` reads the store's list and each recording's file size and change time on the
 // thread pool, takes what an earlier probe found of every recording whose file is unchanged (LibraryProbeCache),
-// formats each row, and lands the result on the main thread. Reloads can overlap (the window activates while an
-// earlier one still reads), so each carries a generation number and only the latest one started lands; an older one
-// that finishes later is dropped. A landed reload starts the enrichment of the recordings left: batches in list
-// order, each probed on the library's background pool several at a time, applied only when no later reload has
-// started since. An applied batch formats its rows again and publishes one new state; a new state sorts and
-// filters the rows formatted already, so its cost on the main thread stays small for a library of any size.
+// formats each row, sorts and filters them into the window's state, and lands the result on the main thread.
+// Reloads can overlap (the window activates while an earlier one still reads), so each carries a generation number
+// and only the latest one started lands; an older one that finishes later is dropped. A landed reload starts the
+// enrichment of the recordings left: batches in list order, each probed on the library's background pool several
+// at a time, its rows formatted and put into a copy of the state there too, applied only when no later reload has
+// started since. The state is shared, never copied, with the window; what a new state replaces is freed on the
+// pool. So the main thread's part of a reload or a batch is a swap, whatever the library's size; only the person's
+// own search, sort and dismissal of the notice sort and filter the formatted rows on it.
 //
 // Deleting asks first, then removes the take's media only where it lies inside the application's own media
 // folders (see LibraryMediaRemoval), then the project. Export asks for a destination and writes the bundle on the
@@ -60,7 +62,9 @@ public:
     ProjectLibraryModel(Editor::ProjectStore store, std::function<std::vector<std::filesystem::path>()> mediaFolders,
                         QObject* parent = nullptr);
 
-    const ProjectLibraryViewState& state() const { return state_; }
+    const ProjectLibraryViewState& state() const { return *state_; }
+    // The same, to keep without a copy (the window's view does).
+    std::shared_ptr<const ProjectLibraryViewState> sharedState() const { return state_; }
     const Editor::ProjectStore& store() const { return store_; }
 
     // Re-reads the store and republishes; restarts the enrichment.
@@ -112,18 +116,42 @@ private:
         std::string path;
         std::optional<LibraryProbeCache::FileStamp> stamp;
     };
+    // What the window shows is chosen by these; a state made for other ones is made again.
+    struct Choice {
+        std::string searchText;
+        LibrarySort sort = LibrarySort::newestFirst;
+
+        bool operator==(const Choice&) const = default;
+    };
     struct Listing {
         std::vector<ProjectLibraryEntry> entries;
         std::vector<FormattedLibraryEntry> formatted;
+        std::unordered_map<std::string, size_t> positions; // of each project in entries, by id
         std::vector<Unprobed> unprobed;
+        Choice choice;
+        std::shared_ptr<ProjectLibraryViewState> state; // of the choice, without a notice
+    };
+    // A batch of probes formatted: its entries, one for one, and `base` with their rows replaced.
+    struct Formatted {
+        std::vector<FormattedLibraryEntry> entries;
+        std::shared_ptr<const ProjectLibraryViewState> base;
+        std::shared_ptr<const ProjectLibraryViewState> state;
     };
     // Blocks on the disk.
-    static Listing readListing(const Editor::ProjectStore& store, LibraryProbeCache& cache, LibraryDate now);
+    static Listing readListing(const Editor::ProjectStore& store, LibraryProbeCache& cache, LibraryDate now,
+                               Choice choice);
     static ProjectLibraryEntry baseEntry(const Editor::ProjectStore::ProjectListItem& item);
+    static Formatted formatBatch(std::vector<ProjectLibraryEntry> probed, LibraryDate now,
+                                 std::shared_ptr<const ProjectLibraryViewState> base);
 
     QCoro::Task<void> reload(uint64_t generation);
     QCoro::Task<void> enrich(std::vector<Unprobed> recordings, uint64_t generation);
-    void applyProbes(const std::vector<Unprobed>& batch, const std::vector<LibraryMediaProbe::Stats>& found);
+    void applyProbes(const std::vector<Unprobed>& batch, const std::vector<LibraryMediaProbe::Stats>& found,
+                     Formatted formatted);
+    void land(Listing listing);
+    // Makes `next` the state and tells the window; the state it replaces is freed on the pool.
+    void publish(std::shared_ptr<const ProjectLibraryViewState> next);
+    Choice choice() const { return {searchText_, sort_}; }
     QCoro::Task<void> exportTo(std::string id);
     QCoro::Task<void> deleteAfterAsking(std::string id);
     QCoro::Task<void> renameTo(std::string id, std::string title);
@@ -132,7 +160,7 @@ private:
 
     Editor::ProjectStore store_;
     std::function<std::vector<std::filesystem::path>()> mediaFolders_;
-    ProjectLibraryViewState state_;
+    std::shared_ptr<const ProjectLibraryViewState> state_;
     std::string searchText_;
     LibrarySort sort_ = LibrarySort::newestFirst;
     std::vector<ProjectLibraryEntry> entries_;

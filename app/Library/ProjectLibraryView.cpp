@@ -52,6 +52,12 @@ QString noMatchesText(const std::string& searchText) {
     return QStringLiteral("No projects match \u201C%1\u201D").arg(QString::fromStdString(searchText).trimmed());
 }
 
+// The state's rows, kept with their state.
+std::shared_ptr<const std::vector<ProjectLibraryRow>>
+rowsOf(const std::shared_ptr<const ProjectLibraryViewState>& state) {
+    return {state, &state->rows};
+}
+
 double libraryTextWidth(const QFont& font, const QString& text) { return QFontMetricsF(font).horizontalAdvance(text); }
 
 AnchoredButton* libraryAccentButton(const LibraryAccentLook& look, const char* name, const PMPalette& colours,
@@ -104,7 +110,8 @@ QString libraryListName(const ProjectLibraryViewState& state) {
 
 ProjectLibraryView::ProjectLibraryView(ProjectLibraryViewState state, ProjectLibraryActions actions, bool isLive,
                                        ColorScheme scheme, QWidget* parent)
-    : QWidget(parent), state_(std::move(state)), actions_(std::move(actions)), isLive_(isLive), scheme_(scheme) {
+    : QWidget(parent), state_(std::make_shared<const ProjectLibraryViewState>(std::move(state))),
+      actions_(std::move(actions)), isLive_(isLive), scheme_(scheme) {
     setObjectName(QStringLiteral("projectLibraryView"));
     ButtonKeys::pressOnReturn(*this);
     setMinimumSize(720, 480);
@@ -120,8 +127,8 @@ void ProjectLibraryView::build() {
     buildHeader();
     ProjectLibraryListReading::install(); // before the list: Qt keeps the first reading it makes of a widget
     list_ = new ProjectLibraryList(scheme_, actions_, isLive_, this);
-    list_->setAccessibleName(libraryListName(state_));
-    list_->setRows(state_.rows);
+    list_->setAccessibleName(libraryListName(*state_));
+    list_->setRows(rowsOf(state_));
     buildEmptyState();
     buildNoMatches();
     updateToast();
@@ -144,13 +151,13 @@ void ProjectLibraryView::buildTitleBar() {
     colours.setColor(QPalette::Text, palette().text);
     colours.setColor(QPalette::PlaceholderText, palette().text3);
     searchEdit_->setPalette(colours);
-    searchEdit_->setText(QString::fromStdString(state_.searchText));
+    searchEdit_->setText(QString::fromStdString(state_->searchText));
     connect(searchEdit_, &QLineEdit::textEdited, this,
             [this](const QString& text) { actions_.setSearch(text.toStdString()); });
     connect(searchEdit_, &QLineEdit::returnPressed, this, [this] {
-        if (state_.rows.size() == 1)
-            actions_.open(state_.rows.front().id);
-        else if (!state_.rows.empty())
+        if (state_->rows.size() == 1)
+            actions_.open(state_->rows.front().id);
+        else if (!state_->rows.empty())
             list_->focusRow(0);
     });
 }
@@ -161,10 +168,10 @@ void ProjectLibraryView::buildHeader() {
     const PMPalette* colours = &palette();
     const ProjectLibraryView* self = this;
     sort_ = new LibraryButton(
-        QStringLiteral("sortButton"), QString::fromStdString(state_.sortLabel),
-        sortLabelSize(QString::fromStdString(state_.sortLabel)),
+        QStringLiteral("sortButton"), QString::fromStdString(state_->sortLabel),
+        sortLabelSize(QString::fromStdString(state_->sortLabel)),
         [self, colours](QPainter& painter, const QRectF& rect) {
-            paintSortLabel(painter, rect, QString::fromStdString(self->state_.sortLabel), *colours);
+            paintSortLabel(painter, rect, QString::fromStdString(self->state_->sortLabel), *colours);
         },
         this);
     connect(sort_, &QAbstractButton::clicked, this, [this] {
@@ -198,25 +205,29 @@ void ProjectLibraryView::buildEmptyState() {
 }
 
 void ProjectLibraryView::updateToast() {
-    if (toast_ && state_.toast && toast_->toast() == *state_.toast) return;
+    if (toast_ && state_->toast && toast_->toast() == *state_->toast) return;
     delete toast_;
     toast_ = nullptr;
-    if (!state_.toast) return;
-    toast_ = new InterruptedToastView(*state_.toast, palette(), actions_, this);
+    if (!state_->toast) return;
+    toast_ = new InterruptedToastView(*state_->toast, palette(), actions_, this);
     toast_->show();
     toast_->raise();
 }
 
 void ProjectLibraryView::setState(ProjectLibraryViewState state) {
+    setState(std::make_shared<const ProjectLibraryViewState>(std::move(state)));
+}
+
+void ProjectLibraryView::setState(std::shared_ptr<const ProjectLibraryViewState> state) {
     state_ = std::move(state);
-    if (searchEdit_ && searchEdit_->text().toStdString() != state_.searchText)
-        searchEdit_->setText(QString::fromStdString(state_.searchText));
+    if (searchEdit_ && searchEdit_->text().toStdString() != state_->searchText)
+        searchEdit_->setText(QString::fromStdString(state_->searchText));
     if (sort_) {
-        sort_->setAccessibleName(QString::fromStdString(state_.sortLabel));
-        sort_->setFixedSize(sortLabelSize(QString::fromStdString(state_.sortLabel)));
+        sort_->setAccessibleName(QString::fromStdString(state_->sortLabel));
+        sort_->setFixedSize(sortLabelSize(QString::fromStdString(state_->sortLabel)));
     }
-    if (QString name = libraryListName(state_); name != list_->accessibleName()) list_->setAccessibleName(name);
-    list_->setRows(state_.rows);
+    if (QString name = libraryListName(*state_); name != list_->accessibleName()) list_->setAccessibleName(name);
+    list_->setRows(rowsOf(state_));
     updateToast();
     relayout();
     update();
@@ -265,19 +276,19 @@ void ProjectLibraryView::relayout() {
     int contentTop = libraryTitleBarHeight + libraryHeaderHeight + 1 + (notice_ ? libraryNoticeHeight : 0);
     QRect content(0, contentTop, w, height() - contentTop);
     list_->setGeometry(content);
-    list_->setVisible(!state_.isEmpty);
-    startRecording_->setVisible(state_.isEmpty);
-    const bool noMatches = !state_.isEmpty && state_.rows.empty();
+    list_->setVisible(!state_->isEmpty);
+    startRecording_->setVisible(state_->isEmpty);
+    const bool noMatches = !state_->isEmpty && state_->rows.empty();
     if (noMatches) {
         // Named before it shows: a screen reader speaks the line as it appears.
-        noMatches_->setText(noMatchesText(state_.searchText));
+        noMatches_->setText(noMatchesText(state_->searchText));
         ReaderStatus::say(*noMatches_, noMatches_->text());
         const int labelWidth = std::min(380, w - 48);
         noMatches_->setGeometry((w - labelWidth) / 2, content.top() + 64, labelWidth,
                                 noMatches_->heightForWidth(labelWidth));
     }
     noMatches_->setVisible(noMatches);
-    if (state_.isEmpty) {
+    if (state_->isEmpty) {
         double body = QFontMetricsF(PMFont::make(14))
                           .boundingRect(QRectF(0, 0, 380, 1e6), Qt::TextWordWrap | Qt::AlignHCenter, emptyBody)
                           .height();
@@ -301,7 +312,7 @@ void ProjectLibraryView::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), palette().bg);
     paintTitleBar(painter);
     paintHeader(painter);
-    if (state_.isEmpty) paintEmptyState(painter);
+    if (state_->isEmpty) paintEmptyState(painter);
 }
 
 void ProjectLibraryView::paintTitleBar(QPainter& painter) {
@@ -334,11 +345,11 @@ void ProjectLibraryView::paintTitleBar(QPainter& painter) {
     LibraryPaint::drawSymbol(painter, Symbol::magnifyingGlass, QRectF(search.x() + 12, search.y(), 13, 32), 12,
                              colours.faint);
     if (!isLive_) {
-        bool empty = state_.searchText.empty();
+        bool empty = state_->searchText.empty();
         painter.setFont(PMFont::make(13));
         painter.setPen(empty ? colours.text3 : colours.text);
         painter.drawText(search.adjusted(12 + 13 + 8, 0, -12, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                         empty ? QStringLiteral("Search") : QString::fromStdString(state_.searchText));
+                         empty ? QStringLiteral("Search") : QString::fromStdString(state_->searchText));
     }
 }
 
@@ -353,9 +364,9 @@ void ProjectLibraryView::paintHeader(QPainter& painter) {
     painter.setPen(colours.text3);
     // Every project in the library, whatever the search leaves: the rows below show what it leaves.
     painter.drawText(row.adjusted(libraryTextWidth(bold, QStringLiteral("All projects")) + 8, 0, 0, 0),
-                     Qt::AlignVCenter | Qt::AlignLeft, QString::number(state_.totalCount));
+                     Qt::AlignVCenter | Qt::AlignLeft, QString::number(state_->totalCount));
     if (!isLive_) {
-        QString label = QString::fromStdString(state_.sortLabel);
+        QString label = QString::fromStdString(state_->sortLabel);
         QSize size = sortLabelSize(label);
         paintSortLabel(painter, QRectF(row.right() - size.width(), row.top(), size.width(), row.height()), label,
                        colours);

@@ -10,7 +10,8 @@
 // Live (the application's window) it scrolls and has a search field and a sort menu; for a still image it draws
 // the window buttons the window manager would, the search text as plain text, the sort as a label, and rows that
 // do not scroll. `setState` updates the view in place, so the typed search text, the focus and a rename in
-// progress survive each new state.
+// progress survive each new state. A shared state is kept as it is, not copied: a library of thousands of rows
+// costs the main thread nothing to hand over.
 //
 // Tab and Shift+Tab go through the window's controls in the order they were made, with the list as one stop that
 // hands the focus to a row and takes it back after the last row or before the first (ProjectLibraryList): rows made
@@ -44,12 +45,13 @@ public:
                        QWidget* parent = nullptr);
 
     void setState(ProjectLibraryViewState state);
+    void setState(std::shared_ptr<const ProjectLibraryViewState> state);
     // Redraws everything in the other palette (rows are made anew).
     void setScheme(ColorScheme scheme);
     // A line under the header saying why the window is there; none hides it.
     void setNotice(std::optional<QString> notice);
 
-    const ProjectLibraryViewState& state() const { return state_; }
+    const ProjectLibraryViewState& state() const { return *state_; }
     ProjectLibraryList* list() const { return list_; }
     QLineEdit* searchField() const { return searchEdit_; }
 
@@ -71,7 +73,7 @@ private:
     void paintHeader(QPainter& painter);
     void paintEmptyState(QPainter& painter);
 
-    ProjectLibraryViewState state_;
+    std::shared_ptr<const ProjectLibraryViewState> state_;
     ProjectLibraryActions actions_;
     bool isLive_;
     ColorScheme scheme_;

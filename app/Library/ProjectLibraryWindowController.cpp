@@ -54,7 +54,7 @@ ProjectLibraryWindowController::ProjectLibraryWindowController(std::unique_ptr<P
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view_);
 
-    connect(model_.get(), &ProjectLibraryModel::stateChanged, this, [this] { view_->setState(model_->state()); });
+    connect(model_.get(), &ProjectLibraryModel::stateChanged, this, [this] { view_->setState(model_->sharedState()); });
     connect(model_.get(), &ProjectLibraryModel::renamed, this, [this](const QString& id, const QString& title) {
         if (hooks_.renamed) hooks_.renamed(id.toStdString(), title.toStdString());
     });

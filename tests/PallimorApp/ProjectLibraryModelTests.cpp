@@ -1,5 +1,8 @@
 #include "app/Library/LibraryMediaRemoval.h"
+#include "app/Library/ProjectLibraryList.h"
 #include "app/Library/ProjectLibraryModel.h"
+#include "app/Library/ProjectLibraryView.h"
+#include "app/Library/ProjectLibraryWindowController.h"
 
 #include "Platform/foundation/Iso8601.h"
 #include "tests/support/EditorFixtureFolder.h"
@@ -141,6 +144,32 @@ TEST_F(LibraryModelFixture, RecordingsAreProbedOffTheMainThreadOnceAndShownInBat
     EXPECT_EQ(knownWhenListed, count - 2) << "what the probe found is shown at once";
     std::sort(probed.begin(), probed.end());
     EXPECT_EQ(probed, (std::vector<fs::path>{takes[7], takes[8]}));
+}
+
+// A library of hundreds reaches the window without a copy of its rows: the listing and every batch of probes after
+// it hand the window the model's own state.
+TEST_F(LibraryModelFixture, TheWindowKeepsTheModelsRowsWithoutACopy) {
+    constexpr int count = 200; // several batches
+    for (int i = 0; i < count; ++i) {
+        const fs::path take = media / ("Take " + std::to_string(i) + ".mp4");
+        touch(take);
+        addProject("Take " + std::to_string(i), take, "2026-03-" + std::to_string(10 + i % 10) + "T10:00:00Z");
+    }
+    model->probe = [](const fs::path&) { return LibraryMediaProbe::Stats{5.0, 640, 360}; };
+    ProjectLibraryWindowController library(std::move(model), {});
+    ProjectLibraryModel& shown = library.model();
+    QSignalSpy finished(&shown, &ProjectLibraryModel::enrichmentFinished);
+    size_t sharedStates = 0;
+    QObject::connect(&shown, &ProjectLibraryModel::stateChanged, &library, [&] {
+        // After the window's own handling, which was connected first.
+        sharedStates += &library.view().state().rows == &shown.state().rows ? 1 : 0;
+    });
+    QSignalSpy changed(&shown, &ProjectLibraryModel::stateChanged);
+    shown.refresh();
+    ASSERT_TRUE(TestSupport::reachesCount(finished, 1, 60'000));
+    for (const auto& row : shown.state().rows) ASSERT_EQ(row.durationText, "0:05") << row.title;
+    EXPECT_EQ(sharedStates, size_t(changed.count())) << "the window keeps the model's state, not a copy";
+    EXPECT_EQ(library.view().list()->rows().get(), &shown.state().rows) << "and so does its list";
 }
 
 TEST_F(LibraryModelFixture, DeletingRemovesOnlyMediaInsideTheApplicationsOwnFolders) {
