@@ -8,9 +8,10 @@
 // ready (the coordinator loaded with its automatic zooms, the preview's item built, the first thumbnails made), and
 // until its waveforms are read, while a 10 ms timer on the main thread records the longest gap between its ticks:
 // every window of the application waits that long. After each opening it reads the process's high-water mark of
-// resident memory. A second step (ReopenTake) opens the take ten times over, each in a process of its own when run
-// alone, and prints the high-water mark and what stays resident after each: a growth there is what a user who opens
-// the same project again and again pays. The heap is set up as the application's `main` sets it up.
+// resident memory. A second step (ReopenTake) opens the take ten times over in one process (alone, from a fresh one:
+// --benchmark_filter=ReopenTake/60/) and prints the high-water mark and what stays resident after each: a growth there
+// is what a user who opens the same project again and again pays. The heap is set up as the application's `main` sets
+// it up.
 // Goals: each window within 2 s of the parse's floor, no gap over 50 ms, the reopenings' waveforms in milliseconds,
 // and the high-water mark where the first opening left it. The floor is nlohmann's own parse of the track's text,
 // read after the openings (so that its own peak does not hide theirs).
