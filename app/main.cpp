@@ -1,3 +1,4 @@
+#include "Platform/foundation/HeapPolicy.h"
 #include "app/Modes/EntryPoint.h"
 #include "app/Shell/ArgumentHiding.h"
 #include "app/Shell/HandedArguments.h"
@@ -6,6 +7,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    Platform::HeapPolicy::apply();
     // Copied, then blanked before anything else runs: a sign-in address on the command line carries a token that
     // every local user can read in /proc/<pid>/cmdline for as long as it is there. Started by pallimor-open, the
     // program has the address in a descriptor instead, never on its command line.

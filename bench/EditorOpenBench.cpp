@@ -8,7 +8,10 @@
 // ready (the coordinator loaded with its automatic zooms, the preview's item built, the first thumbnails made), and
 // until its waveforms are read, while a 10 ms timer on the main thread records the longest gap between its ticks:
 // every window of the application waits that long. After each opening it reads the process's high-water mark of
-// resident memory.
+// resident memory. A second step (ReopenTake) opens the take ten times over in one process (alone, from a fresh one:
+// --benchmark_filter=ReopenTake/60/) and prints the high-water mark and what stays resident after each: a growth there
+// is what a user who opens the same project again and again pays. The heap is set up as the application's `main` sets
+// it up.
 // Goals: each window within 2 s of the parse's floor, no gap over 50 ms, the reopenings' waveforms in milliseconds,
 // and the high-water mark where the first opening left it. The floor is nlohmann's own parse of the track's text,
 // read after the openings (so that its own peak does not hide theirs).
@@ -22,6 +25,7 @@
 
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Project/ProjectStore.h"
+#include "Platform/foundation/HeapPolicy.h"
 #include "bench/GapMeter.h"
 #include "bench/WidgetBenchMain.h"
 #include "tests/support/BlockOn.h"
@@ -119,11 +123,12 @@ std::string makeTake(const fs::path& movie, int minutes) {
     return error;
 }
 
-// The process's high-water mark of resident memory, in megabytes.
-double peakResidentMb() {
+// A line of /proc/self/status, in megabytes: VmHWM the high-water mark of resident memory, VmRSS what is resident now.
+double statusMb(const char* field) {
     std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
+        if (line.rfind(prefix, 0) == 0) return std::strtod(line.c_str() + prefix.size(), nullptr) / 1024;
     return 0;
 }
 
@@ -132,6 +137,7 @@ struct Opened {
     double soundMs = 0;
     double longestGapMs = 0;
     double peakMb = 0;
+    double residentMb = 0;
 };
 
 std::optional<Opened> openOnce(const App::EditorViewModel::Opening& opening, const Editor::ProjectStore& store) {
@@ -152,41 +158,57 @@ std::optional<Opened> openOnce(const App::EditorViewModel::Opening& opening, con
         return std::nullopt;
     model.reset();
     TestSupport::pumpFor(200); // what the closed editor left on the loop
-    opened.peakMb = peakResidentMb();
+    opened.peakMb = statusMb("VmHWM");
+    opened.residentMb = statusMb("VmRSS");
     return opened;
 }
 
+// A take of `minutes` in a project of a store of its own, with a cache folder of its own that starts empty.
+class BenchTake {
+public:
+    explicit BenchTake(int minutes) {
+        const fs::path movie = movieFolder() / ("take-" + std::to_string(minutes) + "min.mp4");
+        error_ = makeTake(movie, minutes);
+        if (!error_.empty()) return;
+        const fs::path screen = folder_ / "Take.mp4";
+        std::error_code linked;
+        fs::create_hard_link(movie, screen, linked);
+        if (linked) fs::copy_file(movie, screen);
+        writePointerTrack(track(), int64_t(minutes) * 60);
+        Editor::RecordingHandoffFields fields;
+        fields.screenVideoPath = screen.string();
+        fields.cursorTelemetryPath = track().string();
+        fields.sourceName = "Take";
+        store_.create(fields, projectId, "Take", "2026-05-01T10:00:00Z", "2026-05-01T10:00:00Z", std::nullopt);
+        opening_.screenVideo = screen;
+        opening_.sourceName = "Take";
+        opening_.projectId = projectId;
+        opening_.initialCursorVisible = true;
+    }
+
+    const std::string& error() const { return error_; }
+    fs::path track() const { return folder_ / "Take.cursor.json"; }
+    std::optional<Opened> open() const { return openOnce(opening_, store_); }
+
+private:
+    TestSupport::TempDir folder_;
+    TestSupport::OwnCacheFolder cache_;
+    Editor::ProjectStore store_{folder_ / "projects"};
+    App::EditorViewModel::Opening opening_;
+    std::string error_;
+};
+
 void OpenTake(benchmark::State& state) {
     const int minutes = int(state.range(0));
-    const fs::path movie = movieFolder() / ("take-" + std::to_string(minutes) + "min.mp4");
-    if (std::string error = makeTake(movie, minutes); !error.empty()) {
-        state.SkipWithError(error.c_str());
+    BenchTake take(minutes);
+    if (!take.error().empty()) {
+        state.SkipWithError(take.error().c_str());
         return;
     }
-    TestSupport::TempDir folder;
-    TestSupport::OwnCacheFolder cache;
-    const fs::path screen = folder / "Take.mp4";
-    const fs::path track = folder / "Take.cursor.json";
-    std::error_code linked;
-    fs::create_hard_link(movie, screen, linked);
-    if (linked) fs::copy_file(movie, screen);
-    writePointerTrack(track, int64_t(minutes) * 60);
-    Editor::ProjectStore store(folder / "projects");
-    Editor::RecordingHandoffFields fields;
-    fields.screenVideoPath = screen.string();
-    fields.cursorTelemetryPath = track.string();
-    fields.sourceName = "Take";
-    store.create(fields, projectId, "Take", "2026-05-01T10:00:00Z", "2026-05-01T10:00:00Z", std::nullopt);
-
-    App::EditorViewModel::Opening opening;
-    opening.screenVideo = screen;
-    opening.sourceName = "Take";
-    opening.projectId = projectId;
-    opening.initialCursorVisible = true;
     Opened openings[3];
     for (auto _ : state) {
         for (Opened& each : openings) {
-            std::optional<Opened> opened = openOnce(opening, store);
+            std::optional<Opened> opened = take.open();
             if (!opened) {
                 state.SkipWithError("the take did not open with its sound");
                 return;
@@ -198,7 +220,7 @@ void OpenTake(benchmark::State& state) {
 
     QElapsedTimer floorClock;
     floorClock.start();
-    auto parsed = nlohmann::json::parse(readText(track));
+    auto parsed = nlohmann::json::parse(readText(take.track()));
     const double floorMs = double(floorClock.nsecsElapsed()) / 1e6;
     for (int i = 0; i < 3; ++i)
         std::printf("%d min, opening %d: window in %.0f ms (the parse's floor %.0f ms, %+.0f ms over it), waveforms "
@@ -217,6 +239,41 @@ void OpenTake(benchmark::State& state) {
 }
 BENCHMARK(OpenTake)->Arg(1)->Arg(10)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The same take opened, closed and opened again ten times in one process: after the first, whose reading fills the
+// cache, the high-water mark stays where it stood, and what stays resident does not climb with each opening.
+void ReopenTake(benchmark::State& state) {
+    constexpr int openings = 10;
+    const int minutes = int(state.range(0));
+    BenchTake take(minutes);
+    if (!take.error().empty()) {
+        state.SkipWithError(take.error().c_str());
+        return;
+    }
+    Opened first;
+    Opened last;
+    for (auto _ : state) {
+        for (int i = 0; i < openings; ++i) {
+            std::optional<Opened> opened = take.open();
+            if (!opened) {
+                state.SkipWithError("the take did not open with its sound");
+                return;
+            }
+            std::printf("%d min, opening %d: high-water mark %.0f MB, resident after closing %.0f MB\n", minutes, i + 1,
+                        opened->peakMb, opened->residentMb);
+            (i == 0 ? first : last) = *opened;
+        }
+        state.SetIterationTime(last.windowMs / 1000);
+    }
+    state.counters["firstPeakMb"] = first.peakMb;
+    state.counters["reopenPeakGrowthMb"] = last.peakMb - first.peakMb;
+    state.counters["reopenResidentGrowthMb"] = last.residentMb - first.residentMb;
+}
+BENCHMARK(ReopenTake)->Arg(1)->Arg(10)->Arg(60)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-int main(int argc, char** argv) { return Bench::runWidgetBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    // The heap as the application sets it up: what the reopenings leave in it is what this measures.
+    Platform::HeapPolicy::apply();
+    return Bench::runWidgetBenchmarks(argc, argv);
+}

@@ -33,12 +33,13 @@ void passGate() {
     if (gate) gate();
 }
 
-std::optional<SourceSoundLevels> readThroughCache(const Source& source) {
+std::optional<SourceSoundLevels> readThroughCache(const Source& source, const std::stop_token& stop) {
     passGate();
+    if (stop.stop_requested()) return std::nullopt;
     const SoundLevelCache cache(SoundLevelCache::standardFolder());
     const SoundLevelCache::Reading reading{source.file, int(source.kind), source.duration};
     if (auto kept = cache.read(reading)) return kept;
-    std::optional<SourceSoundLevels> levels = read(source);
+    std::optional<SourceSoundLevels> levels = read(source, stop);
     if (levels && !levels->isEmpty()) cache.write(reading, *levels);
     return levels;
 }
@@ -56,10 +57,10 @@ std::optional<double> measured(const Source& source) {
 }
 
 std::vector<double> levels(const fs::path& file, const std::optional<std::vector<int>>& tracks, int count,
-                           double duration) {
+                           double duration, const std::stop_token& stop) {
     // No track to read: the file is not even opened.
     if (tracks && tracks->empty()) return {};
-    return TimelineAudioWaveformLoader::readWaveform(file, count, tracks, duration).samples;
+    return TimelineAudioWaveformLoader::readWaveform(file, count, tracks, duration, stop).samples;
 }
 
 struct SortedTracks {
@@ -101,7 +102,7 @@ std::optional<Source> resolve(const fs::path& screenVideo, double recordingDurat
     return std::nullopt;
 }
 
-std::optional<SourceSoundLevels> read(const Source& source) {
+std::optional<SourceSoundLevels> read(const Source& source, std::stop_token stop) {
     std::optional<double> duration = measured(source);
     if (!duration) return std::nullopt;
     std::optional<int> count = WaveformSamples::bucketCount(*duration);
@@ -109,35 +110,40 @@ std::optional<SourceSoundLevels> read(const Source& source) {
     SourceSoundLevels result;
     result.duration = *duration;
     if (source.kind == Source::Kind::audioSource) {
-        result.voice = levels(source.file, std::nullopt, *count, *duration);
-        return result;
+        result.voice = levels(source.file, std::nullopt, *count, *duration, stop);
+    } else {
+        SortedTracks tracks = sortedTracks(source);
+        result.voice = levels(source.file, tracks.voice, *count, *duration, stop);
+        result.other = levels(source.file, tracks.other, *count, *duration, stop);
     }
-    SortedTracks tracks = sortedTracks(source);
-    result.voice = levels(source.file, tracks.voice, *count, *duration);
-    result.other = levels(source.file, tracks.other, *count, *duration);
+    // A reading stopped part of the way has lists that look like silence.
+    if (stop.stop_requested()) return std::nullopt;
     return result;
 }
 
 std::optional<std::vector<double>> readCleanedVoice(const fs::path& screenVideo, const std::string& key,
-                                                    const SourceSoundLevels& matching) {
+                                                    const SourceSoundLevels& matching, std::stop_token stop) {
     if (matching.voice.empty() || !std::isfinite(matching.duration)) return std::nullopt;
     auto file = ProjectSourceFiles::cleanedVoice(screenVideo, key);
     std::error_code error;
     if (!file || !fs::exists(*file, error)) return std::nullopt;
-    auto cleaned = levels(*file, std::nullopt, int(matching.voice.size()), matching.duration);
-    if (cleaned.empty()) return std::nullopt;
+    auto cleaned = levels(*file, std::nullopt, int(matching.voice.size()), matching.duration, stop);
+    if (cleaned.empty() || stop.stop_requested()) return std::nullopt;
     return cleaned;
 }
 
-QCoro::Task<std::optional<SourceSoundLevels>> load(Source source) {
-    auto job = [source] { return readThroughCache(source); };
+QCoro::Task<std::optional<SourceSoundLevels>> load(Source source, std::stop_token stop) {
+    auto job = [source, stop] { return readThroughCache(source, stop); };
     std::optional<SourceSoundLevels> result = co_await BackgroundWork::run(std::move(job));
     co_return result;
 }
 
 QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoice(fs::path screenVideo, std::string key,
-                                                                 SourceSoundLevels matching) {
-    auto job = [screenVideo, key, matching] { return readCleanedVoice(screenVideo, key, matching); };
+                                                                 SourceSoundLevels matching, std::stop_token stop) {
+    auto job = [screenVideo, key, matching, stop]() -> std::optional<std::vector<double>> {
+        if (stop.stop_requested()) return std::nullopt;
+        return readCleanedVoice(screenVideo, key, matching, stop);
+    };
     std::optional<std::vector<double>> result = co_await BackgroundWork::run(std::move(job));
     co_return result;
 }

@@ -7,7 +7,8 @@
 // from there while the file stays as it was; nothing else is kept between calls.
 //
 // `resolve` is pure and cheap, for the main thread; `read` and `readCleanedVoice` block on the media and belong on a
-// background thread, where `load` and `loadCleanedVoice` run them.
+// background thread, where `load` and `loadCleanedVoice` run them. Each reading ends early, with none, once its `stop`
+// is requested (the window that asked has closed): it gives nothing cut short, and keeps nothing in the cache.
 
 #include "Editor/Audio/SourceSoundLevels.h"
 #include "Editor/Timeline/TimelineSources.h"
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -46,20 +48,20 @@ std::optional<Source> resolve(const std::filesystem::path& screenVideo, double r
 
 // The source's levels. None when an added source's file does not measure or a length is not a finite number. A
 // file without audio tracks gives both lists empty. Blocks.
-std::optional<SourceSoundLevels> read(const Source& source);
+std::optional<SourceSoundLevels> read(const Source& source, std::stop_token stop = {});
 
 // The levels of the key's cleaned voice (`<stem>.source-<key>.voice-clean.m4a`), all its tracks together, in as
 // many buckets as `matching.voice` over `matching.duration`. None when `matching.voice` is empty, the file is
 // missing, or it gives no levels. Any existing file is measured, usable or not. Blocks.
 std::optional<std::vector<double>> readCleanedVoice(const std::filesystem::path& screenVideo, const std::string& key,
-                                                    const SourceSoundLevels& matching);
+                                                    const SourceSoundLevels& matching, std::stop_token stop = {});
 
 // The two above on a background thread of lowered priority; the caller only awaits. `load` answers from the cache
 // when it holds the source's file as it is now, and keeps a fresh reading there (not one without any level: a file
-// not yet readable is read again next time).
-QCoro::Task<std::optional<SourceSoundLevels>> load(Source source);
+// not yet readable is read again next time). A reading stopped before it begins does not begin.
+QCoro::Task<std::optional<SourceSoundLevels>> load(Source source, std::stop_token stop = {});
 QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoice(std::filesystem::path screenVideo, std::string key,
-                                                                 SourceSoundLevels matching);
+                                                                 SourceSoundLevels matching, std::stop_token stop = {});
 
 // A step every `load` takes on its pool thread before it reads (none by default), so that a test can hold a reading
 // back and see what shows meanwhile. Set it while no load runs.

@@ -46,7 +46,8 @@ std::vector<float> nextMixedChunk(std::vector<Platform::AudioTrackDecoder>& deco
 }
 
 TimelineAudioWaveform readOrThrow(const std::filesystem::path& file, int targetCount,
-                                  const std::optional<std::vector<int>>& trackIndices, std::optional<double> duration) {
+                                  const std::optional<std::vector<int>>& trackIndices, std::optional<double> duration,
+                                  const std::stop_token& stop) {
     std::vector<int> chosen = chosenTracks(Platform::AudioTrackDecoder::audioTrackCount(file), trackIndices);
     if (chosen.empty()) return TimelineAudioWaveform::none();
     std::int64_t total = totalFrames(file, duration);
@@ -56,6 +57,7 @@ TimelineAudioWaveform readOrThrow(const std::filesystem::path& file, int targetC
     TimelineWaveformAccumulator accumulator(targetCount);
     std::int64_t cursor = 0;
     for (std::vector<float> chunk = nextMixedChunk(decoders); !chunk.empty(); chunk = nextMixedChunk(decoders)) {
+        if (stop.stop_requested()) return TimelineAudioWaveform::none();
         accumulator.addInterleavedSamples(chunk.data(), chunk.size(), 1, cursor, total);
         cursor += static_cast<std::int64_t>(chunk.size());
     }
@@ -65,11 +67,11 @@ TimelineAudioWaveform readOrThrow(const std::filesystem::path& file, int targetC
 } // namespace
 
 TimelineAudioWaveform readWaveform(const std::filesystem::path& file, int targetCount,
-                                   const std::optional<std::vector<int>>& trackIndices,
-                                   std::optional<double> duration) {
+                                   const std::optional<std::vector<int>>& trackIndices, std::optional<double> duration,
+                                   std::stop_token stop) {
     if (targetCount < 1) return TimelineAudioWaveform::none();
     try {
-        return readOrThrow(file, targetCount, trackIndices, duration);
+        return readOrThrow(file, targetCount, trackIndices, duration, stop);
     } catch (const std::exception& error) {
         qCWarning(editorLog, "no waveform for %s: %s", file.c_str(), error.what());
         return TimelineAudioWaveform::none();

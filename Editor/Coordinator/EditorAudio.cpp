@@ -276,22 +276,22 @@ std::map<QUuid, TimelineMusic::Repeat> EditorAudio::musicRepeats() const {
     return TimelineMusic::repeats(timeline_.driver().state().snapshot.musicClips);
 }
 
-QCoro::Task<std::optional<SourceSoundLevels>> EditorAudio::loadSoundLevels(std::string key) {
+QCoro::Task<std::optional<SourceSoundLevels>> EditorAudio::loadSoundLevels(std::string key, std::stop_token stop) {
     if (!timeline_.recording()) co_return std::nullopt;
     const auto& snapshot = timeline_.driver().state().snapshot;
     auto source = SoundLevelLoading::resolve(timeline_.recording()->screenVideo, timeline_.recording()->duration,
                                              snapshot.sources, snapshot.audioSources, key);
     if (!source) co_return std::nullopt;
-    auto loading = SoundLevelLoading::load(*source);
+    auto loading = SoundLevelLoading::load(*source, std::move(stop));
     std::optional<SourceSoundLevels> levels = co_await std::move(loading);
     co_return levels;
 }
 
-QCoro::Task<std::optional<std::vector<double>>> EditorAudio::loadCleanedVoiceLevels(std::string key,
-                                                                                    SourceSoundLevels matching) {
+QCoro::Task<std::optional<std::vector<double>>>
+EditorAudio::loadCleanedVoiceLevels(std::string key, SourceSoundLevels matching, std::stop_token stop) {
     if (!timeline_.recording()) co_return std::nullopt;
-    auto loading =
-        SoundLevelLoading::loadCleanedVoice(timeline_.recording()->screenVideo, std::move(key), std::move(matching));
+    auto loading = SoundLevelLoading::loadCleanedVoice(timeline_.recording()->screenVideo, std::move(key),
+                                                       std::move(matching), std::move(stop));
     std::optional<std::vector<double>> levels = co_await std::move(loading);
     co_return levels;
 }

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -86,11 +87,13 @@ public:
     std::map<QUuid, TimelineMusic::Repeat> musicRepeats() const;
 
     // The levels of the source a key names ("primary", an added video's or audio source's id), read on a
-    // background thread; none without a recording or for a key that names nothing that can be measured.
-    QCoro::Task<std::optional<SourceSoundLevels>> loadSoundLevels(std::string key);
+    // background thread; none without a recording or for a key that names nothing that can be measured, and none
+    // soon after `stop` is requested.
+    QCoro::Task<std::optional<SourceSoundLevels>> loadSoundLevels(std::string key, std::stop_token stop);
     // The key's cleaned voice in as many buckets as `matching.voice`, over the same span; none when there is no
-    // cleaned file, nothing to match or nothing read.
-    QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoiceLevels(std::string key, SourceSoundLevels matching);
+    // cleaned file, nothing to match or nothing read, or once `stop` is requested.
+    QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoiceLevels(std::string key, SourceSoundLevels matching,
+                                                                           std::stop_token stop);
     // Which kinds of sound (microphone, system audio) a source's file holds: the recording's for none, else the
     // added video source of that id. No roles without a recording, for an audio source's or an unknown id, or for a
     // file that cannot be read. Reads on the pool; a caller includes "Editor/Project/RecordingAudioTracks.h".

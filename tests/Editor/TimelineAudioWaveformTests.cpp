@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
+
 using namespace Editor;
 using namespace Editor::TimelineAudioWaveformLoader;
 
@@ -57,6 +59,9 @@ TEST_F(TimelineAudioWaveformTest, NeverFails) {
     EXPECT_EQ(readWaveform(movie(), 0, std::nullopt, 10.0), TimelineAudioWaveform::none());
     EXPECT_EQ(readWaveform(movie(), 100, std::vector<int>{5, -1}, 10.0), TimelineAudioWaveform::none());
     EXPECT_EQ(readWaveform(*folder / "missing.mov", 100, std::nullopt, 10.0), TimelineAudioWaveform::none());
+    std::stop_source closed;
+    closed.request_stop();
+    EXPECT_EQ(readWaveform(movie(), 100, std::nullopt, 10.0, closed.get_token()), TimelineAudioWaveform::none());
 
     TimelineWaveformAccumulator accumulator(4);
     const float loud[] = {3.0f, -3.0f};

@@ -1,6 +1,7 @@
 // The editor view model over the shared fixture: its state, the after-edit fan-out, the numbered preview
 // rebuilds, the loaders and the voiceover take bridge. Playback with sound is in EditorViewModelEnvTests.
 
+#include "Editor/Audio/SoundLevelCache.h"
 #include "Editor/Audio/SoundLevelLoading.h"
 #include "Editor/Captions/TranscriptCache.h"
 #include "Editor/Foundation/BackgroundWork.h"
@@ -15,16 +16,19 @@
 #include "tests/PallimorApp/TimelineItemReadings.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
+#include "tests/support/OwnCacheFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 using App::EditorViewModel;
@@ -174,14 +178,19 @@ TEST(EditorViewModel, TheWindowOpensBeforeItsSoundIsReadAndTheRowFillsInAfter) {
     EXPECT_FALSE(firstClipReading(*model).contains("reading"));
 }
 
-// The window closes while its sound is read: the reading ends on the pool and its answer finds nobody to give it to.
-TEST(EditorViewModel, AWindowClosedWhileItsSoundIsReadLetsTheReadingEnd) {
+// The window closes while its sound is read: the reading stops on the pool without decoding the sound (so it keeps
+// nothing for a next opening), and its answer finds nobody to give it to.
+TEST(EditorViewModel, AWindowClosedWhileItsSoundIsReadStopsTheReading) {
+    TestSupport::OwnCacheFolder cache;
     HeldSoundReadings held;
-    auto model = std::make_unique<OpenedFixture>();
+    OpenedFixture fixture;
     ASSERT_TRUE(pumpUntil([&] { return held.arrived() == 1; }, modelDeadlineMs));
-    model.reset();
+    fixture.model.reset(); // its files stay
     held.release();
     Editor::BackgroundWork::pool().waitForDone();
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::is_empty(Editor::SoundLevelCache::standardFolder(), error) || error)
+        << "the closed window's sound was read to the end";
     // What must not happen as the answer comes back: a touch of the closed window.
     TestSupport::pumpFor(100);
 }

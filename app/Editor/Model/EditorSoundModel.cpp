@@ -20,6 +20,8 @@ EditorSoundModel::EditorSoundModel(Editor::EditorCoordinator* coordinator, const
                                    QObject* parent)
     : QObject(parent), coordinator_(coordinator), voiceCleanup_(voiceCleanup) {}
 
+EditorSoundModel::~EditorSoundModel() { reading_.request_stop(); }
+
 std::string EditorSoundModel::thumbnailKey(const Editor::EditorClip& clip) {
     // std::llround rounds halves away from zero, as the key's tenths must.
     long long tenths = std::isfinite(clip.sourceStart) ? std::llround(clip.sourceStart * 10) : 0;
@@ -90,7 +92,7 @@ QCoro::Task<void> EditorSoundModel::loadSoundLevels(std::vector<std::string> key
         if (!levels_.count(key) && loadingWaveforms_.insert(key).second) wanted.push_back(std::move(key));
     if (!wanted.empty()) emit changed();
     for (const auto& key : wanted) {
-        auto loading = self->coordinator_->audio().loadSoundLevels(key);
+        auto loading = self->coordinator_->audio().loadSoundLevels(key, self->reading_.get_token());
         std::optional<Editor::SourceSoundLevels> levels = co_await std::move(loading);
         if (!self) co_return;
         if (levels) self->levels_[key] = std::move(*levels);
@@ -112,7 +114,7 @@ QCoro::Task<void> EditorSoundModel::untilWaveformsRead() {
 QCoro::Task<void> EditorSoundModel::reloadLevels(std::string key) {
     if (!coordinator_) co_return;
     QPointer<EditorSoundModel> self(this);
-    auto loading = coordinator_->audio().loadSoundLevels(key);
+    auto loading = coordinator_->audio().loadSoundLevels(key, reading_.get_token());
     std::optional<Editor::SourceSoundLevels> levels = co_await std::move(loading);
     if (self && levels) self->setLevels(key, std::move(*levels));
 }
@@ -127,7 +129,7 @@ QCoro::Task<void> EditorSoundModel::loadCleanedWaveforms() {
             continue;
         self->loadingCleanedWaveforms_.insert(key);
         Editor::SourceSoundLevels matching = entry->second;
-        auto loading = self->coordinator_->audio().loadCleanedVoiceLevels(key, matching);
+        auto loading = self->coordinator_->audio().loadCleanedVoiceLevels(key, matching, self->reading_.get_token());
         std::optional<std::vector<double>> cleaned = co_await std::move(loading);
         if (!self) co_return;
         auto now = self->levels_.find(key);

@@ -5,7 +5,8 @@
 // row says it is being read until its own levels come), each source's audio roles (a microphone, system audio) and the
 // clips' thumbnails. The coordinator reads them on the pool; the loaders keep what arrives and skip what is
 // already here or on its way. It announces its own changes on `changed`: the timeline draws the levels and the
-// thumbnails, the inspector's sound tab the roles.
+// thumbnails, the inspector's sound tab the roles. A window closed while its sound is read stops the reading: an hour
+// of it would otherwise go on taking a processor for seconds, for nobody.
 //
 // Main thread only.
 
@@ -23,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ public:
     // `coordinator` (none for a window that could not open its recording) and `voiceCleanup` outlive the model.
     EditorSoundModel(Editor::EditorCoordinator* coordinator, const Editor::VoiceCleanupJobs& voiceCleanup,
                      QObject* parent = nullptr);
+    ~EditorSoundModel() override;
 
     // "recording" or the source id, "@", and the clip's start in its source in tenths (halves away from zero).
     static std::string thumbnailKey(const Editor::EditorClip& clip);
@@ -86,6 +89,7 @@ private:
     std::map<std::string, AudioRoles> audioRoles_;
     std::map<std::string, QImage> thumbnails_;
     std::set<std::string> loadingThumbnails_;
+    std::stop_source reading_; // stopped as the model goes
 };
 
 } // namespace App
