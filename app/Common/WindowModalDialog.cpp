@@ -1,5 +1,7 @@
 #include "app/Common/WindowModalDialog.h"
 
+#include "app/Common/FocusReturn.h"
+
 #include <QCoroFuture>
 #include <QDialog>
 #include <QFuture>
@@ -31,8 +33,10 @@ QCoro::Task<std::optional<int>> WindowModalDialog::answer(QDialog* dialog) {
     QObject::connect(dialog, &QDialog::finished, dialog, [promise](int code) { settle(promise, code); });
     QObject::connect(dialog, &QObject::destroyed, dialog, [promise] { settle(promise, std::nullopt); });
     dialog->setWindowModality(dialog->parentWidget() != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    const FocusReturn focus(dialog->parentWidget());
     dialog->show();
     const std::optional<int> code = co_await answered;
+    focus.giveBackWhenGone(shown);
     if (shown) shown->deleteLater();
     co_return code;
 }
