@@ -6,6 +6,9 @@
 // delete the window that asked. The dialog goes with that window, and the coroutine then resumes with no answer; a
 // caller checks its own QPointer after the await, as after any other.
 //
+// Answered or not, the window that asked is active again afterwards, with the focus back on the control that asked
+// (`FocusReturn`).
+//
 // A dialog's own `exec()` (and the static `QFileDialog::get…` and `QMessageBox::…` helpers, which call it) would
 // instead run those timers, calls and a quit inside the asking function, which returns afterwards into an owner that
 // may be gone.

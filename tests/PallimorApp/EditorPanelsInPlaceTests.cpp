@@ -20,12 +20,14 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -320,6 +322,52 @@ TEST(EditorPanelsInPlace, TheExportPanelKeepsItsWidgetsWhileTheProgressMoves) {
     panel.setState(EditorExportPanelState::make(done, EditorExportQuality::p1080, std::nullopt, "Take"));
     EXPECT_FALSE(button(panel, "Cancel export")) << "another phase has other widgets";
     EXPECT_TRUE(button(panel, "Done"));
+}
+
+// The export panel made again for a new structure keeps the focus in itself, whichever key changed it: a quality
+// picked keeps it on that quality, "Save…" hands it to "Cancel export" of the progress line that takes its place,
+// and a cancelled export gives it back to "Save…".
+TEST(EditorExportPanel, ANewStructureKeepsTheFocusInThePanel) {
+    EditorExportPanelState state = EditorExportPanelState::make({}, EditorExportQuality::source, std::nullopt, "Take");
+    std::unique_ptr<EditorExportPanel> panel;
+    // As in the window, the new state comes back after the key has done its work.
+    auto show = [&panel](EditorExportPanelState next) {
+        QMetaObject::invokeMethod(
+            panel.get(), [&panel, next] { panel->setState(next); }, Qt::QueuedConnection);
+    };
+    App::EditorExportPanelActions actions;
+    actions.setQuality = [&](EditorExportQuality quality) {
+        show(EditorExportPanelState::make({}, quality, std::nullopt, "Take"));
+    };
+    actions.chooseDestinationAndExport = [&] { show(rendering(0)); };
+    actions.cancelExport = [&] {
+        show(EditorExportPanelState::make({}, EditorExportQuality::p1080, std::nullopt, "Take"));
+    };
+    panel = std::make_unique<EditorExportPanel>(state, actions, App::PMPalette::light());
+    panel->resize(348, 600);
+    panel->show();
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    controlNamed<QWidget>(*panel, "1080p")->setFocus(Qt::TabFocusReason);
+    const struct {
+        Qt::Key key;
+        QString focusedAfter;
+    } presses[] = {
+        {Qt::Key_Space, "1080p"},         {Qt::Key_Tab, "720p"},         {Qt::Key_Tab, "Save\u2026"},
+        {Qt::Key_Space, "Cancel export"}, {Qt::Key_Space, "Save\u2026"},
+    };
+    for (const auto& press : presses) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused);
+        SCOPED_TRACE(focused->accessibleName().toStdString());
+        QTest::keyClick(focused, press.key);
+        // The new state comes; the controls of a new structure show once the event loop has run again.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(
+            QTest::qWaitFor([] { return QApplication::focusWidget() && QApplication::focusWidget()->isVisible(); }));
+        ASSERT_TRUE(QApplication::focusWidget()) << "the focus went with the panel's old controls";
+        EXPECT_EQ(QApplication::focusWidget()->accessibleName(), press.focusedAfter);
+    }
 }
 
 // The saved file's line, as wide as the window's side column gives it: the file's name shows whole, the folder before

@@ -37,6 +37,7 @@
 #include <QImage>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPointer>
@@ -617,6 +618,84 @@ TEST_F(EditorWindowEnv, ThePanelsShowOverTheWindowAndGoOnAtTheAnswer) {
     close(window);
     EXPECT_TRUE(waitFor([&] { return again.isReady(); }, 30'000)) << "the panel ended with its window";
     EXPECT_FALSE(orphan) << "the panel went with its window";
+}
+
+// Where the keyboard's keys go: an open list (a menu, a name's completions) takes them before the focused control.
+QWidget* keyboardTarget() {
+    return QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+}
+
+// "Upload audio file…" and "Upload from computer…", picked from their menus by keys, show their panel; answered or
+// cancelled by keys, the panel leaves the editor the active window with the focus back on the button that opened the
+// menu, and Tab goes on from there.
+TEST_F(EditorWindowEnv, AFilePanelGivesTheFocusBackToTheButtonThatOpenedIt) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    QWidget* top = window->window();
+    ASSERT_TRUE(activate(*top));
+    App::EditorViewModel& model = window->viewModel();
+    const fs::path voice = temp / "voice.wav";
+    std::ofstream(voice, std::ios::binary) << TestSupport::toneWav(2);
+    auto added = [&model] {
+        return model.coordinator()->clips().clips().size() + model.coordinator()->audio().audioClips().size();
+    };
+    auto shownPanel = [] { return qobject_cast<QFileDialog*>(QApplication::activeWindow()); };
+    const struct {
+        const char* button;
+        const char* item;
+        std::optional<fs::path> chosen; // none: Escape cancels the panel
+    } cases[] = {
+        {"Add audio", "Upload audio file\u2026", std::nullopt},
+        {"Add audio", "Upload audio file\u2026", voice},
+        {"Add clip", "Upload from computer\u2026", std::nullopt},
+        {"Add clip", "Upload from computer\u2026", files.screenVideo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + (c.chosen ? " answered" : " cancelled"));
+        QWidget* opener = nullptr;
+        for (auto* button : top->findChildren<QAbstractButton*>())
+            if (button->accessibleName() == QString::fromUtf8(c.button) && button->isVisible()) opener = button;
+        ASSERT_TRUE(opener);
+        opener->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(opener, Qt::Key_Space);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5'000));
+        for (int down = 0; down < 8 && !(menu->activeAction() && menu->activeAction()->text() == c.item); ++down)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_TRUE(menu->activeAction());
+        ASSERT_EQ(menu->activeAction()->text().toStdString(), c.item);
+        QTest::keyClick(menu, Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return shownPanel() != nullptr; }, 10'000)) << "the panel shows";
+        const size_t before = added();
+        QPointer<QFileDialog> panel = shownPanel();
+        if (c.chosen) {
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromStdString(c.chosen->string()));
+            // The first Return may only close the list of completions the name opened.
+            for (int press = 0; press < 3 && panel && panel->isVisible(); ++press) {
+                QTest::keyClick(keyboardTarget(), Qt::Key_Return);
+                waitFor([&] { return !panel || !panel->isVisible(); }, 2'000);
+            }
+        } else {
+            QTest::keyClick(keyboardTarget(), Qt::Key_Escape);
+        }
+        EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == top; }, 10'000)) << "the editor is active";
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == opener; }, 10'000))
+            << "the focus is on " << (QApplication::focusWidget() ? "another control" : "no control");
+        if (c.chosen) {
+            EXPECT_TRUE(waitFor(
+                [&] {
+                    return added() == before + 1 && !model.notices().addingClipName() &&
+                           !model.notices().addingAudioName();
+                },
+                60'000))
+                << model.notices().addClipError().value_or("");
+        }
+        ASSERT_TRUE(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), opener) << "Tab goes on";
+        EXPECT_TRUE(QApplication::focusWidget() && top->isAncestorOf(QApplication::focusWidget()));
+    }
+    close(window);
 }
 
 // This process's playback streams on the sound server: other suites play on the same server meanwhile.

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,62 @@ TEST(InspectorPanelsInPlace, EachTabKeepsItsControlsForNewValuesAndMakesThemAgai
         inspector->setState(state);
         EXPECT_FALSE(panel) << "another shape makes the tab again";
         for (size_t i = 0; i < controls.size(); ++i) EXPECT_FALSE(controls[i]) << edit.controls[i] << " was kept";
+    }
+}
+
+// A switch whose press changes its own tab's shape ("Show captions" adds the style and the captions, "Clean up voice"
+// a progress line) is made again with the tab, and the focus goes with it: Space, pressed again on the focused
+// control, switches it back.
+TEST(InspectorPanelsInPlace, ASwitchThatReshapesItsTabKeepsTheFocus) {
+    const struct {
+        Tab tab;
+        const char* name;
+        QString reading;
+        std::function<void(EditorInspectorState&, bool)> turn;
+    } switches[] = {
+        {Tab::captions, "captionsOn", QStringLiteral("Show captions"),
+         [](EditorInspectorState& s, bool on) { s.captions.on = on; }},
+        {Tab::sound, "voiceCleanup", QStringLiteral("Clean up voice"),
+         [](EditorInspectorState& s, bool on) {
+             s.sound.clip->sound.voiceCleanup = on;
+             s.sound.cleanup = on ? Editor::VoiceCleanupJobs::Status(Editor::VoiceCleanupJobs::Checking{})
+                                  : Editor::VoiceCleanupJobs::Status(Editor::VoiceCleanupJobs::Off{});
+         }},
+    };
+    for (const auto& each : switches) {
+        SCOPED_TRACE(each.name);
+        EditorInspectorState state = EditorViewFixtures::inspector(each.tab);
+        std::unique_ptr<EditorInspector> inspector;
+        App::EditorInspectorActions actions;
+        // As in the window, the new state comes back after the press has ended.
+        auto turn = [&](bool on) {
+            QMetaObject::invokeMethod(
+                inspector.get(),
+                [&, on] {
+                    each.turn(state, on);
+                    inspector->setState(state);
+                },
+                Qt::QueuedConnection);
+        };
+        actions.setCaptionsOn = turn;
+        actions.setClipVoiceCleanup = turn;
+        inspector = std::make_unique<EditorInspector>(state, actions, true, App::PMPalette::light(),
+                                                      App::EditorPalette::light());
+        inspector->setAttribute(Qt::WA_DontShowOnScreen);
+        inspector->resize(EditorInspector::width, 900);
+        inspector->show();
+        inspector->findChild<QWidget*>(each.name)->setFocus(Qt::TabFocusReason);
+        for (const bool on : {false, true}) {
+            QPointer<QWidget> pressed = inspector->focusWidget();
+            ASSERT_TRUE(pressed);
+            ASSERT_EQ(pressed->accessibleName(), each.reading);
+            QTest::keyClick(pressed, Qt::Key_Space);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !pressed; }, 5'000)) << "the tab was made again";
+            EXPECT_EQ(switchedOn(*inspector, each.name), on);
+            QWidget* focused = inspector->focusWidget();
+            ASSERT_TRUE(focused) << "the focus went with the old tab";
+            EXPECT_EQ(focused, inspector->findChild<QWidget*>(each.name));
+        }
     }
 }
 

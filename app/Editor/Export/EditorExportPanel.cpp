@@ -4,6 +4,7 @@
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
 #include "app/Common/ReaderStatus.h"
+#include "app/Common/RemadeFocus.h"
 #include "app/Editor/Common/EditorButton.h"
 #include "app/Editor/Common/EditorLabels.h"
 #include "app/Editor/Common/EditorTheme.h"
@@ -120,7 +121,11 @@ QWidget* EditorExportPanel::header() {
 }
 
 void EditorExportPanel::rebuild() {
+    // A control with the focus goes with the old structure: the focus goes to its like when the new structure has
+    // one (a quality just picked), else to the new structure's action ("Save…" turned into "Cancel export").
+    const RemadeFocus focus(body_);
     delete body_;
+    action_ = nullptr;
     close_ = nullptr;
     status_ = nullptr;
     progress_ = nullptr;
@@ -154,6 +159,15 @@ void EditorExportPanel::rebuild() {
     // Tab follows the order the controls were made in: the header, whose close button stands first on screen, is
     // made last, so Tab takes the panel's choices, its action, then the way out.
     frame->insertWidget(0, header());
+    if (focus.held() && !focus.restoreUnder(*body_)) focusAction();
+}
+
+void EditorExportPanel::focusAction() {
+    for (EditorButton* button : {action_, close_})
+        if (button && button->isEnabled()) {
+            button->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 void EditorExportPanel::addIdle(QVBoxLayout* content) {
@@ -178,6 +192,7 @@ void EditorExportPanel::addIdle(QVBoxLayout* content) {
     auto* save = new EditorButton(QStringLiteral("Save\u2026"), look, actions_.chooseDestinationAndExport, body_);
     save->setObjectName(QStringLiteral("Save\u2026"));
     content->addWidget(save);
+    action_ = save;
 }
 
 void EditorExportPanel::addRendering(QVBoxLayout* content) {
@@ -195,6 +210,7 @@ void EditorExportPanel::addRendering(QVBoxLayout* content) {
     cancel_->setObjectName(QStringLiteral("Cancel export"));
     cancel_->setEnabled(state_.canCancel);
     content->addWidget(cancel_);
+    action_ = cancel_;
 }
 
 void EditorExportPanel::addDone(QVBoxLayout* content) {
@@ -218,6 +234,7 @@ void EditorExportPanel::addDone(QVBoxLayout* content) {
     revealButton->setObjectName(QStringLiteral("Reveal in file manager"));
     auto* done = new EditorButton(QStringLiteral("Done"), EditorButtonLook::primary(palette_), actions_.close, body_);
     done->setObjectName(QStringLiteral("Done"));
+    action_ = done;
     buttons->addWidget(revealButton, 1);
     buttons->addWidget(done, 1);
     content->addLayout(buttons);
@@ -237,6 +254,7 @@ void EditorExportPanel::addFailed(QVBoxLayout* content) {
     auto* again =
         new EditorButton(QStringLiteral("Try again"), EditorButtonLook::primary(palette_), actions_.tryAgain, body_);
     again->setObjectName(QStringLiteral("Try again"));
+    action_ = again;
     content->addWidget(again);
 }
 

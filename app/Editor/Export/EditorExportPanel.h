@@ -9,7 +9,8 @@
 // The widgets are made again only when the panel's structure changes (another phase, another quality picked, a
 // destination appearing). A running export's progress arrives ten times a second: the status line, the bar, the
 // file name and the buttons' enabled states change in place, so "Cancel export" stays the same widget under a
-// press that spans several ticks, and keeps the keyboard focus.
+// press that spans several ticks, and keeps the keyboard focus. A new structure keeps the focus in the panel: on the
+// control standing where the focused one stood, else on the new structure's action.
 //
 // GUI thread only.
 
@@ -93,6 +94,9 @@ protected:
 
 private:
     void rebuild();
+    // Gives the focus to the shown structure's action ("Save…", "Cancel export", "Done", "Try again"), else to the
+    // panel's close button, when either can take it.
+    void focusAction();
     void updateInPlace();
     QWidget* header();
     void addIdle(QVBoxLayout* content);
@@ -104,6 +108,8 @@ private:
     EditorExportPanelActions actions_;
     const PMPalette& palette_;
     QWidget* body_ = nullptr;
+    // The shown structure's action.
+    EditorButton* action_ = nullptr;
     // The widgets that change in place; null when the current structure has none.
     EditorButton* close_ = nullptr;
     QLabel* status_ = nullptr;

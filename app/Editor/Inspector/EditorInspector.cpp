@@ -3,6 +3,7 @@
 #include "app/Common/ChoiceButton.h"
 #include "app/Common/PanelScrollArea.h"
 #include "app/Common/PopoverStyle.h"
+#include "app/Common/RemadeFocus.h"
 #include "app/Editor/Common/HoverHint.h"
 #include "app/Editor/Inspector/BackgroundPanel.h"
 #include "app/Editor/Inspector/CaptionsPanel.h"
@@ -144,7 +145,7 @@ EditorInspector::EditorInspector(EditorInspectorState state, EditorInspectorActi
     setFixedWidth(width);
     buildFrame();
     showTabs();
-    rebuildTab();
+    rebuildTab(false);
 }
 
 void EditorInspector::setState(EditorInspectorState state) {
@@ -153,7 +154,7 @@ void EditorInspector::setState(EditorInspectorState state) {
     state_ = std::move(state);
     showTabs();
     if (!otherTab && showTabInPlace(tabPanel_, state_)) return;
-    rebuildTab();
+    rebuildTab(!otherTab);
     // Another tab opens at its top; the same tab made again keeps its place, so a change further down stays in view.
     if (otherTab && scroll_) scroll_->verticalScrollBar()->setValue(0);
 }
@@ -202,11 +203,18 @@ void EditorInspector::showTabs() {
     }
 }
 
-void EditorInspector::rebuildTab() {
+void EditorInspector::rebuildTab(bool sameTab) {
+    // A switch that changes its own tab's shape (captions on, a voice cleaned up) is made again with the tab, and
+    // the person goes on from the control made in its place.
+    const RemadeFocus focus(sameTab ? tabPanel_ : nullptr);
     delete tabPanel_;
     tabPanel_ = tabContent(state_, actions_, palette_, content_);
     static_cast<QVBoxLayout*>(content_->layout())->insertWidget(0, tabPanel_);
     tabPanel_->show();
+    if (!focus.held() || focus.restoreUnder(*tabPanel_)) return;
+    // The control went with the old shape: the open tab's own button keeps the focus in the column.
+    for (auto& [tab, button] : tabButtons_)
+        if (tab == state_.tab) button->setFocus(Qt::OtherFocusReason);
 }
 
 void EditorInspector::callSelect(EditorInspectorTab tab) {

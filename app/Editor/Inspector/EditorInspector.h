@@ -9,7 +9,8 @@
 // whether the sound tab can be chosen) and keeps the scroll position, so focus on a tab and a press held on it
 // outlive it. The open tab's panel changes its controls' values and enabled states in place too; it is made again
 // only for another tab or when its shape changes (a row more or less, another set of controls), so a slider being
-// dragged, the focus and the hover outlive the values coming back while a person edits.
+// dragged, the focus and the hover outlive the values coming back while a person edits. A control that had the focus
+// when its tab changes shape (a switch that shows more rows) hands it to the control made in its place.
 //
 // GUI thread only.
 
@@ -52,8 +53,8 @@ protected:
 private:
     void buildFrame();
     void showTabs();
-    // Makes the open tab's controls anew, for another tab or another shape of the open one.
-    void rebuildTab();
+    // Makes the open tab's controls anew, for another tab or another shape of the open one (`sameTab`).
+    void rebuildTab(bool sameTab);
     void callSelect(EditorInspectorTab tab);
 
     EditorInspectorState state_;
