@@ -4,13 +4,6 @@
 
 namespace Platform::HeapPolicy {
 
-namespace {
-
-// The C library's own starting threshold; setting it, even to this, is what keeps it from rising.
-constexpr int largeBlockBytes = 128 * 1024;
-
-} // namespace
-
-void apply() { mallopt(M_MMAP_THRESHOLD, largeBlockBytes); }
+void apply() { mallopt(M_ARENA_MAX, 1); }
 
 } // namespace Platform::HeapPolicy

@@ -4,39 +4,52 @@
 
 #include <malloc.h>
 
+#include <barrier>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
-// Bytes the heap has mapped on their own, which go back to the system as each is freed.
-std::size_t separatelyMappedBytes() { return mallinfo2().hblkhd; }
-
-// Keeps the compiler from leaving out an allocation whose contents nobody reads.
-void* touched(std::size_t bytes) {
-    void* block = std::malloc(bytes);
-    std::memset(block, 1, bytes);
-    asm volatile("" : : "r"(block) : "memory");
-    return block;
+// The arenas the heap has made so far, as its own report lists them.
+std::size_t heapArenas() {
+    char* text = nullptr;
+    std::size_t length = 0;
+    FILE* report = open_memstream(&text, &length);
+    malloc_info(0, report);
+    std::fclose(report);
+    const std::string reported(text, length);
+    std::free(text);
+    std::size_t arenas = 0;
+    for (std::size_t at = reported.find("<heap nr="); at != std::string::npos; at = reported.find("<heap nr=", at + 1))
+        ++arenas;
+    return arenas;
 }
 
 } // namespace
 
-TEST(HeapPolicy, LargeBlocksStayMappedOnTheirOwnAfterALargerOneIsFreed) {
+// Threads allocating at once, as a window's decoders do: each would otherwise take an arena of its own.
+TEST(HeapPolicy, ThreadsAllocatingAtOnceAddNoArena) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator keeps its own heap";
 #endif
     Platform::HeapPolicy::apply();
-    // On a thread of its own, as a decoder's: its blocks come from an arena that is not the main thread's.
-    std::thread([] {
-        std::free(touched(std::size_t(12) << 20)); // a picture larger than 4K, decoded and let go
-        for (std::size_t bytes : {std::size_t(256) << 10, std::size_t(2) << 20, std::size_t(8) << 20}) {
-            const std::size_t before = separatelyMappedBytes();
-            void* block = touched(bytes);
-            EXPECT_GE(separatelyMappedBytes(), before + bytes) << bytes << " bytes came from an arena";
+    const std::size_t before = heapArenas();
+    constexpr int threadCount = 8;
+    std::barrier allHolding(threadCount);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < threadCount; ++i)
+        threads.emplace_back([&] {
+            void* block = std::malloc(std::size_t(1) << 20);
+            std::memset(block, 1, std::size_t(1) << 20);
+            asm volatile("" : : "r"(block) : "memory");
+            allHolding.arrive_and_wait();
             std::free(block);
-        }
-    }).join();
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(heapArenas(), before);
 }
