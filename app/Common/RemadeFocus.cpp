@@ -4,9 +4,14 @@
 
 namespace App {
 
+QWidget* focusedControlUnder(const QWidget* part) {
+    QWidget* focused = part != nullptr ? part->window()->focusWidget() : nullptr;
+    return focused != nullptr && part->isAncestorOf(focused) ? focused : nullptr;
+}
+
 RemadeFocus::RemadeFocus(const QWidget* part) {
-    const QWidget* focused = part != nullptr ? part->window()->focusWidget() : nullptr;
-    if (focused == nullptr || !part->isAncestorOf(focused)) return;
+    const QWidget* focused = focusedControlUnder(part);
+    if (focused == nullptr) return;
     held_ = true;
     name_ = focused->objectName();
     reading_ = focused->accessibleName();

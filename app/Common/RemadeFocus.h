@@ -14,6 +14,10 @@ class QWidget;
 
 namespace App {
 
+// The control of `part`'s window that has (or, the window being inactive, will have) the focus, when it lies under
+// `part`; none otherwise or for a null part.
+QWidget* focusedControlUnder(const QWidget* part);
+
 class RemadeFocus {
 public:
     // Notes the control of `part`'s window that has (or, the window being inactive, will have) the focus, when it

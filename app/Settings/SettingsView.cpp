@@ -4,6 +4,7 @@
 #include "app/Common/ButtonKeys.h"
 #include "app/Common/PMFont.h"
 #include "app/Common/PopoverStyle.h"
+#include "app/Common/RemadeFocus.h"
 #include "app/Settings/SettingsAccountTab.h"
 #include "app/Settings/SettingsControls.h"
 #include "app/Settings/SettingsGeneralTab.h"
@@ -29,13 +30,6 @@ constexpr int minimumViewHeight = 420;
 
 QString settingsTabButtonName(SettingsTab tab) {
     return QStringLiteral("tab.") + QString::fromStdString(tabRawValue(tab));
-}
-
-// The control under `root` that the focus is on, none when it is elsewhere.
-QWidget* settingsFocusUnder(const QWidget* root) {
-    if (root == nullptr) return nullptr;
-    QWidget* focus = root->window()->focusWidget();
-    return focus != nullptr && root->isAncestorOf(focus) ? focus : nullptr;
 }
 
 // A screen reader reads it as a page tab, selected while its page shows; pressed through the reader it shows its page.
@@ -142,7 +136,7 @@ void SettingsView::selectTab(SettingsTab tab) {
 void SettingsView::focusSelectedTab() { focusControl(settingsTabButtonName(config_.tab)); }
 
 std::optional<QString> SettingsView::focusedControl() const {
-    QWidget* focus = settingsFocusUnder(this);
+    QWidget* focus = focusedControlUnder(this);
     return focus != nullptr ? std::optional(focus->objectName()) : std::nullopt;
 }
 
@@ -345,8 +339,8 @@ void SettingsView::keyPressEvent(QKeyEvent* event) {
 void SettingsView::showConfirm() {
     QPointer<QWidget> old = overlay_;
     // The question takes the keyboard while it is asked and gives it back to the button that asked once it goes.
-    const bool focusInView = settingsFocusUnder(this) != nullptr;
-    const bool focusInQuestion = settingsFocusUnder(old) != nullptr;
+    const bool focusInView = focusedControlUnder(this) != nullptr;
+    const bool focusInQuestion = focusedControlUnder(old) != nullptr;
     overlay_ = nullptr;
     if (config_.showConfirm) {
         const PMPalette& palette = PMPalette::forScheme(config_.scheme);
