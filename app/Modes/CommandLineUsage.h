@@ -1,10 +1,10 @@
 #pragma once
 
 // What `pallimor` says about its own command line before anything else of the system is set up: `--help` and
-// `--version` print and exit 0, an argument that is neither a mode, nor an item the application opens (a file, a
-// folder, a "file:" or "pallimor:" address), gets one error line, the usage and status 64; the application with
-// no X display to show on gets one line and status 69 (said by the application itself). None of these needs a
-// display or makes a Qt application.
+// `--version` print and exit 0 (74 when their output is lost, as for a mode), an argument that is neither a mode, nor
+// an item the application opens (a file, a folder, a "file:" or "pallimor:" address), gets one error line, the usage
+// and status 64; the application with no X display to show on gets one line and status 69 (said by the application
+// itself). None of these needs a display or makes a Qt application.
 
 #include <filesystem>
 #include <optional>

@@ -68,18 +68,15 @@ const CommandLineMode* EntryPoint::claimingMode(const std::vector<std::string>& 
 }
 
 int EntryPoint::run(const std::vector<std::string>& arguments, int argc, char** argv) {
-    if (const CommandLineMode* mode = claimingMode(arguments)) {
-        // Output piped into a reader that ends first (`| head`, `| true`) is a failed write the command reports, not
-        // a signal that ends it half-way, with the take it was finishing and its last lines.
-        std::signal(SIGPIPE, SIG_IGN);
-        return withOutputWritten(mode->run(arguments));
-    }
-    // --help, --version and a word that is no mode and nothing to open are answered here, without a display.
-    if (auto status = CommandLineUsage::answer(arguments)) {
-        std::fflush(stdout);
-        return *status;
-    }
-    // Files and "pallimor:" addresses (the browser's sign-in callback) go to the application too.
+    // Output piped into a reader that ends first (`| head`, `| true`) is a failed write the command reports, not a
+    // signal that ends it half-way, with the take it was finishing and its last lines. The same holds for the answers
+    // to --help, --version and a word that is no mode, which need no display either.
+    auto previousPipeAction = std::signal(SIGPIPE, SIG_IGN);
+    if (const CommandLineMode* mode = claimingMode(arguments)) return withOutputWritten(mode->run(arguments));
+    if (auto status = CommandLineUsage::answer(arguments)) return withOutputWritten(*status);
+    // Files and "pallimor:" addresses (the browser's sign-in callback) go to the application, which keeps the signal
+    // as it was given.
+    std::signal(SIGPIPE, previousPipeAction);
     return PallimorApp::run(arguments, argc, argv);
 }
 

@@ -1,6 +1,8 @@
 #include "app/Modes/CommandLineUsage.h"
 #include "app/Modes/EntryPoint.h"
 #include "app/Updates/AppVersion.h"
+
+#include "RunPallimor.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestPaths.h"
 
@@ -10,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include <unistd.h>
 
 namespace Usage = App::CommandLineUsage;
 
@@ -129,6 +133,38 @@ TEST(CommandLineManners, StatusAndFirstLine) {
     // Nothing of the desktop was written on the way.
     EXPECT_FALSE(std::filesystem::exists(home / "data"));
     EXPECT_FALSE(std::filesystem::exists(home / "config/mimeapps.list"));
+}
+
+// An answer whose output is a pipe nobody reads, a full device or no descriptor at all is lost: the command says so
+// where it can and fails with 74 as the modes do, or with the status it had already failed with, and is never ended
+// by a signal. The usage after an unknown option goes to standard error, the stream spoiled in its row.
+TEST(CommandLineManners, AnAnswerThatCannotBeWrittenFailsAndSaysSo) {
+    TestSupport::TempDir empty;
+    const std::string lost = "pallimor: could not write to standard output; lines of this command were lost\n";
+    struct Row {
+        QStringList arguments;
+        int spoiled;
+        int status;
+    };
+    const Row rows[] = {
+        {{"--help"}, STDOUT_FILENO, 74},
+        {{"--version"}, STDOUT_FILENO, 74},
+        {{"recover", "--dir", QString::fromStdString(empty.path().string())}, STDOUT_FILENO, 74},
+        {{"--frobnicate"}, STDERR_FILENO, 64},
+    };
+    using TestSupport::SpoiledStream;
+    for (const auto& row : rows)
+        for (SpoiledStream how : {SpoiledStream::readerGone, SpoiledStream::full, SpoiledStream::closed}) {
+            SCOPED_TRACE(row.arguments.join(' ').toStdString() + ", stream " + std::to_string(row.spoiled) + " " +
+                         TestSupport::describe(how));
+            auto finished = TestSupport::runPallimorWith(TestSupport::spoiling(row.spoiled, how), row.arguments);
+            EXPECT_EQ(finished.status, row.status) << "(-1: ended by a signal)";
+            if (row.spoiled == STDOUT_FILENO) {
+                EXPECT_EQ(finished.standardError, lost);
+            } else {
+                EXPECT_EQ(finished.standardOutput, "");
+            }
+        }
 }
 
 } // namespace

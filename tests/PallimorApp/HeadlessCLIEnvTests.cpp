@@ -223,20 +223,11 @@ TEST(HeadlessCLIEnv, AClosedOutputIsAWriteErrorNotASignal) {
                                                {"recover", "--dir", arg(folder.path())}};
     for (const QStringList& command : commands) {
         SCOPED_TRACE(command.join(' ').toStdString());
-        QProcess process;
-        process.setChildProcessModifier([] {
-            int ends[2];
-            if (::pipe(ends) != 0) ::_exit(125);
-            ::close(ends[0]);
-            ::dup2(ends[1], STDOUT_FILENO);
-            ::close(ends[1]);
-        });
-        process.start(TestSupport::pallimorExecutable(), command);
-        ASSERT_TRUE(process.waitForFinished(60'000));
-        const std::string errors = process.readAllStandardError().toStdString();
-        ASSERT_EQ(process.exitStatus(), QProcess::NormalExit) << "ended by a signal";
-        EXPECT_EQ(process.exitCode(), 74) << errors;
-        EXPECT_NE(errors.find("pallimor: could not write to standard output"), std::string::npos) << errors;
+        Finished finished = TestSupport::runPallimorWith(
+            TestSupport::spoiling(STDOUT_FILENO, TestSupport::SpoiledStream::readerGone), command);
+        EXPECT_EQ(finished.status, 74) << "(-1: ended by a signal) " << finished.standardError;
+        EXPECT_NE(finished.standardError.find("pallimor: could not write to standard output"), std::string::npos)
+            << finished.standardError;
     }
     EXPECT_NEAR(probe(movie).duration, 2.0, 1.0) << "the take was not finished";
 }
