@@ -1,4 +1,5 @@
 #include "Platform/foundation/HeapPolicy.h"
+#include "Platform/foundation/StandardStreams.h"
 #include "app/Modes/EntryPoint.h"
 #include "app/Shell/ArgumentHiding.h"
 #include "app/Shell/HandedArguments.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     Platform::HeapPolicy::apply();
+    Platform::StandardStreams::holdClosed();
     // Copied, then blanked before anything else runs: a sign-in address on the command line carries a token that
     // every local user can read in /proc/<pid>/cmdline for as long as it is there. Started by pallimor-open, the
     // program has the address in a descriptor instead, never on its command line.

@@ -232,6 +232,46 @@ TEST(HeadlessCLIEnv, AClosedOutputIsAWriteErrorNotASignal) {
     EXPECT_NEAR(probe(movie).duration, 2.0, 1.0) << "the take was not finished";
 }
 
+// Started without some of its standard streams (`pallimor record … >&-`), a take keeps their numbers from its own
+// files: the first one it opens, the event loop's wake-up descriptor, would otherwise become its standard output and
+// take the lines meant for the terminal. Its lines to a stream it was not given are lost as any to a closed output.
+TEST(HeadlessCLIEnv, AStreamClosedAtStartHoldsNoneOfTheTakesFiles) {
+    struct Row {
+        std::vector<int> closed;
+        int status;
+        QProcess::ProcessChannel open;
+        std::string told; // the start of what the stream still open says
+    };
+    const Row rows[] = {
+        {{STDIN_FILENO, STDOUT_FILENO}, 74, QProcess::StandardError, "pallimor: could not write to standard output"},
+        {{STDERR_FILENO}, 0, QProcess::StandardOutput, "pallimor: recorded "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("closed: " + testing::PrintToString(row.closed));
+        TestSupport::TempDir folder;
+        QProcess take;
+        take.setChildProcessModifier([closed = row.closed] {
+            for (int descriptor : closed) ::close(descriptor);
+        });
+        take.start(TestSupport::pallimorExecutable(), {"record", "--duration", "3", "--output", arg(folder / "t.mp4")});
+        ASSERT_TRUE(take.waitForStarted());
+        // Set up: whatever it keeps open for the take is open now.
+        ASSERT_TRUE(waitForFile(folder / "t.recording"));
+        const fs::path own = "/proc/" + std::to_string(take.processId()) + "/fd";
+        for (int descriptor : row.closed) {
+            std::error_code error;
+            EXPECT_EQ(fs::read_symlink(own / std::to_string(descriptor), error), fs::path("/dev/null")) << descriptor;
+        }
+        ASSERT_TRUE(take.waitForFinished(60'000));
+        ASSERT_EQ(take.exitStatus(), QProcess::NormalExit) << "ended by a signal";
+        EXPECT_EQ(take.exitCode(), row.status);
+        take.setReadChannel(row.open);
+        const std::string told = take.readAll().toStdString();
+        EXPECT_TRUE(told.starts_with(row.told)) << told;
+        EXPECT_NEAR(probe(folder / "t.mp4").duration, 3.0, 1.0) << "the take was not finished";
+    }
+}
+
 // The movie's folder removed under a running take: the take fails and says so.
 TEST(HeadlessCLIEnv, ATakeWhoseFolderIsDeletedFails) {
     TestSupport::TempDir parent;
