@@ -13,6 +13,7 @@
 
 #define _GNU_SOURCE
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -73,9 +74,18 @@ static int findProgram(char* program, size_t capacity) {
     return 1;
 }
 
+/* `fd` moved to a number above the standard streams, the old one closed; -1 on failure. Started without one of them,
+ * this program would otherwise hand its arguments on in that stream's number, which the program reads none from. */
+static int aboveStandardStreams(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    int moved = fcntl(fd, F_DUPFD, STDERR_FILENO + 1);
+    close(fd);
+    return moved;
+}
+
 /* A memory file holding `size` bytes of `block`, read from its start; -1 on failure. Inherited by the program. */
 static int memoryFileOf(const char* block, size_t size) {
-    int fd = memfd_create("pallimor-arguments", 0);
+    int fd = aboveStandardStreams(memfd_create("pallimor-arguments", 0));
     if (fd < 0) return -1;
     for (size_t at = 0; at < size;) {
         ssize_t written = write(fd, block + at, size - at);

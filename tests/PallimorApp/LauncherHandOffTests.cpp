@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -92,38 +95,68 @@ TEST(HandedArguments, APipeIsRefusedWithoutWaitingOnIt) {
     ::close(ends[1]);
 }
 
-// The launcher's side, with a stand-in for the program beside it that writes down how it was started: with an
-// address among its arguments the program gets the option alone and the arguments in the file, in their order;
-// without one it gets the arguments as they came.
-TEST(PallimorOpen, HandsAnAddressOnThroughADescriptorAndAnythingElseAsItCame) {
+// The launcher copied to a folder of its own, beside a stand-in for the program that writes down how it was started:
+// its arguments, one a line after their count, in "pallimor.arguments", and the file the option names in
+// "pallimor.file".
+struct LauncherBesideStandIn {
     TestSupport::TempDir temp;
-    fs::create_directories(temp / "bin");
-    fs::copy_file(TestSupport::pallimorOpenExecutable().toStdString(), temp / "bin" / "pallimor-open");
-    std::ofstream(temp / "bin" / "pallimor")
-        << "#!/bin/sh\n"
-           "printf '%s\\n' \"$#\" \"$@\" > \"$0.arguments\"\n"
-           "case \"$1\" in --arguments-from-fd=*) cat \"/proc/self/fd/${1#--arguments-from-fd=}\" > \"$0.file\";; "
-           "esac\n";
-    fs::permissions(temp / "bin" / "pallimor", fs::perms::owner_all);
-    auto read = [&](const char* name) {
+
+    LauncherBesideStandIn() {
+        fs::create_directories(temp / "bin");
+        fs::copy_file(TestSupport::pallimorOpenExecutable().toStdString(), launcher());
+        std::ofstream(temp / "bin" / "pallimor")
+            << "#!/bin/sh\n"
+               "printf '%s\\n' \"$#\" \"$@\" > \"$0.arguments\"\n"
+               "case \"$1\" in --arguments-from-fd=*) cat \"/proc/self/fd/${1#--arguments-from-fd=}\" > \"$0.file\";; "
+               "esac\n";
+        fs::permissions(temp / "bin" / "pallimor", fs::perms::owner_all);
+    }
+
+    fs::path launcher() const { return temp / "bin" / "pallimor-open"; }
+
+    std::string read(const char* name) const {
         std::ifstream in(temp / "bin" / name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    }
+};
 
+// The launcher's side: with an address among its arguments the program gets the option alone and the arguments in
+// the file, in their order; without one it gets the arguments as they came.
+TEST(PallimorOpen, HandsAnAddressOnThroughADescriptorAndAnythingElseAsItCame) {
+    LauncherBesideStandIn bin;
     const std::string callback = "PALLIMOR://auth?token=s3cret&state=s";
-    auto handed = TestSupport::CommandLineProbe::run(temp / "bin" / "pallimor-open",
-                                                     {"/tmp/a b.pallimor", callback, "-x"}, "s3cret");
+    auto handed = TestSupport::CommandLineProbe::run(bin.launcher(), {"/tmp/a b.pallimor", callback, "-x"}, "s3cret");
     ASSERT_EQ(handed.status, 0) << handed.standardError;
-    const std::string arguments = read("pallimor.arguments");
+    const std::string arguments = bin.read("pallimor.arguments");
     EXPECT_TRUE(arguments.starts_with("1\n--arguments-from-fd=")) << arguments;
-    EXPECT_EQ(read("pallimor.file"), "/tmp/a b.pallimor" + std::string(1, '\0') + callback + '\0' + "-x" + '\0');
-    EXPECT_EQ(handed.sightingsOutside(temp / "bin" / "pallimor-open"), 0) << handed.summary();
+    EXPECT_EQ(bin.read("pallimor.file"), "/tmp/a b.pallimor" + std::string(1, '\0') + callback + '\0' + "-x" + '\0');
+    EXPECT_EQ(handed.sightingsOutside(bin.launcher()), 0) << handed.summary();
 
-    fs::remove(temp / "bin" / "pallimor.file");
-    auto plain = TestSupport::CommandLineProbe::run(temp / "bin" / "pallimor-open", {"/tmp/a b.pallimor", "-x"}, "-");
+    fs::remove(bin.temp / "bin" / "pallimor.file");
+    auto plain = TestSupport::CommandLineProbe::run(bin.launcher(), {"/tmp/a b.pallimor", "-x"}, "-");
     ASSERT_EQ(plain.status, 0) << plain.standardError;
-    EXPECT_EQ(read("pallimor.arguments"), "2\n/tmp/a b.pallimor\n-x\n");
-    EXPECT_FALSE(fs::exists(temp / "bin" / "pallimor.file"));
+    EXPECT_EQ(bin.read("pallimor.arguments"), "2\n/tmp/a b.pallimor\n-x\n");
+    EXPECT_FALSE(fs::exists(bin.temp / "bin" / "pallimor.file"));
+}
+
+// Started by a desktop without its standard streams, the launcher still hands the address on in a descriptor the
+// program reads arguments from, above the streams' numbers, rather than in the first number free.
+TEST(PallimorOpen, AnAddressReachesTheProgramWhenTheStreamsWereClosed) {
+    LauncherBesideStandIn bin;
+    const std::string callback = "pallimor://auth?token=t&state=s";
+    QProcess launcher;
+    launcher.setChildProcessModifier([] {
+        for (int descriptor : std::array{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::close(descriptor);
+    });
+    launcher.start(QString::fromStdString(bin.launcher().string()), {QString::fromStdString(callback)});
+    ASSERT_TRUE(launcher.waitForFinished(60'000));
+    ASSERT_EQ(launcher.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(launcher.exitCode(), 0);
+    const std::string arguments = bin.read("pallimor.arguments");
+    const std::string option = "1\n--arguments-from-fd=";
+    ASSERT_TRUE(arguments.starts_with(option)) << arguments;
+    EXPECT_GT(std::stoi(arguments.substr(option.size())), STDERR_FILENO) << arguments;
+    EXPECT_EQ(bin.read("pallimor.file"), callback + '\0');
 }
 
 } // namespace
