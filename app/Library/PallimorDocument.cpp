@@ -130,7 +130,7 @@ bool isMedia(const fs::path& file) {
 }
 
 // Refuses a movie or sound the editor cannot open, and a movie whose picture is larger than an export takes. Only
-// the container's header is read: a refused picture is never decoded.
+// the headers are read, the container's and the codec's: a refused picture is never decoded.
 void requireOpensAsMedia(const fs::path& file, const ImportEnvironment& environment) {
     const std::string name = file.filename().string();
     if (environment.readsAsMedia) {
@@ -139,10 +139,8 @@ void requireOpensAsMedia(const fs::path& file, const ImportEnvironment& environm
     }
     auto asset = Platform::probeMediaAsset(file, Platform::MediaTiming::none);
     if (!asset) throw ImportRefusal::unreadableMedia(name);
-    for (const auto& track : asset->tracks)
-        if (track.kind == Platform::MediaTrackInfo::Kind::video &&
-            !Platform::FrameSizeLimit::admits(track.storedWidth, track.storedHeight))
-            throw ImportRefusal::oversizeMovie(name, track.storedWidth, track.storedHeight);
+    if (const auto* oversize = asset->oversizeVideoTrack())
+        throw ImportRefusal::oversizeMovie(name, oversize->storedWidth, oversize->storedHeight);
 }
 
 // What a copy of the file will take of the disk: its data, not the size a sparse file claims. A file that cannot be
