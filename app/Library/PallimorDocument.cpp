@@ -12,7 +12,6 @@
 #include "Platform/foundation/NameFromWords.h"
 #include "Platform/foundation/TextFormat.h"
 #include "Platform/media/decoding/MediaProbe.h"
-#include "Platform/media/pictures/FrameSizeLimit.h"
 #include "app/Library/ImportLeftovers.h"
 #include "app/Library/LibraryFormat.h"
 
@@ -281,13 +280,8 @@ ImportRefusal ImportRefusal::unreadableMedia(std::string name) {
 }
 
 ImportRefusal ImportRefusal::oversizeMovie(std::string name, int width, int height) {
-    using namespace Platform::FrameSizeLimit;
-    const long long tenthsOfMillions = largestPixels / 100'000;
-    ImportRefusal refusal(Kind::oversizeMovie,
-                          "Its movie " + Platform::quotedElidedName(name) + " is " + std::to_string(width) +
-                              " \u00d7 " + std::to_string(height) + " pixels: Pallimor takes movies of up to " +
-                              std::to_string(tenthsOfMillions / 10) + "." + std::to_string(tenthsOfMillions % 10) +
-                              " million pixels, at most " + std::to_string(largestSide) + " on a side.");
+    ImportRefusal refusal(Kind::oversizeMovie, "Its movie " + Platform::quotedElidedName(name) + " is " +
+                                                   Editor::oversizePictureText(width, height));
     refusal.name_ = std::move(name);
     return refusal;
 }
