@@ -1,8 +1,17 @@
 #include "Editor/Media/AddClipError.h"
 
 #include "Platform/foundation/ElidedName.h"
+#include "Platform/media/pictures/FrameSizeLimit.h"
 
 namespace Editor {
+
+std::string oversizePictureText(int width, int height) {
+    using namespace Platform::FrameSizeLimit;
+    const long long tenthsOfMillions = largestPixels / 100'000;
+    return std::to_string(width) + " \u00d7 " + std::to_string(height) + " pixels: Pallimor takes movies of up to " +
+           std::to_string(tenthsOfMillions / 10) + "." + std::to_string(tenthsOfMillions % 10) +
+           " million pixels, at most " + std::to_string(largestSide) + " on a side.";
+}
 
 std::string AddClipError::text(Kind kind, const std::string& fileName, const std::string& reason) {
     const std::string name = Platform::elidedName(fileName);
@@ -15,6 +24,8 @@ std::string AddClipError::text(Kind kind, const std::string& fileName, const std
         return "There isn't enough free disk space to add “" + name + "”. Free some space and try again.";
     case Kind::copyFailed:
         return "“" + name + "” couldn't be copied into the project: " + reason;
+    case Kind::oversizeMovie:
+        return "“" + name + "” can't be added: its movie is " + reason;
     case Kind::unsupportedAudioType:
         return "“" + name + "” can't be added. Pallimor adds MP3, M4A, WAV and AAC audio.";
     case Kind::unreadableAudio:

@@ -12,6 +12,10 @@ namespace DiskSpaceFloor {
 inline constexpr std::int64_t bytes = 2'000'000'000;
 }
 
+// What is said of a movie whose picture Platform::FrameSizeLimit refuses, wherever it comes in: "16000 × 16000
+// pixels: Pallimor takes movies of up to 35.6 million pixels, at most 16384 on a side."
+std::string oversizePictureText(int width, int height);
+
 // Why a video or audio file could not be added; `what()` is the user-facing sentence.
 class AddClipError : public Platform::ErrorOf<AddClipError> {
 public:
@@ -20,6 +24,7 @@ public:
         unreadable,
         notEnoughSpace,
         copyFailed,
+        oversizeMovie,
         unsupportedAudioType,
         unreadableAudio,
         nothingLoaded,
@@ -28,10 +33,14 @@ public:
     AddClipError(Kind kind, std::string name, std::string reason = {})
         : ErrorOf(text(kind, name, reason)), kind_(kind), name_(std::move(name)), reason_(std::move(reason)) {}
     static AddClipError nothingLoaded() { return AddClipError(Kind::nothingLoaded, {}); }
+    // The file `name`, or the camera movie beside it, holds a picture of `width` × `height`.
+    static AddClipError oversizeMovie(std::string name, int width, int height) {
+        return AddClipError(Kind::oversizeMovie, std::move(name), oversizePictureText(width, height));
+    }
 
     Kind kind() const { return kind_; }
     const std::string& name() const { return name_; }
-    const std::string& reason() const { return reason_; } // copyFailed only
+    const std::string& reason() const { return reason_; } // copyFailed and oversizeMovie only
 
     bool operator==(const AddClipError& other) const {
         return kind_ == other.kind_ && name_ == other.name_ && reason_ == other.reason_;

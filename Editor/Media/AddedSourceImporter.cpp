@@ -5,6 +5,7 @@
 #include "Platform/files/FileWriting.h"
 #include "Platform/files/VolumeSpace.h"
 #include "Platform/media/composition/Asset.h"
+#include "Platform/media/decoding/MediaProbe.h"
 
 #include <QString>
 #include <QUuid>
@@ -75,6 +76,12 @@ double playableDuration(const fs::path& file, const std::string& name) {
     throw AddClipError(AddClipError::Kind::unreadable, name);
 }
 
+void requirePicturesWithinLimit(const fs::path& file, const std::string& name) {
+    auto probed = Platform::probeMediaAsset(file, Platform::MediaTiming::none);
+    if (const auto* oversize = probed ? probed->oversizeVideoTrack() : nullptr)
+        throw AddClipError::oversizeMovie(name, oversize->storedWidth, oversize->storedHeight);
+}
+
 void copy(const fs::path& from, const fs::path& to, const std::string& name, std::vector<fs::path>& placed,
           const std::function<void(const fs::path&)>& check, const Environment& environment) {
     fs::path inProgress = ProjectSourceFiles::incompletePath(to);
@@ -112,6 +119,8 @@ Imported importSource(const fs::path& from, TimelineSource::Kind kind, const std
     std::string extension = lowerCasedExtension(from);
     if (!ProjectSourceFiles::isVideoExtension(extension))
         throw AddClipError(AddClipError::Kind::unsupportedType, displayName);
+    requirePicturesWithinLimit(from, displayName);
+    if (facecam) requirePicturesWithinLimit(*facecam, displayName);
     double duration = playableDuration(from, displayName);
     std::int64_t bytes = fileSize(from) + (facecam ? fileSize(*facecam) : 0) + (cursor ? fileSize(*cursor) : 0);
     if (!keepsFloor(primary.parent_path(), bytes, diskFloorBytes, environment))

@@ -1,9 +1,9 @@
 #pragma once
 
 // Brings a video file, or another recording of the library with its facecam movie and pointer track, into the
-// project: checks the type, proves the file plays and measures it, checks that the project's volume keeps its
-// free-space floor, copies everything beside the recording under a new source id and verifies the copy before it
-// takes its final name. Nothing in the timeline changes here: the caller turns the result into an edit.
+// project: checks the type and the pictures' size, proves the file plays and measures it, checks that the project's
+// volume keeps its free-space floor, copies everything beside the recording under a new source id and verifies the copy
+// before it takes its final name. Nothing in the timeline changes here: the caller turns the result into an edit.
 //
 // A copy is written under an in-progress name (`<name>.incomplete.<ext>`, created exclusively) and then moved to
 // its final name without ever replacing a file that has it. When any step after the checks fails, every file the
@@ -54,6 +54,12 @@ inline constexpr double shortestMedia = 0.05;
 // Throws AddClipError(unreadable, name) otherwise.
 double playableDuration(const std::filesystem::path& file, const std::string& name);
 
+// Throws AddClipError::oversizeMovie(name, …) when the file holds a picture larger than Platform::FrameSizeLimit
+// takes: it would cost gigabytes in every decoded copy the editor and its export hold. Only the container's and the
+// codec's headers are read, so a refused picture is never decoded; a file that does not open passes here, for the
+// import's next step to call it unreadable.
+void requirePicturesWithinLimit(const std::filesystem::path& file, const std::string& name);
+
 // The lower-cased extension of a file's name, without the dot.
 std::string lowerCasedExtension(const std::filesystem::path& file);
 
@@ -78,7 +84,8 @@ lengthCheck(std::function<double(const std::filesystem::path&, const std::string
 // Removes every placed file; failures are ignored.
 void removePlaced(const std::vector<std::filesystem::path>& placed);
 
-// Throws AddClipError: unsupportedType, unreadable, notEnoughSpace, copyFailed.
+// Throws AddClipError: unsupportedType, oversizeMovie (the video's or the facecam's), unreadable, notEnoughSpace,
+// copyFailed.
 Imported importSource(const std::filesystem::path& from, TimelineSource::Kind kind, const std::string& displayName,
                       const std::optional<std::filesystem::path>& facecam, std::optional<std::int64_t> facecamOffsetMs,
                       const std::optional<std::filesystem::path>& cursor, const std::filesystem::path& primary,

@@ -27,6 +27,8 @@ Imported importAudio(const fs::path& from, const std::string& displayName, const
     std::string extension = lowerCasedExtension(from);
     if (!ProjectSourceFiles::isAudioExtension(extension))
         throw AddClipError(AddClipError::Kind::unsupportedAudioType, displayName);
+    // A sound file may carry a picture too, which reading its tracks would decode.
+    requirePicturesWithinLimit(from, displayName);
     double duration = audioDuration(from, displayName);
     if (!keepsFloor(primary.parent_path(), fileSize(from), diskFloorBytes, environment))
         throw AddClipError(AddClipError::Kind::notEnoughSpace, displayName);

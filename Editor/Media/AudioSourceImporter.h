@@ -1,8 +1,8 @@
 #pragma once
 
 // Brings an audio file into the project for the voice row or the music row, by the same rules as
-// AddedSourceImporter (type, measured length, free-space floor, verified copy beside the recording, clean-up on
-// failure). Blocks: run it off the main thread.
+// AddedSourceImporter (type, pictures' size, measured length, free-space floor, verified copy beside the recording,
+// clean-up on failure). Blocks: run it off the main thread.
 
 #include "Editor/Media/AddedSourceImporter.h"
 
@@ -19,7 +19,8 @@ struct Imported {
 // AddClipError(unreadableAudio, name) otherwise.
 double audioDuration(const std::filesystem::path& file, const std::string& name);
 
-// Throws AddClipError: unsupportedAudioType, unreadableAudio, notEnoughSpace, copyFailed.
+// Throws AddClipError: unsupportedAudioType, oversizeMovie (a picture it carries), unreadableAudio, notEnoughSpace,
+// copyFailed.
 Imported importAudio(const std::filesystem::path& from, const std::string& displayName,
                      const std::filesystem::path& primary, std::int64_t diskFloorBytes,
                      const AddedSourceImporter::Environment& environment = {});

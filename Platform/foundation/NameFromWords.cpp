@@ -1,6 +1,7 @@
 #include "Platform/foundation/NameFromWords.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace Platform::NameFromWords {
 namespace {
@@ -55,5 +56,7 @@ std::string fileName(std::string_view words, std::string_view extension, std::st
 }
 
 bool holdsNul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
+
+bool namesNoFile(std::string_view path) { return path.size() >= PATH_MAX || holdsNul(path); }
 
 } // namespace Platform::NameFromWords

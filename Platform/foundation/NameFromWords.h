@@ -34,4 +34,8 @@ std::string fileName(std::string_view words, std::string_view extension, std::st
 // Whether `path` holds a NUL: no file has such a name, and the system would take the path as cut short there.
 bool holdsNul(std::string_view path);
 
+// Whether `path` names no file the system can open as named: one of PATH_MAX bytes or more, or one holding a NUL (a
+// "%00" decoded from an address), which would be opened cut short there, another file than the one named.
+bool namesNoFile(std::string_view path);
+
 } // namespace Platform::NameFromWords

@@ -12,7 +12,6 @@
 #include "Platform/foundation/NameFromWords.h"
 #include "Platform/foundation/TextFormat.h"
 #include "Platform/media/decoding/MediaProbe.h"
-#include "Platform/media/pictures/FrameSizeLimit.h"
 #include "app/Library/ImportLeftovers.h"
 #include "app/Library/LibraryFormat.h"
 
@@ -130,7 +129,7 @@ bool isMedia(const fs::path& file) {
 }
 
 // Refuses a movie or sound the editor cannot open, and a movie whose picture is larger than an export takes. Only
-// the container's header is read: a refused picture is never decoded.
+// the headers are read, the container's and the codec's: a refused picture is never decoded.
 void requireOpensAsMedia(const fs::path& file, const ImportEnvironment& environment) {
     const std::string name = file.filename().string();
     if (environment.readsAsMedia) {
@@ -139,10 +138,8 @@ void requireOpensAsMedia(const fs::path& file, const ImportEnvironment& environm
     }
     auto asset = Platform::probeMediaAsset(file, Platform::MediaTiming::none);
     if (!asset) throw ImportRefusal::unreadableMedia(name);
-    for (const auto& track : asset->tracks)
-        if (track.kind == Platform::MediaTrackInfo::Kind::video &&
-            !Platform::FrameSizeLimit::admits(track.storedWidth, track.storedHeight))
-            throw ImportRefusal::oversizeMovie(name, track.storedWidth, track.storedHeight);
+    if (const auto* oversize = asset->oversizeVideoTrack())
+        throw ImportRefusal::oversizeMovie(name, oversize->storedWidth, oversize->storedHeight);
 }
 
 // What a copy of the file will take of the disk: its data, not the size a sparse file claims. A file that cannot be
@@ -283,13 +280,8 @@ ImportRefusal ImportRefusal::unreadableMedia(std::string name) {
 }
 
 ImportRefusal ImportRefusal::oversizeMovie(std::string name, int width, int height) {
-    using namespace Platform::FrameSizeLimit;
-    const long long tenthsOfMillions = largestPixels / 100'000;
-    ImportRefusal refusal(Kind::oversizeMovie,
-                          "Its movie " + Platform::quotedElidedName(name) + " is " + std::to_string(width) +
-                              " \u00d7 " + std::to_string(height) + " pixels: Pallimor takes movies of up to " +
-                              std::to_string(tenthsOfMillions / 10) + "." + std::to_string(tenthsOfMillions % 10) +
-                              " million pixels, at most " + std::to_string(largestSide) + " on a side.");
+    ImportRefusal refusal(Kind::oversizeMovie, "Its movie " + Platform::quotedElidedName(name) + " is " +
+                                                   Editor::oversizePictureText(width, height));
     refusal.name_ = std::move(name);
     return refusal;
 }

@@ -7,19 +7,15 @@
 #include <QByteArray>
 #include <QUrl>
 
-#include <climits>
-
 namespace App {
 
 namespace {
 
 const QByteArray openWord = "open";
 
-// A path of PATH_MAX bytes or more names no file the system can open; one holding a NUL (a "%00" decoded) would be
-// opened cut short there, another file than the one named.
+// A sign-in's callback is an address, not a path: the sign-in's hand-off judges it.
 bool namesNoFile(const std::string& item) {
-    return (item.size() >= PATH_MAX || Platform::NameFromWords::holdsNul(item)) &&
-           !PallimorCloud::AuthFlow::isCallbackArgument(item);
+    return Platform::NameFromWords::namesNoFile(item) && !PallimorCloud::AuthFlow::isCallbackArgument(item);
 }
 
 } // namespace

@@ -10,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
+#include <string>
 
 using namespace Editor;
 namespace fs = std::filesystem;
@@ -196,6 +198,61 @@ TEST_F(MediaImport, AudioFilesAreCheckedMeasuredAndCopiedTheSameWay) {
     EXPECT_EQ(
         failure([&] { AudioSourceImporter::importAudio(picked / "Silent.m4a", "Voice", primary, 0, environment); }),
         "“Voice” can't be added: it has no sound this computer can play.");
+}
+
+// A picture larger than an export takes costs gigabytes in every decoded copy the editor holds. However it comes in
+// (a video from the computer or a drop, a recording of the library with its facecam, a sound file that carries a
+// picture) and whichever of the container and the codec says the size, it is refused with the bundle import's words
+// before anything is copied, and the file picked stays as it was; a movie up to the largest frame comes in.
+TEST_F(MediaImport, PicturesLargerThanAnExportTakesAreRefusedHoweverTheyComeIn) {
+    TestSupport::makeTestMovie(picked / "Tone.mp4");
+    TestSupport::makeFlatMovie(picked / "Wide.mp4", 8208, 4352);
+    enum class Way { video, facecam, sound };
+    struct Case {
+        const char* what;
+        Way way;
+        const char* movie;
+        int width;
+        int height;
+        bool saidByCodec; // the codec holds the picture, the container claims 160 × 120
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a video of a gigabyte a frame", Way::video, "Clip.MOV", 16000, 16000, false, true},
+        {"a recording whose facecam is as large", Way::facecam, "Take.facecam.mov", 16000, 16000, false, true},
+        {"a side past the canvas", Way::video, "Clip.MOV", 16400, 64, false, true},
+        {"a picture only its codec tells", Way::video, "Wide.mp4", 8208, 4352, true, true},
+        {"a sound file carrying a picture", Way::sound, "Tone.mp4", 16000, 16000, false, true},
+        {"the largest frame", Way::video, "Clip.MOV", 8192, 4352, false, false},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        fs::remove_all(project);
+        fs::create_directories(project);
+        const fs::path file = picked / (testCase.way == Way::sound ? "Claimed.m4a" : "Claimed.mp4");
+        fs::copy_file(picked / testCase.movie, file, fs::copy_options::overwrite_existing);
+        TestSupport::claimPictureSize(file, testCase.saidByCodec ? 160 : testCase.width,
+                                      testCase.saidByCodec ? 120 : testCase.height);
+        const std::string before = contents(file);
+        const std::string failed = failure([&] {
+            if (testCase.way == Way::sound)
+                AudioSourceImporter::importAudio(file, "My clip", primary, DiskSpaceFloor::bytes, environment);
+            else
+                Importer::importSource(testCase.way == Way::video ? file : picked / "Clip.MOV",
+                                       TimelineSource::Kind::recording, "My clip",
+                                       testCase.way == Way::facecam ? std::optional(file) : std::nullopt, 0,
+                                       std::nullopt, primary, DiskSpaceFloor::bytes, environment);
+        });
+        if (!testCase.refused) {
+            EXPECT_EQ(failed, "");
+            continue;
+        }
+        EXPECT_EQ(failed, "“My clip” can't be added: its movie is " + std::to_string(testCase.width) + " × " +
+                              std::to_string(testCase.height) +
+                              " pixels: Pallimor takes movies of up to 35.6 million pixels, at most 16384 on a side.");
+        EXPECT_TRUE(projectFiles().empty());
+        EXPECT_EQ(contents(file), before);
+    }
 }
 
 TEST(MediaImportErrors, TextsAndEquality) {

@@ -127,9 +127,9 @@ std::unique_ptr<EditorTimelineView> timeline(App::EditorTimelineState state, Tim
 
 double rowMiddle(const QRectF& row) { return row.center().y(); }
 
-void drop(EditorTimelineView& view, const QString& file, QPointF at) {
+void dropAddress(EditorTimelineView& view, const QUrl& address, QPointF at) {
     QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(file)});
+    mime.setUrls({address});
     QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &enter);
     QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
@@ -138,6 +138,10 @@ void drop(EditorTimelineView& view, const QString& file, QPointF at) {
     QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &dropped);
     EXPECT_FALSE(view.dragging());
+}
+
+void drop(EditorTimelineView& view, const QString& file, QPointF at) {
+    dropAddress(view, QUrl::fromLocalFile(file), at);
 }
 
 } // namespace
@@ -263,6 +267,35 @@ TEST(EditorTimelineView, DroppedFilesGoToTheirRowAndOthersAreRefused) {
     drop(*view, "/tmp/notes.txt", QPointF(scale.x(1), rowMiddle(view->videoRow())));
     EXPECT_EQ(calls.names, (std::vector<std::string>{"dropFile", "dropFile", "dropFile", "refuseDrop"}));
     EXPECT_NE(calls.message.find("notes.txt"), std::string::npos);
+}
+
+// A "%00" in a dropped file's address would end its path where the system reads it, and another file than the one
+// dropped would be added: on any row, whatever kind its name ends in, it is refused with the name as the address
+// spells it, and nothing is added.
+TEST(EditorTimelineView, ADroppedAddressHoldingANulIsRefusedNotCutShort) {
+    TimelineCalls calls;
+    auto view = timeline(EditorViewFixtures::soundTimeline(), calls, 340);
+    const double x = view->scale().x(1);
+    struct Case {
+        const char* address;
+        QRectF row;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"file:///tmp/clip.mp4%00.mp4", view->videoRow(), "clip.mp4%00.mp4"},
+        {"file:///tmp/notes.txt%00.mp4", view->videoRow(), "notes.txt%00.mp4"},
+        {"file:///tmp/my%20take.wav%00.wav", *view->voiceRow(), "my take.wav%00.wav"},
+        {"file:///tmp/song%00.mp3", *view->musicRow(), "song%00.mp3"},
+        {"file:///tmp/clip.mp4%00", view->videoRow(), "clip.mp4%00"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.address);
+        calls = {};
+        dropAddress(*view, QUrl(QString::fromLatin1(testCase.address)), QPointF(x, rowMiddle(testCase.row)));
+        EXPECT_EQ(calls.names, std::vector<std::string>{"refuseDrop"});
+        EXPECT_EQ(calls.message, std::string("\u201c") + testCase.shown +
+                                     "\u201d isn't a name a file can have, so it can't be added to the timeline.");
+    }
 }
 
 // A right click offers what fits the place under it, titled as everywhere else; the pick is the one call that

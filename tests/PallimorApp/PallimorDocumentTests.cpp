@@ -426,25 +426,6 @@ std::string webmHeader() {
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-// Makes the movie's H.264 track claim a picture of `width` × `height` in its sample description, which is where a
-// demuxer takes the size from before any frame is decoded; the frames stay as small as they were.
-void claimPictureSize(const fs::path& movie, int width, int height) {
-    std::string bytes = Platform::readFile(movie);
-    // "stsd", version and flags, entry count, then the entry: size, "avc1", 6 reserved bytes, data reference index,
-    // 16 bytes of defaults, width and height, 16 bits each.
-    constexpr std::size_t entryType = 12 + 4, widthAt = 12 + 32;
-    std::size_t at = 0;
-    while ((at = bytes.find("stsd", at + 1)) != std::string::npos && bytes.compare(at + entryType, 4, "avc1") != 0) {
-    }
-    ASSERT_NE(at, std::string::npos) << "no H.264 sample description in " << movie;
-    for (int value : {width, height}) {
-        bytes[at + widthAt] = char(value >> 8);
-        bytes[at + widthAt + 1] = char(value & 0xff);
-        at += 2;
-    }
-    writeText(movie, bytes);
-}
-
 } // namespace
 
 // The editor reads only the containers of its own movies and sounds: a playlist, a concatenation script or a WebM
@@ -499,33 +480,41 @@ TEST_F(BundleFixture, ImportRefusesMediaTheEditorCannotOpenBeforeCopying) {
 }
 
 // A movie's picture costs its size in every decoded copy the editor and its export hold, and the export encodes at
-// most H.264's largest frame: a bundle whose screen or facecam movie claims more is refused before anything is
-// copied, saying how large it is and what is taken; a movie up to that size comes in.
+// most H.264's largest frame: a bundle whose screen or facecam movie claims more, in its container's header or in its
+// codec's, is refused before anything is copied, saying how large it is and what is taken; a movie up to that size
+// comes in.
 TEST_F(BundleFixture, ImportRefusesMoviesLargerThanAnExportTakes) {
     const fs::path small = temp / "small.mp4";
     TestSupport::makeTestMovie(small);
+    const fs::path large = temp / "large.mp4";
+    TestSupport::makeFlatMovie(large, 8208, 4352);
     struct Case {
         std::string file;
         int width;
         int height;
         bool refused;
+        bool saidByCodec = false; // the codec holds the picture, the container claims 160 × 120
     };
     const Case cases[] = {
         {"screen.mp4", 16000, 16000, true},         // a gigabyte a frame
         {"screen.facecam.mov", 16000, 16000, true}, // the facecam's as well
         {"screen.mp4", 16400, 64, true},            // a side past the canvas
         {"screen.mp4", 8208, 4352, true},           // a column of macroblocks past the largest frame
+        {"screen.mp4", 8208, 4352, true, true},     // the same, where only the codec says so
         {"screen.mp4", 8192, 4352, false},          // the largest frame
         {"screen.facecam.mov", 4352, 8192, false},  // and upright
     };
     PallimorDocument::ImportEnvironment roomEnough{[](const fs::path&) { return std::optional<std::int64_t>(); }, {}};
     for (const Case& testCase : cases) {
         const std::string size = std::to_string(testCase.width) + " \u00d7 " + std::to_string(testCase.height);
-        SCOPED_TRACE(testCase.file + " of " + size);
+        SCOPED_TRACE(testCase.file + " of " + size + (testCase.saidByCodec ? " by its codec" : ""));
         fs::path bundle = handMadeBundle([&](const fs::path& b) {
             fs::copy_file(small, b / "screen.mp4", fs::copy_options::overwrite_existing);
-            fs::copy_file(small, b / testCase.file, fs::copy_options::overwrite_existing);
-            claimPictureSize(b / testCase.file, testCase.width, testCase.height);
+            fs::copy_file(testCase.saidByCodec ? large : small, b / testCase.file,
+                          fs::copy_options::overwrite_existing);
+            const bool byCodec = testCase.saidByCodec;
+            TestSupport::claimPictureSize(b / testCase.file, byCodec ? 160 : testCase.width,
+                                          byCodec ? 120 : testCase.height);
         });
         fs::path media = temp / "media";
         const std::size_t projectsBefore = store.projects().size();

@@ -9,7 +9,9 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <unistd.h>
+#include <utility>
 
 using Platform::MediaAssetInfo;
 using Platform::MediaTiming;
@@ -176,4 +178,40 @@ TEST_F(MediaProbeFragments, HeaderOnlyMovieHasItsTracksButNoDuration) {
     EXPECT_EQ(info.duration, 0.0);
     EXPECT_FALSE(videoOf(info).duration().has_value());
     EXPECT_EQ(probeDurationSeconds(header), std::nullopt);
+}
+
+// A decoder makes the picture the codec's own headers describe, whatever the container's header claims: the probe
+// gives the one of more pixels, from the header and first packets as from every packet, and names a track whose
+// picture is larger than the editor takes.
+TEST(MediaProbe, APictureIsAsLargeAsTheContainerOrTheCodecSays) {
+    TestSupport::TempDir dir;
+    TestSupport::makeTestMovie(dir / "small.mp4");
+    TestSupport::makeFlatMovie(dir / "wide.mp4", 8208, 4352);
+    struct Case {
+        const char* what;
+        const char* movie;
+        std::optional<std::pair<int, int>> claimed; // by the container's header
+        int width;
+        int height;
+        bool oversize;
+    };
+    const Case cases[] = {
+        {"as both say", "small.mp4", std::nullopt, 160, 120, false},
+        {"a container that leaves the size out", "small.mp4", std::pair(0, 0), 160, 120, false},
+        {"a container claiming more", "small.mp4", std::pair(16000, 16000), 16000, 16000, true},
+        {"a codec holding more", "wide.mp4", std::pair(160, 120), 8208, 4352, true},
+    };
+    for (const Case& testCase : cases) {
+        const fs::path movie = dir / "claimed.mp4";
+        fs::copy_file(dir / testCase.movie, movie, fs::copy_options::overwrite_existing);
+        if (testCase.claimed) TestSupport::claimPictureSize(movie, testCase.claimed->first, testCase.claimed->second);
+        for (MediaTiming timing : {MediaTiming::none, MediaTiming::fromPackets}) {
+            SCOPED_TRACE(std::string(testCase.what) + (timing == MediaTiming::none ? ", header" : ", packets"));
+            auto probed = probeMediaAsset(movie, timing);
+            ASSERT_TRUE(probed);
+            EXPECT_EQ(videoOf(*probed).storedWidth, testCase.width);
+            EXPECT_EQ(videoOf(*probed).storedHeight, testCase.height);
+            EXPECT_EQ(probed->oversizeVideoTrack() != nullptr, testCase.oversize);
+        }
+    }
 }

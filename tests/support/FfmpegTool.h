@@ -1,7 +1,8 @@
 #pragma once
 
-// Media fixtures made on the spot with the ffmpeg tool: a colour-bar video with a tone, small and quick to encode;
-// any other ffmpeg command; the packets ffprobe lists; the top-level boxes of an MP4 file and cut-off copies of it.
+// Media fixtures made on the spot with the ffmpeg tool: a colour-bar video with a tone, small and quick to encode; a
+// flat picture of any size; any other ffmpeg command; the packets ffprobe lists; the top-level boxes of an MP4 file,
+// cut-off copies of it and copies whose header claims another picture size.
 
 #include <QProcess>
 #include <QString>
@@ -41,6 +42,18 @@ inline void makeTestMovie(const std::filesystem::path& path, TestMovie movie = {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", arguments);
     if (!ffmpeg.waitForFinished(60'000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
+        throw std::runtime_error("ffmpeg failed: " + ffmpeg.readAllStandardError().toStdString());
+}
+
+// Three frames of one flat colour at `width` × `height` in H.264: a few hundred kilobytes on disk however large the
+// picture, though every decoded frame holds all of it.
+inline void makeFlatMovie(const std::filesystem::path& path, int width, int height) {
+    const QString size = QString::number(width) + "x" + QString::number(height);
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i", "color=c=teal:rate=30:size=" + size,
+                            "-frames:v", "3", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                            QString::fromStdString(path.string())});
+    if (!ffmpeg.waitForFinished(120'000) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         throw std::runtime_error("ffmpeg failed: " + ffmpeg.readAllStandardError().toStdString());
 }
 
@@ -107,6 +120,29 @@ inline void copyPrefix(const std::filesystem::path& from, const std::filesystem:
     in.read(data.data(), std::streamsize(bytes));
     data.resize(size_t(in.gcount()));
     std::ofstream(to, std::ios::binary) << data;
+}
+
+// Makes the movie's H.264 track claim a picture of `width` × `height` in its sample description, which is where a
+// demuxer takes the size from before any frame is decoded; the frames stay as they were.
+inline void claimPictureSize(const std::filesystem::path& movie, int width, int height) {
+    std::string bytes;
+    {
+        std::ifstream in(movie, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // "stsd", version and flags, entry count, then the entry: size, "avc1", 6 reserved bytes, data reference index,
+    // 16 bytes of defaults, width and height, 16 bits each.
+    constexpr std::size_t entryType = 12 + 4, widthAt = 12 + 32;
+    std::size_t at = 0;
+    while ((at = bytes.find("stsd", at + 1)) != std::string::npos && bytes.compare(at + entryType, 4, "avc1") != 0) {
+    }
+    if (at == std::string::npos) throw std::runtime_error("no H.264 sample description in " + movie.string());
+    for (int value : {width, height}) {
+        bytes[at + widthAt] = char(value >> 8);
+        bytes[at + widthAt + 1] = char(value & 0xff);
+        at += 2;
+    }
+    std::ofstream(movie, std::ios::binary | std::ios::trunc) << bytes;
 }
 
 } // namespace TestSupport

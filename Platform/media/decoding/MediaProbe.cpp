@@ -3,14 +3,17 @@
 #include "Platform/media/libav/DisplayMatrix.h"
 #include "Platform/media/libav/InputFormatContext.h"
 #include "Platform/media/libav/LibavOwners.h"
+#include "Platform/media/pictures/FrameSizeLimit.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavcodec/packet.h>
 #include <libavformat/avformat.h>
 }
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Platform {
 namespace {
@@ -55,14 +58,86 @@ void extend(MediaTrackInfo& track, const AVPacket& packet, const AVStream& strea
     track.lastEnd = track.lastEnd ? std::max(*track.lastEnd, end) : end;
 }
 
-// A read error past the first packets is what a cut-off file looks like: what was read so far counts.
-void measurePackets(InputFormatContext& input, std::vector<MediaTrackInfo>& tracks) {
+// What the codec's own headers say of a video track's picture, read by the codec's parser from the track's first
+// packets: a decoder makes pictures of that size whatever the container's header claims, and a parser decodes no
+// frame. It reads until the parser tells a size or has taken a key frame, whose headers a decoder starts from; a
+// codec whose parser tells no size (VP9, Motion JPEG) leaves the container's word standing.
+class CodecPicture {
+public:
+    explicit CodecPicture(const AVStream& stream) : parser_(av_parser_init(stream.codecpar->codec_id)) {
+        context_.reset(avcodec_alloc_context3(nullptr));
+        if (!parser_ || !context_ || avcodec_parameters_to_context(context_.get(), stream.codecpar) < 0) {
+            parser_.reset();
+            return;
+        }
+        // Some parsers (MPEG-4 Part 2) write the size into the context: only what they write there counts.
+        context_->width = context_->height = 0;
+        parser_->flags |= PARSER_FLAG_COMPLETE_FRAMES;
+    }
+
+    bool reading() const { return parser_ && !read_; }
+
+    void read(const AVPacket& packet) {
+        uint8_t* frame = nullptr;
+        int frameSize = 0;
+        av_parser_parse2(parser_.get(), context_.get(), &frame, &frameSize, packet.data, packet.size, packet.pts,
+                         packet.dts, packet.pos);
+        read_ = width() > 0 || (packet.flags & AV_PKT_FLAG_KEY);
+    }
+
+    int width() const { return !parser_ ? 0 : parser_->width > 0 ? parser_->width : context_->width; }
+    int height() const { return !parser_ ? 0 : parser_->height > 0 ? parser_->height : context_->height; }
+
+private:
+    ParserPtr parser_;
+    CodecContextPtr context_;
+    bool read_ = false;
+};
+
+// The container's size, or the codec's where it describes a picture of more pixels: the larger is what a reader may
+// be made to decode.
+void takeLarger(MediaTrackInfo& track, const CodecPicture& codec) {
+    if (codec.width() <= 0 || codec.height() <= 0) return;
+    if (std::int64_t(codec.width()) * codec.height() <= std::int64_t(track.storedWidth) * track.storedHeight) return;
+    track.storedWidth = codec.width();
+    track.storedHeight = codec.height();
+}
+
+// A reader of the codec's picture for each video track. When only the header is wanted, the other tracks' packets
+// are skipped unread.
+std::vector<std::unique_ptr<CodecPicture>>
+codecPictures(InputFormatContext& input, const std::vector<MediaTrackInfo>& tracks, MediaTiming timing) {
+    std::vector<std::unique_ptr<CodecPicture>> pictures(tracks.size());
+    for (std::size_t i = 0; i < tracks.size(); ++i) {
+        if (tracks[i].kind == MediaTrackInfo::Kind::video)
+            pictures[i] = std::make_unique<CodecPicture>(*input->streams[i]);
+        else if (timing == MediaTiming::none)
+            input->streams[i]->discard = AVDISCARD_ALL;
+    }
+    return pictures;
+}
+
+// Reads the packets: with `fromPackets` all of them, measuring every track, else only the first few of each video
+// track, until its codec's picture is read. A read error past the first packets is what a cut-off file looks like:
+// what was read so far counts.
+void readPackets(InputFormatContext& input, std::vector<MediaTrackInfo>& tracks, MediaTiming timing) {
+    auto pictures = codecPictures(input, tracks, timing);
+    auto reading = [&pictures, measuring = timing == MediaTiming::fromPackets] {
+        return measuring ||
+               std::any_of(pictures.begin(), pictures.end(), [](const auto& p) { return p && p->reading(); });
+    };
     PacketPtr packet = allocatePacket();
-    while (av_read_frame(input.get(), packet.get()) >= 0) {
+    while (reading() && av_read_frame(input.get(), packet.get()) >= 0) {
         unsigned index = unsigned(packet->stream_index);
-        if (index < tracks.size() && counts(*packet)) extend(tracks[index], *packet, *input->streams[index]);
+        if (index < tracks.size()) {
+            if (pictures[index] && pictures[index]->reading()) pictures[index]->read(*packet);
+            if (timing == MediaTiming::fromPackets && counts(*packet))
+                extend(tracks[index], *packet, *input->streams[index]);
+        }
         av_packet_unref(packet.get());
     }
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        if (pictures[i]) takeLarger(tracks[i], *pictures[i]);
 }
 
 // The span over every track, or nullopt when no track holds a timed packet.
@@ -83,10 +158,8 @@ MediaAssetInfo probe(const std::filesystem::path& path, MediaTiming timing) {
     InputFormatContext input = InputFormatContext::open(path);
     MediaAssetInfo info;
     for (unsigned i = 0; i < input->nb_streams; ++i) info.tracks.push_back(describe(*input->streams[i]));
-    if (timing == MediaTiming::fromPackets) {
-        measurePackets(input, info.tracks);
-        info.duration = spanOf(info.tracks).value_or(0.0);
-    }
+    readPackets(input, info.tracks, timing);
+    if (timing == MediaTiming::fromPackets) info.duration = spanOf(info.tracks).value_or(0.0);
     return info;
 }
 
@@ -119,6 +192,14 @@ int MediaAssetInfo::videoTrackCount() const {
 const MediaTrackInfo* MediaAssetInfo::firstVideoTrack() const {
     auto it = std::find_if(tracks.begin(), tracks.end(),
                            [](const MediaTrackInfo& track) { return track.kind == MediaTrackInfo::Kind::video; });
+    return it == tracks.end() ? nullptr : &*it;
+}
+
+const MediaTrackInfo* MediaAssetInfo::oversizeVideoTrack() const {
+    auto it = std::find_if(tracks.begin(), tracks.end(), [](const MediaTrackInfo& track) {
+        return track.kind == MediaTrackInfo::Kind::video &&
+               !FrameSizeLimit::admits(track.storedWidth, track.storedHeight);
+    });
     return it == tracks.end() ? nullptr : &*it;
 }
 

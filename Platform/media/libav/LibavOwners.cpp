@@ -21,6 +21,7 @@ namespace Platform {
 void PacketFree::operator()(AVPacket* packet) const noexcept { av_packet_free(&packet); }
 void FrameFree::operator()(AVFrame* frame) const noexcept { av_frame_free(&frame); }
 void CodecContextFree::operator()(AVCodecContext* context) const noexcept { avcodec_free_context(&context); }
+void ParserFree::operator()(AVCodecParserContext* parser) const noexcept { av_parser_close(parser); }
 void ScalerFree::operator()(SwsContext* scaler) const noexcept { sws_freeContext(scaler); }
 void FilterGraphFree::operator()(AVFilterGraph* graph) const noexcept { avfilter_graph_free(&graph); }
 void CodecParametersFree::operator()(AVCodecParameters* parameters) const noexcept {

@@ -10,6 +10,7 @@
 struct AVPacket;
 struct AVFrame;
 struct AVCodecContext;
+struct AVCodecParserContext;
 struct SwsContext;
 struct AVFilterGraph;
 struct AVCodecParameters;
@@ -29,6 +30,9 @@ struct FrameFree {
 
 struct CodecContextFree {
     void operator()(AVCodecContext* context) const noexcept;
+};
+struct ParserFree {
+    void operator()(AVCodecParserContext* parser) const noexcept;
 };
 struct ScalerFree {
     void operator()(SwsContext* scaler) const noexcept;
@@ -56,6 +60,7 @@ struct AudioFifoFree {
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
+using ParserPtr = std::unique_ptr<AVCodecParserContext, ParserFree>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
 using FilterGraphPtr = std::unique_ptr<AVFilterGraph, FilterGraphFree>;
 using CodecParametersPtr = std::unique_ptr<AVCodecParameters, CodecParametersFree>;

@@ -1,6 +1,7 @@
 #include "app/Editor/Timeline/TimelineDrop.h"
 
 #include "Platform/foundation/ElidedName.h"
+#include "Platform/foundation/NameFromWords.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -25,6 +26,12 @@ DroppedKind droppedFileKind(const std::filesystem::path& file) {
         if (parent.startsWith("audio/")) return DroppedKind::audio;
     }
     return DroppedKind::other;
+}
+
+// The name shown as the address spells it, "%00" and all.
+std::string unnamedFileRefusal(const QUrl& address) {
+    return Platform::quotedElidedName(address.fileName(QUrl::PrettyDecoded).toStdString()) +
+           " isn't a name a file can have, so it can't be added to the timeline.";
 }
 
 } // namespace
@@ -67,6 +74,10 @@ void TimelineDrop::drop(const TimelineLayout& layout, QDropEvent& event) {
     auto file = droppedFile(event.mimeData());
     if (!file) return;
     event.acceptProposedAction();
+    // A "%00" in the address would end the path where the system reads it: the import would take another file than
+    // the one dropped.
+    if (Platform::NameFromWords::namesNoFile(file->native()))
+        return callIfSet(actions_.refuseDrop, unnamedFileRefusal(event.mimeData()->urls().front()));
     double time = std::clamp(layout.scale().time(event.position().x()), 0.0, layout.state.length);
     switch (droppedFileKind(*file)) {
     case DroppedKind::video:

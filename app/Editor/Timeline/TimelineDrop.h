@@ -2,7 +2,8 @@
 
 // A file dragged over the editor's timeline and dropped on it. Only one local file is taken. The row under the
 // pointer is the target the timeline marks; a dropped file is added by its kind: a video file to the video row, an
-// audio file to the voice row, or to the music row when dropped there; any other file is refused with a message.
+// audio file to the voice row, or to the music row when dropped there; any other file, and an address that names no
+// file the system can open as named (a "%00" in it), is refused with a message.
 // The kind is read from the file's name only: the import opens and checks it.
 //
 // Holds no widget; it ends in the timeline's actions. GUI thread only.
