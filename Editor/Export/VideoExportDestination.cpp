@@ -65,12 +65,14 @@ std::optional<std::string> VideoExportDestination::refusal(const fs::path& targe
     std::string project = quoted(target) + " is the recording or a file of its project.";
     if (to == from) return project;
     if (to.parent_path() != from.parent_path()) return std::nullopt;
-    // Every companion of the recording is named after its stem: `<stem>.source-…` and the take's own companions.
+    // Every companion of the recording is named after its stem: `<stem>.source-…` (or the shortened stem's) and the
+    // take's own companions.
     std::string name = to.filename().string();
     std::string stem = from.stem().string();
     const auto& companions = Platform::takeCompanions;
-    if (startsWith(name, stem + std::string(companions.addedSource)) ||
-        name == stem + std::string(companions.facecam) || name == stem + std::string(companions.cursorTelemetry))
+    for (const std::string& prefix : companions.addedSourcePrefixes(from))
+        if (startsWith(name, prefix)) return project;
+    if (name == stem + std::string(companions.facecam) || name == stem + std::string(companions.cursorTelemetry))
         return project;
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "Platform/foundation/NameFromWords.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <algorithm>
@@ -81,6 +83,14 @@ std::string fitted(std::string_view base, std::string_view tail, std::size_t lim
         if (end >= joinerBytes && isJoiner(characterAt(base, end - joinerBytes).code)) end -= joinerBytes;
     }
     return std::string(base.substr(0, end)) + std::string(tail);
+}
+
+std::string shortened(std::string_view name, std::size_t limit) {
+    if (name.size() <= limit) return std::string(name);
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray(name.data(), qsizetype(name.size())), QCryptographicHash::Sha256);
+    const std::string mark = "~" + digest.left((shortenedMarkBytes - 1) / 2).toHex().toStdString();
+    return fitted(name, mark, limit);
 }
 
 std::string fileName(std::string_view words, std::string_view extension, std::string_view fallback) {

@@ -32,6 +32,12 @@ std::string withoutControls(std::string_view text);
 // cut would leave last, joining nothing), then `tail`: the extension and a number " 2" are never the part that is cut.
 std::string fitted(std::string_view base, std::string_view tail, std::size_t limit = maximumFileNameBytes);
 
+// `name` when it has at most `limit` bytes; else its beginning, cut at a whole character, then "~" and 16 hexadecimal
+// digits of the whole name's SHA-256, at most `limit` bytes in all: two long names that begin alike stay two. For a
+// name made from another that has no room left for what it adds (`limit` of at least `shortenedMarkBytes`).
+std::string shortened(std::string_view name, std::size_t limit);
+inline constexpr std::size_t shortenedMarkBytes = 17;
+
 // A file name of `words` and `extension` (".mp4"): bytes that are not UTF-8 made U+FFFD as a window shows them,
 // without controls, "/" made "-", a double quote made a single one (a save dialog takes quotes to enclose several
 // names, and would save under the quoted part alone), no leading dot or space, fitted to `maximumFileNameBytes`. So

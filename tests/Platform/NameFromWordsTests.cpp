@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 
@@ -110,4 +111,38 @@ TEST(NameFromWords, AJoinerStaysOnlyWhereItShapes) {
     // next emoji would leave the joiner last.
     EXPECT_EQ(Names::fitted(repeated(technologist, 30), ".mp4"), repeated(technologist, 22) + "\U0001F469" + ".mp4")
         << "a cut leaves no joiner last";
+}
+
+// A name cut to make room keeps its beginning whole to a character and takes a mark of the whole, so that two long
+// names that begin alike stay two; a name that fits is left as it is.
+TEST(NameFromWords, AShortenedNameFitsAndStaysApart) {
+    const std::string accented = repeated("\u00E9", 150);
+    struct Row {
+        const char* what;
+        std::string name;
+        std::size_t limit;
+    };
+    const Row rows[] = {
+        {"fits", "Take", 160},
+        {"exactly", std::string(160, 'a'), 160},
+        {"one byte over", std::string(161, 'a'), 160},
+        {"two-byte letters, cut inside one", accented, 160},
+        {"two-byte letters, another end", accented + "x", 160},
+    };
+    std::set<std::string> made;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string shortened = Names::shortened(row.name, row.limit);
+        EXPECT_LE(shortened.size(), row.limit);
+        EXPECT_TRUE(Platform::isUtf8(shortened));
+        if (row.name.size() <= row.limit) {
+            EXPECT_EQ(shortened, row.name);
+        } else {
+            const std::size_t beginning = shortened.size() - Names::shortenedMarkBytes;
+            EXPECT_EQ(shortened.substr(0, beginning), row.name.substr(0, beginning));
+            EXPECT_EQ(shortened[beginning], '~');
+            EXPECT_EQ(Names::shortened(row.name, row.limit), shortened) << "the same name shortens alike";
+        }
+        EXPECT_TRUE(made.insert(shortened).second) << "two names shortened to one";
+    }
 }
