@@ -13,10 +13,12 @@
 #include <cmath>
 #include <fcntl.h>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace CaptureEngine {
 namespace fs = std::filesystem;
@@ -246,9 +248,11 @@ void RecoveryService::removeArtifacts(const fs::path& screenVideo) {
     fs::path folder = screenVideo.parent_path();
     auto entries = listFolder(folder.empty() ? fs::path(".") : folder);
     if (!entries) return;
-    std::string prefix = beside(screenVideo, companions.addedSource).filename().string();
+    const std::vector<std::string> prefixes = companions.addedSourcePrefixes(screenVideo);
     for (const fs::path& entry : *entries) {
-        if (entry.filename().string().starts_with(prefix)) removeRegularFileQuietly(entry);
+        const std::string name = entry.filename().string();
+        if (std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return name.starts_with(p); }))
+            removeRegularFileQuietly(entry);
     }
 }
 

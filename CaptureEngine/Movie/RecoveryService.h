@@ -137,7 +137,8 @@ public:
     static void removeMarker(const std::filesystem::path& screenVideo);
     // Deletes the screen video as passed, `<base>.facecam.mov`, `<base>.cursor.json`, `<base>.recording` (a
     // symbolic link among them itself, never what it points to), then every regular file of the folder whose name
-    // starts with `<stem>.source-`. Nothing is removed recursively: a folder or a link under such a name is left.
+    // starts with `<stem>.source-` (or its shortened stem's, Platform/files/TakeCompanions.h). Nothing is removed
+    // recursively: a folder or a link under such a name is left.
     static void removeArtifacts(const std::filesystem::path& screenVideo);
 
     static RecoverableRecording::Status assess(const MovieReading& reading);

@@ -6,6 +6,7 @@
 #include "Editor/Coordinator/EditorTimeline.h"
 #include "Editor/Export/RunningExports.h"
 #include "Editor/Export/VideoExportCancellationToken.h"
+#include "Editor/Export/VideoExportDestination.h"
 #include "Editor/Export/VideoExportRendererContext.h"
 #include "Editor/Export/VideoExportRendererFrames.h"
 #include "Editor/Export/VideoExportRendererMovie.h"
@@ -148,6 +149,9 @@ VideoExportOptions EditorExport::makeVisualOptions() const {
 QCoro::Task<VideoExportResult> EditorExport::exportMP4(std::filesystem::path url, EditorExportQuality quality,
                                                        bool burnsCaptions, ProgressHandler progressHandler) {
     if (!timeline_.recording()) throw EditorError::nothingLoaded();
+    // A name no file can have is refused before the captions are awaited and anything renders.
+    if (auto reason = VideoExportDestination::nameRefusal(url))
+        throw VideoExportRendererError(VideoExportRendererError::Kind::exportFailed, *reason);
     CoordinatorValues::Recording recording = *timeline_.recording();
     QPointer<EditorExport> self(this);
     auto token = std::make_shared<VideoExportCancellationToken>();

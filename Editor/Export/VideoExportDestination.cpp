@@ -43,11 +43,21 @@ std::string writerReason(const std::exception& error) {
 
 } // namespace
 
-std::optional<std::string> VideoExportDestination::refusal(const fs::path& target, const fs::path& recording) {
+std::optional<std::string> VideoExportDestination::nameRefusal(const fs::path& target) {
     // The system would take the name as cut short at its NUL: another file than the one checked here.
     if (Platform::NameFromWords::holdsNul(target.native()))
         return quoted(fs::path(Platform::NameFromWords::withoutControls(target.native()))) +
                " holds a character no file name can have.";
+    const std::size_t bytes = target.filename().native().size();
+    const std::size_t most = Platform::NameFromWords::maximumFileNameBytes;
+    if (bytes > most)
+        return quoted(target) + " has too long a name: a file name holds at most " + std::to_string(most) +
+               " bytes, and this one has " + std::to_string(bytes) + ". Choose a shorter name.";
+    return std::nullopt;
+}
+
+std::optional<std::string> VideoExportDestination::refusal(const fs::path& target, const fs::path& recording) {
+    if (auto reason = nameRefusal(target)) return reason;
     std::error_code error;
     if (fs::is_directory(target, error)) return quoted(target) + " is a folder.";
     fs::path to = resolved(target);
@@ -55,12 +65,14 @@ std::optional<std::string> VideoExportDestination::refusal(const fs::path& targe
     std::string project = quoted(target) + " is the recording or a file of its project.";
     if (to == from) return project;
     if (to.parent_path() != from.parent_path()) return std::nullopt;
-    // Every companion of the recording is named after its stem: `<stem>.source-…` and the take's own companions.
+    // Every companion of the recording is named after its stem: `<stem>.source-…` (or the shortened stem's) and the
+    // take's own companions.
     std::string name = to.filename().string();
     std::string stem = from.stem().string();
     const auto& companions = Platform::takeCompanions;
-    if (startsWith(name, stem + std::string(companions.addedSource)) ||
-        name == stem + std::string(companions.facecam) || name == stem + std::string(companions.cursorTelemetry))
+    for (const std::string& prefix : companions.addedSourcePrefixes(from))
+        if (startsWith(name, prefix)) return project;
+    if (name == stem + std::string(companions.facecam) || name == stem + std::string(companions.cursorTelemetry))
         return project;
     return std::nullopt;
 }

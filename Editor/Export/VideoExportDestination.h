@@ -24,9 +24,9 @@ class VideoExportDestination {
 public:
     using Kind = VideoExportRendererError::Kind;
 
-    // Refuses (VideoExportRendererError exportFailed) a destination whose name holds a NUL, that is a folder, or the
-    // project's recording or one of the files that sit beside it. Makes the temporary file in the destination's folder;
-    // throws VideoExportRendererError(`failureKind`) when it cannot.
+    // Refuses (VideoExportRendererError exportFailed) a destination whose name no file can have, that is a folder, or
+    // the project's recording or one of the files that sit beside it. Makes the temporary file in the destination's
+    // folder; throws VideoExportRendererError(`failureKind`) when it cannot.
     VideoExportDestination(std::filesystem::path target, const std::filesystem::path& recording,
                            Kind failureKind = Kind::exportFailed);
     // Drops the temporary file unless it was committed.
@@ -50,8 +50,12 @@ public:
     // which file could not be written and why. `error` is what the writer threw (FileError, MediaError or another).
     VideoExportRendererError writeFailure(const std::exception& error) const;
 
-    // Why writing to `target` is refused (a NUL in it, a folder, the recording or one of its companions); nullopt when
-    // it is not.
+    // Why no file can be named `target`: a NUL in it, or a name longer than a folder holds (a name typed in the save
+    // dialog is taken as it is, so a long one would otherwise be found only when the finished movie is named). Nullopt
+    // when one can. Touches no disk, so an export asks it before anything else.
+    static std::optional<std::string> nameRefusal(const std::filesystem::path& target);
+    // Why writing to `target` is refused (`nameRefusal`, a folder, the recording or one of its companions); nullopt
+    // when it is not.
     static std::optional<std::string> refusal(const std::filesystem::path& target,
                                               const std::filesystem::path& recording);
     static bool isRefused(const std::filesystem::path& target, const std::filesystem::path& recording) {

@@ -3,6 +3,7 @@
 #include "Editor/Foundation/RawValueEnum.h"
 #include "Platform/files/CursorTelemetryFiles.h"
 #include "Platform/files/TakeCompanions.h"
+#include "Platform/foundation/NameFromWords.h"
 
 #include <algorithm>
 
@@ -32,9 +33,9 @@ std::optional<fs::path> besideRecording(const fs::path& primary, const std::stri
 }
 
 std::optional<fs::path> companion(const fs::path& primary, std::string_view key, std::string_view suffix) {
-    auto base = stem(primary, key);
-    if (!base) return std::nullopt;
-    return besideRecording(primary, base->filename().string() + std::string(suffix));
+    if (!stem(primary, key)) return std::nullopt;
+    const fs::path file = Platform::takeCompanions.addedSourceFile(primary, std::string(key) + std::string(suffix));
+    return besideRecording(primary, file.filename().string());
 }
 
 std::optional<fs::path> addedCompanion(const fs::path& primary, std::string_view id, std::string_view suffix) {
@@ -82,7 +83,7 @@ std::optional<fs::path> takeMarker(const fs::path& primary, std::string_view sou
 
 std::vector<TakeMarkerFile> takeMarkers(const fs::path& primary) {
     constexpr std::string_view suffix = ".take.json";
-    std::string prefix = primary.stem().string() + std::string(Platform::takeCompanions.addedSource);
+    const std::vector<std::string> prefixes = Platform::takeCompanions.addedSourcePrefixes(primary);
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(primary.parent_path(), error), end; !error && it != end; it.increment(error))
@@ -92,11 +93,14 @@ std::vector<TakeMarkerFile> takeMarkers(const fs::path& primary) {
     std::sort(names.begin(), names.end());
     std::vector<TakeMarkerFile> markers;
     for (const std::string& name : names) {
-        if (name.size() < prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-            continue;
-        std::string id = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
-        if (isAddedSourceID(id)) markers.push_back({id, primary.parent_path() / name});
+        for (const std::string& prefix : prefixes) {
+            if (name.size() < prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+                continue;
+            std::string id = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+            // Only the name the id's marker has counts: a marker is found once, under one name.
+            if (isAddedSourceID(id) && takeMarker(primary, id) == primary.parent_path() / name)
+                markers.push_back({id, primary.parent_path() / name});
+        }
     }
     return markers;
 }
@@ -117,11 +121,11 @@ fs::path recordingFacecamMovie(const fs::path& primary) {
 fs::path recordingCursorTelemetry(const fs::path& primary) { return Platform::cursorTelemetryPath(primary); }
 
 fs::path incompletePath(const fs::path& target) {
-    fs::path extension = target.extension();
-    fs::path name = target.parent_path() / target.stem();
-    name += ".incomplete";
-    name += extension;
-    return name;
+    constexpr std::string_view mark = ".incomplete";
+    const std::string extension = target.extension().string();
+    const std::size_t room = Platform::NameFromWords::maximumFileNameBytes - mark.size() - extension.size();
+    return target.parent_path() /
+           (Platform::NameFromWords::shortened(target.stem().string(), room) + std::string(mark) + extension);
 }
 
 } // namespace Editor::ProjectSourceFiles

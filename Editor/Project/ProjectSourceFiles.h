@@ -3,7 +3,8 @@
 // The names of the files that sit beside a project's recording: each added video or audio source, a voiceover
 // take, and the companions of the recording and of every source (facecam movie, pointer track, cleaned voice, take
 // marker, transcript caches). Every one of them is `<stem>.source-<key>` plus a suffix, where stem is the
-// recording's file name without its extension and key is a source id, or "primary" for the recording itself.
+// recording's file name without its extension and key is a source id, or "primary" for the recording itself; a name
+// that would not fit a file name whole takes the shortened stem of Platform/files/TakeCompanions.h instead.
 //
 // Source ids and extensions come from the project document, which can arrive in a bundle from elsewhere, so they
 // are checked before they become part of a name: a key is 1 to 64 of A–Z, a–z, 0–9, "_" and "-" (an added source
@@ -37,7 +38,8 @@ bool isAddedSourceID(std::string_view id);
 bool isVideoExtension(std::string_view extension);
 bool isAudioExtension(std::string_view extension);
 
-// `<stem>.source-<key>` in the recording's folder, without an extension; `key` may be "primary".
+// `<stem>.source-<key>` in the recording's folder, without an extension; `key` may be "primary". The names of the
+// key's files begin so when they fit whole; nullopt when the key or the recording can name no file.
 std::optional<std::filesystem::path> stem(const std::filesystem::path& primary, std::string_view key);
 
 // The media file of an added video source (`<stem>.source-<id>.<ext>`).
@@ -71,7 +73,8 @@ std::filesystem::path recordingFacecamMovie(const std::filesystem::path& primary
 std::filesystem::path recordingCursorTelemetry(const std::filesystem::path& primary);
 
 // The name a file is copied under before it is verified: `<name>.incomplete.<ext>` for a target `<name>.<ext>`
-// (`<name>.incomplete` when it has no extension).
+// (`<name>.incomplete` when it has no extension), `<name>` shortened (NameFromWords::shortened) where the whole would
+// not fit a file name.
 std::filesystem::path incompletePath(const std::filesystem::path& target);
 
 } // namespace Editor::ProjectSourceFiles

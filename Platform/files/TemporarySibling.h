@@ -1,8 +1,9 @@
 #pragma once
 
 // The name a file has while it is written whole and then renamed into place (`writeAtomically`, `AtomicFileWriter`):
-// ".<name>.<a 12-character token>.tmp" in the file's own folder, hidden, and never the name of another writer's. The
-// folder must hold that name as well as the file's, so a name made to fit leaves room for what it adds.
+// ".<name>.<a 12-character token>.tmp" in the file's own folder, hidden, and never the name of another writer's. A
+// name with no room left for what this adds is cut at a whole character first (the token keeps it apart), so that
+// any name a folder holds can be written.
 //
 // Safe from any thread.
 

@@ -19,16 +19,30 @@ namespace Platform::NameFromWords {
 inline constexpr std::size_t maximumFileNameBytes = 255;
 
 // `text` without the characters that change how a name reads or where it ends: NUL and the other C0 controls (the
-// newline and tab among them), DEL, the C1 controls, and the bidirectional marks, embeddings, overrides and isolates.
+// newline and tab among them), DEL, the C1 controls, the line and paragraph separators, the bidirectional marks,
+// embeddings, overrides and isolates, and the characters that show nothing: the zero-width space, the word joiner and
+// the byte-order mark, which make a name that reads as another's (and a window drops a byte-order mark at a name's
+// start, so that it shows and saves another name than the one checked). The zero-width joiner and non-joiner shape
+// an emoji sequence or a Persian or Indic word, and stay between two characters of the scripts they shape (from
+// U+0600 on); beside a Latin, Greek or Cyrillic letter, a space or an end they show nothing and go.
 // Bytes that are not UTF-8 are left as they are.
 std::string withoutControls(std::string_view text);
 
-// `base` cut at the last whole UTF-8 character that lets `base` + `tail` fit in `limit` bytes, then `tail`: the
-// extension and a number " 2" are never the part that is cut.
+// `base` cut at the last whole UTF-8 character that lets `base` + `tail` fit in `limit` bytes (and before a joiner the
+// cut would leave last, joining nothing), then `tail`: the extension and a number " 2" are never the part that is cut.
 std::string fitted(std::string_view base, std::string_view tail, std::size_t limit = maximumFileNameBytes);
 
-// A file name of `words` and `extension` (".mp4"): without controls, "/" made "-", no leading dot or space, fitted to
-// `maximumFileNameBytes`. Words that leave nothing give `fallback` in their place.
+// `name` when it has at most `limit` bytes; else its beginning, cut at a whole character, then "~" and 16 hexadecimal
+// digits of the whole name's SHA-256, at most `limit` bytes in all: two long names that begin alike stay two. For a
+// name made from another that has no room left for what it adds (`limit` of at least `shortenedMarkBytes`).
+std::string shortened(std::string_view name, std::size_t limit);
+inline constexpr std::size_t shortenedMarkBytes = 17;
+
+// A file name of `words` and `extension` (".mp4"): bytes that are not UTF-8 made U+FFFD as a window shows them,
+// without controls, "/" made "-", a double quote made a single one (a save dialog takes quotes to enclose several
+// names, and would save under the quoted part alone), no leading dot or space, fitted to `maximumFileNameBytes`. So
+// the name a dialog is handed is the very name it shows and saves. Words that leave nothing give `fallback` in their
+// place.
 std::string fileName(std::string_view words, std::string_view extension, std::string_view fallback);
 
 // Whether `path` holds a NUL: no file has such a name, and the system would take the path as cut short there.

@@ -1,5 +1,6 @@
 #include "CaptureEngine/Movie/RecoveryService.h"
 
+#include "Platform/files/TakeCompanions.h"
 #include "Platform/foundation/Json.h"
 #include "tests/support/BlockOn.h"
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <fstream>
 #include <set>
+#include <string>
 #include <unistd.h>
 
 using CaptureEngine::RecoveryService;
@@ -270,6 +272,29 @@ TEST(RecoveryRemoval, RemovesEveryFileOfTheTakeAndNothingElseNorAnyFolder) {
     RecoveryService::removeArtifacts(folder / "Demo.mp4"); // nothing left of the take: no effect
     RecoveryService::removeArtifacts(folder / "missing-folder" / "Demo.mp4");
     EXPECT_EQ(namesIn(folder.path()).size(), 6u);
+}
+
+// A take whose name leaves an added source's files too little room keeps them under its shortened name: they go with
+// the take too, and another long take's files that begin alike stay.
+TEST(RecoveryRemoval, RemovesTheFilesOfALongTakesAddedSources) {
+    TestSupport::TempDir folder;
+    const std::string base(225, 'a');
+    const fs::path take = folder / (base + ".mp4");
+    const fs::path other = folder / (base + "b.mp4");
+    write(take);
+    write(other);
+    const auto& companions = Platform::takeCompanions;
+    for (const fs::path& movie : {take, other})
+        for (const std::string rest : {"1a2b3c4d.m4a", "1a2b3c4d.transcript-system.json"})
+            write(companions.addedSourceFile(movie, rest));
+    ASSERT_EQ(namesIn(folder.path()).size(), 6u);
+
+    RecoveryService::removeArtifacts(take);
+
+    std::set<std::string> left{other.filename().string()};
+    for (const std::string rest : {"1a2b3c4d.m4a", "1a2b3c4d.transcript-system.json"})
+        left.insert(companions.addedSourceFile(other, rest).filename().string());
+    EXPECT_EQ(namesIn(folder.path()), left);
 }
 
 TEST(RecoveryRemoval, KeepDeletesOnlyTheMarkerAndDiscardDeletesTheTake) {

@@ -1,17 +1,21 @@
 #include "Editor/Coordinator/EditorCoordinator.h"
 #include "Editor/Media/AddClipError.h"
+#include "Editor/Project/ProjectSourceFiles.h"
 #include "tests/support/BlockOn.h"
 
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/MediaProbe.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToneWav.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 
 using namespace Editor;
 namespace fs = std::filesystem;
@@ -100,4 +104,38 @@ TEST_F(EditorCoordinatorAddClip, ARefusedClipLeavesNothingBehind) {
     EXPECT_EQ(add(coordinator, Kind::recording, TestSupport::editorFixture().cursorTelemetry), std::nullopt);
     EXPECT_EQ(namesIn(project.path()), before);
     EXPECT_EQ(coordinator.timeline().driver().state().snapshot, snapshot);
+}
+
+// A take named as long as `record --output` allows (a base of 225 bytes) takes a recording with its camera movie and
+// pointer track, and a sound: every file beside it has a name a folder holds, under the name the editor looks for.
+TEST_F(EditorCoordinatorAddClip, ATakeWithTheLongestNameTakesClipsAndSounds) {
+    std::string base;
+    for (int i = 0; i < 112; ++i) base += "\u00E9";
+    base += "a";
+    ASSERT_EQ(base.size(), 225u);
+    const fs::path take = project / (base + ".mp4");
+    fs::rename(project / "Take.mp4", take);
+    std::ofstream(*picked_ / "Voice.wav", std::ios::binary) << TestSupport::toneWav(1);
+    EditorCoordinator coordinator;
+    TestSupport::blockOn(coordinator.load(take));
+    const auto& fixture = TestSupport::editorFixture();
+    std::optional<QUuid> clip;
+    EXPECT_NO_THROW(clip = TestSupport::blockOn(coordinator.clips().addClip(*picked_ / "Clip.mp4", Kind::recording,
+                                                                            "Clip", fixture.facecam, 0,
+                                                                            fixture.cursorTelemetry, 0, std::nullopt)));
+    EXPECT_TRUE(clip);
+    EXPECT_NO_THROW(
+        TestSupport::blockOn(coordinator.audio().addAudio(*picked_ / "Voice.wav", "Voice", std::nullopt, 0)));
+
+    const auto& snapshot = coordinator.timeline().driver().state().snapshot;
+    ASSERT_FALSE(snapshot.sources.empty());
+    ASSERT_FALSE(snapshot.audioSources.empty());
+    const std::string id = snapshot.sources.back().id;
+    for (const auto& file : {ProjectSourceFiles::videoFile(take, snapshot.sources.back()),
+                             ProjectSourceFiles::facecamMovie(take, id), ProjectSourceFiles::cursorTelemetry(take, id),
+                             ProjectSourceFiles::audioFile(take, snapshot.audioSources.back())}) {
+        ASSERT_TRUE(file);
+        EXPECT_TRUE(fs::is_regular_file(*file)) << file->filename();
+    }
+    for (const std::string& name : namesIn(project.path())) EXPECT_LE(name.size(), 255u) << name;
 }

@@ -1,6 +1,14 @@
 #include "Editor/Project/ProjectSourceFiles.h"
+#include "Platform/files/TakeCompanions.h"
+#include "Platform/files/TemporarySibling.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace Editor;
 namespace Files = Editor::ProjectSourceFiles;
@@ -76,4 +84,52 @@ TEST(ProjectSourceFiles, CopiesInProgressKeepTheirLastExtension) {
     EXPECT_EQ(Files::incompletePath("/p/T.source-ab.mp4"), fs::path("/p/T.source-ab.incomplete.mp4"));
     EXPECT_EQ(Files::incompletePath("/p/T.source-ab.facecam.mov"), fs::path("/p/T.source-ab.facecam.incomplete.mov"));
     EXPECT_EQ(Files::incompletePath("/p/T.source-ab.cursor.json"), fs::path("/p/T.source-ab.cursor.incomplete.json"));
+}
+
+// Whatever the take's name (up to the longest a movie's can be), every file the editor keeps beside it, and the copy
+// in progress and the temporary of each, has a name a folder holds, begins as the take's files are found, and is
+// the key's own. A name that fits whole keeps the take's whole name, as before: an existing take's files are found.
+TEST(ProjectSourceFiles, EveryNameFitsAFileNameWhateverTheTakesLength) {
+    std::string accented;
+    for (int i = 0; i < 112; ++i) accented += "\u00E9";
+    const std::string longestKey(64, 'k');
+    const std::vector<std::string> bases{"Take",         std::string(160, 'a'), std::string(200, 'a'),
+                                         accented + "a", std::string(225, 'a'), std::string(251, 'a')};
+    for (const std::string& base : bases) {
+        SCOPED_TRACE(std::to_string(base.size()) + "-byte base");
+        const fs::path take = fs::path("/p") / (base + ".mp4");
+        const auto prefixes = Platform::takeCompanions.addedSourcePrefixes(take);
+        std::set<fs::path> names;
+        for (const std::string& key : {std::string("1a2b3c4d"), longestKey}) {
+            const std::vector<std::optional<fs::path>> files{
+                Files::videoFile(take, video(key, "mp4")),
+                Files::audioFile(take, audio(key, "m4a")),
+                Files::facecamMovie(take, key),
+                Files::cursorTelemetry(take, key),
+                Files::takeMarker(take, key),
+                Files::cleanedVoice(take, key),
+                Files::cleanedVoice(take, Files::primaryKey),
+                Files::transcriptCache(take, key, TimelineTranscriptTrack::system),
+                Files::transcriptCache(take, Files::primaryKey, TimelineTranscriptTrack::system),
+            };
+            for (const auto& file : files) {
+                ASSERT_TRUE(file);
+                const std::string name = file->filename().string();
+                SCOPED_TRACE(name);
+                EXPECT_EQ(file->parent_path(), take.parent_path());
+                EXPECT_LE(name.size(), 255u);
+                EXPECT_LE(Files::incompletePath(*file).filename().string().size(), 255u);
+                EXPECT_LE(Platform::temporarySibling(*file).filename().string().size(), 255u);
+                auto prefix = std::find_if(prefixes.begin(), prefixes.end(),
+                                           [&](const std::string& each) { return name.starts_with(each); });
+                ASSERT_NE(prefix, prefixes.end());
+                const std::string whole = base + ".source-" + name.substr(prefix->size());
+                if (whole.size() <= 255) {
+                    EXPECT_EQ(name, whole) << "a name that fits keeps the take's whole name";
+                }
+                names.insert(*file);
+            }
+        }
+        EXPECT_EQ(names.size(), 16u) << "each key's files are its own";
+    }
 }

@@ -20,12 +20,14 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
 #include <optional>
 #include <set>
+#include <string>
 
 using namespace Editor;
 using namespace Editor::VideoExportRenderer;
@@ -203,6 +205,50 @@ TEST_F(VideoExportMovie, TheMovieHasNoNameUntilDoneAndAFailureNamesTheUsersFile)
         << message;
     EXPECT_NE(message.find("File too large"), std::string::npos) << message;
     EXPECT_EQ(namesIn(folder.path()), before);
+}
+
+// A name typed in the save dialog is taken as it is: one longer than a file name holds is refused before a frame is
+// drawn, saying so, and leaves nothing behind; one that just fits is written.
+TEST_F(VideoExportMovie, ANameLongerThanAFileNameHoldsIsRefusedBeforeAFrameIsDrawn) {
+    std::string accented;
+    for (int i = 0; i < 125; ++i) accented += "\u00E9";
+    struct Row {
+        const char* name;
+        std::string fileName;
+        bool written;
+    };
+    const Row rows[] = {
+        {"the fitted proposal with a word added", accented + " final.mp4", false},
+        {"one byte over", std::string(252, 'a') + ".mp4", false},
+        {"as long as a file name can be", std::string(251, 'a') + ".mp4", true},
+    };
+    const VideoExportOptions options = styledOptions();
+    const RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, editedTake()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path target = folder / row.fileName;
+        std::set<std::string> before = namesIn(folder.path());
+        double furthest = 0;
+        std::string message;
+        try {
+            TestSupport::blockOn(exportMovie(context, target, options, nullptr,
+                                             [&](double value) { furthest = std::max(furthest, value); }));
+        } catch (const VideoExportRendererError& error) {
+            EXPECT_EQ(error.kind(), Kind::exportFailed);
+            message = error.what();
+        }
+        if (row.written) {
+            EXPECT_EQ(message, "");
+            before.insert(row.fileName);
+        } else {
+            EXPECT_EQ(message,
+                      "Video export failed. \u201c" + target.string() +
+                          "\u201d has too long a name: a file name holds at most 255 bytes, and this one has " +
+                          std::to_string(row.fileName.size()) + ". Choose a shorter name.");
+            EXPECT_LE(furthest, 0.02) << "frames were drawn first";
+        }
+        EXPECT_EQ(namesIn(folder.path()), before);
+    }
 }
 
 TEST_F(VideoExportMovie, SoundThatCannotBeReadFailsInsteadOfWritingASilentMovie) {

@@ -1,5 +1,7 @@
+#include "Editor/Export/VideoExportDestination.h"
 #include "Editor/Export/VideoExportRendererMovie.h"
 #include "Editor/Media/VideoExportRendererError.h"
+#include "Platform/files/TakeCompanions.h"
 #include "Platform/media/libav/MediaError.h"
 #include "tests/support/BlockOn.h"
 #include "tests/support/FfmpegTool.h"
@@ -14,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
 
 using namespace Editor;
 using namespace Editor::VideoExportRenderer;
@@ -198,4 +201,22 @@ TEST_F(VideoExportPassthrough, RefusesGifAndDestinationsThatWouldDestroyTheProje
         EXPECT_EQ(std::string(error.what()),
                   "Video export failed. \u201c" + (folder / "a folder.mp4").string() + "\u201d is a folder.");
     }
+}
+
+// A long take keeps some of its added sources' files under its shortened name: an export never replaces one of them.
+TEST_F(VideoExportPassthrough, RefusesTheShortenedFilesOfALongTake) {
+    const std::filesystem::path take = folder / (std::string(225, 'a') + ".mp4");
+    std::filesystem::copy_file(recording, take);
+    const std::filesystem::path captions =
+        Platform::takeCompanions.addedSourceFile(take, "1a2b3c4d.transcript-system.json");
+    std::ofstream(captions) << "the take's transcript";
+    ASSERT_EQ(bytesOf(captions), "the take's transcript");
+    EXPECT_TRUE(VideoExportDestination::isRefused(captions, take));
+    try {
+        exportPassthrough(take, captions, VideoExportFormat::mp4, nullptr, {});
+        ADD_FAILURE() << "the export succeeded";
+    } catch (const VideoExportRendererError& error) {
+        EXPECT_EQ(error.kind(), Kind::exportFailed);
+    }
+    EXPECT_EQ(bytesOf(captions), "the take's transcript");
 }

@@ -11,6 +11,7 @@
 #include "tests/support/TempDir.h"
 
 #include <QDir>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -137,6 +139,40 @@ TEST(EditorExportProposal, ALongTitleIsProposedWithinAFileNamesLength) {
         std::ofstream(temp / fileName) << "an earlier export";
         ASSERT_TRUE(std::filesystem::exists(temp / fileName));
         EXPECT_EQ(App::EditorExportProposal::make({temp.path()}, fileName, std::nullopt).file, temp / row.proposed);
+    }
+}
+
+// A title holding what shows nothing (a byte-order mark, which a window drops from a name's start; a zero-width space)
+// or a double quote (which a save dialog takes for the bounds of a name) wherever it stands: the name proposed is the
+// clean one, numbered past the file of that name already there, and the dialog handed it shows that very name.
+TEST(EditorExportProposal, ATitlesInvisibleCharactersNeverHideATakenName) {
+    const std::pair<const char*, std::string> characters[] = {
+        {"byte-order mark", "\uFEFF"},       {"zero-width space", "\u200B"}, {"zero-width joiner", "\u200D"},
+        {"zero-width non-joiner", "\u200C"}, {"word joiner", "\u2060"},      {"line separator", "\u2028"},
+        {"paragraph separator", "\u2029"},
+    };
+    struct Row {
+        std::string name;
+        std::string title;
+        std::string clean; // the file already there
+    };
+    std::vector<Row> rows;
+    for (const auto& [name, character] : characters) {
+        rows.push_back({std::string(name) + " at the start", character + "victim", "victim.mp4"});
+        rows.push_back({std::string(name) + " in the middle", "vic" + character + "tim", "victim.mp4"});
+        rows.push_back({std::string(name) + " at the end", "victim" + character, "victim.mp4"});
+    }
+    rows.push_back({"double quotes", "say \"victim\"", "say 'victim'.mp4"});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestSupport::TempDir temp;
+        std::ofstream(temp / row.clean) << "the user's";
+        const std::string fileName = App::EditorExportPanelState::fileNameFor(row.title);
+        EXPECT_EQ(fileName, row.clean);
+        const fs::path proposed = App::EditorExportProposal::make({temp.path()}, fileName, std::nullopt).file;
+        EXPECT_EQ(proposed, temp / (fs::path(row.clean).stem().string() + " 2.mp4"));
+        const std::string shown = QString::fromStdString(proposed.filename().string()).toStdString();
+        EXPECT_EQ(shown, proposed.filename().string()) << "the dialog shows the name proposed";
     }
 }
 

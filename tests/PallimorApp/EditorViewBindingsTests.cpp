@@ -5,6 +5,7 @@
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
 #include "app/Editor/Export/EditorExportBindings.h"
+#include "app/Editor/Export/EditorExportPanel.h"
 #include "app/Editor/Inspector/EditorInspectorBindings.h"
 #include "app/Editor/Media/EditorMediaActions.h"
 #include "app/Editor/Media/EditorMediaBindings.h"
@@ -15,17 +16,21 @@
 #include "app/Editor/Timeline/EditorTimelineBindings.h"
 #include "app/Editor/Window/EditorViewBindings.h"
 
+#include "tests/support/FolderContents.h"
 #include "tests/support/Gate.h"
 #include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <new>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -390,4 +395,32 @@ TEST(EditorViewBindings, SavePanelsOpenAtOnceProposeTwoFiles) {
     App::EditorExportBindings::actions(second, nullptr).chooseDestinationAndExport();
     ASSERT_TRUE(TestSupport::pumpUntil([&] { return proposed.size() == 3; }));
     EXPECT_EQ(proposed[2], proposed[0]);
+}
+
+// A name typed in the save panel is taken as it is: one longer than a file name holds (the proposal of a long title
+// with a word added) is refused at once, the export panel saying why, before a frame is drawn and without a file.
+TEST(EditorViewBindings, ANameTooLongForAFileIsRefusedBeforeTheExportRenders) {
+    const KeptPanel keptPanel;
+    OpenedFixture model;
+    std::string accented;
+    for (int i = 0; i < 125; ++i) accented += "\u00E9";
+    const std::filesystem::path typed = model.folder / (accented + " final.mp4");
+    App::EditorExportBindings::chooseDestination = [typed](QWidget*, std::filesystem::path) {
+        return [](std::filesystem::path chosen) -> QCoro::Task<std::optional<std::filesystem::path>> {
+            co_return chosen;
+        }(typed);
+    };
+    App::EditorExportModel& exporting = model->exportModel();
+    const auto before = TestSupport::namesIn(model.folder.path());
+    double furthest = 0;
+    QObject::connect(&exporting, &App::EditorExportModel::changed,
+                     [&] { furthest = std::max(furthest, exporting.phase().progress); });
+    App::EditorExportBindings::actions(exporting, nullptr).chooseDestinationAndExport();
+    ASSERT_TRUE(TestSupport::pumpUntil([&] { return exporting.phase().kind == App::EditorExportPhase::Kind::failed; }));
+    EXPECT_EQ(App::EditorExportPanelState::make(exporting).message.toStdString(),
+              "Video export failed. \u201c" + typed.string() +
+                  "\u201d has too long a name: a file name holds at most 255 bytes, and this one has 260. Choose a "
+                  "shorter name.");
+    EXPECT_LE(furthest, 0.02) << "frames were drawn first";
+    EXPECT_EQ(TestSupport::namesIn(model.folder.path()), before);
 }

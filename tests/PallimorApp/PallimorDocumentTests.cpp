@@ -5,6 +5,7 @@
 #include "Editor/Timeline/TimelineBounds.h"
 #include "Platform/files/FileReading.h"
 #include "Platform/files/FileWriting.h"
+#include "Platform/files/TakeCompanions.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Library/LibraryFormat.h"
 #include "app/Library/LibraryRecoverySweep.h"
@@ -164,6 +165,30 @@ TEST_F(BundleFixture, ExportThenImportCarriesTheProjectWithItsMediaAndAddedSourc
     std::string again = PallimorDocument::importBundle(bundle, other, media, placeholders);
     EXPECT_NE(again, imported);
     EXPECT_EQ(contentsOf(media).size(), 10u) << "a second import makes its own copies";
+}
+
+// A take named as long as a recording may be keeps some of its added sources' files under its shortened name: the
+// bundle carries those as well as the others, under the bundle's own names.
+TEST_F(BundleFixture, ExportCarriesTheAddedSourcesOfALongTake) {
+    const fs::path take = recordings / (std::string(225, 'L') + ".mp4");
+    writeText(take, "long screen movie");
+    const auto& companions = Platform::takeCompanions;
+    writeText(companions.addedSourceFile(take, "A1.m4a"), "voiceover");
+    writeText(companions.addedSourceFile(take, "A1.transcript-system.json"), "{}");
+    ASSERT_FALSE(companions.addedSourceFile(take, "A1.transcript-system.json")
+                     .filename()
+                     .string()
+                     .starts_with(take.stem().string() + ".source-"))
+        << "the transcript's name takes the shortened base";
+    const std::string longId = Platform::newUuidString();
+    store.create({take.string(), std::nullopt, std::nullopt, 80, "L"}, longId, "Long", "2024-03-01T09:00:00Z",
+                 "2024-03-01T09:00:00Z", std::nullopt);
+    const fs::path bundle = temp / "Exports" / "Long.pallimor";
+    PallimorDocument::exportProject(store, longId, bundle);
+    const auto contents = contentsOf(bundle);
+    EXPECT_EQ(contents.at("screen.mp4"), "long screen movie");
+    EXPECT_EQ(contents.at("screen.source-A1.m4a"), "voiceover");
+    EXPECT_EQ(contents.at("screen.source-A1.transcript-system.json"), "{}");
 }
 
 TEST_F(BundleFixture, ExportReplacesAnOldBundleWhole) {

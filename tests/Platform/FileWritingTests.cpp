@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
+#include <string>
+#include <vector>
 
 using namespace Platform;
 namespace fs = std::filesystem;
@@ -41,6 +44,23 @@ TEST(FileWriting, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile) {
     // A failed write leaves nothing behind either.
     EXPECT_EQ(errorNumberOf([&] { writeAtomically(dir / "missing" / "index.json", "x"); }), ENOENT);
     EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"index.json"});
+}
+
+// Any name a folder holds can be written whole, the longest among them too: the temporary's own name is made to fit.
+TEST(FileWriting, AtomicWritesOfTheLongestNamesFitTheirTemporary) {
+    TestSupport::TempDir dir;
+    std::string accented;
+    for (int i = 0; i < 125; ++i) accented += "\u00E9";
+    for (const std::string& name : {std::string(255, 'a'), accented + ".json", std::string(237, 'b')}) {
+        SCOPED_TRACE(name.size());
+        writeAtomically(dir / name, "whole");
+        EXPECT_EQ(readFile(dir / name), "whole");
+        AtomicFileWriter writer(dir / name);
+        writer.write("pieces");
+        writer.commit();
+        EXPECT_EQ(readFile(dir / name), "pieces");
+    }
+    EXPECT_EQ(folderNames(dir.path()).size(), 3u) << "no temporary left behind";
 }
 
 TEST(FileWriting, AtomicWriteReplacesALinkItselfNotWhatItPointsAt) {

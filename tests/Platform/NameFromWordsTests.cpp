@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <utility>
 
 using namespace std::string_literals;
 namespace Names = Platform::NameFromWords;
@@ -36,7 +38,9 @@ TEST(NameFromWords, AFileNameFromATitleIsPlainAndFits) {
         {"leading dots and spaces", " ..hidden", "hidden.mp4"},
         {"nothing but controls", "\u202E\n", "Recording.mp4"},
         {"a slash", "a/b", "a-b.mp4"},
-        {"letters of every width kept", "Caf\u00E9 \u2615 \U0001F44D\u200D", "Caf\u00E9 \u2615 \U0001F44D\u200D.mp4"},
+        {"letters of every width kept", "Caf\u00E9 \u2615 \U0001F44D", "Caf\u00E9 \u2615 \U0001F44D.mp4"},
+        {"a double quote, which a save dialog takes for the bounds of a name", "say \"hi\"", "say 'hi'.mp4"},
+        {"bytes that are not UTF-8, as a window shows them", "a\xFF\xC3", "a\uFFFD\uFFFD.mp4"},
         {"300 letters", std::string(300, 'a'), std::string(251, 'a') + ".mp4"},
         {"240 two-byte letters", repeated("\u00E9", 240), repeated("\u00E9", 125) + ".mp4"},
         {"four-byte characters", repeated("\U0001F600", 70), repeated("\U0001F600", 62) + ".mp4"},
@@ -63,4 +67,82 @@ TEST(NameFromWords, FittingKeepsTheNumberAndTheExtension) {
         {"Demo", " 2.mp4", "Demo 2.mp4"},
     };
     for (const Row& row : rows) EXPECT_EQ(Names::fitted(row.base, row.tail), row.expected) << row.tail;
+}
+
+// The characters that show nothing, or break the line, wherever they stand in a title: the file name is the one a
+// person reads, so it is never another file's name in disguise, and a window handed it shows and saves that very name.
+TEST(NameFromWords, InvisibleCharactersLeaveNoTrace) {
+    const std::pair<const char*, std::string> invisible[] = {
+        {"zero-width space", "\u200B"},    {"zero-width non-joiner", "\u200C"}, {"zero-width joiner", "\u200D"},
+        {"word joiner", "\u2060"},         {"byte-order mark", "\uFEFF"},       {"line separator", "\u2028"},
+        {"paragraph separator", "\u2029"},
+    };
+    for (const auto& [name, character] : invisible) {
+        for (const auto& [where, title] : {std::pair{"start", character + "victim"},
+                                           {"middle", "vic" + character + "tim"},
+                                           {"end", "victim" + character}}) {
+            SCOPED_TRACE(std::string(name) + " at the " + where);
+            EXPECT_EQ(Names::fileName(title, ".mp4", "Recording"), "victim.mp4");
+            EXPECT_EQ(Names::withoutControls(title), "victim");
+        }
+    }
+}
+
+// A joiner shapes the characters on both sides of it in an emoji sequence and in Persian or Indic words, and stays
+// there; beside a Latin letter, a space or an end, or left last by a cut, it shows nothing and goes.
+TEST(NameFromWords, AJoinerStaysOnlyWhereItShapes) {
+    struct Row {
+        const char* name;
+        std::string title;
+        std::string expected;
+    };
+    const std::string technologist = "\U0001F469\u200D\U0001F4BB";
+    const Row rows[] = {
+        {"an emoji sequence", technologist, technologist},
+        {"a Persian word", "\u0645\u06CC\u200C\u062E\u0648\u0627\u0645", "\u0645\u06CC\u200C\u062E\u0648\u0627\u0645"},
+        {"a Devanagari conjunct", "\u0915\u094D\u200D\u0937", "\u0915\u094D\u200D\u0937"},
+        {"after an emoji, before a Latin letter", "\U0001F44D\u200Da", "\U0001F44Da"},
+        {"before a space", "\u0645\u200C \u0645", "\u0645 \u0645"},
+        {"after an emoji, at the end", "\U0001F44D\u200D", "\U0001F44D"},
+        {"two in a row", "\U0001F469\u200D\u200D\U0001F4BB", technologist},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Names::withoutControls(row.title), row.expected) << row.name;
+    // 22 sequences of 11 bytes and a woman fill 246 of the 251 bytes before ".mp4", her joiner 249: the cut before the
+    // next emoji would leave the joiner last.
+    EXPECT_EQ(Names::fitted(repeated(technologist, 30), ".mp4"), repeated(technologist, 22) + "\U0001F469" + ".mp4")
+        << "a cut leaves no joiner last";
+}
+
+// A name cut to make room keeps its beginning whole to a character and takes a mark of the whole, so that two long
+// names that begin alike stay two; a name that fits is left as it is.
+TEST(NameFromWords, AShortenedNameFitsAndStaysApart) {
+    const std::string accented = repeated("\u00E9", 150);
+    struct Row {
+        const char* what;
+        std::string name;
+        std::size_t limit;
+    };
+    const Row rows[] = {
+        {"fits", "Take", 160},
+        {"exactly", std::string(160, 'a'), 160},
+        {"one byte over", std::string(161, 'a'), 160},
+        {"two-byte letters, cut inside one", accented, 160},
+        {"two-byte letters, another end", accented + "x", 160},
+    };
+    std::set<std::string> made;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string shortened = Names::shortened(row.name, row.limit);
+        EXPECT_LE(shortened.size(), row.limit);
+        EXPECT_TRUE(Platform::isUtf8(shortened));
+        if (row.name.size() <= row.limit) {
+            EXPECT_EQ(shortened, row.name);
+        } else {
+            const std::size_t beginning = shortened.size() - Names::shortenedMarkBytes;
+            EXPECT_EQ(shortened.substr(0, beginning), row.name.substr(0, beginning));
+            EXPECT_EQ(shortened[beginning], '~');
+            EXPECT_EQ(Names::shortened(row.name, row.limit), shortened) << "the same name shortens alike";
+        }
+        EXPECT_TRUE(made.insert(shortened).second) << "two names shortened to one";
+    }
 }
