@@ -61,7 +61,14 @@ TimelineAudioWaveform readOrThrow(const std::filesystem::path& file, int targetC
         accumulator.addInterleavedSamples(chunk.data(), chunk.size(), 1, cursor, total);
         cursor += static_cast<std::int64_t>(chunk.size());
     }
-    return TimelineAudioWaveform::available(accumulator.samples());
+    TimelineAudioWaveform waveform = TimelineAudioWaveform::available(accumulator.samples());
+    for (const auto& decoder : decoders) {
+        if (!decoder.fault()) continue;
+        qCWarning(editorLog, "the waveform of %s shows only what could be read: %s", file.c_str(),
+                  decoder.fault()->message.c_str());
+        waveform.whole = false;
+    }
+    return waveform;
 }
 
 } // namespace
