@@ -62,12 +62,8 @@ TimelineAudioWaveform readOrThrow(const std::filesystem::path& file, int targetC
         cursor += static_cast<std::int64_t>(chunk.size());
     }
     TimelineAudioWaveform waveform = TimelineAudioWaveform::available(accumulator.samples());
-    for (const auto& decoder : decoders) {
-        if (!decoder.fault()) continue;
-        qCWarning(editorLog, "the waveform of %s shows only what could be read: %s", file.c_str(),
-                  decoder.fault()->message.c_str());
-        waveform.whole = false;
-    }
+    waveform.whole =
+        std::none_of(decoders.begin(), decoders.end(), [](const auto& decoder) { return decoder.fault(); });
     return waveform;
 }
 

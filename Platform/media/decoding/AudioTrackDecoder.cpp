@@ -1,5 +1,6 @@
 #include "Platform/media/decoding/AudioTrackDecoder.h"
 
+#include "Platform/foundation/PlatformLog.h"
 #include "Platform/media/libav/InputFormatContext.h"
 #include "Platform/media/libav/Libav.h"
 
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <deque>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace Platform {
 namespace {
@@ -256,9 +259,13 @@ struct AudioTrackDecoder::Impl {
         return planes;
     }
 
+    // Logged once, and once more should a read error end the track after a packet that did not decode.
     void noteFault(const char* what, int code, bool ended) {
-        if (!fault) fault = Fault{std::string(what) + ": " + mediaErrorText(code), false};
-        fault->endedEarly = fault->endedEarly || ended;
+        if (fault && (fault->endedEarly || !ended)) return;
+        std::string message = std::string(what) + ": " + mediaErrorText(code);
+        qCWarning(platformLog, "the sound of %s is not read whole: %s", path.c_str(), message.c_str());
+        if (!fault) fault = Fault{std::move(message), false};
+        fault->endedEarly = ended;
     }
 
     // A packet that did not decode is damage once another follows it. The last one before the file's end is one

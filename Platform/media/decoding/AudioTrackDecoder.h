@@ -12,8 +12,8 @@
 //
 // The end of the file is told apart from a fault of it: a packet that will not decode (its stretch is silence and
 // the track goes on) or a read error (the track ends there). `read` gives what could be read either way, so
-// playback keeps it; `fault` tells a caller that would keep the sound, or hand it on as the whole track, that it
-// is not.
+// playback keeps it; the fault is logged, and `fault` tells a caller that would keep the sound, or hand it on as the
+// whole track, that it is not.
 //
 // Mono is spread to every output channel at full level and stereo folded to mono as the mean of both sides; other
 // layouts are mixed by the resampler's standard matrix.
