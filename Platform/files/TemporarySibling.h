@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace Platform {
 
@@ -16,5 +18,9 @@ inline constexpr std::size_t temporarySiblingExtraBytes = 18;
 
 // A new temporary name beside `path`; nothing is made on the disk.
 std::filesystem::path temporarySibling(const std::filesystem::path& path);
+
+// The name of the file a temporary of that shape was made for, read from the temporary's own name (a folder's
+// cleaner finds what a killed writer left by it); none for a name of any other shape.
+std::optional<std::string> temporarySiblingTarget(const std::string& name);
 
 } // namespace Platform
