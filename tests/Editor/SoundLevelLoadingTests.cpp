@@ -208,9 +208,7 @@ TEST_F(SoundLevelLoading, ALoadKeepsOnlySoundItReadWhole) {
         SCOPED_TRACE(c.name);
         TestSupport::OwnCacheFolder cacheHome;
         const fs::path file = *folder_ / "Damaged.m4a";
-        fs::remove(file);
-        TestSupport::writeFragmentedTone(file);
-        if (c.damage) TestSupport::damage(file, *c.damage);
+        TestSupport::writeFragmentedTone(file, c.damage);
         const Loading::Source source{file, Kind::recording, 3.0, ""};
         for (int opening = 0; opening < 2; ++opening) {
             const auto levels = TestSupport::blockOn(Loading::load(source));

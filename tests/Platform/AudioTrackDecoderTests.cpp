@@ -200,9 +200,7 @@ TEST(AudioTrackDecoder, TellsAFaultOfTheFileFromItsEnd) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = dir / "tone.m4a";
-        fs::remove(file);
-        TestSupport::writeFragmentedTone(file);
-        if (c.damage) TestSupport::damage(file, *c.damage);
+        TestSupport::writeFragmentedTone(file, c.damage);
         AudioTrackDecoder decoder(file, 0, {.sampleRate = 48000, .channels = 1});
         const auto samples = readAll(decoder);
         EXPECT_NEAR(double(samples.size()) / 48000, c.seconds, 0.1);

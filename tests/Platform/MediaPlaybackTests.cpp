@@ -145,9 +145,7 @@ TEST(MediaAudioRenderer, TellsASourceCutShortByAReadError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path file = dir / "tone.m4a";
-        fs::remove(file);
-        TestSupport::writeFragmentedTone(file);
-        if (c.damage && c.beforeOpening) TestSupport::damage(file, *c.damage);
+        TestSupport::writeFragmentedTone(file, c.beforeOpening ? c.damage : std::nullopt);
         auto asset = Asset::open(file);
         if (c.damage && !c.beforeOpening) TestSupport::damage(file, *c.damage);
         Composition composition;

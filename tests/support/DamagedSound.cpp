@@ -12,12 +12,13 @@ namespace TestSupport {
 
 namespace fs = std::filesystem;
 
-void writeFragmentedTone(const fs::path& path) {
+void writeFragmentedTone(const fs::path& path, std::optional<SoundDamage> damage) {
     const std::string failure =
         runFfmpeg(QStringList{"-f", "lavfi", "-i", "sine=frequency=300:sample_rate=48000,volume=4", "-t", "3", "-c:a",
                               "aac", "-frag_duration", "1000000"} +
                   fragmentedMp4Flags() + QStringList{arg(path)});
     if (!failure.empty()) throw std::runtime_error("ffmpeg failed: " + failure);
+    if (damage) TestSupport::damage(path, *damage);
 }
 
 void damage(const fs::path& fragmentedTone, SoundDamage damage) {

@@ -4,11 +4,9 @@
 // copy or a crash damages a file, for the readers that must tell a whole track from one they read only in part.
 
 #include <filesystem>
+#include <optional>
 
 namespace TestSupport {
-
-// Three seconds of a 300 Hz tone at half scale, mono at 48 kHz: three fragments.
-void writeFragmentedTone(const std::filesystem::path& path);
 
 enum class SoundDamage {
     cutInsidePacket,      // the file ends halfway through the second fragment's sound, as a crash leaves it
@@ -16,6 +14,10 @@ enum class SoundDamage {
     packetsOverwritten,   // the second fragment's sound is garbage: its packets do not decode, the rest does
     fragmentHeaderBroken, // the third fragment's header claims more samples than any file holds: reading stops
 };
+
+// Three seconds of a 300 Hz tone at half scale, mono at 48 kHz: three fragments; damaged as asked. Replaces what
+// the path held.
+void writeFragmentedTone(const std::filesystem::path& path, std::optional<SoundDamage> damage = std::nullopt);
 
 // Damages the file `writeFragmentedTone` wrote, in place.
 void damage(const std::filesystem::path& fragmentedTone, SoundDamage damage);
