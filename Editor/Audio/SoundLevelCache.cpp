@@ -3,6 +3,8 @@
 #include "Editor/Audio/WaveformSamples.h"
 #include "Editor/Foundation/EditorLog.h"
 #include "Platform/files/FileReading.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/files/TemporarySibling.h"
 #include "Platform/files/UserCacheFolder.h"
 
 #include <QByteArray>
@@ -12,10 +14,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -51,8 +56,15 @@ std::optional<std::string> identity(const SoundLevelCache::Reading& source) {
     return digest.toStdString();
 }
 
-fs::path entryPath(const fs::path& folder, const std::string& identity) {
-    return folder / (QByteArray::fromStdString(identity).toHex().toStdString() + ".levels");
+std::string entryName(const std::string& identity) {
+    return QByteArray::fromStdString(identity).toHex().toStdString() + ".levels";
+}
+
+bool isEntryName(const std::string& name) {
+    constexpr std::string_view extension = ".levels";
+    return name.size() == 2 * identityBytes + extension.size() && name.ends_with(extension) &&
+           std::all_of(name.begin(), name.end() - extension.size(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 template <typename Number>
@@ -111,6 +123,71 @@ std::optional<SourceSoundLevels> decoded(const std::string& bytes, const std::st
     return levels;
 }
 
+// A folder of the cache's own, opened from the one above it without following a link. Made (with `mode`) when
+// missing, if `make`.
+Platform::UniqueFd openOwnFolder(int above, const fs::path& folder, bool make, mode_t mode) {
+    const std::string name = folder.filename().string();
+    if (make && ::mkdirat(above, name.c_str(), mode) != 0 && errno != EEXIST)
+        throw Platform::FileError("create", folder, errno);
+    Platform::UniqueFd fd(::openat(above, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd) return fd;
+    const int failure = errno;
+    struct stat info {};
+    if (::fstatat(above, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+        throw Platform::FileError("keep the cache in the link", folder, ELOOP);
+    throw Platform::FileError("open", folder, failure);
+}
+
+struct OpenFolder {
+    Platform::UniqueFd fd;
+    fs::path path; // a name that reaches the folder through its descriptor, for the shared readers and writers
+};
+
+// The folder and the one above it are the cache's own, refused as links (FileError ELOOP); the user's cache folder
+// above them may be anything of the user's. What follows goes through the descriptor's name in /proc, which stays
+// with the folder opened whatever is renamed or swapped along its path meanwhile. Throws FileError.
+OpenFolder openCacheFolder(const fs::path& folder, bool make) {
+    const fs::path parent = folder.parent_path(), userCache = parent.parent_path();
+    if (make) fs::create_directories(userCache);
+    Platform::UniqueFd above(::open(userCache.empty() ? "." : userCache.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!above) throw Platform::FileError("open", userCache, errno);
+    above = openOwnFolder(above.get(), parent, make, 0777);
+    OpenFolder open{openOwnFolder(above.get(), folder, make, 0700), {}};
+    open.path = "/proc/self/fd/" + std::to_string(open.fd.get());
+    return open;
+}
+
+// Temporaries a killed write left go; one still locked is a write under way, of this process or another, and counts
+// towards the bound like the entries, which go least recently used first while the folder holds more than it.
+void trim(const OpenFolder& folder, std::uintmax_t boundBytes) {
+    struct Entry {
+        fs::path path;
+        fs::file_time_type used;
+        std::uintmax_t size;
+    };
+    std::vector<Entry> entries;
+    std::uintmax_t total = 0;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(folder.path, error)) {
+        const std::string name = item.path().filename().string();
+        const std::optional<std::string> target = Platform::temporarySiblingTarget(name);
+        const bool leftover = target && isEntryName(*target);
+        if (!leftover && !isEntryName(name)) continue;
+        if (item.symlink_status(error).type() != fs::file_type::regular) continue;
+        if (leftover && Platform::removeAbandonedTemporary(item.path())) continue;
+        Entry entry{item.path(), item.last_write_time(error), item.file_size(error)};
+        if (error) continue;
+        total += entry.size;
+        if (!leftover) entries.push_back(std::move(entry));
+    }
+    if (total <= boundBytes) return;
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    for (const Entry& entry : entries) {
+        if (total <= boundBytes) break;
+        if (fs::remove(entry.path, error)) total -= entry.size;
+    }
+}
+
 } // namespace
 
 fs::path SoundLevelCache::standardFolder() { return Platform::userCacheFolder() / "Pallimor" / "Waveforms"; }
@@ -121,17 +198,23 @@ SoundLevelCache::SoundLevelCache(fs::path folder, std::uintmax_t boundBytes)
 std::optional<SourceSoundLevels> SoundLevelCache::read(const Reading& source) const {
     const std::optional<std::string> id = identity(source);
     if (!id) return std::nullopt;
-    const fs::path entry = entryPath(folder_, *id);
-    if (!Platform::isRegularFile(entry, Platform::LinkPolicy::refuse)) return std::nullopt;
+    const std::string name = entryName(*id);
     try {
+        const OpenFolder folder = openCacheFolder(folder_, false);
+        const fs::path entry = folder.path / name;
+        if (!Platform::isRegularFile(entry, Platform::LinkPolicy::refuse)) return std::nullopt;
         std::optional<SourceSoundLevels> levels =
             decoded(Platform::readRegularFile(entry, Platform::LinkPolicy::refuse, largestEntry), *id, source.duration);
-        if (!levels) qCWarning(editorLog, "kept sound levels %s are damaged; reading the sound again", entry.c_str());
+        if (!levels)
+            qCWarning(editorLog, "kept sound levels %s are damaged; reading the sound again", (folder_ / name).c_str());
         // Read entries are the last to go when the folder is trimmed.
-        if (levels) ::utimensat(AT_FDCWD, entry.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
+        if (levels) ::utimensat(folder.fd.get(), name.c_str(), nullptr, AT_SYMLINK_NOFOLLOW);
         return levels;
     } catch (const std::exception& error) {
-        qCWarning(editorLog, "kept sound levels %s unreadable: %s", entry.c_str(), error.what());
+        // Nothing kept yet is no failure.
+        const auto* fileError = dynamic_cast<const Platform::FileError*>(&error);
+        if (!fileError || fileError->errorNumber() != ENOENT)
+            qCWarning(editorLog, "kept sound levels %s unreadable: %s", (folder_ / name).c_str(), error.what());
         return std::nullopt;
     }
 }
@@ -140,36 +223,12 @@ void SoundLevelCache::write(const Reading& source, const SourceSoundLevels& leve
     const std::optional<std::string> id = identity(source);
     if (!id || levels.voice.size() > mostLevels || levels.other.size() > mostLevels) return;
     try {
-        fs::create_directories(folder_.parent_path());
-        if (fs::create_directory(folder_)) fs::permissions(folder_, fs::perms::owner_all);
-        Platform::writeAtomicallyPrivate(entryPath(folder_, *id), encoded(*id, levels));
-        trim();
+        const OpenFolder folder = openCacheFolder(folder_, true);
+        Platform::writeAtomicallyPrivate(folder.path / entryName(*id), encoded(*id, levels));
+        trim(folder, boundBytes_);
     } catch (const std::exception& error) {
-        qCWarning(editorLog, "sound levels of %s not kept: %s", source.file.c_str(), error.what());
-    }
-}
-
-void SoundLevelCache::trim() const {
-    struct Entry {
-        fs::path path;
-        fs::file_time_type used;
-        std::uintmax_t size;
-    };
-    std::vector<Entry> entries;
-    std::uintmax_t total = 0;
-    std::error_code error;
-    for (const auto& item : fs::directory_iterator(folder_, error)) {
-        if (item.path().extension() != ".levels" || !item.is_regular_file(error)) continue;
-        Entry entry{item.path(), item.last_write_time(error), item.file_size(error)};
-        if (error) continue;
-        total += entry.size;
-        entries.push_back(std::move(entry));
-    }
-    if (total <= boundBytes_) return;
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.used < b.used; });
-    for (const Entry& entry : entries) {
-        if (total <= boundBytes_) break;
-        if (fs::remove(entry.path, error)) total -= entry.size;
+        qCWarning(editorLog, "sound levels of %s not kept in %s: %s", source.file.c_str(), folder_.c_str(),
+                  error.what());
     }
 }
 

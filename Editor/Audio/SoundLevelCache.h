@@ -7,7 +7,13 @@
 // way its tracks are sorted and the length the levels span, make its identity, hashed into the entry's name and kept
 // inside it. A file changed in any of these has another identity, so a stale entry is never read. Entries are never
 // written into a project: the folder is the user's cache (`$XDG_CACHE_HOME/Pallimor/Waveforms`), and the oldest go
-// once the folder holds more than its bound.
+// once the folder holds more than its bound, which counts what writes under way hold; what a write killed part of the
+// way left goes first.
+//
+// The folder and the one above it (`Pallimor`) are the cache's own: where either is a symbolic link, nothing is read,
+// written or removed through it (it is logged), since the link leads to files of another's. The folder is opened once
+// for each call, without following a link, and used through its descriptor, so a swap along its path meanwhile cannot
+// lead the call elsewhere either.
 //
 // What is read back may have been written by anything: it goes through the shared reader (a regular file, no link,
 // capped at the largest entry a source can have) and is checked whole (its identity, its lengths within the bucket
@@ -48,12 +54,11 @@ public:
     // seen.
     std::optional<SourceSoundLevels> read(const Reading& reading) const;
     // Keeps `levels` for `reading` of its file as it is now (the folder is made, private to the user, when missing),
-    // then lets the least recently used entries go while the folder holds more than its bound.
+    // then removes what killed writes left and lets the least recently used entries go while the folder holds more
+    // than its bound.
     void write(const Reading& reading, const SourceSoundLevels& levels) const;
 
 private:
-    void trim() const;
-
     std::filesystem::path folder_;
     std::uintmax_t boundBytes_;
 };

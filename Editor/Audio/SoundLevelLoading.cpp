@@ -14,6 +14,7 @@
 #include <cmath>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 namespace Editor::SoundLevelLoading {
 
@@ -33,17 +34,6 @@ void passGate() {
     if (gate) gate();
 }
 
-std::optional<SourceSoundLevels> readThroughCache(const Source& source, const std::stop_token& stop) {
-    passGate();
-    if (stop.stop_requested()) return std::nullopt;
-    const SoundLevelCache cache(SoundLevelCache::standardFolder());
-    const SoundLevelCache::Reading reading{source.file, int(source.kind), source.duration};
-    if (auto kept = cache.read(reading)) return kept;
-    std::optional<SourceSoundLevels> levels = read(source, stop);
-    if (levels && !levels->isEmpty()) cache.write(reading, *levels);
-    return levels;
-}
-
 std::optional<double> measured(const Source& source) {
     if (source.duration) return source.duration;
     try {
@@ -56,11 +46,11 @@ std::optional<double> measured(const Source& source) {
     }
 }
 
-std::vector<double> levels(const fs::path& file, const std::optional<std::vector<int>>& tracks, int count,
-                           double duration, const std::stop_token& stop) {
+TimelineAudioWaveform levels(const fs::path& file, const std::optional<std::vector<int>>& tracks, int count,
+                             double duration, const std::stop_token& stop) {
     // No track to read: the file is not even opened.
-    if (tracks && tracks->empty()) return {};
-    return TimelineAudioWaveformLoader::readWaveform(file, count, tracks, duration, stop).samples;
+    if (tracks && tracks->empty()) return TimelineAudioWaveform::none();
+    return TimelineAudioWaveformLoader::readWaveform(file, count, tracks, duration, stop);
 }
 
 struct SortedTracks {
@@ -77,6 +67,48 @@ SortedTracks sortedTracks(const Source& source) {
         (voice ? sorted.voice : sorted.other).push_back(int(i));
     }
     return sorted;
+}
+
+// A source's levels, and whether all its sound was read.
+struct Measured {
+    SourceSoundLevels levels;
+    bool whole = true;
+};
+
+std::optional<Measured> measure(const Source& source, const std::stop_token& stop) {
+    std::optional<double> duration = measured(source);
+    if (!duration) return std::nullopt;
+    std::optional<int> count = WaveformSamples::bucketCount(*duration);
+    if (!count) return std::nullopt;
+    Measured result;
+    result.levels.duration = *duration;
+    auto take = [&result](std::vector<double>& into, TimelineAudioWaveform waveform) {
+        into = std::move(waveform.samples);
+        result.whole = result.whole && waveform.whole;
+    };
+    if (source.kind == Source::Kind::audioSource) {
+        take(result.levels.voice, levels(source.file, std::nullopt, *count, *duration, stop));
+    } else {
+        SortedTracks tracks = sortedTracks(source);
+        take(result.levels.voice, levels(source.file, tracks.voice, *count, *duration, stop));
+        take(result.levels.other, levels(source.file, tracks.other, *count, *duration, stop));
+    }
+    // A reading stopped part of the way has lists that look like silence.
+    if (stop.stop_requested()) return std::nullopt;
+    return result;
+}
+
+std::optional<SourceSoundLevels> readThroughCache(const Source& source, const std::stop_token& stop) {
+    passGate();
+    if (stop.stop_requested()) return std::nullopt;
+    const SoundLevelCache cache(SoundLevelCache::standardFolder());
+    const SoundLevelCache::Reading reading{source.file, int(source.kind), source.duration};
+    if (auto kept = cache.read(reading)) return kept;
+    std::optional<Measured> fresh = measure(source, stop);
+    if (!fresh) return std::nullopt;
+    // Sound read only in part is shown, but read again next time: what kept it from being read may pass.
+    if (fresh->whole && !fresh->levels.isEmpty()) cache.write(reading, fresh->levels);
+    return std::move(fresh->levels);
 }
 
 } // namespace
@@ -103,22 +135,9 @@ std::optional<Source> resolve(const fs::path& screenVideo, double recordingDurat
 }
 
 std::optional<SourceSoundLevels> read(const Source& source, std::stop_token stop) {
-    std::optional<double> duration = measured(source);
-    if (!duration) return std::nullopt;
-    std::optional<int> count = WaveformSamples::bucketCount(*duration);
-    if (!count) return std::nullopt;
-    SourceSoundLevels result;
-    result.duration = *duration;
-    if (source.kind == Source::Kind::audioSource) {
-        result.voice = levels(source.file, std::nullopt, *count, *duration, stop);
-    } else {
-        SortedTracks tracks = sortedTracks(source);
-        result.voice = levels(source.file, tracks.voice, *count, *duration, stop);
-        result.other = levels(source.file, tracks.other, *count, *duration, stop);
-    }
-    // A reading stopped part of the way has lists that look like silence.
-    if (stop.stop_requested()) return std::nullopt;
-    return result;
+    std::optional<Measured> fresh = measure(source, stop);
+    if (!fresh) return std::nullopt;
+    return std::move(fresh->levels);
 }
 
 std::optional<std::vector<double>> readCleanedVoice(const fs::path& screenVideo, const std::string& key,
@@ -127,7 +146,7 @@ std::optional<std::vector<double>> readCleanedVoice(const fs::path& screenVideo,
     auto file = ProjectSourceFiles::cleanedVoice(screenVideo, key);
     std::error_code error;
     if (!file || !fs::exists(*file, error)) return std::nullopt;
-    auto cleaned = levels(*file, std::nullopt, int(matching.voice.size()), matching.duration, stop);
+    auto cleaned = levels(*file, std::nullopt, int(matching.voice.size()), matching.duration, stop).samples;
     if (cleaned.empty() || stop.stop_requested()) return std::nullopt;
     return cleaned;
 }

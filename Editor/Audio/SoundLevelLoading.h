@@ -47,7 +47,8 @@ std::optional<Source> resolve(const std::filesystem::path& screenVideo, double r
                               const std::vector<TimelineAudioSource>& audioSources, const std::string& key);
 
 // The source's levels. None when an added source's file does not measure or a length is not a finite number. A
-// file without audio tracks gives both lists empty. Blocks.
+// file without audio tracks gives both lists empty; sound that could be read only in part gives what was read and
+// silence for the rest. Blocks.
 std::optional<SourceSoundLevels> read(const Source& source, std::stop_token stop = {});
 
 // The levels of the key's cleaned voice (`<stem>.source-<key>.voice-clean.m4a`), all its tracks together, in as
@@ -58,7 +59,8 @@ std::optional<std::vector<double>> readCleanedVoice(const std::filesystem::path&
 
 // The two above on a background thread of lowered priority; the caller only awaits. `load` answers from the cache
 // when it holds the source's file as it is now, and keeps a fresh reading there (not one without any level: a file
-// not yet readable is read again next time). A reading stopped before it begins does not begin.
+// not yet readable is read again next time; nor one of sound read only in part, whose fault may pass). A reading
+// stopped before it begins does not begin.
 QCoro::Task<std::optional<SourceSoundLevels>> load(Source source, std::stop_token stop = {});
 QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoice(std::filesystem::path screenVideo, std::string key,
                                                                  SourceSoundLevels matching, std::stop_token stop = {});

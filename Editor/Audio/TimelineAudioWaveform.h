@@ -10,6 +10,9 @@ namespace Editor {
 
 struct TimelineAudioWaveform {
     std::vector<double> samples;
+    // False when part of the sound could not be read (a packet that did not decode, a read error): the levels show
+    // what was read and silence for the rest, to be drawn but never kept as the file's.
+    bool whole = true;
 
     static const TimelineAudioWaveform& none();
     // Each level held within 0 … 1 (NaN as 0).

@@ -61,7 +61,10 @@ TimelineAudioWaveform readOrThrow(const std::filesystem::path& file, int targetC
         accumulator.addInterleavedSamples(chunk.data(), chunk.size(), 1, cursor, total);
         cursor += static_cast<std::int64_t>(chunk.size());
     }
-    return TimelineAudioWaveform::available(accumulator.samples());
+    TimelineAudioWaveform waveform = TimelineAudioWaveform::available(accumulator.samples());
+    waveform.whole =
+        std::none_of(decoders.begin(), decoders.end(), [](const auto& decoder) { return decoder.fault(); });
+    return waveform;
 }
 
 } // namespace

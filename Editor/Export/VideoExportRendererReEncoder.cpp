@@ -4,6 +4,7 @@
 #include "Editor/Export/VideoExportRendererDrawing.h"
 #include "Editor/Foundation/EditorLog.h"
 #include "Editor/Media/VideoExportRendererError.h"
+#include "Platform/foundation/ElidedName.h"
 #include "Platform/foundation/Pipeline.h"
 #include "Platform/media/composition/AudioRenderer.h"
 #include "Platform/media/encoding/AudioEncoder.h"
@@ -50,6 +51,15 @@ bool soundIsReadable(const std::vector<const Platform::CompositionTrack*>& track
             if (!source || !source->isDecodable) return false;
         }
     return true;
+}
+
+// A movie whose sound a read error cut short would pass for a finished export with silence in its place.
+void requireWholeSound(const Platform::AudioRenderer& renderer) {
+    const auto& cut = renderer.cutShort();
+    if (!cut) return;
+    throw VideoExportRendererError(Kind::exportFailed, "The sound of " +
+                                                           Platform::quotedElidedName(cut->file.filename().string()) +
+                                                           " could not be read to its end (" + cut->fault + ").");
 }
 
 // How far the picture has been written, so the sound can stay close behind it.
@@ -235,6 +245,7 @@ void reEncodeMovie(const RenderContext& context, const VideoExportDestination& d
                 auto buffer =
                     Platform::AudioBuffer::ofFloat(renderer.render(start, count), Platform::AudioRenderer::channels,
                                                    Platform::AudioRenderer::sampleRate, time);
+                requireWholeSound(renderer);
                 output.write(audioStream, audioEncoder->encode(buffer, time));
             }
             if (pipeline.failed()) return;

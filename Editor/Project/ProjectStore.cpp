@@ -6,6 +6,7 @@
 #include "Editor/Project/ProjectTitle.h"
 #include "Platform/files/FileReading.h"
 #include "Platform/files/FileWriting.h"
+#include "Platform/files/TemporarySibling.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/Iso8601.h"
 #include "Platform/foundation/TextFormat.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace Editor {
 namespace {
@@ -63,16 +65,10 @@ void ensureFolder(const fs::path& directory) {
 // the process dies mid-write: "." + target + "." + a 12-character token + ".tmp", the target being "index.json" or
 // a document's name.
 bool isLeftoverTemporary(const std::string& name) {
-    const std::string suffix = ".tmp";
-    constexpr std::size_t tokenLength = 12;
-    if (name.size() < 1 + tokenLength + 1 + suffix.size() || name.front() != '.' ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return false;
-    std::string inner = name.substr(1, name.size() - 1 - suffix.size());
-    if (inner.size() <= tokenLength + 1 || inner[inner.size() - tokenLength - 1] != '.') return false;
-    std::string target = inner.substr(0, inner.size() - tokenLength - 1);
-    if (target == ProjectIndex::fileName) return true;
-    fs::path targetPath(target);
+    const std::optional<std::string> target = Platform::temporarySiblingTarget(name);
+    if (!target) return false;
+    if (*target == ProjectIndex::fileName) return true;
+    fs::path targetPath(*target);
     return targetPath.extension() == ".json" && ProjectStore::isProjectId(targetPath.stem().string());
 }
 

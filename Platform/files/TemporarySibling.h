@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 namespace Platform {
 
@@ -17,5 +19,10 @@ inline constexpr std::size_t temporarySiblingExtraBytes = 18;
 
 // A new temporary name beside `path`; nothing is made on the disk.
 std::filesystem::path temporarySibling(const std::filesystem::path& path);
+
+// The name of the file a temporary of that shape was made for, read from the temporary's own name (a folder's
+// cleaner finds what a killed writer left by it), as cut when it was too long to hold both; none for a name of any
+// other shape.
+std::optional<std::string> temporarySiblingTarget(const std::string& name);
 
 } // namespace Platform

@@ -1,7 +1,11 @@
 // Sound levels kept in the cache folder: read back only for the file as it was, a damaged entry ignored and replaced,
-// the folder held to its bound with the entries read last kept.
+// the folder held to its bound with the entries read last kept, what killed writes left removed, and nothing read,
+// written or removed through a link in the cache's own place.
 
 #include "Editor/Audio/SoundLevelCache.h"
+#include "Platform/files/FileWriting.h"
+#include "Platform/files/TemporarySibling.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +16,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -143,4 +149,78 @@ TEST_F(SoundLevelCacheTest, TheFolderKeepsToItsBoundLettingTheLeastUsedGo) {
     EXPECT_EQ(bounded.read(source()), levels);
     EXPECT_FALSE(bounded.read(sourceOf(others[0])));
     EXPECT_EQ(bounded.read(sourceOf(others[1])), levels);
+}
+
+// A write killed part of the way leaves its temporary, which goes at the next write; one under way (its temporary
+// locked, in this process or another) is left to finish, and what it holds counts towards the bound.
+TEST_F(SoundLevelCacheTest, WhatKilledWritesLeftGoesAndWritesUnderWayCount) {
+    struct Case {
+        const char* temporary;
+        bool underWay;
+    };
+    const std::string partOfAnEntry(std::size_t(1) << 17, 'x'); // written through at once, not held back
+    const std::string entryName = std::string(64, 'a') + ".levels";
+    for (const Case& c : {Case{"left by a killed write", false}, Case{"of a write under way", true}}) {
+        SCOPED_TRACE(c.temporary);
+        fs::remove_all(folder_);
+        const fs::path other = temp_ / "B.mp4";
+        std::ofstream(other) << "another movie";
+        cache_.write(source(), levels);
+        fs::last_write_time(entry(), fs::last_write_time(entry()) - std::chrono::minutes(60));
+        // Room for the temporary and one entry and a half: two entries fit only beside no temporary.
+        SoundLevelCache bounded(folder_, partOfAnEntry.size() + fs::file_size(entry()) * 3 / 2);
+        std::unique_ptr<Platform::AtomicFileWriter> underWay;
+        fs::path temporary;
+        if (c.underWay) {
+            underWay = std::make_unique<Platform::AtomicFileWriter>(folder_ / entryName, 0600);
+            underWay->write(partOfAnEntry);
+            for (const auto& item : fs::directory_iterator(folder_))
+                if (Platform::temporarySiblingTarget(item.path().filename())) temporary = item.path();
+        } else {
+            temporary = Platform::temporarySibling(folder_ / entryName);
+            std::ofstream(temporary, std::ios::binary) << partOfAnEntry;
+        }
+        ASSERT_EQ(fs::file_size(temporary), partOfAnEntry.size());
+        bounded.write({other, 0, 2.0}, levels);
+        EXPECT_EQ(fs::exists(temporary), c.underWay);
+        EXPECT_EQ(bounded.read(source()).has_value(), !c.underWay) << "the least used entry";
+        EXPECT_EQ(bounded.read({other, 0, 2.0}), levels);
+        if (underWay) underWay->commit();
+    }
+}
+
+// Where the cache's folder or the one above it is a link, it leads to another's files: nothing is read, written or
+// removed through it, whatever the folder there holds.
+TEST_F(SoundLevelCacheTest, NothingGoesThroughALinkInTheCachesPlace) {
+    struct Case {
+        const char* link;
+        fs::path at;     // the name that is a link
+        fs::path target; // the folder the cache would use through it
+    };
+    const fs::path elsewhere = temp_ / "elsewhere";
+    const Case cases[] = {
+        {"the folder", folder_, elsewhere},
+        {"the folder above it", folder_.parent_path(), elsewhere / folder_.filename()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::remove_all(temp_ / "cache");
+        fs::remove_all(elsewhere);
+        // The target holds an entry for the file, what looks like a killed write's, and another's hidden file.
+        SoundLevelCache(c.target).write(source(), levels);
+        std::ofstream(Platform::temporarySibling(c.target / (std::string(64, 'b') + ".levels"))) << "half";
+        std::ofstream(c.target / ".notes") << "of another's";
+        fs::create_directories(c.at.parent_path());
+        fs::create_directory_symlink(c.at == folder_ ? c.target : elsewhere, c.at);
+        std::map<std::string, std::string> before;
+        for (const auto& name : TestSupport::namesIn(c.target)) before[name] = TestSupport::bytesOf(c.target / name);
+
+        SoundLevelCache linked(folder_, 1); // any entry is over the bound
+        EXPECT_FALSE(linked.read(source()));
+        linked.write(source(1), levels);
+        std::map<std::string, std::string> after;
+        for (const auto& name : TestSupport::namesIn(c.target)) after[name] = TestSupport::bytesOf(c.target / name);
+        EXPECT_EQ(after, before);
+        EXPECT_TRUE(fs::is_symlink(c.at));
+    }
 }

@@ -3,6 +3,7 @@
 #include "Editor/Audio/WaveformSamples.h"
 #include "tests/support/BlockOn.h"
 
+#include "tests/support/DamagedSound.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/OwnCacheFolder.h"
 #include "tests/support/TempDir.h"
@@ -187,4 +188,36 @@ TEST_F(SoundLevelLoading, ALoadKeepsWhatItReadAndAnswersFromItAfter) {
     const SourceSoundLevels planted{std::vector<double>(480, 0.125), {}, std::nullopt, 2};
     kept.write(reading, planted);
     EXPECT_EQ(TestSupport::blockOn(Loading::load(source)), planted);
+}
+
+// Sound read only in part is shown as far as it was read, but nothing of it is kept: every opening reads the file
+// again, so a fault that passes (a disk that answers again) costs no lasting silence.
+TEST_F(SoundLevelLoading, ALoadKeepsOnlySoundItReadWhole) {
+    using TestSupport::SoundDamage;
+    struct Case {
+        const char* name;
+        std::optional<SoundDamage> damage;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"whole", std::nullopt, true},
+        {"packets overwritten", SoundDamage::packetsOverwritten, false},
+        {"a fragment header broken", SoundDamage::fragmentHeaderBroken, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::OwnCacheFolder cacheHome;
+        const fs::path file = *folder_ / "Damaged.m4a";
+        TestSupport::writeFragmentedTone(file, c.damage);
+        const Loading::Source source{file, Kind::recording, 3.0, ""};
+        for (int opening = 0; opening < 2; ++opening) {
+            const auto levels = TestSupport::blockOn(Loading::load(source));
+            ASSERT_TRUE(levels);
+            ASSERT_EQ(levels->voice.size(), 480u);
+            // The first second reads whatever follows.
+            EXPECT_GT(loudest({levels->voice.begin(), levels->voice.begin() + 150}), 0.3);
+        }
+        const SoundLevelCache kept(SoundLevelCache::standardFolder());
+        EXPECT_EQ(kept.read({file, int(Kind::recording), 3.0}).has_value(), c.kept);
+    }
 }

@@ -5,6 +5,7 @@
 #include "Editor/Media/VideoExportRendererError.h"
 #include "tests/Editor/TimelineTestSupport.h"
 #include "tests/support/BlockOn.h"
+#include "tests/support/DamagedSound.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FolderContents.h"
@@ -267,6 +268,35 @@ TEST_F(VideoExportMovie, SoundThatCannotBeReadFailsInsteadOfWritingASilentMovie)
     std::set<std::string> before = namesIn(folder.path());
     EXPECT_EQ(failureOf(context, target, options, nullptr), Kind::exportSessionUnavailable);
     EXPECT_EQ(bytesOf(target), "the previous export");
+    EXPECT_EQ(namesIn(folder.path()), before);
+}
+
+// A sound file that breaks after it was opened (a disk that stops answering part of the way) leaves its last second
+// unread: the export fails rather than pass silence off as the sound.
+TEST_F(VideoExportMovie, SoundCutShortByAReadErrorFailsInsteadOfPassingForWhole) {
+    VideoExportOptions options;
+    RenderContext context = TestSupport::blockOn(makeRenderContext(files.screenVideo, options, TimelineEditSnapshot{}));
+    ASSERT_GT(context.duration, 3);
+    const std::filesystem::path voice = folder / "voice.m4a";
+    TestSupport::writeFragmentedTone(voice);
+    auto sound = Platform::Asset::open(voice);
+    const Platform::AssetTrack* track = sound->firstTrack(Platform::AssetTrack::Kind::audio);
+    ASSERT_TRUE(track);
+    context.asset.addMutableTrack(Platform::AssetTrack::Kind::audio)
+        .insertTimeRange(track->timeRange, sound, track->trackID, Platform::MediaTime::zero());
+    TestSupport::damage(voice, TestSupport::SoundDamage::fragmentHeaderBroken);
+
+    const std::filesystem::path target = folder / "export.mp4";
+    std::set<std::string> before = namesIn(folder.path());
+    try {
+        TestSupport::blockOn(exportMovie(context, target, options, nullptr, {}));
+        ADD_FAILURE() << "the export succeeded";
+    } catch (const VideoExportRendererError& error) {
+        EXPECT_EQ(error.kind(), Kind::exportFailed);
+        EXPECT_NE(std::string(error.what()).find("\u201cvoice.m4a\u201d could not be read to its end"),
+                  std::string::npos)
+            << error.what();
+    }
     EXPECT_EQ(namesIn(folder.path()), before);
 }
 

@@ -1,12 +1,14 @@
 #include "Platform/media/decoding/AudioTrackDecoder.h"
 #include "Platform/media/libav/MediaError.h"
 
+#include "tests/support/DamagedSound.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 using Platform::AudioTrackDecoder;
@@ -172,6 +174,45 @@ TEST(AudioTrackDecoder, FoldsEveryLayoutToMonoAtTheVoicesLevel) {
         for (int sampleRate : {48000, 16000}) {
             AudioTrackDecoder decoder(file, 0, {.sampleRate = sampleRate, .channels = 1});
             EXPECT_NEAR(level(readAll(decoder), 1, sampleRate, 0.2, 0.8) / tone, layout.level, 0.02) << sampleRate;
+        }
+    }
+}
+
+// A fault of the file is told from its end. A packet that does not decode leaves silence and the track goes on; a
+// broken fragment header ends it early; a movie cut off by a crash, even inside a packet or a header, ends whole
+// where it ends.
+TEST(AudioTrackDecoder, TellsAFaultOfTheFileFromItsEnd) {
+    using TestSupport::SoundDamage;
+    struct Case {
+        const char* name;
+        std::optional<SoundDamage> damage;
+        double seconds;
+        std::optional<bool> endedEarly; // none: no fault
+    };
+    const Case cases[] = {
+        {"whole", std::nullopt, 3, std::nullopt},
+        {"cut off inside a packet", SoundDamage::cutInsidePacket, 1.5, std::nullopt},
+        {"cut off inside a fragment header", SoundDamage::cutInsideHeader, 2, std::nullopt},
+        {"packets overwritten", SoundDamage::packetsOverwritten, 3, false},
+        {"a fragment header broken", SoundDamage::fragmentHeaderBroken, 2, true},
+    };
+    TestSupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / "tone.m4a";
+        TestSupport::writeFragmentedTone(file, c.damage);
+        AudioTrackDecoder decoder(file, 0, {.sampleRate = 48000, .channels = 1});
+        const auto samples = readAll(decoder);
+        EXPECT_NEAR(double(samples.size()) / 48000, c.seconds, 0.1);
+        EXPECT_GT(level(samples, 1, 48000, 0.1, 0.9), 0.3);
+        ASSERT_EQ(decoder.fault().has_value(), c.endedEarly.has_value())
+            << (decoder.fault() ? decoder.fault()->message : "");
+        if (!c.endedEarly) continue;
+        EXPECT_EQ(decoder.fault()->endedEarly, *c.endedEarly);
+        EXPECT_FALSE(decoder.fault()->message.empty());
+        // What follows a packet that did not decode is read again.
+        if (!*c.endedEarly) {
+            EXPECT_GT(level(samples, 1, 48000, 2.2, 2.8), 0.3);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "Platform/media/composition/VideoFrameSource.h"
 #include "Platform/media/decoding/DecodingStopped.h"
 
+#include "tests/support/DamagedSound.h"
 #include "tests/support/FfmpegTool.h"
 #include "tests/support/IndexedMovie.h"
 #include "tests/support/MediaTimes.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <stop_token>
 
 using namespace Platform;
@@ -121,6 +123,43 @@ TEST(MediaAudioRenderer, LevelsFollowTheMixAndEmptyStretchesAreSilent) {
     // The same stretch rendered out of order, in a fresh jump, gives the same samples.
     auto again = renderer.render(72000, 2400);
     for (std::size_t i = 0; i < again.size(); ++i) ASSERT_NEAR(again[i], sound[2 * 72000 + i], 1e-3) << i;
+}
+
+// A source a read error ends while its segment still wants sound is told apart: from a file that ends where its
+// index says (broken before it was opened), and from one with a moment it cannot decode.
+TEST(MediaAudioRenderer, TellsASourceCutShortByAReadError) {
+    using TestSupport::SoundDamage;
+    struct Case {
+        const char* name;
+        std::optional<SoundDamage> damage;
+        bool beforeOpening;
+        bool cutShort;
+    };
+    const Case cases[] = {
+        {"whole", std::nullopt, false, false},
+        {"packets overwritten", SoundDamage::packetsOverwritten, false, false},
+        {"broken before it was opened", SoundDamage::fragmentHeaderBroken, true, false},
+        {"broken after it was opened", SoundDamage::fragmentHeaderBroken, false, true},
+    };
+    TestSupport::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / "tone.m4a";
+        TestSupport::writeFragmentedTone(file, c.beforeOpening ? c.damage : std::nullopt);
+        auto asset = Asset::open(file);
+        if (c.damage && !c.beforeOpening) TestSupport::damage(file, *c.damage);
+        Composition composition;
+        CompositionTrack& track = composition.addMutableTrack(AssetTrack::Kind::audio);
+        const AssetTrack* sound = asset->firstTrack(AssetTrack::Kind::audio);
+        ASSERT_TRUE(sound);
+        track.insertTimeRange(sound->timeRange, asset, sound->trackID, MediaTime::zero());
+        AudioRenderer renderer(composition, std::nullopt);
+        for (int chunk = 0; chunk < 30; ++chunk) renderer.render(chunk * 4800, 4800);
+        ASSERT_EQ(renderer.cutShort().has_value(), c.cutShort);
+        if (c.cutShort) {
+            EXPECT_EQ(renderer.cutShort()->file, file);
+        }
+    }
 }
 
 // Frames that other frames do not refer to are passed over on the way to a time they do not show at: whatever the

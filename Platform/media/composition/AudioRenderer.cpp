@@ -15,13 +15,17 @@ namespace {
 // Rates this close to 1 are played as they are.
 constexpr double unitRateTolerance = 1e-6;
 constexpr int decodeChunk = 4096;
+// A source's length as its file's index gives it and as it decodes differ by a packet or so.
+constexpr std::int64_t lengthSlackFrames = AudioRenderer::sampleRate / 10;
 
 std::int64_t frameAt(MediaTime time) { return std::llround(time.seconds() * AudioRenderer::sampleRate); }
 
 // Plays one segment from a point inside it onwards.
 class SegmentReader {
 public:
-    SegmentReader(const CompositionSegment& segment, std::int64_t startFrame) : nextFrame_(startFrame) {
+    SegmentReader(const CompositionSegment& segment, std::int64_t startFrame,
+                  std::optional<AudioRenderer::CutShort>& cutShort)
+        : nextFrame_(startFrame), file_(segment.asset->path()), cutShort_(cutShort) {
         const AssetTrack* track = segment.asset->track(segment.sourceTrackID);
         double rate = segment.rate();
         if (!track || !(rate > 0) || !std::isfinite(rate)) return;
@@ -56,6 +60,7 @@ public:
         }
         offset_ += std::size_t(available) * AudioRenderer::channels;
         nextFrame_ += frames;
+        if (drained_) noteMissing(frames - available);
         if (offset_ > ready_.size() / 2) {
             ready_.erase(ready_.begin(), ready_.begin() + std::ptrdiff_t(offset_));
             offset_ = 0;
@@ -85,11 +90,22 @@ private:
         }
     }
 
+    // Frames the segment wanted after its source ran dry: sound lost, when a read error ended the source.
+    void noteMissing(std::int64_t frames) {
+        missingFrames_ += frames;
+        const auto& fault = decoder_->fault();
+        if (cutShort_ || missingFrames_ <= lengthSlackFrames || !fault || !fault->endedEarly) return;
+        cutShort_ = AudioRenderer::CutShort{file_, fault->message};
+    }
+
     std::optional<AudioTrackDecoder> decoder_;
     std::unique_ptr<AudioTempo> tempo_;
     std::vector<float> ready_;
     std::size_t offset_ = 0;
     std::int64_t nextFrame_;
+    std::filesystem::path file_;
+    std::optional<AudioRenderer::CutShort>& cutShort_;
+    std::int64_t missingFrames_ = 0;
     bool sourceEnded_ = false;
     bool drained_ = false;
 };
@@ -99,6 +115,7 @@ private:
 struct AudioRenderer::Impl {
     Composition composition;
     std::optional<AudioMix> mix;
+    std::optional<CutShort> cutShort;
     // Keyed by track id and the segment's first output frame.
     std::map<std::pair<int, std::int64_t>, std::unique_ptr<SegmentReader>> readers;
 
@@ -119,7 +136,7 @@ struct AudioRenderer::Impl {
             if (found != readers.end() && found->second->nextFrame() == from)
                 reader = std::move(found->second);
             else
-                reader = std::make_unique<SegmentReader>(segment, from);
+                reader = std::make_unique<SegmentReader>(segment, from, cutShort);
             reader->mixInto(out + (from - start) * channels, int(to - from), level);
             used[key] = std::move(reader);
         }
@@ -143,5 +160,7 @@ std::vector<float> AudioRenderer::render(std::int64_t startFrame, int frameCount
     impl_->readers = std::move(used);
     return out;
 }
+
+const std::optional<AudioRenderer::CutShort>& AudioRenderer::cutShort() const { return impl_->cutShort; }
 
 } // namespace Platform

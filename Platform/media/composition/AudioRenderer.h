@@ -11,14 +11,20 @@
 // segment's decoder and tempo filter, so a walk decodes every packet once and joins without a seam; a jump starts
 // the segments it lands in afresh. Only the segments of the last stretch keep a reader, so memory stays flat.
 //
+// A source that cannot be read whole plays what could be read and silence for the rest. Where a read error ended a
+// source while its segment still wanted sound, `cutShort` says so, for a caller that must not hand the sound on as
+// whole.
+//
 // Blocks on decoding; one thread at a time.
 
 #include "Platform/media/composition/AudioMix.h"
 #include "Platform/media/composition/Composition.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace Platform {
@@ -36,6 +42,15 @@ public:
     // `frameCount` frames from output frame `startFrame` (frame n plays at n / 48000 s). A source that cannot be
     // read is silent. Throws MediaError when a tempo filter fails.
     std::vector<float> render(std::int64_t startFrame, int frameCount);
+
+    // The first source a read error ended while its segment still wanted sound (more than its length's rounding),
+    // in what was rendered so far, and the error: silence stands for the rest. None while every source gave its
+    // segments all they asked for.
+    struct CutShort {
+        std::filesystem::path file;
+        std::string fault;
+    };
+    const std::optional<CutShort>& cutShort() const;
 
 private:
     struct Impl;

@@ -1,5 +1,6 @@
 #include "Platform/media/decoding/AudioTrackDecoder.h"
 
+#include "Platform/foundation/PlatformLog.h"
 #include "Platform/media/libav/InputFormatContext.h"
 #include "Platform/media/libav/Libav.h"
 
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <deque>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace Platform {
 namespace {
@@ -82,6 +85,8 @@ struct AudioTrackDecoder::Impl {
     std::int64_t queuedFrames = 0;
     bool demuxEnded = false;
     bool freshlyOpened = false;
+    std::optional<Fault> fault;
+    std::optional<int> unconfirmedDecodeFault;
 
     ~Impl() { av_channel_layout_uninit(&runLayout); }
 
@@ -254,13 +259,49 @@ struct AudioTrackDecoder::Impl {
         return planes;
     }
 
-    void receiveFrames() {
+    // Logged once, and once more should a read error end the track after a packet that did not decode.
+    void noteFault(const char* what, int code, bool ended) {
+        if (fault && (fault->endedEarly || !ended)) return;
+        std::string message = std::string(what) + ": " + mediaErrorText(code);
+        qCWarning(platformLog, "the sound of %s is not read whole: %s", path.c_str(), message.c_str());
+        if (!fault) fault = Fault{std::move(message), false};
+        fault->endedEarly = ended;
+    }
+
+    // A packet that did not decode is damage once another follows it. The last one before the file's end is one
+    // that a crash cut off, which the demuxers of raw streams do not mark as such.
+    void confirmDecodeFault() {
+        if (unconfirmedDecodeFault) noteFault("a packet did not decode", *unconfirmedDecodeFault, false);
+        unconfirmedDecodeFault.reset();
+    }
+
+    // Returns a status of the decoder's that no frame came with: wanting more input, drained, or failed.
+    int receiveFrames() {
         for (;;) {
             int status = avcodec_receive_frame(decoder.get(), frame.get());
-            if (status < 0) return; // wants more input, drained, or a frame it cannot give: the gap is silence
+            if (status < 0) return status;
             handleFrame(*frame);
             av_frame_unref(frame.get());
         }
+    }
+
+    void decodePacket() {
+        confirmDecodeFault();
+        int status = avcodec_send_packet(decoder.get(), packet.get());
+        if (status >= 0) status = receiveFrames();
+        // The gap it leaves is silence. A packet the file ends inside is marked by the demuxer: the track's end.
+        const bool cutOff = packet->flags & AV_PKT_FLAG_CORRUPT;
+        if (status < 0 && status != AVERROR(EAGAIN) && status != AVERROR_EOF && !cutOff)
+            unconfirmedDecodeFault = status;
+    }
+
+    // Why reading stopped, when it was not the file's end: the file could not be read further, or the demuxer
+    // found its structure broken before the end. Broken at the end is a file cut off inside a header: its end.
+    int readFailure(int status) const {
+        AVIOContext* io = (*input)->pb;
+        if (io && io->error < 0) return io->error;
+        if (status == AVERROR_EOF || (io && avio_feof(io))) return 0;
+        return status;
     }
 
     // Reads one packet of the track and queues what it decodes to; at the end drains decoder and resampler.
@@ -268,14 +309,18 @@ struct AudioTrackDecoder::Impl {
         freshlyOpened = false;
         int status = av_read_frame(input->get(), packet.get());
         if (status < 0) {
+            if (int failure = readFailure(status); failure < 0) {
+                confirmDecodeFault();
+                noteFault("reading stopped", failure, true);
+            }
+            unconfirmedDecodeFault.reset();
             avcodec_send_packet(decoder.get(), nullptr);
             receiveFrames();
             endRun();
             demuxEnded = true;
             return;
         }
-        if (packet->stream_index == streamIndex && avcodec_send_packet(decoder.get(), packet.get()) >= 0)
-            receiveFrames();
+        if (packet->stream_index == streamIndex) decodePacket();
         av_packet_unref(packet.get());
     }
 
@@ -354,6 +399,7 @@ std::vector<float> AudioTrackDecoder::read(int maxFrames) { return impl_->read(m
 void AudioTrackDecoder::seek(double seconds) { impl_->seek(seconds); }
 double AudioTrackDecoder::position() const { return double(impl_->readPosition) / impl_->format.sampleRate; }
 std::int64_t AudioTrackDecoder::positionFrames() const { return impl_->readPosition; }
+const std::optional<AudioTrackDecoder::Fault>& AudioTrackDecoder::fault() const { return impl_->fault; }
 const AudioTrackDecoder::OutputFormat& AudioTrackDecoder::format() const { return impl_->format; }
 int AudioTrackDecoder::sourceSampleRate() const { return impl_->stream().codecpar->sample_rate; }
 int AudioTrackDecoder::sourceChannels() const { return impl_->stream().codecpar->ch_layout.nb_channels; }

@@ -10,6 +10,11 @@
 // time. Differences below 2 ms are taken as timestamp rounding and absorbed. The output ends with the track's last
 // sample (nothing is padded after it); a movie cut off by a crash ends at its last readable packet.
 //
+// The end of the file is told apart from a fault of it: a packet that will not decode (its stretch is silence and
+// the track goes on) or a read error (the track ends there). `read` gives what could be read either way, so
+// playback keeps it; the fault is logged, and `fault` tells a caller that would keep the sound, or hand it on as the
+// whole track, that it is not.
+//
 // Mono is spread to every output channel at full level and stereo folded to mono as the mean of both sides; other
 // layouts are mixed by the resampler's standard matrix.
 //
@@ -19,6 +24,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace Platform {
@@ -44,8 +51,20 @@ public:
     AudioTrackDecoder& operator=(AudioTrackDecoder&&) noexcept;
 
     // The next `maxFrames` frames (maxFrames × channels samples), fewer only where the track ends; empty once it
-    // has ended. A read error of the file ends the track there. Throws MediaError only when the resampler fails.
+    // has ended. A read error of the file ends the track there (see `fault`). Throws MediaError only when the
+    // resampler fails.
     std::vector<float> read(int maxFrames);
+
+    // What kept the sound read so far from being the file's whole track, since the decoder was made: the first
+    // fault met, in the media library's words, and whether a read error ended the track early. A file that simply
+    // ends, even inside a packet or a fragment's header (a crash cut it off there), has no fault.
+    struct Fault {
+        std::string message;
+        bool endedEarly = false;
+
+        bool operator==(const Fault&) const = default;
+    };
+    const std::optional<Fault>& fault() const;
 
     // Continues from `seconds` instead (negative counts as 0); the next `read` starts there. Cheap when the
     // position moves forward by a little, a seek of the file otherwise. Throws std::invalid_argument for a time

@@ -1,0 +1,25 @@
+#pragma once
+
+// Sound as a take's is written (AAC in a fragmented M4A, a fragment a second) and copies of it damaged as a disk, a
+// copy or a crash damages a file, for the readers that must tell a whole track from one they read only in part.
+
+#include <filesystem>
+#include <optional>
+
+namespace TestSupport {
+
+enum class SoundDamage {
+    cutInsidePacket,      // the file ends halfway through the second fragment's sound, as a crash leaves it
+    cutInsideHeader,      // the file ends inside the third fragment's header
+    packetsOverwritten,   // the second fragment's sound is garbage: its packets do not decode, the rest does
+    fragmentHeaderBroken, // the third fragment's header claims more samples than any file holds: reading stops
+};
+
+// Three seconds of a 300 Hz tone at half scale, mono at 48 kHz: three fragments; damaged as asked. Replaces what
+// the path held.
+void writeFragmentedTone(const std::filesystem::path& path, std::optional<SoundDamage> damage = std::nullopt);
+
+// Damages the file `writeFragmentedTone` wrote, in place.
+void damage(const std::filesystem::path& fragmentedTone, SoundDamage damage);
+
+} // namespace TestSupport
