@@ -86,4 +86,14 @@ std::string X11Connection::atomName(uint32_t atom) {
     return name;
 }
 
+uint32_t X11Connection::topLevelAncestor(uint32_t window) {
+    for (int depth = 0; depth < 64; ++depth) {
+        auto tree = x11Reply(connection_, xcb_query_tree_reply, xcb_query_tree(connection_, window));
+        if (!tree) return 0;
+        if (tree->parent == tree->root || tree->parent == XCB_NONE) return window;
+        window = tree->parent;
+    }
+    return 0;
+}
+
 } // namespace Platform

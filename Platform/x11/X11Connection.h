@@ -52,6 +52,10 @@ public:
     // The name of `atom`, asked once (one round trip) and cached; empty when the request failed.
     std::string atomName(uint32_t atom);
 
+    // The child of the root that holds `window`: the frame a window manager put it in, or itself when it is one; 0
+    // when the window is gone. A few round trips.
+    uint32_t topLevelAncestor(uint32_t window);
+
 private:
     xcb_connection_t* connection_ = nullptr;
     uint32_t root_ = 0;

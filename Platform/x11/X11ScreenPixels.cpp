@@ -182,17 +182,6 @@ std::optional<PixelRect> X11ScreenPixels::placeIn(uint32_t window, uint32_t ance
                      geometry->height + 2 * border};
 }
 
-uint32_t X11ScreenPixels::topLevelAncestor(uint32_t window) {
-    xcb_connection_t* xcb = connection_.get();
-    for (int depth = 0; depth < 64; ++depth) {
-        auto tree = x11Reply(xcb, xcb_query_tree_reply, xcb_query_tree(xcb, window));
-        if (!tree) return 0;
-        if (tree->parent == tree->root || tree->parent == XCB_NONE) return window;
-        window = tree->parent;
-    }
-    return 0;
-}
-
 void X11ScreenPixels::redirectTopLevels() {
     xcb_composite_redirect_subwindows(connection_.get(), connection_.rootWindow(), XCB_COMPOSITE_REDIRECT_AUTOMATIC);
     redirected_ = true;
@@ -222,7 +211,7 @@ std::vector<PixelRect> X11ScreenPixels::paintOver(PixelBuffer& frame, const Pixe
     std::vector<PixelRect> painted;
     std::vector<uint32_t> hidden;
     for (uint32_t window : excluded)
-        if (uint32_t top = topLevelAncestor(window)) hidden.push_back(top);
+        if (uint32_t top = connection_.topLevelAncestor(window)) hidden.push_back(top);
     if (hidden.empty()) return painted;
     const std::vector<TopLevel> windows = stackingOrder();
     auto isHidden = [&](uint32_t window) { return std::find(hidden.begin(), hidden.end(), window) != hidden.end(); };

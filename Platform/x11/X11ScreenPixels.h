@@ -46,8 +46,6 @@ public:
     // Where `window` lies (border included) in the pixels of `ancestor`; nullopt when either is gone.
     std::optional<PixelRect> placeIn(uint32_t window, uint32_t ancestor);
 
-    // The child of the root that holds `window` (itself when it is one); 0 when the window is gone.
-    uint32_t topLevelAncestor(uint32_t window);
     // Gives every top-level window a pixmap of its own, so what lies under a window can be read.
     void redirectTopLevels();
     // Repaints, inside `frame` (which shows `source` of the root), every mapped excluded window with the other

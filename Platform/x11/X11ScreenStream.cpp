@@ -144,7 +144,7 @@ struct X11ScreenStream::Impl : std::enable_shared_from_this<Impl> {
     }
 
     uint32_t attachWindow(uint32_t client) {
-        frameWindow = pixels->topLevelAncestor(client);
+        frameWindow = connection->topLevelAncestor(client);
         if (!frameWindow) throw ScreenStreamError("window " + std::to_string(client) + " is no longer on screen");
         // Destroy and resize arrive as structure events of the frame; a client destroyed inside a frame that the
         // manager keeps for a moment is seen on the client itself.

@@ -169,6 +169,17 @@ std::vector<WindowInfo> X11Windows::windows(const std::vector<uint32_t>& windowI
     }
 }
 
+bool X11Windows::noneShows(const std::vector<uint32_t>& windowIDs) {
+    xcb_connection_t* raw = connection_->get();
+    for (uint32_t id : windowIDs) {
+        const uint32_t top = connection_->topLevelAncestor(id);
+        if (top == 0) continue;
+        auto attributes = x11Reply(raw, xcb_get_window_attributes_reply, xcb_get_window_attributes(raw, top));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) return false;
+    }
+    return true;
+}
+
 std::optional<Rect> X11Windows::frame(uint32_t windowID) {
     try {
         DisplayLayout layout = X11Displays::read(*connection_);

@@ -51,6 +51,9 @@ public:
     // These windows as they are now, whether on screen or not, asked together; those gone are left out. None when
     // the connection broke.
     std::vector<WindowInfo> windows(const std::vector<uint32_t>& windowIDs);
+    // Whether none of these windows shows any more: each is unmapped or gone, and so is the frame a window manager
+    // put it in, which the manager takes away only a moment after the window itself. True when the connection broke.
+    bool noneShows(const std::vector<uint32_t>& windowIDs);
 
 private:
     std::shared_ptr<X11Connection> connection_;

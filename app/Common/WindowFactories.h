@@ -71,6 +71,8 @@ public:
     virtual void show() = 0;
     // Records that the first run was completed and hides the window.
     virtual void finish() = 0;
+    // Hides the window for a take that is starting, however it was asked for; the first run stays to be finished.
+    virtual void stepAside() = 0;
     // Shown and not finished.
     virtual bool isLive() const = 0;
     // Called by the window's recording step; set by the controller.

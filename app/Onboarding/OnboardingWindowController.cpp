@@ -16,7 +16,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -71,15 +70,9 @@ OnboardingWindowController::OnboardingWindowController(OnboardingModel::Environm
     model_ = new OnboardingModel(std::move(environment), this);
     appearance_ = appearance != nullptr ? appearance : new Appearance(QDBusConnection::sessionBus(), this);
     QPointer<OnboardingWindowController> self(this);
+    // The owner steps the window aside once the take may start; it is finished once the take records.
     model_->onStartRecording = [self] {
-        if (!self) return;
-        // The window steps aside so the take does not show it; it is finished once the take records. The take
-        // starts a moment later: without a compositing manager the windows it covered must draw that part again,
-        // and until they have it is empty, which a take started at once would record as its first frames.
-        self->window_->hide();
-        QTimer::singleShot(stepAsideMs, self, [self] {
-            if (self && self->startRecording) self->startRecording();
-        });
+        if (self && self->startRecording) self->startRecording();
     };
     model_->onRestart = [] { relaunch(); };
     model_->onCloseWindow = [self] {
@@ -156,6 +149,12 @@ void OnboardingWindowController::finish() {
     runDetached(Platform::runInPool(
         [file = defaults_->fileName(), format = defaults_->format()] { QSettings(file, format).sync(); }));
     live_ = false;
+    window_->hide();
+}
+
+void OnboardingWindowController::stepAside() {
+    // The hint over the window would otherwise stay in the take; it says nothing the window does not say again.
+    if (grantHint_) grantHint_->close();
     window_->hide();
 }
 

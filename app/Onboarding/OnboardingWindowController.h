@@ -6,9 +6,10 @@
 // Each step opens with the keyboard's focus on its main button (`OnboardingView::mainButton`), which Return and
 // Enter press as Space does; the same step shown anew keeps the focus on the control of the same name.
 //
-// The record step's buttons ask the owner (`startRecording`) for a take and step the window aside; the first run
-// is complete (`finish`) once the owner sees the take really recording, not before: a start that is refused
-// leaves the first run to be done again.
+// The record step's buttons ask the owner (`startRecording`) for a take, which steps the window aside (`stepAside`)
+// once its checks let it start, as it does for a take asked for any other way; the first run is complete (`finish`)
+// once the owner sees the take really recording, not before: a start that is refused leaves the window showing and
+// the first run to be done again.
 //
 // Main thread.
 
@@ -39,6 +40,7 @@ public:
 
     void show() override;
     void finish() override;
+    void stepAside() override;
     bool isLive() const override { return live_; }
 
     static std::unique_ptr<OnboardingWindow> make();
@@ -49,8 +51,6 @@ public:
 
     static constexpr const char* completedKey = "com.pallimor.hasCompletedOnboarding";
     static constexpr const char* windowTitle = "Welcome to Pallimor";
-    // From the window stepping aside to the take's start.
-    static constexpr int stepAsideMs = 300;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,7 @@
 #include "CaptureEngine/Coordinator/RecordingCoordinator.h"
 #include "app/Common/ProjectLibraryToast.h"
 
+#include <QCoroTask>
 #include <QObject>
 
 #include <functional>
@@ -24,7 +25,8 @@ class RecorderControl : public QObject {
 public:
     // Set once by the controller; each runs on the main thread and does nothing once the controller is gone.
     struct Callbacks {
-        std::function<void()> dismissPopover;
+        // Hides the windows that step aside for a take and resumes once the screen shows what lay beneath them.
+        std::function<QCoro::Task<void>()> stepAside;
         std::function<void()> onProjectsChanged;
         std::function<void()> onShowLibrary;
         std::function<void(const ProjectLibraryToast&)> onInterrupted;

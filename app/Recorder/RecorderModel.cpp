@@ -103,7 +103,7 @@ void RecorderModel::openProject(const std::string& projectId) { services_.outcom
 void RecorderModel::setUpdater(Updater* updater) { popover_->setUpdater(updater); }
 
 void RecorderModel::setCallbacks(Callbacks callbacks) {
-    start_->dismissPopover = std::move(callbacks.dismissPopover);
+    start_->stepAside = std::move(callbacks.stepAside);
     hud_->setTrayIcon(callbacks.trayIcon);
     TakeOutcomes& outcomes = *services_.outcomes;
     if (callbacks.onProjectsChanged) outcomes.onProjectsChanged = std::move(callbacks.onProjectsChanged);

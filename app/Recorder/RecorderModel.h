@@ -84,7 +84,7 @@ public:
     // Opens a project of the store in its editor; nothing when the store holds no take for the id.
     void openProject(const std::string& projectId) override;
     void setUpdater(Updater* updater) override;
-    // The owner's callbacks, as one record: `dismissPopover` to the start, `trayIcon` to the heads-up panel, the
+    // The owner's callbacks, as one record: `stepAside` to the start, `trayIcon` to the heads-up panel, the
     // rest on `outcomes()`.
     void setCallbacks(Callbacks callbacks) override;
 

@@ -105,8 +105,11 @@ QCoro::Task<void> TakeStart::refuseOrStart(QPointer<TakeStart> start) {
         co_await std::move(refusing);
         co_return;
     }
-    if (start->dismissPopover) start->dismissPopover();
-    if (!start) co_return;
+    if (start->stepAside) {
+        auto clearing = start->stepAside();
+        co_await std::move(clearing);
+        if (!start) co_return;
+    }
     if (start->choice_.mode() == SourceMode::area) {
         auto selecting = beginAreaSelection(start);
         co_await std::move(selecting);

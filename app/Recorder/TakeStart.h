@@ -3,9 +3,10 @@
 // The road from a Record press to the capture. A press stops a running take; while a start is being prepared it
 // is ignored; otherwise what the checks read is read again (permissions, free space, the displays and windows)
 // and the start checks apply in their fixed order (`StartRefusal::first`). A refusal is an alert. A start that
-// passes goes on in area mode through the area overlay (the checks run again when the area is chosen), then the
-// countdown when the countdown setting is on, then the capture request, which the coordinator records until the
-// take ends. The take's outcome is handed to `TakeOutcomes`.
+// passes first has the owner's windows step aside (`stepAside`), whatever asked for it, then goes on in area mode
+// through the area overlay (the checks run again when the area is chosen), then the countdown when the countdown
+// setting is on, then the capture request, which the coordinator records until the take ends. The take's outcome is
+// handed to `TakeOutcomes`.
 //
 // Main thread only.
 
@@ -49,11 +50,13 @@ public:
     // coordinator is still starting it (its phase is then `idle`).
     bool captureUnderWay() const { return captureUnderWay_; }
 
-    // Set by the owner, for the popover a start reads and hides without knowing it otherwise: whether it shows,
-    // hiding it, and publishing what the checks read again.
+    // Set by the owner, for the windows a start reads and hides without knowing them otherwise: whether the popover
+    // shows, publishing what the checks read again, and stepping the owner's windows aside (the popovers, the
+    // first-run window) once the checks let a start go on, resuming once the screen shows what lay beneath them, so
+    // that neither the area overlay nor the take's first frame shows them.
     std::function<bool()> popoverOpen = [] { return false; };
-    std::function<void()> dismissPopover;
     std::function<void()> publish = [] {};
+    std::function<QCoro::Task<void>()> stepAside;
 
 private:
     // The steps of a start, from the press to the capture. Each holds this by a QPointer it checks after every

@@ -17,6 +17,7 @@
 #include "app/Popover/PopoverWindow.h"
 #include "app/Recorder/RecorderControl.h"
 #include "app/Shell/OwnSurfaceRegistry.h"
+#include "app/Shell/UncoveredScreen.h"
 #include "app/System/GlobalShortcuts.h"
 #include "app/Updates/Updater.h"
 
@@ -47,6 +48,8 @@ QKeyCombination MenuBarController::defaultRecordShortcut() { return Qt::CTRL | Q
 
 MenuBarController::MenuBarController(WindowFactories factories, QObject* parent)
     : QObject(parent), factories_(std::move(factories)) {
+    // Before any window shows: a take waits for the screen under each window that went away just before it.
+    UncoveredScreen::watch();
     makeStatusItem();
     popover_ = makePopover();
     libraryPopover_ = makePopover();
@@ -112,10 +115,9 @@ void MenuBarController::wireRecorder() {
     QPointer<MenuBarController> self(this);
     RecorderControl::Callbacks callbacks;
     callbacks.trayIcon = statusItem_ != nullptr;
-    callbacks.dismissPopover = [self] {
-        if (!self) return;
-        if (self->popover_->isVisible()) self->popover_->dismiss();
-        if (self->libraryPopover_->isVisible()) self->libraryPopover_->dismiss();
+    callbacks.stepAside = [self] {
+        if (self) self->stepAsideForTake();
+        return UncoveredScreen::drawn();
     };
     callbacks.onProjectsChanged = [self] {
         if (self && self->library_) self->library_->refresh();
@@ -131,6 +133,12 @@ void MenuBarController::wireRecorder() {
         if (self->library_) self->library_->rebuild(toast);
     };
     model_->setCallbacks(std::move(callbacks));
+}
+
+void MenuBarController::stepAsideForTake() {
+    if (popover_->isVisible()) popover_->dismiss();
+    if (libraryPopover_->isVisible()) libraryPopover_->dismiss();
+    if (onboarding_) onboarding_->stepAside();
 }
 
 void MenuBarController::registerShortcut() {

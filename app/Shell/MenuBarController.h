@@ -4,6 +4,8 @@
 // under the icon, a second popover that shows the same recorder in the library window, the recorder, the global
 // record shortcut (through the application's `GlobalShortcuts`, so a change in Settings moves its grab), and the
 // library, Settings and first-run windows, each made when first needed (through the factories it is handed) and kept.
+// However a take is asked for, the popovers and the first-run window step aside for it, and it starts once the screen
+// under them (and under any window of the application that closed a moment before) has been drawn again.
 //
 // Without a system tray (no host on the display) there is no icon and no status menu: the library window is the
 // entry point, says once why it is there, and closing it quits the application.
@@ -84,6 +86,8 @@ private:
     void statusItemClicked(QSystemTrayIcon::ActivationReason reason);
     PopoverWindow* makePopover();
     void wireRecorder();
+    // The windows that step aside for a take: the popovers and the first-run window.
+    void stepAsideForTake();
     void registerShortcut();
     void popoverDidClose();
     QRect statusItemAnchor() const;

@@ -166,6 +166,36 @@ protected:
         return marker;
     }
 
+    // A click of the mouse's `button` on the application's tray icon; false when it shows none.
+    bool clickTrayIcon(int button) {
+        Geometry icon;
+        for (const auto& candidate : waitForOurWindows("Pallimor"))
+            if (geometry(candidate).height <= 48) icon = geometry(candidate); // not the panel of a take, nor a menu
+        if (icon.width == 0) return false;
+        xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2),
+                 QString::number(icon.y + icon.height / 2), "click", QString::number(button)});
+        return true;
+    }
+
+    // The popover a click on the tray icon opened: one window, or none when it did not open.
+    std::vector<std::string> openPopoverFromTrayIcon() {
+        if (!clickTrayIcon(1)) return {};
+        return waitForOurWindowCount("Pallimor Recorder", 1);
+    }
+
+    // The status menu the tray icon's other button opened: one window, or none when it did not open.
+    std::vector<std::string> openStatusMenuFromTrayIcon() {
+        if (!clickTrayIcon(3)) return {};
+        auto menus = [](const std::vector<std::string>& windows) {
+            std::vector<std::string> taller;
+            for (const auto& window : windows)
+                if (geometry(window).height > 48) taller.push_back(window);
+            return taller;
+        };
+        return menus(waitForWindows(application.processId(), "Pallimor", 20'000,
+                                    [&](const std::vector<std::string>& windows) { return !menus(windows).empty(); }));
+    }
+
     struct Outcome {
         int status = -1;
         std::string out, err;

@@ -714,15 +714,7 @@ TEST_F(ApplicationEnv, AClickOnTheDiscardConfirmationIsNoClickOfTheTake) {
 TEST_F(ApplicationEnv, TheRecordShortcutStartsAndStopsATakeWhileThePopoverIsOpen) {
     startTray();
     startApplication();
-    auto openPopover = [&] {
-        Geometry icon;
-        for (const auto& candidate : waitForOurWindows("Pallimor"))
-            if (geometry(candidate).height <= 48) icon = geometry(candidate); // not the panel of a take
-        if (icon.width == 0) return false;
-        xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2),
-                 QString::number(icon.y + icon.height / 2), "click", "1"});
-        return waitForOurWindowCount("Pallimor Recorder", 1).size() == 1u;
-    };
+    auto openPopover = [&] { return openPopoverFromTrayIcon().size() == 1u; };
     const fs::path folder = temp / "home" / "Videos" / "Pallimor";
 
     ASSERT_TRUE(openPopover());
@@ -803,11 +795,7 @@ TEST_F(ApplicationEnv, QuittingAfterAScreenReaderOpenedTheVoiceoverPanelEndsClea
         ASSERT_TRUE(readWindows(1000));
 
         if (fromTheStatusMenu) {
-            Geometry icon;
-            for (const auto& candidate : waitForOurWindows("Pallimor"))
-                if (geometry(candidate).height <= 48) icon = geometry(candidate);
-            xdotool({"mousemove", "--sync", QString::number(icon.x + icon.width / 2),
-                     QString::number(icon.y + icon.height / 2), "click", "3"});
+            clickTrayIcon(3);
             ReaderRun quit = readScreen(environment(), {"!Quit Pallimor\tCtrl+Q"});
             ASSERT_TRUE(quit.completed) << quit.output;
         } else {

@@ -236,7 +236,8 @@ TEST_F(OnboardingModelTest, TheRecordStepNamesTheRealRecordingsFolder) {
     for (const Case& c : cases) EXPECT_EQ(OnboardingModel::displayedFolder(c.folder, c.home), c.shown) << c.folder;
 }
 
-// "Record now" asks for a take; the first run is complete only once that take records.
+// "Record now" asks for a take; the window steps aside when the owner tells it to, once the take may start, and the
+// first run is complete only once that take records.
 TEST_F(OnboardingModelTest, FirstRunIsCompleteOnlyOnceTheFirstTakeReallyStarted) {
     App::OnboardingWindowController window(environment());
     int starts = 0;
@@ -244,10 +245,11 @@ TEST_F(OnboardingModelTest, FirstRunIsCompleteOnlyOnceTheFirstTakeReallyStarted)
     window.show();
     window.model().actions().continueToRecord();
     window.model().actions().recordNow();
-    EXPECT_FALSE(window.window()->isVisible()) << "the window steps aside for the take";
-    EXPECT_EQ(starts, 0) << "the take waits until the window is off the screen";
-    EXPECT_TRUE(TestSupport::pumpUntil([&] { return starts > 0; }));
     EXPECT_EQ(starts, 1);
+    EXPECT_TRUE(window.window()->isVisible()) << "a start its checks refuse leaves the window where it is";
+
+    window.stepAside(); // what the owner does once the take may start
+    EXPECT_FALSE(window.window()->isVisible());
     EXPECT_FALSE(flag(App::OnboardingWindowController::completedKey)) << "no take has started yet";
     EXPECT_TRUE(window.isLive()) << "still waiting for the take";
 

@@ -260,10 +260,15 @@ TEST(OverlayTakeEnv, NoOverlayShowsInTheTakeAndTheRecordedWindowKeepsTheFocus) {
     const char* display = std::getenv("DISPLAY");
     ASSERT_TRUE(display) << "run under scripts/test-env";
     TestSupport::TempDir folder;
-    // The application being recorded, and a band under where the panel and the bubble will float.
+    // The application being recorded, and a band under where the panel and the bubble will float. The band takes no
+    // focus, as a desktop's panel: the window manager takes it in after the recorded window, and on a busy machine
+    // after that window was activated too, and would give it the focus then.
     TestSupport::TestWindows windows(display);
     const uint32_t recorded = windows.create(160, 120, 1100, 700, 0x3366cc);
-    const uint32_t band = windows.create(0, 760, 1920, 320, 0xe0c040);
+    const uint32_t band = windows.create(0, 760, 1920, 320, 0xe0c040, TestSupport::TestWindows::Focus::refused);
+    // Both in their frames before the band is moved and the focus asked for: the manager places a window only as it
+    // takes it in, and would move the band away again.
+    ASSERT_TRUE(pumpUntil([&] { return windows.showsWhole(recorded) && windows.showsWhole(band); }, takeDeadlineMs));
     QProcess place; // the window manager puts a new window where it likes
     place.start("xdotool", {"windowmove", "--sync", QString::number(band), "0", "740"});
     ASSERT_TRUE(place.waitForFinished(10'000));

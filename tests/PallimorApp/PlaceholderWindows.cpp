@@ -145,6 +145,7 @@ public:
             window_.move(screen->availableGeometry().center() - window_.rect().center());
         }
         finished_ = false;
+        steppedAside_ = false;
         window_.show();
         window_.raise();
         window_.activateWindow();
@@ -156,11 +157,17 @@ public:
         window_.hide();
     }
 
-    bool isLive() const override { return window_.isVisible() && !finished_; }
+    void stepAside() override {
+        steppedAside_ = true;
+        window_.hide();
+    }
+
+    bool isLive() const override { return (window_.isVisible() || steppedAside_) && !finished_; }
 
 private:
     PlaceholderWindow window_;
     bool finished_ = false;
+    bool steppedAside_ = false; // hidden for a take, still to be finished
 };
 
 } // namespace

@@ -23,12 +23,19 @@ TestWindows::TestWindows(const std::string& displayName) : impl_(std::make_uniqu
 
 TestWindows::~TestWindows() { xcb_disconnect(impl_->connection); }
 
-uint32_t TestWindows::create(int x, int y, int width, int height, uint32_t rgb) {
+uint32_t TestWindows::create(int x, int y, int width, int height, uint32_t rgb, Focus focus) {
     const uint32_t id = xcb_generate_id(impl_->connection);
     const uint32_t values[] = {rgb};
     xcb_create_window(impl_->connection, XCB_COPY_FROM_PARENT, id, impl_->screen->root, int16_t(x), int16_t(y),
                       uint16_t(width), uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, impl_->screen->root_visual,
                       XCB_CW_BACK_PIXEL, values);
+    if (focus == Focus::refused) {
+        // WM_HINTS with its input field set and false: the manager reads it as it takes the window in.
+        constexpr uint32_t inputHint = 1;
+        const uint32_t hints[9] = {inputHint, 0, 0, 0, 0, 0, 0, 0, 0};
+        xcb_change_property(impl_->connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
+                            hints);
+    }
     xcb_map_window(impl_->connection, id);
     impl_->sync();
     return id;

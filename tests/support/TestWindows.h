@@ -18,8 +18,13 @@ public:
     TestWindows(const TestWindows&) = delete;
     TestWindows& operator=(const TestWindows&) = delete;
 
-    // A mapped top-level window of that colour (0xRRGGBB), above the others; returns its id.
-    uint32_t create(int x, int y, int width, int height, uint32_t rgb);
+    // Whether a window manager may give the window the keyboard focus; one that refuses it (a desktop's panel, a
+    // band behind the window under test) never takes it from another.
+    enum class Focus { taken, refused };
+
+    // A mapped top-level window of that colour (0xRRGGBB), above the others; returns its id. Under a window manager
+    // it shows only once the manager has put it in its frame, a moment later (`showsWhole`).
+    uint32_t create(int x, int y, int width, int height, uint32_t rgb, Focus focus = Focus::taken);
     // Repaints the whole window in a new colour.
     void fill(uint32_t window, uint32_t rgb);
     // Moves the window's top-left corner to (x, y) of its parent.
