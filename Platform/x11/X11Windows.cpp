@@ -6,6 +6,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace Platform {
 namespace {
 
@@ -134,6 +138,51 @@ std::vector<uint32_t> clientWindows(X11Connection& connection) {
     return unmanagedTopLevels(connection);
 }
 
+// Deeper than any window manager nests a client: a bound against a tree that changes under a walk.
+constexpr std::size_t deepestWindow = 32;
+
+// The windows a press at these root pixels reaches, outermost first: the server answers with the child of the asked
+// window that holds the point and takes the pointer there, topmost first.
+std::vector<uint32_t> windowsAt(X11Connection& connection, int16_t x, int16_t y) {
+    xcb_connection_t* raw = connection.get();
+    const xcb_window_t root = connection.rootWindow();
+    std::vector<uint32_t> reached;
+    for (xcb_window_t parent = root; reached.size() < deepestWindow;) {
+        auto inside =
+            x11Reply(raw, xcb_translate_coordinates_reply, xcb_translate_coordinates(raw, root, parent, x, y));
+        if (!inside || inside->child == XCB_WINDOW_NONE) break;
+        parent = inside->child;
+        reached.push_back(parent);
+    }
+    return reached;
+}
+
+// The root's child that holds each window (a window manager's frame, or the window itself); 0 for one gone. Each
+// level of the walk is asked for every window at once.
+std::vector<uint32_t> topLevels(X11Connection& connection, const std::vector<uint32_t>& windows) {
+    xcb_connection_t* raw = connection.get();
+    std::vector<uint32_t> walked = windows, tops(windows.size(), 0);
+    std::vector<bool> done(windows.size(), false);
+    for (std::size_t level = 0; level < deepestWindow; ++level) {
+        std::vector<std::pair<std::size_t, xcb_query_tree_cookie_t>> asked;
+        for (std::size_t i = 0; i < walked.size(); ++i)
+            if (!done[i]) asked.emplace_back(i, xcb_query_tree(raw, walked[i]));
+        if (asked.empty()) break;
+        for (const auto& [i, cookie] : asked) {
+            auto tree = x11Reply(raw, xcb_query_tree_reply, cookie);
+            if (!tree || tree->parent == XCB_WINDOW_NONE) {
+                done[i] = true; // gone, or the root itself
+            } else if (tree->parent == tree->root) {
+                tops[i] = walked[i];
+                done[i] = true;
+            } else {
+                walked[i] = tree->parent;
+            }
+        }
+    }
+    return tops;
+}
+
 } // namespace
 
 X11Windows::X11Windows() : connection_(X11Connection::shared()) {}
@@ -166,6 +215,27 @@ std::vector<WindowInfo> X11Windows::windows(const std::vector<uint32_t>& windowI
         return found;
     } catch (const X11Error&) {
         return {};
+    }
+}
+
+std::optional<uint32_t> X11Windows::pressedWindow(Point point, const std::vector<uint32_t>& candidates) {
+    try {
+        const Point at = X11Displays::read(*connection_).rootPoint(point);
+        const auto x = int16_t(std::floor(at.x)), y = int16_t(std::floor(at.y));
+        const std::vector<uint32_t> reached = windowsAt(*connection_, x, y);
+        if (reached.empty()) return std::nullopt;
+        for (uint32_t window : reached)
+            if (std::find(candidates.begin(), candidates.end(), window) != candidates.end()) return window;
+        const std::vector<uint32_t> tops = topLevels(*connection_, candidates);
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            if (tops[i] != reached.front()) continue;
+            auto frame = FrameRequest(*connection_, candidates[i]).rootFrame();
+            if (frame && frame->contains({double(x), double(y)})) return candidates[i];
+        }
+        connection_->throwIfFailed("finding the window at a point");
+        return std::nullopt;
+    } catch (const X11Error&) {
+        return std::nullopt;
     }
 }
 

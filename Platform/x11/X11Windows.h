@@ -51,6 +51,13 @@ public:
     // These windows as they are now, whether on screen or not, asked together; those gone are left out. None when
     // the connection broke.
     std::vector<WindowInfo> windows(const std::vector<uint32_t>& windowIDs);
+    // Which of `candidates` a press at `point` (global top-left points) lands on as the server stacks the windows now:
+    // one the press reaches (the topmost window there that takes the pointer, and each window inside it down to the
+    // deepest), or one whose window manager's decorations it reaches (the frame on top there holds the window, and
+    // the point is within the extents the window announces). A window another covers there, or whose input shape
+    // lets the pointer through, is not pressed. nullopt over any other window or the bare root, or when the
+    // connection broke.
+    std::optional<uint32_t> pressedWindow(Point point, const std::vector<uint32_t>& candidates);
 
 private:
     std::shared_ptr<X11Connection> connection_;
