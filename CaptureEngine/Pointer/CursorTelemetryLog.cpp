@@ -21,6 +21,10 @@ namespace {
 
 const MediaTime sampleInterval(1, 60);
 const MediaTime doubleClickInterval(1, 2);
+// A server stamps a press with the millisecond it began in, read from a clock that may run up to a millisecond behind
+// ours (a coarse one, a tick late): the press may have come this long after its stamp, and a sample taken sooner may
+// show the pointer still on its way to it.
+const MediaTime stampSpan(1, 500);
 
 // Nearest integer, halves away from zero; what cannot be held becomes 0 or the nearest end of the range.
 int64_t rounded(double value) {
@@ -135,14 +139,15 @@ void CursorTelemetryLog::handlePress(const ClickEvent& event) {
     const auto time = recordingTime(event.hostTime);
     if (!time) return;
     pressStarts_[event.button] = event.hostTime;
-    if (recent_.empty() || recent_.back().time < *time) {
+    const MediaTime pressed = *time + stampSpan;
+    if (recent_.empty() || recent_.back().time < pressed) {
         pendingEventPresses_.insert(event.button);
         return;
     }
     // The event came in after samples later than the press: place it at the earliest of them (of the recent ones:
     // an event is never seconds late).
     size_t index = recent_.size() - 1;
-    while (index > 0 && recent_[index - 1].time >= *time) --index;
+    while (index > 0 && recent_[index - 1].time >= pressed) --index;
     const RawSample& sample = recent_[index];
     emitClick(event.button, sample.time, sample.point, sample.region);
 }

@@ -10,10 +10,11 @@
 // from the take's pause clock). While the take is paused nothing is recorded and presses are forgotten, but the
 // button states are still followed, so a button held across a pause is not a new press afterwards.
 //
-// Clicks come either from click events or from polling. With events, a press is placed at the first sample at or
-// after its time: the next tick when no sample is that late yet. With polling, a press edge seen at a tick, or
-// caught by the 4 ms poller between ticks, becomes a click at the tick. Click counts follow the system's double-
-// click rule: the same button again within 0.5 s of the previous click of either button counts one more.
+// Clicks come either from click events or from polling. With events, a press is placed at the first sample taken
+// after its time (2 ms after its stamp, which may be that much early): the next tick when no sample is that late yet.
+// With polling, a press edge seen at a tick, or caught by the 4 ms poller between ticks, becomes a click at the tick.
+// Click counts follow the system's double-click rule: the same button again within 0.5 s of the previous click of
+// either button counts one more.
 //
 // A press the filter places on the program's own surfaces (its heads-up panel's Stop among them) is no click of
 // the take: it is left out, and counts toward no later double click.
