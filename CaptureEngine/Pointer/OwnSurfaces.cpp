@@ -21,10 +21,7 @@ CursorTelemetryLog::OwnSurfaceAt at(std::vector<uint32_t> windows, std::vector<P
         }
         if (asked.empty()) return false;
         try {
-            const auto shown = Platform::X11Windows().windows(asked);
-            return std::any_of(shown.begin(), shown.end(), [point](const Platform::WindowInfo& window) {
-                return window.isOnScreen && window.frame.contains(point);
-            });
+            return Platform::X11Windows().pressedWindow(point, asked).has_value();
         } catch (const Platform::X11Error&) {
             return false;
         }

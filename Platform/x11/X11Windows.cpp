@@ -202,22 +202,6 @@ std::vector<WindowInfo> X11Windows::list() {
     return windows;
 }
 
-std::vector<WindowInfo> X11Windows::windows(const std::vector<uint32_t>& windowIDs) {
-    try {
-        DisplayLayout layout = X11Displays::read(*connection_);
-        std::vector<std::unique_ptr<WindowRequest>> requests;
-        requests.reserve(windowIDs.size());
-        for (uint32_t id : windowIDs) requests.push_back(std::make_unique<WindowRequest>(*connection_, id));
-        std::vector<WindowInfo> found;
-        for (auto& request : requests)
-            if (auto info = request->receive(layout)) found.push_back(std::move(*info));
-        connection_->throwIfFailed("reading the windows");
-        return found;
-    } catch (const X11Error&) {
-        return {};
-    }
-}
-
 std::optional<uint32_t> X11Windows::pressedWindow(Point point, const std::vector<uint32_t>& candidates) {
     try {
         const Point at = X11Displays::read(*connection_).rootPoint(point);
