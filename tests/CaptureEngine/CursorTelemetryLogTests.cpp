@@ -160,7 +160,7 @@ TEST(CursorTelemetryLog, APressOnTheProgramsOwnSurfacesIsNoClick) {
         CursorTelemetrySnapshot pointer;
         CursorTelemetryLog log(
             {0, 0, 1000, 1000}, {}, [&] { return pointer; }, clock, {},
-            [panel](Point at) { return panel.contains(at); });
+            [panel](const CursorTelemetryLog::Press& press) { return panel.contains(press.location); });
         log.setClicksFromEvents(fromEvents);
         auto click = [&](Point at, int64_t milliseconds) {
             pointer.location = at;
