@@ -176,7 +176,7 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
         }
         telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(
             target.telemetryRegion, liveRegion, nullptr, pauseClock, nullptr, recordsFolder(),
-            OwnSurfaces::at(options.ownWindows, options.ownAreas, options.ownWindowsNow.ask));
+            OwnSurfaces::at(options.ownWindows, options.ownAreas, options.ownNow));
     }
 
     // The telemetry's records wait beside the take's movie until its file is written.
@@ -222,8 +222,7 @@ struct ScreenCapturer::Core : std::enable_shared_from_this<Core> {
             if (options.telemetry && portalTake->pointerAsMetadata) {
                 telemetryRecorder = std::make_unique<CursorTelemetryRecorder>(
                     portalTake->telemetryRegion, nullptr, portalTake->pointerSource(), pauseClock, nullptr,
-                    std::filesystem::path(),
-                    OwnSurfaces::at(options.ownWindows, options.ownAreas, options.ownWindowsNow.ask));
+                    std::filesystem::path(), OwnSurfaces::at(options.ownWindows, options.ownAreas, options.ownNow));
             }
             writeMarker();
         } catch (...) {

@@ -21,6 +21,10 @@ namespace {
 
 const MediaTime sampleInterval(1, 60);
 const MediaTime doubleClickInterval(1, 2);
+// A server stamps a press with the millisecond it began in, read from a clock that may run up to a millisecond behind
+// ours (a coarse one, a tick late): the press may have come this long after its stamp, and a sample taken sooner may
+// show the pointer still on its way to it.
+const MediaTime stampSpan(1, 500);
 
 // Nearest integer, halves away from zero; what cannot be held becomes 0 or the nearest end of the range.
 int64_t rounded(double value) {
@@ -60,9 +64,9 @@ std::optional<CursorTelemetryClick> fileRecord(const CursorTelemetryLog::RawClic
 
 CursorTelemetryLog::CursorTelemetryLog(Rect region, LiveRegion liveRegion, PointerSource source,
                                        std::shared_ptr<PauseClock> pauseClock, std::filesystem::path recordsFolder,
-                                       OwnSurfaceAt ownSurfaceAt)
+                                       OwnPress ownPress)
     : region_(region), liveRegion_(std::move(liveRegion)), source_(std::move(source)),
-      pauseClock_(std::move(pauseClock)), ownSurfaceAt_(std::move(ownSurfaceAt)), records_(std::move(recordsFolder)) {}
+      pauseClock_(std::move(pauseClock)), ownPress_(std::move(ownPress)), records_(std::move(recordsFolder)) {}
 
 std::optional<MediaTime> CursorTelemetryLog::recordingTime(MediaTime hostTime) const {
     if (!pauseClock_) return hostTime;
@@ -74,6 +78,10 @@ void CursorTelemetryLog::followButtons(const CursorTelemetrySnapshot& snapshot) 
     previousRight_ = snapshot.rightDown;
 }
 
+bool CursorTelemetryLog::isOwnPressFound(const std::string& button, Point location, MediaTime hostTime) const {
+    return ownPress_ && ownPress_({button, location, lastLook_.value_or(hostTime), hostTime});
+}
+
 void CursorTelemetryLog::tick(MediaTime hostTime) {
     const auto time = recordingTime(hostTime);
     const CursorTelemetrySnapshot snapshot = source_();
@@ -81,6 +89,7 @@ void CursorTelemetryLog::tick(MediaTime hostTime) {
         pendingLeftPress_ = pendingRightPress_ = false;
         pendingEventPresses_.clear();
         followButtons(snapshot);
+        lastLook_ = hostTime;
         return;
     }
     const Rect region = liveRegion_ ? liveRegion_() : region_;
@@ -95,14 +104,17 @@ void CursorTelemetryLog::tick(MediaTime hostTime) {
         right = pendingEventPresses_.count("right") > 0;
         pendingEventPresses_.clear();
     } else {
-        left = pendingLeftPress_ || (snapshot.leftDown && !previousLeft_);
-        right = pendingRightPress_ || (snapshot.rightDown && !previousRight_);
+        left = pendingLeftPress_ ||
+               (snapshot.leftDown && !previousLeft_ && !isOwnPressFound("left", snapshot.location, hostTime));
+        right = pendingRightPress_ ||
+                (snapshot.rightDown && !previousRight_ && !isOwnPressFound("right", snapshot.location, hostTime));
         // One count per tick even when both buttons were pressed and released since the last one.
         if ((pendingLeftPress_ && !snapshot.leftDown) || (pendingRightPress_ && !snapshot.rightDown))
             ++caughtBetweenSamples_;
     }
     pendingLeftPress_ = pendingRightPress_ = false;
     followButtons(snapshot);
+    lastLook_ = hostTime;
     if (left) emitClick("left", *time, snapshot.location, region);
     if (right) emitClick("right", *time, snapshot.location, region);
 }
@@ -113,10 +125,13 @@ void CursorTelemetryLog::pollButtons(MediaTime hostTime) {
     if (paused) {
         pendingLeftPress_ = pendingRightPress_ = false;
     } else {
-        if (snapshot.leftDown && !previousLeft_) pendingLeftPress_ = true;
-        if (snapshot.rightDown && !previousRight_) pendingRightPress_ = true;
+        if (snapshot.leftDown && !previousLeft_ && !isOwnPressFound("left", snapshot.location, hostTime))
+            pendingLeftPress_ = true;
+        if (snapshot.rightDown && !previousRight_ && !isOwnPressFound("right", snapshot.location, hostTime))
+            pendingRightPress_ = true;
     }
     followButtons(snapshot);
+    lastLook_ = hostTime;
 }
 
 void CursorTelemetryLog::handleClickEvent(const ClickEvent& event) {
@@ -135,20 +150,28 @@ void CursorTelemetryLog::handlePress(const ClickEvent& event) {
     const auto time = recordingTime(event.hostTime);
     if (!time) return;
     pressStarts_[event.button] = event.hostTime;
-    if (recent_.empty() || recent_.back().time < *time) {
-        pendingEventPresses_.insert(event.button);
-        return;
+    // An event that came in after samples later than the press is placed at the earliest of them (of the recent ones:
+    // an event is never seconds late); else the next tick places it.
+    const MediaTime pressed = *time + stampSpan;
+    const RawSample* placed = nullptr;
+    if (!recent_.empty() && recent_.back().time >= pressed) {
+        size_t index = recent_.size() - 1;
+        while (index > 0 && recent_[index - 1].time >= pressed) --index;
+        placed = &recent_[index];
     }
-    // The event came in after samples later than the press: place it at the earliest of them (of the recent ones:
-    // an event is never seconds late).
-    size_t index = recent_.size() - 1;
-    while (index > 0 && recent_[index - 1].time >= *time) --index;
-    const RawSample& sample = recent_[index];
-    emitClick(event.button, sample.time, sample.point, sample.region);
+    // Judged now rather than at the tick that places it: the pointer is still where it pressed, and a window the
+    // press closes may still be on screen.
+    if (ownPress_) {
+        const Point location = placed ? placed->point : source_().location;
+        if (ownPress_({event.button, location, event.hostTime, event.hostTime})) return;
+    }
+    if (placed)
+        emitClick(event.button, placed->time, placed->point, placed->region);
+    else
+        pendingEventPresses_.insert(event.button);
 }
 
 void CursorTelemetryLog::emitClick(const std::string& button, MediaTime time, Point location, Rect region) {
-    if (ownSurfaceAt_ && ownSurfaceAt_(location)) return;
     int64_t count = 1;
     if (lastClick_ && lastClick_->button == button && time - lastClick_->time < doubleClickInterval)
         count = lastClick_->count + 1;

@@ -10,13 +10,15 @@
 // from the take's pause clock). While the take is paused nothing is recorded and presses are forgotten, but the
 // button states are still followed, so a button held across a pause is not a new press afterwards.
 //
-// Clicks come either from click events or from polling. With events, a press is placed at the first sample at or
-// after its time: the next tick when no sample is that late yet. With polling, a press edge seen at a tick, or
-// caught by the 4 ms poller between ticks, becomes a click at the tick. Click counts follow the system's double-
-// click rule: the same button again within 0.5 s of the previous click of either button counts one more.
+// Clicks come either from click events or from polling. With events, a press is placed at the first sample taken
+// after its time (2 ms after its stamp, which may be that much early): the next tick when no sample is that late yet.
+// With polling, a press edge seen at a tick, or caught by the 4 ms poller between ticks, becomes a click at the tick.
+// Click counts follow the system's double-click rule: the same button again within 0.5 s of the previous click of
+// either button counts one more.
 //
 // A press the filter places on the program's own surfaces (its heads-up panel's Stop among them) is no click of
-// the take: it is left out, and counts toward no later double click.
+// the take: it is left out, and counts toward no later double click. Each press is judged when it is first seen
+// (its event, or the look that finds the button down), while the screen is still as the press found it.
 
 #include "CaptureEngine/Foundation/PauseClock.h"
 #include "CaptureEngine/Pointer/ClickDiagnostics.h"
@@ -50,9 +52,18 @@ class CursorTelemetryLog {
 public:
     using PointerSource = std::function<CursorTelemetrySnapshot()>;
     using LiveRegion = std::function<Platform::Rect()>;
-    // Whether a press at this global top-left point lands on one of the program's own surfaces. Called on the
-    // log's thread at each press.
-    using OwnSurfaceAt = std::function<bool(Platform::Point)>;
+    // A press as it is judged: its button, where the pointer was (global top-left points), and the host-clock span
+    // it happened in: one instant for a press the server stamped, the time since the look before for one a look
+    // found.
+    struct Press {
+        std::string button;
+        Platform::Point location;
+        Platform::MediaTime from;
+        Platform::MediaTime to;
+    };
+    // Whether a press was on one of the program's own surfaces. Called on the log's thread when the press is first
+    // seen.
+    using OwnPress = std::function<bool(const Press&)>;
 
     using RawSample = CursorTelemetryRecords::Sample;
     using RawClick = CursorTelemetryRecords::Click;
@@ -61,10 +72,10 @@ public:
     static constexpr std::size_t recentSamples = 600;
 
     // `liveRegion` may be empty (the region never moves); `pauseClock` may be null (no pauses). The records are
-    // kept in `recordsFolder` (empty: the temporary folder). `ownSurfaceAt` may be empty (every press counts).
+    // kept in `recordsFolder` (empty: the temporary folder). `ownPress` may be empty (every press counts).
     CursorTelemetryLog(Platform::Rect region, LiveRegion liveRegion, PointerSource source,
                        std::shared_ptr<PauseClock> pauseClock, std::filesystem::path recordsFolder = {},
-                       OwnSurfaceAt ownSurfaceAt = {});
+                       OwnPress ownPress = {});
 
     void setClicksFromEvents(bool fromEvents) { clicksFromEvents_ = fromEvents; }
     bool clicksFromEvents() const { return clicksFromEvents_; }
@@ -100,6 +111,8 @@ private:
     // nullopt while paused.
     std::optional<Platform::MediaTime> recordingTime(Platform::MediaTime hostTime) const;
     void followButtons(const CursorTelemetrySnapshot& snapshot);
+    // A press a look at `hostTime` found: it happened since the look before.
+    bool isOwnPressFound(const std::string& button, Platform::Point location, Platform::MediaTime hostTime) const;
     void emitClick(const std::string& button, Platform::MediaTime time, Platform::Point location,
                    Platform::Rect region);
     void handlePress(const ClickEvent& event);
@@ -108,12 +121,13 @@ private:
     LiveRegion liveRegion_;
     PointerSource source_;
     std::shared_ptr<PauseClock> pauseClock_;
-    OwnSurfaceAt ownSurfaceAt_;
+    OwnPress ownPress_;
 
     CursorTelemetryRecords records_;
     std::deque<RawSample> recent_; // the latest samples, at most `recentSamples`
     bool previousLeft_ = false;
     bool previousRight_ = false;
+    std::optional<Platform::MediaTime> lastLook_; // host time of the latest tick or poll
     bool pendingLeftPress_ = false;
     bool pendingRightPress_ = false;
     int caughtBetweenSamples_ = 0;

@@ -24,7 +24,7 @@ constexpr std::chrono::milliseconds pollPeriod(4);
 CursorTelemetryRecorder::CursorTelemetryRecorder(Platform::Rect region, LiveRegion liveRegion, PointerSource source,
                                                  std::shared_ptr<PauseClock> pauseClock,
                                                  std::shared_ptr<ClickEventSource> clickEvents,
-                                                 std::filesystem::path recordsFolder, OwnSurfaceAt ownSurfaceAt)
+                                                 std::filesystem::path recordsFolder, OwnPress ownPress)
     : region_(region), clickEvents_(std::move(clickEvents)) {
     if (!source) {
         if (!clickEvents_) clickEvents_ = std::make_shared<SystemClickEventSource>();
@@ -32,7 +32,7 @@ CursorTelemetryRecorder::CursorTelemetryRecorder(Platform::Rect region, LiveRegi
     }
     core_ = std::make_shared<Core>(CursorTelemetryLog(region, std::move(liveRegion), std::move(source),
                                                       std::move(pauseClock), std::move(recordsFolder),
-                                                      std::move(ownSurfaceAt)));
+                                                      std::move(ownPress)));
 }
 
 CursorTelemetryRecorder::~CursorTelemetryRecorder() {

@@ -31,12 +31,13 @@ namespace CaptureEngine {
 class CursorTelemetryRecorder {
 public:
     using Snapshot = CursorTelemetrySnapshot;
-    // Called on the queue once per tick and once per poll.
+    // Called on the queue once per tick, once per poll, and at a press event when presses are judged.
     using PointerSource = CursorTelemetryLog::PointerSource;
     // Called on the queue once per tick: where the captured region is now (window takes).
     using LiveRegion = CursorTelemetryLog::LiveRegion;
-    // Called on the queue at each press: whether it lands on the program's own surfaces (then it is no click).
-    using OwnSurfaceAt = CursorTelemetryLog::OwnSurfaceAt;
+    // Called on the queue when a press is first seen: whether it was on the program's own surfaces (then it is no
+    // click).
+    using OwnPress = CursorTelemetryLog::OwnPress;
 
     // `region` is the captured region in global top-left points, fixed for the take. Without a pointer source the
     // system pointer is read; without a click source, and only when the pointer source is missing too, clicks come
@@ -45,7 +46,7 @@ public:
     explicit CursorTelemetryRecorder(Platform::Rect region, LiveRegion liveRegion = {}, PointerSource source = {},
                                      std::shared_ptr<PauseClock> pauseClock = {},
                                      std::shared_ptr<ClickEventSource> clickEvents = {},
-                                     std::filesystem::path recordsFolder = {}, OwnSurfaceAt ownSurfaceAt = {});
+                                     std::filesystem::path recordsFolder = {}, OwnPress ownPress = {});
     ~CursorTelemetryRecorder();
     CursorTelemetryRecorder(const CursorTelemetryRecorder&) = delete;
     CursorTelemetryRecorder& operator=(const CursorTelemetryRecorder&) = delete;

@@ -14,11 +14,28 @@
 
 namespace CaptureEngine {
 
-// Own windows asked for at each press, on the telemetry's thread. Options compare alike when both ask or neither
-// does: what a call answers is not theirs to compare.
-struct OwnWindowsNow {
-    std::function<std::vector<uint32_t>()> ask;
-    bool operator==(const OwnWindowsNow& other) const { return bool(ask) == bool(other.ask); }
+// A press one of the program's own windows received: its button ("left" or "right") and the host-clock time the X
+// server stamped it with.
+struct ReceivedPress {
+    std::string button;
+    Platform::MediaTime hostTime;
+
+    bool operator==(const ReceivedPress&) const = default;
+};
+
+// What the program's own windows are, and which presses they received, asked at each press on the telemetry's thread.
+// Options compare alike when both ask the same questions: what a call answers is not theirs to compare.
+struct OwnSurfacesNow {
+    // Own windows by X id, those whose X window is made or made anew during the take among them (a menu gets a new
+    // one each time it opens).
+    std::function<std::vector<uint32_t>()> windows;
+    // The latest presses the program's own windows received, each at the host-clock time the X server stamped it:
+    // a press on a window that has hidden since (the heads-up panel's Stop) is still known for one of its own.
+    std::function<std::vector<ReceivedPress>()> presses;
+
+    bool operator==(const OwnSurfacesNow& other) const {
+        return bool(windows) == bool(other.windows) && bool(presses) == bool(other.presses);
+    }
 };
 
 // What one take records: the one record of a take's options. The coordinator's request and the command line's
@@ -38,13 +55,11 @@ struct CaptureOptions {
     std::optional<int> frameRate; // none: defaultFrameRate
     CaptureResolution resolution = CaptureResolution::native;
     // The program's own surfaces during the take (its heads-up panel, popover, countdown, tray icon): a press on
-    // one is a press on the program, not a click of the take, and the telemetry records none. Windows by X id,
-    // followed wherever they are at the press while on screen; areas in global top-left points, fixed.
+    // one is a press on the program, not a click of the take, and the telemetry records none. Windows by X id, own
+    // where the server shows them on top at the press; areas in global top-left points, fixed.
     std::vector<uint32_t> ownWindows;
     std::vector<Platform::Rect> ownAreas;
-    // More own windows, asked for at each press: those whose X window is made or made anew during the take (a menu
-    // gets a new one each time it opens).
-    OwnWindowsNow ownWindowsNow;
+    OwnSurfacesNow ownNow;
 
     // `frameRate` raised to at least 1, or the default.
     int effectiveFrameRate() const;

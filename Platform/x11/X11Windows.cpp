@@ -6,6 +6,10 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
 namespace Platform {
 namespace {
 
@@ -134,6 +138,25 @@ std::vector<uint32_t> clientWindows(X11Connection& connection) {
     return unmanagedTopLevels(connection);
 }
 
+// Deeper than any window manager nests a client: a bound against a tree that changes under a walk.
+constexpr std::size_t deepestWindow = 32;
+
+// The windows a press at these root pixels reaches, outermost first: the server answers with the child of the asked
+// window that holds the point and takes the pointer there, topmost first.
+std::vector<uint32_t> windowsAt(X11Connection& connection, int16_t x, int16_t y) {
+    xcb_connection_t* raw = connection.get();
+    const xcb_window_t root = connection.rootWindow();
+    std::vector<uint32_t> reached;
+    for (xcb_window_t parent = root; reached.size() < deepestWindow;) {
+        auto inside =
+            x11Reply(raw, xcb_translate_coordinates_reply, xcb_translate_coordinates(raw, root, parent, x, y));
+        if (!inside || inside->child == XCB_WINDOW_NONE) break;
+        parent = inside->child;
+        reached.push_back(parent);
+    }
+    return reached;
+}
+
 } // namespace
 
 X11Windows::X11Windows() : connection_(X11Connection::shared()) {}
@@ -153,19 +176,23 @@ std::vector<WindowInfo> X11Windows::list() {
     return windows;
 }
 
-std::vector<WindowInfo> X11Windows::windows(const std::vector<uint32_t>& windowIDs) {
+std::optional<uint32_t> X11Windows::pressedWindow(Point point, const std::vector<uint32_t>& candidates) {
     try {
-        DisplayLayout layout = X11Displays::read(*connection_);
-        std::vector<std::unique_ptr<WindowRequest>> requests;
-        requests.reserve(windowIDs.size());
-        for (uint32_t id : windowIDs) requests.push_back(std::make_unique<WindowRequest>(*connection_, id));
-        std::vector<WindowInfo> found;
-        for (auto& request : requests)
-            if (auto info = request->receive(layout)) found.push_back(std::move(*info));
-        connection_->throwIfFailed("reading the windows");
-        return found;
+        const Point at = X11Displays::read(*connection_).rootPoint(point);
+        const auto x = int16_t(std::floor(at.x)), y = int16_t(std::floor(at.y));
+        const std::vector<uint32_t> reached = windowsAt(*connection_, x, y);
+        if (reached.empty()) return std::nullopt;
+        for (uint32_t window : reached)
+            if (std::find(candidates.begin(), candidates.end(), window) != candidates.end()) return window;
+        for (uint32_t candidate : candidates) {
+            if (connection_->topLevelAncestor(candidate) != reached.front()) continue;
+            auto frame = FrameRequest(*connection_, candidate).rootFrame();
+            if (frame && frame->contains({double(x), double(y)})) return candidate;
+        }
+        connection_->throwIfFailed("finding the window at a point");
+        return std::nullopt;
     } catch (const X11Error&) {
-        return {};
+        return std::nullopt;
     }
 }
 

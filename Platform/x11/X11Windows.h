@@ -48,12 +48,16 @@ public:
     std::vector<WindowInfo> list();
     // The window's current frame; nullopt when it is gone, its frame is empty, or the connection broke.
     std::optional<Rect> frame(uint32_t windowID);
-    // These windows as they are now, whether on screen or not, asked together; those gone are left out. None when
-    // the connection broke.
-    std::vector<WindowInfo> windows(const std::vector<uint32_t>& windowIDs);
     // Whether none of these windows shows any more: each is unmapped or gone, and so is the frame a window manager
     // put it in, which the manager takes away only a moment after the window itself. True when the connection broke.
     bool noneShows(const std::vector<uint32_t>& windowIDs);
+    // Which of `candidates` a press at `point` (global top-left points) lands on as the server stacks the windows now:
+    // one the press reaches (the topmost window there that takes the pointer, and each window inside it down to the
+    // deepest), or one whose window manager's decorations it reaches (the frame on top there holds the window, and
+    // the point is within the extents the window announces). A window another covers there, or whose input shape
+    // lets the pointer through, is not pressed. nullopt over any other window or the bare root, or when the
+    // connection broke.
+    std::optional<uint32_t> pressedWindow(Point point, const std::vector<uint32_t>& candidates);
 
 private:
     std::shared_ptr<X11Connection> connection_;

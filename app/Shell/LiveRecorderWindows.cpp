@@ -148,7 +148,7 @@ CaptureEngine::ScreenCapturerFactory LiveRecorderWindows::capturerFactory() {
         // program: no click.
         options.ownWindows = excluded;
         options.ownAreas = OwnSurfaceRegistry::areas();
-        options.ownWindowsNow.ask = OwnSurfaceRegistry::windowsNow();
+        options.ownNow = {OwnSurfaceRegistry::windowsNow(), OwnSurfaceRegistry::pressesNow()};
         return CaptureEngine::ScreenCapturer::make(std::move(options), std::move(onFailure), std::move(excluded));
     };
 }

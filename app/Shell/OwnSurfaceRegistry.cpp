@@ -1,30 +1,40 @@
 #include "app/Shell/OwnSurfaceRegistry.h"
 
+#include "Platform/foundation/HostClock.h"
+#include "Platform/x11/X11ClickSource.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace App::OwnSurfaceRegistry {
 
 namespace {
 
-// The ids as the main thread last saw them, for a take's telemetry to read on its own thread.
-struct LiveIds {
+// Enough for the presses a take has not judged yet: it judges each within moments.
+constexpr std::size_t keptPresses = 16;
+
+// The ids and presses as the main thread last saw them, for a take's telemetry to read on its own thread.
+struct Live {
     std::mutex lock;
     std::vector<uint32_t> ids;
+    std::deque<CaptureEngine::ReceivedPress> presses; // the latest last
 };
 
 struct Surfaces {
     std::vector<QPointer<QSystemTrayIcon>> icons;
-    std::shared_ptr<LiveIds> live = std::make_shared<LiveIds>();
+    std::shared_ptr<Live> live = std::make_shared<Live>();
 };
 
 Surfaces& surfaces() {
@@ -40,8 +50,24 @@ void refreshLiveIds() {
     surfaces().live->ids = std::move(ids);
 }
 
-// Qt tells a window when it is shown or hidden and when its native window is made or made anew; the filter sees
-// every object's events, so it looks at the kind of event before anything else.
+// Qt stamps a mouse event with the X server's time of the press, as the click source stamps the raw event of the
+// same press. A press outside the window is one a popup's grab routed to it: it landed elsewhere.
+void notePress(const QWindow& window, const QMouseEvent& press) {
+    std::string button;
+    if (press.button() == Qt::LeftButton) button = "left";
+    if (press.button() == Qt::RightButton) button = "right";
+    if (button.empty() || !QRectF(QPointF(), window.size()).contains(press.position())) return;
+    const int64_t stamped =
+        Platform::X11ClickSource::hostNanoseconds(uint32_t(press.timestamp()), Platform::HostClock::nowNanoseconds());
+    const std::lock_guard held(surfaces().live->lock);
+    auto& presses = surfaces().live->presses;
+    presses.push_back({button, Platform::MediaTime::fromNanoseconds(stamped)});
+    if (presses.size() > keptPresses) presses.pop_front();
+}
+
+// Qt tells a window when it is shown or hidden and when its native window is made or made anew, and hands it each
+// press (to the window first, then to the widget under the pointer); the filter sees every object's events, so it
+// looks at the kind of event before anything else.
 class TopLevelWatcher : public QObject {
 public:
     using QObject::QObject;
@@ -54,6 +80,9 @@ protected:
         case QEvent::WinIdChange:
         case QEvent::PlatformSurface:
             if (isTopLevel(watched)) refreshLiveIds();
+            break;
+        case QEvent::MouseButtonPress:
+            if (watched->isWindowType()) notePress(*static_cast<QWindow*>(watched), *static_cast<QMouseEvent*>(event));
             break;
         default:
             break;
@@ -96,6 +125,14 @@ std::function<std::vector<uint32_t>()> windowsNow() {
     return [live = surfaces().live] {
         const std::lock_guard held(live->lock);
         return live->ids;
+    };
+}
+
+std::function<std::vector<CaptureEngine::ReceivedPress>()> pressesNow() {
+    watchTopLevels();
+    return [live = surfaces().live] {
+        const std::lock_guard held(live->lock);
+        return std::vector<CaptureEngine::ReceivedPress>(live->presses.begin(), live->presses.end());
     };
 }
 

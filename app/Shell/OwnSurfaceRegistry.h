@@ -5,10 +5,12 @@
 // and the tray icon. A take's telemetry is told of them with the overlays, so that a press on one during the take
 // (opening the popover from the icon to stop, cancelling the discard) is no click of the take. The windows are
 // watched as the application shows and hides them, so none has to be registered; the menu bar controller adds the
-// tray icon as it makes it.
+// tray icon as it makes it. The presses they receive are noted as well: a press that closes its window (the heads-up
+// panel's Stop) has often closed it by the time the take looks where it landed.
 //
 // Main thread only.
 
+#include "CaptureEngine/Screen/CaptureOptions.h"
 #include "Platform/foundation/Geometry.h"
 
 #include <cstdint>
@@ -26,6 +28,10 @@ void addTrayIcon(QSystemTrayIcon* icon);
 // shown later, or whose X window is made anew (a menu's, at each opening), is known by its id from then on. The
 // watch starts at the first call, before the take it is asked for.
 std::function<std::vector<uint32_t>()> windowsNow();
+// The latest presses of the left and right buttons the application's windows received within their bounds, on any
+// thread, each at the host-clock time the X server stamped it (the time a click source gives the same press). The
+// watch starts at the first call, as above.
+std::function<std::vector<CaptureEngine::ReceivedPress>()> pressesNow();
 // Where the tray icons are, in global top-left points; none for an icon the tray does not place (a desktop's panel
 // that draws it itself).
 std::vector<Platform::Rect> areas();

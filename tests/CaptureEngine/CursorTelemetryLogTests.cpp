@@ -123,14 +123,17 @@ TEST(CursorTelemetryLog, PollingTurnsPressesIntoClicksAtTheNextTick) {
     EXPECT_EQ(harness.log.rawSamples().size(), 6u);
 }
 
-TEST(CursorTelemetryLog, EventPressesTakeTheFirstSampleAtOrAfterThem) {
+// A stamp may be up to 2 ms early (the millisecond the press began in, from a clock a tick behind): a sample taken
+// within that span of it may show the pointer before it reached the press.
+TEST(CursorTelemetryLog, EventPressesTakeTheFirstSampleAfterThem) {
     Harness harness(true);
     for (int i = 0; i < 3; ++i) {
         harness.moveTo(i, i);
         harness.log.tick(ms(i * 17)); // samples at 0, 17 and 34
     }
     harness.log.handleClickEvent(press("right", 10)); // arrived late: placed at the sample at 17
-    harness.log.handleClickEvent(press("left", 34));  // exactly at the newest sample
+    harness.log.handleClickEvent(press("left", 32));  // the span before the newest sample: placed there
+    harness.log.handleClickEvent(press("right", 33)); // within the span of the newest sample: the next tick places it
     harness.log.handleClickEvent(press("left", 40));  // later than every sample: the next tick places it
     harness.moveTo(5, 5);
     harness.log.tick(ms(50));
@@ -139,10 +142,11 @@ TEST(CursorTelemetryLog, EventPressesTakeTheFirstSampleAtOrAfterThem) {
     harness.log.handleClickEvent(press("right", 62));
     harness.log.tick(ms(67));
 
-    EXPECT_EQ(harness.clicks(), (Clicks{{17, "right"}, {34, "left"}, {50, "left"}, {67, "right"}}));
+    EXPECT_EQ(harness.clicks(), (Clicks{{17, "right"}, {34, "left"}, {50, "left"}, {50, "right"}, {67, "right"}}));
     EXPECT_EQ(harness.log.rawClicks()[0].point, (Point{1, 1}));
-    EXPECT_EQ(harness.log.rawClicks()[2].point, (Point{5, 5}));
-    EXPECT_EQ(harness.counts(), (std::vector<int64_t>{1, 1, 2, 1}));
+    EXPECT_EQ(harness.log.rawClicks()[1].point, (Point{2, 2}));
+    EXPECT_EQ(harness.log.rawClicks()[3].point, (Point{5, 5}));
+    EXPECT_EQ(harness.counts(), (std::vector<int64_t>{1, 1, 2, 1, 2}));
 }
 
 // A press on the program's own surfaces (here a heads-up panel in the corner) is no click of the take, by events or by
@@ -156,7 +160,7 @@ TEST(CursorTelemetryLog, APressOnTheProgramsOwnSurfacesIsNoClick) {
         CursorTelemetrySnapshot pointer;
         CursorTelemetryLog log(
             {0, 0, 1000, 1000}, {}, [&] { return pointer; }, clock, {},
-            [panel](Point at) { return panel.contains(at); });
+            [panel](const CursorTelemetryLog::Press& press) { return panel.contains(press.location); });
         log.setClicksFromEvents(fromEvents);
         auto click = [&](Point at, int64_t milliseconds) {
             pointer.location = at;

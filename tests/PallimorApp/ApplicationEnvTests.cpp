@@ -8,6 +8,7 @@
 #include "Platform/x11/X11Connection.h"
 #include "Platform/x11/X11Displays.h"
 #include "Platform/x11/X11GlobalShortcut.h"
+#include "Platform/x11/X11Windows.h"
 #include "app/Library/PallimorDocument.h"
 #include "app/Onboarding/OnboardingView.h"
 #include "app/Onboarding/OnboardingWindowController.h"
@@ -707,6 +708,65 @@ TEST_F(ApplicationEnv, AClickOnTheDiscardConfirmationIsNoClickOfTheTake) {
     ASSERT_EQ(telemetry.clicks.size(), 1u) << "the desktop's click and no other";
     EXPECT_NEAR(double(telemetry.clicks[0].x), desktopX, 2);
     EXPECT_NEAR(double(telemetry.clicks[0].y), desktopY, 2);
+}
+
+// A window of the application that another program's window covers takes nothing away from a take: a click on that
+// other window, over the covered part of ours, is a click of the take as one on the desktop is, while one on our window
+// where it is in front (its body or the title bar its window manager draws) is not.
+TEST_F(ApplicationEnv, AClickOnAnotherProgramOverAWindowOfOursIsAClickOfTheTake) {
+    startWindowManager();
+    const std::optional<fs::path> started = startATakeByShortcut();
+    ASSERT_TRUE(started) << application.readAllStandardError().toStdString();
+    const fs::path marker = *started;
+    ASSERT_TRUE(readScreen(environment(), {"Pause"}).completed) << "the take records";
+    const auto libraries = waitForOurWindows("Pallimor Library");
+    ASSERT_EQ(libraries.size(), 1u);
+    Platform::X11Windows windows(std::make_shared<Platform::X11Connection>(display.name()));
+    const std::optional<Platform::Rect> library = windows.frame(uint32_t(std::stoul(libraries[0])));
+    ASSERT_TRUE(library) << "the library's frame, title bar included";
+
+    // Another program's window (a browser, say) over the library's left half; the window manager places a new window
+    // where it likes, so it is moved there.
+    TestSupport::TestWindows other(display.name());
+    const uint32_t browser = other.create(0, 0, int(library->width / 2), int(library->height), 0x3060a0);
+    const Platform::Point covered{library->x + library->width / 4, library->y + library->height / 2};
+    const Platform::Point front{library->x + library->width * 3 / 4, covered.y};
+    ASSERT_TRUE(waitUntil([&] {
+        other.move(browser, int(library->x), int(library->y));
+        const auto placed = windows.frame(browser);
+        return placed && placed->contains(covered) && placed->maxX() < front.x;
+    })) << "the other window lies over the library's left half";
+
+    struct Case {
+        const char* what;
+        Platform::Point at;
+        bool ofTheTake;
+    };
+    // Ours last: a click on the library raises it over the other window.
+    const Case cases[] = {
+        {"the other window over the library", covered, true},
+        {"the desktop", {30, 30}, true},
+        {"the library's title bar", {front.x, library->y + 6}, false},
+        {"the library in front", front, false},
+    };
+    for (const Case& c : cases)
+        xdotool(
+            {"mousemove", "--sync", QString::number(c.at.x), QString::number(c.at.y), "click", "1", "sleep", "0.6"});
+    ASSERT_TRUE(readScreen(environment(), {"!Stop"}).completed) << "the take went on";
+    ASSERT_TRUE(waitUntil([&] { return !fs::exists(marker); }));
+
+    const auto telemetry =
+        Platform::readCursorTelemetry(Platform::cursorTelemetryPath(fs::path(marker).replace_extension(".mp4")));
+    std::vector<const Case*> ofTheTake;
+    for (const Case& c : cases)
+        if (c.ofTheTake) ofTheTake.push_back(&c);
+    std::ostringstream clicks;
+    for (const auto& click : telemetry.clicks) clicks << " (" << click.x << ", " << click.y << ")";
+    ASSERT_EQ(telemetry.clicks.size(), ofTheTake.size()) << "the take's clicks:" << clicks.str();
+    for (size_t i = 0; i < ofTheTake.size(); ++i) {
+        EXPECT_NEAR(double(telemetry.clicks[i].x), ofTheTake[i]->at.x, 2) << ofTheTake[i]->what;
+        EXPECT_NEAR(double(telemetry.clicks[i].y), ofTheTake[i]->at.y, 2) << ofTheTake[i]->what;
+    }
 }
 
 // The popover holds the keyboard while it is open, so the desktop-wide grab does not hear the record shortcut then:

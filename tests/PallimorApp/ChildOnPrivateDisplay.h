@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,13 @@
 #include <string>
 
 namespace TestSupport {
+
+// Runs xdotool on the child's display and waits for it to finish.
+inline void xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdotool", arguments);
+    process.waitForFinished(30'000);
+}
 
 inline void runChildOnPrivateDisplay(const char* childVariable, const QString& gtestFilter, int timeoutMs,
                                      std::initializer_list<const char*> stages) {

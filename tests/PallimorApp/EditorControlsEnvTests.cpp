@@ -22,7 +22,6 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMenu>
-#include <QProcess>
 #include <QSlider>
 
 #include <gtest/gtest.h>
@@ -33,16 +32,11 @@ using App::EditorViewModel;
 using EditorViewModelTest::modelDeadlineMs;
 using TestSupport::pumpFor;
 using TestSupport::pumpUntil;
+using TestSupport::xdotool;
 
 namespace {
 
 constexpr const char* controlsChildVariable = "PALLIMOR_EDITOR_CONTROLS_CHILD";
-
-void xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start("xdotool", arguments);
-    process.waitForFinished(10'000);
-}
 
 void movePointer(QPoint to) {
     xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())});

@@ -41,6 +41,7 @@ using App::EditorViewModel;
 using EditorViewModelTest::modelDeadlineMs;
 using TestSupport::pumpFor;
 using TestSupport::pumpUntil;
+using TestSupport::xdotool;
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,12 +49,6 @@ namespace {
 constexpr const char* inUseChildVariable = "PALLIMOR_EDITOR_IN_USE_CHILD";
 // Pictures are compared at this size: small enough that scaling and the encoder's blur do not count.
 const QSize comparedSize(64, 36);
-
-void pressWithXdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start("xdotool", arguments);
-    process.waitForFinished(10'000);
-}
 
 // The window's widget of that type with that accessible name, as an assistive reader finds it; null when none.
 template <typename Widget>
@@ -172,19 +167,19 @@ TEST(EditorInUseChild, TheCanvasShowsTheTakeOnOpenAfterADialogAndAlongARulerDrag
             if (pictureDifference(each, shown) < 3) return;
         seen.push_back(shown);
     };
-    pressWithXdotool({"mousemove", "--sync", QString::number(at(0.2).x()), QString::number(at(0.2).y())});
+    xdotool({"mousemove", "--sync", QString::number(at(0.2).x()), QString::number(at(0.2).y())});
     pumpFor(60);
-    pressWithXdotool({"mousedown", "1"});
+    xdotool({"mousedown", "1"});
     pumpFor(200);
     for (int step = 1; step <= 24; ++step) {
         QPoint point = at(0.2 + 5.4 * step / 24);
-        pressWithXdotool({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())});
+        xdotool({"mousemove", "--sync", QString::number(point.x()), QString::number(point.y())});
         pumpFor(80);
         ASSERT_TRUE(timeline->scrubbing()) << "the press on the ruler took the playhead";
         remember();
     }
     const std::size_t whileHeld = seen.size();
-    pressWithXdotool({"mouseup", "1"});
+    xdotool({"mouseup", "1"});
     pumpFor(300);
     EXPECT_GE(whileHeld, 5u) << "different pictures shown while the playhead was carried";
     EXPECT_NEAR(viewModel.playback().currentTime(), 5.6, 0.1) << "the release lands where the pointer let go";
