@@ -297,7 +297,9 @@ void VoiceoverPanelView::refresh() {
     disconnected_->setVisible(s.chosenMicDisconnected);
 
     record_->setPhase(s.phase);
-    record_->setEnabled(!s.micError && s.phase.kind != PhaseKind::saving);
+    // Left enabled while the take is saved, which takes no press: a disabled button would hand the keyboard's focus
+    // on to the next control, and Space, which stopped this take, would not start the next one from the button.
+    record_->setEnabled(!s.micError);
     const QString tip = idle ? "Record a voiceover from the playhead" : "Stop and keep the take";
     record_->setToolTip(tip);
     record_->setAccessibleName(tip);
