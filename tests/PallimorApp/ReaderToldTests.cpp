@@ -1,7 +1,8 @@
 // What a screen reader is told as things change, driven by keys as a person drives them and read back from the
 // accessibility tree as a reader reads it: the playhead's time follows the playhead; an undone speed change leaves no
 // badge to read or reach; the end of an export and a search that matches nothing show as notifications, which a
-// reader speaks as they show; each slider's value is the number its row shows.
+// reader speaks as they show; each slider's value is the number its row shows; the library's sort menu checks the
+// order the list is in.
 
 #include "app/Common/Detached.h"
 #include "app/Common/TogglePill.h"
@@ -14,12 +15,14 @@
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/support/TempDir.h"
 
+#include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -31,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using App::EditorViewModel;
@@ -290,4 +294,66 @@ TEST(EditorReaderEnv, EachSliderReadsTheNumberItsRowShows) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return reading->text(QAccessible::Value) == expected(); }, 10'000));
         EXPECT_EQ(heard(), *expected());
     }
+}
+
+// The sort menu, opened from its button by the keyboard, reads as one choice among orders: the order the list is in
+// is checked, the other is not; one picked by the keys is the checked one when the menu opens again.
+TEST(LibraryReader, TheSortMenuChecksTheOrderTheListIsIn) {
+    using namespace App;
+    std::unique_ptr<ProjectLibraryView> view;
+    auto sorted = [](LibrarySort sort) {
+        return ProjectLibraryViewState::make(ProjectLibraryFixtures::entries(), "", ProjectLibraryFixtures::now(),
+                                             std::nullopt, sort);
+    };
+    auto actions = ProjectLibraryActions::none();
+    actions.setSort = [&view, &sorted](LibrarySort sort) { view->setState(sorted(sort)); };
+    view = std::make_unique<ProjectLibraryView>(sorted(LibrarySort::newestFirst), actions, true, ColorScheme::light);
+    view->resize(940, 640);
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    // The menu's items as a reader walks the open menu: name, and whether checkable and checked.
+    auto openMenu = [&view]() -> QMenu* {
+        auto* button = view->findChild<QAbstractButton*>("sortButton");
+        if (button == nullptr) return nullptr;
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QMenu* menu = nullptr;
+        const bool opened =
+            QTest::qWaitFor([&menu] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); });
+        return opened ? menu : nullptr;
+    };
+    auto items = [](QMenu& menu) {
+        std::vector<std::tuple<std::string, bool, bool>> read;
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(&menu);
+        for (int i = 0; reading && i < reading->childCount(); ++i) {
+            QAccessibleInterface* item = reading->child(i);
+            read.emplace_back(item->text(QAccessible::Name).toStdString(), item->state().checkable,
+                              item->state().checked);
+        }
+        return read;
+    };
+    using Read = std::vector<std::tuple<std::string, bool, bool>>;
+    const struct {
+        const char* pick; // picked by the keys from the open menu
+        Read before;
+    } steps[] = {
+        {"Oldest first", {{"Newest first", true, true}, {"Oldest first", true, false}}},
+        {"Newest first", {{"Newest first", true, false}, {"Oldest first", true, true}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.pick);
+        QMenu* menu = openMenu();
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(items(*menu), step.before);
+        for (int down = 0; down < 3 && !(menu->activeAction() && menu->activeAction()->text() == step.pick); ++down)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_TRUE(menu->activeAction());
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+    QMenu* menu = openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(items(*menu), steps[0].before) << "back to the newest first";
+    menu->close();
 }
