@@ -1,51 +1,32 @@
 #include "app/Common/KeyedMenuItem.h"
 
-#include <QAccessible>
+#include "app/Common/MenuActionReading.h"
+
 #include <QMenu>
-#include <QPointer>
 
 namespace App {
 namespace {
 
 // The item as a screen reader meets it among the menu's items: Qt's reading of a menu item, but named by the title
 // and telling the keys as its shortcut.
-class KeyedItemReading : public QAccessibleInterface, public QAccessibleActionInterface {
+class KeyedItemReading : public MenuActionReading, public QAccessibleActionInterface {
 public:
-    explicit KeyedItemReading(KeyedMenuItem* item) : item_(item) {}
-
-    bool isValid() const override { return item_ && menu() != nullptr; }
-    QObject* object() const override { return item_; }
-    QWindow* window() const override { return isValid() ? menu()->windowHandle() : nullptr; }
-    QAccessibleInterface* parent() const override {
-        return isValid() ? QAccessible::queryAccessibleInterface(menu()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    explicit KeyedItemReading(KeyedMenuItem* item) : MenuActionReading(item) {}
 
     QString text(QAccessible::Text kind) const override {
         if (!isValid()) return {};
-        if (kind == QAccessible::Name) return item_->title();
-        if (kind == QAccessible::Accelerator) return item_->keys();
+        if (kind == QAccessible::Name) return item()->title();
+        if (kind == QAccessible::Accelerator) return item()->keys();
         return {};
-    }
-    void setText(QAccessible::Text, const QString&) override {}
-
-    QRect rect() const override {
-        if (!isValid()) return {};
-        const QRect place = menu()->actionGeometry(item_);
-        return {menu()->mapToGlobal(place.topLeft()), place.size()};
     }
     QAccessible::Role role() const override { return QAccessible::MenuItem; }
     QAccessible::State state() const override {
-        QAccessible::State state;
+        QAccessible::State state = shownState();
         if (!isValid()) return state;
-        state.invisible = !menu()->isVisible() || !item_->isVisible();
-        state.focused = menu()->activeAction() == item_;
-        state.disabled = !item_->isEnabled();
-        state.checkable = item_->isCheckable();
-        state.checked = item_->isChecked();
+        state.focused = menu()->activeAction() == item();
+        state.disabled = !item()->isEnabled();
+        state.checkable = item()->isCheckable();
+        state.checked = item()->isChecked();
         return state;
     }
 
@@ -54,21 +35,19 @@ public:
     }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override {
-        if (name != pressAction() || !isValid() || !item_->isEnabled()) return;
+        if (name != pressAction() || !isValid() || !item()->isEnabled()) return;
         // Closed first, as a pick by the pointer closes it: what the item opens must not show under an open menu.
-        for (QObject* shownIn : item_->associatedObjects())
+        for (QObject* shownIn : item()->associatedObjects())
             if (auto* shown = qobject_cast<QMenu*>(shownIn); shown != nullptr && shown->isVisible()) shown->close();
-        item_->trigger();
+        item()->trigger();
     }
     QStringList keyBindingsForAction(const QString& name) const override {
-        if (name != pressAction() || !isValid() || item_->keys().isEmpty()) return {};
-        return {item_->keys()};
+        if (name != pressAction() || !isValid() || item()->keys().isEmpty()) return {};
+        return {item()->keys()};
     }
 
 private:
-    QMenu* menu() const { return item_ ? qobject_cast<QMenu*>(item_->parent()) : nullptr; }
-
-    QPointer<KeyedMenuItem> item_;
+    KeyedMenuItem* item() const { return static_cast<KeyedMenuItem*>(action()); }
 };
 
 QAccessibleInterface* keyedItemReading(const QString&, QObject* object) {
