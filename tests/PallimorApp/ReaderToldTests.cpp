@@ -205,6 +205,9 @@ std::optional<QString> numberShownBeside(const QAbstractSlider& slider) {
     return label->text().section(separator, 1);
 }
 
+// The number a reading or a row's text starts with ("2.0" of "2.0×").
+double leadingNumber(const QString& text) { return text.left(text.indexOf(QRegularExpression("[^0-9.]"))).toDouble(); }
+
 // Where the knob of a row without a number stands along the track, in percent.
 QString placeAlongTrack(const QAbstractSlider& slider) {
     const double fraction = double(slider.value() - slider.minimum()) / (slider.maximum() - slider.minimum());
@@ -277,8 +280,7 @@ TEST(EditorReaderEnv, EachSliderReadsTheNumberItsRowShows) {
         const auto expected = [&] { return c.showsNumber ? numberShownBeside(*slider) : placeAlongTrack(*slider); };
         const auto heard = [&] {
             const QString text = reading->text(QAccessible::Value);
-            const QString number = text.left(text.indexOf(QRegularExpression("[^0-9.]")));
-            EXPECT_EQ(reading->valueInterface()->currentValue().toDouble(), number.toDouble()) << text.toStdString();
+            EXPECT_EQ(reading->valueInterface()->currentValue().toDouble(), leadingNumber(text)) << text.toStdString();
             return text;
         };
         ASSERT_TRUE(expected().has_value()) << "the row writes a number";
@@ -293,6 +295,11 @@ TEST(EditorReaderEnv, EachSliderReadsTheNumberItsRowShows) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return expected() != before; }, 10'000)) << "the keys moved it";
         EXPECT_TRUE(QTest::qWaitFor([&] { return reading->text(QAccessible::Value) == expected(); }, 10'000));
         EXPECT_EQ(heard(), *expected());
+        // A reader that sets the value moves the knob as the keys do, and the row follows.
+        reading->valueInterface()->setCurrentValue(leadingNumber(before));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return expected() == before; }, 10'000))
+            << "set back to " << before.toStdString();
+        EXPECT_EQ(heard(), before);
     }
 }
 
