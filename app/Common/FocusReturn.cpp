@@ -9,11 +9,17 @@ FocusReturn::FocusReturn(QWidget* window) : window_(window ? window->window() : 
 void FocusReturn::giveBack() const {
     if (!window_ || !window_->isVisible()) return;
     // Focused first: the activation then lands on the opener rather than on the first control of the window.
-    if (opener_ && opener_->window() == window_ && opener_->isVisible() && opener_->isEnabled() &&
-        opener_->focusPolicy() != Qt::NoFocus)
-        opener_->setFocus(Qt::ActiveWindowFocusReason);
+    refocus();
     window_->raise();
     window_->activateWindow();
+}
+
+bool FocusReturn::refocus() const {
+    if (!window_ || !opener_ || opener_->window() != window_ || !opener_->isVisible() || !opener_->isEnabled() ||
+        opener_->focusPolicy() == Qt::NoFocus)
+        return false;
+    opener_->setFocus(Qt::ActiveWindowFocusReason);
+    return true;
 }
 
 void FocusReturn::giveBackWhenGone(QObject* dialog) const {

@@ -25,6 +25,10 @@ public:
     // Activates the window again, the opener focused when it can still take the focus. Nothing when the window has
     // gone or is hidden.
     void giveBack() const;
+    // Focuses the opener, when it is still shown in the window and can take the focus, without activating the
+    // window (for a part of the window that goes, rather than a dialog: the window keeps the activation it has);
+    // false when it cannot.
+    bool refocus() const;
     // Gives the focus back once `dialog` is destroyed; at once without one. A list the dialog still shows (the
     // completions of a name just typed, closed only after the key that answered it) holds the keyboard until then,
     // and an activation asked for meanwhile would be lost.

@@ -11,6 +11,7 @@
 #include "app/Library/ProjectLibraryList.h"
 #include "app/Library/ProjectLibraryListReading.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
@@ -179,8 +180,13 @@ void ProjectLibraryView::buildHeader() {
         auto* menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("sortMenu"));
         menu->setAttribute(Qt::WA_DeleteOnClose);
+        // One exclusive group, the order shown checked: a reader hears which one the list is in.
+        auto* orders = new QActionGroup(menu);
         for (LibrarySort sort : allLibrarySorts) {
             QAction* item = menu->addAction(QString::fromStdString(librarySortLabel(sort)));
+            item->setCheckable(true);
+            item->setChecked(sort == state_->sort);
+            orders->addAction(item);
             connect(item, &QAction::triggered, this, [this, sort] { actions_.setSort(sort); });
         }
         MenuPlacement::openNextTo(*menu, *sort_);

@@ -76,6 +76,7 @@ ProjectLibraryViewState ProjectLibraryViewState::make(const std::vector<Formatte
         state.rows.push_back(entry->row);
     }
     state.totalCount = int(entries.size());
+    state.sort = sort;
     state.sortLabel = librarySortLabel(sort);
     state.isEmpty = entries.empty();
     state.searchText = searchText;

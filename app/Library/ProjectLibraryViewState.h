@@ -1,7 +1,7 @@
 #pragma once
 
 // What the project library window draws, as one value: the rows that pass the search in the chosen order, the
-// project count, the sort's label, the search text and the interrupted-take notice. `make` is the only way the
+// project count, the sort and its label, the search text and the interrupted-take notice. `make` is the only way the
 // window's state is formed, by the library model on every change and by the render mode from its samples; it
 // reads no file and keeps nothing, so the same inputs always give the same window.
 
@@ -54,6 +54,7 @@ struct FormattedLibraryEntry {
 struct ProjectLibraryViewState {
     std::vector<ProjectLibraryRow> rows;
     int totalCount = 0; // every project, before the search
+    LibrarySort sort = LibrarySort::newestFirst;
     std::string sortLabel;
     bool isEmpty = true; // no project at all (a search that matches none leaves it false)
     std::string searchText;

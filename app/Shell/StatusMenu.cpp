@@ -1,5 +1,6 @@
 #include "app/Shell/StatusMenu.h"
 
+#include "app/Common/KeyedMenuItem.h"
 #include "app/System/ShortcutText.h"
 
 #include <QMenu>
@@ -33,12 +34,9 @@ QMenu* StatusMenu::make(const std::vector<Row>& rows, std::function<void(Action)
             menu->addSeparator();
             continue;
         }
-        // The keys are shown beside the rows (after the tab, where menus put them), in the same words as
-        // everywhere else. StatusMenuKeys takes them, in the open menu as in every window: an action's own
-        // shortcut would act only while the menu exists, and would run a second time beside that filter.
-        QString shown =
-            row.shortcut.isEmpty() ? row.title : row.title + QLatin1Char('\t') + ShortcutText::text(row.shortcut);
-        QAction* action = menu->addAction(shown);
+        // The keys are shown beside the rows, in the same words as everywhere else. StatusMenuKeys takes them, in
+        // the open menu as in every window.
+        QAction* action = KeyedMenuItem::add(*menu, row.title, ShortcutText::text(row.shortcut));
         QObject::connect(action, &QAction::triggered, menu, [perform, which = row.action] { perform(which); });
     }
     return menu;

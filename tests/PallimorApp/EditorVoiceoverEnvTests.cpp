@@ -1,7 +1,8 @@
 // The voiceover panel open over the editor window, with the test environment's sound server: the input volume
 // kept within 0 … 100, a plugged-in microphone restarting the input, the countdown cancelled by the record button,
 // Space or Escape, and the window's keys held back while a take counts in or records (Ctrl+Z must not undo an edit
-// under a take) — then Space stopping a take that records, which lands on the voice row; and a take's captions.
+// under a take) — then Space stopping a take that records, which lands on the voice row, the focus staying on the
+// record button; and a take's captions.
 
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 
@@ -168,6 +169,47 @@ TEST(EditorVoiceoverEnv, ThePanelsVolumeStepsByKeysWithARingAndEscapeOrCtrlWClos
         QTest::keyClick(slider, closer.key, closer.modifiers);
         EXPECT_TRUE(pumpUntil([&] { return !panel->isVisible(); }, modelDeadlineMs));
     }
+}
+
+// Space on the record button counts a take in and records it, and Space stops it: the focus stays on the button while
+// the take is saved and after, so Space then counts the next take in.
+TEST(EditorVoiceoverEnv, StoppingATakeLeavesTheFocusOnTheRecordButton) {
+    using Kind = App::VoiceoverPhase::Kind;
+    EditorViewModelTest::OpenedFixture fixture;
+    EditorViewModel& model = *fixture.model;
+    App::EditorWindowController controller(std::move(fixture.model), "Pallimor \u2014 take", [] {});
+    controller.showVoiceover();
+    QWidget* panel = controller.voiceover()->panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    VoiceoverTakeRun& take = controller.voiceover()->session().takeRun();
+    ASSERT_TRUE(pumpUntil([&] { return controller.voiceover()->session().micChain().hasInput(); }, modelDeadlineMs));
+    QWidget* record = panel->findChild<QWidget*>("voiceoverRecord");
+    ASSERT_TRUE(record);
+    ASSERT_EQ(panel->focusWidget(), record) << "the panel opens on its record button";
+    auto space = [&panel] { QTest::keyClick(panel->focusWidget(), Qt::Key_Space); };
+    auto focusedName = [&panel] {
+        return panel->focusWidget() ? panel->focusWidget()->objectName().toStdString() : std::string("nothing");
+    };
+
+    QSignalSpy finished(&take, &VoiceoverTakeRun::takeFinished);
+    space();
+    ASSERT_TRUE(pumpUntil([&] { return take.phase().kind == Kind::recording; }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return model.liveTake() && model.liveTake()->duration > 0.5; }, modelDeadlineMs));
+    space();
+    bool leftDuringSave = false;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            leftDuringSave = leftDuringSave || panel->focusWidget() != record;
+            return finished.count() > 0 && take.phase().kind == Kind::idle;
+        },
+        modelDeadlineMs));
+    EXPECT_FALSE(leftDuringSave) << "the focus left the button while the take was saved";
+    EXPECT_EQ(focusedName(), "voiceoverRecord");
+    ASSERT_TRUE(pumpUntil([&] { return controller.voiceover()->session().micChain().hasInput(); }, modelDeadlineMs));
+    space();
+    EXPECT_EQ(take.phase().kind, Kind::countdown) << "Space counts the next take in";
+    space();
+    EXPECT_EQ(take.phase().kind, Kind::idle) << "and Space again cancels the count";
 }
 
 // With captions on, a take recorded by keys and its panel closed: its captions are made without another edit, and an

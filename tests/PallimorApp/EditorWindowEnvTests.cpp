@@ -1,3 +1,4 @@
+#include "app/Common/Detached.h"
 #include "app/Common/FocusOrder.h"
 #include "app/Common/RevealFile.h"
 #include "app/Editor/Canvas/EditorPlayerView.h"
@@ -694,6 +695,61 @@ TEST_F(EditorWindowEnv, AFilePanelGivesTheFocusBackToTheButtonThatOpenedIt) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), opener) << "Tab goes on";
         EXPECT_TRUE(QApplication::focusWidget() && top->isAncestorOf(QApplication::focusWidget()));
+    }
+    close(window);
+}
+
+// "Save to file", pressed from the keyboard, opens the export panel and keeps the focus; the panel closed from the
+// keyboard gives the focus back to it, whichever control in the panel had it: Escape on "Save…" before anything was
+// saved, or "Done", where the focus comes once the export asked for on "Save…" has ended. Tab goes on from there.
+TEST_F(EditorWindowEnv, TheExportPanelClosedByKeysGivesTheFocusBackToSaveToFile) {
+    EditorWindowController* window = open();
+    ASSERT_TRUE(window);
+    QWidget* top = window->window();
+    ASSERT_TRUE(activate(*top));
+    auto shownButton = [top](const QString& name) -> QAbstractButton* {
+        for (auto* button : top->findChildren<QAbstractButton*>())
+            if (button->accessibleName() == name && button->isVisible()) return button;
+        return nullptr;
+    };
+    auto focusedName = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString()
+                                           : std::string("no control");
+    };
+    auto press = [](Qt::Key key) { QTest::keyClick(keyboardTarget(), key); };
+    const fs::path movie = temp / "exported.mp4";
+    const struct {
+        const char* what;
+        bool exports;
+        Qt::Key closes;
+    } cases[] = {
+        {"Escape before saving", false, Qt::Key_Escape},
+        {"Done after an export", true, Qt::Key_Return},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAbstractButton* saveToFile = shownButton(QStringLiteral("Save to file"));
+        ASSERT_TRUE(saveToFile);
+        saveToFile->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return shownButton(QStringLiteral("Save\u2026")) != nullptr; }, 10'000));
+        EXPECT_EQ(QApplication::focusWidget(), saveToFile) << "opening the panel leaves the focus where it was";
+        for (int tab = 0; tab < 30 && focusedName() != "Save\u2026"; ++tab) press(Qt::Key_Tab);
+        ASSERT_EQ(focusedName(), "Save\u2026");
+        if (c.exports) {
+            // As the save panel's answer starts it (the panel itself is another test's).
+            App::runDetached(window->viewModel().exportModel().startExport(movie));
+            ASSERT_TRUE(waitFor([&] { return focusedName() == "Done"; }, 180'000))
+                << "the export ends on Done; the focus is on " << focusedName();
+            EXPECT_TRUE(fs::exists(movie));
+        }
+        press(c.closes);
+        EXPECT_TRUE(waitFor([&] { return !shownButton(QStringLiteral("Save\u2026")) && !shownButton("Done"); }, 10'000))
+            << "the panel closed";
+        EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == saveToFile; }, 10'000))
+            << "the focus is on " << focusedName();
+        press(Qt::Key_Tab);
+        EXPECT_EQ(focusedName(), "Share") << "Tab goes on from Save to file";
     }
     close(window);
 }

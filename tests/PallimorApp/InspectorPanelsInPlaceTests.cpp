@@ -9,6 +9,7 @@
 #include "app/Editor/Inspector/EditorInspector.h"
 #include "app/Editor/Inspector/InspectorControls.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,9 +60,18 @@ std::string shownText(const QWidget& root, const char* name) {
     return {};
 }
 
-std::string accessibleName(const QWidget& root, const char* name) {
-    auto* control = inspectorControl<QWidget>(root, name);
-    return control ? control->accessibleName().toStdString() : std::string();
+using HeardAndShown = std::pair<std::string, std::string>;
+
+HeardAndShown heardAndShown(const char* heard, const char* shown) { return {heard, shown}; }
+
+// A slider's row as a reader and a person meet it: the slider's value as read, and the label beside it.
+HeardAndShown readAndShown(const QWidget& root, const char* name) {
+    auto* slider = inspectorControl<QWidget>(root, name);
+    if (!slider) return {};
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(slider);
+    auto* label = slider->parentWidget()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    return {reading ? reading->text(QAccessible::Value).toStdString() : std::string(),
+            label ? label->text().toStdString() : std::string()};
 }
 
 // One tab: a change of its values that leaves its shape, the controls that must outlive it (the first holding the
@@ -91,7 +101,8 @@ std::vector<TabEdit> tabEdits() {
              EXPECT_FALSE(switchedOn(w, "autoZooms"));
              EXPECT_FALSE(switchedOn(w, "followsCursor"));
              EXPECT_NEAR(sliderValue(w, "zoomAmount"), 3.4, step);
-             EXPECT_EQ(accessibleName(w, "zoomAmount"), "Amount  3.4×") << "its row's label follows the value";
+             EXPECT_EQ(readAndShown(w, "zoomAmount"), heardAndShown("3.4×", "Amount  3.4×"))
+                 << "its reading and its row's label follow the value";
              EXPECT_NEAR(sliderValue(w, "zoomSoftness"), 0.2, step);
              EXPECT_EQ(shownText(w, "zoomCount"), "1 zoom on the timeline");
          },
@@ -114,7 +125,7 @@ std::vector<TabEdit> tabEdits() {
              EXPECT_FALSE(chosen(w, "cursorStyle-0"));
              EXPECT_TRUE(chosen(w, "cursorStyle-1"));
              EXPECT_NEAR(sliderValue(w, "cursorSize"), 5.5, step);
-             EXPECT_EQ(accessibleName(w, "cursorSize"), "Size  5.5×");
+             EXPECT_EQ(readAndShown(w, "cursorSize"), heardAndShown("5.5×", "Size  5.5×"));
          },
          [](EditorInspectorState& s) { s.cursor.visible = false; }},
         {Tab::crop,
@@ -157,7 +168,7 @@ std::vector<TabEdit> tabEdits() {
          {"micVolume", "micMuted", "systemVolume", "systemMuted", "voiceCleanup", "cleanupStatus", "applySoundToAll"},
          [](const QWidget& w) {
              EXPECT_NEAR(sliderValue(w, "micVolume"), 1.5, step);
-             EXPECT_EQ(accessibleName(w, "micVolume"), "Microphone  150%");
+             EXPECT_EQ(readAndShown(w, "micVolume"), heardAndShown("150%", "Microphone  150%"));
              EXPECT_TRUE(switchedOn(w, "systemMuted"));
              EXPECT_FALSE(switchedOn(w, "micMuted"));
              EXPECT_TRUE(shownText(w, "cleanupStatus").ends_with("80%")) << shownText(w, "cleanupStatus");

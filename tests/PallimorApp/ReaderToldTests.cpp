@@ -1,26 +1,40 @@
 // What a screen reader is told as things change, driven by keys as a person drives them and read back from the
 // accessibility tree as a reader reads it: the playhead's time follows the playhead; an undone speed change leaves no
 // badge to read or reach; the end of an export and a search that matches nothing show as notifications, which a
-// reader speaks as they show.
+// reader speaks as they show; each slider's value is the number its row shows; the library's sort menu checks the
+// order the list is in.
 
 #include "app/Common/Detached.h"
+#include "app/Common/TogglePill.h"
 #include "app/Editor/Model/EditorViewModel.h"
+#include "app/Editor/Sound/VoiceoverPanelController.h"
+#include "app/Editor/Timeline/EditorClipActions.h"
 #include "app/Editor/Window/EditorWindowController.h"
 #include "app/Library/ProjectLibraryFixtures.h"
 #include "app/Library/ProjectLibraryView.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
 #include "tests/support/TempDir.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using App::EditorViewModel;
@@ -174,4 +188,179 @@ TEST(LibraryReader, ASearchThatMatchesNothingIsANotification) {
     QTest::keyClick(search, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(search, Qt::Key_Backspace);
     EXPECT_TRUE(shownNotifications(*view, QStringLiteral("No projects match")).empty()) << "no search, no line";
+}
+
+namespace {
+
+// What the row of `slider` writes as its number: the part of its label after the name ("100%" of "Microphone  100%"),
+// or the whole of the label beside the voiceover's slider; none for a row without a number.
+std::optional<QString> numberShownBeside(const QAbstractSlider& slider) {
+    if (slider.objectName() == "voiceoverVolume") {
+        const auto* shown = slider.window()->findChild<QLabel*>("voiceoverVolumeNumber");
+        return shown != nullptr ? std::optional(shown->text()) : std::nullopt;
+    }
+    const auto* label = slider.parentWidget()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    const QString separator = QStringLiteral("  ");
+    if (label == nullptr || !label->text().contains(separator)) return std::nullopt;
+    return label->text().section(separator, 1);
+}
+
+// The number a reading or a row's text starts with ("2.0" of "2.0×").
+double leadingNumber(const QString& text) { return text.left(text.indexOf(QRegularExpression("[^0-9.]"))).toDouble(); }
+
+// Where the knob of a row without a number stands along the track, in percent.
+QString placeAlongTrack(const QAbstractSlider& slider) {
+    const double fraction = double(slider.value() - slider.minimum()) / (slider.maximum() - slider.minimum());
+    return QString::number(std::lround(fraction * 100)) + QStringLiteral("%");
+}
+
+QAbstractSlider* sliderNamed(const QString& name) {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        for (auto* slider : window->findChildren<QAbstractSlider*>(name))
+            if (slider->isVisible()) return slider;
+    return nullptr;
+}
+
+} // namespace
+
+// Each slider of the editor, reached where a person finds it and moved by its keys, reads the number its row shows
+// ("100%" beside "Microphone", "89" beside "Input volume"), its value that number in the row's unit, and its name the
+// row's name alone; a slider whose row shows no number reads where its knob stands along the track, in percent.
+TEST(EditorReaderEnv, EachSliderReadsTheNumberItsRowShows) {
+    using App::EditorInspectorTab;
+    OpenEditor editor;
+    EditorViewModel& model = editor.model;
+    const auto onTab = [&model](EditorInspectorTab tab) {
+        return [&model, tab] {
+            if (tab == EditorInspectorTab::sound) App::EditorClipActions::selectClip(model, 0);
+            if (tab == EditorInspectorTab::zoom) {
+                auto pills = model.coordinator()->zooms().zoomPills();
+                ASSERT_FALSE(pills.empty()) << "the fixture has automatic zooms";
+                App::EditorClipActions::selectZoom(model, pills.front().id);
+            }
+            model.setActiveTab(tab);
+        };
+    };
+    const struct Case {
+        const char* slider;
+        const char* name;
+        std::function<void()> show;
+        bool showsNumber;
+    } cases[] = {
+        {"micVolume", "Microphone", onTab(EditorInspectorTab::sound), true},
+        {"systemVolume", "System audio", onTab(EditorInspectorTab::sound), true},
+        {"cursorSize", "Size",
+         [&] {
+             onTab(EditorInspectorTab::cursor)();
+             // The size shows with the cursor: its switch turns it on as a press does.
+             auto* shows = editor.window->findChild<App::TogglePill*>("cursorVisible");
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] { return (shows = editor.window->findChild<App::TogglePill*>("cursorVisible")) != nullptr; }));
+             if (shows->isOn()) return;
+             shows->setFocus(Qt::TabFocusReason);
+             QTest::keyClick(shows, Qt::Key_Space);
+         },
+         true},
+        {"zoomAmount", "Amount", onTab(EditorInspectorTab::zoom), true},
+        {"voiceoverVolume", "Input volume", [&editor] { editor.controller->showVoiceover(); }, true},
+        {"zoomSoftness", "Softness", onTab(EditorInspectorTab::zoom), false},
+        {"facecamSize", "Size", onTab(EditorInspectorTab::facecam), false},
+        {"timelineZoomSlider", "Timeline zoom", [] {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slider);
+        c.show();
+        QAbstractSlider* slider = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (slider = sliderNamed(c.slider)) != nullptr; }, 10'000));
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(slider);
+        ASSERT_TRUE(reading);
+        ASSERT_TRUE(reading->valueInterface()) << "read as a value";
+        EXPECT_EQ(reading->role(), QAccessible::Slider);
+        EXPECT_EQ(reading->text(QAccessible::Name), QString::fromUtf8(c.name));
+        const auto expected = [&] { return c.showsNumber ? numberShownBeside(*slider) : placeAlongTrack(*slider); };
+        const auto heard = [&] {
+            const QString text = reading->text(QAccessible::Value);
+            EXPECT_EQ(reading->valueInterface()->currentValue().toDouble(), leadingNumber(text)) << text.toStdString();
+            return text;
+        };
+        ASSERT_TRUE(expected().has_value()) << "the row writes a number";
+        EXPECT_EQ(heard(), *expected());
+        const QString before = *expected();
+        // The keys move the knob; the row's number follows once the edit has come back to the window.
+        slider->activateWindow();
+        slider->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return slider->hasFocus(); })) << "a person clicked into its window";
+        QTest::keyClick(slider, Qt::Key_PageDown);
+        QTest::keyClick(slider, Qt::Key_Right);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return expected() != before; }, 10'000)) << "the keys moved it";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reading->text(QAccessible::Value) == expected(); }, 10'000));
+        EXPECT_EQ(heard(), *expected());
+        // A reader that sets the value moves the knob as the keys do, and the row follows.
+        reading->valueInterface()->setCurrentValue(leadingNumber(before));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return expected() == before; }, 10'000))
+            << "set back to " << before.toStdString();
+        EXPECT_EQ(heard(), before);
+    }
+}
+
+// The sort menu, opened from its button by the keyboard, reads as one choice among orders: the order the list is in
+// is checked, the other is not; one picked by the keys is the checked one when the menu opens again.
+TEST(LibraryReader, TheSortMenuChecksTheOrderTheListIsIn) {
+    using namespace App;
+    std::unique_ptr<ProjectLibraryView> view;
+    auto sorted = [](LibrarySort sort) {
+        return ProjectLibraryViewState::make(ProjectLibraryFixtures::entries(), "", ProjectLibraryFixtures::now(),
+                                             std::nullopt, sort);
+    };
+    auto actions = ProjectLibraryActions::none();
+    actions.setSort = [&view, &sorted](LibrarySort sort) { view->setState(sorted(sort)); };
+    view = std::make_unique<ProjectLibraryView>(sorted(LibrarySort::newestFirst), actions, true, ColorScheme::light);
+    view->resize(940, 640);
+    view->show();
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    // The menu's items as a reader walks the open menu: name, and whether checkable and checked.
+    auto openMenu = [&view]() -> QMenu* {
+        auto* button = view->findChild<QAbstractButton*>("sortButton");
+        if (button == nullptr) return nullptr;
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QMenu* menu = nullptr;
+        const bool opened =
+            QTest::qWaitFor([&menu] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); });
+        return opened ? menu : nullptr;
+    };
+    auto items = [](QMenu& menu) {
+        std::vector<std::tuple<std::string, bool, bool>> read;
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(&menu);
+        for (int i = 0; reading && i < reading->childCount(); ++i) {
+            QAccessibleInterface* item = reading->child(i);
+            read.emplace_back(item->text(QAccessible::Name).toStdString(), item->state().checkable,
+                              item->state().checked);
+        }
+        return read;
+    };
+    using Read = std::vector<std::tuple<std::string, bool, bool>>;
+    const struct {
+        const char* pick; // picked by the keys from the open menu
+        Read before;
+    } steps[] = {
+        {"Oldest first", {{"Newest first", true, true}, {"Oldest first", true, false}}},
+        {"Newest first", {{"Newest first", true, false}, {"Oldest first", true, true}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.pick);
+        QMenu* menu = openMenu();
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(items(*menu), step.before);
+        for (int down = 0; down < 3 && !(menu->activeAction() && menu->activeAction()->text() == step.pick); ++down)
+            QTest::keyClick(menu, Qt::Key_Down);
+        ASSERT_TRUE(menu->activeAction());
+        QTest::keyClick(menu, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+    QMenu* menu = openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(items(*menu), steps[0].before) << "back to the newest first";
+    menu->close();
 }

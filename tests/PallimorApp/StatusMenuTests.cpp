@@ -7,6 +7,7 @@
 #include "app/System/GlobalShortcuts.h"
 #include "tests/support/TempDir.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -79,6 +80,50 @@ TEST(StatusMenu, EveryItemIsEnabledAndCallsItsAction) {
         action->trigger();
     }
     EXPECT_EQ(performed, expected);
+}
+
+// The open menu as a reader goes down it with the arrow keys: each row is heard by its title alone, with the keys it
+// shows beside it as the row's shortcut (rows without keys have none); a press through the reader closes the menu and
+// runs the row, as a pick by the pointer does.
+TEST(StatusMenu, AReaderHearsEachRowByItsTitleWithItsKeysApart) {
+    std::vector<StatusMenu::Action> performed;
+    QPointer<QMenu> menu = StatusMenu::make(StatusMenu::rows(false, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)),
+                                            [&performed](StatusMenu::Action action) { performed.push_back(action); });
+    menu->popup(QPoint(10, 10));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    const struct {
+        const char* title;
+        const char* keys;
+    } rows[] = {
+        {"Start Recording", "Ctrl+Shift+R"}, {"Library\u2026", "Ctrl+L"}, {"Settings\u2026", "Ctrl+,"},
+        {"Show Onboarding\u2026", ""},       {"About Pallimor", ""},      {"Quit Pallimor", "Ctrl+Q"},
+    };
+    QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_TRUE(reading);
+    auto focusedRow = [reading]() -> QAccessibleInterface* {
+        for (int i = 0; i < reading->childCount(); ++i)
+            if (QAccessibleInterface* row = reading->child(i); row && row->state().focused) return row;
+        return nullptr;
+    };
+    QAccessibleInterface* library = nullptr;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.title);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QAccessibleInterface* heard = focusedRow();
+        ASSERT_TRUE(heard);
+        EXPECT_EQ(heard->role(), QAccessible::MenuItem);
+        EXPECT_EQ(heard->text(QAccessible::Name), QString::fromUtf8(row.title));
+        EXPECT_EQ(heard->text(QAccessible::Accelerator), QString::fromUtf8(row.keys));
+        QAccessibleActionInterface* press = heard->actionInterface();
+        ASSERT_TRUE(press);
+        const QStringList keys = press->keyBindingsForAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(keys, *row.keys ? QStringList{QString::fromUtf8(row.keys)} : QStringList{});
+        if (heard->text(QAccessible::Name) == QStringLiteral("Library\u2026")) library = heard;
+    }
+    ASSERT_TRUE(library);
+    library->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(performed, std::vector{StatusMenu::Action::showLibrary});
+    EXPECT_TRUE(QTest::qWaitFor([&menu] { return !menu || !menu->isVisible(); })) << "the press closed the menu";
 }
 
 // The keys the menu shows act wherever the application has the keyboard: a text field of one of its windows, and

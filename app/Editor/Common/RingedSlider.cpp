@@ -9,7 +9,7 @@
 namespace App {
 
 RingedSlider::RingedSlider(const PMPalette& palette, QWidget* parent)
-    : QSlider(Qt::Horizontal, parent), palette_(palette) {}
+    : QSlider(Qt::Horizontal, parent), AccessibleSlider(this), palette_(palette) {}
 
 void RingedSlider::paintEvent(QPaintEvent* event) {
     QSlider::paintEvent(event);

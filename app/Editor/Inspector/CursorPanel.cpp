@@ -19,8 +19,6 @@ int cursorStyleIndex(const EditorInspectorState::Cursor& state) {
     return -1;
 }
 
-QString cursorSizeLabel(double size) { return QString("Size  %1×").arg(size, 0, 'f', 1); }
-
 } // namespace
 
 CursorPanel::CursorPanel(const EditorInspectorState::Cursor& state, bool ready, const EditorInspectorActions& actions,
@@ -44,14 +42,13 @@ CursorPanel::CursorPanel(const EditorInspectorState::Cursor& state, bool ready, 
         },
         this, "cursorStyle", 3);
     column->addWidget(styles);
-    auto* size = new InspectorSlider(state.size, 1, 8, palette, actions.setCursorSize);
+    auto* size = new InspectorSlider(state.size, 1, 8, palette, actions.setCursorSize, InspectorLayout::factor());
     size->setObjectName("cursorSize");
-    QWidget* sizeRow = InspectorLayout::row(cursorSizeLabel(state.size), size, palette, this);
+    QWidget* sizeRow = InspectorLayout::numberRow("Size", size, state.size, palette, this);
     column->addWidget(sizeRow);
     shows_.push_back([styles, size, sizeRow](const EditorInspectorState::Cursor& s) {
         InspectorLayout::choose(styles, cursorStyleIndex(s));
-        InspectorLayout::setRowLabel(sizeRow, cursorSizeLabel(s.size));
-        size->setValueInRange(s.size);
+        InspectorLayout::showNumberRow(sizeRow, *size, s.size);
     });
 }
 

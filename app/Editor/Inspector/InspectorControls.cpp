@@ -63,8 +63,10 @@ void InspectorChoice::paintEvent(QPaintEvent*) {
 }
 
 InspectorSlider::InspectorSlider(double value, double minimum, double maximum, const PMPalette& palette,
-                                 std::function<void(double)> onChange, QWidget* parent)
-    : QAbstractSlider(parent), minimum_(minimum), maximum_(maximum), palette_(palette), onChange_(std::move(onChange)) {
+                                 std::function<void(double)> onChange, std::optional<Numbers> numbers, QWidget* parent)
+    : QAbstractSlider(parent), AccessibleSlider(this), minimum_(minimum), maximum_(maximum), palette_(palette),
+      onChange_(std::move(onChange)) {
+    if (numbers) setScale({minimum * numbers->perUnit, maximum * numbers->perUnit, numbers->decimals, numbers->unit});
     setOrientation(Qt::Horizontal);
     setRange(0, InspectorLayout::steps);
     // An arrow key moves a hundredth of the range, Page Up and Down a tenth: a step a person sees.
@@ -89,6 +91,14 @@ void InspectorSlider::setValueInRange(double value) {
     if (isSliderDown()) return;
     double fraction = maximum_ > minimum_ && std::isfinite(value) ? (value - minimum_) / (maximum_ - minimum_) : 0;
     setValue(int(std::lround(std::clamp(fraction, 0.0, 1.0) * InspectorLayout::steps)));
+    if (std::isfinite(value)) showNumber(numberOf(value));
+}
+
+QString InspectorSlider::numberText(double value) const { return scale().text(numberOf(value)); }
+
+double InspectorSlider::numberOf(double value) const {
+    if (!(maximum_ > minimum_)) return scale().atMinimum;
+    return scale().atMinimum + (scale().atMaximum - scale().atMinimum) * (value - minimum_) / (maximum_ - minimum_);
 }
 
 void InspectorSlider::follow(double x) {
@@ -137,6 +147,8 @@ void InspectorSlider::drawSlider(QPainter& painter) const {
 
 namespace InspectorLayout {
 
+InspectorSlider::Numbers factor() { return {1, 1, QStringLiteral("×")}; }
+
 QVBoxLayout* column(QWidget* panel) {
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -168,12 +180,17 @@ QWidget* row(const QString& label, QWidget* control, const PMPalette& palette, Q
     return row;
 }
 
-void setRowLabel(QWidget* row, const QString& label) {
-    auto* shown = row->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!shown || shown->text() == label) return;
-    for (auto* control : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (control != shown && control->accessibleName() == shown->text()) control->setAccessibleName(label);
-    shown->setText(label);
+QWidget* numberRow(const QString& name, InspectorSlider* slider, double value, const PMPalette& palette,
+                   QWidget* parent) {
+    // Named apart from its number: the number is the slider's value, which a reader hears as it changes.
+    slider->setAccessibleName(name);
+    return row(name + QStringLiteral("  ") + slider->numberText(value), slider, palette, parent);
+}
+
+void showNumberRow(QWidget* row, InspectorSlider& slider, double value) {
+    if (auto* shown = row->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        shown->setText(slider.accessibleName() + QStringLiteral("  ") + slider.numberText(value));
+    slider.setValueInRange(value);
 }
 
 QWidget* choices(const std::vector<QString>& titles, int selected, const PMPalette& palette,

@@ -9,12 +9,14 @@
 // GUI thread only.
 
 #include "app/Common/AccessibleChoice.h"
+#include "app/Common/AccessibleSlider.h"
 #include "app/Common/PMPalette.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -47,16 +49,28 @@ private:
 };
 
 // A horizontal slider from `minimum` to `maximum`; `onChange` gets the value when the knob is let go or moved by
-// the keyboard. Disabled, it is drawn dimmed and takes no drag or key.
-class InspectorSlider : public QAbstractSlider {
+// the keyboard. Disabled, it is drawn dimmed and takes no drag or key. A screen reader reads its value as its row
+// writes it (`numbers`), or, for a row that shows no number, as where the knob stands along the track in percent.
+class InspectorSlider : public QAbstractSlider, public AccessibleSlider {
     Q_OBJECT
 
 public:
+    // How the slider's row writes its value: times `perUnit`, then `unit` ("100%" for a volume of 1).
+    struct Numbers {
+        double perUnit = 1;
+        int decimals = 0;
+        QString unit;
+    };
+
     InspectorSlider(double value, double minimum, double maximum, const PMPalette& palette,
-                    std::function<void(double)> onChange, QWidget* parent = nullptr);
+                    std::function<void(double)> onChange, std::optional<Numbers> numbers = std::nullopt,
+                    QWidget* parent = nullptr);
     double valueInRange() const;
-    // Moves the knob to `value`; a knob held by the pointer stays where the hand holds it.
+    // Moves the knob to `value`, and its reading to the number of `value`; a knob held by the pointer stays where the
+    // hand holds it.
     void setValueInRange(double value);
+    // `value` as the row writes it ("100%").
+    QString numberText(double value) const;
     QSize sizeHint() const override { return {160, 20}; }
 
 protected:
@@ -68,6 +82,7 @@ protected:
 private:
     void follow(double x);
     void drawSlider(QPainter& painter) const;
+    double numberOf(double value) const;
 
     double minimum_;
     double maximum_;
@@ -79,14 +94,21 @@ namespace InspectorLayout {
 
 constexpr int steps = 1000; // the slider's resolution
 
+// How a row writes a factor: "2.0×".
+InspectorSlider::Numbers factor();
+
 // A column with the tab's margins and spacing, on `panel`.
 QVBoxLayout* column(QWidget* panel);
 QLabel* title(const QString& text, const PMPalette& palette, QWidget* parent);
 QLabel* note(const QString& text, const PMPalette& palette, QWidget* parent);
 // A label on the left, the control on the right.
 QWidget* row(const QString& label, QWidget* control, const PMPalette& palette, QWidget* parent);
-// Changes a row's label, and the control's accessible name when it was read from the label.
-void setRowLabel(QWidget* row, const QString& label);
+// A row whose label writes the slider's number after `name` ("Volume  100%"); a reader hears the slider by `name`
+// and its value as that number.
+QWidget* numberRow(const QString& name, InspectorSlider* slider, double value, const PMPalette& palette,
+                   QWidget* parent);
+// Moves the slider of a row made by `numberRow` to `value`, and the number its label writes with it.
+void showNumberRow(QWidget* row, InspectorSlider& slider, double value);
 // A row of choices, one button each (wrapping after `columns` when it is above 0); a click calls `choose` with the
 // choice's index.
 QWidget* choices(const std::vector<QString>& titles, int selected, const PMPalette& palette,

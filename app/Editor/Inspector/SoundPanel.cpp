@@ -18,6 +18,8 @@ using Target = SoundValues::Target;
 using Cleanup = Editor::VoiceCleanupJobs;
 
 constexpr double loudest = 2; // volumes are gains; twice the recorded level at most
+// A gain written as a percentage of the recorded level.
+const InspectorSlider::Numbers volumeNumbers{100, 0, QStringLiteral("%")};
 
 std::optional<QString> cleanupLine(const Cleanup::Status& status) {
     if (auto* cleaning = std::get_if<Cleanup::Cleaning>(&status))
@@ -40,10 +42,6 @@ auto soundShape(const SoundValues& state) {
                            music, state.rowMuted, cleanupLine(state.cleanup).has_value());
 }
 
-QString volumeLabel(const QString& name, double volume) {
-    return QString("%1  %2%").arg(name).arg(std::lround(volume * 100));
-}
-
 QString severalLine(int count) {
     return QString("%1 clips are selected. Select one clip to change its sound.").arg(count);
 }
@@ -64,14 +62,12 @@ struct SoundRows {
     // A volume row whose label and knob follow `valueOf` the shown state.
     void volume(const QString& name, const QString& objectName, double (*valueOf)(const SoundValues&),
                 std::function<void(double)> set) const {
-        auto* slider = new InspectorSlider(valueOf(shown), 0, loudest, palette, std::move(set));
+        auto* slider = new InspectorSlider(valueOf(shown), 0, loudest, palette, std::move(set), volumeNumbers);
         slider->setObjectName(objectName);
-        QWidget* row = InspectorLayout::row(volumeLabel(name, valueOf(shown)), slider, palette, parent);
+        QWidget* row = InspectorLayout::numberRow(name, slider, valueOf(shown), palette, parent);
         column->addWidget(row);
-        shows.push_back([row, slider, name, valueOf](const SoundValues& s) {
-            InspectorLayout::setRowLabel(row, volumeLabel(name, valueOf(s)));
-            slider->setValueInRange(valueOf(s));
-        });
+        shows.push_back(
+            [row, slider, valueOf](const SoundValues& s) { InspectorLayout::showNumberRow(row, *slider, valueOf(s)); });
     }
     // A switch row that follows `isOn` of the shown state.
     void toggle(const QString& label, const QString& objectName, bool (*isOn)(const SoundValues&),

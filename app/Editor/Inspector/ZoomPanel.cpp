@@ -18,8 +18,6 @@ QString zoomCountLine(int count) {
     return count == 1 ? QString("1 zoom on the timeline") : QString("%1 zooms on the timeline").arg(count);
 }
 
-QString zoomAmountLabel(double amount) { return QString("Amount  %1×").arg(amount, 0, 'f', 1); }
-
 const char* selectedZoomTitle(const Editor::EditorZoomInspector& zoom) {
     return zoom.isAuto ? "Automatic zoom" : "Zoom";
 }
@@ -55,9 +53,9 @@ ZoomPanel::ZoomPanel(const EditorInspectorState::Zoom& state, bool ready, const 
     const Editor::EditorZoomInspector& zoom = *state.selected;
     QLabel* title = InspectorLayout::title(selectedZoomTitle(zoom), palette, this);
     column->addWidget(title);
-    auto* amount = new InspectorSlider(zoom.amount, 1, 5, palette, actions.setZoomAmount);
+    auto* amount = new InspectorSlider(zoom.amount, 1, 5, palette, actions.setZoomAmount, InspectorLayout::factor());
     amount->setObjectName("zoomAmount");
-    QWidget* amountRow = InspectorLayout::row(zoomAmountLabel(zoom.amount), amount, palette, this);
+    QWidget* amountRow = InspectorLayout::numberRow("Amount", amount, zoom.amount, palette, this);
     column->addWidget(amountRow);
     auto* softness = new InspectorSlider(zoom.softness, 0, 1, palette, actions.setZoomSoftness);
     softness->setObjectName("zoomSoftness");
@@ -68,8 +66,7 @@ ZoomPanel::ZoomPanel(const EditorInspectorState::Zoom& state, bool ready, const 
     column->addWidget(InspectorLayout::button("Remove zoom", "removeZoom", actions.removeZoom, palette, this));
     shows_.push_back([=](const EditorInspectorState::Zoom& s) {
         title->setText(selectedZoomTitle(*s.selected));
-        InspectorLayout::setRowLabel(amountRow, zoomAmountLabel(s.selected->amount));
-        amount->setValueInRange(s.selected->amount);
+        InspectorLayout::showNumberRow(amountRow, *amount, s.selected->amount);
         softness->setValueInRange(s.selected->softness);
         follows->setOn(s.selected->followsCursor);
     });

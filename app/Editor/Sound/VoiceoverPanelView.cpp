@@ -236,12 +236,15 @@ void VoiceoverPanelView::addVolumeRow(QVBoxLayout* column) {
     volumeRow->addWidget(volumeTitle);
     volumeRow->addStretch(1);
     volume_ = panelLabel(PMFont::make(11, QFont::Normal, true), palette_.text, this);
+    volume_->setObjectName("voiceoverVolumeNumber");
     volumeRow->addWidget(volume_);
     volumeColumn->addLayout(volumeRow);
     slider_ = new RingedSlider(palette_, this);
     slider_->setObjectName("voiceoverVolume");
     slider_->setAccessibleName("Input volume");
-    slider_->setRange(0, 1000); // tenths of a percent: the slider is continuous to the eye
+    // Tenths of a percent, so that the slider is continuous to the eye; read as the whole number beside its title.
+    slider_->setRange(0, 1000);
+    slider_->setScale({0, 100, 0, QString()});
     // An arrow moves a hundredth, Page Up and Down a tenth, as the editor's other sliders do.
     slider_->setSingleStep(10);
     slider_->setPageStep(100);
@@ -294,7 +297,9 @@ void VoiceoverPanelView::refresh() {
     disconnected_->setVisible(s.chosenMicDisconnected);
 
     record_->setPhase(s.phase);
-    record_->setEnabled(!s.micError && s.phase.kind != PhaseKind::saving);
+    // Left enabled while the take is saved, which takes no press: a disabled button would hand the keyboard's focus
+    // on to the next control, and Space, which stopped this take, would not start the next one from the button.
+    record_->setEnabled(!s.micError);
     const QString tip = idle ? "Record a voiceover from the playhead" : "Stop and keep the take";
     record_->setToolTip(tip);
     record_->setAccessibleName(tip);
@@ -306,12 +311,14 @@ void VoiceoverPanelView::refresh() {
     status_->setPalette(colors);
     meter_->setLevel(s.level);
 
-    volume_->setText(QString::number(volumeLabel(s.inputVolume)));
+    const int shownVolume = volumeLabel(s.inputVolume);
+    volume_->setText(slider_->scale().text(shownVolume));
     const int position = static_cast<int>(std::lround(s.inputVolume * 10));
     if (slider_->value() != position) {
         QSignalBlocker quiet(slider_);
         slider_->setValue(position);
     }
+    slider_->showNumber(shownVolume);
     echo_->setOn(s.echoReduction);
     echo_->setEnabled(idle);
     mute_->setOn(s.muteProject);

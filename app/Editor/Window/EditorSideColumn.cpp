@@ -1,6 +1,7 @@
 #include "app/Editor/Window/EditorSideColumn.h"
 
 #include "PallimorShare/ShareController.h"
+#include "app/Common/RemadeFocus.h"
 #include "app/Editor/Common/EditorLabels.h"
 #include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Export/EditorExportPanel.h"
@@ -56,10 +57,15 @@ QWidget* EditorSideColumn::makePanel(Panel panel) {
 void EditorSideColumn::refresh() {
     const Panel panel = asked();
     if (panel != shown_) {
+        if (shown_ == Panel::inspector) opener_.emplace(this);
+        // The focused control goes with the panel, and the focus with it to no control at all.
+        const bool heldFocus = focusedControlUnder(panel_) != nullptr;
         delete panel_;
         shown_ = panel;
         panel_ = makePanel(panel);
         layout_->addWidget(panel_);
+        if (heldFocus && opener_) opener_->refocus();
+        if (panel == Panel::inspector) opener_.reset();
         return;
     }
     const EditorExportModel& exporting = model_->exportModel();

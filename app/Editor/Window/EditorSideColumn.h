@@ -2,13 +2,18 @@
 
 // The editor view's right-hand column: the share panel, the export panel or the inspector, as the export state asks.
 // A panel is made anew only when the column switches panels; otherwise the shown one takes its new state in place.
+// A panel that goes while it holds the keyboard's focus hands it back to the control that opened it (the header's
+// "Save to file" or "Share"), so that the person goes on from there rather than from no control at all.
 //
 // GUI thread only.
 
+#include "app/Common/FocusReturn.h"
 #include "app/Common/PMPalette.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <optional>
 
 class QVBoxLayout;
 
@@ -54,6 +59,8 @@ private:
     QVBoxLayout* layout_ = nullptr;
     Panel shown_ = Panel::inspector;
     QWidget* panel_ = nullptr;
+    // The control that had the focus when the column turned from the inspector to a panel.
+    std::optional<FocusReturn> opener_;
 };
 
 } // namespace App
