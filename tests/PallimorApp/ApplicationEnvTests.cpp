@@ -856,7 +856,7 @@ TEST_F(ApplicationEnv, QuittingAfterAScreenReaderOpenedTheVoiceoverPanelEndsClea
 
         if (fromTheStatusMenu) {
             clickTrayIcon(3);
-            ReaderRun quit = readScreen(environment(), {"!Quit Pallimor\tCtrl+Q"});
+            ReaderRun quit = readScreen(environment(), {"!Quit Pallimor"});
             ASSERT_TRUE(quit.completed) << quit.output;
         } else {
             xdotool({"windowactivate", "--sync", QString::fromStdString(editors[0])});

@@ -89,7 +89,7 @@ protected:
     }
 
     // An item of the status menu, opened with a right click on the tray icon and clicked where a screen reader says
-    // it is, as a person with a mouse picks it; `item` is the name the reader reads, the keys after a tab included.
+    // it is, as a person with a mouse picks it; `item` is the name the reader reads, the row's title alone.
     void pickFromStatusMenu(const std::string& icon, const QString& item) {
         const auto place = geometry(icon);
         // The menu is a window of the application's name beside the icon.
@@ -127,14 +127,14 @@ TEST_F(PresentWindowEnv, AMinimisedWindowComesBackWhenAskedForAgain) {
     EXPECT_TRUE(waitUntil([&] { return presented(library); })) << "a second start";
 
     minimise(library);
-    pickFromStatusMenu(icons[0], QStringLiteral("Library\u2026\tCtrl+L"));
+    pickFromStatusMenu(icons[0], QStringLiteral("Library\u2026"));
     EXPECT_TRUE(waitUntil([&] { return presented(library); })) << "the status menu's Library\u2026";
 
     // Each window the status menu opens, first shown, then asked for again once minimised; one window each time.
     const struct {
         QString item;
         std::string title;
-    } fromTheStatusMenu[] = {{QStringLiteral("Settings\u2026\tCtrl+,"), "Pallimor Settings"},
+    } fromTheStatusMenu[] = {{QStringLiteral("Settings\u2026"), "Pallimor Settings"},
                              {QStringLiteral("About Pallimor"), "About Pallimor"}};
     for (const auto& each : fromTheStatusMenu) {
         SCOPED_TRACE(each.title);
