@@ -4,10 +4,9 @@
 #include "app/Onboarding/OnboardingWindowController.h"
 #include "tests/PallimorApp/ApplicationEnvFixture.h"
 #include "tests/PallimorApp/ScreenReaderRun.h"
+#include "tests/support/MediaProbe.h"
 #include "tests/support/TestWindows.h"
 
-#include <QByteArray>
-#include <QProcess>
 #include <QStringList>
 #include <QThread>
 
@@ -18,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -29,27 +29,16 @@ using ApplicationEnvSupport::waitUntil;
 constexpr int screenWidth = 1920, screenHeight = 1080;
 constexpr uint32_t desktopColour = 0x3c8c5a;
 
-// The first frame of a movie as RGB bytes at the screen's size, decoded by the ffmpeg tool; empty when it has none.
-QByteArray firstFrame(const fs::path& movie) {
-    QProcess tool;
-    tool.start("ffmpeg", {"-nostdin", "-v", "error", "-i", QString::fromStdString(movie.string()), "-frames:v", "1",
-                          "-vf", QStringLiteral("scale=%1:%2").arg(screenWidth).arg(screenHeight), "-f", "rawvideo",
-                          "-pix_fmt", "rgb24", "pipe:1"});
-    tool.waitForFinished(60'000);
-    const QByteArray frame = tool.readAllStandardOutput();
-    return frame.size() == qsizetype(screenWidth) * screenHeight * 3 ? frame : QByteArray();
-}
-
 // The pixels of `area` whose colour is not `rgb`, give or take H.264's noise in any channel.
-int64_t pixelsOtherThan(const QByteArray& frame, const Geometry& area, uint32_t rgb) {
+int64_t pixelsOtherThan(const std::vector<std::uint8_t>& frame, const Geometry& area, uint32_t rgb) {
     constexpr int noise = 48;
     const int wanted[] = {int(rgb >> 16) & 0xff, int(rgb >> 8) & 0xff, int(rgb) & 0xff};
     int64_t other = 0;
     for (int y = std::max(area.y, 0); y < std::min(area.y + area.height, screenHeight); ++y)
         for (int x = std::max(area.x, 0); x < std::min(area.x + area.width, screenWidth); ++x) {
-            const qsizetype at = (qsizetype(y) * screenWidth + x) * 3;
+            const std::size_t at = (std::size_t(y) * screenWidth + x) * 3;
             for (int c = 0; c < 3; ++c)
-                if (std::abs(int(uint8_t(frame[at + c])) - wanted[c]) > noise) {
+                if (std::abs(int(frame[at + c]) - wanted[c]) > noise) {
                     ++other;
                     break;
                 }
@@ -61,8 +50,7 @@ std::set<fs::path> moviesIn(const fs::path& folder) {
     std::set<fs::path> found;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(folder, error))
-        if (entry.path().extension() == ".mp4" && entry.path().stem().extension() != ".facecam")
-            found.insert(entry.path());
+        if (entry.path().extension() == ".mp4") found.insert(entry.path());
     return found;
 }
 
@@ -110,8 +98,8 @@ TEST_F(ApplicationEnv, TheWindowsThatStepAsideForATakeAreNotInItsFirstFrame) {
         for (const fs::path& movie : moviesIn(folder))
             if (!before.contains(movie)) made.insert(movie);
         ASSERT_EQ(made.size(), 1u);
-        const QByteArray frame = firstFrame(*made.begin());
-        ASSERT_FALSE(frame.isEmpty()) << *made.begin();
+        const std::vector<std::uint8_t> frame = TestSupport::firstFrameRGB(*made.begin());
+        ASSERT_EQ(frame.size(), std::size_t(screenWidth) * screenHeight * 3) << *made.begin();
         const int64_t shows = pixelsOtherThan(frame, window, desktopColour);
         EXPECT_LT(shows, int64_t(window.width) * window.height / 100)
             << "of the " << window.width << " x " << window.height << " pixels where the window was, " << shows
