@@ -73,6 +73,9 @@ public:
     virtual void finish() = 0;
     // Hides the window for a take that is starting, however it was asked for; the first run stays to be finished.
     virtual void stepAside() = 0;
+    // Shows the window again where it was, with the keyboard, when it stepped aside for a start that ended without a
+    // take; nothing when it did not (it was closed, or not showing, or the first run was finished since).
+    virtual void comeBack() = 0;
     // Shown and not finished.
     virtual bool isLive() const = 0;
     // Called by the window's recording step; set by the controller.

@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace App {
 
 namespace {
@@ -149,13 +151,21 @@ void OnboardingWindowController::finish() {
     runDetached(Platform::runInPool(
         [file = defaults_->fileName(), format = defaults_->format()] { QSettings(file, format).sync(); }));
     live_ = false;
+    steppedAside_ = false;
     window_->hide();
 }
 
 void OnboardingWindowController::stepAside() {
+    // A second start while the first is still on its way finds the window hidden already, and must not forget it.
+    steppedAside_ = steppedAside_ || window_->isVisible();
     // The hint over the window would otherwise stay in the take; it says nothing the window does not say again.
     if (grantHint_) grantHint_->close();
     window_->hide();
+}
+
+void OnboardingWindowController::comeBack() {
+    if (!std::exchange(steppedAside_, false) || !live_) return;
+    presentWindow(*window_);
 }
 
 bool OnboardingWindowController::eventFilter(QObject* watched, QEvent* event) {

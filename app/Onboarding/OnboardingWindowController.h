@@ -8,8 +8,9 @@
 //
 // The record step's buttons ask the owner (`startRecording`) for a take, which steps the window aside (`stepAside`)
 // once its checks let it start, as it does for a take asked for any other way; the first run is complete (`finish`)
-// once the owner sees the take really recording, not before: a start that is refused leaves the window showing and
-// the first run to be done again.
+// once the owner sees the take really recording, not before: a start that is refused leaves the window showing, and
+// one that ends without a take after the window stepped aside brings it back (`comeBack`), the first run to be done
+// again.
 //
 // Main thread.
 
@@ -41,6 +42,7 @@ public:
     void show() override;
     void finish() override;
     void stepAside() override;
+    void comeBack() override;
     bool isLive() const override { return live_; }
 
     static std::unique_ptr<OnboardingWindow> make();
@@ -70,6 +72,8 @@ private:
     OnboardingView* view_ = nullptr;
     QPointer<QMessageBox> grantHint_;
     bool live_ = false;
+    // Hidden for a take while it showed: it comes back should the take not start.
+    bool steppedAside_ = false;
 };
 
 } // namespace App

@@ -27,6 +27,8 @@ public:
     struct Callbacks {
         // Hides the windows that step aside for a take and resumes once the screen shows what lay beneath them.
         std::function<QCoro::Task<void>()> stepAside;
+        // Shows again the windows that stepped aside for a start that ended without a take.
+        std::function<void()> comeBack;
         std::function<void()> onProjectsChanged;
         std::function<void()> onShowLibrary;
         std::function<void(const ProjectLibraryToast&)> onInterrupted;

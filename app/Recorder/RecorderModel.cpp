@@ -104,6 +104,7 @@ void RecorderModel::setUpdater(Updater* updater) { popover_->setUpdater(updater)
 
 void RecorderModel::setCallbacks(Callbacks callbacks) {
     start_->stepAside = std::move(callbacks.stepAside);
+    if (callbacks.comeBack) start_->comeBack = std::move(callbacks.comeBack);
     hud_->setTrayIcon(callbacks.trayIcon);
     TakeOutcomes& outcomes = *services_.outcomes;
     if (callbacks.onProjectsChanged) outcomes.onProjectsChanged = std::move(callbacks.onProjectsChanged);

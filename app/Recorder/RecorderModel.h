@@ -84,8 +84,8 @@ public:
     // Opens a project of the store in its editor; nothing when the store holds no take for the id.
     void openProject(const std::string& projectId) override;
     void setUpdater(Updater* updater) override;
-    // The owner's callbacks, as one record: `stepAside` to the start, `trayIcon` to the heads-up panel, the
-    // rest on `outcomes()`.
+    // The owner's callbacks, as one record: `stepAside` and `comeBack` to the start, `trayIcon` to the heads-up
+    // panel, the rest on `outcomes()`.
     void setCallbacks(Callbacks callbacks) override;
 
     SourceChoice& choice() { return *choice_; }

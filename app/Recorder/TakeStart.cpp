@@ -89,6 +89,12 @@ QCoro::Task<void> TakeStart::refuse(QPointer<TakeStart> start, StartRefusal refu
     if (answer == 0 && refusal.action == StartRefusal::Action::manageStorage) surfaces->revealFolder(folder);
 }
 
+QCoro::Task<void> TakeStart::refuseAndComeBack(QPointer<TakeStart> start, StartRefusal refusal) {
+    auto refusing = refuse(start, std::move(refusal));
+    co_await std::move(refusing);
+    if (start) start->comeBack();
+}
+
 QCoro::Task<void> TakeStart::startAfterPress(QPointer<TakeStart> start) {
     auto preparing = start->prepareForStart();
     co_await std::move(preparing);
@@ -121,7 +127,7 @@ QCoro::Task<void> TakeStart::refuseOrStart(QPointer<TakeStart> start) {
 
 QCoro::Task<void> TakeStart::beginAreaSelection(QPointer<TakeStart> start) {
     if (auto refusal = start->refusal()) {
-        auto refusing = refuse(start, *refusal);
+        auto refusing = refuseAndComeBack(start, *refusal);
         co_await std::move(refusing);
         co_return;
     }
@@ -139,9 +145,12 @@ QCoro::Task<void> TakeStart::startInChosenArea(QPointer<TakeStart> start, std::s
     std::optional<AreaChoice> choice = co_await std::move(choosing);
     if (!start) co_return;
     start->areaOverlayOpen_ = false;
-    if (!choice) co_return;
+    if (!choice) {
+        start->comeBack();
+        co_return;
+    }
     if (auto refusal = start->refusal()) {
-        auto refusing = refuse(start, *refusal);
+        auto refusing = refuseAndComeBack(start, *refusal);
         co_await std::move(refusing);
         co_return;
     }
@@ -152,7 +161,7 @@ QCoro::Task<void> TakeStart::startInChosenArea(QPointer<TakeStart> start, std::s
 QCoro::Task<void> TakeStart::startRecording(QPointer<TakeStart> start) {
     const std::optional<uint32_t> displayID = start->choice_.selectedDisplayID();
     if (!displayID) {
-        auto refusing = refuse(start, StartRefusal::noDisplay());
+        auto refusing = refuseAndComeBack(start, StartRefusal::noDisplay());
         co_await std::move(refusing);
         co_return;
     }
@@ -190,7 +199,10 @@ QCoro::Task<void> TakeStart::startAfterCountdown(QPointer<TakeStart> start, std:
     bool completed = co_await std::move(counting);
     if (!start) co_return;
     start->countdownRunning_ = false;
-    if (completed) start->beginCapture(displayID, area, windowID);
+    if (completed)
+        start->beginCapture(displayID, area, windowID);
+    else
+        start->comeBack();
 }
 
 void TakeStart::beginCapture(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
@@ -238,7 +250,15 @@ QCoro::Task<void> TakeStart::recordTake(QPointer<TakeStart> start, Request reque
     RecordingCoordinator::Outcome outcome = co_await std::move(recording);
     if (!start) co_return;
     start->captureUnderWay_ = false; // before the outcomes, which may report it settled at once
+    start->comeBackAfterOutcome(outcome);
     start->services_.outcomes->handle(outcome);
+}
+
+void TakeStart::comeBackAfterOutcome(const RecordingCoordinator::Outcome& outcome) {
+    // Every other outcome is that of a take that recorded: the windows that stepped aside for it are done with.
+    if (!outcome.as<RecordingCoordinator::Outcome::FailedToStart>()) return;
+    connect(
+        services_.outcomes, &TakeOutcomes::takeHandled, this, [this] { comeBack(); }, Qt::SingleShotConnection);
 }
 
 } // namespace App

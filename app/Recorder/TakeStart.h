@@ -6,7 +6,9 @@
 // passes first has the owner's windows step aside (`stepAside`), whatever asked for it, then goes on in area mode
 // through the area overlay (the checks run again when the area is chosen), then the countdown when the countdown
 // setting is on, then the capture request, which the coordinator records until the take ends. The take's outcome is
-// handed to `TakeOutcomes`.
+// handed to `TakeOutcomes`. A start that ends without a take (the area overlay or the countdown left with Escape, a
+// later check that refuses, a capture that fails to start) has the owner's windows come back (`comeBack`) once the
+// alert that says why, if any, has been answered.
 //
 // Main thread only.
 
@@ -57,6 +59,9 @@ public:
     std::function<bool()> popoverOpen = [] { return false; };
     std::function<void()> publish = [] {};
     std::function<QCoro::Task<void>()> stepAside;
+    // The windows that stepped aside for a start that ended without a take show again, as they were left; windows
+    // that did not step aside are not touched.
+    std::function<void()> comeBack = [] {};
 
 private:
     // The steps of a start, from the press to the capture. Each holds this by a QPointer it checks after every
@@ -65,6 +70,8 @@ private:
     static QCoro::Task<void> startAfterPress(QPointer<TakeStart> self);
     static QCoro::Task<void> refuseOrStart(QPointer<TakeStart> self);
     static QCoro::Task<void> refuse(QPointer<TakeStart> self, StartRefusal refusal);
+    // A refusal once the windows have stepped aside: they come back once its alert has been answered.
+    static QCoro::Task<void> refuseAndComeBack(QPointer<TakeStart> self, StartRefusal refusal);
     static QCoro::Task<void> beginAreaSelection(QPointer<TakeStart> self);
     static QCoro::Task<void> startInChosenArea(QPointer<TakeStart> self, std::shared_ptr<RecorderWindows> surfaces);
     static QCoro::Task<void> startRecording(QPointer<TakeStart> self);
@@ -76,6 +83,8 @@ private:
     static QCoro::Task<void> recordTake(QPointer<TakeStart> self, Request request);
 
     QCoro::Task<void> prepareForStart();
+    // Arranges for the windows to come back once the alert of a capture that failed to start has been answered.
+    void comeBackAfterOutcome(const CaptureEngine::RecordingCoordinator::Outcome& outcome);
     void beginCapture(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,
                       std::optional<uint32_t> windowID);
     Request captureRequest(uint32_t displayID, std::optional<CaptureEngine::CaptureArea> area,

@@ -119,6 +119,10 @@ void MenuBarController::wireRecorder() {
         if (self) self->stepAsideForTake();
         return UncoveredScreen::drawn();
     };
+    // The popovers stay closed, as after any press of their Record; the first-run window is there to be finished.
+    callbacks.comeBack = [self] {
+        if (self && self->onboarding_) self->onboarding_->comeBack();
+    };
     callbacks.onProjectsChanged = [self] {
         if (self && self->library_) self->library_->refresh();
     };

@@ -5,7 +5,8 @@
 // record shortcut (through the application's `GlobalShortcuts`, so a change in Settings moves its grab), and the
 // library, Settings and first-run windows, each made when first needed (through the factories it is handed) and kept.
 // However a take is asked for, the popovers and the first-run window step aside for it, and it starts once the screen
-// under them (and under any window of the application that closed a moment before) has been drawn again.
+// under them (and under any window of the application that closed a moment before) has been drawn again. When the
+// start ends without a take, the first-run window comes back; the popovers stay closed.
 //
 // Without a system tray (no host on the display) there is no icon and no status menu: the library window is the
 // entry point, says once why it is there, and closing it quits the application.

@@ -258,6 +258,37 @@ TEST_F(OnboardingModelTest, FirstRunIsCompleteOnlyOnceTheFirstTakeReallyStarted)
     EXPECT_FALSE(window.isLive());
 }
 
+// A start that ends without a take brings back the window only where it stepped aside from the screen: not one the
+// person had closed, nor one whose first run a take has finished since; a second start on its way does not make it
+// forget that it showed.
+TEST_F(OnboardingModelTest, OnlyAWindowThatSteppedAsideComesBack) {
+    struct Case {
+        const char* what;
+        bool closedFirst;
+        int startsAside;
+        bool finishedMeanwhile;
+        bool comesBack;
+    };
+    const Case cases[] = {
+        {"showing when the take was asked for", false, 1, false, true},
+        {"asked for twice while on its way", false, 2, false, true},
+        {"closed by the person before", true, 1, false, false},
+        {"finished by a take meanwhile", false, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        App::OnboardingWindowController window(environment());
+        window.show();
+        if (c.closedFirst) window.model().actions().windowClose();
+        for (int i = 0; i < c.startsAside; ++i) window.stepAside();
+        if (c.finishedMeanwhile) window.finish();
+        window.comeBack();
+        EXPECT_EQ(window.window()->isVisible(), c.comesBack);
+        window.comeBack();
+        EXPECT_EQ(window.window()->isVisible(), c.comesBack) << "a second call changes nothing";
+    }
+}
+
 // The sign-in starting changes the open window's buttons, not its view; the step that follows is a new view.
 TEST_F(OnboardingModelTest, ASignInUnderWayKeepsTheWindowsViewAndTheNextStepReplacesIt) {
     TestSupport::Gate gate(false);

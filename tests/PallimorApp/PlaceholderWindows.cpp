@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace App::PlaceholderWindows {
 
 namespace {
@@ -158,8 +160,15 @@ public:
     }
 
     void stepAside() override {
-        steppedAside_ = true;
+        steppedAside_ = steppedAside_ || window_.isVisible();
         window_.hide();
+    }
+
+    void comeBack() override {
+        if (!std::exchange(steppedAside_, false) || finished_) return;
+        window_.show();
+        window_.raise();
+        window_.activateWindow();
     }
 
     bool isLive() const override { return (window_.isVisible() || steppedAside_) && !finished_; }
