@@ -1,7 +1,5 @@
 #include "Editor/Compositor/VideoExportRendererOverlay.h"
 
-#include "Editor/Compositor/CursorOverlayGeometry.h"
-#include "Editor/Compositor/CursorStyleRenderer.h"
 #include "Editor/Foundation/EditorLog.h"
 #include "Editor/Timeline/TimelineBounds.h"
 #include "Editor/TimelinePlan/TimelinePlanIndex.h"
@@ -49,15 +47,6 @@ double keyFraction(double outputTime, double duration) {
     return std::isfinite(outputTime) ? outputTime / span : 0;
 }
 
-// The source time the plain export shows at an output time: through the first segment holding it, else the time
-// itself.
-double sourceTimeAt(const TimelineExportEditPlan& plan, double outputTime) {
-    for (const auto& segment : plan.segments)
-        if (segment.outputStart <= outputTime && outputTime <= segment.outputEnd)
-            return segment.sourceStart + (outputTime - segment.outputStart) * segment.rate();
-    return outputTime;
-}
-
 void drawAnnotation(QPainter& painter, const ExportAnnotationLayer& layer, double opacity, double frameHeight) {
     QRectF box = onFrame(layer.frame, frameHeight);
     painter.save();
@@ -74,24 +63,11 @@ void drawAnnotation(QPainter& painter, const ExportAnnotationLayer& layer, doubl
     painter.restore();
 }
 
-void drawCursor(QPainter& painter, const ExportCursorLayer& layer, Point position, double frameHeight) {
-    if (layer.glyph.isNull()) return;
-    double left = position.x - layer.anchorPoint.x * layer.bounds.width;
-    double bottom = position.y - layer.anchorPoint.y * layer.bounds.height;
-    painter.drawImage(onFrame(Rect{left, bottom, layer.bounds.width, layer.bounds.height}, frameHeight), layer.glyph);
-}
-
 } // namespace
 
 ExportCanvasZoom VideoExportOverlay::zoomAt(double outputTime) const {
     if (!canvasZoom) return {};
     return canvasZoom->valueAt(keyFraction(outputTime, duration), lerpZoom);
-}
-
-std::optional<Point> VideoExportOverlay::cursorPositionAt(double outputTime) const {
-    if (!cursor) return std::nullopt;
-    if (cursor->positions.values.size() < 2) return cursor->position;
-    return cursor->positions.valueAt(keyFraction(outputTime, duration), lerpPoint);
 }
 
 void VideoExportOverlay::draw(QImage& frame, double outputTime) const {
@@ -104,7 +80,6 @@ void VideoExportOverlay::draw(QImage& frame, double outputTime) const {
             double opacity = ExportOverlayKeyframes::annotationOpacity(outputTime, layer.start, layer.end);
             if (opacity > 0) drawAnnotation(painter, layer, opacity, height);
         }
-        if (auto position = cursorPositionAt(outputTime)) drawCursor(painter, *cursor, *position, height);
     }
     ExportCanvasZoom zoom = zoomAt(outputTime);
     if (!(zoom.scale > 1.0001) || !std::isfinite(zoom.scale)) return;
@@ -164,46 +139,6 @@ std::vector<ExportAnnotationLayer> annotationLayers(const TimelineEditSnapshot& 
     if (left > 0)
         qCWarning(editorLog, "%zu annotations play in too many places to draw: the picture leaves them out", left);
     return layers;
-}
-
-ExportCursorLayer makeCursorLayer(Size outputSize, const Rect& contentRect, const Rect& cropRect, Size sourceSize,
-                                  const TimelineExportEditPlan& editPlan, const CursorTelemetryTrack& track,
-                                  const CursorOverlaySettings& settings) {
-    CursorOverlaySettings clamped = settings.clamped();
-    double scale = CursorOverlayGeometry::displayScale(contentRect, cropRect);
-    double base = usable(scale) ? 20 * scale : 0;
-    ExportCursorLayer layer;
-    layer.position = {contentRect.minX(), contentRect.maxY()};
-    auto glyph = CursorStyleRenderer::renderedGlyph(clamped.styleID, std::max(base * clamped.size, 1.0));
-    if (!glyph) return layer;
-    layer.glyph = glyph->image;
-    layer.bounds = {glyph->canvasSize.width(), glyph->canvasSize.height()};
-    double canvasWidth = layer.bounds.width > 1 ? layer.bounds.width : 1;
-    double canvasHeight = layer.bounds.height > 1 ? layer.bounds.height : 1;
-    layer.anchorPoint = {glyph->hotspot.x() / canvasWidth, 1 - glyph->hotspot.y() / canvasHeight};
-    if (!clamped.isVisible) return layer;
-
-    // The geometry helpers work with the origin at the top; the content rectangle comes bottom-up.
-    double width = outputSize.width, height = outputSize.height;
-    Rect contentFromTop{contentRect.x, height - contentRect.y - contentRect.height, contentRect.width,
-                        contentRect.height};
-    Size trackSize{double(track.width()), double(track.height())};
-    double duration = std::max(editPlan.outputDuration, 0.001);
-    int count = ExportOverlayKeyframes::keyframeCount(editPlan.outputDuration);
-    for (int i = 0; i < count; ++i) {
-        double sourceTime = sourceTimeAt(editPlan, ExportOverlayKeyframes::keyframeTime(i, count, duration));
-        if (track.samples().empty() || !std::isfinite(sourceTime)) continue;
-        auto point = track.point(sourceTime, clamped.loops, clamped.smoothing);
-        if (!point) continue;
-        Point onFrame =
-            CursorOverlayGeometry::framePosition(*point, trackSize, sourceSize, cropRect, contentFromTop, outputSize);
-        layer.positions.keyTimes.push_back(double(i) / (count - 1));
-        layer.positions.values.push_back(
-            {std::clamp(onFrame.x, 0.0, width), std::clamp(height - onFrame.y, 0.0, height)});
-    }
-    if (!layer.positions.values.empty()) layer.position = layer.positions.values.front();
-    if (layer.positions.values.size() < 2) layer.positions = {};
-    return layer;
 }
 
 std::optional<KeyframeTrack<ExportCanvasZoom>> finalCanvasZoomAnimation(Size outputSize,

@@ -1,9 +1,9 @@
 #pragma once
 
 // What an export lays over its finished frames: the text annotations, and for a plain export (nothing drawn around
-// the video) also the drawn pointer and the canvas zoom, which then scales the video, the texts and the pointer
-// together. The pointer and the zoom are sampled at fixed keyframes over the output (see ExportOverlayKeyframes)
-// and read linearly between them; each annotation fades in and out over its own span.
+// the video, and no pointer, which the frame compositor draws) also the canvas zoom, which then scales the video and
+// the texts together. The zoom is sampled at fixed keyframes over the output (see ExportOverlayKeyframes) and read
+// linearly between them; each annotation fades in and out over its own span.
 //
 // Positions here are output pixels with the origin at the bottom-left corner, as the layout rules give them; the
 // overlay mirrors them onto the frame. Built once per export; afterwards any thread may draw with it.
@@ -32,15 +32,6 @@ struct ExportAnnotationLayer {
     double end = 0;
 };
 
-struct ExportCursorLayer {
-    QImage glyph;      // stretched over `bounds`
-    Size bounds;       // the glyph's canvas
-    Point anchorPoint; // fractions of the bounds that sit on the position, bottom-left origin
-    Point position;    // where the layer rests without an animation
-    // Positions at key times (fractions of the output duration); empty without an animation.
-    ExportOverlayKeyframes::KeyframeTrack<Point> positions;
-};
-
 // The canvas transform p ↦ scale × p + translation (bottom-left origin); a zoom by s about F has the translation
 // F × (1 − s). Keyframes are read linearly in these components, as a matrix is.
 struct ExportCanvasZoom {
@@ -55,16 +46,13 @@ public:
     Size outputSize;
     double duration = 0.001; // the span the keyframes cover
     std::vector<ExportAnnotationLayer> annotations;
-    std::optional<ExportCursorLayer> cursor;
     // Keyframes of the canvas zoom; none when the export has no zoom.
     std::optional<ExportOverlayKeyframes::KeyframeTrack<ExportCanvasZoom>> canvasZoom;
 
-    bool isEmpty() const { return annotations.empty() && !cursor && !canvasZoom; }
+    bool isEmpty() const { return annotations.empty() && !canvasZoom; }
 
     // The zoom of the canvas at an output time (identity without one).
     ExportCanvasZoom zoomAt(double outputTime) const;
-    // The pointer's position at an output time; none without a pointer layer.
-    std::optional<Point> cursorPositionAt(double outputTime) const;
 
     // Draws the layers over `frame` (output size, video already drawn) as they stand at `outputTime`, then
     // applies the canvas zoom to all of it.
@@ -83,12 +71,6 @@ Rect exportSourceContentRect(Size renderSize, Size cropSize, const VideoBackgrou
 // One layer per output span of each annotation region of the recording; none for a region cut out entirely.
 std::vector<ExportAnnotationLayer> annotationLayers(const TimelineEditSnapshot& edits,
                                                     const TimelineExportEditPlan& editPlan, Size outputSize);
-
-// The pointer layer of a plain export: the glyph of the clamped settings at the size the video is shown, and its
-// positions at the keyframes of the plan's output.
-ExportCursorLayer makeCursorLayer(Size outputSize, const Rect& contentRect, const Rect& cropRect, Size sourceSize,
-                                  const TimelineExportEditPlan& editPlan, const CursorTelemetryTrack& track,
-                                  const CursorOverlaySettings& settings);
 
 // The canvas zoom's keyframes; none when the edits hold no zoom or the plan plays nothing.
 std::optional<ExportOverlayKeyframes::KeyframeTrack<ExportCanvasZoom>>

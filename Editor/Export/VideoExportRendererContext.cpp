@@ -3,6 +3,7 @@
 #include "Editor/Compositor/VideoBackgroundCompositionInstruction.h"
 #include "Editor/Compositor/VideoBackgroundCompositor.h"
 #include "Editor/Compositor/VideoExportRendererSizing.h"
+#include "Editor/Media/EditorPlaybackComposition.h"
 #include "Editor/Media/MultiSourceComposition.h"
 #include "Editor/Media/MultiSourceCompositionBuilt.h"
 #include "Editor/Media/VideoExportRendererEditedAsset.h"
@@ -65,11 +66,6 @@ void buildPlainRoad(RenderContext& context, const SourceGeometry& source, int32_
     overlay->outputSize = context.outputSize;
     overlay->duration = context.duration;
     overlay->annotations = annotationLayers(edits, plan, context.outputSize);
-    Rect content = exportSourceContentRect(context.outputSize, crop.size(), VideoBackgroundStyling::none());
-    Size sourceSize{std::abs(source.upright.width), std::abs(source.upright.height)};
-    if (track && options.cursorOverlay.clamped().isVisible)
-        overlay->cursor =
-            makeCursorLayer(context.outputSize, content, crop, sourceSize, plan, *track, options.cursorOverlay);
     overlay->canvasZoom = finalCanvasZoomAnimation(context.outputSize, edits, plan, track);
     if (!overlay->isEmpty()) context.overlay = std::move(overlay);
 }
@@ -174,7 +170,10 @@ RenderContext buildRenderContext(const std::filesystem::path& sourceURL, const V
         upright,
         toQTransform(sourceTrack->preferredTransform) * QTransform::fromTranslate(-upright.minX(), -upright.minY()),
         VideoCropSelection::clampedPixelRect(crop, Size{std::abs(upright.width), std::abs(upright.height)})};
-    if (isPlainStyling(options.styling) && !edited.facecamVideoTrackID)
+    // A pointer goes through the frame compositor, as the preview draws it: the glyph, its place and the rings of its
+    // clicks then come from one drawing, and the plain road only places the recording's frames.
+    if (isPlainStyling(options.styling) && !edited.facecamVideoTrackID &&
+        !EditorPlaybackComposition::drawsPointer(options, cursorTrack))
         buildPlainRoad(context, source, trackID, edits, edited.plan, cursorTrack, options);
     else
         buildStyledRoad(context, source, trackID, edited, edits, std::move(cursorTrack), options);

@@ -102,10 +102,13 @@ BuildKind buildKind(const TimelineEditSnapshot& edits) {
     return MultiSourceComposition::isNeeded(edits) ? BuildKind::multiSource : BuildKind::oneSource;
 }
 
+bool drawsPointer(const VideoExportOptions& options, const std::optional<CursorTelemetryTrack>& cursorTrack) {
+    return options.cursorOverlay.isVisible && cursorTrack && !cursorTrack->samples().empty();
+}
+
 bool isPlainLook(const VideoExportOptions& options, const TimelineEditSnapshot& edits,
                  const std::optional<CursorTelemetryTrack>& cursorTrack, bool hasFacecam) {
-    bool drawsPointer = options.cursorOverlay.isVisible && cursorTrack && !cursorTrack->samples().empty();
-    return isPlainStyling(options.styling) && edits.zoomRegions.empty() && !drawsPointer &&
+    return isPlainStyling(options.styling) && edits.zoomRegions.empty() && !drawsPointer(options, cursorTrack) &&
            isWholeFrame(options.cropSelection) && !hasFacecam;
 }
 

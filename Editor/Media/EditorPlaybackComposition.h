@@ -30,6 +30,11 @@ enum class BuildKind { multiSource, oneSource };
 // captions on; the one-source build otherwise.
 BuildKind buildKind(const TimelineEditSnapshot& edits);
 
+// Whether a look draws the pointer over the recording: shown, with a track that has samples. A picture that does is
+// drawn by the frame compositor, in the preview and in an export alike, so both show the same pointer and the same
+// rings at its clicks.
+bool drawsPointer(const VideoExportOptions& options, const std::optional<CursorTelemetryTrack>& cursorTrack);
+
 // Whether a one-source preview shows the recording's frames as they are: a transparent background with no margin,
 // corners, shadow, blur or inset; no zoom region; no pointer drawn (hidden, or no track with samples); no crop (a
 // selection within 0.0001 of the whole frame counts as none); no facecam.

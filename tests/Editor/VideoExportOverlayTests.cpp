@@ -34,15 +34,6 @@ TimelineAnnotationRegion annotationRegion(double start, double end, std::string 
     return region;
 }
 
-// A pointer crossing the 100 × 100 capture from the left edge to the right edge over the first second.
-CursorTelemetryTrack crossingPointer() {
-    Platform::CursorTelemetryPayload payload;
-    payload.width = 100;
-    payload.height = 100;
-    payload.samples = {{0, 50, 0, "arrow"}, {100, 50, 1000, "arrow"}};
-    return CursorTelemetryTrack(payload);
-}
-
 } // namespace
 
 TEST(VideoExportOverlay, AnnotationsFollowTheEditAndKeepTheirWidthRule) {
@@ -118,36 +109,6 @@ TEST(VideoExportOverlay, TextShowsOnlyWithinItsSpan) {
     EXPECT_FALSE(drawnAt(0.5));
     EXPECT_TRUE(drawnAt(2));
     EXPECT_FALSE(drawnAt(3.5));
-}
-
-TEST(VideoExportOverlay, PointerKeyframesCoverTheOutputAndLoopOrRest) {
-    Size output{200, 200};
-    Rect content{0, 0, 200, 200};
-    Rect crop{0, 0, 100, 100};
-    TimelineEditSnapshot edits;
-    CursorOverlaySettings settings;
-    settings.smoothing = 0;
-    auto layer = makeCursorLayer(output, content, crop, {100, 100}, planOf(edits), crossingPointer(), settings);
-    ASSERT_FALSE(layer.glyph.isNull());
-    EXPECT_EQ(layer.positions.values.size(), 301u); // 10 s at 30 a second, and the end
-    VideoExportOverlay overlay;
-    overlay.outputSize = output;
-    overlay.duration = 10;
-    overlay.cursor = layer;
-    // Bottom-up: half way down the frame is y 100; the pointer's x crosses the whole width in a second.
-    EXPECT_NEAR(overlay.cursorPositionAt(0.5)->x, 100, 1e-6);
-    EXPECT_NEAR(overlay.cursorPositionAt(0.5)->y, 100, 1e-6);
-    EXPECT_NEAR(overlay.cursorPositionAt(5.5)->x, 200, 1e-6); // a track that does not loop rests at its end
-
-    settings.loops = true;
-    overlay.cursor = makeCursorLayer(output, content, crop, {100, 100}, planOf(edits), crossingPointer(), settings);
-    EXPECT_NEAR(overlay.cursorPositionAt(5.5)->x, 100, 1e-6); // wraps over the samples' second
-
-    TimelineEditSnapshot nothing;
-    nothing.setClips({}, 10);
-    auto still = makeCursorLayer(output, content, crop, {100, 100}, planOf(nothing), crossingPointer(), settings);
-    EXPECT_EQ(still.positions.values.size(), 2u); // a plan of no length still spans two keyframes
-    EXPECT_EQ(still.position, (Point{0, 100}));
 }
 
 TEST(VideoExportOverlay, CanvasZoomMagnifiesAboutTheFocusOnlyWhileAZoomPlays) {

@@ -18,7 +18,6 @@ enum class Road { plain, compositor };
 
 struct Overlay {
     bool present = false;
-    bool cursor = false;
     bool zoom = false;
     std::size_t annotations = 0;
 };
@@ -123,15 +122,15 @@ TEST(VideoExportRenderContext, RoadIdentityAndOverlayFollowTheLookAndTheEdits) {
          [](Options&, Edits& e, const Files&) { e.zoomRegions = {zoom(1, 2)}; },
          false,
          Road::plain,
-         {true, false, true, 0}},
-        {"the pointer shown",
+         {true, true, 0}},
+        {"the pointer shown, which the compositor draws as the preview does",
          [](Options& o, Edits&, const Files& f) {
              o.cursorOverlay = CursorOverlaySettings{};
              o.cursorTelemetryURL = f.cursorTelemetry;
          },
          false,
-         Road::plain,
-         {true, true, false, 0}},
+         Road::compositor,
+         {}},
         {"a pointer track that does not read",
          [](Options& o, Edits&, const Files& f) {
              o.cursorOverlay = CursorOverlaySettings{};
@@ -150,7 +149,7 @@ TEST(VideoExportRenderContext, RoadIdentityAndOverlayFollowTheLookAndTheEdits) {
          },
          false,
          Road::compositor,
-         {true, false, false, 1}},
+         {true, false, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +162,6 @@ TEST(VideoExportRenderContext, RoadIdentityAndOverlayFollowTheLookAndTheEdits) {
         EXPECT_EQ(context.videoComposition.compositor != nullptr, c.road == Road::compositor);
         ASSERT_EQ(context.overlay != nullptr, c.overlay.present);
         if (!context.overlay) continue;
-        EXPECT_EQ(context.overlay->cursor.has_value(), c.overlay.cursor);
         EXPECT_EQ(context.overlay->canvasZoom.has_value(), c.overlay.zoom);
         EXPECT_EQ(context.overlay->annotations.size(), c.overlay.annotations);
     }
