@@ -15,6 +15,8 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 pkg_check_modules(PIPEWIRE REQUIRED IMPORTED_TARGET libpipewire-0.3)
+# ICU's character properties (which characters show nothing, which are emoji), as Qt's own text handling reads them.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc)
 # libyuv (no pkg-config file in Debian): SIMD scaling and YUV to BGRA conversion for the preview's pictures.
 find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
 find_library(LIBYUV_LIBRARY yuv REQUIRED)

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <memory>
 #include <string_view>
 #include <thread>
 
@@ -65,8 +66,8 @@ bool isLineOfText(const std::string& text) {
 
 } // namespace
 
-MessageCheck checkLocalMessage(const std::string& message) {
-    if (message.size() >= static_cast<size_t>(maximumMessageBytes)) return MessageCheck::tooLong;
+MessageCheck checkLocalMessage(const std::string& message, qint64 limit) {
+    if (message.size() >= static_cast<size_t>(limit)) return MessageCheck::tooLong;
     if (!isLineOfText(message)) return MessageCheck::notALineOfText;
     return MessageCheck::fits;
 }
@@ -130,41 +131,45 @@ void LocalChannelServer::accept() {
             socket->abort();
             continue;
         }
-        // Silence is measured from the connection: a whole message is one short write.
+        // Silence is measured from the connection, then from each part of the message: a long one comes in many.
         auto* silence = new QTimer(socket);
         silence->setSingleShot(true);
         connect(silence, &QTimer::timeout, socket, &QLocalSocket::abort);
         silence->start(silenceLimit_);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket = QPointer<QLocalSocket>(socket)] {
-            if (socket) read(socket);
-        });
+        auto received = std::make_shared<QByteArray>();
+        connect(socket, &QLocalSocket::readyRead, this,
+                [this, socket = QPointer<QLocalSocket>(socket), silence, received] {
+                    if (!socket) return;
+                    silence->start(silenceLimit_);
+                    read(*socket, *received);
+                });
     }
 }
 
-void LocalChannelServer::read(QLocalSocket* socket) {
-    if (!socket->canReadLine()) {
-        // No newline yet: an over-long line is dropped before it is whole; a short one waits for the rest.
-        if (socket->bytesAvailable() > maximumMessageBytes) socket->abort();
+void LocalChannelServer::read(QLocalSocket& socket, QByteArray& received) {
+    // Only the part that just came is searched for the newline, so that a long message is read in one pass.
+    const qsizetype searchedFrom = received.size();
+    received += socket.readAll();
+    const qsizetype end = received.indexOf('\n', searchedFrom);
+    // No newline yet: an over-long line is dropped before it is whole; a short one waits for the rest.
+    if (end < 0) {
+        if (received.size() > messageLimit_) socket.abort();
         return;
     }
-    // At most the limit and the newline; a line that does not end within them is longer than the limit.
-    QByteArray line = socket->readLine(maximumMessageBytes + 2);
-    if (!line.endsWith('\n')) {
-        socket->abort();
+    received.truncate(end);
+    if (received.size() > messageLimit_ || !isLineOfText(received.toStdString())) {
+        socket.abort();
         return;
     }
-    line.chop(1);
-    if (!isLineOfText(line.toStdString())) {
-        socket->abort();
-        return;
-    }
-    socket->disconnectFromServer();
-    emit messageReceived(QString::fromUtf8(line));
+    // One message a connection: whatever follows its line is not read.
+    disconnect(&socket, &QLocalSocket::readyRead, this, nullptr);
+    socket.disconnectFromServer();
+    emit messageReceived(QString::fromUtf8(received));
 }
 
-bool sendLocalMessage(const std::filesystem::path& path, const std::string& message,
+bool sendLocalMessage(const std::filesystem::path& path, const std::string& message, qint64 limit,
                       std::chrono::milliseconds timeout) {
-    if (checkLocalMessage(message) != MessageCheck::fits) return false;
+    if (checkLocalMessage(message, limit) != MessageCheck::fits) return false;
     try {
         PrivateRuntimeFolder::requirePrivate(path.parent_path());
         PrivateRuntimeFolder::requireOwnEntry(path);
@@ -180,7 +185,9 @@ bool sendLocalMessage(const std::filesystem::path& path, const std::string& mess
         return false;
     }
     socket.write(QByteArray::fromStdString(message + "\n"));
-    if (!socket.waitForBytesWritten(static_cast<int>(timeout.count()))) return false;
+    // A long message leaves in parts, as the listener reads them: the time-out is for a part that does not leave.
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(static_cast<int>(timeout.count()))) return false;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState) socket.waitForDisconnected(static_cast<int>(timeout.count()));
     return true;

@@ -8,10 +8,11 @@
 // is private to this user, the sender writes only to a socket of this user in such a folder, and each checks
 // the kernel's word for the user at the other end (`PeerCredentials`), so a socket another local user planted
 // never receives a message, and another user's message is never taken. One message is one line of UTF-8 text of at
-// most `maximumMessageBytes` ended by its newline, without a NUL; a longer line, one that is not UTF-8 or holds a
-// NUL, or one whose sender leaves before its newline, is dropped whole with its connection, never acted on in part or
-// with bytes replaced. A peer that sends nothing for `silenceLimit` is closed, so a stalled client holds no
-// connection.
+// most the channel's limit (`maximumMessageBytes` unless its server and senders agree on another) ended by its
+// newline, without a NUL; a longer line, one that is not UTF-8 or holds a NUL, or one whose sender leaves before its
+// newline, is dropped whole with its connection, never acted on in part or with bytes replaced. A peer that sends
+// nothing for `silenceLimit` is closed, so a stalled client holds no connection; one whose long message keeps coming is
+// not.
 
 #include "Platform/files/FileWriting.h"
 
@@ -32,10 +33,10 @@ inline constexpr std::chrono::milliseconds silenceLimit{2000};
 // Whether a message can travel: what `sendLocalMessage` refuses to send, so that a sender can say why.
 enum class MessageCheck {
     fits,
-    tooLong,        // `maximumMessageBytes` or more
+    tooLong,        // the channel's limit or more
     notALineOfText, // a newline or a NUL in it, or bytes that are not UTF-8
 };
-MessageCheck checkLocalMessage(const std::string& message);
+MessageCheck checkLocalMessage(const std::string& message, qint64 limit = maximumMessageBytes);
 
 // `<name>` in the private runtime folder; composed only (the server makes the folder when it listens).
 std::filesystem::path localChannelPath(const std::string& name);
@@ -75,24 +76,30 @@ public:
     bool isListening() const { return server_.isListening(); }
     // How long a connected peer may stay silent before its message is complete; tests shorten it.
     void setSilenceLimit(std::chrono::milliseconds limit) { silenceLimit_ = limit; }
+    // The longest line taken on this channel, for a channel whose messages are longer than `maximumMessageBytes`; its
+    // senders pass the same limit.
+    void setMessageLimit(qint64 limit) { messageLimit_ = limit; }
 
 signals:
     void messageReceived(const QString& message);
 
 private:
     void accept();
-    void read(QLocalSocket* socket);
+    // Takes what `socket` brought into `received`, the bytes of its line so far.
+    void read(QLocalSocket& socket, QByteArray& received);
 
     QLocalServer server_;
     UniqueFd lock_; // the channel's lock, open only while it is held
     std::string refusal_;
     std::chrono::milliseconds silenceLimit_ = silenceLimit;
+    qint64 messageLimit_ = maximumMessageBytes;
 };
 
-// Blocks (up to `timeout`) while it connects and writes one message; any thread. False when nobody listens, when
-// the folder, the socket or the listener is not this user's, or when the message does not fit (nothing is written
-// then).
-bool sendLocalMessage(const std::filesystem::path& path, const std::string& message,
+// Blocks while it connects and writes one message, up to `timeout` for the connection and for each part of a long
+// message to leave; any thread. False when nobody listens, when the folder, the socket or the listener is not this
+// user's, when the message does not fit the channel's `limit` (nothing is written then), or when the listener stops
+// taking it before its end.
+bool sendLocalMessage(const std::filesystem::path& path, const std::string& message, qint64 limit = maximumMessageBytes,
                       std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
 
 } // namespace Platform

@@ -19,17 +19,22 @@ namespace Platform::NameFromWords {
 inline constexpr std::size_t maximumFileNameBytes = 255;
 
 // `text` without the characters that change how a name reads or where it ends: NUL and the other C0 controls (the
-// newline and tab among them), DEL, the C1 controls, the line and paragraph separators, the bidirectional marks,
-// embeddings, overrides and isolates, and the characters that show nothing: the zero-width space, the word joiner and
-// the byte-order mark, which make a name that reads as another's (and a window drops a byte-order mark at a name's
-// start, so that it shows and saves another name than the one checked). The zero-width joiner and non-joiner shape
-// an emoji sequence or a Persian or Indic word, and stay between two characters of the scripts they shape (from
-// U+0600 on); beside a Latin, Greek or Cyrillic letter, a space or an end they show nothing and go.
-// Bytes that are not UTF-8 are left as they are.
+// newline and tab among them), DEL, the C1 controls, the line and paragraph separators, the interlinear annotation
+// marks, and every character that shows nothing of its own (Unicode's default-ignorable ones: the bidirectional marks,
+// embeddings, overrides and isolates, the zero-width space, the word joiner, the byte-order mark, the soft hyphen, the
+// invisible operators, the Hangul fillers, …), which make a name that reads as another's (and a window drops a
+// byte-order mark at a name's start, so that it shows and saves another name than the one checked). Of those, the
+// ones that shape their neighbours stay where they shape them, so that a word or an emoji keeps its form: the
+// zero-width joiner and non-joiner between two letters or marks of the scripts they shape (from U+0600 on) or two
+// emoji; a variation selector right after an emoji (a digit only in a keycap) or a letter of those scripts (an
+// ideograph's variant, a Mongolian letter's form); the tags of a flag (some, ended by the cancel tag) right after its
+// emoji. Anything else of them goes, wherever it stands, and one dropped between the pieces of an emoji sequence leaves
+// the sequence whole. Bytes that are not UTF-8 are left as they are.
 std::string withoutControls(std::string_view text);
 
-// `base` cut at the last whole UTF-8 character that lets `base` + `tail` fit in `limit` bytes (and before a joiner the
-// cut would leave last, joining nothing), then `tail`: the extension and a number " 2" are never the part that is cut.
+// `base` cut at the last whole UTF-8 character that lets `base` + `tail` fit in `limit` bytes (and before what the
+// cut would leave last shaping nothing: a joiner, a flag's tags without their cancel tag, a keycap's selector without
+// its cap), then `tail`: the extension and a number " 2" are never the part that is cut.
 std::string fitted(std::string_view base, std::string_view tail, std::size_t limit = maximumFileNameBytes);
 
 // `name` when it has at most `limit` bytes; else its beginning, cut at a whole character, then "~" and 16 hexadecimal

@@ -50,8 +50,8 @@ constexpr std::chrono::seconds teardownLimit{5};
 // How long a start waits for a process that holds the application's channel without answering: one that is quitting
 // lets it go within its teardown's limit; one still there after twice that is stopped or stuck.
 constexpr std::chrono::milliseconds channelPatience = 2 * teardownLimit;
-// sysexits.h's EX_DATAERR: a sign-in address that cannot be handed on as it is.
-constexpr int unusableCallbackStatus = 65;
+// sysexits.h's EX_DATAERR: a sign-in address, or items, that cannot be handed on as they are.
+constexpr int unsendableStatus = 65;
 
 // Why a sign-in callback given alone cannot reach a sign-in, said before anything is sent: whether it goes through the
 // running application or not, it ends on the sign-in's own channel as it is. The address is not repeated: it may
@@ -76,11 +76,12 @@ std::optional<int> handToRunningApplication(int argc, char** argv, const std::ve
     if (callbackAlone) {
         if (auto refusal = callbackRefusal(items.front())) {
             TerminalLine::print(*refusal);
-            return unusableCallbackStatus;
+            return unsendableStatus;
         }
     }
     QCoreApplication probe(argc, argv); // the local sockets need an application object
-    if (SingleInstance::handOff(items)) return 0;
+    // Items too many to hand on are no reason to stop here: with no application running, this process opens them.
+    if (SingleInstance::handOff(items) == SingleInstance::HandOff::taken) return 0;
     // No application runs: the browser's sign-in callback belongs to a `pallimor login` waiting for it, and is no
     // reason to start the application.
     if (callbackAlone) {
@@ -130,6 +131,24 @@ WindowFactories applicationFactories() {
     return factories;
 }
 
+// The status to end with once the application that answers on the socket took the items, or said how many it takes;
+// nothing when none took them.
+std::optional<int> handOffToAnswering(const std::vector<std::string>& items) {
+    switch (SingleInstance::handOff(items)) {
+    case SingleInstance::HandOff::taken:
+        return 0;
+    case SingleInstance::HandOff::tooLong:
+        TerminalLine::print("pallimor: the running application takes at most " +
+                            std::to_string(SingleInstance::maximumHandOffBytes >> 20) +
+                            " MB of names from a start, and these " + std::to_string(items.size()) +
+                            " items are more; nothing was handed over \u2014 open them in smaller groups");
+        return unsendableStatus;
+    case SingleInstance::HandOff::unreached:
+        break;
+    }
+    return std::nullopt;
+}
+
 // This process becomes the application unless another one answers on the socket; the status to end with when it
 // cannot.
 std::optional<int> claimInstance(SingleInstance& instance, const std::vector<std::string>& items, bool service) {
@@ -137,8 +156,10 @@ std::optional<int> claimInstance(SingleInstance& instance, const std::vector<std
     case SingleInstance::Claim::claimed:
         return std::nullopt;
     case SingleInstance::Claim::runningElsewhere:
-        // Another start won the race to the socket a moment ago. The bus's call, though, is this process's own.
-        if (!service && SingleInstance::handOff(items)) return 0;
+        // Another start won the race to the socket a moment ago, or this one's items were too many to hand over. The
+        // bus's call, though, is this process's own.
+        if (service) break;
+        if (auto status = handOffToAnswering(items)) return status;
         break;
     case SingleInstance::Claim::failed:
         break;

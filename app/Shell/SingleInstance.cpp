@@ -65,11 +65,15 @@ std::optional<std::vector<std::string>> SingleInstance::decode(const std::string
     return items;
 }
 
-bool SingleInstance::handOff(const std::vector<std::string>& items) {
-    return Platform::sendLocalMessage(channel(), encode(items));
+SingleInstance::HandOff SingleInstance::handOff(const std::vector<std::string>& items) {
+    const std::string line = encode(items);
+    if (Platform::checkLocalMessage(line, maximumHandOffBytes) == Platform::MessageCheck::tooLong)
+        return HandOff::tooLong;
+    return Platform::sendLocalMessage(channel(), line, maximumHandOffBytes) ? HandOff::taken : HandOff::unreached;
 }
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {
+    server_.setMessageLimit(maximumHandOffBytes);
     connect(&server_, &Platform::LocalChannelServer::messageReceived, this, [this](const QString& message) {
         if (auto items = decode(message.toStdString())) emit opened(*items);
     });

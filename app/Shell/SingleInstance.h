@@ -7,7 +7,8 @@
 //
 // A hand-off is one line: the word "open" followed by each item, percent-encoded, separated by single spaces,
 // so any file name survives it byte for byte. Relative paths are made absolute by the sender, whose working
-// folder the application does not share.
+// folder the application does not share. The line is as long as the items make it: whatever a start carries is
+// handed over whole, in one hand-off, as it would have been opened by a first start.
 
 #include "Platform/desktop/LocalChannel.h"
 
@@ -36,15 +37,23 @@ public:
     // a path of PATH_MAX bytes or more, or one holding a NUL, names nothing that can be opened and is dropped.
     static std::vector<std::string> openItems(const std::vector<std::string>& arguments,
                                               const std::filesystem::path& workingFolder);
-    // The longest item a start or the bus hands on: a hand-off's whole line, more than any file's address (a path
-    // shorter than PATH_MAX, each byte percent-encoded) or a sign-in's.
+    // The longest item a start or the bus hands on: as long as a sign-in's callback may be, more than any file's
+    // address (a path shorter than PATH_MAX, each byte percent-encoded).
     static constexpr std::size_t maximumItemBytes = Platform::maximumMessageBytes;
+    // The longest hand-off line: more than any start carries (the system passes a program at most 6 MB of arguments,
+    // and `pallimor-open` hands on no more than it was given), each byte percent-encoded into three.
+    static constexpr qint64 maximumHandOffBytes = qint64(32) << 20;
     static std::string encode(const std::vector<std::string>& items);
     // Nothing for a line that is not a hand-off; a path in it of PATH_MAX bytes or more, or holding a NUL, is dropped.
     static std::optional<std::vector<std::string>> decode(const std::string& line);
 
-    // Any thread; blocks up to a few seconds. True when a running application took the items.
-    static bool handOff(const std::vector<std::string>& items);
+    enum class HandOff {
+        taken,     // a running application took the items
+        unreached, // none answered, or it stopped taking them
+        tooLong,   // more than `maximumHandOffBytes` in all: nothing was sent
+    };
+    // Any thread; blocks up to a few seconds, and as long as a long hand-off keeps leaving.
+    static HandOff handOff(const std::vector<std::string>& items);
 
     explicit SingleInstance(QObject* parent = nullptr);
 

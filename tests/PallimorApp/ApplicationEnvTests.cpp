@@ -20,6 +20,7 @@
 #include "tests/support/CommandLineProbe.h"
 #include "tests/support/EditorFixtureFolder.h"
 #include "tests/support/FakeBrowser.h"
+#include "tests/support/FolderContents.h"
 #include "tests/support/LoopbackHttpService.h"
 #include "tests/support/ProcessSignal.h"
 #include "tests/support/TestPaths.h"
@@ -36,7 +37,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -315,6 +318,59 @@ TEST_F(ApplicationEnv, ADamagedBundleHandedToTheRunningApplicationIsExplainedOnS
     EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardOutput().toStdString()
                                     << reader.readAllStandardError().toStdString()
                                     << application.readAllStandardError().toStdString();
+    EXPECT_EQ(application.state(), QProcess::Running);
+}
+
+// A later start carrying a whole folder of bundles, far more than a line of a sign-in, hands every one of them to the
+// running application, whether the start is the program's own or the launcher the desktop runs (here with a sign-in's
+// address among them, so that they travel through its memory file): the start ends well, and one alert counts every
+// bundle, none lost on the way.
+TEST_F(ApplicationEnv, ALaterStartHandsEveryBundleItCarriesToTheRunningApplication) {
+    accessible = true;
+    // A line for each bundle that fails: more than a pipe holds, which nobody here reads while the application runs.
+    const fs::path errors = temp / "application.err";
+    application.setStandardErrorFile(QString::fromStdString(errors.string()));
+    startApplication();
+    struct Row {
+        const char* how;
+        QString program;
+        QStringList first; // before the bundles
+        int bundles;
+        const char* counted;
+    };
+    const Row rows[] = {
+        {"the program", TestSupport::pallimorExecutable(), {}, 3000, "3,000"},
+        {"the launcher", TestSupport::pallimorOpenExecutable(), {"pallimor://auth?token=t&state=s"}, 320, "320"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        QStringList arguments = row.first;
+        for (int i = 0; i < row.bundles; ++i) {
+            // Not a project (no project file): each fails, so that the alert counts what arrived.
+            const fs::path bundle = temp / "work" / row.how / ("Damaged bundle " + std::to_string(i) + ".pallimor");
+            fs::create_directories(bundle);
+            arguments << QString::fromStdString(bundle.string());
+        }
+        QProcess start;
+        start.setProcessEnvironment(environment());
+        start.setWorkingDirectory(QString::fromStdString((temp / "work").string()));
+        start.start(row.program, arguments);
+        ASSERT_TRUE(start.waitForFinished(60'000));
+        ASSERT_EQ(start.exitCode(), 0) << start.readAllStandardError().toStdString();
+
+        if (waitForOurWindows("Import Failed", 120'000).empty()) {
+            const std::string said = TestSupport::bytesOf(errors);
+            FAIL() << "no alert; the application's last words: "
+                   << said.substr(said.size() - std::min<std::size_t>(said.size(), 2000));
+        }
+        QProcess reader;
+        reader.setProcessEnvironment(environment());
+        reader.start("/usr/bin/python3",
+                     {"-c", screenReader, QString::fromLatin1(row.counted) + " projects couldn't be imported.", "OK"});
+        ASSERT_TRUE(reader.waitForFinished(60'000));
+        EXPECT_EQ(reader.exitCode(), 0) << reader.readAllStandardOutput().toStdString()
+                                        << reader.readAllStandardError().toStdString();
+    }
     EXPECT_EQ(application.state(), QProcess::Running);
 }
 

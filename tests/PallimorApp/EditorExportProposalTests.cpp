@@ -147,9 +147,19 @@ TEST(EditorExportProposal, ALongTitleIsProposedWithinAFileNamesLength) {
 // clean one, numbered past the file of that name already there, and the dialog handed it shows that very name.
 TEST(EditorExportProposal, ATitlesInvisibleCharactersNeverHideATakenName) {
     const std::pair<const char*, std::string> characters[] = {
-        {"byte-order mark", "\uFEFF"},       {"zero-width space", "\u200B"}, {"zero-width joiner", "\u200D"},
-        {"zero-width non-joiner", "\u200C"}, {"word joiner", "\u2060"},      {"line separator", "\u2028"},
+        {"byte-order mark", "\uFEFF"},
+        {"zero-width space", "\u200B"},
+        {"zero-width joiner", "\u200D"},
+        {"zero-width non-joiner", "\u200C"},
+        {"word joiner", "\u2060"},
+        {"line separator", "\u2028"},
         {"paragraph separator", "\u2029"},
+        {"soft hyphen", "\u00AD"},
+        {"Hangul filler", "\u3164"},
+        {"invisible plus", "\u2064"},
+        {"emoji presentation selector", "\uFE0F"},
+        {"tag latin small letter a", "\U000E0061"},
+        {"interlinear annotation anchor", "\uFFF9"},
     };
     struct Row {
         std::string name;

@@ -271,7 +271,7 @@ TEST(EditorTimelineView, DroppedFilesGoToTheirRowAndOthersAreRefused) {
 
 // A "%00" in a dropped file's address would end its path where the system reads it, and another file than the one
 // dropped would be added: on any row, whatever kind its name ends in, it is refused with the name as the address
-// spells it, and nothing is added.
+// spells it (from the folder holding it, when a folder's name holds it), and nothing is added.
 TEST(EditorTimelineView, ADroppedAddressHoldingANulIsRefusedNotCutShort) {
     TimelineCalls calls;
     auto view = timeline(EditorViewFixtures::soundTimeline(), calls, 340);
@@ -287,6 +287,8 @@ TEST(EditorTimelineView, ADroppedAddressHoldingANulIsRefusedNotCutShort) {
         {"file:///tmp/my%20take.wav%00.wav", *view->voiceRow(), "my take.wav%00.wav"},
         {"file:///tmp/song%00.mp3", *view->musicRow(), "song%00.mp3"},
         {"file:///tmp/clip.mp4%00", view->videoRow(), "clip.mp4%00"},
+        {"file:///tmp/d%00/a.mp4", view->videoRow(), "d%00/a.mp4"},
+        {"file:///tmp/my%20d%00%20x/sub/b.wav", *view->voiceRow(), "my d%00 x/sub/b.wav"},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.address);

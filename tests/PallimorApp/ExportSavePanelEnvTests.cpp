@@ -54,7 +54,8 @@ struct KeptDefaults {
 TEST(ExportSavePanelEnv, ThePanelShowsAndSavesTheFreeNameItIsHanded) {
     const KeptDefaults keptDefaults;
     TestSupport::TempDir folder;
-    for (const char* taken : {"victim.mp4", "say 'victim'.mp4"}) std::ofstream(folder / taken) << "the user's";
+    const char* const takenNames[] = {"victim.mp4", "say 'victim'.mp4", "\U0001F469\u200D\U0001F4BB.mp4"};
+    for (const char* taken : takenNames) std::ofstream(folder / taken) << "the user's";
     // The folder of the last export, where the panel proposes first.
     App::DialogFolders::remember(*keptDefaults.defaults, App::DialogFolders::movieExport, folder / "last.mp4");
     struct Row {
@@ -67,6 +68,11 @@ TEST(ExportSavePanelEnv, ThePanelShowsAndSavesTheFreeNameItIsHanded) {
         {"a zero-width space in the middle", "vic\u200Btim", "victim 2.mp4"},
         {"a word joiner at the end", "victim\u2060", "victim 2.mp4"},
         {"double quotes, which the panel takes for a name's bounds", "say \"victim\"", "say 'victim' 2.mp4"},
+        {"a soft hyphen in the middle", "vic\u00ADtim", "victim 2.mp4"},
+        {"tags at the end", "victim\U000E0061\U000E007F", "victim 2.mp4"},
+        {"an emoji's selector after a letter", "victim\uFE0F", "victim 2.mp4"},
+        {"a byte-order mark inside an emoji sequence, which stays whole", "\U0001F469\u200D\uFEFF\U0001F4BB",
+         "\U0001F469\u200D\U0001F4BB 2.mp4"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -83,8 +89,7 @@ TEST(ExportSavePanelEnv, ThePanelShowsAndSavesTheFreeNameItIsHanded) {
         panel->reject();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !model.isChoosingDestination(); }, 10'000));
     }
-    for (const char* taken : {"victim.mp4", "say 'victim'.mp4"})
-        EXPECT_EQ(TestSupport::bytesOf(folder / taken), "the user's");
+    for (const char* taken : takenNames) EXPECT_EQ(TestSupport::bytesOf(folder / taken), "the user's");
 }
 
 // Names past what a file name holds, typed in the panel and saved with Return: counted in the panel's characters

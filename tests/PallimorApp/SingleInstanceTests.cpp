@@ -1,9 +1,17 @@
 #include "app/Shell/SingleInstance.h"
+#include "tests/PallimorCloud/ScopedEnvironment.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QObject>
+
+#include <atomic>
 #include <climits>
+#include <cstddef>
 #include <string>
+#include <thread>
 #include <vector>
 
 using App::SingleInstance;
@@ -70,4 +78,55 @@ TEST(SingleInstance, ItemsThatNameNoFileAreDropped) {
     decoded = SingleInstance::decode("open /home/u/victim%00x.pallimor /home/u/b.pallimor");
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(*decoded, std::vector<std::string>{"/home/u/b.pallimor"});
+}
+
+// A later start's items, however many, reach the running application whole and in one hand-off, as they would have
+// been opened by a first start: 300 bundles (more than a sign-in's line), and as many names as the system lets a
+// start carry. Past what a hand-off takes nothing is sent, rather than a part.
+TEST(SingleInstance, AHandOffCarriesWhateverAStartCarries) {
+    TestSupport::TempDir temp;
+    CloudTests::ScopedEnvironment environment;
+    environment.set("XDG_RUNTIME_DIR", (temp / "run").string());
+    SingleInstance running;
+    ASSERT_EQ(running.claim(), SingleInstance::Claim::claimed);
+    std::vector<std::vector<std::string>> received;
+    QObject::connect(&running, &SingleInstance::opened, &running,
+                     [&](const std::vector<std::string>& items) { received.push_back(items); });
+    auto bundles = [](std::size_t count, const std::string& folder) {
+        std::vector<std::string> items;
+        for (std::size_t i = 0; i < count; ++i) items.push_back(folder + "/Take " + std::to_string(i) + ".pallimor");
+        return items;
+    };
+    struct Row {
+        const char* name;
+        std::vector<std::string> items;
+        SingleInstance::HandOff handOff;
+    };
+    const std::string deep = "/home/u/" + std::string(80, 'f');
+    const std::string spaced = "/home/u/" + std::string(4000, ' '); // each byte sent as three
+    const Row rows[] = {
+        {"300 bundles", bundles(300, "/home/u/Movies"), SingleInstance::HandOff::taken},
+        {"6 MB of names", bundles(6'000'000 / 110, deep), SingleInstance::HandOff::taken},
+        {"past the bound", bundles(SingleInstance::maximumHandOffBytes / 3 / 4000 + 1, spaced),
+         SingleInstance::HandOff::tooLong},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        received.clear();
+        std::atomic_bool done = false;
+        SingleInstance::HandOff handOff = SingleInstance::HandOff::unreached;
+        std::thread start([&] {
+            handOff = SingleInstance::handOff(row.items);
+            done = true;
+        });
+        TestSupport::pumpUntil([&] { return done.load(); }, 60'000);
+        start.join();
+        EXPECT_EQ(handOff, row.handOff);
+        if (handOff == SingleInstance::HandOff::taken) TestSupport::pumpUntil([&] { return !received.empty(); });
+        TestSupport::pumpFor(100); // a second message would land now
+        const auto expected = row.handOff == SingleInstance::HandOff::taken
+                                  ? std::vector<std::vector<std::string>>{row.items}
+                                  : std::vector<std::vector<std::string>>{};
+        EXPECT_TRUE(received == expected) << received.size() << " hand-offs received";
+    }
 }

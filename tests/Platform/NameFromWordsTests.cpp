@@ -18,16 +18,22 @@ std::string repeated(const std::string& piece, std::size_t times) {
     return text;
 }
 
+// A text, what it is made into, and what the row is about.
+struct Row {
+    const char* name;
+    std::string text;
+    std::string expected;
+};
+
+// Emoji sequences whose pieces show nothing alone: a flag spelt by tags, a keycap.
+const std::string england = "\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F";
+const std::string keycap = "1\uFE0F\u20E3";
+
 } // namespace
 
 // A title another program wrote, made a file name: nothing in it ends the path early, breaks the line, turns the
 // name around or hides the file, and every name fits a file system's 255 bytes whole, extension and all.
 TEST(NameFromWords, AFileNameFromATitleIsPlainAndFits) {
-    struct Row {
-        const char* name;
-        std::string title;
-        std::string expected;
-    };
     const Row rows[] = {
         {"a NUL, which would cut the path short", "victim\0x"s, "victimx.mp4"},
         {"a newline and a tab", "two\nlines\tand\r", "twolinesand.mp4"},
@@ -47,7 +53,7 @@ TEST(NameFromWords, AFileNameFromATitleIsPlainAndFits) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string name = Names::fileName(row.title, ".mp4", "Recording");
+        const std::string name = Names::fileName(row.text, ".mp4", "Recording");
         EXPECT_EQ(name, row.expected);
         EXPECT_LE(name.size(), Names::maximumFileNameBytes);
         EXPECT_TRUE(Platform::isUtf8(name));
@@ -73,9 +79,34 @@ TEST(NameFromWords, FittingKeepsTheNumberAndTheExtension) {
 // person reads, so it is never another file's name in disguise, and a window handed it shows and saves that very name.
 TEST(NameFromWords, InvisibleCharactersLeaveNoTrace) {
     const std::pair<const char*, std::string> invisible[] = {
-        {"zero-width space", "\u200B"},    {"zero-width non-joiner", "\u200C"}, {"zero-width joiner", "\u200D"},
-        {"word joiner", "\u2060"},         {"byte-order mark", "\uFEFF"},       {"line separator", "\u2028"},
+        {"zero-width space", "\u200B"},
+        {"zero-width non-joiner", "\u200C"},
+        {"zero-width joiner", "\u200D"},
+        {"word joiner", "\u2060"},
+        {"byte-order mark", "\uFEFF"},
+        {"line separator", "\u2028"},
         {"paragraph separator", "\u2029"},
+        {"soft hyphen", "\u00AD"},
+        {"combining grapheme joiner", "\u034F"},
+        {"Hangul choseong filler", "\u115F"},
+        {"Hangul jungseong filler", "\u1160"},
+        {"Hangul filler", "\u3164"},
+        {"halfwidth Hangul filler", "\uFFA0"},
+        {"Khmer inherent vowel", "\u17B4"},
+        {"Mongolian vowel separator", "\u180E"},
+        {"function application", "\u2061"},
+        {"invisible plus", "\u2064"},
+        {"inhibit symmetric swapping", "\u206A"},
+        {"variation selector 1", "\uFE00"},
+        {"emoji presentation selector", "\uFE0F"},
+        {"ideographic variation selector", "\U000E0100"},
+        {"interlinear annotation anchor", "\uFFF9"},
+        {"interlinear annotation terminator", "\uFFFB"},
+        {"musical symbol begin beam", "\U0001D173"},
+        {"language tag", "\U000E0001"},
+        {"tag latin small letter a", "\U000E0061"},
+        {"cancel tag", "\U000E007F"},
+        {"an unassigned default-ignorable", "\U000E0FFF"},
     };
     for (const auto& [name, character] : invisible) {
         for (const auto& [where, title] : {std::pair{"start", character + "victim"},
@@ -91,11 +122,6 @@ TEST(NameFromWords, InvisibleCharactersLeaveNoTrace) {
 // A joiner shapes the characters on both sides of it in an emoji sequence and in Persian or Indic words, and stays
 // there; beside a Latin letter, a space or an end, or left last by a cut, it shows nothing and goes.
 TEST(NameFromWords, AJoinerStaysOnlyWhereItShapes) {
-    struct Row {
-        const char* name;
-        std::string title;
-        std::string expected;
-    };
     const std::string technologist = "\U0001F469\u200D\U0001F4BB";
     const Row rows[] = {
         {"an emoji sequence", technologist, technologist},
@@ -105,12 +131,63 @@ TEST(NameFromWords, AJoinerStaysOnlyWhereItShapes) {
         {"before a space", "\u0645\u200C \u0645", "\u0645 \u0645"},
         {"after an emoji, at the end", "\U0001F44D\u200D", "\U0001F44D"},
         {"two in a row", "\U0001F469\u200D\u200D\U0001F4BB", technologist},
+        {"a byte-order mark before it in an emoji sequence", "\U0001F469\uFEFF\u200D\U0001F4BB", technologist},
+        {"a byte-order mark after it in an emoji sequence", "\U0001F469\u200D\uFEFF\U0001F4BB", technologist},
+        {"a soft hyphen after it in a Persian word", "\u0645\u06CC\u200C\u00AD\u062E", "\u0645\u06CC\u200C\u062E"},
+        {"between two ellipses", "a\u2026\u200D\u2026", "a\u2026\u2026"},
+        {"between two ideographic spaces", "\u3000\u200D\u3000", "\u3000\u3000"},
     };
-    for (const Row& row : rows) EXPECT_EQ(Names::withoutControls(row.title), row.expected) << row.name;
+    for (const Row& row : rows) EXPECT_EQ(Names::withoutControls(row.text), row.expected) << row.name;
     // 22 sequences of 11 bytes and a woman fill 246 of the 251 bytes before ".mp4", her joiner 249: the cut before the
     // next emoji would leave the joiner last.
     EXPECT_EQ(Names::fitted(repeated(technologist, 30), ".mp4"), repeated(technologist, 22) + "\U0001F469" + ".mp4")
         << "a cut leaves no joiner last";
+}
+
+// A variation selector stays where it chooses a form (an emoji's, a keycap's, an ideograph's, a Mongolian letter's),
+// and a flag's tags after its emoji: an emoji sequence is kept whole, whatever showed nothing among its pieces. The
+// same characters anywhere else show nothing and go.
+TEST(NameFromWords, SelectorsAndTagsStayOnlyInTheFormTheyChoose) {
+    const std::string heartOnFire = "\u2764\uFE0F\u200D\U0001F525";
+    const std::string darkTechnologist = "\U0001F469\U0001F3FF\u200D\U0001F4BB";
+    const Row rows[] = {
+        {"an emoji's presentation", "Demo \u2764\uFE0F", "Demo \u2764\uFE0F"},
+        {"an emoji's text form", "\u263A\uFE0E", "\u263A\uFE0E"},
+        {"a sequence whose first emoji takes a selector", heartOnFire, heartOnFire},
+        {"a sequence with a skin tone", darkTechnologist, darkTechnologist},
+        {"a byte-order mark inside a sequence", "\u2764\uFE0F\uFEFF\u200D\uFEFF\U0001F525", heartOnFire},
+        {"a keycap", keycap, keycap},
+        {"a flag's tags", england, england},
+        {"a soft hyphen among a flag's tags", "\U0001F3F4\U000E0067\u00AD\U000E0062\U000E007F",
+         "\U0001F3F4\U000E0067\U000E0062\U000E007F"},
+        {"an ideograph's variant", "\u845B\U000E0100", "\u845B\U000E0100"},
+        {"a Mongolian letter's form", "\u1820\u180B", "\u1820\u180B"},
+        {"a selector after a Latin letter", "Demo\uFE0F", "Demo"},
+        {"a selector after a digit outside a keycap", "Demo1\uFE0F", "Demo1"},
+        {"an emoji's selector after an ideograph", "\u845B\uFE0F", "\u845B"},
+        {"two selectors", "\u2764\uFE0F\uFE0F", "\u2764\uFE0F"},
+        {"a selector after a joiner", "\U0001F469\u200D\uFE0F\U0001F4BB", "\U0001F469\u200D\U0001F4BB"},
+        {"tags after a Latin letter", "Demo\U000E0067\U000E0062\U000E007F", "Demo"},
+        {"tags without their cancel tag", "\U0001F3F4\U000E0067\U000E0062", "\U0001F3F4"},
+        {"a cancel tag alone", "\U0001F3F4\U000E007F", "\U0001F3F4"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Names::withoutControls(row.text), row.expected);
+        EXPECT_EQ(Names::fileName(row.text, ".mp4", "Recording"), row.expected + ".mp4");
+    }
+}
+
+// A cut that falls inside an emoji sequence leaves nothing last that shaped what it took away: a flag keeps no tags
+// without their cancel tag, a keycap no selector without its cap.
+TEST(NameFromWords, ACutLeavesNoPieceThatShowsNothing) {
+    const Row rows[] = {
+        // Eight flags of 28 bytes fill 224 of the 251 bytes before ".mp4"; the ninth's black flag and five tags 248.
+        {"inside a flag's tags", repeated(england, 10), repeated(england, 8) + "\U0001F3F4.mp4"},
+        // 35 keycaps of 7 bytes fill 245; the next digit and its selector 249.
+        {"between a keycap's selector and its cap", repeated(keycap, 40), repeated(keycap, 35) + "1.mp4"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Names::fitted(row.text, ".mp4"), row.expected) << row.name;
 }
 
 // A name cut to make room keeps its beginning whole to a character and takes a mark of the whole, so that two long

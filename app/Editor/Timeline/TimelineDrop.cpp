@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QString>
 #include <QUrl>
 
 #include <algorithm>
@@ -28,9 +29,14 @@ DroppedKind droppedFileKind(const std::filesystem::path& file) {
     return DroppedKind::other;
 }
 
-// The name shown as the address spells it, "%00" and all.
+// What was dropped that no file can be called, as the address spells it, "%00" and all: from the folder or file whose
+// name holds the NUL to the end, since a file's good name in a folder of no name is no file either; the file's name
+// when it is the whole path that is too long.
 std::string unnamedFileRefusal(const QUrl& address) {
-    return Platform::quotedElidedName(address.fileName(QUrl::PrettyDecoded).toStdString()) +
+    const QString path = address.path(QUrl::PrettyDecoded);
+    const qsizetype nul = path.indexOf(QStringLiteral("%00"));
+    const QString shown = nul < 0 ? address.fileName(QUrl::PrettyDecoded) : path.mid(path.lastIndexOf(u'/', nul) + 1);
+    return Platform::quotedElidedName(shown.toStdString()) +
            " isn't a name a file can have, so it can't be added to the timeline.";
 }
 
