@@ -123,6 +123,25 @@ void removeRegularFileQuietly(const fs::path& path) {
     if (fs::is_regular_file(fs::symlink_status(path, error)) && !error) fs::remove(path, error);
 }
 
+// The folder's movies other than the take's own: each may be another take's screen movie, which names files of its
+// own beside it.
+std::vector<fs::path> otherMovies(const std::vector<fs::path>& entries, const fs::path& screenVideo) {
+    std::vector<fs::path> movies;
+    for (const fs::path& entry : entries) {
+        const std::string extension = entry.extension().string();
+        if ((extension == ".mp4" || extension == ".mov" || extension == ".m4v") && entry.stem() != screenVideo.stem())
+            movies.push_back(entry);
+    }
+    return movies;
+}
+
+// A name two takes give their files alike (one take's base is the other's shortened one) is not known to be either's:
+// it stays until the other take is gone.
+bool namedByAnother(const std::string& name, const std::vector<fs::path>& others) {
+    return std::any_of(others.begin(), others.end(),
+                       [&](const fs::path& other) { return companions.addedSourceRest(other, name).has_value(); });
+}
+
 } // namespace
 
 RecoveryService::Marker RecoveryService::Marker::now() {
@@ -248,10 +267,10 @@ void RecoveryService::removeArtifacts(const fs::path& screenVideo) {
     fs::path folder = screenVideo.parent_path();
     auto entries = listFolder(folder.empty() ? fs::path(".") : folder);
     if (!entries) return;
-    const std::vector<std::string> prefixes = companions.addedSourcePrefixes(screenVideo);
+    const std::vector<fs::path> others = otherMovies(*entries, screenVideo);
     for (const fs::path& entry : *entries) {
         const std::string name = entry.filename().string();
-        if (std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return name.starts_with(p); }))
+        if (companions.addedSourceRest(screenVideo, name) && !namedByAnother(name, others))
             removeRegularFileQuietly(entry);
     }
 }

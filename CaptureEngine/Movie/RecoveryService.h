@@ -136,9 +136,11 @@ public:
     // Deletes `<base>.recording` only.
     static void removeMarker(const std::filesystem::path& screenVideo);
     // Deletes the screen video as passed, `<base>.facecam.mov`, `<base>.cursor.json`, `<base>.recording` (a
-    // symbolic link among them itself, never what it points to), then every regular file of the folder whose name
-    // starts with `<stem>.source-` (or its shortened stem's, Platform/files/TakeCompanions.h). Nothing is removed
-    // recursively: a folder or a link under such a name is left.
+    // symbolic link among them itself, never what it points to), then every regular file of the folder named exactly
+    // as the take names its added sources' files, copies in progress included (`<stem>.source-<rest>`, or the
+    // shortened stem's where the whole would not fit: Platform/files/TakeCompanions.h). A file that another movie of
+    // the folder names as its take's too is left, as is a folder or a link under such a name: nothing is removed
+    // recursively.
     static void removeArtifacts(const std::filesystem::path& screenVideo);
 
     static RecoverableRecording::Status assess(const MovieReading& reading);

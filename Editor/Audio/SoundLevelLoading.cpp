@@ -106,7 +106,8 @@ std::optional<SourceSoundLevels> readThroughCache(const Source& source, const st
     if (auto kept = cache.read(reading)) return kept;
     std::optional<Measured> fresh = measure(source, stop);
     if (!fresh) return std::nullopt;
-    // Sound read only in part is shown, but read again next time: what kept it from being read may pass.
+    // Sound read only in part, or a track not read at all, is shown, but read again next time: what kept it from being
+    // read may pass.
     if (fresh->whole && !fresh->levels.isEmpty()) cache.write(reading, fresh->levels);
     return std::move(fresh->levels);
 }

@@ -59,8 +59,8 @@ std::optional<std::vector<double>> readCleanedVoice(const std::filesystem::path&
 
 // The two above on a background thread of lowered priority; the caller only awaits. `load` answers from the cache
 // when it holds the source's file as it is now, and keeps a fresh reading there (not one without any level: a file
-// not yet readable is read again next time; nor one of sound read only in part, whose fault may pass). A reading
-// stopped before it begins does not begin.
+// not yet readable is read again next time; nor one of sound read only in part, or with a track that could not be
+// read at all, whose fault may pass). A reading stopped before it begins does not begin.
 QCoro::Task<std::optional<SourceSoundLevels>> load(Source source, std::stop_token stop = {});
 QCoro::Task<std::optional<std::vector<double>>> loadCleanedVoice(std::filesystem::path screenVideo, std::string key,
                                                                  SourceSoundLevels matching, std::stop_token stop = {});

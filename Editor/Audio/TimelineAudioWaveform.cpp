@@ -16,6 +16,8 @@ const TimelineAudioWaveform& TimelineAudioWaveform::none() {
     return waveform;
 }
 
+TimelineAudioWaveform TimelineAudioWaveform::unread() { return {{}, false}; }
+
 TimelineAudioWaveform TimelineAudioWaveform::available(std::vector<double> samples) {
     for (double& sample : samples) sample = unitLevel(sample);
     return {std::move(samples)};

@@ -15,6 +15,9 @@ struct TimelineAudioWaveform {
     bool whole = true;
 
     static const TimelineAudioWaveform& none();
+    // Nothing, from a reading that failed (a track no decoder here reads, a file that would not open): not whole, so
+    // that it is never kept as the file's silence.
+    static TimelineAudioWaveform unread();
     // Each level held within 0 … 1 (NaN as 0).
     static TimelineAudioWaveform available(std::vector<double> samples);
 

@@ -77,7 +77,7 @@ TimelineAudioWaveform readWaveform(const std::filesystem::path& file, int target
         return readOrThrow(file, targetCount, trackIndices, duration, stop);
     } catch (const std::exception& error) {
         qCWarning(editorLog, "no waveform for %s: %s", file.c_str(), error.what());
-        return TimelineAudioWaveform::none();
+        return TimelineAudioWaveform::unread();
     }
 }
 

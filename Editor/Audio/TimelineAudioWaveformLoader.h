@@ -1,8 +1,8 @@
 #pragma once
 
 // The waveform the timeline draws under a clip: the chosen audio tracks of a file mixed to one channel at 48 kHz,
-// reduced to one peak per bar. Never fails: a file that cannot be read gives the empty waveform, and one whose sound
-// could be read only in part gives what was read, not marked whole.
+// reduced to one peak per bar. Never fails: a file or a track that cannot be read gives the empty waveform, and one
+// whose sound could be read only in part gives what was read; neither is marked whole.
 //
 // An hour of sound takes seconds to read: a reading whose `stop` is requested ends within a tenth of a second of
 // sound and gives the empty waveform, never one cut short.

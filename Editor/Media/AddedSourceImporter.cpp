@@ -1,8 +1,10 @@
 #include "Editor/Media/AddedSourceImporter.h"
 
+#include "Editor/Foundation/EditorLog.h"
 #include "Platform/files/FileCopying.h"
 #include "Platform/files/FileMoving.h"
 #include "Platform/files/FileWriting.h"
+#include "Platform/files/HeldMarker.h"
 #include "Platform/files/VolumeSpace.h"
 #include "Platform/media/composition/Asset.h"
 #include "Platform/media/decoding/MediaProbe.h"
@@ -12,6 +14,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <unistd.h>
 
 namespace Editor::AddedSourceImporter {
 
@@ -82,27 +86,47 @@ void requirePicturesWithinLimit(const fs::path& file, const std::string& name) {
         throw AddClipError::oversizeMovie(name, oversize->storedWidth, oversize->storedHeight);
 }
 
-void copy(const fs::path& from, const fs::path& to, const std::string& name, std::vector<fs::path>& placed,
-          const std::function<void(const fs::path&)>& check, const Environment& environment) {
-    fs::path inProgress = ProjectSourceFiles::incompletePath(to);
-    placed.push_back(inProgress);
-    std::error_code ignored;
-    fs::remove(inProgress, ignored); // what an earlier attempt left
+void copy(const fs::path& from, const fs::path& primary, const fs::path& to, const std::string& name,
+          std::vector<fs::path>& placed, const std::function<void(const fs::path&)>& check,
+          const Environment& environment) {
+    auto inProgress = ProjectSourceFiles::copyInProgress(primary, to);
+    if (!inProgress) throw AddClipError(AddClipError::Kind::copyFailed, name, "the project folder can't be named.");
+    // Held until the copy is in place, so that the next start, which removes what cut-off copies left, leaves it; what
+    // an earlier attempt left under the name is taken over.
+    std::optional<Platform::HeldMarker> held;
     try {
+        held.emplace(Platform::HeldMarker::write(*inProgress, ""));
+        placed.push_back(*inProgress);
         if (environment.copyFile)
-            environment.copyFile(from, inProgress);
+            environment.copyFile(from, *inProgress);
         else
-            Platform::copyRegularFile(from, inProgress, Platform::LinkPolicy::follow);
+            Platform::copyRegularFile(from, held->fd(), *inProgress, Platform::LinkPolicy::follow);
     } catch (const std::exception& error) {
         throw AddClipError(AddClipError::Kind::copyFailed, name, reasonOf(error));
     }
-    if (check) check(inProgress);
+    if (check) check(*inProgress);
     try {
-        Platform::moveWithoutReplacing(inProgress, to);
+        Platform::moveWithoutReplacing(*inProgress, to);
     } catch (const std::exception& error) {
         throw AddClipError(AddClipError::Kind::copyFailed, name, reasonOf(error));
     }
     placed.push_back(to);
+}
+
+int removeKilledCopies(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+        if (ProjectSourceFiles::isCopyInProgress(it->path().filename().string())) found.push_back(it->path());
+    int removed = 0;
+    for (const fs::path& leftover : found) {
+        // Taken over only when no live copy holds it, and removed while ours.
+        auto held = Platform::HeldMarker::takeOverIfFree(leftover);
+        if (!held || ::unlink(leftover.c_str()) != 0) continue;
+        qCWarning(editorLog, "removed what a copy cut off left: %s", leftover.c_str());
+        ++removed;
+    }
+    return removed;
 }
 
 void removePlaced(const std::vector<fs::path>& placed) {
@@ -141,10 +165,11 @@ Imported importSource(const fs::path& from, TimelineSource::Kind kind, const std
 
     std::vector<fs::path> placed;
     try {
-        copy(from, *media, displayName, placed, lengthCheck(playableDuration, duration, displayName), environment);
-        if (facecam) copy(*facecam, *facecamTarget, displayName, placed, {}, environment);
+        copy(from, primary, *media, displayName, placed, lengthCheck(playableDuration, duration, displayName),
+             environment);
+        if (facecam) copy(*facecam, primary, *facecamTarget, displayName, placed, {}, environment);
         if (cursor) {
-            copy(*cursor, *cursorTarget, displayName, placed, {}, environment);
+            copy(*cursor, primary, *cursorTarget, displayName, placed, {}, environment);
             imported.cursorURL = cursorTarget;
         }
     } catch (...) {

@@ -5,9 +5,11 @@
 // volume keeps its free-space floor, copies everything beside the recording under a new source id and verifies the copy
 // before it takes its final name. Nothing in the timeline changes here: the caller turns the result into an edit.
 //
-// A copy is written under an in-progress name (`<name>.incomplete.<ext>`, created exclusively) and then moved to
-// its final name without ever replacing a file that has it. When any step after the checks fails, every file the
-// import placed (in-progress or final) is removed and the step's error passes on.
+// A copy is written under an in-progress name (ProjectSourceFiles::copyInProgress: `<name>.incomplete.<ext>`), held
+// locked (flock) for as long as the copy runs, and then moved to its final name without ever replacing a file that
+// has it. When any step after the checks fails, every file the import placed (in-progress or final) is removed and the
+// step's error passes on. A copy cut off with its process (a kill, a crash) leaves its in-progress file unlocked: the
+// next start removes it (`removeKilledCopies`).
 //
 // Every function blocks on the disk and on reading media: run them off the main thread. No state is kept.
 
@@ -42,7 +44,7 @@ std::string newSourceID();
 // What an import reaches outside itself; tests replace parts of it.
 struct Environment {
     std::function<std::optional<std::int64_t>(const std::filesystem::path&)> freeBytes = AddedSourceImporter::freeBytes;
-    // Copies a file to a new file that must not exist yet.
+    // Copies a file into the copy in progress, which is there, empty and held.
     std::function<void(const std::filesystem::path&, const std::filesystem::path&)> copyFile;
     std::function<std::string()> makeSourceID = newSourceID;
 };
@@ -63,12 +65,16 @@ void requirePicturesWithinLimit(const std::filesystem::path& file, const std::st
 // The lower-cased extension of a file's name, without the dot.
 std::string lowerCasedExtension(const std::filesystem::path& file);
 
-// Copies `from` to `to` through its in-progress name, runs `check` on the copy, then moves it into place. Every
-// name it creates is appended to `placed` (for the caller to remove on failure). Throws
-// AddClipError(copyFailed, name, reason), or what `check` throws.
-void copy(const std::filesystem::path& from, const std::filesystem::path& to, const std::string& name,
-          std::vector<std::filesystem::path>& placed, const std::function<void(const std::filesystem::path&)>& check,
-          const Environment& environment = {});
+// Copies `from` to `to`, a file of the added sources of the recording `primary`, through its in-progress name, runs
+// `check` on the copy, then moves it into place. Every name it creates is appended to `placed` (for the caller to
+// remove on failure). Throws AddClipError(copyFailed, name, reason), or what `check` throws.
+void copy(const std::filesystem::path& from, const std::filesystem::path& primary, const std::filesystem::path& to,
+          const std::string& name, std::vector<std::filesystem::path>& placed,
+          const std::function<void(const std::filesystem::path&)>& check, const Environment& environment = {});
+
+// Removes every copy in progress in `folder` (ProjectSourceFiles::isCopyInProgress) that no live process holds: what
+// copies cut off with their process left. Returns how many it removed. Blocks on the disk; never throws.
+int removeKilledCopies(const std::filesystem::path& folder);
 
 // Whether copying `bytesToCopy` onto the volume of `folder` leaves at least `floor` bytes free; true when the
 // volume does not say how much it has.

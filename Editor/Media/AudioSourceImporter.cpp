@@ -43,7 +43,8 @@ Imported importAudio(const fs::path& from, const std::string& displayName, const
     if (!target) throw AddClipError(AddClipError::Kind::copyFailed, displayName, "the project folder can't be named.");
     std::vector<fs::path> placed;
     try {
-        copy(from, *target, displayName, placed, lengthCheck(audioDuration, duration, displayName), environment);
+        copy(from, primary, *target, displayName, placed, lengthCheck(audioDuration, duration, displayName),
+             environment);
     } catch (...) {
         removePlaced(placed);
         throw;

@@ -43,6 +43,50 @@ std::optional<fs::path> addedCompanion(const fs::path& primary, std::string_view
     return companion(primary, id, suffix);
 }
 
+constexpr std::string_view inProgressMark = ".incomplete";
+
+// The ends of an added source's copies in progress: its media, an added recording's facecam movie and pointer track.
+std::vector<std::string> copyInProgressEnds() {
+    std::vector<std::string> ends;
+    auto add = [&ends](std::string_view before, std::string_view extension) {
+        ends.push_back(std::string(before) + std::string(inProgressMark) + "." + std::string(extension));
+    };
+    for (std::string_view extension : videoExtensions) add("", extension);
+    for (std::string_view extension : audioExtensions) add("", extension);
+    add(".facecam", "mov");
+    add(".cursor", "json");
+    return ends;
+}
+const std::vector<std::string> copyEnds = copyInProgressEnds();
+
+// Whether `name` is `<any stem>.source-<id><end>` with an added source's id.
+bool endsAddedSourceFile(std::string_view name, std::string_view end) {
+    if (!name.ends_with(end)) return false;
+    const std::string_view stem = name.substr(0, name.size() - end.size());
+    const std::string_view marker = Platform::takeCompanions.addedSource;
+    const std::size_t at = stem.rfind(marker);
+    return at != std::string_view::npos && at > 0 && isAddedSourceID(stem.substr(at + marker.size()));
+}
+
+bool isDigestDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// An earlier copy's name where the whole did not fit: the target's name cut, "~" and the digest's hexadecimal digits,
+// then ".incomplete" and the extension of a video, a facecam movie or a pointer track, within a few bytes of the
+// longest name a file can have (the cut took all the room but part of a character).
+bool isEarlierLongCopyInProgress(std::string_view name) {
+    constexpr std::size_t digestDigits = Platform::NameFromWords::shortenedMarkBytes - 1;
+    constexpr std::size_t shortestName = Platform::NameFromWords::maximumFileNameBytes - 12;
+    if (name.size() < shortestName) return false;
+    for (std::string_view extension : {".mp4", ".mov", ".m4v", ".json"}) {
+        const std::string end = std::string(inProgressMark) + std::string(extension);
+        if (!name.ends_with(end)) continue;
+        const std::string_view stem = name.substr(0, name.size() - end.size());
+        const std::string_view digest = stem.substr(stem.size() - digestDigits);
+        return stem[stem.size() - digestDigits - 1] == '~' && std::all_of(digest.begin(), digest.end(), isDigestDigit);
+    }
+    return false;
+}
+
 } // namespace
 
 bool isValidKey(std::string_view key) {
@@ -121,11 +165,28 @@ fs::path recordingFacecamMovie(const fs::path& primary) {
 fs::path recordingCursorTelemetry(const fs::path& primary) { return Platform::cursorTelemetryPath(primary); }
 
 fs::path incompletePath(const fs::path& target) {
-    constexpr std::string_view mark = ".incomplete";
     const std::string extension = target.extension().string();
-    const std::size_t room = Platform::NameFromWords::maximumFileNameBytes - mark.size() - extension.size();
+    const std::size_t room = Platform::NameFromWords::maximumFileNameBytes - inProgressMark.size() - extension.size();
     return target.parent_path() /
-           (Platform::NameFromWords::shortened(target.stem().string(), room) + std::string(mark) + extension);
+           (Platform::NameFromWords::shortened(target.stem().string(), room) + std::string(inProgressMark) + extension);
+}
+
+std::optional<fs::path> copyInProgress(const fs::path& primary, const fs::path& target) {
+    if (target.parent_path() != primary.parent_path()) return std::nullopt;
+    auto rest = Platform::takeCompanions.addedSourceRest(primary, target.filename().string());
+    if (!rest || !isAddedSourceID(rest->substr(0, rest->find('.')))) return std::nullopt;
+    const std::size_t extension = rest->rfind('.');
+    if (extension == std::string::npos) return std::nullopt;
+    // At most a key and ".facecam.incomplete.mov": within what every recording's name leaves its sources' files.
+    return besideRecording(
+        primary,
+        Platform::takeCompanions.addedSourceFile(primary, rest->insert(extension, inProgressMark)).filename().string());
+}
+
+bool isCopyInProgress(std::string_view name) {
+    return std::any_of(copyEnds.begin(), copyEnds.end(),
+                       [&](const std::string& end) { return endsAddedSourceFile(name, end); }) ||
+           isEarlierLongCopyInProgress(name);
 }
 
 } // namespace Editor::ProjectSourceFiles

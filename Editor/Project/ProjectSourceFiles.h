@@ -72,9 +72,21 @@ std::optional<std::filesystem::path> transcriptCache(const std::filesystem::path
 std::filesystem::path recordingFacecamMovie(const std::filesystem::path& primary);
 std::filesystem::path recordingCursorTelemetry(const std::filesystem::path& primary);
 
-// The name a file is copied under before it is verified: `<name>.incomplete.<ext>` for a target `<name>.<ext>`
+// The name a file is written under before it is verified: `<name>.incomplete.<ext>` for a target `<name>.<ext>`
 // (`<name>.incomplete` when it has no extension), `<name>` shortened (NameFromWords::shortened) where the whole would
 // not fit a file name.
 std::filesystem::path incompletePath(const std::filesystem::path& target);
+
+// The name an added source's file `target` (one of the names above) is copied under until the copy is verified: the
+// recording's own name for the same key and end with ".incomplete" before the end's last extension
+// (`<stem>.source-<id>.incomplete.mp4`, `….facecam.incomplete.mov`, `….cursor.incomplete.json`), so that what a copy
+// cut off leaves is the recording's, removed with it and told apart, however long the recording's name. None for a
+// target that is not a file of the recording's added sources.
+std::optional<std::filesystem::path> copyInProgress(const std::filesystem::path& primary,
+                                                    const std::filesystem::path& target);
+// Whether a file named `name` is an added source's copy in progress, any recording's: `copyInProgress`'s names, and
+// the names earlier copies took where a recording's name left no room for the whole (the name with ".incomplete" cut
+// and marked with a digest, NameFromWords::shortened). A cleaned voice being written is none.
+bool isCopyInProgress(std::string_view name);
 
 } // namespace Editor::ProjectSourceFiles

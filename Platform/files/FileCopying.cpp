@@ -120,6 +120,13 @@ void copyRegularFile(const std::filesystem::path& source, const std::filesystem:
     }
 }
 
+void copyRegularFile(const std::filesystem::path& source, int destination, const std::filesystem::path& destinationPath,
+                     LinkPolicy links) {
+    UniqueFd from = openRegularFile(source, links);
+    copyBytes(from.get(), destination, source, destinationPath);
+    if (::fsync(destination) != 0) throw FileError("sync", destinationPath, errno);
+}
+
 std::int64_t copiedBytes(const std::filesystem::path& source, LinkPolicy links) {
     UniqueFd from = openRegularFile(source, links);
     std::int64_t bytes = 0;

@@ -21,6 +21,10 @@ namespace Platform {
 // regular file under the policy throws FileError(EINVAL, or ELOOP for a refused link); a partly written destination is
 // removed on failure.
 void copyRegularFile(const std::filesystem::path& source, const std::filesystem::path& destination, LinkPolicy links);
+// The same into a file the caller made and holds open for writing (`destination`, empty, named `destinationPath`),
+// synced before the call returns; on failure the file is left to the caller as it is.
+void copyRegularFile(const std::filesystem::path& source, int destination, const std::filesystem::path& destinationPath,
+                     LinkPolicy links);
 
 // The bytes `copyRegularFile` writes for `source`: its data without the holes of a sparse file (all of it where the
 // file system cannot tell holes), what a copy needs of the disk. Opens it as `copyRegularFile` does and throws

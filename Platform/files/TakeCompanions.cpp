@@ -37,6 +37,16 @@ std::vector<std::string> TakeCompanions::addedSourcePrefixes(const std::filesyst
     return prefixes;
 }
 
+std::optional<std::string> TakeCompanions::addedSourceRest(const std::filesystem::path& screenMovie,
+                                                           std::string_view name) const {
+    for (const std::string& prefix : addedSourcePrefixes(screenMovie)) {
+        if (name.size() <= prefix.size() || !name.starts_with(prefix)) continue;
+        std::string rest(name.substr(prefix.size()));
+        if (addedSourceFile(screenMovie, rest).filename().string() == name) return rest;
+    }
+    return std::nullopt;
+}
+
 std::size_t TakeCompanions::longestSuffixBytes() const {
     return std::max({facecam.size(), marker.size(), cursorTelemetry.size() + temporarySiblingExtraBytes});
 }

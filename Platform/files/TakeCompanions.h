@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,12 @@ struct TakeCompanions {
     // What the names of the take's added sources' files begin with: `<base>.source-`, and the shortened base's
     // prefix when the base is long enough for some name to take it.
     std::vector<std::string> addedSourcePrefixes(const std::filesystem::path& screenMovie) const;
+
+    // The rest of the file name `name` when it is exactly the name `addedSourceFile` gives that rest for the take:
+    // the whole base's with any rest, the shortened base's only with a rest too long for the whole base. None for any
+    // other name, among them one that only begins as the take's do: the shortened base may be another take's whole
+    // base, whose files begin alike.
+    std::optional<std::string> addedSourceRest(const std::filesystem::path& screenMovie, std::string_view name) const;
 
     // The most bytes a take's file adds to `<base>` while it is written (the pointer track's temporary, beside it
     // until the track is whole, is the longest): a base of at most a file name less this keeps every file of the

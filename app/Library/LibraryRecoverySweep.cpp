@@ -1,6 +1,7 @@
 #include "app/Library/LibraryRecoverySweep.h"
 
 #include "CaptureEngine/Movie/RecoveryService.h"
+#include "Editor/Media/AddedSourceImporter.h"
 #include "Platform/foundation/Async.h"
 #include "Platform/foundation/Iso8601.h"
 #include "app/Common/AppLog.h"
@@ -41,8 +42,9 @@ bool registerTake(const Editor::ProjectStore& store, const RecoveryService& serv
 }
 
 int sweepBlocking(const Editor::ProjectStore& store, const std::filesystem::path& directory) {
-    // Bundles are imported into the same folder.
+    // Bundles are imported into the same folder, and clips are copied beside its takes.
     ImportLeftovers::sweep(store, directory);
+    Editor::AddedSourceImporter::removeKilledCopies(directory);
     RecoveryService service(directory);
     int registered = 0;
     for (const auto& take : service.sweepBlocking())

@@ -7,7 +7,8 @@
 // still being recorded and is left alone. A registered take's marker is removed, so the next launch does not
 // register it twice; a take that cannot be played keeps its marker and files for the recover command.
 //
-// The same sweep removes what a bundle import killed part-way left in the folder (ImportLeftovers).
+// The same sweep removes what a bundle import killed part-way left in the folder (ImportLeftovers), and what the copy
+// of a clip or a sound added to a take left when it was cut off (AddedSourceImporter::removeKilledCopies).
 
 #include "Editor/Project/ProjectStore.h"
 

@@ -69,23 +69,24 @@ struct PlannedCopy {
     fs::path to;
 };
 
-// Every regular file named "<video stem>.source-<rest>" beside the video (or the shortened stem's), each with its new
-// name "<newStem>.source-<rest>" in `destination`. A folder that cannot be listed has nothing to carry.
+// Every regular file beside the video named exactly as its take names an added source's ("<video stem>.source-<rest>",
+// or the shortened stem's where the whole would not fit), each with its new name "<newStem>.source-<rest>" in
+// `destination`. A copy in progress is no file of the take's yet, and a folder that cannot be listed has nothing to
+// carry.
 std::vector<PlannedCopy> addedSources(const fs::path& video, const fs::path& destination, const std::string& newStem,
                                       LinkPolicy links) {
     fs::path folder = video.parent_path().empty() ? fs::path(".") : video.parent_path();
     const auto& companions = Platform::takeCompanions;
-    const std::vector<std::string> prefixes = companions.addedSourcePrefixes(video);
     // Named after a movie's stem: the extension only ends it.
     const fs::path newVideo = destination / (newStem + ".mp4");
     std::vector<PlannedCopy> copies;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::string name = it->path().filename().string();
-        auto prefix = std::find_if(prefixes.begin(), prefixes.end(),
-                                   [&](const std::string& p) { return name.size() > p.size() && name.starts_with(p); });
-        if (prefix == prefixes.end() || !Platform::isRegularFile(it->path(), links)) continue;
-        copies.push_back({it->path(), companions.addedSourceFile(newVideo, name.substr(prefix->size()))});
+        auto rest = companions.addedSourceRest(video, name);
+        if (!rest || Editor::ProjectSourceFiles::isCopyInProgress(name) || !Platform::isRegularFile(it->path(), links))
+            continue;
+        copies.push_back({it->path(), companions.addedSourceFile(newVideo, *rest)});
     }
     return copies;
 }

@@ -297,6 +297,50 @@ TEST(RecoveryRemoval, RemovesTheFilesOfALongTakesAddedSources) {
     EXPECT_EQ(namesIn(folder.path()), left);
 }
 
+// A take may be named exactly as another, longer take's shortened base, so both give some names alike. Removing
+// either touches only files named as its own: none of the other's, and a name both give stays until one of the two is
+// gone; after both, nothing of either is left.
+TEST(RecoveryRemoval, ATakeNamedAsAnothersShortenedBaseKeepsToItsOwnFiles) {
+    const auto& companions = Platform::takeCompanions;
+    const std::string longBase(225, 'L');
+    const std::string prefix = companions.addedSourcePrefixes(fs::path(longBase + ".mp4")).back();
+    const std::string shortBase = prefix.substr(0, prefix.size() - std::string(companions.addedSource).size());
+    // A sound's name fits the long base whole; a transcript's takes the shortened base, the short take's very name.
+    auto filesOf = [&](const fs::path& take, const std::string& id) {
+        return std::set<std::string>{
+            take.filename().string(), companions.addedSourceFile(take, id + ".m4a").filename().string(),
+            companions.addedSourceFile(take, id + ".transcript-system.json").filename().string()};
+    };
+    struct Row {
+        const char* first;
+        bool longFirst;
+    };
+    for (const Row row : {Row{"the long take first", true}, Row{"the short take first", false}}) {
+        SCOPED_TRACE(row.first);
+        TestSupport::TempDir folder;
+        const fs::path longTake = folder / (longBase + ".mp4"), shortTake = folder / (shortBase + ".mp4");
+        const std::set<std::string> longFiles = filesOf(longTake, "a0000001");
+        const std::set<std::string> shortFiles = filesOf(shortTake, "b0000001");
+        for (const auto& name : longFiles) write(folder / name, "long");
+        for (const auto& name : shortFiles) write(folder / name, "short");
+        const std::string sharedByLong =
+            companions.addedSourceFile(longTake, "a0000001.transcript-system.json").filename().string();
+        const std::string sharedByShort = shortBase + ".source-b0000001.transcript-system.json";
+        ASSERT_TRUE(sharedByLong.starts_with(prefix));
+        ASSERT_EQ(namesIn(folder.path()).size(), 6u);
+
+        RecoveryService::removeArtifacts(row.longFirst ? longTake : shortTake);
+        std::set<std::string> left = row.longFirst ? shortFiles : longFiles;
+        left.insert(row.longFirst ? sharedByLong : sharedByShort);
+        EXPECT_EQ(namesIn(folder.path()), left);
+        for (const auto& name : row.longFirst ? shortFiles : longFiles)
+            EXPECT_EQ(read(folder / name), row.longFirst ? "short" : "long") << name;
+
+        RecoveryService::removeArtifacts(row.longFirst ? shortTake : longTake);
+        EXPECT_TRUE(namesIn(folder.path()).empty());
+    }
+}
+
 TEST(RecoveryRemoval, KeepDeletesOnlyTheMarkerAndDiscardDeletesTheTake) {
     TestSupport::TempDir folder;
     auto fill = [&] {

@@ -153,7 +153,7 @@ TEST_F(MediaImport, AFailedCopyLeavesNothingBehindAndReplacesNothing) {
 
     // The copy is whole but is not the same length: refused.
     environment.copyFile = [&](const fs::path&, const fs::path& to) {
-        Platform::copyRegularFile(picked / "Short.mp4", to, Platform::LinkPolicy::refuse);
+        std::ofstream(to, std::ios::binary) << contents(picked / "Short.mp4");
     };
     EXPECT_EQ(failure([&] { importClip(picked / "Clip.MOV"); }),
               "“My clip” couldn't be copied into the project: the copy is incomplete.");
@@ -162,7 +162,7 @@ TEST_F(MediaImport, AFailedCopyLeavesNothingBehindAndReplacesNothing) {
     // The telemetry copy fails after the video and the facecam are in place: both go again.
     environment.copyFile = [](const fs::path& from, const fs::path& to) {
         if (from.extension() == ".json") throw Platform::FileError("copy", from, EIO);
-        Platform::copyRegularFile(from, to, Platform::LinkPolicy::refuse);
+        std::ofstream(to, std::ios::binary) << contents(from);
     };
     EXPECT_EQ(failure([&] { importClip(picked / "Clip.MOV", true); }),
               "“My clip” couldn't be copied into the project: Input/output error.");

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -191,24 +192,29 @@ TEST_F(SoundLevelLoading, ALoadKeepsWhatItReadAndAnswersFromItAfter) {
 }
 
 // Sound read only in part is shown as far as it was read, but nothing of it is kept: every opening reads the file
-// again, so a fault that passes (a disk that answers again) costs no lasting silence.
+// again, so a fault that passes (a disk that answers again, a decoder installed) costs no lasting silence. A track
+// whose reading fails outright is such a fault too, not a silent track.
 TEST_F(SoundLevelLoading, ALoadKeepsOnlySoundItReadWhole) {
     using TestSupport::SoundDamage;
     struct Case {
         const char* name;
-        std::optional<SoundDamage> damage;
+        std::function<void(const fs::path&)> write;
         bool kept;
     };
+    auto damaged = [](std::optional<SoundDamage> damage) {
+        return [damage](const fs::path& file) { TestSupport::writeFragmentedTone(file, damage); };
+    };
     const Case cases[] = {
-        {"whole", std::nullopt, true},
-        {"packets overwritten", SoundDamage::packetsOverwritten, false},
-        {"a fragment header broken", SoundDamage::fragmentHeaderBroken, false},
+        {"whole", damaged(std::nullopt), true},
+        {"packets overwritten", damaged(SoundDamage::packetsOverwritten), false},
+        {"a fragment header broken", damaged(SoundDamage::fragmentHeaderBroken), false},
+        {"the other track in a codec no decoder here reads", TestSupport::writeToneBesideAnUndecodableTrack, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestSupport::OwnCacheFolder cacheHome;
         const fs::path file = *folder_ / "Damaged.m4a";
-        TestSupport::writeFragmentedTone(file, c.damage);
+        c.write(file);
         const Loading::Source source{file, Kind::recording, 3.0, ""};
         for (int opening = 0; opening < 2; ++opening) {
             const auto levels = TestSupport::blockOn(Loading::load(source));

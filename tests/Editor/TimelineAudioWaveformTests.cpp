@@ -58,7 +58,8 @@ TEST_F(TimelineAudioWaveformTest, EachBarKeepsThePeakOfTheChosenTracks) {
 TEST_F(TimelineAudioWaveformTest, NeverFails) {
     EXPECT_EQ(readWaveform(movie(), 0, std::nullopt, 10.0), TimelineAudioWaveform::none());
     EXPECT_EQ(readWaveform(movie(), 100, std::vector<int>{5, -1}, 10.0), TimelineAudioWaveform::none());
-    EXPECT_EQ(readWaveform(*folder / "missing.mov", 100, std::nullopt, 10.0), TimelineAudioWaveform::none());
+    // A file that cannot be read gives nothing too, but not as a whole reading: no silence to keep as its sound.
+    EXPECT_EQ(readWaveform(*folder / "missing.mov", 100, std::nullopt, 10.0), TimelineAudioWaveform::unread());
     std::stop_source closed;
     closed.request_stop();
     EXPECT_EQ(readWaveform(movie(), 100, std::nullopt, 10.0, closed.get_token()), TimelineAudioWaveform::none());

@@ -19,6 +19,10 @@ enum class SoundDamage {
 // the path held.
 void writeFragmentedTone(const std::filesystem::path& path, std::optional<SoundDamage> damage = std::nullopt);
 
+// The same tone as a take's voice (mono), beside a stereo track of other sound whose sample entry says MPEG-H 3D
+// audio, which no decoder here reads: the file opens and lists both tracks, and reading the second one fails.
+void writeToneBesideAnUndecodableTrack(const std::filesystem::path& path);
+
 // Damages the file `writeFragmentedTone` wrote, in place.
 void damage(const std::filesystem::path& fragmentedTone, SoundDamage damage);
 
