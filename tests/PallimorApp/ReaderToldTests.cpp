@@ -271,7 +271,7 @@ TEST(EditorReaderEnv, EachSliderReadsTheNumberItsRowShows) {
          true},
         {"zoomAmount", "Amount", onTab(EditorInspectorTab::zoom), true},
         {"voiceoverVolume", "Input volume", [&editor] { editor.controller->showVoiceover(); }, true},
-        {"zoomSoftness", "Softness", onTab(EditorInspectorTab::zoom), false},
+        {"zoomSoftness", "Softness", onTab(EditorInspectorTab::zoom), true},
         {"facecamSize", "Size", onTab(EditorInspectorTab::facecam), false},
         {"timelineZoomSlider", "Timeline zoom", [] {}, false},
     };
