@@ -5,8 +5,6 @@
 // volumes the saved project keeps; the library's sort menu checks the order the list is in.
 
 #include "Editor/Project/ProjectStore.h"
-#include "Editor/Session/EditorAutosave.h"
-#include "Platform/foundation/TextFormat.h"
 #include "app/Common/Detached.h"
 #include "app/Common/TogglePill.h"
 #include "app/Editor/Media/EditorMediaActions.h"
@@ -318,13 +316,8 @@ TEST(EditorReaderEnv, EachVolumeSliderRunsOverTheVolumesTheProjectKeeps) {
     TestSupport::TempDir temp;
     OpenEditor editor;
     EditorViewModel& model = editor.model;
-    Editor::ProjectStore store(temp / "projects");
-    const std::string id = Platform::newUuidString();
-    const auto screen = model.coordinatorOutsideWindow()->timeline().recording()->screenVideo;
-    store.create({screen.string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, "take",
-                 "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
-    model.adoptAutosave(std::make_unique<Editor::EditorAutosave>(store, id, model.coordinatorOutsideWindow(),
-                                                                 std::chrono::milliseconds(50)));
+    const std::string id = EditorViewModelTest::saveInStore(model, temp / "projects", std::chrono::milliseconds(50));
+    const Editor::ProjectStore store(temp / "projects");
     const fs::path voice = temp / "voice.wav";
     std::ofstream(voice, std::ios::binary) << TestSupport::toneWav(2);
     TestSupport::blockOn(App::EditorMediaActions::addAudio(model, voice, 0.0));
