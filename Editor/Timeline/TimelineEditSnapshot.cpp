@@ -2,6 +2,7 @@
 
 #include "Editor/Timeline/TimelineClipList.h"
 #include "Editor/Timeline/TimelineLegacyClips.h"
+#include "Editor/Timeline/TimelineVolume.h"
 
 #include <nlohmann/json.hpp>
 
@@ -146,8 +147,8 @@ void TimelineEditSnapshot::migrateLegacySettings(
         if (source.kind == TimelineSource::Kind::recording) recordingSourceIDs.insert(source.id);
 
     TimelineRecordingSound clipSound = recordingSound;
-    clipSound.micVolume = std::clamp(clipSound.micVolume, 0.0, 1.0);
-    clipSound.systemVolume = std::clamp(clipSound.systemVolume, 0.0, 1.0);
+    clipSound.micVolume = std::clamp(clipSound.micVolume, 0.0, loudestVolume);
+    clipSound.systemVolume = std::clamp(clipSound.systemVolume, 0.0, loudestVolume);
     std::optional<TimelineRecordingSound> soundForClips;
     if (!clipSound.isDefault()) soundForClips = clipSound;
 

@@ -3,6 +3,7 @@
 #include "Editor/Foundation/Clamping.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
 #include "Editor/Timeline/TimelineClipList.h"
+#include "Editor/Timeline/TimelineVolume.h"
 #include "Editor/TimelineEdits/TimelineAudioEdits.h"
 #include "Platform/foundation/ElidedName.h"
 
@@ -48,8 +49,8 @@ std::optional<std::vector<TimelineClip>> withSounds(const std::vector<TimelineCl
         auto found = sounds.find(clip.id);
         if (found == sounds.end()) continue;
         TimelineRecordingSound held = found->second;
-        held.micVolume = clampedToRange(held.micVolume, 0, 1);
-        held.systemVolume = clampedToRange(held.systemVolume, 0, 1);
+        held.micVolume = clampedToRange(held.micVolume, 0, loudestVolume);
+        held.systemVolume = clampedToRange(held.systemVolume, 0, loudestVolume);
         auto sound = held.isDefault() ? std::nullopt : std::optional(held);
         if (clip.sound == sound) continue;
         clip.sound = sound;

@@ -3,6 +3,7 @@
 #include "Editor/Foundation/Clamping.h"
 #include "Editor/Timeline/TimelineAudioTrack.h"
 #include "Editor/Timeline/TimelineMusic.h"
+#include "Editor/Timeline/TimelineVolume.h"
 #include "Editor/TimelineEdits/TimelineAudioEdits.h"
 #include "Editor/TimelineEdits/TimelineSelectionEdits.h"
 #include "Platform/foundation/ElidedName.h"
@@ -100,7 +101,7 @@ void setAudioClipCleanup(TimelineEditState& state, const QUuid& id, bool on) {
 void setAllVoiceClips(TimelineEditState& state, double volume, bool muted, bool cleanup) {
     Row row = state.snapshot.audioClips;
     for (auto& clip : row) {
-        clip.volume = clampedToRange(volume, 0, 1);
+        clip.volume = clampedToRange(volume, 0, loudestVolume);
         clip.muted = muted;
         clip.voiceCleanup = cleanup ? std::optional(true) : std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include "app/Library/ProjectLibraryView.h"
 
 #include <QCloseEvent>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace App {
@@ -60,6 +61,13 @@ ProjectLibraryWindowController::ProjectLibraryWindowController(std::unique_ptr<P
     });
     connect(appearance_, &Appearance::colorSchemeChanged, this,
             [this](ColorScheme scheme) { view_->setScheme(scheme); });
+    // Ctrl+W closes the library as it closes the editor and Settings, from whichever control has the focus; a title
+    // being renamed loses the focus as the window goes and keeps what was typed.
+    QList<QKeySequence> closeKeys = QKeySequence::keyBindings(QKeySequence::Close);
+    if (!closeKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_W))) closeKeys.append(QKeySequence(Qt::CTRL | Qt::Key_W));
+    auto* closeShortcut = new QShortcut(frame_.get());
+    closeShortcut->setKeys(closeKeys);
+    connect(closeShortcut, &QShortcut::activated, frame_.get(), &QWidget::close);
     frame_->onActivate = [this] { model_->refresh(); };
     frame_->onClose = [this] {
         if (hooks_.onClose) hooks_.onClose();

@@ -88,7 +88,7 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
     auto* timeline = window.findChild<App::EditorTimelineView*>();
 
     // The speed readout offers the speeds; 2x is set on the clip under the playhead, and the readout says so.
-    auto* readout = accessible<QAbstractButton>(window, "Clip speed");
+    auto* readout = accessible<QAbstractButton>(window, "Clip speed 1\u00D7");
     ASSERT_TRUE(readout);
     EXPECT_EQ(readout->text(), QString("Speed 1\u00D7"));
     clickAt(centreOf(*readout));
@@ -106,10 +106,13 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
     clickAt(menu->mapToGlobal(menu->actionGeometry(twice).center()));
     ASSERT_TRUE(pumpUntil([&] { return speedAt(model, model.playback().currentTime()) == 2.0; }, 5'000));
     EXPECT_EQ(speedAt(model, 1.0), 1.0) << "the other clip keeps its speed";
-    readout = accessible<QAbstractButton>(window, "Clip speed");
-    ASSERT_TRUE(readout);
-    EXPECT_TRUE(pumpUntil([&] { return readout->text() == QString("Speed 2\u00D7"); }, 2'000))
-        << readout->text().toStdString();
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            readout = accessible<QAbstractButton>(window, "Clip speed 2\u00D7");
+            return readout && readout->text() == QString("Speed 2\u00D7");
+        },
+        2'000))
+        << "the readout shows and reads the new speed";
     std::cout << "speed set" << std::endl;
 
     // The zoom slider's handle carried to the right widens the timeline.
@@ -154,7 +157,7 @@ TEST(EditorControlsChild, SpeedZoomDeleteAndHintsInTheEditorWindow) {
                              "Edit by transcript",
                              "Add a zoom at the playhead (Z)",
                              "Play (Space)",
-                             "Clip speed",
+                             "Clip speed 2\u00D7",
                              "Delete",
                              "Zoom out",
                              "Zoom in",

@@ -13,6 +13,7 @@
 
 #include <QCoroTask>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,17 +42,25 @@ struct OpenedFixture {
     App::EditorViewModel* operator->() { return model.get(); }
 };
 
-// Makes the model's project one of a store in `projects`, saved by an autosave the model owns, with captions on and
-// the transcripts of what it plays so far in their cache files beside the recording: the caption queue then needs the
-// recogniser only for what a test adds.
-inline void saveWithCaptions(App::EditorViewModel& model, const std::filesystem::path& projects) {
+// Makes the model's project one of a store in `projects`, saved by an autosave the model owns that waits `debounce`
+// after an edit; returns the project's id.
+inline std::string saveInStore(App::EditorViewModel& model, const std::filesystem::path& projects,
+                               std::chrono::milliseconds debounce = std::chrono::milliseconds(800)) {
     Editor::ProjectStore store(projects);
     const std::string id = Platform::newUuidString();
     const auto screen = model.coordinatorOutsideWindow()->timeline().recording()->screenVideo;
     store.create({screen.string(), std::nullopt, std::nullopt, std::nullopt, "take"}, id, "take",
                  "2025-01-31T09:05:00Z", "2025-01-31T09:05:00Z", std::nullopt);
-    model.adoptAutosave(std::make_unique<Editor::EditorAutosave>(store, id, model.coordinatorOutsideWindow(),
-                                                                 std::chrono::milliseconds(800)));
+    model.adoptAutosave(
+        std::make_unique<Editor::EditorAutosave>(store, id, model.coordinatorOutsideWindow(), debounce));
+    return id;
+}
+
+// Makes the model's project one of a store in `projects` (`saveInStore`), with captions on and the transcripts of what
+// it plays so far in their cache files beside the recording: the caption queue then needs the recogniser only for what
+// a test adds.
+inline void saveWithCaptions(App::EditorViewModel& model, const std::filesystem::path& projects) {
+    saveInStore(model, projects);
     for (const auto& target : TestSupport::blockOn(model.coordinatorOutsideWindow()->captions().captionTargets()))
         Editor::TranscriptCache::write(target, {target.source, target.track, "en-US", {{0.1, 0.5, "hello"}}});
     model.startRecordingSound();

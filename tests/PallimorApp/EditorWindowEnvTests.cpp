@@ -203,7 +203,7 @@ TEST_F(EditorWindowEnv, TabRunsInReadingOrderAndEachStopShowsTheFocus) {
     EXPECT_EQ(at, first) << "Tab comes back to where it began: " << names;
     const std::vector<std::string> readingOrder = {"header", "rail", "canvas", "transport", "timeline", "inspector"};
     EXPECT_EQ(parts, readingOrder) << names;
-    for (const char* name : {"Save to file | Share", "Play | Clip speed | ", "Add clip | Add audio"})
+    for (const char* name : {"Save to file | Share", "Play | Clip speed 1\u00D7 | ", "Add clip | Add audio"})
         EXPECT_NE(names.find(name), std::string::npos) << name << " in " << names;
     close(window);
 }

@@ -161,14 +161,14 @@ std::vector<TabEdit> tabEdits() {
          [](EditorInspectorState& s) { s.facecam.clip.reset(); }},
         {Tab::sound,
          [](EditorInspectorState& s) {
-             s.sound.clip->sound.micVolume = 1.5;
+             s.sound.clip->sound.micVolume = 0.35;
              s.sound.clip->sound.systemMuted = true;
              s.sound.cleanup = Editor::VoiceCleanupJobs::Cleaning{"the recording", 1, 2, 0.8};
          },
          {"micVolume", "micMuted", "systemVolume", "systemMuted", "voiceCleanup", "cleanupStatus", "applySoundToAll"},
          [](const QWidget& w) {
-             EXPECT_NEAR(sliderValue(w, "micVolume"), 1.5, step);
-             EXPECT_EQ(readAndShown(w, "micVolume"), heardAndShown("150%", "Microphone  150%"));
+             EXPECT_NEAR(sliderValue(w, "micVolume"), 0.35, step);
+             EXPECT_EQ(readAndShown(w, "micVolume"), heardAndShown("35%", "Microphone  35%"));
              EXPECT_TRUE(switchedOn(w, "systemMuted"));
              EXPECT_FALSE(switchedOn(w, "micMuted"));
              EXPECT_TRUE(shownText(w, "cleanupStatus").ends_with("80%")) << shownText(w, "cleanupStatus");
@@ -334,7 +334,7 @@ TEST(InspectorPanelsInPlace, ASliderHeldDownOutlivesValuesComingBack) {
     QCoreApplication::sendEvent(slider, &release);
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_NEAR(asked.back(), slider->valueInRange(), 1e-9);
-    EXPECT_GT(asked.back(), 1.8);
+    EXPECT_GT(asked.back(), 0.9) << "near the loudest, where the hand let go";
 }
 
 // A caption being typed keeps its field, the focus and the draft while other values of the tab come back; the field

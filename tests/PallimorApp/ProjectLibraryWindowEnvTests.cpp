@@ -246,3 +246,55 @@ TEST_F(ProjectLibraryWindowEnv, TheDeleteConfirmationGoesWithItsWindowUnanswered
     EXPECT_EQ(store.projects().size(), 1u);
     EXPECT_TRUE(fs::exists(media));
 }
+
+// Ctrl+W closes the library as it closes the editor and Settings, from wherever the focus is in it: the search field,
+// a project's row, or a title being renamed, whose new title is kept as the window goes.
+TEST_F(ProjectLibraryWindowEnv, CtrlWClosesTheWindowFromWhereverTheFocusIs) {
+    TestSupport::blockOn(controller->openDocuments({bundle()}));
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    ASSERT_EQ(store.projects().size(), 1u);
+    const std::string id = store.projects()[0].id;
+    auto* row = waitForRow(id);
+    ASSERT_NE(row, nullptr);
+    const struct Case {
+        const char* focus;
+        std::function<QWidget*()> place; // puts the focus there and returns the widget holding it
+        std::string titleAfter;
+    } cases[] = {
+        {"the search field",
+         [this] {
+             library().view().searchField()->setFocus(Qt::TabFocusReason);
+             return library().view().searchField();
+         },
+         "Handed over"},
+        {"a project's row",
+         [row] {
+             row->setFocus(Qt::TabFocusReason);
+             return row;
+         },
+         "Handed over"},
+        {"a title being renamed",
+         [row]() -> QWidget* {
+             row->makeContextMenu()->findChild<QAction*>("menuRename")->trigger();
+             auto* field = row->findChild<QLineEdit*>("titleField");
+             if (field == nullptr) return nullptr;
+             field->selectAll();
+             QTest::keyClicks(field, "Kept as typed");
+             return field;
+         },
+         "Kept as typed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focus);
+        controller->presentLibrary();
+        QWidget* window = library().window();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        QWidget* focus = c.place();
+        ASSERT_NE(focus, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }));
+        QTest::keyClick(focus, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5'000)) << "Ctrl+W closed the library";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return store.projects()[0].title == c.titleAfter; }, 10'000))
+            << store.projects()[0].title;
+    }
+}

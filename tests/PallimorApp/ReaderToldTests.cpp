@@ -1,11 +1,13 @@
 // What a screen reader is told as things change, driven by keys as a person drives them and read back from the
 // accessibility tree as a reader reads it: the playhead's time follows the playhead; an undone speed change leaves no
 // badge to read or reach; the end of an export and a search that matches nothing show as notifications, which a
-// reader speaks as they show; each slider's value is the number its row shows; the library's sort menu checks the
-// order the list is in.
+// reader speaks as they show; each slider's value is the number its row shows, and a volume slider's ends are the
+// volumes the saved project keeps; the library's sort menu checks the order the list is in.
 
+#include "Editor/Project/ProjectStore.h"
 #include "app/Common/Detached.h"
 #include "app/Common/TogglePill.h"
+#include "app/Editor/Media/EditorMediaActions.h"
 #include "app/Editor/Model/EditorViewModel.h"
 #include "app/Editor/Sound/VoiceoverPanelController.h"
 #include "app/Editor/Timeline/EditorClipActions.h"
@@ -13,7 +15,9 @@
 #include "app/Library/ProjectLibraryFixtures.h"
 #include "app/Library/ProjectLibraryView.h"
 #include "tests/PallimorApp/EditorViewModelSupport.h"
+#include "tests/support/BlockOn.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/ToneWav.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -28,8 +32,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -263,7 +269,7 @@ TEST(EditorReaderEnv, EachSliderReadsTheNumberItsRowShows) {
          true},
         {"zoomAmount", "Amount", onTab(EditorInspectorTab::zoom), true},
         {"voiceoverVolume", "Input volume", [&editor] { editor.controller->showVoiceover(); }, true},
-        {"zoomSoftness", "Softness", onTab(EditorInspectorTab::zoom), false},
+        {"zoomSoftness", "Softness", onTab(EditorInspectorTab::zoom), true},
         {"facecamSize", "Size", onTab(EditorInspectorTab::facecam), false},
         {"timelineZoomSlider", "Timeline zoom", [] {}, false},
     };
@@ -300,6 +306,71 @@ TEST(EditorReaderEnv, EachSliderReadsTheNumberItsRowShows) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return expected() == before; }, 10'000))
             << "set back to " << before.toStdString();
         EXPECT_EQ(heard(), before);
+    }
+}
+
+// Each volume slider of the Sound tab runs over the volumes the project keeps: moved by its keys to each end and
+// between, its knob, its row's number, what a reader hears and the volume the saved project holds are the same
+// percentage after every key. End at full volume stays at full volume: the knob has no room past what plays.
+TEST(EditorReaderEnv, EachVolumeSliderRunsOverTheVolumesTheProjectKeeps) {
+    TestSupport::TempDir temp;
+    OpenEditor editor;
+    EditorViewModel& model = editor.model;
+    const std::string id = EditorViewModelTest::saveInStore(model, temp / "projects", std::chrono::milliseconds(50));
+    const Editor::ProjectStore store(temp / "projects");
+    const fs::path voice = temp / "voice.wav";
+    std::ofstream(voice, std::ios::binary) << TestSupport::toneWav(2);
+    TestSupport::blockOn(App::EditorMediaActions::addAudio(model, voice, 0.0));
+    ASSERT_EQ(model.coordinator()->audio().audioClips().size(), 1u) << model.notices().addClipError().value_or("");
+    const QUuid voiceClip = model.coordinator()->audio().audioClips().front().id;
+
+    using Saved = Editor::TimelineEditSnapshot;
+    const auto recordingSound = [](const Saved& saved) {
+        const auto clips = saved.clips(6);
+        return clips.empty() ? Editor::TimelineRecordingSound{}
+                             : clips.front().sound.value_or(Editor::TimelineRecordingSound{});
+    };
+    const struct Case {
+        const char* slider;
+        std::function<void()> select;
+        std::function<double(const Saved&)> saved;
+    } cases[] = {
+        {"micVolume", [&model] { App::EditorClipActions::selectClip(model, 0); },
+         [&](const Saved& s) { return recordingSound(s).micVolume; }},
+        {"systemVolume", [&model] { App::EditorClipActions::selectClip(model, 0); },
+         [&](const Saved& s) { return recordingSound(s).systemVolume; }},
+        {"audioVolume", [&] { App::EditorClipActions::selectAudioClip(model, voiceClip, std::nullopt); },
+         [](const Saved& s) { return s.audioClips.empty() ? -1.0 : s.audioClips.front().volume; }},
+    };
+    const struct Step {
+        Qt::Key key;
+        int percent; // where every reading of the volume stands after the key
+    } steps[] = {{Qt::Key_End, 100}, {Qt::Key_Left, 99}, {Qt::Key_Home, 0}, {Qt::Key_PageUp, 10}, {Qt::Key_End, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slider);
+        c.select();
+        model.setActiveTab(App::EditorInspectorTab::sound);
+        QAbstractSlider* slider = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (slider = sliderNamed(c.slider)) != nullptr; }, 10'000));
+        QAccessibleInterface* reading = QAccessible::queryAccessibleInterface(slider);
+        ASSERT_TRUE(reading && reading->valueInterface());
+        slider->activateWindow();
+        slider->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return slider->hasFocus(); })) << "a person clicked into its window";
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.percent);
+            QTest::keyClick(slider, step.key);
+            const QString number = QString::number(step.percent) + QStringLiteral("%");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return numberShownBeside(*slider) == number; }, 10'000))
+                << "the row shows " << numberShownBeside(*slider).value_or("nothing").toStdString();
+            EXPECT_EQ(placeAlongTrack(*slider), number) << "the knob";
+            EXPECT_EQ(reading->text(QAccessible::Value), number) << "what a reader hears";
+            EXPECT_EQ(reading->valueInterface()->currentValue().toDouble(), step.percent);
+            ASSERT_TRUE(TestSupport::blockOn(model.autosave()->flush()));
+            const auto saved = store.editorState(id);
+            ASSERT_TRUE(saved);
+            EXPECT_NEAR(c.saved(saved->timelineEdits) * 100, step.percent, 1e-6) << "the saved project";
+        }
     }
 }
 

@@ -365,8 +365,8 @@ TEST_F(ScreenReaderEnv, TheVoiceoverPanelsMicrophoneIsAMenuWithTheOneInUseChecke
 
 // The editor as a reader meets it. Each case is the reader's steps and what they read: an inspector tab reads as
 // selected while it shows; the background swatches are named in words; the speed menu's hint and the add-audio menu's
-// heading are text, not items to press; a pick through the reader closes the add-audio menu; a clip clicked on the
-// timeline reads as selected.
+// heading are text, not items to press; the speed button reads the speed it shows, and the one picked from its menu; a
+// pick through the reader closes the add-audio menu; a clip clicked on the timeline reads as selected.
 TEST_F(ScreenReaderEnv, TheEditorsTabsSwatchesMenusAndClipsReadAsTheyShow) {
     startApplication();
     openEditor("Read aloud");
@@ -386,10 +386,15 @@ TEST_F(ScreenReaderEnv, TheEditorsTabsSwatchesMenusAndClipsReadAsTheyShow) {
           {"read:Background@page tab", "page tab", {"selectable"}, {"selected"}, true, {}},
           {"read:Zoom@page tab", "page tab", {"selectable"}, {"selected"}, true, {}}}},
         {"speed hint",
-         {"press:Clip speed", "read:1.5\u00d7@menu item", "read:Press S to step through speeds", "key:Escape",
-          "gone:1.5\u00d7@menu item"},
+         {"press:Clip speed 1\u00d7@push button", "read:1.5\u00d7@menu item", "read:Press S to step through speeds",
+          "key:Escape", "gone:1.5\u00d7@menu item"},
          {{"read:1.5\u00d7@menu item", "menu item", {}, {}, true, {}},
           {"read:Press S to step through speeds", "label", {}, {}, false, {}}}},
+        {"the speed button reads the speed it shows",
+         {"press:Clip speed 1\u00d7@push button", "press:1.5\u00d7@menu item", "read:Clip speed 1.5\u00d7@push button",
+          "press:Clip speed 1.5\u00d7@push button", "press:1\u00d7*@menu item", "read:Clip speed 1\u00d7@push button"},
+         {{"read:Clip speed 1.5\u00d7@push button", "push button", {"enabled"}, {}, true, {}},
+          {"read:Clip speed 1\u00d7@push button", "push button", {"enabled"}, {}, true, {}}}},
         {"music heading",
          {"press:Add audio", "read:Background music", "read:Browse the music library\u2026", "key:Escape",
           "gone:Background music"},

@@ -149,6 +149,8 @@ namespace InspectorLayout {
 
 InspectorSlider::Numbers factor() { return {1, 1, QStringLiteral("×")}; }
 
+InspectorSlider::Numbers percent() { return {100, 0, QStringLiteral("%")}; }
+
 QVBoxLayout* column(QWidget* panel) {
     auto* layout = new QVBoxLayout(panel);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -96,6 +96,8 @@ constexpr int steps = 1000; // the slider's resolution
 
 // How a row writes a factor: "2.0×".
 InspectorSlider::Numbers factor();
+// How a row writes a share of a whole: "46%" for 0.46.
+InspectorSlider::Numbers percent();
 
 // A column with the tab's margins and spacing, on `panel`.
 QVBoxLayout* column(QWidget* panel);

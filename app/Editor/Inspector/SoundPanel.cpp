@@ -1,5 +1,6 @@
 #include "app/Editor/Inspector/SoundPanel.h"
 
+#include "Editor/Timeline/TimelineVolume.h"
 #include "app/Common/TogglePill.h"
 #include "app/Editor/Inspector/InspectorControls.h"
 
@@ -16,10 +17,6 @@ namespace {
 using SoundValues = EditorInspectorState::Sound;
 using Target = SoundValues::Target;
 using Cleanup = Editor::VoiceCleanupJobs;
-
-constexpr double loudest = 2; // volumes are gains; twice the recorded level at most
-// A gain written as a percentage of the recorded level.
-const InspectorSlider::Numbers volumeNumbers{100, 0, QStringLiteral("%")};
 
 std::optional<QString> cleanupLine(const Cleanup::Status& status) {
     if (auto* cleaning = std::get_if<Cleanup::Cleaning>(&status))
@@ -59,10 +56,13 @@ struct SoundRows {
     void command(const QString& title, const QString& name, std::function<void()> action) const {
         column->addWidget(InspectorLayout::button(title, name, std::move(action), palette, parent));
     }
-    // A volume row whose label and knob follow `valueOf` the shown state.
+    // A volume row whose label and knob follow `valueOf` the shown state. The knob runs over the volumes the project
+    // keeps, so its ends are the quietest and the loudest that play; the row writes a gain as a percentage of the
+    // recorded level.
     void volume(const QString& name, const QString& objectName, double (*valueOf)(const SoundValues&),
                 std::function<void(double)> set) const {
-        auto* slider = new InspectorSlider(valueOf(shown), 0, loudest, palette, std::move(set), volumeNumbers);
+        auto* slider = new InspectorSlider(valueOf(shown), 0, Editor::loudestVolume, palette, std::move(set),
+                                           InspectorLayout::percent());
         slider->setObjectName(objectName);
         QWidget* row = InspectorLayout::numberRow(name, slider, valueOf(shown), palette, parent);
         column->addWidget(row);

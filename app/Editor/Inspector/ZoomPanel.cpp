@@ -57,9 +57,11 @@ ZoomPanel::ZoomPanel(const EditorInspectorState::Zoom& state, bool ready, const 
     amount->setObjectName("zoomAmount");
     QWidget* amountRow = InspectorLayout::numberRow("Amount", amount, zoom.amount, palette, this);
     column->addWidget(amountRow);
-    auto* softness = new InspectorSlider(zoom.softness, 0, 1, palette, actions.setZoomSoftness);
+    auto* softness =
+        new InspectorSlider(zoom.softness, 0, 1, palette, actions.setZoomSoftness, InspectorLayout::percent());
     softness->setObjectName("zoomSoftness");
-    column->addWidget(InspectorLayout::row("Softness", softness, palette, this));
+    QWidget* softnessRow = InspectorLayout::numberRow("Softness", softness, zoom.softness, palette, this);
+    column->addWidget(softnessRow);
     TogglePill* follows =
         InspectorLayout::toggle(zoom.followsCursor, palette, actions.setZoomFollowsCursor, this, "followsCursor");
     column->addWidget(InspectorLayout::row("Follow the cursor", follows, palette, this));
@@ -67,7 +69,7 @@ ZoomPanel::ZoomPanel(const EditorInspectorState::Zoom& state, bool ready, const 
     shows_.push_back([=](const EditorInspectorState::Zoom& s) {
         title->setText(selectedZoomTitle(*s.selected));
         InspectorLayout::showNumberRow(amountRow, *amount, s.selected->amount);
-        softness->setValueInRange(s.selected->softness);
+        InspectorLayout::showNumberRow(softnessRow, *softness, s.selected->softness);
         follows->setOn(s.selected->followsCursor);
     });
 }

@@ -195,7 +195,6 @@ EditorTransportBar::EditorTransportBar(State state, Actions actions, const PMPal
     layout->addStretch(1);
     layout->setSpacing(8);
     speed_->setObjectName("clipSpeed");
-    speed_->setAccessibleName("Clip speed");
     speed_->setHint("Change the speed of the clip under the playhead (S)");
     layout->addWidget(speed_);
     delete_->setEnabled(false); // as its look is drawn until the state says otherwise
@@ -231,11 +230,13 @@ void EditorTransportBar::setState(State state) {
                       state_.isMuted ? "Unmute the preview" : "Mute the preview (the export keeps its sound)");
     // The playhead moves the state many times a second: the buttons are redrawn only when what they say changes.
     const bool hasSpeed = state_.speed.has_value();
-    const QString speedText =
-        "Speed " + (hasSpeed ? QString::fromStdString(Editor::EditorClips::clipSpeedLabel(*state_.speed))
-                             : QStringLiteral("\u2014"));
+    const QString speedLabel = hasSpeed ? QString::fromStdString(Editor::EditorClips::clipSpeedLabel(*state_.speed))
+                                        : QStringLiteral("\u2014");
+    const QString speedText = "Speed " + speedLabel;
     if (speed_->text() != speedText) {
         speed_->setText(speedText);
+        // A reader hears the speed the button shows; with no clip under the playhead there is none to hear.
+        speed_->setAccessibleName(hasSpeed ? "Clip speed " + speedLabel : QStringLiteral("Clip speed"));
         speed_->setLook(speedLook(palette_, hasSpeed));
         speed_->setEnabled(hasSpeed);
     }

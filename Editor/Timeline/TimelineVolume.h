@@ -1,0 +1,10 @@
+#pragma once
+
+namespace Editor {
+
+// The loudest any volume of a timeline plays (a clip's microphone and system sound, a voice or music clip): the level
+// as recorded, a gain of 1. Every edit holds a volume within 0 and this, and a control that sets one runs over that
+// range.
+inline constexpr double loudestVolume = 1.0;
+
+} // namespace Editor
