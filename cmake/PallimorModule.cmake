@@ -112,7 +112,7 @@ function(pallimor_test module)
   # And one accessibility bus and bus name: suites that start the whole application take them in turn, so that a
   # reader finds only the application under test and a bus call reaches it, not another suite's. The same turn holds
   # the user's one sign-in channel: a `pallimor login` waiting in another suite would leave a second one refused.
-  set(application "ApplicationEnv.*:ApplicationQuitEnv.*:BusActivationEnv.*:CloudCLIEnv.*:PresentWindowEnv.*:SessionEndEnv.*")
+  set(application "ApplicationEnv.*:ApplicationQuitEnv.*:BusActivationEnv.*:CloudCLIEnv.*:PresentWindowEnv.*:SessionEndEnv.*:StatusNotifierTrayEnv.*")
   gtest_discover_tests(${target}
     TEST_FILTER "*Env.*-${listening}:${portal}:${whole_screen}:${application}" TEST_LIST ${target}_ENV
     DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

@@ -63,10 +63,14 @@ std::optional<CursorTelemetryClick> fileRecord(const CursorTelemetryLog::RawClic
 } // namespace
 
 CursorTelemetryLog::CursorTelemetryLog(Rect region, LiveRegion liveRegion, PointerSource source,
-                                       std::shared_ptr<PauseClock> pauseClock, std::filesystem::path recordsFolder,
-                                       OwnPress ownPress)
+                                       std::shared_ptr<PauseClock> pauseClock, std::filesystem::path recordsFolder)
     : region_(region), liveRegion_(std::move(liveRegion)), source_(std::move(source)),
-      pauseClock_(std::move(pauseClock)), ownPress_(std::move(ownPress)), records_(std::move(recordsFolder)) {}
+      pauseClock_(std::move(pauseClock)), records_(std::move(recordsFolder)) {}
+
+void CursorTelemetryLog::askOwnPresses(AskOwnPress ask, TrayActivations trayActivations) {
+    ask_ = std::move(ask);
+    trayActivations_ = std::move(trayActivations);
+}
 
 std::optional<MediaTime> CursorTelemetryLog::recordingTime(MediaTime hostTime) const {
     if (!pauseClock_) return hostTime;
@@ -78,58 +82,63 @@ void CursorTelemetryLog::followButtons(const CursorTelemetrySnapshot& snapshot) 
     previousRight_ = snapshot.rightDown;
 }
 
-bool CursorTelemetryLog::isOwnPressFound(const std::string& button, Point location, MediaTime hostTime) const {
-    return ownPress_ && ownPress_({button, location, lastLook_.value_or(hostTime), hostTime});
+void CursorTelemetryLog::followReleases(const CursorTelemetrySnapshot& snapshot, MediaTime hostTime) {
+    if (clicksFromEvents_) return; // the events tell each release
+    if (!snapshot.leftDown) pending_.released("left", hostTime);
+    if (!snapshot.rightDown) pending_.released("right", hostTime);
+}
+
+void CursorTelemetryLog::findPresses(const CursorTelemetrySnapshot& snapshot, MediaTime hostTime,
+                                     const std::optional<RawSample>& placed, bool paused) {
+    // A press during a pause is never a click, but is kept in its place among the presses: an activation of the tray
+    // after it is not an earlier press's.
+    const MediaTime from = lastLook_.value_or(hostTime);
+    if (snapshot.leftDown && !previousLeft_) addPress({"left", snapshot.location, from, hostTime}, placed, paused);
+    if (snapshot.rightDown && !previousRight_) addPress({"right", snapshot.location, from, hostTime}, placed, paused);
+}
+
+void CursorTelemetryLog::addPress(const Press& press, std::optional<RawSample> placed, bool ignored) {
+    const bool asking = ask_ && !ignored;
+    const PressId id = pending_.add(press.button, press.from, press.to, std::move(placed), ignored, !asking);
+    if (asking) ask_(id, press);
 }
 
 void CursorTelemetryLog::tick(MediaTime hostTime) {
     const auto time = recordingTime(hostTime);
     const CursorTelemetrySnapshot snapshot = source_();
-    if (!time) {
-        pendingLeftPress_ = pendingRightPress_ = false;
-        pendingEventPresses_.clear();
-        followButtons(snapshot);
-        lastLook_ = hostTime;
-        return;
-    }
-    const Rect region = liveRegion_ ? liveRegion_() : region_;
-    const RawSample sample{*time, snapshot.location, region};
-    records_.append(sample);
-    recent_.push_back(sample);
-    if (recent_.size() > recentSamples) recent_.pop_front();
-
-    bool left, right;
-    if (clicksFromEvents_) {
-        left = pendingEventPresses_.count("left") > 0;
-        right = pendingEventPresses_.count("right") > 0;
-        pendingEventPresses_.clear();
+    followReleases(snapshot, hostTime);
+    std::optional<RawSample> sample;
+    if (time) {
+        const Rect region = liveRegion_ ? liveRegion_() : region_;
+        sample = RawSample{*time, snapshot.location, region};
+        records_.append(*sample);
+        recent_.push_back(*sample);
+        if (recent_.size() > recentSamples) recent_.pop_front();
+        pending_.place(*sample);
     } else {
-        left = pendingLeftPress_ ||
-               (snapshot.leftDown && !previousLeft_ && !isOwnPressFound("left", snapshot.location, hostTime));
-        right = pendingRightPress_ ||
-                (snapshot.rightDown && !previousRight_ && !isOwnPressFound("right", snapshot.location, hostTime));
-        // One count per tick even when both buttons were pressed and released since the last one.
-        if ((pendingLeftPress_ && !snapshot.leftDown) || (pendingRightPress_ && !snapshot.rightDown))
-            ++caughtBetweenSamples_;
+        pending_.ignoreUnplaced();
     }
-    pendingLeftPress_ = pendingRightPress_ = false;
+    if (!clicksFromEvents_) {
+        // One count per tick even when both buttons were pressed and released since the last one.
+        if (time && ((polledLeftPress_ && !snapshot.leftDown) || (polledRightPress_ && !snapshot.rightDown)))
+            ++caughtBetweenSamples_;
+        findPresses(snapshot, hostTime, sample, !time);
+    }
+    polledLeftPress_ = polledRightPress_ = false;
     followButtons(snapshot);
     lastLook_ = hostTime;
-    if (left) emitClick("left", *time, snapshot.location, region);
-    if (right) emitClick("right", *time, snapshot.location, region);
+    emitClicks();
 }
 
 void CursorTelemetryLog::pollButtons(MediaTime hostTime) {
     const bool paused = !recordingTime(hostTime);
     const CursorTelemetrySnapshot snapshot = source_();
-    if (paused) {
-        pendingLeftPress_ = pendingRightPress_ = false;
-    } else {
-        if (snapshot.leftDown && !previousLeft_ && !isOwnPressFound("left", snapshot.location, hostTime))
-            pendingLeftPress_ = true;
-        if (snapshot.rightDown && !previousRight_ && !isOwnPressFound("right", snapshot.location, hostTime))
-            pendingRightPress_ = true;
+    followReleases(snapshot, hostTime);
+    if (!paused) {
+        polledLeftPress_ = polledLeftPress_ || (snapshot.leftDown && !previousLeft_);
+        polledRightPress_ = polledRightPress_ || (snapshot.rightDown && !previousRight_);
     }
+    findPresses(snapshot, hostTime, std::nullopt, paused);
     followButtons(snapshot);
     lastLook_ = hostTime;
 }
@@ -140,6 +149,7 @@ void CursorTelemetryLog::handleClickEvent(const ClickEvent& event) {
         handlePress(event);
         return;
     }
+    pending_.released(event.button, event.hostTime);
     auto press = pressStarts_.find(event.button);
     if (press == pressStarts_.end()) return; // its press came during a pause or before events started
     if (event.hostTime - press->second < sampleInterval) ++caughtBetweenSamples_;
@@ -148,27 +158,40 @@ void CursorTelemetryLog::handleClickEvent(const ClickEvent& event) {
 
 void CursorTelemetryLog::handlePress(const ClickEvent& event) {
     const auto time = recordingTime(event.hostTime);
-    if (!time) return;
+    Press press{event.button, {}, event.hostTime, event.hostTime};
+    if (!time) {
+        addPress(press, std::nullopt, true);
+        return;
+    }
     pressStarts_[event.button] = event.hostTime;
     // An event that came in after samples later than the press is placed at the earliest of them (of the recent ones:
     // an event is never seconds late); else the next tick places it.
-    const MediaTime pressed = *time + stampSpan;
-    const RawSample* placed = nullptr;
-    if (!recent_.empty() && recent_.back().time >= pressed) {
-        size_t index = recent_.size() - 1;
-        while (index > 0 && recent_[index - 1].time >= pressed) --index;
-        placed = &recent_[index];
-    }
-    // Judged now rather than at the tick that places it: the pointer is still where it pressed, and a window the
+    const std::optional<RawSample> placed = sampleFrom(*time + stampSpan);
+    // Asked now rather than at the tick that places it: the pointer is still where it pressed, and a window the
     // press closes may still be on screen.
-    if (ownPress_) {
-        const Point location = placed ? placed->point : source_().location;
-        if (ownPress_({event.button, location, event.hostTime, event.hostTime})) return;
-    }
-    if (placed)
-        emitClick(event.button, placed->time, placed->point, placed->region);
-    else
-        pendingEventPresses_.insert(event.button);
+    if (ask_) press.location = placed ? placed->point : source_().location;
+    addPress(press, placed, false);
+    emitClicks();
+}
+
+std::optional<CursorTelemetryLog::RawSample> CursorTelemetryLog::sampleFrom(MediaTime time) const {
+    if (recent_.empty() || recent_.back().time < time) return std::nullopt;
+    size_t index = recent_.size() - 1;
+    while (index > 0 && recent_[index - 1].time >= time) --index;
+    return recent_[index];
+}
+
+void CursorTelemetryLog::judged(PressId id, bool own) {
+    pending_.answer(id, own);
+    emitClicks();
+}
+
+void CursorTelemetryLog::settle() { emitClicks(true); }
+
+void CursorTelemetryLog::emitClicks(bool ending) {
+    const MediaTime now = lastLook_.value_or(MediaTime::invalid());
+    for (const auto& press : pending_.takeClicks(now, trayActivations_, ending))
+        emitClick(press.button, press.placed->time, press.placed->point, press.placed->region);
 }
 
 void CursorTelemetryLog::emitClick(const std::string& button, MediaTime time, Point location, Rect region) {

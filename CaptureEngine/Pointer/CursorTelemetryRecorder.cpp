@@ -24,15 +24,36 @@ constexpr std::chrono::milliseconds pollPeriod(4);
 CursorTelemetryRecorder::CursorTelemetryRecorder(Platform::Rect region, LiveRegion liveRegion, PointerSource source,
                                                  std::shared_ptr<PauseClock> pauseClock,
                                                  std::shared_ptr<ClickEventSource> clickEvents,
-                                                 std::filesystem::path recordsFolder, OwnPress ownPress)
+                                                 std::filesystem::path recordsFolder, OwnPresses ownPresses)
     : region_(region), clickEvents_(std::move(clickEvents)) {
     if (!source) {
         if (!clickEvents_) clickEvents_ = std::make_shared<SystemClickEventSource>();
         source = systemPointerSource();
     }
     core_ = std::make_shared<Core>(CursorTelemetryLog(region, std::move(liveRegion), std::move(source),
-                                                      std::move(pauseClock), std::move(recordsFolder),
-                                                      std::move(ownPress)));
+                                                      std::move(pauseClock), std::move(recordsFolder)));
+    askOwnPresses(std::move(ownPresses));
+}
+
+void CursorTelemetryRecorder::askOwnPresses(OwnPresses ownPresses) {
+    CursorTelemetryLog::AskOwnPress ask;
+    if (ownPresses.onSurfaces) {
+        std::weak_ptr<Core> weakCore = core_;
+        ask = [weakCore, onSurfaces = std::move(ownPresses.onSurfaces)](CursorTelemetryLog::PressId id,
+                                                                        const CursorTelemetryLog::Press& press) {
+            // Asked on the recorder's queue, which runs while the core lives, but not while it is torn down.
+            auto core = weakCore.lock();
+            if (!core) return;
+            core->presses.async([weakCore, onSurfaces, id, press] {
+                const bool own = onSurfaces(press);
+                if (auto core = weakCore.lock()) {
+                    CursorTelemetryLog* log = &core->log;
+                    core->queue.async([log, id, own] { log->judged(id, own); });
+                }
+            });
+        };
+    }
+    core_->log.askOwnPresses(std::move(ask), std::move(ownPresses.trayActivations));
 }
 
 CursorTelemetryRecorder::~CursorTelemetryRecorder() {
@@ -69,7 +90,10 @@ void CursorTelemetryRecorder::stop() {
     if (clickEvents_) clickEvents_->stop();
     buttonTimer_.cancel();
     timer_.cancel();
+    // Every press handled and asked about, then every answer given and taken back, then what is left settled.
     core_->queue.sync([] {});
+    core_->presses.sync([] {});
+    core_->queue.sync([this] { core_->log.settle(); });
 }
 
 ClickDiagnostics CursorTelemetryRecorder::clickDiagnostics() const {

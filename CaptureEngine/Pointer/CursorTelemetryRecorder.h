@@ -6,8 +6,10 @@
 // All sampling, polling and click handling runs on the recorder's own queue, "pallimor.telemetry", which alone
 // touches the records (a CursorTelemetryLog): a 60 Hz timer samples the pointer; click events from the click
 // source are moved onto the queue as they arrive; without a working click source a 4 ms poller watches the two
-// buttons instead, so a click shorter than a sample interval is still caught. Times are host-clock times mapped
-// onto the take's time line by its pause clock; the file's times count from the screen movie's first frame.
+// buttons instead, so a click shorter than a sample interval is still caught. Whether a press was on the program's
+// own surfaces is asked on a queue of its own, "pallimor.presses", and the answer moved back: the X server's round
+// trips it takes, slow on a loaded desktop, never hold up a sample. Times are host-clock times mapped onto the take's
+// time line by its pause clock; the file's times count from the screen movie's first frame.
 //
 // Calling order: construct, `start()` once, `stop()` once, then `clickDiagnostics()`, `payload()` and `writeFile()`
 // as often as needed. All but `start()` wait on the queue, so none of them may be called from
@@ -35,9 +37,9 @@ public:
     using PointerSource = CursorTelemetryLog::PointerSource;
     // Called on the queue once per tick: where the captured region is now (window takes).
     using LiveRegion = CursorTelemetryLog::LiveRegion;
-    // Called on the queue when a press is first seen: whether it was on the program's own surfaces (then it is no
-    // click).
-    using OwnPress = CursorTelemetryLog::OwnPress;
+    // Whether a press was on the program's own surfaces (then it is no click): called on the presses' queue, once
+    // for each press, as the press is first seen. The tray's activations are read on the recorder's queue.
+    using OwnPresses = CursorTelemetryLog::OwnPresses;
 
     // `region` is the captured region in global top-left points, fixed for the take. Without a pointer source the
     // system pointer is read; without a click source, and only when the pointer source is missing too, clicks come
@@ -46,15 +48,15 @@ public:
     explicit CursorTelemetryRecorder(Platform::Rect region, LiveRegion liveRegion = {}, PointerSource source = {},
                                      std::shared_ptr<PauseClock> pauseClock = {},
                                      std::shared_ptr<ClickEventSource> clickEvents = {},
-                                     std::filesystem::path recordsFolder = {}, OwnPress ownPress = {});
+                                     std::filesystem::path recordsFolder = {}, OwnPresses ownPresses = {});
     ~CursorTelemetryRecorder();
     CursorTelemetryRecorder(const CursorTelemetryRecorder&) = delete;
     CursorTelemetryRecorder& operator=(const CursorTelemetryRecorder&) = delete;
 
     // Starts the click source (blocking for its set-up) and the timers; the first sample is taken at once.
     void start();
-    // Stops the click source and the timers, and returns once any tick or click handling under way has finished.
-    // Calling it again does nothing.
+    // Stops the click source and the timers, and returns once any tick or click handling under way has finished and
+    // every press seen has been answered and has become a click or none. Calling it again does nothing.
     void stop();
 
     ClickDiagnostics clickDiagnostics() const;
@@ -73,14 +75,17 @@ public:
     static PointerSource systemPointerSource();
 
 private:
-    // The queue and what it confines; click handlers hold it weakly.
+    // The queues and what they confine; click handlers and the presses' queue hold it weakly.
     struct Core {
         explicit Core(CursorTelemetryLog log) : log(std::move(log)) {}
         CursorTelemetryLog log;                            // touched on the queue only
-        Platform::SerialQueue queue{"pallimor.telemetry"}; // destroyed first: no task outlives the log
+        Platform::SerialQueue queue{"pallimor.telemetry"}; // destroyed before the log: no task outlives it
+        Platform::SerialQueue presses{"pallimor.presses"}; // destroyed first
     };
 
     bool startClickSource();
+    // Asks `onSurfaces` about each press on the presses' queue, the answer going back to the log on its own.
+    void askOwnPresses(OwnPresses ownPresses);
 
     Platform::Rect region_;
     std::shared_ptr<ClickEventSource> clickEvents_;

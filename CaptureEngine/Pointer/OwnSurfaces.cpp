@@ -39,10 +39,12 @@ bool received(const CursorTelemetryLog::Press& press, const std::function<std::v
 
 } // namespace
 
-CursorTelemetryLog::OwnPress at(std::vector<uint32_t> windows, std::vector<Platform::Rect> areas, OwnSurfacesNow now) {
-    if (windows.empty() && areas.empty() && !now.windows && !now.presses) return {};
-    return [windows = std::move(windows), areas = std::move(areas),
-            now = std::move(now)](const CursorTelemetryLog::Press& press) {
+CursorTelemetryLog::OwnPresses at(std::vector<uint32_t> windows, std::vector<Platform::Rect> areas,
+                                  OwnSurfacesNow now) {
+    CursorTelemetryLog::OwnPresses own{{}, std::move(now.trayActivations)};
+    if (windows.empty() && areas.empty() && !now.windows && !now.presses) return own;
+    own.onSurfaces = [windows = std::move(windows), areas = std::move(areas),
+                      now = std::move(now)](const CursorTelemetryLog::Press& press) {
         if (std::any_of(areas.begin(), areas.end(),
                         [&press](const Platform::Rect& area) { return area.contains(press.location); }))
             return true;
@@ -51,6 +53,7 @@ CursorTelemetryLog::OwnPress at(std::vector<uint32_t> windows, std::vector<Platf
         // between the two reads would be in neither.
         return onTopAt(press.location, windows, now.windows) || received(press, now.presses);
     };
+    return own;
 }
 
 } // namespace CaptureEngine::OwnSurfaces

@@ -14,12 +14,13 @@
 
 namespace CaptureEngine::OwnSurfaces {
 
-// True for a press within `areas`; or that lands on one of `windows`, or of those `now` gives, as the X server
-// stacks the windows at the call (on the window, or on the decorations its window manager's frame holds around it);
-// or that one of the program's windows received, as `now` tells. The stacking is read over the shared X connection at
-// each call (a few round trips: one press, not every sample); no X server shows nothing. Empty when there is
-// nothing to look for. Any thread; `now` is called on the caller's.
-CursorTelemetryLog::OwnPress at(std::vector<uint32_t> windows, std::vector<Platform::Rect> areas,
-                                OwnSurfacesNow now = {});
+// On the surfaces: true for a press within `areas`; or that lands on one of `windows`, or of those `now` gives, as the
+// X server stacks the windows at the call (on the window, or on the decorations its window manager's frame holds
+// around it); or that one of the program's windows received, as `now` tells. The stacking is read over the shared X
+// connection at each call (a few round trips: one press, not every sample); no X server shows nothing. Empty when
+// there is nothing to look for. Any thread; `now` is called on the caller's.
+// The tray's activations: those `now` tells, for a press on an icon the tray draws itself.
+CursorTelemetryLog::OwnPresses at(std::vector<uint32_t> windows, std::vector<Platform::Rect> areas,
+                                  OwnSurfacesNow now = {});
 
 } // namespace CaptureEngine::OwnSurfaces

@@ -32,9 +32,14 @@ struct OwnSurfacesNow {
     // The latest presses the program's own windows received, each at the host-clock time the X server stamped it:
     // a press on a window that has hidden since (the heads-up panel's Stop) is still known for one of its own.
     std::function<std::vector<ReceivedPress>()> presses;
+    // The host-clock times the program's tray icon was activated by a click, the latest last, each as the program
+    // heard of it: a tray that draws the icon itself (a StatusNotifier host) shows no window of the program where it
+    // is pressed, and tells the program of the click only by this activation, after the release.
+    std::function<std::vector<Platform::MediaTime>()> trayActivations;
 
     bool operator==(const OwnSurfacesNow& other) const {
-        return bool(windows) == bool(other.windows) && bool(presses) == bool(other.presses);
+        return bool(windows) == bool(other.windows) && bool(presses) == bool(other.presses) &&
+               bool(trayActivations) == bool(other.trayActivations);
     }
 };
 

@@ -148,7 +148,8 @@ CaptureEngine::ScreenCapturerFactory LiveRecorderWindows::capturerFactory() {
         // program: no click.
         options.ownWindows = excluded;
         options.ownAreas = OwnSurfaceRegistry::areas();
-        options.ownNow = {OwnSurfaceRegistry::windowsNow(), OwnSurfaceRegistry::pressesNow()};
+        options.ownNow = {OwnSurfaceRegistry::windowsNow(), OwnSurfaceRegistry::pressesNow(),
+                          OwnSurfaceRegistry::trayActivationsNow()};
         return CaptureEngine::ScreenCapturer::make(std::move(options), std::move(onFailure), std::move(excluded));
     };
 }

@@ -94,9 +94,10 @@ void MenuBarController::makeStatusItem() {
     statusItem_ = new QSystemTrayIcon(this);
     statusItem_->setIcon(StatusIcon::make(QApplication::palette().color(QPalette::WindowText)));
     statusItem_->setToolTip(QStringLiteral("Pallimor"));
+    // A take notes the icon's activation as it comes, before the popover or the menu it opens takes its time to show.
+    OwnSurfaceRegistry::addTrayIcon(statusItem_);
     connect(statusItem_, &QSystemTrayIcon::activated, this, &MenuBarController::statusItemClicked);
     statusItem_->show();
-    OwnSurfaceRegistry::addTrayIcon(statusItem_);
 }
 
 void MenuBarController::showRecordingState(bool recording) {

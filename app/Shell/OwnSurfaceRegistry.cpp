@@ -22,14 +22,16 @@ namespace App::OwnSurfaceRegistry {
 
 namespace {
 
-// Enough for the presses a take has not judged yet: it judges each within moments.
-constexpr std::size_t keptPresses = 16;
+// Enough for the presses and activations a take has not judged yet: it judges each within a second or two.
+constexpr std::size_t keptNotes = 16;
 
-// The ids and presses as the main thread last saw them, for a take's telemetry to read on its own thread.
+// The ids, presses and tray activations as the main thread last saw them, for a take's telemetry to read on its own
+// thread.
 struct Live {
     std::mutex lock;
     std::vector<uint32_t> ids;
     std::deque<CaptureEngine::ReceivedPress> presses; // the latest last
+    std::deque<Platform::MediaTime> trayActivations;  // the latest last
 };
 
 struct Surfaces {
@@ -50,6 +52,12 @@ void refreshLiveIds() {
     surfaces().live->ids = std::move(ids);
 }
 
+template <typename T>
+void keepLatest(std::deque<T>& kept, T latest) {
+    kept.push_back(std::move(latest));
+    if (kept.size() > keptNotes) kept.pop_front();
+}
+
 // Qt stamps a mouse event with the X server's time of the press, as the click source stamps the raw event of the
 // same press. A press outside the window is one a popup's grab routed to it: it landed elsewhere.
 void notePress(const QWindow& window, const QMouseEvent& press) {
@@ -60,9 +68,15 @@ void notePress(const QWindow& window, const QMouseEvent& press) {
     const int64_t stamped =
         Platform::X11ClickSource::hostNanoseconds(uint32_t(press.timestamp()), Platform::HostClock::nowNanoseconds());
     const std::lock_guard held(surfaces().live->lock);
-    auto& presses = surfaces().live->presses;
-    presses.push_back({button, Platform::MediaTime::fromNanoseconds(stamped)});
-    if (presses.size() > keptPresses) presses.pop_front();
+    keepLatest(surfaces().live->presses, {button, Platform::MediaTime::fromNanoseconds(stamped)});
+}
+
+// A click on the icon, as the tray tells it: a StatusNotifier host activates the icon after the press's release, an
+// embedding tray as the icon's own window is pressed. A middle click is no press a take records.
+void noteTrayActivation(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::MiddleClick || reason == QSystemTrayIcon::Unknown) return;
+    const std::lock_guard held(surfaces().live->lock);
+    keepLatest(surfaces().live->trayActivations, Platform::HostClock::now());
 }
 
 // Qt tells a window when it is shown or hidden and when its native window is made or made anew, and hands it each
@@ -118,6 +132,7 @@ void forget(std::vector<QPointer<T>>& list) {
 void addTrayIcon(QSystemTrayIcon* icon) {
     forget(surfaces().icons);
     surfaces().icons.emplace_back(icon);
+    QObject::connect(icon, &QSystemTrayIcon::activated, icon, noteTrayActivation);
 }
 
 std::function<std::vector<uint32_t>()> windowsNow() {
@@ -133,6 +148,13 @@ std::function<std::vector<CaptureEngine::ReceivedPress>()> pressesNow() {
     return [live = surfaces().live] {
         const std::lock_guard held(live->lock);
         return std::vector<CaptureEngine::ReceivedPress>(live->presses.begin(), live->presses.end());
+    };
+}
+
+std::function<std::vector<Platform::MediaTime>()> trayActivationsNow() {
+    return [live = surfaces().live] {
+        const std::lock_guard held(live->lock);
+        return std::vector<Platform::MediaTime>(live->trayActivations.begin(), live->trayActivations.end());
     };
 }
 

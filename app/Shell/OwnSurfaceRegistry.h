@@ -5,13 +5,15 @@
 // and the tray icon. A take's telemetry is told of them with the overlays, so that a press on one during the take
 // (opening the popover from the icon to stop, cancelling the discard) is no click of the take. The windows are
 // watched as the application shows and hides them, so none has to be registered; the menu bar controller adds the
-// tray icon as it makes it. The presses they receive are noted as well: a press that closes its window (the heads-up
-// panel's Stop) has often closed it by the time the take looks where it landed.
+// tray icon as it makes it. A tray that draws the icon itself shows no window of the application, so the icon's
+// activations are noted too: the press they follow was on the icon. The presses they receive are noted as well: a press
+// that closes its window (the heads-up panel's Stop) has often closed it by the time the take looks where it landed.
 //
 // Main thread only.
 
 #include "CaptureEngine/Screen/CaptureOptions.h"
 #include "Platform/foundation/Geometry.h"
+#include "Platform/foundation/MediaTime.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,7 +23,8 @@ class QSystemTrayIcon;
 
 namespace App::OwnSurfaceRegistry {
 
-// Known until it is destroyed.
+// Known until it is destroyed; its activations are noted from then on, so it is added before anything else hears of
+// them (which may take a while to answer one).
 void addTrayIcon(QSystemTrayIcon* icon);
 
 // The X ids of the application's top-level windows on screen as they are when it is called, on any thread: a window
@@ -32,6 +35,9 @@ std::function<std::vector<uint32_t>()> windowsNow();
 // thread, each at the host-clock time the X server stamped it (the time a click source gives the same press). The
 // watch starts at the first call, as above.
 std::function<std::vector<CaptureEngine::ReceivedPress>()> pressesNow();
+// The latest activations of the tray icons by a click, on any thread, each at the host-clock time the application
+// heard of it: the one word of a click on an icon that a tray draws itself (a StatusNotifier host).
+std::function<std::vector<Platform::MediaTime>()> trayActivationsNow();
 // Where the tray icons are, in global top-left points; none for an icon the tray does not place (a desktop's panel
 // that draws it itself).
 std::vector<Platform::Rect> areas();

@@ -137,16 +137,163 @@ TEST(CursorTelemetryLog, EventPressesTakeTheFirstSampleAfterThem) {
     harness.log.handleClickEvent(press("left", 40));  // later than every sample: the next tick places it
     harness.moveTo(5, 5);
     harness.log.tick(ms(50));
-    // Two presses of one button before a tick give one click.
+    // Two presses of one button before a tick: two clicks, a double click, at that tick.
     harness.log.handleClickEvent(press("right", 60));
     harness.log.handleClickEvent(press("right", 62));
     harness.log.tick(ms(67));
 
-    EXPECT_EQ(harness.clicks(), (Clicks{{17, "right"}, {34, "left"}, {50, "left"}, {50, "right"}, {67, "right"}}));
+    // In the order of their presses.
+    EXPECT_EQ(harness.clicks(),
+              (Clicks{{17, "right"}, {34, "left"}, {50, "right"}, {50, "left"}, {67, "right"}, {67, "right"}}));
     EXPECT_EQ(harness.log.rawClicks()[0].point, (Point{1, 1}));
     EXPECT_EQ(harness.log.rawClicks()[1].point, (Point{2, 2}));
     EXPECT_EQ(harness.log.rawClicks()[3].point, (Point{5, 5}));
-    EXPECT_EQ(harness.counts(), (std::vector<int64_t>{1, 1, 2, 1, 2}));
+    EXPECT_EQ(harness.counts(), (std::vector<int64_t>{1, 1, 1, 1, 1, 2}));
+}
+
+// A storm of clicks on a loaded machine: the sampling timer stalls now and then, so two presses fall before one
+// sample, and some press events come in after the samples that follow them. Every press is a click, each at the first
+// sample after it, and all of them one run of clicks, each counting one more than the one before.
+TEST(CursorTelemetryLog, EveryPressOfAStormIsAClickAtItsOwnSample) {
+    Harness harness(true);
+    constexpr int64_t presses = 4800;
+    constexpr int64_t spacingMs = 50;
+    // Ticks every 10 ms, each twelfth one 100 ms late; presses 5 ms past a tick's time, so no sample falls within
+    // the span a stamp may be early.
+    std::vector<int64_t> ticks;
+    for (int64_t at = 0, n = 0; at <= presses * spacingMs + 200; at += (++n % 12 == 0) ? 100 : 10) ticks.push_back(at);
+    struct Arrival {
+        int64_t at;
+        ClickEvent event;
+    };
+    std::vector<Arrival> arrivals;
+    for (int64_t k = 0; k < presses; ++k) {
+        const int64_t stamp = 105 + k * spacingMs;
+        const int64_t lateness = k % 7 == 3 ? 35 : 0; // after the three samples that follow it
+        arrivals.push_back({stamp + lateness, press("left", stamp)});
+        arrivals.push_back({stamp + 30 + lateness, release("left", stamp + 30)});
+    }
+    std::stable_sort(arrivals.begin(), arrivals.end(), [](const Arrival& a, const Arrival& b) { return a.at < b.at; });
+    size_t next = 0;
+    for (int64_t tick : ticks) {
+        for (; next < arrivals.size() && arrivals[next].at < tick; ++next)
+            harness.log.handleClickEvent(arrivals[next].event);
+        harness.moveTo(double(tick), 0);
+        harness.log.tick(ms(tick));
+    }
+
+    const auto clicks = harness.log.rawClicks();
+    ASSERT_EQ(clicks.size(), std::size_t(presses));
+    for (int64_t k = 0; k < presses; ++k) {
+        const int64_t stamp = 105 + k * spacingMs;
+        const int64_t sample = *std::upper_bound(ticks.begin(), ticks.end(), stamp);
+        ASSERT_EQ(clicks[k].time, ms(sample)) << "press " << k;
+        ASSERT_EQ(clicks[k].point.x, double(sample)) << "press " << k;
+        ASSERT_EQ(clicks[k].clickCount, k + 1) << "press " << k;
+    }
+}
+
+// Whether a press was on the program's surfaces is answered later than the press, on a loaded machine after later
+// samples and later presses, and in any order. Each press is still placed at its own sample, the clicks are kept in
+// the order of their presses, and a press answered as the program's counts toward no double click.
+TEST(CursorTelemetryLog, AnswersThatComeLateLeaveEachClickAtItsOwnSample) {
+    Harness harness(true);
+    std::vector<std::pair<CursorTelemetryLog::PressId, CursorTelemetryLog::Press>> asked;
+    harness.log.askOwnPresses([&asked](CursorTelemetryLog::PressId id,
+                                       const CursorTelemetryLog::Press& press) { asked.emplace_back(id, press); },
+                              {});
+    auto tickTo = [&](int64_t from, int64_t to) {
+        for (int64_t at = from; at <= to; at += 10) {
+            harness.moveTo(double(at), 0);
+            harness.log.tick(ms(at));
+        }
+    };
+    tickTo(0, 100);
+    harness.log.handleClickEvent(press("left", 105)); // the take's
+    tickTo(110, 200);
+    harness.log.handleClickEvent(press("left", 205)); // the panel's
+    tickTo(210, 300);
+    harness.log.handleClickEvent(press("left", 305)); // the take's
+    harness.log.handleClickEvent(press("right", 307));
+    tickTo(310, 900);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[2].second.from, MediaTime::fromNanoseconds(305'000'000));
+    EXPECT_TRUE(harness.log.rawClicks().empty()) << "nothing is a click before it is answered";
+
+    harness.log.judged(asked[3].first, false);
+    harness.log.judged(asked[1].first, true);
+    harness.log.judged(asked[2].first, false);
+    EXPECT_TRUE(harness.log.rawClicks().empty()) << "nor before the presses before it are";
+    harness.log.judged(asked[0].first, false);
+    EXPECT_EQ(harness.clicks(), (Clicks{{110, "left"}, {310, "left"}, {310, "right"}}));
+    EXPECT_EQ(harness.counts(), (std::vector<int64_t>{1, 2, 1}));
+    EXPECT_EQ(harness.log.rawClicks()[1].point, (Point{310, 0}));
+}
+
+// A tray that draws the icon itself shows no window of the program where it is pressed: it activates the icon after
+// the release. The press an activation follows, the latest before it, is the icon's and no click of the take; a press
+// nothing activates after is one, once another press follows it, its release is two seconds past, or the take ends.
+TEST(CursorTelemetryLog, APressTheTrayActivatesAfterIsNoClick) {
+    struct Pressed {
+        const char* button;
+        int64_t at;
+        int64_t heldMs;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Pressed> presses;
+        std::vector<int64_t> activations;
+        std::vector<int64_t> pausedFromTo; // none, or a pause from its first time to its second
+        int64_t endMs;
+        std::vector<size_t> clicks; // the presses that are clicks of the take
+    };
+    const Case cases[] = {
+        {"the icon", {{"left", 1005, 80}}, {1100}, {}, 5000, {}},
+        {"the icon's menu", {{"right", 1005, 80}}, {1090}, {}, 5000, {}},
+        {"the icon just before the take ends", {{"left", 1005, 80}}, {1100}, {}, 1110, {}},
+        {"the desktop", {{"left", 1005, 80}}, {}, {}, 5000, {0}},
+        {"the desktop just before the take ends", {{"left", 1005, 80}}, {}, {}, 1110, {0}},
+        {"the desktop, then the icon", {{"left", 1005, 80}, {"left", 1305, 80}}, {1400}, {}, 5000, {0}},
+        {"the icon, then the desktop", {{"left", 1005, 80}, {"left", 1305, 80}}, {1100}, {}, 5000, {1}},
+        {"an activation long after the release", {{"left", 1005, 80}}, {3500}, {}, 5000, {0}},
+        {"the icon held for seconds", {{"left", 1005, 3000}}, {5500}, {}, 7000, {}},
+        {"the desktop, then the icon during a pause",
+         {{"left", 1005, 80}, {"left", 1305, 80}},
+         {1400},
+         {1200, 1500},
+         5000,
+         {0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness harness(true);
+        std::vector<MediaTime> activations;
+        harness.log.askOwnPresses({}, [&activations] { return activations; });
+        for (int64_t at = 0; at <= c.endMs; at += 10) {
+            for (const auto& pressed : c.presses) {
+                if (pressed.at > at - 10 && pressed.at <= at)
+                    harness.log.handleClickEvent(press(pressed.button, pressed.at));
+                const int64_t released = pressed.at + pressed.heldMs;
+                if (released > at - 10 && released <= at)
+                    harness.log.handleClickEvent(release(pressed.button, released));
+            }
+            for (int64_t activation : c.activations)
+                if (activation > at - 10 && activation <= at) activations.push_back(ms(activation));
+            if (!c.pausedFromTo.empty() && c.pausedFromTo[0] == at) harness.clock->pause(ms(at));
+            if (!c.pausedFromTo.empty() && c.pausedFromTo[1] == at) harness.clock->resume(ms(at));
+            harness.moveTo(double(at), 0);
+            harness.log.tick(ms(at));
+        }
+        // Decided without waiting for the take's end, unless it ends within two seconds of a release.
+        if (c.endMs >= 5000) {
+            EXPECT_EQ(harness.log.rawClicks().size(), c.clicks.size());
+        }
+        harness.log.settle();
+        const auto clicks = harness.log.rawClicks();
+        ASSERT_EQ(clicks.size(), c.clicks.size());
+        for (size_t i = 0; i < clicks.size(); ++i)
+            EXPECT_EQ(clicks[i].point.x, double(c.presses[c.clicks[i]].at + 5)) << "the sample after the press";
+    }
 }
 
 // A press on the program's own surfaces (here a heads-up panel in the corner) is no click of the take, by events or by
@@ -159,8 +306,12 @@ TEST(CursorTelemetryLog, APressOnTheProgramsOwnSurfacesIsNoClick) {
         auto clock = std::make_shared<PauseClock>();
         CursorTelemetrySnapshot pointer;
         CursorTelemetryLog log(
-            {0, 0, 1000, 1000}, {}, [&] { return pointer; }, clock, {},
-            [panel](const CursorTelemetryLog::Press& press) { return panel.contains(press.location); });
+            {0, 0, 1000, 1000}, {}, [&] { return pointer; }, clock);
+        log.askOwnPresses(
+            [&log, panel](CursorTelemetryLog::PressId id, const CursorTelemetryLog::Press& press) {
+                log.judged(id, panel.contains(press.location));
+            },
+            {});
         log.setClicksFromEvents(fromEvents);
         auto click = [&](Point at, int64_t milliseconds) {
             pointer.location = at;

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <future>
 #include <thread>
 
 using CaptureEngine::ClickDiagnostics;
@@ -48,6 +50,15 @@ struct ScriptedPointer {
         };
     }
 };
+
+// Waits up to ten seconds for `done`; whether it came.
+bool waitFor(const std::function<bool()>& done) {
+    for (auto waited = 0ms; waited < 10s; waited += 5ms) {
+        if (done()) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return done();
+}
 
 } // namespace
 
@@ -122,4 +133,47 @@ TEST(CursorTelemetryRecorder, StopLeavesTheRecordsSettled) {
                                                              CursorTelemetryRecorder::LiveRegion{}, pointer.source());
     running->start();
     running.reset();
+}
+
+// Whether a press was on the program's surfaces takes round trips to the X server, slow on a loaded desktop: sampling
+// goes on while the answer is awaited, and the press, once answered, is placed at the first sample after it.
+TEST(CursorTelemetryRecorder, SamplingGoesOnWhileAPressIsAnswered) {
+    ScriptedPointer pointer;
+    auto clicks = std::make_shared<ManualClickSource>(true);
+    std::promise<void> asked;
+    std::promise<void> answer;
+    std::shared_future<void> answered = answer.get_future().share();
+    auto onSurfaces = [&asked, answered](const CaptureEngine::CursorTelemetryLog::Press&) {
+        asked.set_value();
+        answered.wait();
+        return false;
+    };
+    CursorTelemetryRecorder recorder({0, 0, 100, 100}, {}, pointer.source(), nullptr, clicks, {}, {onSurfaces, {}});
+    const MediaTime start = HostClock::now();
+    recorder.start();
+    ASSERT_TRUE(waitFor([&] { return pointer.reads >= 3; }));
+    const MediaTime pressed = HostClock::now();
+    clicks->fire("left", ClickEvent::Kind::down);
+    const MediaTime fired = HostClock::now();
+    clicks->fire("left", ClickEvent::Kind::up);
+    asked.get_future().wait();
+    const int readsWhenAsked = pointer.reads;
+    const bool sampled = waitFor([&] { return pointer.reads >= readsWhenAsked + 10; });
+    answer.set_value();
+    EXPECT_TRUE(sampled) << "samples were taken while the press was answered";
+    recorder.stop();
+
+    const auto payload = recorder.payload(start);
+    ASSERT_EQ(payload.clicks.size(), 1u);
+    // The first sample 2 ms after the press (stamped between `pressed` and `fired`), not one taken once the answer
+    // came.
+    const auto milliseconds = [&](MediaTime time) { return (time - start).seconds() * 1000; };
+    int64_t latest = -1;
+    for (const auto& sample : payload.samples)
+        if (double(sample.timestamp) >= milliseconds(fired) + 3) {
+            latest = sample.timestamp;
+            break;
+        }
+    EXPECT_GE(double(payload.clicks[0].timestamp), milliseconds(pressed));
+    EXPECT_LE(payload.clicks[0].timestamp, latest);
 }

@@ -69,8 +69,10 @@ TEST(OwnSurfaceRegistryChild, APressOnAWindowItHidesIsNoClickOfTheTake) {
         ASSERT_TRUE(pumpUntil([&] { return TestSupport::TestWindows(display).showsWhole(panel); }, 20'000));
         // Told of the application's windows and presses as a take is, with each judgement of a press on Stop held
         // until the server shows the panel no more.
-        const auto judge = CaptureEngine::OwnSurfaces::at(
-            {}, {}, {App::OwnSurfaceRegistry::windowsNow(), App::OwnSurfaceRegistry::pressesNow()});
+        const auto judge =
+            CaptureEngine::OwnSurfaces::at(
+                {}, {}, {App::OwnSurfaceRegistry::windowsNow(), App::OwnSurfaceRegistry::pressesNow(), {}})
+                .onSurfaces;
         auto heldJudge = [judge, display, panel,
                           held = c.onStop](const CaptureEngine::CursorTelemetryLog::Press& press) {
             if (held)
@@ -81,7 +83,7 @@ TEST(OwnSurfaceRegistryChild, APressOnAWindowItHidesIsNoClickOfTheTake) {
         CursorTelemetryRecorder recorder({0, 0, 1920, 1080}, {},
                                          c.polling ? CursorTelemetryRecorder::systemPointerSource()
                                                    : CursorTelemetryRecorder::PointerSource(),
-                                         nullptr, nullptr, folder.path(), heldJudge);
+                                         nullptr, nullptr, folder.path(), {heldJudge, {}});
         const Platform::MediaTime videoStart = Platform::HostClock::now();
         recorder.start();
 

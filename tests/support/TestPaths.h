@@ -15,6 +15,8 @@ QString pallimorExecutable();
 QString pallimorOpenExecutable();
 // The helper that records a voiceover take in a process of its own.
 QString voiceoverTakeExecutable();
+// The stand-in for a desktop's tray that draws the icons itself (tests/support/status-notifier-host).
+QString statusNotifierHostExecutable();
 // The committed fixtures (golden pictures, captions, compositions) in the source tree.
 std::filesystem::path fixturesFolder();
 // The desktop entry, MIME package and the other files the Debian package installs, in the source tree.
