@@ -2,6 +2,7 @@
 #include "app/Common/FocusOrder.h"
 #include "app/Common/RevealFile.h"
 #include "app/Editor/Canvas/EditorPlayerView.h"
+#include "app/Editor/Captions/TranscriptItemView.h"
 #include "app/Editor/Common/EditorLabels.h"
 #include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Export/EditorExportPanel.h"
@@ -20,6 +21,7 @@
 #include "app/Editor/Window/EditorWindowController.h"
 #include "app/Editor/Window/EditorWindows.h"
 
+#include "Editor/Captions/TranscriptCache.h"
 #include "Editor/Coordinator/EditorLook.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Library/ProjectLibraryWindowController.h"
@@ -534,6 +536,76 @@ TEST_F(EditorWindowEnv, ARenameInTheLibraryReachesTheOpenEditor) {
     EXPECT_EQ(window->window()->accessibleName().toStdString(), "Pallimor \u2014 Quarterly demo");
     EXPECT_EQ(window->viewModel().exportModel().sourceName(), "Quarterly demo");
     close(window);
+}
+
+// What the window's transcript panel shows as words, placeholders and notes.
+std::vector<std::string> transcriptTexts(const QWidget& window) {
+    std::vector<std::string> texts;
+    auto* transcript = window.findChild<QWidget*>("transcript");
+    if (!transcript) return texts;
+    for (QWidget* shown : transcript->findChildren<QWidget*>()) {
+        if (!shown->isVisible()) continue;
+        if (auto* label = qobject_cast<QLabel*>(shown))
+            texts.push_back(label->text().toStdString());
+        else if (dynamic_cast<App::TranscriptItemView*>(shown))
+            texts.push_back(shown->accessibleName().toStdString());
+    }
+    return texts;
+}
+
+// The transcript panel opened by its switch says what became of the sound: while it is transcribed the panel says so,
+// and once every transcript is made it shows their words, or says that no speech was heard when they hold none.
+TEST_F(EditorWindowEnv, TheTranscriptPanelSaysWhileItTranscribesAndWhenNoSpeechWasHeard) {
+    const fs::path document = temp / "projects" / (projectId + ".json");
+    std::string kept;
+    {
+        std::ifstream in(document, std::ios::binary);
+        kept.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    using Words = std::vector<Editor::TimelineCaptionWord>;
+    const struct {
+        const char* sound;
+        std::optional<Words> keptWords; // the transcripts kept beside the recording; none: transcribed anew
+        const char* shown;              // once every transcript is made
+    } rounds[] = {
+        {"transcribed anew", std::nullopt, nullptr},
+        {"kept without a word", Words{}, "No speech was heard."},
+        {"kept with a word", Words{{0.1, 0.5, "hello"}}, "hello"},
+    };
+    for (const auto& round : rounds) {
+        SCOPED_TRACE(round.sound);
+        std::ofstream(document, std::ios::binary) << kept; // without the transcripts the last round saved
+        EditorWindowController* window = open();
+        ASSERT_TRUE(window);
+        App::EditorViewModel& model = window->viewModel();
+        for (const auto& target : TestSupport::blockOn(model.coordinatorOutsideWindow()->captions().captionTargets())) {
+            fs::remove(target.cache);
+            if (round.keptWords)
+                Editor::TranscriptCache::write(target, {target.source, target.track, "en-US", *round.keptWords});
+        }
+        QWidget* top = window->window();
+        auto says = [&](const std::string& text) {
+            const auto texts = transcriptTexts(*top);
+            return std::find(texts.begin(), texts.end(), text) != texts.end();
+        };
+        QTest::mouseClick(top->findChild<QWidget*>("text.quote"), Qt::LeftButton);
+        bool saidTranscribing = false;
+        auto made = [&] {
+            saidTranscribing = saidTranscribing || says("Transcribing\u2026");
+            const auto& jobs = model.captionJobs();
+            return jobs.status().kind == Editor::CaptionJobs::Status::Kind::ready && jobs.pendingSources().empty() &&
+                   !says("Transcribing\u2026") && (!round.shown || says(round.shown));
+        };
+        EXPECT_TRUE(waitFor(made, 120'000)) << testing::PrintToString(transcriptTexts(*top));
+        if (!round.keptWords) {
+            EXPECT_TRUE(saidTranscribing) << "while the sound was transcribed";
+        }
+        EXPECT_FALSE(says("No words to show yet."));
+        if (round.keptWords && !round.keptWords->empty()) {
+            EXPECT_FALSE(says("No speech was heard."));
+        }
+        close(window);
+    }
 }
 
 // Ctrl+Z keeps the timeline's zoom and scroll as the person set them, and the playhead in view. Undoing a long voice
