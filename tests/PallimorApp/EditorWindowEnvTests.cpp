@@ -4,6 +4,7 @@
 #include "app/Editor/Canvas/EditorPlayerView.h"
 #include "app/Editor/Captions/TranscriptItemView.h"
 #include "app/Editor/Common/EditorLabels.h"
+#include "app/Editor/Common/HoverHint.h"
 #include "app/Editor/Export/EditorExportBindings.h"
 #include "app/Editor/Export/EditorExportPanel.h"
 #include "app/Editor/Media/EditorMediaActions.h"
@@ -536,6 +537,56 @@ TEST_F(EditorWindowEnv, ARenameInTheLibraryReachesTheOpenEditor) {
     EXPECT_EQ(window->window()->accessibleName().toStdString(), "Pallimor \u2014 Quarterly demo");
     EXPECT_EQ(window->viewModel().exportModel().sourceName(), "Quarterly demo");
     close(window);
+}
+
+// The project's document is removed outside the program while its editor is open. The editor notices when the person
+// comes back to its window, or when the edit they make next is saved: its header then says the project was deleted,
+// in place of "Saved" and with no "Couldn't save edits" beside it, and nothing is written for the project again.
+TEST_F(EditorWindowEnv, AnEditorWhoseProjectWasDeletedSaysSoAndSavesNothing) {
+    const fs::path document = temp / "projects" / (projectId + ".json");
+    std::string kept;
+    {
+        std::ifstream in(document, std::ios::binary);
+        kept.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ASSERT_FALSE(kept.empty());
+    const struct {
+        const char* way;
+        bool edits;
+    } ways[] = {{"coming back to the window", false}, {"the next edit's save", true}};
+    for (const auto& each : ways) {
+        SCOPED_TRACE(each.way);
+        std::ofstream(document, std::ios::binary) << kept;
+        EditorWindowController* window = open();
+        ASSERT_TRUE(window);
+        QWidget* top = window->window();
+        ASSERT_TRUE(activate(*top));
+        auto* status = top->findChild<App::SymbolTextLabel*>("editorStatus");
+        auto* failure = top->findChild<QWidget*>("autosaveFailure");
+        ASSERT_TRUE(status && failure);
+        ASSERT_EQ(status->text(), "Saved");
+
+        ASSERT_TRUE(fs::remove(document));
+        if (each.edits) {
+            QTest::keyClick(top, Qt::Key_S); // the speed of the clip at the playhead
+        } else {
+            QWidget elsewhere;
+            elsewhere.show();
+            ASSERT_TRUE(activate(elsewhere));
+            ASSERT_TRUE(activate(*top));
+        }
+        EXPECT_TRUE(waitFor([&] { return status->text() == "Project deleted"; }, 30'000))
+            << status->text().toStdString();
+        EXPECT_EQ(status->accessibleName(), "Project deleted");
+        auto* hint = status->findChild<App::HoverHint*>();
+        ASSERT_TRUE(hint);
+        EXPECT_EQ(hint->text(), "This project was deleted, so edits made here are no longer saved.");
+        EXPECT_FALSE(failure->isVisible()) << "one message says why nothing is saved";
+
+        QTest::keyClick(top, Qt::Key_S);
+        close(window);
+        EXPECT_FALSE(fs::exists(document)) << "the closing editor wrote its edits into a document of its own making";
+    }
 }
 
 // What the window's transcript panel shows as words, placeholders and notes.
