@@ -659,6 +659,21 @@ TEST_F(EditorWindowEnv, TheTranscriptPanelSaysWhileItTranscribesAndWhenNoSpeechW
     }
 }
 
+// The library deletes a project whose editor is still opening: the window never shows, and the library goes on once
+// it is gone.
+TEST_F(EditorWindowEnv, AProjectDeletedWhileItsEditorOpensGetsNoWindow) {
+    QSignalSpy opened(&windows, &EditorWindows::windowOpened);
+    QSignalSpy closed(&windows, &EditorWindows::windowClosed);
+    windows.open(fixture, "Pallimor \u2014 take", options);
+    auto closing = windows.closeProject(projectId);
+    ASSERT_TRUE(waitFor([&] { return closing.isReady(); }, 90'000));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(opened.count(), 0);
+    EXPECT_TRUE(windows.windows().empty());
+    auto none = windows.closeProject(projectId);
+    EXPECT_TRUE(none.isReady()) << "a project without a window closes nothing";
+}
+
 // Ctrl+Z keeps the timeline's zoom and scroll as the person set them, and the playhead in view. Undoing a long voice
 // clip here leaves a timeline far shorter than the view scrolled near its end, and the playhead at its new end.
 TEST_F(EditorWindowEnv, UndoKeepsTheTimelinesZoomAndThePlayheadInView) {

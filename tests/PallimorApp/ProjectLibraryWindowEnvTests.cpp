@@ -1,6 +1,9 @@
 #include "PallimorCloud/Service/PallimorConfig.h"
 #include "Platform/foundation/TextFormat.h"
 #include "app/Common/UserDefaults.h"
+#include "app/Editor/Window/EditorFixture.h"
+#include "app/Editor/Window/EditorWindowController.h"
+#include "app/Editor/Window/EditorWindows.h"
 #include "app/Library/LibraryButton.h"
 #include "app/Library/PallimorDocument.h"
 #include "app/Library/ProjectLibraryList.h"
@@ -188,6 +191,41 @@ TEST_F(ProjectLibraryWindowEnv, ImportRenameExportAndDeleteThroughTheWindow) {
     ASSERT_NE(start, nullptr);
     EXPECT_TRUE(start->isVisible()) << "the empty library welcomes the first recording";
     EXPECT_TRUE(fs::exists(written / "screen.mp4")) << "the exported bundle is the user's own";
+}
+
+// Deleting a project whose editor is open closes that editor, as the confirmation said all its edits would go: the
+// window closes first (its close sequence saves and commits what it holds), and only then do the project and its
+// media go, so the editor writes nothing after them and is never left showing a project that is not there.
+TEST_F(ProjectLibraryWindowEnv, DeletingAProjectClosesItsOpenEditorFirst) {
+    TestSupport::blockOn(controller->openDocuments({bundle()}));
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
+    ASSERT_EQ(store.projects().size(), 1u);
+    const std::string id = store.projects()[0].id;
+    const auto media = fs::path(*store.projects()[0].recordingPath);
+    auto* row = waitForRow(id);
+    ASSERT_NE(row, nullptr);
+    EditorWindows& editors = EditorWindows::shared();
+    QSignalSpy opened(&editors, &EditorWindows::windowOpened);
+    EditorWindows::Options options;
+    options.projectsDirectory = PallimorCloud::PallimorConfig::projectsDirectory();
+    editors.open(EditorFixture::forProject(*store.recording(id), id), "Pallimor \u2014 Handed over", options);
+    ASSERT_TRUE(TestSupport::reachesCount(opened, 1, 90'000));
+    QPointer<QWidget> editor = editors.window(id)->window();
+    ASSERT_TRUE(editor->isVisible());
+
+    QSignalSpy closed(&editors, &EditorWindows::windowClosed);
+    bool closedBeforeTheFilesWent = false;
+    QObject::connect(&library().model(), &ProjectLibraryModel::deleted, &library().model(),
+                     [&] { closedBeforeTheFilesWent = closed.count() == 1; });
+    QSignalSpy deleted(&library().model(), &ProjectLibraryModel::deleted);
+    confirmNextAlert();
+    QTest::mouseClick(row->findChild<LibraryButton*>("deleteButton"), Qt::LeftButton);
+    ASSERT_TRUE(TestSupport::reachesCount(deleted, 1, 60'000));
+    EXPECT_TRUE(closedBeforeTheFilesWent);
+    EXPECT_EQ(editors.window(id), nullptr);
+    EXPECT_TRUE(editor.isNull() || !editor->isVisible()) << "the editor of the deleted project still shows";
+    EXPECT_FALSE(store.hasProject(id));
+    EXPECT_FALSE(fs::exists(media));
 }
 
 // A key pressed out of habit on the delete confirmation keeps the project: Enter, like Escape, answers Cancel. The
