@@ -173,21 +173,37 @@ TEST(EditorVoiceoverEnv, ThePanelsVolumeStepsByKeysWithARingAndEscapeOrCtrlWClos
     }
 }
 
+// The voiceover panel opened over an editor window on the fixture, as a person finds it.
+struct OpenedPanel {
+    EditorViewModelTest::OpenedFixture fixture;
+    EditorViewModel& model = *fixture.model;
+    App::EditorWindowController controller{std::move(fixture.model), "Pallimor \u2014 take", [] {}};
+    QWidget* panel = nullptr;
+    QWidget* record = nullptr;
+
+    VoiceoverTakeRun& take() { return controller.voiceover()->session().takeRun(); }
+    bool hasInput() { return controller.voiceover()->session().micChain().hasInput(); }
+    // Opens it: true once it shows with its input running and the focus on its record button.
+    bool open() {
+        controller.showVoiceover();
+        panel = controller.voiceover()->panel();
+        if (!QTest::qWaitForWindowExposed(panel) || !pumpUntil([&] { return hasInput(); }, modelDeadlineMs))
+            return false;
+        record = panel->findChild<QWidget*>("voiceoverRecord");
+        return record && panel->focusWidget() == record;
+    }
+};
+
 // Space on the record button counts a take in and records it, and Space stops it: the focus stays on the button while
 // the take is saved and after, so Space then counts the next take in.
 TEST(EditorVoiceoverEnv, StoppingATakeLeavesTheFocusOnTheRecordButton) {
     using Kind = App::VoiceoverPhase::Kind;
-    EditorViewModelTest::OpenedFixture fixture;
-    EditorViewModel& model = *fixture.model;
-    App::EditorWindowController controller(std::move(fixture.model), "Pallimor \u2014 take", [] {});
-    controller.showVoiceover();
-    QWidget* panel = controller.voiceover()->panel();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-    VoiceoverTakeRun& take = controller.voiceover()->session().takeRun();
-    ASSERT_TRUE(pumpUntil([&] { return controller.voiceover()->session().micChain().hasInput(); }, modelDeadlineMs));
-    QWidget* record = panel->findChild<QWidget*>("voiceoverRecord");
-    ASSERT_TRUE(record);
-    ASSERT_EQ(panel->focusWidget(), record) << "the panel opens on its record button";
+    OpenedPanel opened;
+    ASSERT_TRUE(opened.open()) << "the panel opens on its record button";
+    EditorViewModel& model = opened.model;
+    QWidget* panel = opened.panel;
+    QWidget* record = opened.record;
+    VoiceoverTakeRun& take = opened.take();
     auto space = [&panel] { QTest::keyClick(panel->focusWidget(), Qt::Key_Space); };
     auto focusedName = [&panel] {
         return panel->focusWidget() ? panel->focusWidget()->objectName().toStdString() : std::string("nothing");
@@ -207,7 +223,7 @@ TEST(EditorVoiceoverEnv, StoppingATakeLeavesTheFocusOnTheRecordButton) {
         modelDeadlineMs));
     EXPECT_FALSE(leftDuringSave) << "the focus left the button while the take was saved";
     EXPECT_EQ(focusedName(), "voiceoverRecord");
-    ASSERT_TRUE(pumpUntil([&] { return controller.voiceover()->session().micChain().hasInput(); }, modelDeadlineMs));
+    ASSERT_TRUE(pumpUntil([&] { return opened.hasInput(); }, modelDeadlineMs));
     space();
     EXPECT_EQ(take.phase().kind, Kind::countdown) << "Space counts the next take in";
     space();
@@ -218,18 +234,14 @@ TEST(EditorVoiceoverEnv, StoppingATakeLeavesTheFocusOnTheRecordButton) {
 // it and nothing is recorded; once it records, Space stops it and the take is kept.
 TEST(EditorVoiceoverEnv, TheRecordButtonAndTheHintSayWhatSpaceDoesNow) {
     using Kind = App::VoiceoverPhase::Kind;
-    EditorViewModelTest::OpenedFixture fixture;
-    EditorViewModel& model = *fixture.model;
-    App::EditorWindowController controller(std::move(fixture.model), "Pallimor \u2014 take", [] {});
-    controller.showVoiceover();
-    QWidget* panel = controller.voiceover()->panel();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
-    VoiceoverTakeRun& take = controller.voiceover()->session().takeRun();
-    ASSERT_TRUE(pumpUntil([&] { return controller.voiceover()->session().micChain().hasInput(); }, modelDeadlineMs));
-    QWidget* record = panel->findChild<QWidget*>("voiceoverRecord");
+    OpenedPanel opened;
+    ASSERT_TRUE(opened.open());
+    EditorViewModel& model = opened.model;
+    QWidget* panel = opened.panel;
+    QWidget* record = opened.record;
+    VoiceoverTakeRun& take = opened.take();
     auto* hint = panel->findChild<QLabel*>("voiceoverFootnote");
-    ASSERT_TRUE(record && hint);
-    ASSERT_EQ(panel->focusWidget(), record);
+    ASSERT_TRUE(hint);
     const struct {
         Kind phase;
         const char* button;
@@ -260,8 +272,7 @@ TEST(EditorVoiceoverEnv, TheRecordButtonAndTheHintSayWhatSpaceDoesNow) {
             EXPECT_FALSE(model.showsVoiceRow()) << "nothing was recorded";
         }
         EXPECT_EQ(record->accessibleName().toStdString(), "Record a voiceover from the playhead");
-        ASSERT_TRUE(
-            pumpUntil([&] { return controller.voiceover()->session().micChain().hasInput(); }, modelDeadlineMs));
+        ASSERT_TRUE(pumpUntil([&] { return opened.hasInput(); }, modelDeadlineMs));
     }
 }
 

@@ -96,6 +96,21 @@ protected:
         return path;
     }
 
+    // The bundle imported as the only project, and listed: its id, its media and its row (none, the failure reported,
+    // when it is not so).
+    struct Listed {
+        std::string id;
+        fs::path media;
+        ProjectLibraryRowView* row = nullptr;
+    };
+    Listed importAndList() {
+        TestSupport::blockOn(controller->openDocuments({bundle()}));
+        const auto projects = Editor::ProjectStore(PallimorCloud::PallimorConfig::projectsDirectory()).projects();
+        EXPECT_EQ(projects.size(), 1u);
+        if (projects.size() != 1) return {};
+        return {projects[0].id, fs::path(*projects[0].recordingPath), waitForRow(projects[0].id)};
+    }
+
     ProjectLibraryWindowController& library() {
         auto* made = dynamic_cast<ProjectLibraryWindowController*>(controller->library());
         EXPECT_NE(made, nullptr);
@@ -197,13 +212,9 @@ TEST_F(ProjectLibraryWindowEnv, ImportRenameExportAndDeleteThroughTheWindow) {
 // window closes first (its close sequence saves and commits what it holds), and only then do the project and its
 // media go, so the editor writes nothing after them and is never left showing a project that is not there.
 TEST_F(ProjectLibraryWindowEnv, DeletingAProjectClosesItsOpenEditorFirst) {
-    TestSupport::blockOn(controller->openDocuments({bundle()}));
-    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
-    ASSERT_EQ(store.projects().size(), 1u);
-    const std::string id = store.projects()[0].id;
-    const auto media = fs::path(*store.projects()[0].recordingPath);
-    auto* row = waitForRow(id);
+    const auto [id, media, row] = importAndList();
     ASSERT_NE(row, nullptr);
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
     EditorWindows& editors = EditorWindows::shared();
     QSignalSpy opened(&editors, &EditorWindows::windowOpened);
     EditorWindows::Options options;
@@ -231,13 +242,9 @@ TEST_F(ProjectLibraryWindowEnv, DeletingAProjectClosesItsOpenEditorFirst) {
 // A key pressed out of habit on the delete confirmation keeps the project: Enter, like Escape, answers Cancel. The
 // confirmation is modal to the library window only, and the project, its row and its media stay.
 TEST_F(ProjectLibraryWindowEnv, EnterOrEscapeOnTheDeleteConfirmationKeepsTheProject) {
-    TestSupport::blockOn(controller->openDocuments({bundle()}));
-    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
-    ASSERT_EQ(store.projects().size(), 1u);
-    const std::string id = store.projects()[0].id;
-    const auto media = fs::path(*store.projects()[0].recordingPath);
-    auto* row = waitForRow(id);
+    const auto [id, media, row] = importAndList();
     ASSERT_NE(row, nullptr);
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
     QSignalSpy deleted(&library().model(), &ProjectLibraryModel::deleted);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         SCOPED_TRACE(QKeySequence(key).toString().toStdString());
@@ -265,12 +272,9 @@ TEST_F(ProjectLibraryWindowEnv, EnterOrEscapeOnTheDeleteConfirmationKeepsTheProj
 // The library goes while its delete confirmation is open (the application quits underneath it): the confirmation
 // goes with its window, unanswered, and nothing is deleted.
 TEST_F(ProjectLibraryWindowEnv, TheDeleteConfirmationGoesWithItsWindowUnanswered) {
-    TestSupport::blockOn(controller->openDocuments({bundle()}));
-    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
-    ASSERT_EQ(store.projects().size(), 1u);
-    const auto media = fs::path(*store.projects()[0].recordingPath);
-    auto* row = waitForRow(store.projects()[0].id);
+    const auto [id, media, row] = importAndList();
     ASSERT_NE(row, nullptr);
+    Editor::ProjectStore store(PallimorCloud::PallimorConfig::projectsDirectory());
     QPointer<QMessageBox> asked;
     onNextAlert([&](QMessageBox& alert) {
         asked = &alert;
